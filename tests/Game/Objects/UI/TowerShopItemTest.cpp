@@ -361,7 +361,7 @@ TEST(UpgradeScrollSorter, DrawsTheFarthestFirstAndTheCentreCardLast)
         {5, -2.0f, {4, 0, 3, 1, 2}}, // right of the centre before left at each distance
         {5, 0.0f, {4, 3, 2, 1, 0}},
         {5, -4.0f, {0, 1, 2, 3, 4}},
-        {4, -1.0f, {3, 0, 2, 1}},
+        {4, -1.0f, {3, 2, 0, 1}}, // the far right alone, then right before left again
         {1, 0.0f, {0}},
         {0, 0.0f, {}},
     };
