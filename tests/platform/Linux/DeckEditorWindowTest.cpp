@@ -35,7 +35,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Screens.h"
@@ -167,14 +166,7 @@ TEST_F(DeckEditorWindowTest, TheCardLobbysDeckStepOpensTheEditorAndWarnsOnceOfAn
     ASSERT_NE(bag->m_pRoomDataList, nullptr);
     const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName("CardTraining");
     ASSERT_NE(room, nullptr) << "no card training room";
-    auto* data = new SLobbyScreenData();
-    data->roomIndex = room->index;
-    data->gameMode = room->gameMode;
-    data->isPrivate = true;
-    data->opponentIndex = 1;
-    data->players[0].stats.Name = "Player";
-    data->players[1].stats.Name = "Trainer";
-    Menu()->Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
+    LoadPrivateLobby(*Menu(), *room);
 
     // Past the map step the deck step loads the editor, resting as the deck strip.
     auto lobby = [this] { return Find<CLobbyScreen>("LobbyScreen"); };

@@ -15,7 +15,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
@@ -48,17 +47,10 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
     const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName(bag->m_pRoomDataList->m_sNewPlayerRoom);
     ASSERT_NE(room, nullptr) << "no room named " << bag->m_pRoomDataList->m_sNewPlayerRoom;
 
-    auto* data = new SLobbyScreenData();
-    data->roomIndex = room->index;
-    data->gameMode = room->gameMode;
-    data->isPrivate = true;
-    data->opponentIndex = 1;
-    data->players[0].stats.Name = "Player";
-    data->players[1].stats.Name = "Trainer";
     CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
     ASSERT_NE(menu, nullptr);
     const size_t linesBefore = log.lines.size();
-    menu->Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
+    LoadPrivateLobby(*menu, *room);
 
     // Without a live opponent the lobby passes the waiting step; the host confirms a map.
     auto lobby = [this] { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); };

@@ -30,8 +30,10 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Events/LostGameEvent.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
@@ -301,6 +303,21 @@ protected:
     // screens below it, and plays its closing in frame time: a click pushed while it is still up
     // is lost, later under a loaded machine than on an idle one.
     bool MatchTakesInput() { return Match() != nullptr && Screens()->GetScreenRecursive("LoadingScreen") == nullptr; }
+
+    // A private lobby on the room, the player against "Trainer", loaded over the menu as the
+    // new-player road loads it.
+    void LoadPrivateLobby(CBaseScreen& menu, const RoomInfo& room)
+    {
+        CGameSystemPointers* bag = Game()->GetGamePointers();
+        auto* data = new SLobbyScreenData();
+        data->roomIndex = room.index;
+        data->gameMode = room.gameMode;
+        data->isPrivate = true;
+        data->opponentIndex = 1;
+        data->players[0].stats.Name = "Player";
+        data->players[1].stats.Name = "Trainer";
+        menu.Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
+    }
 
     CKesh5Game* Game() { return dynamic_cast<CKesh5Game*>(view.GetAppClass()); }
     CScreenManager* Screens() { return Game() != nullptr ? Game()->m_pScreenManager : nullptr; }

@@ -54,7 +54,11 @@ CPlayerResultColumn::CPlayerResultColumn(int cells, int playerIndex, CVec2 size,
     UpdatePipSide();
 }
 
-CPlayerResultColumn::~CPlayerResultColumn() = default;
+// A column deleted on its own (not by its parent's DeleteChildren) still takes its pips along.
+CPlayerResultColumn::~CPlayerResultColumn()
+{
+    DeleteChildren();
+}
 
 void CPlayerResultColumn::UpdatePips(const Tournament::SMatchupResults& tally)
 {

@@ -155,8 +155,13 @@ CTournamentBracketPlayer::~CTournamentBracketPlayer()
     m_pTransitionHelper.reset();
     m_pTransitions.reset();
     // The lower slot's watch button never joined the tree; the upper one's goes with the children.
-    if (m_iPlayerIndex != 0)
+    // A slot deleted on its own (not by its parent's DeleteChildren) still takes its children along.
+    if (m_iPlayerIndex != 0 && m_pWatchButton != nullptr)
+    {
+        m_pWatchButton->DeleteChildren();
         delete m_pWatchButton;
+    }
+    DeleteChildren();
 }
 
 const char* CTournamentBracketPlayer::StateLabel(int state)

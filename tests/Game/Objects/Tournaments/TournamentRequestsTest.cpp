@@ -83,6 +83,19 @@ protected:
         return data;
     }
 
+    // The record with one round of one matchup, p1 against p2, over one map.
+    static STournamentData OneMatchRecord()
+    {
+        STournamentData data = Record();
+        SMatchupData matchup;
+        matchup.players = {"p1", "p2"};
+        matchup.maps.resize(1);
+        SBracketRound round;
+        round.matchups.push_back(matchup);
+        data.bracket.rounds.push_back(round);
+        return data;
+    }
+
     static nlohmann::json PayloadJson(const nlohmann::json& sent)
     {
         return nlohmann::json::parse(sent["messageData"]["payload"].get<std::string>());
@@ -486,13 +499,7 @@ TEST_F(TournamentRequestsTest, AReadRebuildsTheRecordAndReportsTheServersTime)
 TEST_F(TournamentRequestsTest, PresenceAndMatchReadyNameThePlayersCurrentMap)
 {
     SignIn("p2");
-    STournamentData data = Record();
-    SMatchupData matchup;
-    matchup.players = {"p1", "p2"};
-    matchup.maps.resize(1);
-    SBracketRound round;
-    round.matchups.push_back(matchup);
-    data.bracket.rounds.push_back(round);
+    STournamentData data = OneMatchRecord();
     SHeard heard(events);
     EXPECT_TRUE(NotifyPresentForMatch(&events, REACH_REACHABLE, data));
     EXPECT_TRUE(NotifyMatchReady(&events, REACH_REACHABLE, data, "M5"));
@@ -514,13 +521,7 @@ TEST_F(TournamentRequestsTest, PresenceAndMatchReadyNameThePlayersCurrentMap)
 TEST_F(TournamentRequestsTest, MatchmakingsMatchReadyPostsTheMapAsMatchingWithItsMatchId)
 {
     SignIn("p1");
-    STournamentData data = Record();
-    SMatchupData matchup;
-    matchup.players = {"p1", "p2"};
-    matchup.maps.resize(1);
-    SBracketRound round;
-    round.matchups.push_back(matchup);
-    data.bracket.rounds.push_back(round);
+    STournamentData data = OneMatchRecord();
     SHeard heard(events);
     {
         CCaptureLog log;
