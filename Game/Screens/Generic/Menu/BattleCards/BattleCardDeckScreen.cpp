@@ -690,7 +690,8 @@ void CBattleCardDeckScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*h
     }
     if (m_clip != nullptr)
     {
-        m_clip->SetWH(CVec2(sw, sh));
-        m_clip->SetXY((w - sw) * 0.5f, m_data.m_inLobby && m_editorLayer ? m_editorLayer->GetY() : 0.0f);
+        m_clip->m_vClipSize = CVec2(sw, sh);
+        m_clip->m_vClipPosition =
+            CVec2((w - sw) * 0.5f, m_data.m_inLobby && m_editorLayer ? m_editorLayer->GetY() : 0.0f);
     }
 }

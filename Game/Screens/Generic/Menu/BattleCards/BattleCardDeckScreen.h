@@ -169,6 +169,7 @@ public:
     float GetInputBlock() const { return m_inputBlock; }
     CBattleCardCollectionDisplay* GetCollection() const { return m_collection; }
     CUIList* GetDeckList() const { return m_deckList; }
+    CScissorObject* GetCollectionClip() const { return m_clip; }
     CBattleCardListItem* GetDeckSlot(int slot) const;
     const std::vector<CSpriteButton*>& GetDeckSlotButtons() const { return m_deckSlotButtons; }
     CSpriteButton* GetAddDeckButton() const { return m_addDeckButton; }

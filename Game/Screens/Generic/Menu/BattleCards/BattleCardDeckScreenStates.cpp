@@ -80,7 +80,9 @@ void CBattleCardDeckScreen::ClipFollowsEditor()
 {
     if (!m_data.m_inLobby || m_clip == nullptr || m_editorLayer == nullptr)
         return;
-    m_clip->SetXY(-(FullWidth() - LayoutWidth()) * 0.5f, m_editorLayer->GetY());
+    // The clipping rectangle moves, not the node: the collection keeps its place and shows only
+    // above the moving deck strip.
+    m_clip->m_vClipPosition = CVec2(-(FullWidth() - LayoutWidth()) * 0.5f, m_editorLayer->GetY());
 }
 
 bool CBattleCardDeckScreen::IsChatOpen() const

@@ -13,6 +13,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/ScissorObject.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -195,6 +196,26 @@ TEST_F(BattleCardDeckScreenTest, TheAverageTowerCostCountsOnlyTowerSections)
     };
     for (const SCase& row : cases)
         EXPECT_EQ(CBattleCardDeckScreen::AverageTowerCost(row.deck, &Cards()), row.average);
+}
+
+// In the lobby the collection's clipping rectangle follows the editor up when it opens; the
+// collection itself stays where it stands outside the lobby. The node moved once and
+// the rectangle stayed below the screen, so the open editor showed no collection at all.
+TEST_F(BattleCardDeckScreenTest, InTheLobbyTheCollectionsClipRisesWithTheEditorAndTheCollectionStays)
+{
+    OpenEditor(true);
+    Settle();
+    ASSERT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_LobbyStrip);
+    CScissorObject* clip = editor->GetCollectionClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GT(clip->m_vClipPosition.y, 100.0f) << "the strip keeps the collection clipped below it";
+    const CVec2 node = clip->GetXY();
+
+    editor->ChangeState(CBattleCardDeckScreen::eSS_OpenEditor);
+    Settle();
+    ASSERT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+    EXPECT_NEAR(clip->m_vClipPosition.y, 0.0f, 0.01f) << "the open editor shows the whole collection";
+    EXPECT_EQ(clip->GetXY(), node) << "the collection does not move with the rectangle";
 }
 
 TEST_F(BattleCardDeckScreenTest, InTheLobbyOnlyACompleteDeckBecomesCurrent)
