@@ -85,8 +85,11 @@ CBattleCardDeckScreen::CBattleCardDeckScreen(CGameSystemPointers* pointers)
 
 CBattleCardDeckScreen::~CBattleCardDeckScreen()
 {
-    // A screen deleted without Uninit still frees its scene.
+    // A screen deleted without Uninit still frees its scene; the focus's mini copy leaves the
+    // overlay layer first.
     m_infoButton.reset();
+    if (m_focus != nullptr)
+        m_focus->DropMini();
     m_root.DeleteChildren();
     m_overlayLayer.DeleteChildren();
 }

@@ -14,7 +14,16 @@ CBattleCardFocus::CBattleCardFocus(CGameSystemPointers* pointers, CTransitions* 
 
 CBattleCardFocus::~CBattleCardFocus()
 {
-    delete m_mini;
+    DropMini();
+}
+
+void CBattleCardFocus::DropMini()
+{
+    if (m_mini == nullptr)
+        return;
+    m_mini->DeleteChildren();
+    delete m_mini; // leaves its layer
+    m_mini = nullptr;
 }
 
 void CBattleCardFocus::SetTouched(CBattleCardListItem* candidate)
@@ -72,8 +81,8 @@ bool CBattleCardFocus::Show(const SBattleCardInfo& card, CVec2 target, CVec2 min
         m_animator.AddPresetAnimation(eBCAT_GrowIn, CVec2(1.0f, 1.0f), 0.1f, nullptr);
     }
 
-    delete m_mini;
-    m_mini = CardPopupParts::Card(m_pointers, &card, eBCDS_Mini, nullptr, miniAt);
+    DropMini();
+    m_mini = CardPopupParts::Card(m_pointers, &card, eBCDS_Mini, &layer, miniAt);
     m_mini->SetHighlight(true);
     m_cardName = card.m_sName;
     return first;
@@ -87,8 +96,7 @@ void CBattleCardFocus::ShrinkOut(float seconds)
 void CBattleCardFocus::Drop()
 {
     m_animator.SwapCard(nullptr);
-    delete m_mini;
-    m_mini = nullptr;
+    DropMini();
     m_cardName.clear();
 }
 

@@ -44,7 +44,8 @@ public:
     // Shows the card large at the target: the large copy stands in its holder at the y that
     // largeY gives for it; a swap under way takes the new holder instead and a shown focus card
     // flips to it (both then move to the target in 0.05 s); otherwise the holder grows in under the
-    // layer. The mini copy is made anew at miniAt. True when no focus card was shown before.
+    // layer. The mini copy is made anew at miniAt in the layer, drawn over the list card there.
+    // True when no focus card was shown before.
     bool Show(const SBattleCardInfo& card, CVec2 target, CVec2 miniAt, CBasePositionableObject& layer,
               const std::function<float(const CBattleCardDisplayItem& large)>& largeY);
     // Whether a focus card is shown, and whether it shows the card of that name.
@@ -56,6 +57,8 @@ public:
     void Drop();
     // Every animation is cleared first, then Drop.
     void Reset();
+    // The mini copy leaves its layer and is deleted; owners call it before they clear the layer.
+    void DropMini();
 
     CBattleCardAnimator& GetAnimator() { return m_animator; }
     const CBattleCardAnimator& GetAnimator() const { return m_animator; }
@@ -64,7 +67,7 @@ public:
 private:
     CGameSystemPointers* m_pointers = nullptr; // not owned
     CBattleCardAnimator m_animator;            // deletes the holders it swaps out
-    CBattleCardDisplayItem* m_mini = nullptr;  // owned
+    CBattleCardDisplayItem* m_mini = nullptr;  // owned, drawn in the layer Show was given
     std::string m_cardName;
     CBattleCardListItem* m_touched = nullptr; // not owned
     float m_hold = 0.0f;

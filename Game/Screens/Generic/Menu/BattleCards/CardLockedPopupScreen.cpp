@@ -64,7 +64,9 @@ CardLockedPopupScreen::CardLockedPopupScreen(CGameSystemPointers* pointers)
 
 CardLockedPopupScreen::~CardLockedPopupScreen()
 {
-    // A large card still waiting to swap in has no parent to free it.
+    // The mini copy leaves the dim layer before the scene goes; a large card still waiting to
+    // swap in has no parent to free it.
+    m_focus.DropMini();
     CBattleCardAnimator& animator = m_focus.GetAnimator();
     animator.ClearAnimations();
     if (animator.GetCard() != nullptr && animator.GetCard()->GetParent() == nullptr)
@@ -436,6 +438,7 @@ void CardLockedPopupScreen::Uninit()
         m_pTransitions->DeleteTransition(m_progressTransition);
     m_progressTransition = -1;
     m_pendingButton = nullptr;
+    m_focus.DropMini();
     CPopupScreenBase::Uninit();
 }
 

@@ -470,6 +470,12 @@ TEST_F(BattleCardDeckScreenTest, AHoldOnADeckCardShowsItsFocusCard)
     ASSERT_NE(editor->GetFocusMini(), nullptr) << "0.6 s shows it";
     EXPECT_EQ(editor->GetFocusMini()->GetCard(), editor->GetDeckSlot(3)->GetCardItem()->GetCard());
     EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_FocusCard);
+    // The highlighted mini copy is drawn: it stands in a layer, over the slot it copies.
+    ASSERT_NE(editor->GetFocusMini()->GetParent(), nullptr) << "a mini copy outside the scene is never drawn";
+    editor->GetFocusMini()->UpdateTransform_r();
+    editor->GetDeckList()->GetItem(3)->UpdateTransform_r();
+    EXPECT_NEAR(editor->GetFocusMini()->GetXYConcat().x, editor->GetDeckList()->GetItem(3)->GetXYConcat().x, 0.5f);
+    EXPECT_NEAR(editor->GetFocusMini()->GetXYConcat().y, editor->GetDeckList()->GetItem(3)->GetXYConcat().y, 0.5f);
 
     // Lifting the finger hides it.
     input.SetReleasedTouch(0, at.x, at.y, &touchHandle, POINTER_NONE);
@@ -502,6 +508,12 @@ TEST_F(BattleCardDeckScreenTest, AMouseRestingOnTheDeckShowsTheFocusAndFollowsIt
     ASSERT_NE(editor->GetFocusMini(), nullptr);
     EXPECT_EQ(editor->GetFocusMini()->GetCard(), editor->GetDeckSlot(3)->GetCardItem()->GetCard());
     EXPECT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_FocusCard);
+    // The highlighted mini copy is drawn: it stands in a layer, over the slot it copies.
+    ASSERT_NE(editor->GetFocusMini()->GetParent(), nullptr) << "a mini copy outside the scene is never drawn";
+    editor->GetFocusMini()->UpdateTransform_r();
+    editor->GetDeckList()->GetItem(3)->UpdateTransform_r();
+    EXPECT_NEAR(editor->GetFocusMini()->GetXYConcat().x, editor->GetDeckList()->GetItem(3)->GetXYConcat().x, 0.5f);
+    EXPECT_NEAR(editor->GetFocusMini()->GetXYConcat().y, editor->GetDeckList()->GetItem(3)->GetXYConcat().y, 0.5f);
 
     // Off the deck, over the collection: the focus goes.
     input.SetContinuedTouch(0, fourth.x, fourth.y + 150.0f, &touchHandle, POINTER_MOUSE, 0.0f);
