@@ -10,7 +10,6 @@ void CListItem::SetWH(CVec2 size)
     if (!m_pContent)
         return;
     m_pContent->Reshape(size);
-    const CVec2 content = m_pContent->GetWH();
-    SetExtent(CVec2(content.x * m_pContent->GetScale().x, content.y * m_pContent->GetScale().y));
+    SetExtent(m_pContent->GetWH()); // already the scaled size
 }
 } // namespace ReactiveUI

@@ -87,7 +87,7 @@ void ReshapeableContainer::Reshape(CVec2 size)
         {
             item->SetScaleX(item->m_vBaseSize.x != 0.0f ? width / item->m_vBaseSize.x : 1.0f);
             item->SetWH(item->m_vBaseSize);
-            drawn = item->GetW() * item->GetScale().x;
+            drawn = item->GetW(); // already the scaled width
         }
         else
         {

@@ -6,7 +6,7 @@ namespace ReactiveUI
 {
 CVec2 ScissoredReshapeableObject::ClipOrigin() const
 {
-    const CVec2 size(GetW() * GetScale().x, GetH() * GetScale().y);
+    const CVec2 size = GetWH(); // already the scaled size
     CVec2 origin = GetXYConcat();
     switch (GetAlignmentX())
     {
@@ -42,7 +42,7 @@ CVec2 ScissoredReshapeableObject::ClipOrigin() const
 void ScissoredReshapeableObject::Draw(bool drawChildren)
 {
     const CVec2 origin = ClipOrigin();
-    CRenderSystem::BeginScissor(origin.x, origin.y, GetW() * GetScale().x, GetH() * GetScale().y);
+    CRenderSystem::BeginScissor(origin.x, origin.y, GetW(), GetH());
     ReshapeableObject::Draw(drawChildren);
     CRenderSystem::EndScissor();
 }

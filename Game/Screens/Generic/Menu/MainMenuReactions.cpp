@@ -41,6 +41,7 @@
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/InviteErrorText.h"
@@ -104,9 +105,12 @@ void CMainMenuScreen::CloudConnect()
             // The popup takes the record and frees it.
             auto* record = new SPlayerStatsScreenData();
             if (const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
-                record->stats = profile->GetPlayerStats(true);
-            record->isLocal = true;
-            record->further = true;
+                record->sStats = profile->GetPlayerStats(true);
+            record->bOwnProfile = true;
+            record->bShowBackup = true;
+            record->bShowSwitchUser = true;
+            record->bShowAchievements = true;
+            record->bShowReplays = true;
             Load(stats, record, -10.0f, 0);
         }
         return;

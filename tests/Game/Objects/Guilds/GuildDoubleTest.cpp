@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
@@ -41,6 +42,8 @@
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
 
 namespace
 {
@@ -86,16 +89,22 @@ class GuildDoubleTest : public PurseDouble::CBankPurseDouble
 protected:
     nlohmann::json ExtraSettings() const override { return {{"guildSettings", {{"CostToCreateGuild", 250}}}}; }
 
+    CBaseFileIO* ManagerFileIO() const override { return fileIO.get(); }
+
     void SetUp() override
     {
-        PurseDouble::CBankPurseDouble::SetUp();
-        NGuild::SSettings::ResetToDefaults();
-        NLeaderboard::SSettings::ResetToDefaults();
-        NLeaderboard::SSettings::bSettingsInitialised = true;
         {
             CScopedEnv resources("KESH5_RESOURCES", resourcesRoot.Path().c_str());
             fileIO = std::make_unique<OSXFileIO>();
         }
+        PurseDouble::CBankPurseDouble::SetUp();
+        // The double's public file host, where the clans' records and the boards' top lists are.
+        SBREndpointSettings endpoints = BREndpoints::GetSettings();
+        endpoints.liveStatic = endpoints.livePriority = services.BaseUrl() + "/public";
+        BREndpoints::SetSettings(endpoints);
+        NGuild::SSettings::ResetToDefaults();
+        NLeaderboard::SSettings::ResetToDefaults();
+        NLeaderboard::SSettings::bSettingsInitialised = true;
         ASSERT_TRUE(BRFileClient::s_Instance.Initialise(fileIO.get(), &events));
         IBasePointers base;
         base.m_pEventManager = &events;

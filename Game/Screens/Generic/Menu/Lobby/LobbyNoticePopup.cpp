@@ -27,9 +27,9 @@ bool CLobbyNoticePopup::IsNoticePopupName(const std::string& name)
 std::pair<std::string, std::string> CLobbyNoticePopup::Describe(const std::string& name, const IScreenData* data)
 {
     if (const auto* stats = dynamic_cast<const SPlayerStatsScreenData*>(data))
-        return {stats->stats.Name.empty() ? "PLAYER" : stats->stats.Name,
-                StringHelper::Format("Wins: %llu\nLosses: %llu\nBattle score: %llu", stats->stats.Wins,
-                                     stats->stats.Losses, stats->stats.Battlescore)};
+        return {stats->sStats.Name.empty() ? "PLAYER" : stats->sStats.Name,
+                StringHelper::Format("Wins: %llu\nLosses: %llu\nBattle score: %llu", stats->sStats.Wins,
+                                     stats->sStats.Losses, stats->sStats.Battlescore)};
     if (const auto* report = dynamic_cast<const SReportPlayerScreenData*>(data))
         return {"REPORT PLAYER", StringHelper::Format("Report %s from match %s?", report->opponent.stats.Name.c_str(),
                                                       report->matchID.c_str())};

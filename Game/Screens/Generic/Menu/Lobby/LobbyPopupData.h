@@ -8,20 +8,13 @@
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Objects/Powers/PowerSession.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 
 class IButtonDelegate;
 
 // The records the lobby opens its popups with, in the least form the lobby needs of the screens
-// that own them (player statistics, reports, clubs, invitations, sharing, bonus experience and the
+// that own them (reports, clubs, invitations, sharing, bonus experience and the
 // one-use tower shop); those screens grow them.
-
-// "PlayerStatsScreen": one player's statistics.
-struct SPlayerStatsScreenData : public IScreenData
-{
-    SPlayerStats stats{""};
-    bool isLocal = false;
-    bool further = false;
-};
 
 // "ReportPlayerScreen": report the opponent of the match.
 struct SReportPlayerScreenData : public IScreenData

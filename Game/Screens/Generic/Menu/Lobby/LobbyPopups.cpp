@@ -53,6 +53,8 @@ bool CLobbyScreen::OpenPopup(const std::string& name, std::unique_ptr<IScreenDat
 SPlayerStatsScreenData CLobbyScreen::BuildPlayerStatsData(int playerIndex)
 {
     SPlayerStatsScreenData data;
+    // The lobby shows its own standings: the popup leaves out wins and losses.
+    data.bShowWinsLosses = false;
     if (!m_pLobbyData || (playerIndex != 0 && playerIndex != 1))
     {
         LOG_ERROR("CLobbyScreen::BuildPlayerStatsData: no player %d", playerIndex);
@@ -62,15 +64,15 @@ SPlayerStatsScreenData CLobbyScreen::BuildPlayerStatsData(int playerIndex)
     if (playerIndex == m_pLobbyData->LocalPlayerIndex() && profile)
     {
         // The loss booked at entry is not the player's yet.
-        data.stats = profile->GetPlayerStats(true);
-        data.stats.Losses -=
-            std::min<unsigned long long>(data.stats.Losses, static_cast<unsigned long long>(m_iTemporaryLosses));
-        data.stats.LossesStandard = static_cast<unsigned long long>(std::max<int64_t>(0, GetCurrentLosses(0)));
-        data.stats.LossesCard = static_cast<unsigned long long>(std::max<int64_t>(0, GetCurrentLosses(3)));
-        data.isLocal = true;
+        data.sStats = profile->GetPlayerStats(true);
+        data.sStats.Losses -=
+            std::min<unsigned long long>(data.sStats.Losses, static_cast<unsigned long long>(m_iTemporaryLosses));
+        data.sStats.LossesStandard = static_cast<unsigned long long>(std::max<int64_t>(0, GetCurrentLosses(0)));
+        data.sStats.LossesCard = static_cast<unsigned long long>(std::max<int64_t>(0, GetCurrentLosses(3)));
+        data.bOwnProfile = true;
         return data;
     }
-    data.stats = m_pLobbyData->players[static_cast<size_t>(playerIndex)].stats;
+    data.sStats = m_pLobbyData->players[static_cast<size_t>(playerIndex)].stats;
     return data;
 }
 

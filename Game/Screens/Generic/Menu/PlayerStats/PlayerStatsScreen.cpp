@@ -14,7 +14,7 @@
 #include "Game/Objects/Spectate/SearchFilter.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Settings/ReplaySettings.h"
 
@@ -47,8 +47,9 @@ void CPlayerStatsScreen::Init(IScreenData* data)
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (const auto* stats = dynamic_cast<const SPlayerStatsScreenData*>(record.get()))
     {
-        m_Stats = stats->stats;
-        m_bOwnProfile = stats->isLocal;
+        m_Stats = stats->sStats;
+        m_bOwnProfile = stats->bOwnProfile;
+        m_bShowWinsLosses = stats->bShowWinsLosses;
     }
     else
     {
@@ -58,7 +59,8 @@ void CPlayerStatsScreen::Init(IScreenData* data)
     }
     record.reset();
 
-    SAlertScreenData alert(nullptr, m_Stats.Name.empty() ? "PLAYER" : m_Stats.Name, DescribeStats(m_Stats, true));
+    SAlertScreenData alert(nullptr, m_Stats.Name.empty() ? "PLAYER" : m_Stats.Name,
+                           DescribeStats(m_Stats, m_bShowWinsLosses));
     CAlertScreen::Init(&alert);
 
     // Replays are offered only while the front end is on, and only for a player the index knows.

@@ -38,6 +38,7 @@ public:
 
     const SPlayerStats& GetStats() const { return m_Stats; }
     bool IsOwnProfile() const { return m_bOwnProfile; }
+    bool ShowsWinsLosses() const { return m_bShowWinsLosses; }
 
     // The popup's own replay manager: null while the front end is off or the player has no id.
     // Its search goes out on the first frame, so a caller may set its seams after Init.
@@ -52,6 +53,7 @@ private:
 
     SPlayerStats m_Stats{""};
     bool m_bOwnProfile = false;
+    bool m_bShowWinsLosses = true;
     std::unique_ptr<Replays::CReplayManager> m_pReplays;
     bool m_bSearchSent = false;
     std::vector<std::string> m_ReplayMatchIDs;

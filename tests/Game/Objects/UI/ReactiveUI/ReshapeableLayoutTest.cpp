@@ -6,8 +6,10 @@
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Objects/UI/ReactiveUI/ListItem.h"
 #include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
 #include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UI/ReactiveUI/ScissoredReshapeableObject.h"
 
 namespace
 {
@@ -98,10 +100,35 @@ TEST(ReshapeableLayoutTest, AScaledItemStretchesAndItsOwnItemsKeepTheirProportio
     row.AddItem(scaled);
     row.SetWH(CVec2(100.0f, 20.0f));
     EXPECT_FLOAT_EQ(scaled->GetScale().x, 2.0f);
-    EXPECT_FLOAT_EQ(scaled->GetW(), 50.0f) << "a scaled item keeps its size";
+    EXPECT_FLOAT_EQ(scaled->GetSize().x, 50.0f) << "a scaled item keeps its size";
+    EXPECT_FLOAT_EQ(scaled->GetW(), 100.0f) << "and is drawn as wide as its share";
     EXPECT_FLOAT_EQ(label->GetScale().x, 0.5f) << "the inverse scale inside a stretched row";
     EXPECT_FLOAT_EQ(scaled->GetX(), 0.0f) << "centred: half its drawn width from the left edge";
     row.DeleteItems();
+}
+
+TEST(ReshapeableLayoutTest, AListRowAndAClippedItemUseTheScaledSizeOnce)
+{
+    // The row's extent is its content's drawn size, not scaled a second time.
+    ReactiveUI::CListItem row(CVec2(100.0f, 20.0f));
+    auto* content = new ReactiveUI::ReshapeableObject(CVec2(50.0f, 20.0f), 1.0f, 1.0f, true);
+    content->SetParent(&row);
+    content->SetWH(CVec2(50.0f, 20.0f));
+    content->SetScaleX(2.0f);
+    row.m_pContent = content;
+    row.SetWH(CVec2(100.0f, 20.0f));
+    EXPECT_FLOAT_EQ(row.GetExtent().x, 100.0f);
+    EXPECT_FLOAT_EQ(row.GetExtent().y, 20.0f);
+    row.DeleteChildren();
+
+    // A centred clipped item 40 by 10 stretched twice across starts 40 left of its position.
+    ReactiveUI::ScissoredReshapeableObject clipped(CVec2(40.0f, 10.0f), 0.0f, 0.0f, true);
+    clipped.SetWH(CVec2(40.0f, 10.0f));
+    clipped.SetScaleX(2.0f);
+    clipped.SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    const CVec2 origin = clipped.ClipOrigin();
+    EXPECT_FLOAT_EQ(origin.x, -40.0f);
+    EXPECT_FLOAT_EQ(origin.y, -5.0f);
 }
 
 TEST(ReshapeableLayoutTest, AnInsertedItemSwapsPlacesWithTheItemAtItsIndex)

@@ -199,3 +199,30 @@ TEST_F(ConfirmationScreenTest, AnAskerThatGoesAwayUnloadsTheQuestionSilently)
     EXPECT_EQ(popup->GetState(), SCREEN_UNLOAD_REQUESTED);
     EXPECT_TRUE(menu->pressed.empty());
 }
+
+TEST_F(ConfirmationScreenTest, AQuestionWithNeitherDelegateNorActionStillClosesOnEitherAnswer)
+{
+    const struct
+    {
+        const char* what;
+        bool yes;
+    } cases[] = {{"yes", true}, {"no", false}};
+    for (const auto& c : cases)
+    {
+        SConfirmationScreenData data(nullptr, nullptr, "Join?", "Join the clan?");
+        data.buttonNameSuffix = "_Join";
+        CConfirmationScreen* popup = Ask(data);
+        ASSERT_NE(popup, nullptr) << c.what;
+        EXPECT_EQ(popup->GetYesButton()->GetName(), "ConfirmYes_Join");
+        EXPECT_EQ(popup->GetNoButton()->GetName(), "ConfirmNo_Join");
+        ShowFully(popup);
+        SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+        popup->ButtonPressed(c.yes ? popup->GetYesButton() : popup->GetNoButton(), click);
+        for (int i = 0; i < 10 && popup->GetState() != SCREEN_UNLOAD_REQUESTED; ++i)
+            Frame(popup, 0.1f);
+        EXPECT_EQ(popup->GetState(), SCREEN_UNLOAD_REQUESTED) << c.what;
+        EXPECT_TRUE(menu->pressed.empty()) << c.what;
+        menu->RemoveScreen(popup);
+        delete popup;
+    }
+}

@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
@@ -46,6 +47,7 @@
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ScopedEnv.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
 
@@ -491,7 +493,10 @@ class MainMenuWarChestDoubleTest : public MainMenuNavigationTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(services.Start());
+        // The double signs and publishes as the game does: its key and application.
+        CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+        ASSERT_TRUE(services.Start(
+            std::string(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
         SServicesSettings settings;
         settings.url = services.BaseUrl();
         settings.Apply();
@@ -543,8 +548,8 @@ protected:
     std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data,
                                         const std::string& as = std::string())
     {
-        return PostSignedToDouble(services.HttpPort(), path, data, "0123456789ABCDEF",
-                                  "menu-" + std::to_string(++nonce), as);
+        return PostSignedToDouble(services.HttpPort(), path, data, KESH5_SIGNING_KEY, "menu-" + std::to_string(++nonce),
+                                  as, KESH5_APP_ID, KESH5_SKU_ID);
     }
     void SetScore(const std::string& board, const std::string& holder, int64_t score)
     {

@@ -34,6 +34,8 @@
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
 
+class CBaseFileIO;
+
 namespace PurseDouble
 {
 constexpr const char* kPurseDoubleKey = "0123456789ABCDEF"; // the placeholder key both sides default to
@@ -146,8 +148,8 @@ protected:
         BREndpoints::SetSettings(endpoints);
         http = std::make_unique<CCurlHttpRequestManager>();
         br_set_http_interface(http.get());
-        BRManager::GetManager()->Initialise(kPurseDoubleAppID, 43, kPurseDoubleKey, BRCLUSTER_LIVE, nullptr, nullptr,
-                                            nullptr, "osx", {});
+        BRManager::GetManager()->Initialise(kPurseDoubleAppID, 43, kPurseDoubleKey, BRCLUSTER_LIVE, ManagerFileIO(),
+                                            nullptr, nullptr, "osx", {});
         NLeaderboard::ResetSubmissions();
         NLadder::SSettings::ResetToDefaults();
     }
@@ -166,6 +168,9 @@ protected:
 
     // Further blocks of the published settings.
     virtual nlohmann::json ExtraSettings() const { return nlohmann::json::object(); }
+    // The file access the online services save their downloads through (boards' public files);
+    // none unless a test reads such files.
+    virtual CBaseFileIO* ManagerFileIO() const { return nullptr; }
 
     // Signed as the game signs; under a player's session when one is given.
     std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data,

@@ -6,6 +6,7 @@
 
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNoticePopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
@@ -56,15 +57,17 @@ TEST(LobbyPopupsTest, TheLocalPlayersStatisticsLeaveOutTheLossBookedAtEntry)
     ASSERT_EQ(world.profile.GetLosses(2), 5u);
 
     const SPlayerStatsScreenData local = world.screen.BuildPlayerStatsData(world.Lobby().LocalPlayerIndex());
-    EXPECT_TRUE(local.isLocal);
-    EXPECT_EQ(local.stats.Losses, world.profile.GetPlayerStats(true).Losses - 1);
+    EXPECT_TRUE(local.bOwnProfile);
+    EXPECT_FALSE(local.bShowWinsLosses) << "the lobby leaves out wins and losses";
+    EXPECT_EQ(local.sStats.Losses, world.profile.GetPlayerStats(true).Losses - 1);
     world.Lobby().players[1].stats.Name = "Rival";
     const SPlayerStatsScreenData opponent = world.screen.BuildPlayerStatsData(1);
-    EXPECT_FALSE(opponent.isLocal);
-    EXPECT_EQ(opponent.stats.Name, "Rival");
+    EXPECT_FALSE(opponent.bOwnProfile);
+    EXPECT_FALSE(opponent.bShowWinsLosses);
+    EXPECT_EQ(opponent.sStats.Name, "Rival");
     const SPlayerStatsScreenData nobody = world.screen.BuildPlayerStatsData(2);
-    EXPECT_FALSE(nobody.isLocal) << "an unknown index shows nobody";
-    EXPECT_TRUE(nobody.stats.BRID.empty());
+    EXPECT_FALSE(nobody.bOwnProfile) << "an unknown index shows nobody";
+    EXPECT_TRUE(nobody.sStats.BRID.empty());
 }
 
 TEST(LobbyPopupsTest, TheRulesReportAndReplayRecordsCarryTheLobbysMatch)
@@ -124,8 +127,8 @@ TEST(LobbyPopupsTest, TheFeatureIntroductionShowsUntilItsOkWasPressed)
 TEST(LobbyPopupsTest, TheLeastFormPopupsDescribeTheirRecords)
 {
     SPlayerStatsScreenData stats;
-    stats.stats.Name = "Ann";
-    stats.stats.Wins = 3;
+    stats.sStats.Name = "Ann";
+    stats.sStats.Wins = 3;
     SBuyOneUseTowerPopupData tower;
     tower.towerType = uint64_t{1} << 33;
     const struct

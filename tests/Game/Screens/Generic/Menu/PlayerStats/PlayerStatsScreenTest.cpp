@@ -23,6 +23,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "tests/Game/StartedGame.h"
 
 namespace
@@ -45,8 +46,8 @@ protected:
     CPlayerStatsScreen* OpenWithSearchHeld(const std::string& playerID)
     {
         auto* record = new SPlayerStatsScreenData();
-        record->stats.BRID = playerID;
-        record->stats.Name = "Ann";
+        record->sStats.BRID = playerID;
+        record->sStats.Name = "Ann";
         auto* popup = new CPlayerStatsScreen(game->GetGamePointers());
         game->m_pScreenManager->Load(popup, record, -10.0f, SCREEN_FLAG_REPLACE_CHILDREN);
         if (Replays::CReplayManager* replays = popup->GetReplayManager())
@@ -101,11 +102,11 @@ TEST_F(PlayerStatsScreenTest, ThePopupTakesItsRecordAndShowsThatPlayer)
     // Handed over on the heap and never freed here: the popup frees it (the leak check of the
     // sanitizer build would name it otherwise).
     auto* record = new SPlayerStatsScreenData();
-    record->stats.Name = "Ann";
-    record->stats.Wins = 3;
-    record->stats.Losses = 1;
-    record->stats.Battlescore = 900;
-    record->isLocal = false;
+    record->sStats.Name = "Ann";
+    record->sStats.Wins = 3;
+    record->sStats.Losses = 1;
+    record->sStats.Battlescore = 900;
+    record->bOwnProfile = false;
     auto* popup = new CPlayerStatsScreen(game->GetGamePointers());
     game->m_pScreenManager->Load(popup, record, -10.0f, SCREEN_FLAG_REPLACE_CHILDREN);
 
@@ -116,6 +117,34 @@ TEST_F(PlayerStatsScreenTest, ThePopupTakesItsRecordAndShowsThatPlayer)
     const std::string text = popup->GetMessageText()->GetText();
     for (const char* line : {"Wins: 3", "Losses: 1", "Battle score: 900"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(PlayerStatsScreenTest, ADefaultRecordShowsThePlaceholderPlayerWithOnlyWinsAndLosses)
+{
+    const SPlayerStatsScreenData defaults;
+    EXPECT_EQ(defaults.sStats.Name, "Player");
+    EXPECT_TRUE(defaults.sStats.BRID.empty());
+    EXPECT_FALSE(defaults.bOwnProfile);
+    EXPECT_FALSE(defaults.bShowBackup);
+    EXPECT_FALSE(defaults.bShowSwitchUser);
+    EXPECT_FALSE(defaults.bShowAchievements);
+    EXPECT_TRUE(defaults.bShowWinsLosses);
+    EXPECT_FALSE(defaults.bShowReplays);
+
+    // With and without the wins and losses block.
+    for (const bool winsLosses : {true, false})
+    {
+        auto* record = new SPlayerStatsScreenData();
+        record->sStats.Wins = 7;
+        record->bShowWinsLosses = winsLosses;
+        auto* popup = new CPlayerStatsScreen(game->GetGamePointers());
+        game->m_pScreenManager->Load(popup, record, -10.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        EXPECT_EQ(popup->GetTitleText()->GetText(), "Player");
+        EXPECT_EQ(popup->ShowsWinsLosses(), winsLosses);
+        const std::string text = popup->GetMessageText()->GetText();
+        EXPECT_EQ(text.find("Wins: 7") != std::string::npos, winsLosses) << text;
+        EXPECT_NE(text.find("Battle score"), std::string::npos) << text;
+    }
 }
 
 TEST_F(PlayerStatsScreenTest, WithoutARecordThePopupShowsTheLocalProfile)
