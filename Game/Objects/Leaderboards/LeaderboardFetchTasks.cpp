@@ -1,6 +1,7 @@
 #include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
@@ -11,8 +12,13 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
+#include "Game/Objects/Leaderboards/LeaderboardRanks.h"
+#include "Game/Objects/Profile/Ladder/LadderSettings.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace NLeaderboard
@@ -89,6 +95,96 @@ int32_t CalculateBanding(const SEntry& entry, const CWeeklyAwardsDataList& list)
     return list.GetBandForRank(entry.rank);
 }
 
+// --- Rows of the public files ---
+
+namespace
+{
+// A row of a public file as an entry; rows the file got wrong keep no score and are never ranked
+// by it.
+SEntry EntryOfRow(const BRResponseLeaderboardScore& row)
+{
+    SEntry entry(row.userID);
+    entry.displayName = row.metadata;
+    if (row.userID.empty() || row.score > static_cast<uint64_t>(INT64_MAX))
+    {
+        entry.score = -1;
+        entry.hasScore = false;
+        return entry;
+    }
+    entry.score = static_cast<int64_t>(row.score);
+    return entry;
+}
+
+void SortByScore(SLeaderboardInfo& board)
+{
+    std::stable_sort(board.entries.begin(), board.entries.end(),
+                     [](const SEntry& a, const SEntry& b) { return SortByScoreDescending(a, b); });
+}
+} // namespace
+
+void FillTopScores(SLeaderboardInfo& board, const std::vector<BRResponseLeaderboardScore>& rows)
+{
+    // The count plus one: the board shows the top list and one row past it.
+    const size_t limit = static_cast<size_t>(std::max<int32_t>(SSettings::iTopScoreNum, 0)) + 1;
+    for (size_t i = 0; i < rows.size() && i < limit; ++i)
+        board.entries.push_back(EntryOfRow(rows[i]));
+    SortByScore(board);
+    for (size_t i = 0; i < board.entries.size(); ++i)
+        board.entries[i].rank = static_cast<int64_t>(i);
+}
+
+void FillBanding(SLeaderboardInfo& board, const std::vector<BRResponseLeaderboardScore>& rows,
+                 const std::vector<int64_t>& boundaries, int64_t minimumScore)
+{
+    // 1. The rows in file order; a score under the minimum shows the minimum, as no score.
+    for (const BRResponseLeaderboardScore& row : rows)
+    {
+        SEntry entry = EntryOfRow(row);
+        if (entry.score < minimumScore)
+        {
+            entry.score = minimumScore;
+            entry.hasScore = false;
+        }
+        board.entries.push_back(entry);
+    }
+    // 2. Each boundary rank to the row at its position, or to a new empty row.
+    for (size_t i = 0; i < boundaries.size(); ++i)
+    {
+        if (i < board.entries.size())
+        {
+            board.entries[i].rank = boundaries[i];
+            continue;
+        }
+        SEntry empty;
+        empty.rank = boundaries[i];
+        board.entries.push_back(empty);
+    }
+}
+
+void ProcessBanding(SLeaderboardInfo& board, const CWeeklyAwardsDataList* list)
+{
+    // 1. Score order.
+    SortByScore(board);
+    // 2. and 3. Only rows on a band's last rank stay, numbered in order.
+    std::vector<SEntry> kept;
+    for (SEntry& entry : board.entries)
+    {
+        if (!list || !list->HasBandingWithRank(entry.rank))
+            continue;
+        entry.banding = static_cast<int64_t>(kept.size());
+        kept.push_back(entry);
+    }
+    // 4. An empty row for each band left over.
+    const size_t bands = list ? list->GetCount() : 0;
+    for (size_t band = kept.size(); band < bands; ++band)
+    {
+        SEntry empty;
+        empty.banding = static_cast<int64_t>(band);
+        kept.push_back(empty);
+    }
+    board.entries = std::move(kept);
+}
+
 // --- One board ---
 
 CFetchLeaderboardResultTask::CFetchLeaderboardResultTask(CGameSystemPointers* pointers, std::string weekID,
@@ -133,8 +229,19 @@ std::string CFetchLeaderboardResultTask::GetAwardString() const
     return text;
 }
 
+bool CFetchLeaderboardResultTask::Update()
+{
+    if (!m_bDone && GetClock().GetMonotonicSeconds() >= m_dDeadline)
+    {
+        LOG_ERROR("CFetchLeaderboardResultTask: no answer for %s in time", EType::FlagToString(m_eType).c_str());
+        Finish(EError::NO_CONNECTION);
+    }
+    return m_bDone;
+}
+
 void CFetchLeaderboardResultTask::Start()
 {
+    m_dDeadline = GetClock().GetMonotonicSeconds() + kFetchTaskDeadlineSeconds;
     CApp* app = m_pPointers ? m_pPointers->m_pApp : nullptr;
     if (!app || app->GetGoogleReachable() == REACH_NOT_REACHABLE)
         return Finish(EError::NO_CONNECTION);
@@ -229,6 +336,172 @@ void CFetchLeaderboardResultTask::ProcessRewards(const SEntry& entry)
         *m_pAward = std::make_unique<SWeeklyAwardInfo>(*info);
 }
 
+// --- A board's top list and its bands ---
+
+CFetchTopScoresTask::CFetchTopScoresTask(CGameSystemPointers* pointers, SLeaderboardInfo& board, EError::Enum& error)
+    : m_pPointers(pointers), m_Board(board), m_eError(error)
+{
+}
+
+bool CFetchTopScoresTask::CanContinue() const
+{
+    return m_eError == EError::NONE || m_eError == EError::NOT_SIGNED_IN || m_eError == EError::NO_SCORE;
+}
+
+bool CFetchTopScoresTask::PastDeadline()
+{
+    if (GetClock().GetMonotonicSeconds() < m_dDeadline)
+        return false;
+    LOG_ERROR("Leaderboard file of %s did not come in time", EType::FlagToString(m_Board.type).c_str());
+    m_eError = EError::NO_CONNECTION;
+    m_bDone = true;
+    return true;
+}
+
+std::string CFetchTopScoresTask::CurrentKey(const char* emptyText, const char* stateText)
+{
+    const CCurrentLeaderboardIDEvent current = GetLeaderboardInfo(m_pPointers);
+    const std::string key = GetAbsoluteLookupID(m_pPointers, m_Board, current);
+    if (key.empty())
+    {
+        m_eError = EError::INVALID_STATE;
+        LOG_ERROR("%s", emptyText);
+        return std::string();
+    }
+    int code = m_eError;
+    std::string text = "ERROR NOT AVAILABLE";
+    if (!CheckValidState(m_pPointers, false, code, text))
+    {
+        m_eError = static_cast<EError::Enum>(code);
+        LOG_ERROR(stateText, text.c_str());
+        return std::string();
+    }
+    return key;
+}
+
+namespace
+{
+BRModuleLeaderboard* LeaderboardModule()
+{
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager ? manager->GetModules() : nullptr;
+    return modules ? modules->Leaderboard() : nullptr;
+}
+
+// The status of a file, with its failures turned into the task's error; true when the task ends.
+bool FileFinished(eLeaderboardFileStatus status, EError::Enum& error, const char* errorText, const char* httpText)
+{
+    if (status == eLFS_ERROR || status == eLFS_ERROR_HTTP)
+    {
+        error = EError::SERVICE_ERROR;
+        LOG_ERROR("%s", status == eLFS_ERROR ? errorText : httpText);
+        return true;
+    }
+    return status == eLFS_FETCHED;
+}
+} // namespace
+
+void CFetchTopScoresTask::Start()
+{
+    m_dDeadline = GetClock().GetMonotonicSeconds() + kFetchTaskDeadlineSeconds;
+    const std::string key = CurrentKey("CFetchTopScoresTask::Start() - lookup leaderboard ID is empty",
+                                       "CFetchTopScoresTask::Start() - %s");
+    if (key.empty())
+        return;
+    // No friend service is connected here: the friends board has no friends to rank.
+    if (m_Board.type == EType::FRIENDS)
+    {
+        m_eError = EError::NO_FRIENDS;
+        m_bDone = true;
+        return;
+    }
+    if (BRModuleLeaderboard* module = LeaderboardModule())
+        module->FetchLeaderboardFile(eLF_TOP, key);
+}
+
+bool CFetchTopScoresTask::Update()
+{
+    if (!CanContinue() || m_bDone)
+        return true;
+    const std::string key = CurrentKey("CFetchTopScoresTask::Start() - lookup leaderboard ID is empty",
+                                       "CFetchTopScoresTask::Start() - %s");
+    BRModuleLeaderboard* module = LeaderboardModule();
+    if (key.empty() || !module)
+        return true;
+    const eLeaderboardFileStatus status = module->GetFetchStatus(eLF_TOP, key);
+    if (!FileFinished(status, m_eError, "CFetchTopScoresTask::Update() - eLFS_ERROR",
+                      "CFetchTopScoresTask::Update() - eLFS_ERROR_HTTP"))
+        return PastDeadline();
+    if (m_eError != EError::SERVICE_ERROR)
+    {
+        if (const BRResponseLeaderboardTop* top = module->GetFetchedData(eLF_TOP, key))
+            FillTopScores(m_Board, top->scores.equal);
+    }
+    m_bDone = true;
+    return true;
+}
+
+void CFetchBandingTask::Start()
+{
+    m_dDeadline = GetClock().GetMonotonicSeconds() + kFetchTaskDeadlineSeconds;
+    const std::string key =
+        CurrentKey("CFetchBandingTask::Start() - lookup leaderboard ID is empty", "CFetchBandingTask::Start() - %s");
+    if (key.empty())
+        return;
+    if (m_Board.type == EType::FRIENDS)
+    {
+        m_eError = EError::NO_FRIENDS;
+        LOG_ERROR("CFetchBandingTask::Start() - no connected services");
+        m_bDone = true;
+        return;
+    }
+    if (BRModuleLeaderboard* module = LeaderboardModule())
+        module->FetchLeaderboardFile(eLF_BANDINGS, key);
+}
+
+bool CFetchBandingTask::Update()
+{
+    if (!CanContinue() || m_bDone)
+        return true;
+    const std::string key =
+        CurrentKey("CFetchBandingTask::Start() - lookup leaderboard ID is empty", "CFetchBandingTask::Start() - %s");
+    BRModuleLeaderboard* module = LeaderboardModule();
+    if (key.empty() || !module)
+        return true;
+    const eLeaderboardFileStatus status = module->GetFetchStatus(eLF_BANDINGS, key);
+    if (!FileFinished(status, m_eError, "CFetchBandingTask::Update() - eLFS_ERROR",
+                      "CFetchBandingTask::Update() - eLFS_ERROR_HTTP"))
+        return PastDeadline();
+    if (m_eError == EError::SERVICE_ERROR)
+    {
+        m_bDone = true;
+        return true;
+    }
+    // 1. The least score that counts on this board.
+    const int64_t minimum = m_Board.type == EType::LADDER_RATING
+                                ? NLadder::SSettings::iScoreMinimum * NLadder::SSettings::iScoreMultiplier
+                                : static_cast<int64_t>(std::min<uint64_t>(GetMinimumScoreForLeaderboard(), INT64_MAX));
+    // 2. and 3. The rows and the boundary ranks.
+    const BRResponseLeaderboardTop* rows = module->GetFetchedData(eLF_BANDINGS, key);
+    const BRResponseLeaderboardBandingMap* boundaries = module->GetLeaderboardBanding(key);
+    FillBanding(m_Board, rows ? rows->scores.equal : std::vector<BRResponseLeaderboardScore>(),
+                boundaries ? boundaries->bandings : std::vector<int64_t>(), minimum);
+    // 4. Onto the bands.
+    ProcessBanding();
+    return true;
+}
+
+void CFetchBandingTask::ProcessBanding()
+{
+    const int32_t type = m_Board.type;
+    const CWeeklyAwardsDataList* list =
+        m_pPointers && type >= 0 && static_cast<size_t>(type) < m_pPointers->m_pWeeklyAwards.size()
+            ? m_pPointers->m_pWeeklyAwards[type]
+            : nullptr;
+    NLeaderboard::ProcessBanding(m_Board, list);
+    m_bDone = true;
+}
+
 // --- Every rewarded board ---
 
 CLeaderboardFetchRewardsTask::CLeaderboardFetchRewardsTask(CGameSystemPointers* pointers, const std::string& weekID)
@@ -242,13 +515,16 @@ CLeaderboardFetchRewardsTask::CLeaderboardFetchRewardsTask(CGameSystemPointers* 
 
 bool CLeaderboardFetchRewardsTask::Eligible(int32_t type) const
 {
-    if (!GetSuccessForType(type))
-        return false;
-    const SEntry& entry = m_Entries[type];
+    return GetSuccessForType(type) && IsEligibleEntry(type, m_Entries[type]);
+}
+
+bool CLeaderboardFetchRewardsTask::IsEligibleEntry(int32_t type, const SEntry& entry)
+{
     if (type == EType::WORLD)
-        return entry.score > 0;
+        return entry.score > 0 && static_cast<uint64_t>(entry.score) >= SSettings::uiLeaderboardMinimumScore;
     if (type == EType::LADDER_RATING)
-        return entry.score > 0; // the ladder's settings carry no minimum yet
+        return entry.score != -1 &&
+               entry.score > NLadder::SSettings::iScoreMinimum * NLadder::SSettings::iScoreMultiplier;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Leaderboards/LeaderboardRecords.h"
@@ -11,6 +12,7 @@
 #include "Game/Tasks/CompoundTask.h"
 
 class CGameSystemPointers;
+struct BRResponseLeaderboardScore;
 
 namespace NLeaderboard
 {
@@ -26,6 +28,21 @@ int64_t GetRewardWeekNumber(const std::string& boardID);
 // The band of the entry in the list, or -1 when the entry has no score or no band reaches it.
 int32_t CalculateBanding(const SEntry& entry, const CWeeklyAwardsDataList& list);
 
+// How long a fetch task waits for the service before it gives up with NO_CONNECTION, on the
+// game's clock: a reply that never comes (or answers another board) must not hold a screen.
+constexpr double kFetchTaskDeadlineSeconds = 30.0;
+
+// The rows of a board's top file, at most the top-score count plus one, sorted by score and ranked
+// from 0. A row without a user id or with a score out of range is kept as a row without a score.
+void FillTopScores(SLeaderboardInfo& board, const std::vector<BRResponseLeaderboardScore>& rows);
+// The rows of a banding file: a score under the minimum shows the minimum and counts as none. Each
+// boundary rank goes to the row at its position, or to a new empty row.
+void FillBanding(SLeaderboardInfo& board, const std::vector<BRResponseLeaderboardScore>& rows,
+                 const std::vector<int64_t>& boundaries, int64_t minimumScore);
+// Keeps the rows standing on a band's last rank, numbers them from 0 in score order and pads the
+// board with one empty row per band left over.
+void ProcessBanding(SLeaderboardInfo& board, const CWeeklyAwardsDataList* list);
+
 // Fetches the player's final entry on one board of a past week and the award band it earned,
 // from the award text that was in force that week. Writes into the slots its owner gives.
 class CFetchLeaderboardResultTask : public TaskBase
@@ -38,7 +55,8 @@ public:
     CFetchLeaderboardResultTask& operator=(const CFetchLeaderboardResultTask&) = delete;
 
     void Start() override;
-    bool Update() override { return m_bDone; }
+    // True when finished; a reply that has not come by the deadline ends it with NO_CONNECTION.
+    bool Update() override;
 
     // The award text of the rewarded week: the profile's copy, else the current list's; for the
     // pending ladder season, the season's banding.
@@ -60,8 +78,48 @@ private:
     SEntry* m_pEntry;
     std::string m_sLookupID;
     bool m_bDone = false;
+    double m_dDeadline = 0.0;
     // The reply's callback holds a weak copy: a task destroyed first hears nothing.
     std::shared_ptr<CFetchLeaderboardResultTask*> m_pSelf;
+};
+
+// Fills a board with the top list of its public file, for the board tab on show. The board, the
+// error and the friend list belong to the caller. Without a friend service here the friends board
+// finishes with NO_FRIENDS.
+class CFetchTopScoresTask : public TaskBase
+{
+public:
+    CFetchTopScoresTask(CGameSystemPointers* pointers, SLeaderboardInfo& board, EError::Enum& error);
+
+    void Start() override;
+    bool Update() override;
+
+protected:
+    // The board's key for the current week; empty when there is none (the error is then set).
+    std::string CurrentKey(const char* emptyText, const char* stateText);
+    // Whether the error still lets the task go on.
+    bool CanContinue() const;
+    // Ends a task that waited past its deadline.
+    bool PastDeadline();
+
+    CGameSystemPointers* m_pPointers;
+    SLeaderboardInfo& m_Board;
+    EError::Enum& m_eError;
+    bool m_bRanksRequested = false;
+    bool m_bDone = false;
+    double m_dDeadline = 0.0;
+};
+
+// Fills a board with one row per award band: the players at the bands' boundary ranks, from the
+// board's banding file.
+class CFetchBandingTask : public CFetchTopScoresTask
+{
+public:
+    using CFetchTopScoresTask::CFetchTopScoresTask;
+
+    void Start() override;
+    bool Update() override;
+    void ProcessBanding();
 };
 
 // Fetches last week's results of every rewarded board type, one after another, and keeps the
@@ -74,6 +132,9 @@ public:
     // Whether the type's result can earn a reward: the world board with a score above 0, the
     // ladder with one above its minimum; no other type.
     bool Eligible(int32_t type) const;
+    // The same for an entry of a type that succeeded: a world score above 0 and at least the
+    // board's minimum, a ladder rating above the ladder's minimum times its multiplier.
+    static bool IsEligibleEntry(int32_t type, const SEntry& entry);
     bool GetSuccessForType(int32_t type) const;
     EError::Enum GetErrorForType(int32_t type) const;
     SEntry GetPersonalEntryForType(int32_t type) const;

@@ -103,8 +103,12 @@ bool CPlayerProfileV1::ConvertLegacyBadges()
     for (const auto& [legacyID, count] : Badges)
     {
         NBadges::SBadgeWinData badge;
-        badge.id = NBadgesLegacy::LegacyBadgeIDToModernBadgeID(NBadgesLegacy::GetGenericLocalBadgeID(legacyID));
-        badge.cc = NBadgesLegacy::GetCountryCodeFromLocalBadgeID(legacyID);
+        // A key past the legacy range is no badge; it must not wrap into one.
+        const int id = legacyID > static_cast<uint64_t>(NBadgesLegacy::GetMaxLocalBadgeID())
+                           ? static_cast<int>(NBadgesLegacy::BADGE_NONE)
+                           : static_cast<int>(legacyID);
+        badge.id = NBadgesLegacy::LegacyBadgeIDToModernBadgeID(NBadgesLegacy::GetGenericLocalBadgeID(id));
+        badge.cc = NBadgesLegacy::GetCountryCodeFromLocalBadgeID(id);
         badge.rank = -1;
         badge.score = 0;
         badge.count = count > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())

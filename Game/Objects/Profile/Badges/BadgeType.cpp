@@ -1,5 +1,6 @@
 #include "Game/Objects/Profile/Badges/BadgeType.h"
 
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
@@ -22,6 +23,13 @@ int32_t BadgeType::StringToFlag(const std::string& name)
     return -1;
 }
 
+int32_t LeaderboardTypeToBadgeType(int32_t leaderboardType)
+{
+    if (leaderboardType < 0 || leaderboardType >= NLeaderboard::EType::kCount)
+        return -1;
+    return BadgeType::StringToFlag(NLeaderboard::EType::FlagToString(leaderboardType));
+}
+
 int32_t BadgeTypeToLeaderboardType(int32_t badgeType)
 {
     if (badgeType < 0 || badgeType >= BadgeType::kCount)
@@ -39,9 +47,33 @@ int32_t GetBadgeType(const std::string& badgeID, const CGameSystemPointers* poin
         if (board < 0 || board >= static_cast<int32_t>(pointers->m_pWeeklyAwards.size()))
             continue;
         const CWeeklyAwardsDataList* list = pointers->m_pWeeklyAwards[board];
-        if (list && list->GetInfo(badgeID))
+        if (list && IsValidBadgeIDForLeaderboard(badgeID, list))
             return type;
     }
     return -1;
+}
+
+int32_t GetBadgeType(const SBadgeWinData& badge)
+{
+    return BadgeType::StringToFlag(badge.type);
+}
+
+bool IsValidBadgeIDForLeaderboard(const std::string& badgeID, const CWeeklyAwardsDataList* list)
+{
+    if (badgeID.empty() || !list)
+        return false;
+    return list->GetInfo(badgeID).has_value();
+}
+
+bool IsBadgeInAwardList(const std::string& badgeID, const CWeeklyAwardsDataList* list)
+{
+    return list && list->GetInfo(badgeID).has_value();
+}
+
+bool IsValidBadgeID(const std::string& badgeID, const CGameSystemPointers* pointers)
+{
+    if (!BR_ASSERT(!badgeID.empty(), "Empty badge id is not valid!"))
+        return false;
+    return GetBadgeType(badgeID, pointers) != -1;
 }
 } // namespace NBadges

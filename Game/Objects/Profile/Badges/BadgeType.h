@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "Game/Objects/Profile/Badges/BadgeWinData.h"
+
 class CGameSystemPointers;
+class CWeeklyAwardsDataList;
 
 namespace NBadges
 {
@@ -27,6 +30,8 @@ std::string FlagToString(int32_t type);
 int32_t StringToFlag(const std::string& name);
 } // namespace BadgeType
 
+// The badge type of the same name as the leaderboard type; -1 for the types that give no badge.
+int32_t LeaderboardTypeToBadgeType(int32_t leaderboardType);
 // The leaderboard type of the same name as the badge type; -1 when there is none (the open
 // tournament badge has none).
 int32_t BadgeTypeToLeaderboardType(int32_t badgeType);
@@ -34,4 +39,13 @@ int32_t BadgeTypeToLeaderboardType(int32_t badgeType);
 // The first badge type, in value order, whose leaderboard's weekly award list knows the badge
 // id; -1 when none does or there are no lists.
 int32_t GetBadgeType(const std::string& badgeID, const CGameSystemPointers* pointers);
+// The type named by the record's own type field; -1 for an unknown name.
+int32_t GetBadgeType(const SBadgeWinData& badge);
+
+// Whether the list holds a band of that badge id; false for an empty id or a missing list.
+bool IsValidBadgeIDForLeaderboard(const std::string& badgeID, const CWeeklyAwardsDataList* list);
+// Whether the list holds a band of that badge id; false for a missing list.
+bool IsBadgeInAwardList(const std::string& badgeID, const CWeeklyAwardsDataList* list);
+// Whether one of the weekly award lists knows the id. An empty id is refused with an assertion.
+bool IsValidBadgeID(const std::string& badgeID, const CGameSystemPointers* pointers);
 } // namespace NBadges

@@ -2,7 +2,13 @@
 // reports when it cannot reach the services.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageLeaderboard.h"
+#include "Game/Objects/Profile/Ladder/LadderSettings.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -107,4 +113,130 @@ TEST_F(LeaderboardRewardsTaskTest, SignedOutTheTypesReportIt)
     EXPECT_TRUE(task.Update());
     EXPECT_EQ(task.GetErrorForType(EType::WORLD), EError::NOT_SIGNED_IN);
     EXPECT_FALSE(task.GetOverallSuccess());
+}
+
+namespace
+{
+BRResponseLeaderboardScore Row(const std::string& user, uint64_t score)
+{
+    BRResponseLeaderboardScore row;
+    row.userID = user;
+    row.score = score;
+    row.metadata = "name of " + user;
+    return row;
+}
+
+// Loads bands ending at the ranks into the list.
+void LoadBandsEndingAt(CWeeklyAwardsDataList& list, const std::vector<int64_t>& lastRanks)
+{
+    std::string text = "[";
+    for (const int64_t rank : lastRanks)
+        text += (text.size() > 1 ? "," : "") + std::string("{\"banding\":") + std::to_string(rank) + "}";
+    ASSERT_TRUE(list.LoadFromAwardString(text + "]"));
+}
+} // namespace
+
+TEST(LeaderboardRewardEligibility, WorldAndLadderScoresMustPassTheirMinimums)
+{
+    const struct
+    {
+        const char* what;
+        EType::Enum type;
+        int64_t score;
+        uint64_t boardMinimum;
+        bool eligible;
+    } cases[] = {
+        {"a world score of 0, even with no minimum", EType::WORLD, 0, 0, false},
+        {"a world score at the minimum", EType::WORLD, 5, 5, true},
+        {"a world score under the minimum", EType::WORLD, 4, 5, false},
+        {"a ladder rating exactly the minimum times the multiplier", EType::LADDER_RATING, 10, 1, false},
+        {"a ladder rating above it", EType::LADDER_RATING, 11, 1, true},
+        {"an unranked ladder entry", EType::LADDER_RATING, -1, 1, false},
+        {"a region score never pays through this check", EType::REGION, 500, 1, false},
+    };
+    NLadder::SSettings::ResetToDefaults(); // minimum 1, multiplier 10
+    for (const auto& c : cases)
+    {
+        NLeaderboard::SSettings::uiLeaderboardMinimumScore = c.boardMinimum;
+        SEntry entry("me");
+        entry.score = c.score;
+        EXPECT_EQ(CLeaderboardFetchRewardsTask::IsEligibleEntry(c.type, entry), c.eligible) << c.what;
+    }
+    NLeaderboard::SSettings::uiLeaderboardMinimumScore = 1;
+}
+
+TEST(LeaderboardTopScores, AFileOf150RowsGives101RankedInScoreOrder)
+{
+    std::vector<BRResponseLeaderboardScore> rows;
+    for (uint64_t i = 0; i < 150; ++i)
+        rows.push_back(Row("u" + std::to_string(i), 1000 + i)); // rising: the file is not in order
+    SLeaderboardInfo board;
+    FillTopScores(board, rows);
+    ASSERT_EQ(board.entries.size(), 101u);
+    EXPECT_EQ(board.entries.front().userID, "u100") << "the best of the rows that were kept";
+    EXPECT_EQ(board.entries.front().displayName, "name of u100");
+    for (size_t i = 0; i < board.entries.size(); ++i)
+        EXPECT_EQ(board.entries[i].rank, static_cast<int64_t>(i));
+    EXPECT_EQ(board.entries.back().userID, "u0");
+}
+
+TEST(LeaderboardTopScores, RowsTheFileGotWrongKeepNoScore)
+{
+    SLeaderboardInfo board;
+    FillTopScores(board, {Row("", 900), Row("huge", UINT64_MAX), Row("fine", 5)});
+    ASSERT_EQ(board.entries.size(), 3u);
+    EXPECT_EQ(board.entries[0].userID, "fine");
+    EXPECT_EQ(board.entries[0].score, 5);
+    for (size_t i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(board.entries[i].score, -1) << board.entries[i].userID;
+        EXPECT_FALSE(board.entries[i].hasScore) << board.entries[i].userID;
+    }
+}
+
+TEST(LeaderboardBanding, ThreeRowsAndFiveBoundariesGiveFiveBandsTheEmptyOnesLast)
+{
+    CWeeklyAwardsDataList list;
+    LoadBandsEndingAt(list, {0, 9, 24, 49, 99});
+    SLeaderboardInfo board;
+    FillBanding(board, {Row("a", 300), Row("b", 200), Row("c", 100)}, {0, 9, 24, 49, 99}, 1);
+    ASSERT_EQ(board.entries.size(), 5u);
+    EXPECT_EQ(board.entries[2].rank, 24) << "rows take the boundaries in file order";
+    EXPECT_EQ(board.entries[4].rank, 99);
+    EXPECT_EQ(board.entries[4].userID, "") << "the rest are new empty rows";
+
+    ProcessBanding(board, &list);
+    ASSERT_EQ(board.entries.size(), 5u);
+    const char* users[] = {"a", "b", "c", "", ""};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(board.entries[i].banding, static_cast<int64_t>(i));
+        EXPECT_EQ(board.entries[i].userID, users[i]);
+    }
+    EXPECT_EQ(board.entries[3].score, -1);
+}
+
+TEST(LeaderboardBanding, RowsOffABoundaryGoAndEachBandLeftOverGetsAnEmptyRow)
+{
+    CWeeklyAwardsDataList list;
+    LoadBandsEndingAt(list, {0, 9, 24});
+    SLeaderboardInfo board;
+    // The second boundary is no band's last rank.
+    FillBanding(board, {Row("a", 300), Row("low", 0), Row("c", 100)}, {0, 7, 24}, 50);
+    EXPECT_EQ(board.entries[1].score, 50) << "under the minimum: shown with the minimum";
+    EXPECT_FALSE(board.entries[1].hasScore);
+
+    ProcessBanding(board, &list);
+    ASSERT_EQ(board.entries.size(), 3u);
+    EXPECT_EQ(board.entries[0].userID, "a");
+    EXPECT_EQ(board.entries[1].userID, "c");
+    EXPECT_EQ(board.entries[1].banding, 1);
+    EXPECT_EQ(board.entries[2].userID, "");
+    EXPECT_EQ(board.entries[2].banding, 2);
+    EXPECT_EQ(board.entries[2].rank, -1);
+
+    SLeaderboardInfo noList;
+    FillBanding(noList, {Row("a", 300)}, {0}, 1);
+    ProcessBanding(noList, nullptr);
+    EXPECT_TRUE(noList.entries.empty()) << "without award bands no row is on a band";
 }

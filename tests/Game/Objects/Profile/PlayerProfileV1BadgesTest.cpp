@@ -46,14 +46,9 @@ std::vector<std::string> IdsOf(const std::vector<SBadgeWinData>& badges)
 class BadgeFixture : public ::testing::Test
 {
 protected:
-    BadgeFixture() : bag(IBasePointers())
-    {
-        profile.SetGameSystemPointers(&bag);
-        NBadgesLegacy::SetModernBadgeIDs({});
-    }
+    BadgeFixture() : bag(IBasePointers()) { profile.SetGameSystemPointers(&bag); }
     ~BadgeFixture() override
     {
-        NBadgesLegacy::SetModernBadgeIDs({});
         NGuild::SSettings::uiUSCentToMultiplier = 0;
         CLogging::DestroySingleton();
     }
@@ -233,24 +228,26 @@ TEST_F(BadgeFixture, LegacyBadgesConvertOnceWithCountryTypeAndBand)
     const uint64_t countries = NPlayerStats::GetFlagSpriteMap().size();
     const uint64_t usIndex = NPlayerStats::GetFlagSpriteMap().at("US").index;
     const uint64_t usBand10 = 13 + (10 - 9) * countries + usIndex;
-    NBadgesLegacy::SetModernBadgeIDs({{10, "local_top_100"}, {3, "world_top_50"}});
-    GiveAwards(EType::REGION, {{"local_top_100", 100}});
-    profile.Badges = {{usBand10, 2}, {3, 1}, {5, 4}};
+    GiveAwards(EType::REGION, {{"local_silver", 100}});
+    // A key that would wrap into the gold badge's number if it were narrowed.
+    const uint64_t wrapsToGold = (uint64_t{1} << 32) + 3;
+    profile.Badges = {{usBand10, 2}, {3, 1}, {wrapsToGold, 4}};
 
-    CCaptureLog log; // the id without a current badge is refused
+    CCaptureLog log; // the key that is no badge is refused
     EXPECT_TRUE(profile.ConvertLegacyBadges());
     EXPECT_TRUE(profile.Badges.empty());
     ASSERT_EQ(profile.BadgesList.size(), 2u);
     const SBadgeWinData& regional = profile.BadgesList[0];
-    EXPECT_EQ(regional.id, "local_top_100");
+    EXPECT_EQ(regional.id, "local_silver");
     EXPECT_EQ(regional.type, "REGION");
     EXPECT_EQ(regional.cc, "US");
     EXPECT_EQ(regional.rank, 100);
     EXPECT_EQ(regional.count, 2);
     const SBadgeWinData& typeless = profile.BadgesList[1];
-    EXPECT_EQ(typeless.id, "world_top_50");
+    EXPECT_EQ(typeless.id, "gold");
     EXPECT_EQ(typeless.type, "");
     EXPECT_EQ(typeless.rank, -1);
+    EXPECT_EQ(typeless.count, 1);
     EXPECT_TRUE(log.HasLineContaining("Badges: Tried to add badge with no id"));
 
     EXPECT_FALSE(profile.ConvertLegacyBadges());
@@ -258,12 +255,12 @@ TEST_F(BadgeFixture, LegacyBadgesConvertOnceWithCountryTypeAndBand)
 
 TEST(BadgesLegacyTest, RegionalIdsNameTheirCountryAndBand)
 {
-    const uint64_t countries = NPlayerStats::GetFlagSpriteMap().size();
+    const int countries = static_cast<int>(NPlayerStats::GetFlagSpriteMap().size());
     struct SCase
     {
-        uint64_t id;
+        int id;
         std::string country;
-        uint64_t generic;
+        int generic;
     };
     const SCase cases[] = {
         {12, "", 12},                                 // a country outside the table

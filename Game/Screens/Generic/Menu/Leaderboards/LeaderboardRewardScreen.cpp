@@ -4,16 +4,27 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
+#include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 
 namespace
 {
+const char* const kSmallFont = "vudadure_24";
+const char* const kLargeFont = "vudadure_36";
+const char* const kTitleFont = "vudadure_30_yellow_grey_stroke";
+
 std::string BoardTitle(NLeaderboard::EType::Enum type)
 {
     using namespace NLeaderboard::EType;
@@ -64,54 +75,142 @@ void CLeaderboardRewardScreen::Init(IScreenData* data)
         m_sRewardedWeek = m_eType == NLeaderboard::EType::LADDER_RATING ? profile->PendingSeason.sID
                                                                         : profile->LeaderboardAwaitingReward;
 
-    StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kTitleFont);
-    StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kBodyFont);
-    CBasePositionableObject* root = m_pRoot.get();
-    CCompoundSprite* background = PopupLayouts::MakeCompound(
-        m_pTextureManager, m_pEventManager, PopupLayouts::kLayoutFolder, PopupLayouts::kDefaultBackground);
-    background->SetParent(root);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "reward_badges");
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, NBadges::GetBadgeTexture(NBadges::BADGE_DISPLAY_LARGE));
+    if (m_eType == NLeaderboard::EType::REGION)
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, "championship_flags");
+    for (const char* font : {kSmallFont, kLargeFont, kTitleFont, NBadges::LABEL_FONT})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    SetupScreen();
+}
 
-    // The title: the board's name with an award, else that the player did not place.
+void CLeaderboardRewardScreen::SetupScreen()
+{
+    CBasePositionableObject* root = m_pRoot.get();
+    const bool wide = m_pAward && m_pAward->medallions > 0 && m_pAward->tokens > 0 && !m_pAward->badge.empty();
+    const CVec2 panelSize(wide ? 344.0f : 264.0f, 220.0f);
+    const float top = -panelSize.y / 2.0f;
+
+    // 1. The panel.
+    m_pPanel = UIHelpers::CreateBG(CVec2(0.0f, 0.0f), panelSize, m_pTextureManager, "shared_sheet", "notes_");
+    if (m_pPanel)
+        m_pPanel->SetParent(root);
+
+    // 2. The title: the board's name with an award, else that the player did not place.
     const bool ladder = m_eType == NLeaderboard::EType::LADDER_RATING;
     std::string title =
         ladder ? "PRESTIGE LEADERBOARD\nYou didn't place this time" : "WEEKLY LEADERBOARD\nYou didn't place this week";
     if (m_pAward && !BoardTitle(m_eType).empty())
         title = BoardTitle(m_eType);
-    m_pTitle = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), title, CVec2(0.0f, -95.0f),
-                                      SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, root);
+    m_pTitle = PopupLayouts::MakeText(FindFont(kTitleFont), title, CVec2(0.0f, top + 8.0f), SPRITE_ALIGNMENT_CENTRE,
+                                      SPRITE_ALIGNMENT_TOP, root);
     if (m_pAward)
         m_pTitle->SetScale(1.25f, 1.25f);
 
-    // What was earned.
-    std::string reward;
-    if (m_pAward)
-    {
-        reward = "You Earned";
-        if (m_pAward->medallions > 0)
-            reward += StringHelper::Format("\n%llu medallions", static_cast<unsigned long long>(m_pAward->medallions));
-        if (m_pAward->tokens > 0)
-            reward += StringHelper::Format("\n%llu tokens", static_cast<unsigned long long>(m_pAward->tokens));
-        if (!m_pAward->badge.empty())
-            reward += "\nNew Badge";
-    }
-    m_pReward = PopupLayouts::MakeText(FindFont(PopupLayouts::kBodyFont), reward, CVec2(0.0f, -20.0f),
-                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, root);
+    // 3. "You Earned" (empty without an award) under a ranked title.
     if (m_Entry.rank >= 0)
-        m_pRank =
-            PopupLayouts::MakeText(FindFont(PopupLayouts::kBodyFont),
-                                   StringHelper::Format("Final Rank : %lld", static_cast<long long>(m_Entry.rank + 1)),
-                                   CVec2(0.0f, 40.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, root);
+        m_pEarned = PopupLayouts::MakeText(FindFont(kLargeFont), m_pAward ? "You Earned" : "", CVec2(0.0f, top + 46.0f),
+                                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, root);
 
-    // The button.
-    SCompoundSprite* layout = m_pTextureManager ? m_pTextureManager->LoadCompound(PopupLayouts::kLobbyFolder,
-                                                                                  PopupLayouts::kReadyButton, false)
-                                                : nullptr;
-    auto* button = new CFlashingButton(m_pInput, "Accept", CVec2(0.0f, m_pAward ? 87.0f : 80.0f), layout, true, "TAP");
+    // 4. The reward tiles, in a row centred on the panel.
+    m_pRewardList = new CBasePositionableObject();
+    m_pRewardList->SetParent(root);
+    m_pRewardList->SetWH(CVec2(panelSize.x - 16.0f, 108.0f));
+    if (m_pAward && !m_pAward->badge.empty())
+    {
+        NBadges::SBadgeWinData badge;
+        badge.id = m_pAward->badge;
+        badge.type = NLeaderboard::EType::FlagToString(m_eType);
+        const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+        const std::string country = profile ? profile->LeaderboardAwaitingRewardCountryCode : std::string();
+        if (CBasePositionableObject* shown = NBadges::GetBadgeDisplayObj(
+                badge, m_pGamePointers, FindFont(NBadges::LABEL_FONT), NBadges::BADGE_DISPLAY_LARGE, 0, country, false))
+        {
+            CBasePositionableObject* tile = AddTile("badge");
+            shown->SetScale(0.9f, 0.9f);
+            shown->SetY(-10.0f);
+            shown->SetParent(tile);
+            PopupLayouts::MakeText(FindFont(kSmallFont), "New Badge", CVec2(0.0f, 33.0f), SPRITE_ALIGNMENT_CENTRE,
+                                   SPRITE_ALIGNMENT_CENTRE, tile);
+        }
+    }
+    if (!m_pAward)
+    {
+        CBasePositionableObject* tile = AddTile("nothing_won");
+        auto* nothing =
+            new CSprite(CVec2(0.0f, 0.0f), m_pTextureManager->GetSpriteInfoPtr("large_badges", "nothing_won"), false);
+        nothing->SetScale(0.8f, 0.8f);
+        nothing->SetParent(tile);
+    }
+    if (m_pAward && m_pAward->medallions > 0)
+    {
+        CBasePositionableObject* tile = AddTile("medallions");
+        auto* icon =
+            new CSprite(CVec2(0.0f, 0.0f), m_pTextureManager->GetSpriteInfoPtr("large_badges", "no_badge"), false);
+        icon->SetScale(0.8f, 0.8f);
+        icon->SetParent(tile);
+        auto* value = new CValueDisplay(static_cast<long long>(m_pAward->medallions), FindFont(kSmallFont),
+                                        m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
+                                        CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false);
+        value->SetY(33.0f);
+        value->SetParent(tile);
+    }
+    if (m_pAward && m_pAward->tokens > 0)
+    {
+        CBasePositionableObject* tile = AddTile("tokens");
+        if (SCompoundSprite* layout =
+                m_pTextureManager->LoadCompound("Assets/JSON/UILayout/BR Open/", "br_open_icon.json", false))
+        {
+            auto* icon = new CCompoundSprite(CVec2(0.0f, -15.0f), layout, m_pEventManager);
+            icon->SetScale(1.3f, 1.3f);
+            icon->SetParent(tile);
+        }
+        auto* value = new CValueDisplay(static_cast<long long>(m_pAward->tokens), FindFont(kSmallFont), m_pGamePointers,
+                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
+                                        CValueDisplay::VALUE_DISPLAY_OPEN_TOURNAMENT, "", "", false);
+        value->SetY(33.0f);
+        value->SetParent(tile);
+    }
+    const float step = 104.0f;
+    const float first = -step * (static_cast<float>(m_TileKinds.size()) - 1.0f) / 2.0f;
+    size_t index = 0;
+    for (const CBasePositionableObject& tile : m_pRewardList->GetChildren())
+        const_cast<CBasePositionableObject&>(tile).SetX(first + step * static_cast<float>(index++));
+
+    // 5. The final rank, grouped by the localised separator.
+    if (m_Entry.rank >= 0)
+    {
+        std::string separator = m_pGamePointers && m_pGamePointers->m_pLoc ? m_pGamePointers->m_pLoc->GetText(2) : "";
+        if (separator.empty())
+            separator = ",";
+        const std::string rank =
+            StringHelper::AddDigitGrouping(std::to_string(static_cast<long long>(m_Entry.rank) + 1), separator);
+        m_pRank = PopupLayouts::MakeText(FindFont(kSmallFont), StringHelper::Format("Final Rank : %s", rank.c_str()),
+                                         CVec2(0.0f, 62.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, root);
+        m_pRank->SetScale(1.1f, 1.1f);
+    }
+
+    // 6. The button: collect an award, or try again.
+    const char* frame = m_pAward ? "unlock_button_small" : "unlock_button_medium";
+    auto* button = new CSpriteButton(m_pInput, "Accept", CVec2(0.0f, m_pAward ? 87.0f : 80.0f),
+                                     m_pTextureManager->GetSpriteInfoPtr("lobby_screen", frame), true);
     button->SetParent(root);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), m_pAward ? "COLLECT" : "Try Again!", CVec2(),
-                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+    m_pButtonText = PopupLayouts::MakeText(FindFont(kSmallFont), m_pAward ? "COLLECT" : "Try Again!", CVec2(),
+                                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
     m_pButton = button;
+}
+
+CBasePositionableObject* CLeaderboardRewardScreen::AddTile(const std::string& kind)
+{
+    auto* tile = new CBasePositionableObject();
+    tile->SetParent(m_pRewardList);
+    if (CNineSlice* recess = UIHelpers::CreateInset(CVec2(0.0f, -5.0f), CVec2(100.0f, 100.0f), m_pTextureManager,
+                                                    "shared_sheet", "recess_light_blue"))
+        recess->SetParent(tile);
+    m_TileKinds.push_back(kind);
+    return tile;
 }
 
 void CLeaderboardRewardScreen::CollectRewards()

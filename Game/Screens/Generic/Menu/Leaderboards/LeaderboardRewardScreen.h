@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
@@ -9,6 +10,7 @@
 #include "Game/Screens/PopupScreenBase.h"
 
 class CBaseButton;
+class CNineSlice;
 class CTextObject;
 
 // What the reward popup shows: the board, the player's entry and the band earned (none for the
@@ -34,8 +36,16 @@ public:
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
+    // Builds the panel, its texts, the reward tiles and the button.
+    void SetupScreen();
     // Pays the award, at most once; nothing without one.
     void CollectRewards();
+
+    // What the tiles show, in order: "badge", "nothing_won", "medallions", "tokens".
+    const std::vector<std::string>& GetTileKinds() const { return m_TileKinds; }
+    CNineSlice* GetPanel() const { return m_pPanel; }
+    CTextObject* GetEarnedText() const { return m_pEarned; }
+    CTextObject* GetButtonText() const { return m_pButtonText; }
 
     CTextObject* GetTitleText() const { return m_pTitle; }
     CTextObject* GetRewardText() const { return m_pReward; }
@@ -44,12 +54,19 @@ public:
 
 private:
     void Close();
+    // Adds a tile of the reward row: the recess and what it holds.
+    CBasePositionableObject* AddTile(const std::string& kind);
 
     NLeaderboard::EType::Enum m_eType = NLeaderboard::EType::FRIENDS;
     NLeaderboard::SEntry m_Entry;
     std::unique_ptr<SWeeklyAwardInfo> m_pAward;
     std::string m_sRewardedWeek;
     bool m_bCollected = false;
+    CNineSlice* m_pPanel = nullptr;
+    CBasePositionableObject* m_pRewardList = nullptr;
+    std::vector<std::string> m_TileKinds;
+    CTextObject* m_pEarned = nullptr;
+    CTextObject* m_pButtonText = nullptr;
     CTextObject* m_pTitle = nullptr;
     CTextObject* m_pReward = nullptr;
     CTextObject* m_pRank = nullptr;

@@ -1,0 +1,154 @@
+// The weekly reward popup over the shipped sheets: its panel and tiles by what the award holds,
+// its texts, and closing it by the button or the back key.
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/LeaderboardRecords.h"
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
+
+namespace
+{
+namespace EType = NLeaderboard::EType;
+
+std::unique_ptr<SWeeklyAwardInfo> Award(uint64_t medallions, uint64_t tokens, const std::string& badge)
+{
+    auto award = std::make_unique<SWeeklyAwardInfo>();
+    award->medallions = medallions;
+    award->tokens = tokens;
+    award->badge = badge;
+    award->minRank = 0;
+    award->maxRank = 0;
+    return award;
+}
+
+class LeaderboardRewardScreenTest : public PopupFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        bag->m_pPlayerProfile = &player;
+    }
+    void TearDown() override
+    {
+        bag->m_pPlayerProfile = nullptr;
+        PopupFixture::TearDown();
+    }
+
+    // The popup over data the test keeps; the screen takes the award out of it.
+    CLeaderboardRewardScreen* OpenReward(EType::Enum type, int64_t rank, std::unique_ptr<SWeeklyAwardInfo> award)
+    {
+        data.type = type;
+        data.entry = NLeaderboard::SEntry("me");
+        data.entry.rank = rank;
+        data.entry.score = rank >= 0 ? 40 : -1;
+        data.award = std::move(award);
+        return Open<CLeaderboardRewardScreen>("LeaderboardRewardScreen", &data);
+    }
+
+    SLeaderboardRewardScreenData data;
+    CPlayerProfileV1 player;
+};
+} // namespace
+
+TEST_F(LeaderboardRewardScreenTest, ThePanelWidensOnlyForABadgeMedallionsAndTokensTogether)
+{
+    const struct
+    {
+        const char* what;
+        EType::Enum type;
+        uint64_t medallions;
+        uint64_t tokens;
+        const char* badge;
+        float width;
+        std::vector<std::string> tiles;
+        const char* title;
+    } cases[] = {
+        {"all three", EType::WORLD, 300, 5, "gold", 344.0f, {"badge", "medallions", "tokens"}, "WORLD LEADERBOARD"},
+        {"medallions alone", EType::WORLD, 300, 0, "", 264.0f, {"medallions"}, "WORLD LEADERBOARD"},
+        {"a badge and medallions",
+         EType::FRIENDS,
+         300,
+         0,
+         "friends_gold",
+         264.0f,
+         {"badge", "medallions"},
+         "FRIENDS LEADERBOARD"},
+        // The week kept no country, so the region badge has no flag to wear.
+        {"a badge that cannot be drawn has no tile",
+         EType::REGION,
+         300,
+         5,
+         "local_gold",
+         344.0f,
+         {"medallions", "tokens"},
+         "REGIONAL LEADERBOARD"},
+    };
+    for (const auto& c : cases)
+    {
+        CLeaderboardRewardScreen* screen = OpenReward(c.type, 3, Award(c.medallions, c.tokens, c.badge));
+        ASSERT_NE(screen, nullptr) << c.what;
+        ASSERT_NE(screen->GetPanel(), nullptr) << c.what;
+        EXPECT_FLOAT_EQ(screen->GetPanel()->GetW(), c.width) << c.what;
+        EXPECT_EQ(screen->GetTileKinds(), c.tiles) << c.what;
+        EXPECT_EQ(screen->GetTitleText()->GetText(), c.title) << c.what;
+        EXPECT_EQ(screen->GetButtonText()->GetText(), "COLLECT") << c.what;
+        menu->Unload(screen);
+    }
+}
+
+TEST_F(LeaderboardRewardScreenTest, NothingWonOffersTryAgainAndPaysNothing)
+{
+    CLeaderboardRewardScreen* screen = OpenReward(EType::WORLD, -1, nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetTitleText()->GetText(), "WEEKLY LEADERBOARD\nYou didn't place this week");
+    EXPECT_EQ(screen->GetTileKinds(), std::vector<std::string>{"nothing_won"});
+    EXPECT_EQ(screen->GetRankText(), nullptr) << "no rank line for an unranked entry";
+    EXPECT_EQ(screen->GetEarnedText(), nullptr);
+    EXPECT_EQ(screen->GetButtonText()->GetText(), "Try Again!");
+    EXPECT_FLOAT_EQ(dynamic_cast<CBasePositionableObject*>(screen->GetButton())->GetY(), 80.0f);
+
+    EXPECT_TRUE(screen->HandleBackButton());
+    EXPECT_FALSE(player.IsLeaderboardRewardProcessed(EType::WORLD)) << "nothing is marked without an award";
+}
+
+TEST_F(LeaderboardRewardScreenTest, ARankedEntryShowsItsFinalRankGroupedFromOne)
+{
+    CLeaderboardRewardScreen* ladder = OpenReward(EType::LADDER_RATING, 1233, nullptr);
+    ASSERT_NE(ladder, nullptr);
+    EXPECT_EQ(ladder->GetTitleText()->GetText(), "PRESTIGE LEADERBOARD\nYou didn't place this time");
+    ASSERT_NE(ladder->GetRankText(), nullptr);
+    EXPECT_EQ(ladder->GetRankText()->GetText(), "Final Rank : 1,234");
+    ASSERT_NE(ladder->GetEarnedText(), nullptr);
+    EXPECT_EQ(ladder->GetEarnedText()->GetText(), "") << "a ranked entry without an award earns nothing";
+    menu->Unload(ladder);
+
+    CLeaderboardRewardScreen* won = OpenReward(EType::REGION, 0, Award(100, 0, ""));
+    ASSERT_NE(won->GetEarnedText(), nullptr);
+    EXPECT_EQ(won->GetEarnedText()->GetText(), "You Earned");
+    EXPECT_EQ(won->GetRankText()->GetText(), "Final Rank : 1");
+    EXPECT_FLOAT_EQ(dynamic_cast<CBasePositionableObject*>(won->GetButton())->GetY(), 87.0f);
+}
+
+TEST_F(LeaderboardRewardScreenTest, TheBackKeyCollectsAsTheButtonDoesAndOnlyOnce)
+{
+    CLeaderboardRewardScreen* screen = OpenReward(EType::FRIENDS, 0, Award(100, 0, ""));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->HandleBackButton());
+    EXPECT_TRUE(player.IsLeaderboardRewardProcessed(EType::FRIENDS)) << "marked before anything is paid";
+    // A second press while it hides finds the award collected already.
+    player.ProcessedLeaderboardRewards = {};
+    EXPECT_TRUE(screen->HandleBackButton());
+    EXPECT_FALSE(player.IsLeaderboardRewardProcessed(EType::FRIENDS));
+}
