@@ -89,6 +89,8 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 // The map editor, reached only by its name.
 #include "Editor/Screens/EditorScreen.h"
 
@@ -319,6 +321,12 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTournamentScreen_BaseSetup(pointers);
     if (name == "TournamentRuleInfoPopup")
         return new TournamentRuleInfoPopup(pointers);
+    // The tournament browser.
+    if (name == "TournamentSelectScreen")
+        return new CTournamentSelectScreen(pointers);
+    // The tournaments hub.
+    if (name == "TournamentsMenuScreen")
+        return new CTournamentsMenuScreen(pointers);
     return nullptr;
 }
 } // namespace
