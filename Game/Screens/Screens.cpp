@@ -84,6 +84,7 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
@@ -324,6 +325,9 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The tournament browser.
     if (name == "TournamentSelectScreen")
         return new CTournamentSelectScreen(pointers);
+    // The bar that announces a waiting tournament match during another game.
+    if (name == "TournamentGamePendingScreen")
+        return new CTournamentGamePendingScreen(pointers);
     // The tournaments hub.
     if (name == "TournamentsMenuScreen")
         return new CTournamentsMenuScreen(pointers);

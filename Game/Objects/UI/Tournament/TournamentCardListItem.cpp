@@ -81,7 +81,7 @@ float TourCardElasticOut(float t)
 
 CTournamentCardListItem::CTournamentCardListItem(const CVec2& size, CGameSystemPointers* pointers, bool view,
                                                  bool myTournaments)
-    : CUIListItem(size), m_pPointers(pointers),
+    : CUIListItem(size), m_vCardSize(size), m_pPointers(pointers),
       m_pTextures(pointers != nullptr ? pointers->m_pTextureManager : nullptr),
       m_pLoc(pointers != nullptr ? pointers->m_pLoc : nullptr), m_bView(view), m_bMyTournaments(myTournaments)
 {
@@ -192,7 +192,7 @@ void CTournamentCardListItem::SetIsClub(bool club)
     m_pPanel->SetNineSliceSprite(NINE_SLICE_BOTTOM_RIGHT, frame(panel + "corner_02"), CVec2(-1.0f, 1.0f),
                                  SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM);
     m_pPanel->SetFillInsets(CVec2(5.0f, 5.0f), CVec2(5.0f, 5.0f));
-    m_pPanel->SetWH(GetExtent());
+    m_pPanel->SetWH(m_vCardSize);
     const std::string bar = club ? "recess_gold_" : "recess_blue_";
     m_pTitleBar->Setup(frame(bar + "top_left"), frame(bar + "top_mid"), frame(bar + "mid_left"), frame(bar + "fill"),
                        true);
@@ -206,7 +206,7 @@ void CTournamentCardListItem::SetIsClub(bool club)
                                     SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
     m_pTitleBar->SetNineSliceSprite(NINE_SLICE_RIGHT, frame(bar + "mid_right"), CVec2(1.0f, 0.0f),
                                     SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
-    m_pTitleBar->SetWH(CVec2(GetExtent().x - 16.0f, 25.0f));
+    m_pTitleBar->SetWH(CVec2(m_vCardSize.x - 16.0f, 25.0f));
 }
 
 std::string CTournamentCardListItem::ModeIconFrame(int32_t gameMode)
@@ -352,7 +352,7 @@ void CTournamentCardListItem::SetTournamentData(const std::shared_ptr<Tournament
     {
         m_pRestrictedIcon->m_bVisible = summary->restrictedTowerMask != 0;
         CTextObject* title = m_pTitle;
-        m_pTitle->SetText(FitName(summary->creatorName, GetExtent().x - 86.0f,
+        m_pTitle->SetText(FitName(summary->creatorName, m_vCardSize.x - 86.0f,
                                   [title](const std::string& text)
                                   {
                                       title->SetText(text);

@@ -70,6 +70,7 @@ private:
     std::string Text(uint32_t number) const;
     void LayoutLines();
 
+    CVec2 m_vCardSize;
     CGameSystemPointers* m_pPointers = nullptr; // not owned
     CTextureManager* m_pTextures = nullptr;     // not owned
     const CLoc* m_pLoc = nullptr;               // not owned
