@@ -587,5 +587,7 @@ TEST_F(TournamentLiveAreaTest, TheImmediatePlaqueIsSettledVisibleAndAtFullSize)
     EXPECT_NEAR(page->GetShake(), 0.5f, 0.001f);
     page->SetShake(3.0f);
     EXPECT_NEAR(page->GetShake(), 1.0f, 0.001f);
+    menu->Unload(screen);
+    Run(0.2f);
 }
 } // namespace
