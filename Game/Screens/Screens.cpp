@@ -84,11 +84,14 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 // The map editor, reached only by its name.
 #include "Editor/Screens/EditorScreen.h"
 
@@ -319,6 +322,15 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTournamentScreen_BaseSetup(pointers);
     if (name == "TournamentRuleInfoPopup")
         return new TournamentRuleInfoPopup(pointers);
+    // The tournament browser.
+    if (name == "TournamentSelectScreen")
+        return new CTournamentSelectScreen(pointers);
+    // The bar that announces a waiting tournament match during another game.
+    if (name == "TournamentGamePendingScreen")
+        return new CTournamentGamePendingScreen(pointers);
+    // The tournaments hub.
+    if (name == "TournamentsMenuScreen")
+        return new CTournamentsMenuScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -28,6 +28,9 @@ SScreenRequests LiveRequests()
     live.modify = [](CEventManager* events, eREACH_Availability reach, STournamentData data, STournamentState state)
     { return ModifyTournamentState(events, reach, std::move(data), std::move(state)); };
     live.leaveOpen = [](CEventManager* events, SOpenData open) { LeaveOpen(events, std::move(open)); };
+    live.create = [](CEventManager* events, eREACH_Availability reach, STournamentRules rules, STournamentState state,
+                     STournamentPublicData summary)
+    { return CreateTournament(events, reach, std::move(rules), std::move(state), std::move(summary)); };
     live.requestStats = [](CGameSystemPointers* pointers, const std::string& id)
     { NPlayerStats::SendPlayerStatsRequest(pointers, id, ""); };
     return live;

@@ -26,6 +26,8 @@ struct SScreenRequests
     tFlagRequest setReady;
     std::function<bool(CEventManager*, eREACH_Availability, STournamentData, STournamentState)> modify;
     std::function<void(CEventManager*, SOpenData)> leaveOpen;
+    std::function<bool(CEventManager*, eREACH_Availability, STournamentRules, STournamentState, STournamentPublicData)>
+        create;
     std::function<void(CGameSystemPointers*, const std::string&)> requestStats;
 };
 

@@ -2,6 +2,7 @@
 // of results the player has not seen, and the winner's plaque.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <list>
@@ -59,7 +60,9 @@ protected:
     static STournamentData Bracket(int32_t players, int32_t mapsPerGame = 1, const std::string& creator = "c")
     {
         STournamentData record = Record(creator, {});
-        record.rules.maxPlayers = players;
+        // Rules seat a multiple of four (the container closes on any other); a bracket of two,
+        // as an open's last stage has, sits in four seats and the page lays out its one round.
+        record.rules.maxPlayers = std::max(players, 4);
         record.rules.mapsPerGame = mapsPerGame;
         record.rules.matchWindow = 300000;
         record.rules.matchGrace = 60000;
@@ -86,8 +89,25 @@ protected:
         return record;
     }
 
+    // Whether the screen is still in the tree: a container that refused its record has closed.
+    bool IsLoaded(const CBaseScreen* screen)
+    {
+        std::list<CBaseScreen*> screens;
+        manager->GetScreenListRecursive(screens);
+        for (CBaseScreen* live : screens)
+        {
+            if (live == screen && dynamic_cast<CTournamentScreen*>(live) != nullptr)
+                return true;
+        }
+        return false;
+    }
     CTournamentScreen_LiveArea* Live(CTournamentScreen* screen)
     {
+        if (!IsLoaded(screen))
+        {
+            ADD_FAILURE() << "the tournament screen closed";
+            return nullptr;
+        }
         auto* page = dynamic_cast<CTournamentScreen_LiveArea*>(screen->GetCurrentSubScreen());
         EXPECT_NE(page, nullptr);
         return page;
@@ -511,10 +531,17 @@ TEST_F(TournamentLiveAreaTest, AForfeitAlertsOncePerMatchupWithTheTextsOfItsRoun
             record.open.seasonId = "S1";
             record.open.stage = row.openStage;
             record.open.index = 0;
+            record.open.groupSize = 8;
         }
+        // The player's own tournament: a spectator hears of no forfeit.
+        record.players[0] = kMe;
+        record.bracket.rounds[0].matchups[0].players[0] = kMe;
+        profile.ActiveTournamentID = row.openStage >= 0 ? std::string() : record.id;
+        profile.ActiveOpenTournamentID = row.openStage >= 0 ? record.id : std::string();
         CTournamentScreen* screen = OpenOn(record);
         CTournamentScreen_LiveArea* page = Live(screen);
         ASSERT_NE(page, nullptr);
+        ASSERT_FALSE(screen->m_bSpectating) << row.round << " " << row.openStage;
         Tournament::SBracketPosition at;
         at.round = row.round;
         at.match = 0;
@@ -537,6 +564,8 @@ TEST_F(TournamentLiveAreaTest, AForfeitAlertsOncePerMatchupWithTheTextsOfItsRoun
         Run(0.2f);
         profile.NewFeatures.clear();
     }
+    profile.ActiveTournamentID.clear();
+    profile.ActiveOpenTournamentID.clear();
 }
 
 TEST_F(TournamentLiveAreaTest, TheImmediatePlaqueIsSettledVisibleAndAtFullSize)
@@ -558,5 +587,7 @@ TEST_F(TournamentLiveAreaTest, TheImmediatePlaqueIsSettledVisibleAndAtFullSize)
     EXPECT_NEAR(page->GetShake(), 0.5f, 0.001f);
     page->SetShake(3.0f);
     EXPECT_NEAR(page->GetShake(), 1.0f, 0.001f);
+    menu->Unload(screen);
+    Run(0.2f);
 }
 } // namespace

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Graphics/Lists/UIListListener_Click.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListListener_Scroller.h"
+#include "Game/Objects/Spectate/SearchFilter.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Utilities/FlagStringConvertor.h"
+
+class CBaseButton;
+class CColouredQuad;
+class CFlashingButton;
+class CSprite;
+class CTextObject;
+class CUIList;
+class CUIListController_Scroller;
+
+// The tournament browser ("TournamentSelectScreen"). Join mode lists public tournaments still
+// gathering players and takes a tournament code; view mode lists running tournaments by
+// category and player name. A mode filter narrows both. Results come a page at a time from the
+// tournament search; placeholders at the end fetch the next page when they scroll into view.
+// Main thread only; a new search or Uninit cancels every outstanding request.
+class CTournamentSelectScreen : public CQuibsBaseScreen,
+                                public CMainMenuSubScreen,
+                                public IUIListListener_Click,
+                                public IUIListListener_Scroller,
+                                public ITextInputScreenDelegate,
+                                public CFlagStringConvertor
+{
+public:
+    enum eState : int32_t
+    {
+        State_Created = 0,
+        State_Entering = 1,
+        State_Leaving = 2,
+        State_Waiting = 3,
+        State_ListToEnter = 4,
+        State_ListEntering = 5,
+        State_ListLeaving = 6,
+        State_Ready = 7,
+    };
+    using tSummaries = std::vector<std::shared_ptr<Tournament::STournamentPublicData>>;
+
+    static constexpr unsigned int kCategoryNames = 0;
+    static inline const CVec2 c_vec2ReplayCardMargin{2.0f, 2.0f};
+    static constexpr int kColumns = 3;
+
+    explicit CTournamentSelectScreen(CGameSystemPointers* pointers);
+    ~CTournamentSelectScreen() override;
+
+    // --- Screen ---
+    void Init(IScreenData* data) override;
+    void Uninit() override;
+    void Show() override;
+    void Process(const SGameTime& time) override;
+    void Input(const SGameTime& time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    // Acts only on clicks; the flashing buttons once their flash has ended.
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    void HandleButton(CBaseButton* button);
+
+    // --- Leaving ---
+    bool CloseToScreen(const std::string& name, IScreenData* data) override;
+    void CloseToMenu() override;
+    void Close() override;
+
+    // --- Filters and searching ---
+    // Unchanged values do nothing; with search, a changed one starts a new search.
+    void SelectCategory(int32_t category, bool search);
+    void SelectFilter(int32_t filter, bool search);
+    void UpdateSearchText(const std::string& text);
+    Tournament::STournamentSearchFilter BuildSearchFilter();
+    void SearchTournaments(const Tournament::STournamentSearchFilter& filter, const std::string& tag);
+    void TournamentSearchResults(tSummaries results);
+    void SearchAdditionalTournaments(const Tournament::STournamentSearchFilter& filter, const std::string& tag);
+    void TournamentAdditionalSearchResults(tSummaries results);
+    // The answer to a code search.
+    void TournamentSearchResult(std::shared_ptr<Tournament::STournamentPublicData> summary);
+    // Asks for the next page when a placeholder is in view.
+    void CheckForVisibleSpinners();
+
+    // --- List and text input notices ---
+    void UIListClick(CUIList* list, int index) override;
+    void UIListScrollChanged(CUIList* list, CVec2 scroll) override;
+    void TextInput(const std::string& text) override;
+    void TextInputCancel() override {}
+    void TextInputAccept() override;
+
+    // --- Queries ---
+    eState GetState() const { return m_eState; }
+    bool IsViewMode() const { return m_bView; }
+    int32_t GetFilter() const { return m_Search.filter; }
+    int32_t GetCategory() const { return m_Search.category; }
+    const std::string& GetSearchText() const { return m_Search.text; }
+    const std::string& GetTargetScreen() const { return m_sPendingScreenName; }
+    uint32_t GetRequestedCount() const { return m_uRequested; }
+    bool IsWaitingForMore() const { return m_bWaitingForMore; }
+    CUIList* GetList() const { return m_pList; }
+    CUIListController_Scroller* GetScroller() const { return m_pScroller.get(); }
+    CTextObject* GetTitle() const { return m_pTitle; }
+    CTextObject* GetFilterLabel() const { return m_pFilterLabel; }
+    CTextObject* GetSearchField() const { return m_pSearchText; }
+    CTextObject* GetNoResultsText() const { return m_pNoResults; }
+    // A button of the screen by name, or null.
+    CBaseButton* GetButton(const std::string& name) const;
+    // Cards with a summary, and placeholders still empty.
+    size_t CountCards() const;
+    size_t CountPlaceholders() const;
+    // The localised text of the number, or the English one.
+    std::string Text(uint32_t number) const;
+
+private:
+    void InitHeader(const Tournament::STournamentSearch& search, bool view);
+    void BuildList();
+    void BuildBottomBar();
+    CBaseButton* AddScreenButton(CBaseButton* button);
+    void UpdateListScroller(const tSummaries& results);
+    void AddToListScroller(const tSummaries& results);
+    void ProcessState();
+    void OnTransitionOut();
+    void OpenKeyboardForField();
+    void ShowSignInPrompt();
+    void ShowAlert(uint32_t title, uint32_t message);
+    void StartSlide(int transition, float from, float to, float delay, int easing);
+    float SlideValue(int transition) const;
+    bool SlideEnded(int transition) const;
+    void ApplySlides();
+    CBaseScreen* RootScreen();
+
+    bool m_bView = false;
+    Tournament::STournamentSearch m_Search;
+    Tournament::STournamentSearchFilter m_LastFilter;
+    uint32_t m_uRequested = 0;
+    bool m_bWaitingForMore = false;
+    std::unique_ptr<tSummaries> m_pPendingResults;
+    std::unique_ptr<tSummaries> m_pPendingAdditional;
+    eState m_eState = State_Created;
+    eState m_eNextState = State_Created;
+    std::string m_sLastButton;
+    CBaseButton* m_pDeferredButton = nullptr;
+    std::map<int32_t, std::string> m_FilterLabels;
+    std::map<int32_t, CSprite*> m_CategoryFills;
+    float m_fHeaderHeight = 0.0f;
+    // Slides: screen (header, back and refresh, bottom bar) and list; 0 shown, 1 away.
+    int m_iScreenSlide = -1;
+    int m_iListSlide = -1;
+
+    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    CBasePositionableObject* m_pHeader = nullptr;
+    CBasePositionableObject* m_pListHolder = nullptr;
+    CUIList* m_pList = nullptr;
+    std::shared_ptr<CUIListController_Scroller> m_pScroller;
+    CTextObject* m_pTitle = nullptr;
+    CTextObject* m_pFilterLabel = nullptr;
+    CTextObject* m_pSearchText = nullptr;
+    CTextObject* m_pNoResults = nullptr;
+    CBasePositionableObject* m_pWaiting = nullptr;
+    CColouredQuad* m_pBottomBar = nullptr;
+    CBasePositionableObject* m_pBackHolder = nullptr;
+    CBasePositionableObject* m_pRefreshHolder = nullptr;
+    std::vector<CBaseButton*> m_Buttons; // in the scene; not owned
+    std::unique_ptr<STextInputScreenData> m_pTextInputData;
+};

@@ -1,0 +1,302 @@
+// The tournament browser: its modes, the first page of results with its placeholders, the pages
+// fetched as placeholders come into view, the join list's filtering, and leaving.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Spectate/SearchFilter.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/Tournaments/TournamentEnums.h"
+#include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
+#include "Game/Settings/TournamentSession.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+using tSummaries = CTournamentSelectScreen::tSummaries;
+
+class TournamentSelectScreenTest : public TournamentScreenFixture
+{
+protected:
+    // The index is not asked: each test hands the answers in itself.
+    void SetUp() override
+    {
+        TournamentScreenFixture::SetUp();
+        m_pSearch = bag->m_pTournamentSearch;
+        bag->m_pTournamentSearch = nullptr;
+    }
+    void TearDown() override
+    {
+        bag->m_pTournamentSearch = m_pSearch;
+        TournamentScreenFixture::TearDown();
+    }
+    CTournamentSelectScreen* OpenBrowser(bool view, const std::string& returnScreen = std::string())
+    {
+        data = std::make_unique<STournamentSelectScreenData>();
+        data->viewOnly = view;
+        data->returnScreen = returnScreen;
+        auto* screen = Open<CTournamentSelectScreen>("TournamentSelectScreen", data.get());
+        // The screen slides in, then asks for its first page.
+        Run(1.0f);
+        return screen;
+    }
+    // A page of tournaments still gathering players, ids from the first number on.
+    tSummaries Page(size_t count, size_t first = 0) const
+    {
+        tSummaries page;
+        for (size_t i = 0; i < count; ++i)
+        {
+            auto summary = std::make_shared<Tournament::STournamentPublicData>("T" + std::to_string(first + i));
+            summary->creator = "c";
+            summary->creatorName = "Creator " + std::to_string(first + i);
+            summary->startAt = NowMS() + 600000;
+            summary->playerCount = 2;
+            summary->maxPlayerCount = 8;
+            page.push_back(summary);
+        }
+        return page;
+    }
+    // The first page arrives and the list slides in.
+    void AnswerFirstPage(CTournamentSelectScreen* screen, tSummaries page)
+    {
+        ASSERT_EQ(screen->GetState(), CTournamentSelectScreen::State_Waiting);
+        screen->TournamentSearchResults(std::move(page));
+        Run(0.5f);
+        ASSERT_EQ(screen->GetState(), CTournamentSelectScreen::State_Ready);
+    }
+    // Scrolls the list to its end, where the placeholders are.
+    void ScrollToEnd(CTournamentSelectScreen* screen)
+    {
+        screen->GetScroller()->SetScroll(CVec2(0.0f, -100000.0f));
+        Tick(0.1f);
+        screen->CheckForVisibleSpinners();
+    }
+
+    std::unique_ptr<STournamentSelectScreenData> data;
+
+private:
+    CTournamentSearch* m_pSearch = nullptr;
+};
+
+TEST_F(TournamentSelectScreenTest, JoinModeShowsTheJoinTitleAndTheCodePlaceholderWithoutViewControls)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->IsViewMode());
+    EXPECT_EQ(screen->GetTitle()->GetText(), loc->GetText(202u));
+    EXPECT_EQ(screen->GetSearchField()->GetText(), loc->GetText(203u));
+    EXPECT_FALSE(loc->GetText(202u).empty());
+    for (const char* name : {"category_live", "category_myreplays", "replays", "store_button"})
+        EXPECT_EQ(screen->GetButton(name), nullptr) << name;
+    EXPECT_NE(screen->GetButton("filter"), nullptr);
+    EXPECT_NE(screen->GetButton("search_go"), nullptr);
+}
+
+TEST_F(TournamentSelectScreenTest, ViewModeOpensOnTheSavedSearch)
+{
+    data = std::make_unique<STournamentSelectScreenData>();
+    data->viewOnly = true;
+    data->returnScreen = "ReplaySelectScreen";
+    data->search.filter = Tournament::TSF_Defense;
+    data->search.category = Replays::eReplayCategory_Popular;
+    data->search.text = "Alice";
+    auto* screen = Open<CTournamentSelectScreen>("TournamentSelectScreen", data.get());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetFilter(), Tournament::TSF_Defense);
+    EXPECT_EQ(screen->GetCategory(), Replays::eReplayCategory_Popular);
+    EXPECT_EQ(screen->GetSearchField()->GetText(), "Alice");
+    EXPECT_NE(screen->GetFilterLabel()->GetText().find("DEFENSE"), std::string::npos)
+        << screen->GetFilterLabel()->GetText();
+    EXPECT_NE(screen->GetButton("category_popular"), nullptr);
+    EXPECT_NE(screen->GetButton("replays"), nullptr);
+}
+
+TEST_F(TournamentSelectScreenTest, AFullFirstPageGetsPlaceholdersAndLaterPagesUntil150Cards)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetRequestedCount(), 30u);
+    AnswerFirstPage(screen, Page(30));
+    EXPECT_EQ(screen->CountCards(), 30u);
+    EXPECT_EQ(screen->CountPlaceholders(), 30u);
+    EXPECT_FALSE(screen->IsWaitingForMore()) << "the placeholders are below the fold";
+
+    // Each placeholder row in view asks for the next page at the next offset.
+    for (uint32_t offset = 30; offset < 150; offset += 30)
+    {
+        ScrollToEnd(screen);
+        ASSERT_TRUE(screen->IsWaitingForMore()) << offset;
+        EXPECT_EQ(screen->GetRequestedCount(), offset + 30) << "the page asked for starts at " << offset;
+        screen->TournamentAdditionalSearchResults(Page(30, offset));
+        Run(0.2f);
+        EXPECT_EQ(screen->CountCards(), offset + 30);
+    }
+    // 150 cards: the last full page ends the list.
+    EXPECT_EQ(screen->CountCards(), 150u);
+    EXPECT_EQ(screen->CountPlaceholders(), 0u);
+    EXPECT_FALSE(screen->IsWaitingForMore());
+}
+
+TEST_F(TournamentSelectScreenTest, AShortFirstPageHasNoPlaceholdersAndAsksForNothingMore)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    AnswerFirstPage(screen, Page(29));
+    EXPECT_EQ(screen->CountCards(), 29u);
+    EXPECT_EQ(screen->CountPlaceholders(), 0u);
+    ScrollToEnd(screen);
+    EXPECT_FALSE(screen->IsWaitingForMore());
+    EXPECT_EQ(screen->GetRequestedCount(), 30u);
+}
+
+TEST_F(TournamentSelectScreenTest, TheJoinListHidesFullAndStartedTournamentsOfTheFirstPage)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    tSummaries page = Page(30);
+    page[3]->playerCount = page[3]->maxPlayerCount;
+    page[5]->startAt = NowMS() - 1000;
+    AnswerFirstPage(screen, page);
+    std::vector<std::string> ids;
+    for (CUIListItem* item : screen->GetList()->GetItems())
+    {
+        if (auto* card = dynamic_cast<CTournamentCardListItem*>(item); card != nullptr && !card->IsPlaceholder())
+            ids.push_back(card->GetSummary()->id);
+    }
+    EXPECT_EQ(ids.size(), 28u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "T3"), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "T5"), 0);
+    // A page of 30 with a full one counts as 29: no placeholders follow.
+    EXPECT_EQ(screen->CountPlaceholders(), 0u);
+}
+
+TEST_F(TournamentSelectScreenTest, AnEmptyResultSaysNoTournamentsFound)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(true, "TournamentsMenuScreen");
+    ASSERT_NE(screen, nullptr);
+    AnswerFirstPage(screen, {});
+    EXPECT_TRUE(screen->GetNoResultsText()->m_bVisible);
+}
+
+TEST_F(TournamentSelectScreenTest, ReselectingTheCurrentFilterStartsNoSearch)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    AnswerFirstPage(screen, Page(3));
+    screen->SelectFilter(screen->GetFilter(), true);
+    EXPECT_EQ(screen->GetState(), CTournamentSelectScreen::State_Ready);
+    screen->SelectFilter(Tournament::TSF_Club, true);
+    EXPECT_EQ(screen->GetState(), CTournamentSelectScreen::State_ListLeaving);
+    EXPECT_EQ(Tournament::Session::LastSearchParameters.filter, Tournament::TSF_Club);
+}
+
+TEST_F(TournamentSelectScreenTest, BackInJoinModeLeadsToTheHubAndForgetsTheSearch)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    AnswerFirstPage(screen, Page(3));
+    Tournament::Session::LastSearchParameters.text = "kept?";
+    EXPECT_TRUE(screen->HandleBackButton());
+    EXPECT_EQ(screen->GetTargetScreen(), "TournamentsMenuScreen");
+    EXPECT_TRUE(Tournament::Session::LastSearchParameters.text.empty());
+    EXPECT_EQ(screen->GetState(), CTournamentSelectScreen::State_Leaving);
+}
+
+TEST_F(TournamentSelectScreenTest, ClickingACardOpensItsTournamentAndAPlaceholderDoesNothing)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    AnswerFirstPage(screen, Page(30));
+    screen->UIListClick(screen->GetList(), 45);
+    EXPECT_EQ(screen->GetState(), CTournamentSelectScreen::State_Ready);
+    screen->UIListClick(screen->GetList(), 2);
+    EXPECT_EQ(screen->GetTargetScreen(), "TournamentScreen");
+    EXPECT_EQ(screen->GetState(), CTournamentSelectScreen::State_Leaving);
+}
+
+TEST_F(TournamentSelectScreenTest, ACodeSearchThatFindsNothingOnlyLogs)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    AnswerFirstPage(screen, Page(1));
+    CCaptureLog log;
+    screen->TournamentSearchResult(nullptr);
+    screen->TournamentSearchResult(std::make_shared<Tournament::STournamentPublicData>(""));
+    EXPECT_TRUE(log.HasLineContaining("Invalid result returned."));
+    EXPECT_EQ(screen->GetState(), CTournamentSelectScreen::State_Ready);
+}
+} // namespace
+
+// The card's texts, apart from its scene.
+namespace
+{
+TEST(TournamentCardTextsTest, AnOpenLineNamesItsGroupStageAndRound)
+{
+    const struct
+    {
+        int32_t stage;
+        int32_t index;
+        int32_t groupSize;
+        std::string line;
+    } rows[] = {
+        {0, 5, 4, "Group 2 - Stage 2"},
+        {0, 5, -1, "Group X - Stage 6"},
+        {1, 2, 4, "Stage 3"},
+        {2, 7, 4, "Stage"},
+    };
+    for (const auto& row : rows)
+    {
+        Tournament::STournamentOpenInfo open;
+        open.stage = row.stage;
+        open.index = row.index;
+        open.groupSize = row.groupSize;
+        EXPECT_EQ(CTournamentCardListItem::OpenLineText(open, "Stage"), row.line) << row.stage << " " << row.index;
+    }
+}
+
+TEST(TournamentCardTextsTest, AnUnknownGameModeIsLoggedAndShowsAssault)
+{
+    CCaptureLog log;
+    EXPECT_EQ(CTournamentCardListItem::ModeIconFrame(2), "assault_icon");
+    EXPECT_TRUE(log.HasLineContaining("Unhandled game mode: 2"));
+    EXPECT_EQ(CTournamentCardListItem::ModeIconFrame(1), "defensive_icon");
+    EXPECT_EQ(CTournamentCardListItem::ModeIconFrame(3), "icon_card_vornix");
+}
+
+TEST(TournamentCardTextsTest, MyTournamentsCardsExpireAfterTheExpiry)
+{
+    Tournament::Settings::ResetToDefaults();
+    const uint64_t day = 86400000;
+    EXPECT_EQ(CTournamentCardListItem::ExpiryText(0, 8 * day, nullptr), "Expired");
+    EXPECT_EQ(CTournamentCardListItem::ExpiryText(0, 7 * day, nullptr), "Expired");
+    EXPECT_EQ(CTournamentCardListItem::ExpiryText(0, 7 * day - 5000, nullptr), "Expires in: 5s");
+}
+
+TEST(TournamentCardTextsTest, NamesAreCutOnWholeCharactersWithDots)
+{
+    // Each byte is one unit wide.
+    auto width = [](const std::string& text) { return static_cast<float>(text.size()); };
+    EXPECT_EQ(CTournamentCardListItem::FitName("short", 10.0f, width), "short");
+    EXPECT_EQ(CTournamentCardListItem::FitName("abcdefghijkl", 8.0f, width), "abcde...");
+    // Two-byte characters are never split.
+    EXPECT_EQ(CTournamentCardListItem::FitName("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 8.0f, width),
+              "\xC3\xA9\xC3\xA9...");
+    // Never fewer than one character and the dots.
+    EXPECT_EQ(CTournamentCardListItem::FitName("abcdef", 1.0f, width), "a...");
+    // Broken text is cut no further than its valid start.
+    EXPECT_EQ(CTournamentCardListItem::FitName("ab\xFF\xFEzzzzzzzz", 4.0f, width), "a...");
+}
+} // namespace

@@ -1,0 +1,100 @@
+// In the real window: the tournament browser in join mode, opened from the main menu, shows its
+// header and a first page of tournament cards.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
+#include "Game/Screens/Screens.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+namespace
+{
+using match_window::CMatchWindowFixture;
+
+class TournamentBrowseWindowTest : public CMatchWindowFixture
+{
+protected:
+    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
+};
+} // namespace
+
+TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
+{
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            return Screens() != nullptr && Menu() != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
+                   Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
+        },
+        3000))
+        << "the menu never came up";
+    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
+
+    // The menu's own buttons make way, as they do when the hub opens the browser.
+    Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+    RunUntil([] { return false; }, 60);
+    STournamentSelectScreenData data;
+    CQuibsBaseScreen* created =
+        GetScreenForParadigm("TournamentSelectScreen", UIParadigm_Tablet, Menu()->GetGamePointers());
+    ASSERT_NE(created, nullptr);
+    Menu()->Load(created, &data, -1.0f, 0);
+    auto* screen = dynamic_cast<CTournamentSelectScreen*>(created);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return screen->GetState() == CTournamentSelectScreen::State_Waiting; }, 600))
+        << "the browser never asked for its first page";
+
+    // The index is not reachable here: its request is dropped and a page is handed in.
+    if (CTournamentSearch* search = Menu()->GetGamePointers()->m_pTournamentSearch)
+        search->CancelRequests();
+    CTournamentSelectScreen::tSummaries page;
+    const char* creators[] = {"Ann", "Bob", "Cleo the Magnificent Tactician", "Dan", "Eve", "Fay", "Gus"};
+    for (int i = 0; i < 7; ++i)
+    {
+        auto summary = std::make_shared<Tournament::STournamentPublicData>("T" + std::to_string(i));
+        summary->creator = "c" + std::to_string(i);
+        summary->creatorName = creators[i];
+        summary->startAt = static_cast<uint64_t>(BRManager::GetTimeMS()) + 600000 * static_cast<uint64_t>(i + 1);
+        summary->playerCount = 1 + i % 3;
+        summary->maxPlayerCount = 8;
+        summary->roundLimit = 30;
+        summary->mapsPerGame = i % 2 == 0 ? 1 : 3;
+        summary->gameMode = i % 3 == 1 ? GM_Defense : (i % 3 == 2 ? GM_CardBattle : GM_Assault);
+        summary->ruleSet = i == 2 ? "Speed" : "";
+        page.push_back(summary);
+    }
+    screen->TournamentSearchResults(page);
+    ASSERT_TRUE(RunUntil([&] { return screen->GetState() == CTournamentSelectScreen::State_Ready; }, 600))
+        << "the list never came in";
+    EXPECT_EQ(screen->CountCards(), 7u);
+
+    RunUntil([] { return false; }, 30);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    match_window::SaveScreenshot(frame, "tournament_browse");
+    // The first card's paper (the lobby's "notes_mid") lies below the header, left of centre.
+    CUIListItem* first = screen->GetList()->GetItems().front();
+    const CVec3 at = first->GetAbsoluteXYZ();
+    EXPECT_GT(
+        match_window::ShareNear(frame, at.x - 60.0f, at.x + 60.0f, at.y + 20.0f, at.y + 40.0f, {{0xf8, 0xf2, 0xde}}),
+        0.3)
+        << "the first card is not drawn at " << at.x << ", " << at.y;
+}
