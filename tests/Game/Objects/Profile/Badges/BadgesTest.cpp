@@ -268,6 +268,12 @@ protected:
     }
     void TearDown() override
     {
+        // The award lists are the test's; the rest of the bag only points at what it owns.
+        for (auto*& list : bag->m_pWeeklyAwards)
+        {
+            delete list;
+            list = nullptr;
+        }
         bag->Nullify();
         bag.reset();
         textures.reset();
