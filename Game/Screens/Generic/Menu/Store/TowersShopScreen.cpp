@@ -31,23 +31,22 @@
 
 namespace
 {
-constexpr int kTierCount = 4;
-constexpr unsigned int kAnalyticsDestination = 2;
+constexpr int kTowerShopTierCount = 4;
+constexpr unsigned int kTowerShopAnalyticsDestination = 2;
 // Shop towers: bits 1 to 22, and 33 and 34 (the one-use towers). The test tower (bit 0), the
 // track items and the powers are never sold here.
 constexpr unsigned long long kFirstShopTower = 2, kLastLowShopTower = (1ull << 23) - 1;
 constexpr unsigned long long kFirstHighShopTower = (1ull << 32) + 1, kLastHighShopTower = 1ull << 34;
-constexpr unsigned long long kCobraRazevi = 0x400000;
-constexpr int kNewItemCategories = 5;
+constexpr int kTowerShopNewItemCategories = 5;
 
-bool IsShopTower(unsigned long long type)
+bool IsTowerShopTower(unsigned long long type)
 {
     return (type >= kFirstShopTower && type <= kLastLowShopTower) ||
            (type >= kFirstHighShopTower && type <= kLastHighShopTower);
 }
 
 // The cost entry of a tier: tiers 1 and 2 share the first.
-const std::pair<uint32_t, uint32_t>* CostEntry(const STowerInfo* tower, unsigned int tier)
+const std::pair<uint32_t, uint32_t>* TowerShopCostEntry(const STowerInfo* tower, unsigned int tier)
 {
     if (tower == nullptr)
         return nullptr;
@@ -56,13 +55,13 @@ const std::pair<uint32_t, uint32_t>* CostEntry(const STowerInfo* tower, unsigned
     return entry < costs.size() ? &costs[entry] : nullptr;
 }
 
-bool IsEmptyCostEntry(const STowerInfo* tower, size_t index)
+bool IsEmptyTowerShopCostEntry(const STowerInfo* tower, size_t index)
 {
     const auto& costs = tower->upgradeGateways[0];
     return index >= costs.size() || (costs[index].first == 0 && costs[index].second == 0);
 }
 
-const STowerUnlock* FindTowerUnlockRow(unsigned long long type)
+const STowerUnlock* FindTowerShopUnlockRow(unsigned long long type)
 {
     for (const STowerUnlock& row : tower_unlocks)
     {
@@ -192,7 +191,7 @@ std::vector<unsigned long long> CTowersShopScreen::ReadTowerShopOrder(const nloh
         {
             const unsigned long long type =
                 towers.StringToFlag(CTowerFactory::eCategory_TowerType, name.get<std::string>());
-            if (IsShopTower(type))
+            if (IsTowerShopTower(type))
                 order.push_back(type);
         }
     }
@@ -244,7 +243,7 @@ int CTowersShopScreen::FindFocusIndex(const std::vector<unsigned long long>& tow
         {
             if (index != -1 || profile == nullptr)
                 continue;
-            for (int category = 0; category < kNewItemCategories; ++category)
+            for (int category = 0; category < kTowerShopNewItemCategories; ++category)
             {
                 if (profile->HasNewItemToView(name, category))
                 {
@@ -268,7 +267,7 @@ bool CTowersShopScreen::ClearNewItemMarks(unsigned long long towerType)
         return false;
     const std::string name = TypeName(towerType);
     bool cleared = false;
-    for (int category = 0; category < kNewItemCategories; ++category)
+    for (int category = 0; category < kTowerShopNewItemCategories; ++category)
     {
         if (!profile->HasNewItemToView(name, category))
             continue;
@@ -333,13 +332,13 @@ bool CTowersShopScreen::HasRequiredBattleScore(const STowerInfo* tower, unsigned
 
 uint32_t CTowersShopScreen::GetUpgradeBattleScoreCost(const STowerInfo* tower, unsigned int tier)
 {
-    const auto* entry = CostEntry(tower, tier);
+    const auto* entry = TowerShopCostEntry(tower, tier);
     return entry != nullptr ? entry->first : 0;
 }
 
 uint32_t CTowersShopScreen::GetUpgradeMedallionCost(const STowerInfo* tower, unsigned int tier)
 {
-    const auto* entry = CostEntry(tower, tier);
+    const auto* entry = TowerShopCostEntry(tower, tier);
     return entry != nullptr ? entry->second : 0;
 }
 
@@ -351,11 +350,11 @@ CTowersShopScreen::SFaceTexts CTowersShopScreen::DescribeTowerFace(const STowerI
     const CPlayerProfileV1* profile = Profile();
     if (tower == nullptr || profile == nullptr)
         return face;
-    const int u = unlockedTier < 0 ? GetHighestUnlockedTier(tower) : std::min(unlockedTier, kTierCount);
+    const int u = unlockedTier < 0 ? GetHighestUnlockedTier(tower) : std::min(unlockedTier, kTowerShopTierCount);
     if (u != 0)
     {
         face.m_sTitle = StringHelper::Format("TIER %d", u);
-        if (u == kTierCount)
+        if (u == kTowerShopTierCount)
             face.m_sOffer.clear(), face.m_sWait = "FULLY UPGRADED!";
         else if (u < GetHighestAvailableTier(tower))
         {
@@ -392,10 +391,10 @@ SPremiumButtonOffer CTowersShopScreen::DescribePremiumOffer(unsigned long long t
     if (profile == nullptr)
         return offer;
     // 1. The first locked tier; only asked while the store is online.
-    int n = kTierCount + 1;
+    int n = kTowerShopTierCount + 1;
     if (towerType != 0 && storeAvailability == 4)
     {
-        for (int tier = 0; tier <= kTierCount; ++tier)
+        for (int tier = 0; tier <= kTowerShopTierCount; ++tier)
         {
             if (profile->IsTowerUpgradeLocked(towerType, static_cast<uint32_t>(tier)))
             {
@@ -406,7 +405,7 @@ SPremiumButtonOffer CTowersShopScreen::DescribePremiumOffer(unsigned long long t
         }
     }
     // 2. A tower the store does not sell has nothing to offer.
-    const STowerUnlock* row = FindTowerUnlockRow(towerType);
+    const STowerUnlock* row = FindTowerShopUnlockRow(towerType);
     if (row == nullptr)
     {
         offer.m_bSlideIn = false;
@@ -439,61 +438,62 @@ bool CTowersShopScreen::BuyUpgradeTier(CTowerShopItem* item)
     const int current = GetHighestUnlockedTier(tower);
     int t = current + 1;
     // 2. Nothing above the last tier.
-    if (t > kTierCount)
+    if (t > kTowerShopTierCount)
     {
         LOG_ERROR("Trying to upgrade a tower above max level!");
         item->RefreshOut();
         return false;
     }
-    // 3. A working copy, so the purchase takes effect as a whole.
-    CPlayerProfileV1 copy = *live;
-    const bool wasLocked = copy.IsTowerLocked(type);
+    // 3. Every check comes before the first change, so the purchase takes effect as a whole on the
+    // live record (no working copy written back over it).
+    CPlayerProfileV1& profile = *live;
+    const bool wasLocked = profile.IsTowerLocked(type);
     // 4. The battle score first.
     if (!HasRequiredBattleScore(tower, static_cast<unsigned>(t)))
     {
-        CommitPurchase(copy, false);
+        CommitPurchase(false);
         return false;
     }
     // 5. The price.
     const uint32_t cost = GetUpgradeMedallionCost(tower, static_cast<unsigned>(t));
-    if (copy.Medallions < cost)
+    if (profile.Medallions < cost)
     {
         OpenNotEnoughMedallions();
-        CommitPurchase(copy, false);
+        CommitPurchase(false);
         return false;
     }
     // 6. Spend.
     const std::string name = TypeName(type);
-    copy.SpendMedallions(cost, StringHelper::Format("Unlock %s Tier %d", name.c_str(), t));
+    profile.SpendMedallions(cost, StringHelper::Format("Unlock %s Tier %d", name.c_str(), t));
     // 7. Analytics.
     REZodedudadData event("medallionPurchase");
     event.AddPair("item_name", StringHelper::Format("%sTier%d", name.c_str(), t))
         .AddPair("medallions", static_cast<int>(cost))
-        .AddPair("current_energy", static_cast<int>(copy.m_uEnergy))
+        .AddPair("current_energy", static_cast<int>(profile.m_uEnergy))
         .AddPair("max_energy", 0);
-    REZodedudad::Instance()->SendDataEvent(event, true, AnalyticsEventGroups::Global, kAnalyticsDestination);
+    REZodedudad::Instance()->SendDataEvent(event, true, AnalyticsEventGroups::Global, kTowerShopAnalyticsDestination);
     // 8. The battle cards the tier brings, and the tower itself.
     if (CBattleCardDataList* cards = m_pGamePointers ? m_pGamePointers->m_pBattleCardDataList : nullptr)
     {
         for (const std::string& card : cards->GetCardsUnlockedByTower(type, static_cast<unsigned>(std::max(t, 2))))
         {
-            copy.SetNewCard(card, true);
-            copy.SetCardUnlockedPopupSeen(card);
+            profile.SetNewCard(card, true);
+            profile.SetCardUnlockedPopupSeen(card);
         }
     }
     if (wasLocked)
-        copy.UnlockTower(type, true);
+        profile.UnlockTower(type, true);
     // 9. The tier, and every following tier that costs nothing.
-    copy.UnlockTowerUpgrade(type, static_cast<uint32_t>(t));
-    while (t + 1 <= kTierCount && IsEmptyCostEntry(tower, static_cast<size_t>(t)))
+    profile.UnlockTowerUpgrade(type, static_cast<uint32_t>(t));
+    while (t + 1 <= kTowerShopTierCount && IsEmptyTowerShopCostEntry(tower, static_cast<size_t>(t)))
     {
         ++t;
-        copy.UnlockTowerUpgrade(type, static_cast<uint32_t>(t));
+        profile.UnlockTowerUpgrade(type, static_cast<uint32_t>(t));
     }
     // 10. The card plays its refresh, which rebuilds its face.
     item->RefreshOut();
     // 11. Commit.
-    CommitPurchase(copy, true);
+    CommitPurchase(true);
     return true;
 }
 
@@ -502,29 +502,29 @@ bool CTowersShopScreen::BuyOneUseTower(CTowerShopItem* item)
     CPlayerProfileV1* live = Profile();
     if (item == nullptr || item->m_pTowerInfo == nullptr || live == nullptr)
         return false;
-    // 1. A working copy and the price of one copy.
-    CPlayerProfileV1 copy = *live;
+    // 1. The price of one copy; checked before anything changes.
+    CPlayerProfileV1& profile = *live;
     const uint32_t cost = GetUpgradeMedallionCost(item->m_pTowerInfo, 1);
     // 2. Too few medallions.
-    if (copy.Medallions < cost)
+    if (profile.Medallions < cost)
     {
         OpenNotEnoughMedallions();
-        CommitPurchase(copy, false);
+        CommitPurchase(false);
         return false;
     }
     // 3. Spend and add the copy.
     const std::string name = TypeName(item->m_TowerType);
-    copy.SpendMedallions(cost, StringHelper::Format("Unlock One Use Tower %s", name.c_str()));
+    profile.SpendMedallions(cost, StringHelper::Format("Unlock One Use Tower %s", name.c_str()));
     REZodedudadData event("medallionPurchase");
     event.AddPair("item_name", name)
         .AddPair("medallions", static_cast<int>(cost))
-        .AddPair("current_energy", static_cast<int>(copy.m_uEnergy))
+        .AddPair("current_energy", static_cast<int>(profile.m_uEnergy))
         .AddPair("max_energy", 0);
-    REZodedudad::Instance()->SendDataEvent(event, true, AnalyticsEventGroups::Global, kAnalyticsDestination);
-    copy.AddInventoryTower(item->m_TowerType);
+    REZodedudad::Instance()->SendDataEvent(event, true, AnalyticsEventGroups::Global, kTowerShopAnalyticsDestination);
+    profile.AddInventoryTower(item->m_TowerType);
     item->RefreshOut();
     // 4. Commit.
-    CommitPurchase(copy, true);
+    CommitPurchase(true);
     return true;
 }
 
@@ -579,10 +579,9 @@ void CTowersShopScreen::OpenNotEnoughMedallions()
         root->Load(popup, m_pConfirmation.get(), -10.0f, 0);
 }
 
-void CTowersShopScreen::CommitPurchase(const CPlayerProfileV1& copy, bool spent)
+void CTowersShopScreen::CommitPurchase(bool spent)
 {
     CPlayerProfileV1* live = Profile();
-    *live = copy;
     live->Save(m_pFileIO, {});
     live->TestAchievementProgress(m_pGamePointers->m_pAchievementInterface, nullptr);
     // Raised once the purchase is in the live profile, so the display reads the new balance.

@@ -132,8 +132,8 @@ private:
     std::string TypeName(unsigned long long type) const;
     unsigned long long TypeOf(const STowerInfo* tower) const;
     void OpenNotEnoughMedallions();
-    // Writes the working copy over the live profile, saves it and tells the currency display.
-    void CommitPurchase(const CPlayerProfileV1& copy, bool spent);
+    // Saves the profile after a purchase attempt; after a spend, tells the currency display.
+    void CommitPurchase(bool spent);
 
     void Leave();
 
