@@ -27,14 +27,14 @@ using nlohmann::json;
 
 namespace
 {
-json Decal(const std::string& name, uint32_t cost, json extra = json::object())
+json DecalJson(const std::string& name, uint32_t cost, json extra = json::object())
 {
     json decal = {{"Name", name}, {"DisplayName", name + " title"}, {"Cost", cost}};
     decal.update(extra);
     return decal;
 }
 
-std::vector<std::string> Names(const std::vector<SDecalShopEntry>& entries)
+std::vector<std::string> DecalNames(const std::vector<SDecalShopEntry>& entries)
 {
     std::vector<std::string> names;
     for (const SDecalShopEntry& entry : entries)
@@ -92,27 +92,28 @@ TEST_F(DecalShopTest, OnlyOfferedOrOwnedDecalsAreListedInFileOrder)
 {
     catalogue.m_LimitedTimeItems = {"DecalPackOffered"};
     const json file = {{"Decals",
-                        {Decal("plain", 10), Decal("retired", 10, {{"CanBePurchased", false}}),
-                         Decal("packed", 10, {{"PackID", "Pack1"}}),
-                         Decal("hidden", 10, {{"PurchaseID", "DecalPackHidden"}, {"CheckSKUForEnable", true}}),
-                         Decal("offered", 10, {{"PurchaseID", "DecalPackOffered"}, {"CheckSKUForEnable", true}}),
-                         Decal("store", 10, {{"PurchaseID", "DecalPackStore"}}), Decal("last", 10)}}};
+                        {DecalJson("plain", 10), DecalJson("retired", 10, {{"CanBePurchased", false}}),
+                         DecalJson("packed", 10, {{"PackID", "Pack1"}}),
+                         DecalJson("hidden", 10, {{"PurchaseID", "DecalPackHidden"}, {"CheckSKUForEnable", true}}),
+                         DecalJson("offered", 10, {{"PurchaseID", "DecalPackOffered"}, {"CheckSKUForEnable", true}}),
+                         DecalJson("store", 10, {{"PurchaseID", "DecalPackStore"}}), DecalJson("last", 10)}}};
 
-    EXPECT_EQ(Names(CDecalShopScreen::ReadDecalList(file, &profile, &catalogue)),
+    EXPECT_EQ(DecalNames(CDecalShopScreen::ReadDecalList(file, &profile, &catalogue)),
               (std::vector<std::string>{"plain", "offered", "store", "last"}));
 
     // Owned decals are always listed, at their place in the file.
     for (const char* owned : {"retired", "packed", "hidden"})
         profile.UnlockDecal(owned);
-    EXPECT_EQ(Names(CDecalShopScreen::ReadDecalList(file, &profile, &catalogue)),
+    EXPECT_EQ(DecalNames(CDecalShopScreen::ReadDecalList(file, &profile, &catalogue)),
               (std::vector<std::string>{"plain", "retired", "packed", "hidden", "offered", "store", "last"}));
 }
 
 TEST_F(DecalShopTest, AMalformedElementEndsTheListKeepingTheCardsBeforeIt)
 {
     CCaptureLog log;
-    const json file = {{"Decals", {Decal("first", 10), Decal("second", 20), {{"Name", "broken"}}, Decal("after", 5)}}};
-    EXPECT_EQ(Names(CDecalShopScreen::ReadDecalList(file, &profile, &catalogue)),
+    const json file = {
+        {"Decals", {DecalJson("first", 10), DecalJson("second", 20), {{"Name", "broken"}}, DecalJson("after", 5)}}};
+    EXPECT_EQ(DecalNames(CDecalShopScreen::ReadDecalList(file, &profile, &catalogue)),
               (std::vector<std::string>{"first", "second"}));
     EXPECT_TRUE(log.HasLineContaining("decals.json"));
     EXPECT_TRUE(CDecalShopScreen::ReadDecalList(json::object(), &profile, &catalogue).empty());
@@ -241,7 +242,7 @@ TEST_F(DecalShopTest, TappingTheActiveDecalLeavesNoneActiveAndAnotherSwitchesOve
 
 TEST_F(DecalShopTest, AStorePurchaseCompletesOnlyForTheProductItWaitsFor)
 {
-    const json file = {{"Decals", {Decal("sold", 0, {{"PurchaseID", eKesh5InAppProductsStrings[3]}})}}};
+    const json file = {{"Decals", {DecalJson("sold", 0, {{"PurchaseID", eKesh5InAppProductsStrings[3]}})}}};
     CDecalShopScreen* shop = OpenShop();
     const std::vector<SDecalShopEntry> entries = CDecalShopScreen::ReadDecalList(file, &profile, &catalogue);
     ASSERT_EQ(entries.size(), 1u);

@@ -1,6 +1,7 @@
 // The tower shop's rules: tier prices and requirements, unlocking tiers with medallions, one-use
 // towers, the order of the row from the server settings, the focus, the new-item marks, what the
-// card faces and the premium button offer, and the way out.
+// card faces and the premium button offer, and the way out; and the popup that sells one-use tower
+// copies at the shop's price.
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/TowerShopItem.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -32,8 +35,8 @@ using nlohmann::json;
 
 namespace
 {
-constexpr unsigned long long kRodoDiridi = 0x2, kTackTower = 0x4, kSniperRazevi = 0x8;
-constexpr unsigned long long kRazeviFarmer = 1ull << 33;
+constexpr unsigned long long kShopRodoDiridi = 0x2, kShopTackTower = 0x4, kShopSniperRazevi = 0x8;
+constexpr unsigned long long kShopRazeviFarmer = 1ull << 33;
 
 // Counts the medallion notices and what the live profile held when each arrived.
 class MedallionWatcher : public CObserver<CMedallionsUpdated>, public CObserver<CNewItemsNotificationUpdated>
@@ -116,7 +119,7 @@ protected:
 
 TEST_F(TowersShopTest, TiersOneAndTwoShareTheFirstEntryAndLaterTiersReadTheirOwn)
 {
-    STowerInfo* tower = Tower(kRodoDiridi, {{100, 10}, {200, 20}, {300, 30}, {400, 40}});
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 10}, {200, 20}, {300, 30}, {400, 40}});
     struct Row
     {
         unsigned tier;
@@ -132,7 +135,7 @@ TEST_F(TowersShopTest, TiersOneAndTwoShareTheFirstEntryAndLaterTiersReadTheirOwn
 
 TEST_F(TowersShopTest, HighestTiersFollowTheProfileAndTheBattleScoreAndNeverAnswerOne)
 {
-    STowerInfo* tower = Tower(kRodoDiridi, {{100, 10}, {0, 0}, {300, 30}, {400, 40}});
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 10}, {0, 0}, {300, 30}, {400, 40}});
     CTowersShopScreen* shop = OpenShop();
     struct Row
     {
@@ -144,9 +147,9 @@ TEST_F(TowersShopTest, HighestTiersFollowTheProfileAndTheBattleScoreAndNeverAnsw
                            Row{4, 0, 4, 2}})
     {
         profile.UnlockedTowerUpgrades.clear();
-        profile.UnlockTower(kRodoDiridi, false);
+        profile.UnlockTower(kShopRodoDiridi, false);
         if (row.unlocked != 0)
-            UnlockTo(kRodoDiridi, row.unlocked);
+            UnlockTo(kShopRodoDiridi, row.unlocked);
         profile.BattleScore = row.battleScore;
         EXPECT_EQ(shop->GetHighestUnlockedTier(tower), row.highestUnlocked) << row.unlocked << "/" << row.battleScore;
         EXPECT_EQ(shop->GetHighestAvailableTier(tower), row.highestAvailable) << row.unlocked << "/" << row.battleScore;
@@ -157,50 +160,50 @@ TEST_F(TowersShopTest, HighestTiersFollowTheProfileAndTheBattleScoreAndNeverAnsw
 
 TEST_F(TowersShopTest, ALockedTowerWithOnlyItsFirstEntryUnlocksEveryTierInOnePurchase)
 {
-    STowerInfo* tower = Tower(kRodoDiridi, {{100, 50}, {0, 0}, {0, 0}, {0, 0}});
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {0, 0}, {0, 0}});
     CTowersShopScreen* shop = OpenShop();
     profile.BattleScore = 100;
     profile.Medallions = 80;
 
-    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kRodoDiridi, tower)));
+    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
 
-    EXPECT_FALSE(profile.IsTowerLocked(kRodoDiridi));
-    EXPECT_FALSE(profile.IsTowerUpgradeLocked(kRodoDiridi, 4));
+    EXPECT_FALSE(profile.IsTowerLocked(kShopRodoDiridi));
+    EXPECT_FALSE(profile.IsTowerUpgradeLocked(kShopRodoDiridi, 4));
     EXPECT_EQ(profile.Medallions, 30u);
     EXPECT_EQ(shop->GetHighestUnlockedTier(tower), 4);
 }
 
 TEST_F(TowersShopTest, ATierThreeEntryStopsTheFirstPurchaseAtTierTwoAndTheCardOffersTierThree)
 {
-    STowerInfo* tower = Tower(kRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
     CTowersShopScreen* shop = OpenShop();
     profile.BattleScore = 250;
     profile.Medallions = 500;
 
-    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kRodoDiridi, tower)));
+    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
 
     EXPECT_EQ(shop->GetHighestUnlockedTier(tower), 2);
-    EXPECT_TRUE(profile.IsTowerUpgradeLocked(kRodoDiridi, 3));
+    EXPECT_TRUE(profile.IsTowerUpgradeLocked(kShopRodoDiridi, 3));
     const CTowersShopScreen::SFaceTexts face = shop->DescribeTowerFace(tower, -1);
     EXPECT_EQ(face.m_sTitle, "TIER 2");
     EXPECT_EQ(face.m_sOffer, "Get Tier 3 upgrades?");
     EXPECT_EQ(face.m_uPrice, 70u);
 
     // The next purchase is tier 3 at its own price.
-    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kRodoDiridi, tower)));
+    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
     EXPECT_EQ(shop->GetHighestUnlockedTier(tower), 3);
     EXPECT_EQ(profile.Medallions, 500u - 50u - 70u);
 }
 
 TEST_F(TowersShopTest, APurchaseSpendsWithItsReasonReportsItAndCommitsBeforeTheMedallionNotice)
 {
-    STowerInfo* tower = Tower(kRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
     CTowersShopScreen* shop = OpenShop();
     profile.BattleScore = 100;
     profile.Medallions = 60;
     profile.m_uEnergy = 12;
 
-    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kRodoDiridi, tower)));
+    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
 
     const auto spends = analytics.Named("CurrencySpend");
     ASSERT_EQ(spends.size(), 1u);
@@ -219,13 +222,13 @@ TEST_F(TowersShopTest, APurchaseSpendsWithItsReasonReportsItAndCommitsBeforeTheM
 
 TEST_F(TowersShopTest, TooFewMedallionsOrTooLittleBattleScoreLeaveTheProfileUnchanged)
 {
-    STowerInfo* tower = Tower(kRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
     CTowersShopScreen* shop = OpenShop();
 
     profile.BattleScore = 100;
     profile.Medallions = 49;
-    EXPECT_FALSE(shop->BuyUpgradeTier(Item(kRodoDiridi, tower)));
-    EXPECT_TRUE(profile.IsTowerLocked(kRodoDiridi));
+    EXPECT_FALSE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
+    EXPECT_TRUE(profile.IsTowerLocked(kShopRodoDiridi));
     EXPECT_EQ(profile.Medallions, 49u);
     EXPECT_TRUE(analytics.Named("medallionPurchase").empty());
     EXPECT_TRUE(watcher.carried.empty());
@@ -236,19 +239,19 @@ TEST_F(TowersShopTest, TooFewMedallionsOrTooLittleBattleScoreLeaveTheProfileUnch
 
     profile.BattleScore = 99;
     profile.Medallions = 500;
-    EXPECT_FALSE(shop->BuyUpgradeTier(Item(kRodoDiridi, tower)));
-    EXPECT_TRUE(profile.IsTowerLocked(kRodoDiridi));
+    EXPECT_FALSE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
+    EXPECT_TRUE(profile.IsTowerLocked(kShopRodoDiridi));
     EXPECT_EQ(profile.Medallions, 500u);
 }
 
 TEST_F(TowersShopTest, ATowerAtTierFourLogsTheErrorRefreshesItsCardAndBuysNothing)
 {
-    STowerInfo* tower = Tower(kRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
     CTowersShopScreen* shop = OpenShop();
-    UnlockTo(kRodoDiridi, 4);
+    UnlockTo(kShopRodoDiridi, 4);
     profile.BattleScore = 1000;
     profile.Medallions = 1000;
-    CTowerShopItem* item = Item(kRodoDiridi, tower);
+    CTowerShopItem* item = Item(kShopRodoDiridi, tower);
 
     CCaptureLog log;
     EXPECT_FALSE(shop->BuyUpgradeTier(item));
@@ -263,7 +266,7 @@ TEST_F(TowersShopTest, ATowerAtTierFourLogsTheErrorRefreshesItsCardAndBuysNothin
 
 TEST_F(TowersShopTest, NotEnoughMedallionsConfirmedOpensTheStoreOnTheMedallionOffers)
 {
-    Tower(kRodoDiridi, {{0, 50}, {0, 0}, {0, 0}, {0, 0}});
+    Tower(kShopRodoDiridi, {{0, 50}, {0, 0}, {0, 0}, {0, 0}});
     catalogue.m_LandingItems["BuyMoreMedallions"] = {"BagMedallions", "ChestMedallions"};
     CTowersShopScreen* shop = OpenShop();
 
@@ -285,17 +288,17 @@ TEST_F(TowersShopTest, NotEnoughMedallionsConfirmedOpensTheStoreOnTheMedallionOf
 
 TEST_F(TowersShopTest, AOneUseTowerCopyCostsTheFirstEntryAndAddsToTheInventory)
 {
-    STowerInfo* farmer = Tower(kRazeviFarmer, {{0, 40}, {0, 0}, {0, 0}, {0, 0}});
+    STowerInfo* farmer = Tower(kShopRazeviFarmer, {{0, 40}, {0, 0}, {0, 0}, {0, 0}});
     CTowersShopScreen* shop = OpenShop();
     profile.Medallions = 40;
 
-    ASSERT_TRUE(shop->BuyOneUseTower(Item(kRazeviFarmer, farmer)));
+    ASSERT_TRUE(shop->BuyOneUseTower(Item(kShopRazeviFarmer, farmer)));
     EXPECT_EQ(profile.Medallions, 0u);
-    EXPECT_EQ(profile.GetInventoryTowerCount(kRazeviFarmer), 1u);
+    EXPECT_EQ(profile.GetInventoryTowerCount(kShopRazeviFarmer), 1u);
     EXPECT_EQ(analytics.Named("CurrencySpend").at(0).pairs.at("Description"), "Unlock One Use Tower RazeviFarmer");
 
-    EXPECT_FALSE(shop->BuyOneUseTower(Item(kRazeviFarmer, farmer)));
-    EXPECT_EQ(profile.GetInventoryTowerCount(kRazeviFarmer), 1u);
+    EXPECT_FALSE(shop->BuyOneUseTower(Item(kShopRazeviFarmer, farmer)));
+    EXPECT_EQ(profile.GetInventoryTowerCount(kShopRazeviFarmer), 1u);
 }
 
 // --- The row ---
@@ -309,7 +312,7 @@ TEST_F(TowersShopTest, TheOrderKeepsShopTowersAndSkipsTheRest)
            {{"towerShopOrder",
              {"TackTower", "TestTower", "NoSuchTower", "RazeviFarmer", "ZizaVurori", "RodoDiridi"}}}}}}};
     EXPECT_EQ(CTowersShopScreen::ReadTowerShopOrder(settings, *bag->m_pTowerFactory),
-              (std::vector<unsigned long long>{kTackTower, kRazeviFarmer, kRodoDiridi}));
+              (std::vector<unsigned long long>{kShopTackTower, kShopRazeviFarmer, kShopRodoDiridi}));
 
     EXPECT_TRUE(CTowersShopScreen::ReadTowerShopOrder(json::object(), *bag->m_pTowerFactory).empty());
     EXPECT_TRUE(CTowersShopScreen::ReadTowerShopOrder({{"settings", {{"shop_settings", json::object()}}}},
@@ -319,16 +322,16 @@ TEST_F(TowersShopTest, TheOrderKeepsShopTowersAndSkipsTheRest)
     // A wrong kind ends the reading; what was read stays.
     const json broken = {{"settings", {{"shop_settings", {{"towerShopOrder", {"TackTower", 7, "RodoDiridi"}}}}}}};
     EXPECT_EQ(CTowersShopScreen::ReadTowerShopOrder(broken, *bag->m_pTowerFactory),
-              (std::vector<unsigned long long>{kTackTower}));
+              (std::vector<unsigned long long>{kShopTackTower}));
     EXPECT_TRUE(log.HasLineContaining("TowerShopScreen::ERROR parsing SKU"));
 }
 
 TEST_F(TowersShopTest, ATowerWithoutADefinitionIsLeftOutWithALog)
 {
-    Tower(kRodoDiridi, {{0, 10}});
+    Tower(kShopRodoDiridi, {{0, 10}});
     CCaptureLog log;
-    EXPECT_EQ(CTowersShopScreen::ListedTowers({kTackTower, kRodoDiridi}, *bag->m_pTowerFactory),
-              (std::vector<unsigned long long>{kRodoDiridi}));
+    EXPECT_EQ(CTowersShopScreen::ListedTowers({kShopTackTower, kShopRodoDiridi}, *bag->m_pTowerFactory),
+              (std::vector<unsigned long long>{kShopRodoDiridi}));
     EXPECT_TRUE(log.HasLineContaining("TackTower"));
 }
 
@@ -351,7 +354,7 @@ TEST_F(TowersShopTest, TheFocusCentresTheNamedTowerAnAutoProductItsTowerOrTheFir
     unlock.m_TowerType = "SniperRazevi";
     SItemCostData& medallions = catalogue.m_Items.emplace_back();
     medallions.m_ProductID = "BagMedallions";
-    const std::vector<unsigned long long> row = {kRodoDiridi, kTackTower, kSniperRazevi};
+    const std::vector<unsigned long long> row = {kShopRodoDiridi, kShopTackTower, kShopSniperRazevi};
 
     EXPECT_EQ(
         shop->FindFocusIndex(row, CTowersShopScreen::ResolveFocus("AUTO:keshvornix_SniperRazevi_3_4", &catalogue)), 2);
@@ -368,11 +371,11 @@ TEST_F(TowersShopTest, CentringClearsTheMarksAndSavesOnlyWhenOneWasCleared)
     CTowersShopScreen* shop = OpenShop();
     profile.AddNewItemToSee("TackTower", 2);
     profile.AddNewItemToSee("TackTower", 4);
-    EXPECT_TRUE(shop->ClearNewItemMarks(kTackTower));
+    EXPECT_TRUE(shop->ClearNewItemMarks(kShopTackTower));
     EXPECT_FALSE(profile.HasNewItemToView("TackTower", 2));
     EXPECT_FALSE(profile.HasNewItemToView("TackTower", 4));
     EXPECT_EQ(watcher.newItemNotices, 1);
-    EXPECT_FALSE(shop->ClearNewItemMarks(kTackTower));
+    EXPECT_FALSE(shop->ClearNewItemMarks(kShopTackTower));
     EXPECT_EQ(watcher.newItemNotices, 1);
 }
 
@@ -380,8 +383,8 @@ TEST_F(TowersShopTest, CentringClearsTheMarksAndSavesOnlyWhenOneWasCleared)
 
 TEST_F(TowersShopTest, TheFaceTellsLockedAvailableWaitingAndBuyable)
 {
-    STowerInfo* single = Tower(kRodoDiridi, {{100, 50}, {0, 0}, {0, 0}, {0, 0}});
-    STowerInfo* tiered = Tower(kTackTower, {{100, 50}, {0, 0}, {300, 70}, {400, 90}});
+    STowerInfo* single = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {0, 0}, {0, 0}});
+    STowerInfo* tiered = Tower(kShopTackTower, {{100, 50}, {0, 0}, {300, 70}, {400, 90}});
     CTowersShopScreen* shop = OpenShop();
 
     profile.BattleScore = 99;
@@ -395,13 +398,13 @@ TEST_F(TowersShopTest, TheFaceTellsLockedAvailableWaitingAndBuyable)
     EXPECT_EQ(shop->DescribeTowerFace(tiered, -1).m_sOffer, "Get Tier 1 & 2 upgrades?");
     EXPECT_EQ(shop->DescribeTowerFace(single, -1).m_sOffer, "Get all Tiers?");
 
-    UnlockTo(kTackTower, 2);
+    UnlockTo(kShopTackTower, 2);
     face = shop->DescribeTowerFace(tiered, -1);
     EXPECT_EQ(face.m_sWait, "Next tier unlocks at:");
     EXPECT_EQ(face.m_uRequirement, 300u);
     EXPECT_TRUE(face.m_sOffer.empty());
     // A tier given to show wins over the profile's.
-    UnlockTo(kTackTower, 4);
+    UnlockTo(kShopTackTower, 4);
     EXPECT_EQ(shop->DescribeTowerFace(tiered, 2).m_sTitle, "TIER 2");
 }
 
@@ -432,7 +435,7 @@ TEST_F(TowersShopTest, ThePremiumButtonOffersTheRemainingTiersWhileTheStoreIsOnl
         EXPECT_EQ(offer.m_bSlideIn, row.slideIn) << row.unlocked << "/" << row.availability;
     }
     // A tower the store does not sell.
-    EXPECT_FALSE(shop->DescribePremiumOffer(kRazeviFarmer, 4).m_bSlideIn);
+    EXPECT_FALSE(shop->DescribePremiumOffer(kShopRazeviFarmer, 4).m_bSlideIn);
 }
 
 // --- Leaving ---
@@ -457,4 +460,82 @@ TEST_F(TowersShopTest, TheStoreIsTheOnlyScreenItClosesTowards)
     EXPECT_FALSE(shop->CloseToScreen("DecalShopScreen", data));
     delete data;
     EXPECT_EQ(menu->GetScreenRecursive("TowersShopScreen"), shop);
+}
+
+// --- The one-use tower popup ---
+
+namespace
+{
+constexpr unsigned long long kPopupFarmer = 1ull << 33;
+
+class BuyOneUseTowerPopupTest : public CardScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CardScreenFixture::SetUp();
+        auto info = std::make_shared<STowerInfo>();
+        info->upgradeGateways[0] = {{0, 75}, {0, 0}, {0, 0}, {0, 0}};
+        bag->m_pTowerFactory->GetFactoryData()->m_Cache["RazeviFarmer.tower"] = info;
+    }
+
+    CBuyOneUseTowerPopup* OpenPopup()
+    {
+        data.towerType = kPopupFarmer;
+        return Open<CBuyOneUseTowerPopup>("BuyOneUseTowerPopup", &data);
+    }
+
+    SBuyOneUseTowerPopupData data;
+};
+} // namespace
+
+TEST_F(BuyOneUseTowerPopupTest, ExactlyThePriceBuysACopyAndLeavesNothing)
+{
+    profile.Medallions = 75;
+    CBuyOneUseTowerPopup* popup = OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetPrice(), 75u);
+
+    popup->HandleButton("BuyOneUse");
+
+    EXPECT_EQ(profile.Medallions, 0u);
+    EXPECT_EQ(profile.GetInventoryTowerCount(kPopupFarmer), 1u);
+    EXPECT_EQ(analytics.Named("CurrencySpend").at(0).pairs.at("Description"), "Unlock One Use Tower RazeviFarmer");
+    EXPECT_EQ(analytics.Named("medallionPurchase").at(0).pairs.at("item_name"), "RazeviFarmer");
+}
+
+TEST_F(BuyOneUseTowerPopupTest, OneMedallionShortOpensTheAlertAndBuysNothing)
+{
+    profile.Medallions = 74;
+    CBuyOneUseTowerPopup* popup = OpenPopup();
+
+    EXPECT_FALSE(popup->BuyOneUseTower(kPopupFarmer));
+
+    EXPECT_EQ(profile.Medallions, 74u);
+    EXPECT_EQ(profile.GetInventoryTowerCount(kPopupFarmer), 0u);
+    EXPECT_NE(menu->GetScreenRecursive("AlertScreen"), nullptr);
+    EXPECT_EQ(popup->GetOwnedText(), "owned 0");
+}
+
+TEST_F(BuyOneUseTowerPopupTest, TheOwnedCountGainsAColonAndCountsEachPurchase)
+{
+    profile.AddInventoryTower(kPopupFarmer);
+    profile.AddInventoryTower(kPopupFarmer);
+    profile.Medallions = 1000;
+    CBuyOneUseTowerPopup* popup = OpenPopup();
+    EXPECT_EQ(popup->GetOwnedText(), "owned 2");
+
+    popup->HandleButton("BuyOneUse");
+    popup->HandleButton("BuyOneUse");
+
+    EXPECT_EQ(popup->GetOwnedText(), "owned: 4");
+    EXPECT_EQ(profile.Medallions, 1000u - 150u);
+}
+
+TEST_F(BuyOneUseTowerPopupTest, WithoutItsRecordThePopupAssertsAndUnloads)
+{
+    CCaptureLog log;
+    auto* popup = new CBuyOneUseTowerPopup(bag.get());
+    menu->Load(popup, nullptr, -10, 0);
+    EXPECT_TRUE(log.HasLineContaining("no SBuyOneUseTowerPopupData provided"));
 }
