@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/MedallionsUpdated.h"
+#include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -350,6 +351,62 @@ void CDecalShopScreen::OpenStoreForMedallions()
         data->m_Items = catalogue->GetLandingItems("BuyMoreMedallions");
     if (!CloseToScreen("StoreScreen", data))
         delete data;
+}
+
+// --- Profile skins ---
+
+std::string CDecalShopScreen::SkinIdFromButton(const std::string& buttonName)
+{
+    const size_t underscore = buttonName.find('_');
+    return underscore == std::string::npos ? std::string() : buttonName.substr(underscore + 1);
+}
+
+bool CDecalShopScreen::BuyProfileSkin(const std::string& skinId)
+{
+    CPlayerProfileV1* profile = Profile();
+    CProfileSkinDataList* skins = m_pGamePointers ? m_pGamePointers->m_pProfileSkins : nullptr;
+    const SProfileSkinInfo* skin = skins != nullptr && skins->HasInfo(skinId) ? skins->GetInfo(skinId, true) : nullptr;
+    if (skin == nullptr)
+    {
+        BR_ASSERT(false, StringHelper::Format("NO Profile INFO FOUND FOR SKIN ID %s", skinId.c_str()).c_str());
+        return false;
+    }
+    if (profile == nullptr)
+        return false;
+    // 1. Too few medallions: ask whether to get more.
+    if (profile->Medallions < skin->MedallionCost)
+    {
+        m_pConfirmation = std::make_unique<SConfirmationScreenData>(
+            this, nullptr, "NOT ENOUGH MEDALLIONS!",
+            "You do not have enough medallions to unlock this item...\n\nGet more Medallions?");
+        CBaseScreen* root = this;
+        while (root->GetParent() != nullptr)
+            root = root->GetParent();
+        if (root != this)
+        {
+            if (CQuibsBaseScreen* popup = GetScreenForParadigm(
+                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+                root->Load(popup, m_pConfirmation.get(), -10.0f, 0);
+        }
+        return false;
+    }
+    // 2. Spend, unlock and wear it; the reason keeps the text the reports know.
+    profile->SpendMedallions(skin->MedallionCost, StringHelper::Format("Unlock Projectil Skin %s", skinId.c_str()));
+    profile->UnlockProfileSkin(skinId);
+    profile->ProfileSkin = skinId;
+    profile->Save(m_pFileIO, {});
+    if (m_pEventManager)
+        m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
+    return true;
+}
+
+void CDecalShopScreen::ToggleProfileSkin(const std::string& skinId)
+{
+    CPlayerProfileV1* profile = Profile();
+    if (profile == nullptr)
+        return;
+    profile->ProfileSkin = profile->ProfileSkin == skinId ? std::string() : skinId;
+    profile->Save(m_pFileIO, {});
 }
 
 // --- Leaving ---

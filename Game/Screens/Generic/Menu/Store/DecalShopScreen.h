@@ -99,6 +99,15 @@ public:
     // The not-enough-medallions confirmation answered yes: the store on the medallion offers.
     void OpenStoreForMedallions();
 
+    // --- Profile skins ---
+    // The skin id of a "BuyProfileSkin_" or "ActivateProfileSkin_" button: everything after the
+    // first underscore, so an id may hold underscores of its own.
+    static std::string SkinIdFromButton(const std::string& buttonName);
+    // Buys the skin for medallions and wears it; whether it was bought.
+    bool BuyProfileSkin(const std::string& skinId);
+    // Wears the skin, or takes it off when it is the one worn; saves.
+    void ToggleProfileSkin(const std::string& skinId);
+
     // --- Leaving ---
     void CloseToMenu() override;
     bool CloseToScreen(const std::string& name, IScreenData* data) override;

@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/MedallionsUpdated.h"
+#include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -274,4 +275,41 @@ TEST_F(DecalShopTest, StorePricesCarryTheirCurrencySignOnce)
                            Row{"0.99", "AUD", "$0.99"}, Row{"0.99", "NZD", "$0.99"}, Row{"0.99", "CAD", "$0.99"},
                            Row{"£0.99", "GBP", "£0.99"}, Row{"0.99", "JPY", "0.99"}, Row{"0.99", "", "0.99"}})
         EXPECT_EQ(CDecalShopScreen::PriceWithSymbol(row.price, row.code), row.shown) << row.price << row.code;
+}
+
+// --- Profile skins ---
+
+TEST_F(DecalShopTest, TheSkinIdIsEverythingAfterTheFirstUnderscore)
+{
+    struct Row
+    {
+        const char* button;
+        const char* id;
+    };
+    for (const Row& row : {Row{"BuyProfileSkin_Owl", "Owl"}, Row{"ActivateProfileSkin_Snow_Owl_2", "Snow_Owl_2"},
+                           Row{"BuyProfileSkin_", ""}, Row{"NoUnderscore", ""}})
+        EXPECT_EQ(CDecalShopScreen::SkinIdFromButton(row.button), row.id) << row.button;
+}
+
+TEST_F(DecalShopTest, BuyingASkinSpendsItsCostWearsItAndTappingItAgainTakesItOff)
+{
+    CProfileSkinDataList skins;
+    skins.RebuildCache({{{"ID", "Snow_Owl"}, {"MedallionCost", 120}}, {{"ID", "Fox"}, {"MedallionCost", 5}}}, true);
+    bag->m_pProfileSkins = &skins;
+    CDecalShopScreen* shop = OpenShop();
+    profile.Medallions = 119;
+    EXPECT_FALSE(shop->BuyProfileSkin("Snow_Owl"));
+    EXPECT_FALSE(profile.IsProfileSkinUnlocked("Snow_Owl"));
+    EXPECT_EQ(profile.Medallions, 119u);
+
+    profile.Medallions = 200;
+    ASSERT_TRUE(shop->BuyProfileSkin(CDecalShopScreen::SkinIdFromButton("BuyProfileSkin_Snow_Owl")));
+    EXPECT_EQ(profile.Medallions, 80u);
+    EXPECT_TRUE(profile.IsProfileSkinUnlocked("Snow_Owl"));
+    EXPECT_EQ(profile.ProfileSkin, "Snow_Owl");
+    EXPECT_EQ(analytics.Named("CurrencySpend").at(0).pairs.at("Description"), "Unlock Projectil Skin Snow_Owl");
+
+    shop->ToggleProfileSkin("Snow_Owl");
+    EXPECT_EQ(profile.ProfileSkin, "");
+    bag->m_pProfileSkins = nullptr;
 }
