@@ -29,6 +29,7 @@
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
+#include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
@@ -239,6 +240,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTowersShopScreen(pointers);
     if (name == "DecalShopScreen")
         return new CDecalShopScreen(pointers);
+    if (name == "BuyOneUseTowerPopup")
+        return new CBuyOneUseTowerPopup(pointers);
     if (name == "PowersTowersQuibsMenuScreen")
         return new CPowersTowersQuibsMenuScreen(pointers);
     if (name == "PowerUnlockPopupScreen")

@@ -19,6 +19,8 @@ public:
     virtual bool CloseToScreen(const std::string& name, IScreenData* data) = 0;
     // Closes without a target.
     virtual void Close() = 0;
+    // The screen it opened hands back; whether it shows itself again.
+    virtual bool ReShow() { return false; }
 
     std::string m_sPendingScreenName;
     std::unique_ptr<IScreenData> m_pPendingScreenData;

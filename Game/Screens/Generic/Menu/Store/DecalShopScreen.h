@@ -1,30 +1,137 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
+
+class CPlayerProfileV1;
+class CPremiumItemsManager;
+class CStoreInterface;
+struct SConfirmationScreenData;
 
 // What the decal shop is opened with.
 struct SDecalShopScreenData : public IScreenData
 {
+    // The sub-screen that opened the shop and is shown again when it closes (empty: none).
     std::string m_sReturnScreen;
     // When the shop closes, the main menu goes back to this sub-menu (empty: its top level).
     std::string m_sReturnSubMenu;
+    // The decal whose card is centred when the list opens (empty: none).
+    std::string m_sSelectedDecal;
 };
 
-// The decal shop. So far a screen that keeps the record it was opened with and, on the back key,
-// hands the main menu its return sub-menu and unloads itself.
-class CDecalShopScreen : public CQuibsBaseScreen
+// One decal of "Assets/JSON/decals.json" that the shop lists.
+struct SDecalShopEntry
+{
+    std::string m_Name;
+    std::string m_DisplayName;
+    uint32_t m_Cost = 0;
+    uint32_t m_BattleScore = 0;
+    std::string m_PurchaseID;
+    std::string m_PackID;
+    bool m_bLimitedEdition = false;
+    bool m_bCanBePurchased = true;
+    bool m_bCheckSKUForEnable = false;
+};
+
+// The decal shop: every decal as a card, bought for medallions or through the store, and the
+// one active decal switched on and off. Main thread only.
+class CDecalShopScreen : public CQuibsBaseScreen, public CMainMenuSubScreen, public CStoreInterfaceDelegate
 {
 public:
+    // What a decal card offers.
+    enum class eCardControl
+    {
+        StoreBuy,        // a product of the store, with its price
+        None,            // a product id that names no product: nothing to press
+        WaitBattleScore, // the battle score still to reach
+        MedallionBuy,    // the medallion price
+        Toggle,          // owned: switch it on or off
+    };
+
     explicit CDecalShopScreen(CGameSystemPointers* pointers);
+    ~CDecalShopScreen() override;
 
     void Init(IScreenData* data) override;
+    void Uninit() override;
     bool HandleBackButton() override;
 
     const SDecalShopScreenData& GetData() const { return m_Data; }
 
+    // --- The list ---
+    // The decals of the file that the player may see, in file order. A malformed element is logged
+    // and ends the list; the decals before it stay.
+    static std::vector<SDecalShopEntry> ReadDecalList(const nlohmann::json& file, const CPlayerProfileV1* profile,
+                                                      const CPremiumItemsManager* catalogue);
+    // The list's opening scroll position in cards for the index of the selected decal (-1: none):
+    // the selected card is centred from the second card on; otherwise the list opens on the second.
+    static int OpeningScroll(int selectedIndex);
+    const std::vector<SDecalShopEntry>& GetEntries() const { return m_Entries; }
+    int GetOpeningScroll() const { return m_iOpeningScroll; }
+    // What the card of the entry offers now.
+    eCardControl GetCardControl(const SDecalShopEntry& entry) const;
+    // "ON" for the active decal, "OFF" for another owned one; empty for a decal not owned.
+    std::string GetToggleLabel(const SDecalShopEntry& entry) const;
+
+    // --- Prices ---
+    // The store's price text with its currency symbol in front, unless it holds it already.
+    static std::string PriceWithSymbol(const std::string& price, const std::string& currencyCode);
+    // The price texts of the catalogue's decals sold through the store, by product id.
+    const std::map<std::string, std::string>& GetDecalPrices() const { return m_DecalPrices; }
+    void LoadPremiumItems();
+
+    // --- Actions ---
+    // The card's "Buy": the store for a product, medallions otherwise, the switch once owned.
+    void PressBuy(const SDecalShopEntry& entry);
+    // Buys the decal for medallions; whether it was bought.
+    bool Buy(const SDecalShopEntry& entry);
+    // Switches the decal on, or off when it is the active one; saves.
+    void Apply(const std::string& decal);
+    // The not-enough-medallions confirmation answered yes: the store on the medallion offers.
+    void OpenStoreForMedallions();
+
+    // --- Profile skins ---
+    // The skin id of a "BuyProfileSkin_" or "ActivateProfileSkin_" button: everything after the
+    // first underscore, so an id may hold underscores of its own.
+    static std::string SkinIdFromButton(const std::string& buttonName);
+    // Buys the skin for medallions and wears it; whether it was bought.
+    bool BuyProfileSkin(const std::string& skinId);
+    // Wears the skin, or takes it off when it is the one worn; saves.
+    void ToggleProfileSkin(const std::string& skinId);
+
+    // --- Leaving ---
+    void CloseToMenu() override;
+    bool CloseToScreen(const std::string& name, IScreenData* data) override;
+    void Close() override;
+    // Leaves for the tower shop, with the way back passed on.
+    void CloseToTowers();
+
+    // --- Store ---
+    void TransactionCanceled(std::string productId) override;
+    void TransactionFailed(const STransactionFailure& failure) override;
+    // Completes the waiting card, when the product is the one it waits for.
+    void ProductPurchased(std::string productId) override;
+    const std::string& GetPendingProduct() const { return m_sPendingProduct; }
+
 private:
+    CPlayerProfileV1* Profile() const;
+    void Leave();
+
     SDecalShopScreenData m_Data;
+    std::vector<SDecalShopEntry> m_Entries;
+    int m_iOpeningScroll = -1;
+    std::string m_CloseTarget;
+    std::string m_sPendingDecal;
+    std::string m_sPendingProduct;
+    std::map<std::string, std::string> m_DecalPrices;
+    std::unique_ptr<SConfirmationScreenData> m_pConfirmation;
 };

@@ -1,11 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CMainMenuScreen;
+class CPremiumItemsManager;
+class CPlayerProfileV1;
+class CTowerFactory;
+class CTowerShopItem;
+struct SConfirmationScreenData;
 struct STowerInfo;
 
 // What the tower shop is opened with.
@@ -14,31 +25,121 @@ struct STowersShopScreenData : public IScreenData
     std::string m_sReturnScreen;
     // When the shop closes, the main menu goes back to this sub-menu (empty: its top level).
     std::string m_sReturnSubMenu;
-    // The tower shown first; empty for the shop's own choice.
+    // The tower type name of the card to centre, or "AUTO:" and a catalogue product id for the
+    // tower that product unlocks; empty for the shop's own choice.
     std::string m_sTower;
-    bool m_bFlag = true;
+    // The button that leads to the decal shop can be used.
+    bool m_bFlag = false;
+    // The premium purchase of the focused tower starts as soon as the shop is shown.
+    bool m_bStartPremiumPurchase = false;
 };
 
-// The tower shop. So far its price rule, which the profile's card lock state reads, and a screen
-// that keeps the record it was opened with and, on the back key, hands the main menu its return
-// sub-menu and unloads itself.
-class CTowersShopScreen : public CQuibsBaseScreen
+// What the premium unlock button should offer for a tower.
+struct SPremiumButtonOffer
+{
+    std::string m_sLabel;
+    std::string m_sProductId;
+    bool m_bSlideIn = false;
+};
+
+// The tower shop: towers and their upgrade tiers unlocked by battle score and bought with
+// medallions, one-use tower copies, and the rest of a tower's tiers sold through the store.
+// Main thread only.
+class CTowersShopScreen : public CQuibsBaseScreen, public CMainMenuSubScreen
 {
 public:
     explicit CTowersShopScreen(CGameSystemPointers* pointers);
+    ~CTowersShopScreen() override;
 
     void Init(IScreenData* data) override;
     bool HandleBackButton() override;
 
+    // --- Leaving ---
+    // Home or back: to the return screen, the return menu or the main menu's top level.
+    void CloseToMenu() override;
+    // Accepts only the store, which opens over the shop; the shop takes the data.
+    bool CloseToScreen(const std::string& name, IScreenData* data) override;
+    // Leaves towards the last target asked for.
+    void Close() override;
+    // A shop closing towards the main menu: its top level (state 12) without a return menu, back
+    // into the powers hub (state 14), or reopening another menu (state 11).
+    static void ReturnMainMenu(CMainMenuScreen& menu, const std::string& returnMenu);
+    // The target of the last close: "Home", "Quibs" or "Store".
+    const std::string& GetExitTarget() const { return m_sExitTarget; }
+
     const STowersShopScreenData& GetData() const { return m_Data; }
 
-    // The battle score a tower's upgrade tier requires: tiers 1 and 2 share the first entry of the
-    // definition's upgrade costs, tier t from 3 on reads entry t - 1. 0 without an entry.
+    // --- The row ---
+    // The tower types of "settings"/"shop_settings"/"towerShopOrder" in the server settings, in
+    // order; names the table lacks or that are not shop towers are skipped.
+    static std::vector<unsigned long long> ReadTowerShopOrder(const nlohmann::json& settings, CTowerFactory& towers);
+    // The order with the towers that have no definition left out (each logged).
+    static std::vector<unsigned long long> ListedTowers(const std::vector<unsigned long long>& order,
+                                                        CTowerFactory& towers);
+    // The focus of the screen data with "AUTO:" resolved to the tower the product unlocks; empty
+    // when that product names no tower.
+    static std::string ResolveFocus(const std::string& focus, const CPremiumItemsManager* catalogue);
+    // The index of the card to centre: the last tower named by the focus, else (with no focus)
+    // the first with a new-item mark; -1 for none.
+    int FindFocusIndex(const std::vector<unsigned long long>& towers, const std::string& focus) const;
+    // Clears the tower's new-item marks; saves the profile and tells the menus only when one was set.
+    bool ClearNewItemMarks(unsigned long long towerType);
+    // The tower types of the row, in order.
+    const std::vector<unsigned long long>& GetTowers() const { return m_Towers; }
+    int GetCentreIndex() const { return m_iCentreIndex; }
+    // Centres the card of the index and clears its tower's new-item marks.
+    void CentreOn(int index);
+    // The label of the bottom-left button.
+    std::string GetHomeLabel() const;
+
+    // --- Tiers ---
+    // 0 while the tower is locked, else 2, 3 or 4: the highest tier unlocked.
+    int GetHighestUnlockedTier(const STowerInfo* tower) const;
+    // 0 while the tower is locked, else 2, 3 or 4: the highest tier whose battle score is reached.
+    int GetHighestAvailableTier(const STowerInfo* tower) const;
+    bool HasRequiredBattleScore(const STowerInfo* tower, unsigned int tier) const;
+    // The battle score a tier requires: tiers 1 and 2 share the first entry of the definition's
+    // upgrade costs, tier t from 3 on reads entry t - 1. 0 without an entry.
     static uint32_t GetUpgradeBattleScoreCost(const STowerInfo* tower, unsigned int tier);
-    // The medallion price of a tier, the experience of the same upgrade gateway entry (tiers 1
-    // and 2 share the first). 0 without an entry.
+    // The medallion price of a tier, from the same entry. 0 without an entry.
     static uint32_t GetUpgradeMedallionCost(const STowerInfo* tower, unsigned int tier);
 
+    // --- Card texts ---
+    // The title and the offer of a tower card's face for the unlocked tier shown.
+    struct SFaceTexts
+    {
+        std::string m_sTitle;
+        std::string m_sOffer; // the buy button's text; empty when the face has no buy button
+        std::string m_sWait;  // the lower area's text without a buy button ("FULLY UPGRADED!", a wait)
+        uint32_t m_uPrice = 0;
+        uint32_t m_uRequirement = 0;
+    };
+    SFaceTexts DescribeTowerFace(const STowerInfo* tower, int unlockedTier) const;
+    // What the premium button offers for the tower with the store's availability code.
+    SPremiumButtonOffer DescribePremiumOffer(unsigned long long towerType, int storeAvailability) const;
+
+    // --- Purchases ---
+    // Buys the next tier of the item's tower for medallions; whether a tier was bought.
+    bool BuyUpgradeTier(CTowerShopItem* item);
+    // Buys one copy of the item's one-use tower for medallions; whether one was bought.
+    bool BuyOneUseTower(CTowerShopItem* item);
+    // The not-enough-medallions confirmation answered yes: the store on the medallion offers.
+    void OpenStoreForMedallions();
+
 private:
+    CPlayerProfileV1* Profile() const;
+    CTowerFactory* Towers() const;
+    std::string TypeName(unsigned long long type) const;
+    unsigned long long TypeOf(const STowerInfo* tower) const;
+    void OpenNotEnoughMedallions();
+    // Saves the profile after a purchase attempt; after a spend, tells the currency display.
+    void CommitPurchase(bool spent);
+
+    void Leave();
+
     STowersShopScreenData m_Data;
+    std::string m_sExitTarget;
+    std::vector<unsigned long long> m_Towers;
+    int m_iCentreIndex = -1;
+    std::unique_ptr<SConfirmationScreenData> m_pConfirmation;
 };

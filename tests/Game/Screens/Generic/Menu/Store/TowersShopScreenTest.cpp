@@ -1,0 +1,541 @@
+// The tower shop's rules: tier prices and requirements, unlocking tiers with medallions, one-use
+// towers, the order of the row from the server settings, the focus, the new-item marks, what the
+// card faces and the premium button offer, and the way out; and the popup that sells one-use tower
+// copies at the shop's price.
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
+#include "Game/Events/MedallionsUpdated.h"
+#include "Game/Events/NewItemsNotificationUpdated.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/TowerShopItem.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
+#include "tests/Support/CaptureLog.h"
+
+using nlohmann::json;
+
+namespace
+{
+constexpr unsigned long long kShopRodoDiridi = 0x2, kShopTackTower = 0x4, kShopSniperRazevi = 0x8;
+constexpr unsigned long long kShopRazeviFarmer = 1ull << 33;
+
+// Counts the medallion notices and what the live profile held when each arrived.
+class MedallionWatcher : public CObserver<CMedallionsUpdated>, public CObserver<CNewItemsNotificationUpdated>
+{
+public:
+    void HandleEvent(CMedallionsUpdated* event, bool&) override
+    {
+        carried.push_back(event->m_uTotal);
+        liveAtDelivery.push_back(profile ? profile->Medallions : 0);
+    }
+    void HandleEvent(CNewItemsNotificationUpdated*, bool&) override { ++newItemNotices; }
+
+    const CPlayerProfileV1* profile = nullptr;
+    std::vector<uint64_t> carried, liveAtDelivery;
+    int newItemNotices = 0;
+};
+
+class TowersShopTest : public CardScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CardScreenFixture::SetUp();
+        watcher.profile = &profile;
+        watcher.CObserver<CMedallionsUpdated>::Subscribe(events);
+        watcher.CObserver<CNewItemsNotificationUpdated>::Subscribe(events);
+        bag->m_pPremiumItemsManager = &catalogue;
+        // A new player starts with some towers; these tests start with none.
+        profile.UnlockedTowers.clear();
+        profile.UnlockedTowerUpgrades.clear();
+    }
+    void TearDown() override
+    {
+        items.clear();
+        watcher.CObserver<CMedallionsUpdated>::Unsubscribe(events);
+        watcher.CObserver<CNewItemsNotificationUpdated>::Unsubscribe(events);
+        bag->m_pPremiumItemsManager = nullptr;
+        CardScreenFixture::TearDown();
+    }
+
+    // A tower of the type with its four cost entries (battle score, medallions).
+    STowerInfo* Tower(unsigned long long type, std::vector<std::pair<uint32_t, uint32_t>> entries)
+    {
+        auto info = std::make_shared<STowerInfo>();
+        info->prototype = std::make_unique<CBaseTower>();
+        info->prototype->m_TowerType = type;
+        info->upgradeGateways[0] = std::move(entries);
+        info->upgradeNames[0] = {"a", "b", "c", "d"};
+        const std::string name = bag->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, type);
+        bag->m_pTowerFactory->GetFactoryData()->m_Cache[name + ".tower"] = info;
+        return info.get();
+    }
+
+    CTowerShopItem* Item(unsigned long long type, STowerInfo* info)
+    {
+        items.push_back(std::make_unique<CTowerShopItem>(type, info, nullptr, nullptr, &transitions, bag.get()));
+        return items.back().get();
+    }
+
+    CTowersShopScreen* OpenShop(STowersShopScreenData* data = nullptr)
+    {
+        auto* shop = new CTowersShopScreen(bag.get());
+        menu->Load(shop, data, -1, 0);
+        return shop;
+    }
+
+    void UnlockTo(unsigned long long type, uint32_t tier)
+    {
+        profile.UnlockTower(type, true);
+        profile.UnlockTowerUpgrade(type, tier);
+    }
+
+    std::vector<std::unique_ptr<CTowerShopItem>> items;
+    CPremiumItemsManager catalogue;
+    MedallionWatcher watcher;
+};
+} // namespace
+
+// --- Tiers ---
+
+TEST_F(TowersShopTest, TiersOneAndTwoShareTheFirstEntryAndLaterTiersReadTheirOwn)
+{
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 10}, {200, 20}, {300, 30}, {400, 40}});
+    struct Row
+    {
+        unsigned tier;
+        uint32_t medallions, battleScore;
+    };
+    for (const Row& row : {Row{0, 10, 100}, Row{1, 10, 100}, Row{2, 10, 100}, Row{3, 30, 300}, Row{4, 40, 400}})
+    {
+        EXPECT_EQ(CTowersShopScreen::GetUpgradeMedallionCost(tower, row.tier), row.medallions) << row.tier;
+        EXPECT_EQ(CTowersShopScreen::GetUpgradeBattleScoreCost(tower, row.tier), row.battleScore) << row.tier;
+    }
+    EXPECT_EQ(CTowersShopScreen::GetUpgradeMedallionCost(nullptr, 3), 0u);
+}
+
+TEST_F(TowersShopTest, HighestTiersFollowTheProfileAndTheBattleScoreAndNeverAnswerOne)
+{
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 10}, {0, 0}, {300, 30}, {400, 40}});
+    CTowersShopScreen* shop = OpenShop();
+    struct Row
+    {
+        uint32_t unlocked; // 0: locked
+        uint64_t battleScore;
+        int highestUnlocked, highestAvailable;
+    };
+    for (const Row& row : {Row{0, 1000, 0, 0}, Row{1, 0, 2, 2}, Row{2, 299, 2, 2}, Row{2, 300, 2, 3}, Row{3, 400, 3, 4},
+                           Row{4, 0, 4, 2}})
+    {
+        profile.UnlockedTowerUpgrades.clear();
+        profile.UnlockTower(kShopRodoDiridi, false);
+        if (row.unlocked != 0)
+            UnlockTo(kShopRodoDiridi, row.unlocked);
+        profile.BattleScore = row.battleScore;
+        EXPECT_EQ(shop->GetHighestUnlockedTier(tower), row.highestUnlocked) << row.unlocked << "/" << row.battleScore;
+        EXPECT_EQ(shop->GetHighestAvailableTier(tower), row.highestAvailable) << row.unlocked << "/" << row.battleScore;
+    }
+}
+
+// --- Buying tiers ---
+
+TEST_F(TowersShopTest, ALockedTowerWithOnlyItsFirstEntryUnlocksEveryTierInOnePurchase)
+{
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {0, 0}, {0, 0}});
+    CTowersShopScreen* shop = OpenShop();
+    profile.BattleScore = 100;
+    profile.Medallions = 80;
+
+    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
+
+    EXPECT_FALSE(profile.IsTowerLocked(kShopRodoDiridi));
+    EXPECT_FALSE(profile.IsTowerUpgradeLocked(kShopRodoDiridi, 4));
+    EXPECT_EQ(profile.Medallions, 30u);
+    EXPECT_EQ(shop->GetHighestUnlockedTier(tower), 4);
+}
+
+TEST_F(TowersShopTest, ATierThreeEntryStopsTheFirstPurchaseAtTierTwoAndTheCardOffersTierThree)
+{
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
+    CTowersShopScreen* shop = OpenShop();
+    profile.BattleScore = 250;
+    profile.Medallions = 500;
+
+    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
+
+    EXPECT_EQ(shop->GetHighestUnlockedTier(tower), 2);
+    EXPECT_TRUE(profile.IsTowerUpgradeLocked(kShopRodoDiridi, 3));
+    const CTowersShopScreen::SFaceTexts face = shop->DescribeTowerFace(tower, -1);
+    EXPECT_EQ(face.m_sTitle, "TIER 2");
+    EXPECT_EQ(face.m_sOffer, "Get Tier 3 upgrades?");
+    EXPECT_EQ(face.m_uPrice, 70u);
+
+    // The next purchase is tier 3 at its own price.
+    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
+    EXPECT_EQ(shop->GetHighestUnlockedTier(tower), 3);
+    EXPECT_EQ(profile.Medallions, 500u - 50u - 70u);
+}
+
+TEST_F(TowersShopTest, APurchaseSpendsWithItsReasonReportsItAndCommitsBeforeTheMedallionNotice)
+{
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
+    CTowersShopScreen* shop = OpenShop();
+    profile.BattleScore = 100;
+    profile.Medallions = 60;
+    profile.m_uEnergy = 12;
+
+    ASSERT_TRUE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
+
+    const auto spends = analytics.Named("CurrencySpend");
+    ASSERT_EQ(spends.size(), 1u);
+    EXPECT_EQ(spends[0].pairs.at("Description"), "Unlock RodoDiridi Tier 1");
+    const auto purchases = analytics.Named("medallionPurchase");
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases[0].pairs.at("item_name"), "RodoDiridiTier1");
+    EXPECT_EQ(purchases[0].pairs.at("medallions"), "50");
+    EXPECT_EQ(purchases[0].pairs.at("current_energy"), "12");
+    EXPECT_EQ(purchases[0].pairs.at("max_energy"), "0");
+    // One notice, carrying the balance the live profile already holds.
+    ASSERT_EQ(watcher.carried.size(), 1u);
+    EXPECT_EQ(watcher.carried[0], 10u);
+    EXPECT_EQ(watcher.liveAtDelivery[0], 10u);
+}
+
+TEST_F(TowersShopTest, TooFewMedallionsOrTooLittleBattleScoreLeaveTheProfileUnchanged)
+{
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
+    CTowersShopScreen* shop = OpenShop();
+
+    profile.BattleScore = 100;
+    profile.Medallions = 49;
+    EXPECT_FALSE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
+    EXPECT_TRUE(profile.IsTowerLocked(kShopRodoDiridi));
+    EXPECT_EQ(profile.Medallions, 49u);
+    EXPECT_TRUE(analytics.Named("medallionPurchase").empty());
+    EXPECT_TRUE(watcher.carried.empty());
+    EXPECT_EQ(menu->GetScreenRecursive("ConfirmationScreen"), nullptr)
+        << "the popup opens on the screen tree's root, above the menu";
+    CBaseScreen* confirmation = manager->GetScreenRecursive("ConfirmationScreen");
+    ASSERT_NE(confirmation, nullptr);
+
+    profile.BattleScore = 99;
+    profile.Medallions = 500;
+    EXPECT_FALSE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
+    EXPECT_TRUE(profile.IsTowerLocked(kShopRodoDiridi));
+    EXPECT_EQ(profile.Medallions, 500u);
+}
+
+TEST_F(TowersShopTest, ATowerAtTierFourLogsTheErrorRefreshesItsCardAndBuysNothing)
+{
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
+    CTowersShopScreen* shop = OpenShop();
+    UnlockTo(kShopRodoDiridi, 4);
+    profile.BattleScore = 1000;
+    profile.Medallions = 1000;
+    CTowerShopItem* item = Item(kShopRodoDiridi, tower);
+
+    CCaptureLog log;
+    EXPECT_FALSE(shop->BuyUpgradeTier(item));
+
+    EXPECT_TRUE(log.HasLineContaining("Trying to upgrade a tower above max level!"));
+    EXPECT_EQ(item->m_eRefreshState, CTowerShopItem::REFRESH_OUT);
+    EXPECT_EQ(profile.Medallions, 1000u);
+    const CTowersShopScreen::SFaceTexts face = shop->DescribeTowerFace(tower, -1);
+    EXPECT_EQ(face.m_sWait, "FULLY UPGRADED!");
+    EXPECT_TRUE(face.m_sOffer.empty());
+}
+
+TEST_F(TowersShopTest, NotEnoughMedallionsConfirmedOpensTheStoreOnTheMedallionOffers)
+{
+    Tower(kShopRodoDiridi, {{0, 50}, {0, 0}, {0, 0}, {0, 0}});
+    catalogue.m_LandingItems["BuyMoreMedallions"] = {"BagMedallions", "ChestMedallions"};
+    CTowersShopScreen* shop = OpenShop();
+
+    shop->OpenStoreForMedallions();
+
+    auto* store = dynamic_cast<CStoreScreen*>(menu->GetScreenRecursive("StoreScreen"));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(shop->GetExitTarget(), "Store");
+    EXPECT_EQ(menu->GetScreenRecursive("TowersShopScreen"), shop) << "the shop waits under the store";
+    const SStoreScreenData& data = store->GetData();
+    EXPECT_EQ(data.m_sReturnScreen, "TowersShopScreen");
+    EXPECT_EQ(data.m_TagFilter[0], 8u);
+    EXPECT_EQ(data.m_TagFilter[1], 2048u);
+    EXPECT_EQ(data.m_TagFilter[2], 0u);
+    EXPECT_EQ(data.m_Items, (std::vector<std::string>{"BagMedallions", "ChestMedallions"}));
+}
+
+// --- One-use towers ---
+
+TEST_F(TowersShopTest, AOneUseTowerCopyCostsTheFirstEntryAndAddsToTheInventory)
+{
+    STowerInfo* farmer = Tower(kShopRazeviFarmer, {{0, 40}, {0, 0}, {0, 0}, {0, 0}});
+    CTowersShopScreen* shop = OpenShop();
+    profile.Medallions = 40;
+
+    ASSERT_TRUE(shop->BuyOneUseTower(Item(kShopRazeviFarmer, farmer)));
+    EXPECT_EQ(profile.Medallions, 0u);
+    EXPECT_EQ(profile.GetInventoryTowerCount(kShopRazeviFarmer), 1u);
+    EXPECT_EQ(analytics.Named("CurrencySpend").at(0).pairs.at("Description"), "Unlock One Use Tower RazeviFarmer");
+
+    EXPECT_FALSE(shop->BuyOneUseTower(Item(kShopRazeviFarmer, farmer)));
+    EXPECT_EQ(profile.GetInventoryTowerCount(kShopRazeviFarmer), 1u);
+}
+
+// --- The row ---
+
+TEST_F(TowersShopTest, TheOrderKeepsShopTowersAndSkipsTheRest)
+{
+    CCaptureLog log;
+    const json settings = {
+        {"settings",
+         {{"shop_settings",
+           {{"towerShopOrder",
+             {"TackTower", "TestTower", "NoSuchTower", "RazeviFarmer", "ZizaVurori", "RodoDiridi"}}}}}}};
+    EXPECT_EQ(CTowersShopScreen::ReadTowerShopOrder(settings, *bag->m_pTowerFactory),
+              (std::vector<unsigned long long>{kShopTackTower, kShopRazeviFarmer, kShopRodoDiridi}));
+
+    EXPECT_TRUE(CTowersShopScreen::ReadTowerShopOrder(json::object(), *bag->m_pTowerFactory).empty());
+    EXPECT_TRUE(CTowersShopScreen::ReadTowerShopOrder({{"settings", {{"shop_settings", json::object()}}}},
+                                                      *bag->m_pTowerFactory)
+                    .empty());
+
+    // A wrong kind ends the reading; what was read stays.
+    const json broken = {{"settings", {{"shop_settings", {{"towerShopOrder", {"TackTower", 7, "RodoDiridi"}}}}}}};
+    EXPECT_EQ(CTowersShopScreen::ReadTowerShopOrder(broken, *bag->m_pTowerFactory),
+              (std::vector<unsigned long long>{kShopTackTower}));
+    EXPECT_TRUE(log.HasLineContaining("TowerShopScreen::ERROR parsing SKU"));
+}
+
+TEST_F(TowersShopTest, ATowerWithoutADefinitionIsLeftOutWithALog)
+{
+    Tower(kShopRodoDiridi, {{0, 10}});
+    CCaptureLog log;
+    EXPECT_EQ(CTowersShopScreen::ListedTowers({kShopTackTower, kShopRodoDiridi}, *bag->m_pTowerFactory),
+              (std::vector<unsigned long long>{kShopRodoDiridi}));
+    EXPECT_TRUE(log.HasLineContaining("TackTower"));
+}
+
+TEST_F(TowersShopTest, TheShippedFallbackSettingsOrderEveryShopTower)
+{
+    CJSONWrapper wrapper(files.get());
+    const JSONObject settings = wrapper.ReadObject("Assets/JSON/ServerSettings/DefaultSettings.json", false);
+    const std::vector<unsigned long long> order =
+        CTowersShopScreen::ReadTowerShopOrder(json(settings), *bag->m_pTowerFactory);
+    const json names = json(settings).at("settings").at("shop_settings").at("towerShopOrder");
+    EXPECT_FALSE(order.empty());
+    EXPECT_EQ(order.size(), names.size()) << "every name in the order is a shop tower";
+}
+
+TEST_F(TowersShopTest, TheFocusCentresTheNamedTowerAnAutoProductItsTowerOrTheFirstNewOne)
+{
+    CTowersShopScreen* shop = OpenShop();
+    SItemCostData& unlock = catalogue.m_Items.emplace_back();
+    unlock.m_ProductID = "keshvornix_SniperRazevi_3_4";
+    unlock.m_TowerType = "SniperRazevi";
+    SItemCostData& medallions = catalogue.m_Items.emplace_back();
+    medallions.m_ProductID = "BagMedallions";
+    const std::vector<unsigned long long> row = {kShopRodoDiridi, kShopTackTower, kShopSniperRazevi};
+
+    EXPECT_EQ(
+        shop->FindFocusIndex(row, CTowersShopScreen::ResolveFocus("AUTO:keshvornix_SniperRazevi_3_4", &catalogue)), 2);
+    EXPECT_EQ(shop->FindFocusIndex(row, CTowersShopScreen::ResolveFocus("AUTO:BagMedallions", &catalogue)), -1);
+    EXPECT_EQ(shop->FindFocusIndex(row, "TackTower"), 1);
+    EXPECT_EQ(shop->FindFocusIndex(row, ""), -1);
+    profile.AddNewItemToSee("SniperRazevi", 3);
+    profile.AddNewItemToSee("TackTower", 0);
+    EXPECT_EQ(shop->FindFocusIndex(row, ""), 1);
+}
+
+TEST_F(TowersShopTest, CentringClearsTheMarksAndSavesOnlyWhenOneWasCleared)
+{
+    CTowersShopScreen* shop = OpenShop();
+    profile.AddNewItemToSee("TackTower", 2);
+    profile.AddNewItemToSee("TackTower", 4);
+    EXPECT_TRUE(shop->ClearNewItemMarks(kShopTackTower));
+    EXPECT_FALSE(profile.HasNewItemToView("TackTower", 2));
+    EXPECT_FALSE(profile.HasNewItemToView("TackTower", 4));
+    EXPECT_EQ(watcher.newItemNotices, 1);
+    EXPECT_FALSE(shop->ClearNewItemMarks(kShopTackTower));
+    EXPECT_EQ(watcher.newItemNotices, 1);
+}
+
+// --- Faces and the premium button ---
+
+TEST_F(TowersShopTest, TheFaceTellsLockedAvailableWaitingAndBuyable)
+{
+    STowerInfo* single = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {0, 0}, {0, 0}});
+    STowerInfo* tiered = Tower(kShopTackTower, {{100, 50}, {0, 0}, {300, 70}, {400, 90}});
+    CTowersShopScreen* shop = OpenShop();
+
+    profile.BattleScore = 99;
+    CTowersShopScreen::SFaceTexts face = shop->DescribeTowerFace(tiered, -1);
+    EXPECT_EQ(face.m_sTitle, "Tower\nLocked!");
+    EXPECT_EQ(face.m_sWait, "Tower unlocks at:");
+    EXPECT_EQ(face.m_uRequirement, 100u);
+
+    profile.BattleScore = 100;
+    EXPECT_EQ(shop->DescribeTowerFace(tiered, -1).m_sTitle, "Tower\nAvailable!");
+    EXPECT_EQ(shop->DescribeTowerFace(tiered, -1).m_sOffer, "Get Tier 1 & 2 upgrades?");
+    EXPECT_EQ(shop->DescribeTowerFace(single, -1).m_sOffer, "Get all Tiers?");
+
+    UnlockTo(kShopTackTower, 2);
+    face = shop->DescribeTowerFace(tiered, -1);
+    EXPECT_EQ(face.m_sWait, "Next tier unlocks at:");
+    EXPECT_EQ(face.m_uRequirement, 300u);
+    EXPECT_TRUE(face.m_sOffer.empty());
+    // A tier given to show wins over the profile's.
+    UnlockTo(kShopTackTower, 4);
+    EXPECT_EQ(shop->DescribeTowerFace(tiered, 2).m_sTitle, "TIER 2");
+}
+
+TEST_F(TowersShopTest, ThePremiumButtonOffersTheRemainingTiersWhileTheStoreIsOnline)
+{
+    CTowersShopScreen* shop = OpenShop();
+    struct Row
+    {
+        uint32_t unlocked;
+        int availability;
+        const char* label;
+        const char* product;
+        bool slideIn;
+    };
+    for (const Row& row : {Row{0, 4, "Unlock All Tiers Now", "keshvornix_Quibchipper_full", true},
+                           Row{2, 4, "Unlock Tiers 3 & 4 Now", "keshvornix_Quibchipper_3_4", true},
+                           Row{3, 4, "Unlock Tier 4 Now", "keshvornix_Quibchipper_3_4", true},
+                           Row{4, 4, "Unlock Tier 4 Now", "keshvornix_Quibchipper_3_4", false},
+                           Row{0, 3, "Unlock Tier 4 Now", "keshvornix_Quibchipper_3_4", false}})
+    {
+        profile.UnlockedTowerUpgrades.clear();
+        profile.UnlockTower(0x100000, false);
+        if (row.unlocked != 0)
+            UnlockTo(0x100000, row.unlocked);
+        const SPremiumButtonOffer offer = shop->DescribePremiumOffer(0x100000, row.availability);
+        EXPECT_EQ(offer.m_sLabel, row.label) << row.unlocked << "/" << row.availability;
+        EXPECT_EQ(offer.m_sProductId, row.product) << row.unlocked << "/" << row.availability;
+        EXPECT_EQ(offer.m_bSlideIn, row.slideIn) << row.unlocked << "/" << row.availability;
+    }
+    // A tower the store does not sell.
+    EXPECT_FALSE(shop->DescribePremiumOffer(kShopRazeviFarmer, 4).m_bSlideIn);
+}
+
+// --- Leaving ---
+
+TEST_F(TowersShopTest, TheHomeButtonReadsHomeOnlyWithoutAPlaceToReturnTo)
+{
+    EXPECT_EQ(OpenShop()->GetHomeLabel(), "HOME");
+    auto* data = new STowersShopScreenData();
+    data->m_sReturnSubMenu = "PowersTowersQuibsMenu";
+    EXPECT_EQ(OpenShop(data)->GetHomeLabel(), "BACK");
+    delete data;
+    auto* opened = new STowersShopScreenData();
+    opened->m_sReturnScreen = "BattleCardDeckScreen";
+    EXPECT_EQ(OpenShop(opened)->GetHomeLabel(), "BACK");
+    delete opened;
+}
+
+TEST_F(TowersShopTest, TheStoreIsTheOnlyScreenItClosesTowards)
+{
+    CTowersShopScreen* shop = OpenShop();
+    auto* data = new STowersShopScreenData();
+    EXPECT_FALSE(shop->CloseToScreen("DecalShopScreen", data));
+    delete data;
+    EXPECT_EQ(menu->GetScreenRecursive("TowersShopScreen"), shop);
+}
+
+// --- The one-use tower popup ---
+
+namespace
+{
+constexpr unsigned long long kPopupFarmer = 1ull << 33;
+
+class BuyOneUseTowerPopupTest : public CardScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CardScreenFixture::SetUp();
+        auto info = std::make_shared<STowerInfo>();
+        info->upgradeGateways[0] = {{0, 75}, {0, 0}, {0, 0}, {0, 0}};
+        bag->m_pTowerFactory->GetFactoryData()->m_Cache["RazeviFarmer.tower"] = info;
+    }
+
+    CBuyOneUseTowerPopup* OpenPopup()
+    {
+        data.towerType = kPopupFarmer;
+        return Open<CBuyOneUseTowerPopup>("BuyOneUseTowerPopup", &data);
+    }
+
+    SBuyOneUseTowerPopupData data;
+};
+} // namespace
+
+TEST_F(BuyOneUseTowerPopupTest, ExactlyThePriceBuysACopyAndLeavesNothing)
+{
+    profile.Medallions = 75;
+    CBuyOneUseTowerPopup* popup = OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetPrice(), 75u);
+
+    popup->HandleButton("BuyOneUse");
+
+    EXPECT_EQ(profile.Medallions, 0u);
+    EXPECT_EQ(profile.GetInventoryTowerCount(kPopupFarmer), 1u);
+    EXPECT_EQ(analytics.Named("CurrencySpend").at(0).pairs.at("Description"), "Unlock One Use Tower RazeviFarmer");
+    EXPECT_EQ(analytics.Named("medallionPurchase").at(0).pairs.at("item_name"), "RazeviFarmer");
+}
+
+TEST_F(BuyOneUseTowerPopupTest, OneMedallionShortOpensTheAlertAndBuysNothing)
+{
+    profile.Medallions = 74;
+    CBuyOneUseTowerPopup* popup = OpenPopup();
+
+    EXPECT_FALSE(popup->BuyOneUseTower(kPopupFarmer));
+
+    EXPECT_EQ(profile.Medallions, 74u);
+    EXPECT_EQ(profile.GetInventoryTowerCount(kPopupFarmer), 0u);
+    EXPECT_NE(menu->GetScreenRecursive("AlertScreen"), nullptr);
+    EXPECT_EQ(popup->GetOwnedText(), "owned 0");
+}
+
+TEST_F(BuyOneUseTowerPopupTest, TheOwnedCountGainsAColonAndCountsEachPurchase)
+{
+    profile.AddInventoryTower(kPopupFarmer);
+    profile.AddInventoryTower(kPopupFarmer);
+    profile.Medallions = 1000;
+    CBuyOneUseTowerPopup* popup = OpenPopup();
+    EXPECT_EQ(popup->GetOwnedText(), "owned 2");
+
+    popup->HandleButton("BuyOneUse");
+    popup->HandleButton("BuyOneUse");
+
+    EXPECT_EQ(popup->GetOwnedText(), "owned: 4");
+    EXPECT_EQ(profile.Medallions, 1000u - 150u);
+}
+
+TEST_F(BuyOneUseTowerPopupTest, WithoutItsRecordThePopupAssertsAndUnloads)
+{
+    CCaptureLog log;
+    auto* popup = new CBuyOneUseTowerPopup(bag.get());
+    menu->Load(popup, nullptr, -10, 0);
+    EXPECT_TRUE(log.HasLineContaining("no SBuyOneUseTowerPopupData provided"));
+}
