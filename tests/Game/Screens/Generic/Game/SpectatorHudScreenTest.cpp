@@ -22,6 +22,7 @@
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
@@ -375,4 +376,16 @@ TEST(SpectatorOutcomeDisplays, TheDefeatTextNamesHowTheSideLost)
         EXPECT_EQ(label->GetText(), row.text);
         panel.DeleteChildren();
     }
+}
+
+TEST_F(SpectatorHudScreenTest, TheTowerLoadoutOpensUnderTheHudWithBothPlayersColumns)
+{
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+    auto* loadout = dynamic_cast<CSpectatorTowerLoadoutScreen*>(hud->GetScreen("SpectatorTowerLoadoutScreen"));
+    ASSERT_NE(loadout, nullptr) << "a match without cards shows the towers";
+    EXPECT_EQ(hud->GetScreen("SpectatorCardLoadoutScreen"), nullptr);
+    EXPECT_NE(loadout->GetColumn(0), nullptr);
+    EXPECT_NE(loadout->GetColumn(1), nullptr);
+    EXPECT_FALSE(loadout->IsLive());
 }
