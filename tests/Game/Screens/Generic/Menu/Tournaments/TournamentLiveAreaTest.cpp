@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
