@@ -81,6 +81,8 @@
 // The replay browser and the wait for a watched match.
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/SpectateWaitScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorCardLoadoutScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
 // The player statistics screens and the currency overlay.
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
@@ -314,6 +316,11 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new Replays::CReplaySelectScreen(pointers);
     if (name == "SpectateWaitScreen")
         return new CSpectateWaitScreen(pointers);
+    // The watched players' loadouts under the spectator HUD.
+    if (name == "SpectatorTowerLoadoutScreen")
+        return new CSpectatorTowerLoadoutScreen(pointers);
+    if (name == "SpectatorCardLoadoutScreen")
+        return new CSpectatorCardLoadoutScreen(pointers);
     // The tournament screen, its pages and its rule popup.
     if (name == "TournamentScreen")
         return new CTournamentScreen(pointers);

@@ -49,6 +49,7 @@
 #include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Game/SpectatorCardLoadoutScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
@@ -376,7 +377,11 @@ void CSpectatorHudScreen::LoadChildScreens()
     // The loadouts of both players; the screens are looked up by name, so a build without them
     // shows the match without.
     const bool cards = m_pPacket != nullptr && m_pPacket->gameMode == GM_CardBattle;
-    LoadOver(cards ? "SpectatorCardLoadoutScreen" : "SpectatorTowerLoadoutScreen", nullptr, -1.0f, m_pChildParent);
+    SSpectatorCardLoadoutData loadout;
+    loadout.packet = m_pPacket;
+    loadout.sidePointers = m_SidePointers;
+    loadout.sideGames = m_SideGames;
+    LoadOver(cards ? "SpectatorCardLoadoutScreen" : "SpectatorTowerLoadoutScreen", &loadout, -1.0f, m_pChildParent);
 
     // Canned chat, its bubbles 30 points inside the maps' outer edges at the bars' height.
     SCannedChatScreenData chat;

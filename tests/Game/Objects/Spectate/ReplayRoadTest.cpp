@@ -43,6 +43,7 @@
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/Spectate/ReplayPrinter.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Support/ScopedEnv.h"
@@ -310,6 +311,24 @@ TEST_F(ReplayRoad, ATwoPlayerMatchIsRecordedFoundAndReplaysToTheSameWinner)
     for (Replays::CSpectateClient& client : *clients)
         client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
     ASSERT_TRUE(Replays::CSpectateClient::DigestReplay(clients, replay));
+    // The maintainers' printer lists the messages of both players, in the order of their times.
+    Replays::CReplayPrinter printer(matchID);
+    EXPECT_TRUE(printer.AddRecording(replay->bytes));
+    const nlohmann::json printed = nlohmann::json::parse(printer.GetText());
+    EXPECT_EQ(printed.at("replay_id"), matchID);
+    std::array<int, 2> printedPerPlayer{};
+    double lastTime = 0.0;
+    for (const nlohmann::json& message : printed.at("messages"))
+    {
+        const unsigned player = message.at("player_id").get<unsigned>();
+        ASSERT_LT(player, 2u);
+        ++printedPerPlayer[player];
+        EXPECT_GE(message.at("time").get<double>(), lastTime);
+        lastTime = message.at("time").get<double>();
+        EXPECT_FALSE(message.at("raw_hex").get<std::string>().empty());
+    }
+    EXPECT_GT(printedPerPlayer[0], 0);
+    EXPECT_GT(printedPerPlayer[1], 0);
     EXPECT_EQ((*clients)[0].GetPlayerInfo().accountId, "Ann");
     EXPECT_EQ((*clients)[1].GetPlayerInfo().accountId, "Bob");
     SOpponentDiedLog board0;

@@ -1,6 +1,9 @@
 // The spectator HUD over a watched recording: the speed button's steps and hold, the slow-down near
 // the end, the like that is committed at most once per cooldown, quitting, the greyed live
 // buttons, the dimming overlays and the end-of-match panels.
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
@@ -16,12 +20,21 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/SpectatorLikeMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/SpectatorUnlikeMessage.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Events/ChangeSimulationSpeedEvent.h"
 #include "Game/Events/PlayerConnectionEvents.h"
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
@@ -44,7 +57,8 @@ protected:
     }
 
     // A recording of both players on "park", watched as a replay (or live).
-    CSpectatorHudScreen* Watch(int mode = Replays::CSpectateClient::eSpectateMode_Replay, uint64_t durationMS = 600000)
+    CSpectatorHudScreen* Watch(int mode = Replays::CSpectateClient::eSpectateMode_Replay, uint64_t durationMS = 600000,
+                               const std::function<void(SGameScreenPacket&)>& adjust = {})
     {
         std::vector<SRecordedMessage> records = RecordedPreGame(0, 10.0, "host", "park");
         for (SRecordedMessage& record : RecordedPreGame(1, 10.0, "guest", "park"))
@@ -63,6 +77,8 @@ protected:
         packet.players[0].stats.BRID = "host-id";
         packet.players[1].stats.BRID = guestId;
         packet.players[1].stats.Name = "Guest";
+        if (adjust)
+            adjust(packet);
         // Opened with the engine's pointers a screen manager would give it.
         delete world.screen;
         world.screen = dynamic_cast<CGameScreen*>(GetScreenForParadigm("GameScreen", UIParadigm_Tablet, &world.bag));
@@ -375,4 +391,157 @@ TEST(SpectatorOutcomeDisplays, TheDefeatTextNamesHowTheSideLost)
         EXPECT_EQ(label->GetText(), row.text);
         panel.DeleteChildren();
     }
+}
+
+TEST_F(SpectatorHudScreenTest, TheTowerLoadoutOpensUnderTheHudWithBothPlayersColumns)
+{
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+    auto* loadout = dynamic_cast<CSpectatorTowerLoadoutScreen*>(hud->GetScreen("SpectatorTowerLoadoutScreen"));
+    ASSERT_NE(loadout, nullptr) << "a match without cards shows the towers";
+    EXPECT_EQ(hud->GetScreen("SpectatorCardLoadoutScreen"), nullptr);
+    EXPECT_NE(loadout->GetColumn(0), nullptr);
+    EXPECT_NE(loadout->GetColumn(1), nullptr);
+    EXPECT_FALSE(loadout->IsLive());
+}
+
+namespace
+{
+// How many messages of the kind wait in the queue; they are taken out.
+size_t TakeQueued(CLegacyNetworkQueue& queue, CNetworkMessage&& filter)
+{
+    const size_t before = queue.PendingSendMessageCount();
+    queue.FilterSendQueue(&filter);
+    return before - queue.PendingSendMessageCount();
+}
+} // namespace
+
+TEST_F(SpectatorHudScreenTest, LikesReachTheRelayAsSLMAndSUMOnlyOnceItsQueueHasConnected)
+{
+    Replays::Settings::fLikeCooldown = 10.0f;
+    CLegacyNetworkQueue queue{nullptr, 60.0f, 2.0f, 1446, true, false};
+    world.bag.m_pNetworkQueue = &queue;
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+
+    // Not connected yet: the like is kept, nothing goes to the relay.
+    Press(hud, "Like");
+    HudFrames(hud, 1);
+    ASSERT_TRUE(hud->GetCommittedLike());
+    EXPECT_EQ(queue.PendingSendMessageCount(), 0u);
+
+    // Connected: the unlike waits for the cooldown, then goes as "SUM"; a like then goes as "SLM".
+    queue.GetLegacyConnectionDelegate()->ConnectionStateChanged_(1, CLegacyNetConnectionManager::STATUS_CONNECTED);
+    ASSERT_TRUE(queue.GetHasConnected());
+    HudFrames(hud, 11, 1.0f);
+    Press(hud, "Like");
+    HudFrames(hud, 1);
+    EXPECT_EQ(TakeQueued(queue, LegacyNet::CSpectatorUnlikeMessage()), 1u);
+    Press(hud, "Like");
+    HudFrames(hud, 1);
+    EXPECT_EQ(TakeQueued(queue, LegacyNet::CSpectatorLikeMessage()), 0u) << "within the cooldown";
+    HudFrames(hud, 11, 1.0f);
+    EXPECT_EQ(TakeQueued(queue, LegacyNet::CSpectatorLikeMessage()), 1u);
+    EXPECT_EQ(queue.PendingSendMessageCount(), 0u);
+    hud->Uninit();
+    delete world.screen;
+    world.screen = nullptr;
+    world.bag.m_pNetworkQueue = nullptr;
+}
+
+TEST_F(SpectatorHudScreenTest, TheWatcherCannotFollowThemself)
+{
+    BRManager::ResetForTests();
+    BRSession* session = BRManager::GetManager()->GetSessionModule();
+    session->StoreAccessToken(BRAccessToken(BRMessageSession{"session-of-the-test", 4102444800000ull}));
+    BRResponseUser user;
+    user.brapiID = guestId;
+    session->SetUserDetails(user);
+    ASSERT_EQ(world.profile.GetPlayerStats(false).BRID, guestId);
+
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+    world.events.SendEvent(new CStopSpectatingEvent(0, -1, -1, CStopSpectatingEvent::eEnd_SideDied));
+    ASSERT_NE(hud->GetFollowButton(0), nullptr);
+    ASSERT_NE(hud->GetFollowButton(1), nullptr);
+    EXPECT_FALSE(hud->GetFollowButton(0)->IsDisabled());
+    EXPECT_TRUE(hud->GetFollowButton(1)->IsDisabled()) << "the watcher's own side";
+    delete world.screen;
+    world.screen = nullptr;
+    BRManager::ResetForTests();
+}
+
+TEST_F(SpectatorHudScreenTest, AnOpenTournamentsSemiFinalIsNamedUnderTheOpenAndTheHeaderTextsMoveDown)
+{
+    // The desktop's sheets, with the championship art of image index 0 ("championship_hud_01").
+    const int32_t savedScale = CGlobalVariables::Instance()->deviceScale;
+    CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
+    ASSERT_TRUE(world.textures.LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    CRoomDataList rooms;
+    const nlohmann::json room = {{"name", "Open Room"}, {"entryCost", 0},       {"payout", 0},    {"enabled", true},
+                                 {"hidden", false},     {"RuleSet", "Default"}, {"ImageIndex", 0}};
+    ASSERT_TRUE(rooms.RebuildCache(nlohmann::json::array({room}).get<JSONArray>(), true));
+    world.bag.m_pRoomDataList = &rooms;
+
+    struct SCase
+    {
+        eUserInterfaceParadigm paradigm;
+        float roundDrop;
+        float clockDrop;
+        float durationDrop;
+    };
+    for (const SCase& row :
+         {SCase{UIParadigm_Tablet, 17.0f, 16.0f, 12.0f}, SCase{UIParadigm_Phone, 19.5f, 17.5f, 16.0f}})
+    {
+        SCOPED_TRACE(row.paradigm == UIParadigm_Tablet ? "tablet" : "phone");
+        CGlobalVariables::Instance()->uiParadigm = row.paradigm;
+        std::array<float, 3> plain{};
+        for (const bool open : {false, true})
+        {
+            CSpectatorHudScreen* hud = Watch(Replays::CSpectateClient::eSpectateMode_Replay, 600000,
+                                             [open](SGameScreenPacket& packet)
+                                             {
+                                                 packet.roomName = "Open Room";
+                                                 packet.tournament.id = "T1";
+                                                 packet.tournament.rules.initialLives = 150;
+                                                 if (!open)
+                                                     return;
+                                                 Tournament::STournamentOpenInfo& info = packet.tournament.open;
+                                                 info.openId = "open-1";
+                                                 info.seasonId = "season-1";
+                                                 info.stage = 1;
+                                                 info.index = 0;
+                                                 info.groupSize = 4;
+                                                 info.hudImageIndex = 0;
+                                                 info.openDisplayName = "Spring Open";
+                                             });
+            ASSERT_NE(hud, nullptr);
+            ASSERT_NE(hud->GetHeader(), nullptr);
+            std::vector<std::string> texts;
+            for (const CBasePositionableObject& child : hud->GetHeader()->GetChildren())
+            {
+                if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                    texts.push_back(text->GetText());
+            }
+            const bool semiFinal = std::find(texts.begin(), texts.end(), "SEMI FINAL") != texts.end();
+            const bool name = std::find(texts.begin(), texts.end(), "SPRING OPEN") != texts.end();
+            EXPECT_EQ(semiFinal, open);
+            EXPECT_EQ(name, open);
+            const std::array<float, 3> at{hud->GetRoundText()->GetY(), hud->GetClockText()->GetY(),
+                                          hud->GetDurationText()->GetY()};
+            if (!open)
+            {
+                plain = at;
+                continue;
+            }
+            EXPECT_FLOAT_EQ(at[0] - plain[0], row.roundDrop);
+            EXPECT_FLOAT_EQ(at[1] - plain[1], row.clockDrop);
+            EXPECT_FLOAT_EQ(at[2] - plain[2], row.durationDrop);
+        }
+    }
+    delete world.screen;
+    world.screen = nullptr;
+    world.bag.m_pRoomDataList = nullptr;
+    CGlobalVariables::Instance()->uiParadigm = UIParadigm_Tablet;
+    CGlobalVariables::Instance()->deviceScale = savedScale;
 }

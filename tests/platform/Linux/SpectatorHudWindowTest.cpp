@@ -1,0 +1,103 @@
+// The program itself in its window: a recorded match opened for watching, as the replay browser
+// opens one, shows the spectator HUD and plays at ten times its speed. Setting
+// KESH5_MATCH_SCREENSHOTS to a folder saves the frame there as a PNG file, to look at.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Screens.h"
+#include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+using namespace match_window;
+
+namespace
+{
+class SpectatorHudWindowTest : public CMatchWindowFixture
+{
+};
+} // namespace
+
+TEST_F(SpectatorHudWindowTest, ARecordedMatchPlaysUnderTheSpectatorHudAtTenTimesItsSpeed)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+
+    // Both players' recording, read into the two spectate clients.
+    std::vector<SRecordedMessage> records = RecordedPreGame(0, 10.0, "host", "park");
+    for (SRecordedMessage& record : RecordedPreGame(1, 10.0, "guest", "park"))
+        records.push_back(std::move(record));
+    auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+    (*clients)[1].SetPlayerID(1);
+    for (Replays::CSpectateClient& client : *clients)
+        client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
+    auto replay = std::make_shared<Replays::CReplay>();
+    replay->bytes = WriteRecording(records);
+    ASSERT_TRUE(Replays::CSpectateClient::DigestReplay(clients, replay));
+
+    SGameScreenPacket packet = TutorialPacket();
+    packet.playerIndex = CGameScreen::kNoLocalSide;
+    packet.spectateClients = clients;
+    packet.matchData.matchId = "MATCH01";
+    packet.matchMetadata.durationMS = 600000;
+    packet.players[0].stats.Name = "Hostname";
+    packet.players[1].stats.Name = "Guestname";
+
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    ASSERT_NE(bag, nullptr);
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, bag);
+    ASSERT_NE(transition, nullptr);
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    data.m_pNextScreenData = new SGameScreenPacket(packet);
+    Screens()->Load(transition, &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 3000)) << "the watched match never opened";
+    CGameScreen* match = Match();
+    ASSERT_TRUE(match->IsSpectating());
+    auto* hud = Screens()->GetScreenRecursive<CSpectatorHudScreen>("SpectatorHudScreen");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_NE(Screens()->GetScreenRecursive("SpectatorTowerLoadoutScreen"), nullptr);
+
+    // 1x, 2x, 5x, 10x.
+    CCompoundSpriteButton* speed = hud->GetColumnButton("SpeedToggle");
+    ASSERT_NE(speed, nullptr);
+    for (int click = 0; click < 3; ++click)
+    {
+        SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+        hud->ButtonPressed(speed, cb);
+    }
+    EXPECT_FLOAT_EQ(hud->GetSpeed(), 10.0f);
+    EXPECT_FLOAT_EQ(match->GetSpectateSpeed(), 10.0f);
+
+    // Three seconds of the match at that speed, then the frame.
+    RunUntil([] { return false; }, 180);
+    ASSERT_EQ(Match(), match);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "spectator_hud");
+    EXPECT_GT(match->GetSideGame(0)->GetGameProfile()->m_TimePlayed, 10.0) << "the match runs ten times as fast";
+}
