@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <nlohmann/json.hpp> // the room list holds JSON values
 
 #include <algorithm>
 #include <atomic>
