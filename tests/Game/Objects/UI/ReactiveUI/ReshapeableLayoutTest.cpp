@@ -13,7 +13,7 @@
 
 namespace
 {
-struct SItemSpec
+struct SItemShape
 {
     float base;
     float grow;
@@ -24,11 +24,11 @@ struct SItemSpec
 class CReshapeRow : public ReactiveUI::ReshapeableContainer
 {
 public:
-    explicit CReshapeRow(const std::vector<SItemSpec>& specs)
+    explicit CReshapeRow(const std::vector<SItemShape>& shapes)
     {
-        for (const SItemSpec& spec : specs)
+        for (const SItemShape& shape : shapes)
         {
-            auto* item = new ReactiveUI::ReshapeableObject(CVec2(spec.base, 20.0f), spec.grow, spec.shrink, false);
+            auto* item = new ReactiveUI::ReshapeableObject(CVec2(shape.base, 20.0f), shape.grow, shape.shrink, false);
             item->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
             AddItem(item);
         }
@@ -42,7 +42,7 @@ TEST(ReshapeableLayoutTest, ItemsShareTheFreeOrMissingSpaceByTheirFactors)
     const struct
     {
         const char* what;
-        std::vector<SItemSpec> items;
+        std::vector<SItemShape> items;
         float width;
         std::vector<float> widths;
         std::vector<float> xs;
