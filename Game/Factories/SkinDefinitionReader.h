@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp> // the reader's values; only sources include this header
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 
