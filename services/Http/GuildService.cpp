@@ -704,8 +704,9 @@ SUserReply CGuildService::GetMember(const nlohmann::json& request)
         return ServiceReply::BadRequest("A look-up needs a brapiID");
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string id = GuildOfLocked(brapiID);
+    // A player in no clan still gets a clan record, an empty one: the reply's reader reads it whole.
     if (id.empty() || HasBits(m_guilds[id].members[brapiID], kPending))
-        return ServiceReply::Ok({{"isGuildMember", false}});
+        return ServiceReply::Ok({{"isGuildMember", false}, {"guild", GuildJson("", SGuild{})}});
     return ServiceReply::Ok({{"isGuildMember", true}, {"guild", GuildJson(id, m_guilds[id])}});
 }
 

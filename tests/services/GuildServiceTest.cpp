@@ -121,9 +121,12 @@ TEST_F(GuildServiceTest, FilteredClanKeepsApplicantsPendingUntilAnApproverAnswer
     const std::string id = made.response.guild.guildID;
     PlayAs(bob);
     EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 4u);
+    CCaptureLog log;
     auto notYet = Run(&BRModuleGuild::GetMemberGuild, BRMessageGuildGetMember{bob.brapiID});
     EXPECT_FALSE(notYet.response.isGuildMember);
     EXPECT_FALSE(notYet.error.has_value());
+    EXPECT_TRUE(notYet.response.guild.guildID.empty());
+    EXPECT_FALSE(log.HasLineContaining("no member called")) << "the reply is read whole, its clan record too";
     PlayAs(cat);
     EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 4u);
 

@@ -213,6 +213,15 @@ void CFetchGuildMembersTask::Start()
     m_Deadline.Begin();
     Subscribe(Events());
     const std::string guildID = m_pGuild ? m_pGuild->sGuildID : std::string();
+    // A player in no clan has no member list: refused here as the request would refuse it, without
+    // asking and without the request's complaint.
+    if (guildID.empty())
+    {
+        StopListening<CFetchMembersResultEvent>(*this);
+        SetError(EError::ERR_GUILD_BAD_PARAMETERS);
+        m_bDone = true;
+        return;
+    }
     const uint64_t limit = SSettings::uiMaxApplicants + (m_pGuild ? m_pGuild->uiNumMembers : 0);
     m_uiRequestID = 0;
     m_uiRequestID = FetchMembers(Events(), Reachability(), guildID, limit, {});

@@ -4,6 +4,7 @@
 // list, received and sent texts masked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,21 +133,32 @@ TEST_F(ChatSystemManagerTest, TwoMembersExchangeMessagesNamedByTheClanAndMaskedO
     ASSERT_TRUE(ann.GetIsAvailable());
 
     // A stranger in the room is not heard; Ann claims to be Bob, swears, and tries a line only the
-    // service may send. Each line lands before the next is sent, so the room's order is known.
+    // service may send. Each line the sender hears back lands before the next is sent (waited for by
+    // its text, not by a count), so the room's order is known.
     CChatOverDouble eve(&events, Settings());
     eve.Reload("g1", "eve");
     std::string id;
-    const auto say = [&](CChatOverDouble& who, const CChatMessage& message, size_t storedAfter)
+    const auto heard = [](const CChatSystemManager& chat, const std::string& text)
+    {
+        std::vector<CChatMessage> all;
+        chat.GetMessagesSince(all, 0);
+        return std::any_of(all.begin(), all.end(),
+                           [&](const CChatMessage& message) { return message.GetMessageText() == text; });
+    };
+    const auto say = [&](CChatOverDouble& who, const CChatMessage& message, const std::string& heardAs)
     {
         ASSERT_TRUE(who.SendChatMessage(id, message));
         EXPECT_NE(id, "ERROR");
-        EXPECT_TRUE(StepUntil([&] { who.Process(frame); }, [&] { return Stored(who) >= storedAfter; }));
+        if (!heardAs.empty())
+        {
+            EXPECT_TRUE(StepUntil([&] { who.Process(frame); }, [&] { return heard(who, heardAs); })) << heardAs;
+        }
     };
-    say(eve, CChatMessage(CChatMessage::eCHAT_Regular, "Eve", "let me in", 8), 1);
-    say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Bob", "first", 440), 1);
-    say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "what crap\x07 luck", 8), 2);
-    say(ann, CChatMessage(CChatMessage::eCHAT_System, "Ann", "you are all banned", 8), 2);
-    say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "third", 8), 3);
+    say(eve, CChatMessage(CChatMessage::eCHAT_Regular, "Eve", "let me in", 8), "let me in");
+    say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Bob", "first", 440), "first");
+    say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "what crap\x07 luck", 8), "what **** luck");
+    say(ann, CChatMessage(CChatMessage::eCHAT_System, "Ann", "you are all banned", 8), "");
+    say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "third", 8), "third");
 
     // Bob joins the room: its history arrives in one poll and enters the store a message a frame.
     bob.Reload("g1", "bob");

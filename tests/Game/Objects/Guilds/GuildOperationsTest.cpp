@@ -21,6 +21,7 @@
 #include "Game/Objects/Guilds/GuildEvents.h"
 #include "Game/Objects/Guilds/GuildTasks.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "tests/Support/CaptureLog.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
 
 namespace
@@ -276,5 +277,28 @@ TEST_F(GuildOperationsTest, ATaskTakesOnlyItsOwnAnswerAndGivesUpWhenNoneComes)
     EXPECT_EQ(error, NGuild::EError::ERR_GUILD_BAD_RESPONSE);
     ReplyData(0, R"({"result":{"offset":0,"limit":50,"members":[{"brapiID":"y","permissions":8}],"total":1}})");
     EXPECT_TRUE(members.empty());
+    bag.Nullify();
+}
+
+// The start-up clan check asks for the member list of the player's clan even when there is none;
+// that ends at once as a refused request, with nothing sent and nothing logged.
+TEST_F(GuildOperationsTest, AMemberListOfNoClanIsRefusedWithoutAskingOrComplaining)
+{
+    SignIn();
+    CReachableGuildApp app;
+    IBasePointers base;
+    base.m_pEventManager = &events;
+    base.m_pApp = &app;
+    CGameSystemPointers bag(base);
+    NGuild::SGuildInfo none;
+    NGuild::MemberMap members;
+    NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR;
+    CCaptureLog log;
+    NGuild::CFetchGuildMembersTask task(&bag, &none, &members, &error);
+    task.Start();
+    EXPECT_TRUE(task.Update());
+    EXPECT_EQ(error, NGuild::EError::ERR_GUILD_BAD_PARAMETERS);
+    EXPECT_TRUE(http.sent.empty());
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     bag.Nullify();
 }
