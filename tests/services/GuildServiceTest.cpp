@@ -3,6 +3,7 @@
 
 #include "ModuleServices.h"
 #include "Http/GuildService.h"
+#include "tests/Support/CaptureLog.h"
 
 #include <nlohmann/json.hpp>
 
