@@ -785,6 +785,12 @@ protected:
                 player.Name() + ": " + name + " " + std::to_string(i + 1) + " built", kLongestStep,
                 [&](std::string& why)
                 {
+                    // A match already over needs no more towers: on a loaded machine the side
+                    // without towers can run out of lives before the later ones are paid for; who
+                    // won is checked after.
+                    if (player.Log().Find("GameScreen: match won", m_Marks[&player]) ||
+                        player.Log().Find("GameScreen: match lost", m_Marks[&player]))
+                        return true;
                     const SWindowMapping* mapping = player.Mapping();
                     SImage frame;
                     if (mapping == nullptr || !player.Display().Capture(frame))
