@@ -846,9 +846,10 @@ TEST_F(RelayRoom, AMatchThatAskedIsRecordedInTheFolderWhenItEndsAndReadsBack)
         ASSERT_TRUE(guest.Send(TicketBody(1, "recorded-1")));
         ASSERT_TRUE(host.Send(CleanupBody(0.0f)));
         ASSERT_TRUE(host.Send(TagBody("ERPLY")));
+        // The guest answers the host's move, so the two reach the relay in a known order.
         ASSERT_TRUE(host.Send(GameBody("host move")));
-        ASSERT_TRUE(guest.Send(GameBody("guest move")));
         ASSERT_TRUE(ReceiveTag(guest, "GE"));
+        ASSERT_TRUE(guest.Send(GameBody("guest move")));
         ASSERT_TRUE(ReceiveTag(host, "GE"));
         // Nothing is written while the match goes on.
         EXPECT_FALSE(std::filesystem::exists(m_folder.Path().string() + "/recorded-1.replay"));
