@@ -33,6 +33,7 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Objects/UI/HudCountdown.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Maps/Map.h"
@@ -829,14 +830,7 @@ void CGameHudScreen::ProcessLetters()
 
 void CGameHudScreen::ProcessCountdown()
 {
-    if (m_pCountdownText == nullptr)
-        return;
-    m_pCountdownText->m_bVisible = m_pCountdown != nullptr;
-    if (m_pCountdown == nullptr)
-        return;
-    m_pCountdownText->SetText(StringHelper::Format("%d", static_cast<int>(std::ceil(std::max(0.0f, *m_pCountdown)))));
-    if (*m_pCountdown < 0.0f)
-        m_pCountdown = nullptr;
+    NHud::ShowCountdown(m_pCountdownText, m_pCountdown);
 }
 
 void CGameHudScreen::Input(const SGameTime& time)
@@ -898,18 +892,14 @@ void CGameHudScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
     if (name == "ConfirmYes_WatchMatch")
     {
         // The request goes back on the queue for the replay screens, and the match is given up.
-        m_pWatchConfirmation = nullptr;
         CObserver<CWatchMatchEvent>::Subscribe(nullptr);
-        if (m_pPendingWatch != nullptr && m_pEventManager != nullptr)
-            m_pEventManager->QueueEvent(m_pPendingWatch.release());
-        m_pPendingWatch.reset();
+        m_WatchRequest.Accept(m_pEventManager);
         Quit("");
         return;
     }
     if (name == "ConfirmNo_WatchMatch")
     {
-        m_pPendingWatch.reset();
-        m_pWatchConfirmation = nullptr;
+        m_WatchRequest.Decline();
         return;
     }
     if (name == "ConfirmYes_QuitToTournament")
@@ -1206,16 +1196,11 @@ void CGameHudScreen::HandleEvent(CMoveToMainMenuEvent* event, bool& /*handled*/)
 void CGameHudScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
 {
     handled = true;
-    // A later request replaces the one still asking.
-    m_pPendingWatch.reset();
-    if (m_pWatchConfirmation != nullptr && GetScreen(m_pWatchConfirmation->GetName()) == m_pWatchConfirmation)
-        Unload(m_pWatchConfirmation);
-    m_pWatchConfirmation = nullptr;
-    m_pPendingWatch = std::make_unique<CWatchMatchEvent>(event->m_sMatchId, event->m_sSource);
+    m_WatchRequest.Replace(*this, *event);
     SConfirmationScreenData data(this, nullptr, "SURRENDER", "Are you sure you want to surrender and lose the game?");
     data.buttonNameSuffix = "_WatchMatch";
     data.look = CONFIRMATION_LOOK_IN_GAME;
-    m_pWatchConfirmation = OpenChildScreen("ConfirmationScreen", &data, -5.0f);
+    m_WatchRequest.Asking(OpenChildScreen("ConfirmationScreen", &data, -5.0f));
 }
 
 void CGameHudScreen::HandleEvent(CEnergyUpdated* /*event*/, bool& /*handled*/)

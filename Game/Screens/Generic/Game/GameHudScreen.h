@@ -24,6 +24,7 @@
 #include "Game/Events/ShowRulesButton.h"
 #include "Game/Events/SuddenDeathEvent.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Objects/Spectate/WatchRequestPrompt.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class AbilityListHolder;
@@ -187,7 +188,7 @@ public:
     NHud::HudEffectDisplay* GetEffectDisplay() const { return m_pEffectDisplay; }
     const std::string& GetQuitDestination() const { return m_sQuitDestination; }
     // The watch request waiting for its confirmation, or null.
-    const CWatchMatchEvent* GetPendingWatch() const { return m_pPendingWatch.get(); }
+    const CWatchMatchEvent* GetPendingWatch() const { return m_WatchRequest.GetPending(); }
     // The lives as the HUD writes them: thousands as "k", millions as "M".
     static std::string FormatLives(int lives);
     // The ability list's rectangle for a card match: the opponent's map, narrowed at the outer end.
@@ -332,6 +333,5 @@ private:
     CardHandHolder* m_pCardHand = nullptr; // below the root; card matches only
     std::unique_ptr<AbilityListHolder> m_pAbilityList;
     NHud::HudEffectDisplay* m_pEffectDisplay = nullptr; // in the node tree
-    std::unique_ptr<CWatchMatchEvent> m_pPendingWatch;
-    CBaseScreen* m_pWatchConfirmation = nullptr; // a child while it is open
+    CWatchRequestPrompt m_WatchRequest;
 };

@@ -70,21 +70,11 @@ CSpectatorCardLoadoutScreen::~CSpectatorCardLoadoutScreen()
 
 void CSpectatorCardLoadoutScreen::Init(IScreenData* data)
 {
-    // 1. Base, and the assets.
+    // 1.-2. Base, the assets, the record, the boxes and the maps' bounds.
     CQuibsBaseScreen::Init(data);
     m_pSequencer = std::make_unique<CTransitionHelper>(m_pTweens.get(), "SpectatorCardLoadoutScreen", m_pEventManager);
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kSheet);
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kIconSheet);
-    StartUsingAsset(CAssetBag::ASSET_FONT, kFont);
-
-    // 2. The record, the boxes and the maps' bounds.
-    const auto* loadout = dynamic_cast<const SSpectatorTowerLoadoutData*>(data);
-    if (loadout == nullptr)
-    {
-        LOG_ERROR("SpectatorCardLoadoutScreen opened without its record; it shows nothing");
+    if (!UseAssetsAndData(data, "SpectatorCardLoadoutScreen"))
         return;
-    }
-    CopyData(*loadout);
 
     // 3.-4. Each side's hand, abilities and boosts; a match without an opponent shows only the first.
     for (unsigned int side = 0; side < 2; ++side)

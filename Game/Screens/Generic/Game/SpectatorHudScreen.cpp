@@ -33,6 +33,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Objects/UI/HudCountdown.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -622,14 +623,7 @@ void CSpectatorHudScreen::ProcessLikes(const SGameTime& time)
 
 void CSpectatorHudScreen::ProcessCountdown()
 {
-    if (m_pCountdownText == nullptr)
-        return;
-    m_pCountdownText->m_bVisible = m_pCountdown != nullptr;
-    if (m_pCountdown == nullptr)
-        return;
-    m_pCountdownText->SetText(StringHelper::Format("%d", static_cast<int>(std::ceil(std::max(0.0f, *m_pCountdown)))));
-    if (*m_pCountdown < 0.0f)
-        m_pCountdown = nullptr;
+    NHud::ShowCountdown(m_pCountdownText, m_pCountdown);
 }
 
 void CSpectatorHudScreen::ProcessSuddenDeath() {}
@@ -707,17 +701,13 @@ void CSpectatorHudScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         ToggleFollowing(name.size() > 7 ? name.substr(7) : std::string());
     else if (name == "ConfirmYes_WatchMatch")
     {
-        m_pWatchConfirmation = nullptr;
         CObserver<CWatchMatchEvent>::Subscribe(nullptr);
-        if (m_pPendingWatch != nullptr && m_pEventManager != nullptr)
-            m_pEventManager->QueueEvent(m_pPendingWatch.release());
-        m_pPendingWatch.reset();
+        m_WatchRequest.Accept(m_pEventManager);
         Quit();
     }
     else if (name == "ConfirmNo_WatchMatch")
     {
-        m_pPendingWatch.reset();
-        m_pWatchConfirmation = nullptr;
+        m_WatchRequest.Decline();
     }
 }
 
@@ -1010,16 +1000,11 @@ void CSpectatorHudScreen::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*han
 void CSpectatorHudScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
 {
     handled = true;
-    // A later request replaces the one still asking.
-    m_pPendingWatch.reset();
-    if (m_pWatchConfirmation != nullptr && GetScreen(m_pWatchConfirmation->GetName()) == m_pWatchConfirmation)
-        Unload(m_pWatchConfirmation);
-    m_pWatchConfirmation = nullptr;
-    m_pPendingWatch = std::make_unique<CWatchMatchEvent>(event->m_sMatchId, event->m_sSource);
+    m_WatchRequest.Replace(*this, *event);
     SConfirmationScreenData data(this, nullptr, "QUIT?", "Quit to watch new replay?");
     data.buttonNameSuffix = "_WatchMatch";
     data.look = CONFIRMATION_LOOK_IN_GAME;
-    m_pWatchConfirmation = LoadOver("ConfirmationScreen", &data, -5.0f, this);
+    m_WatchRequest.Asking(LoadOver("ConfirmationScreen", &data, -5.0f, this));
 }
 
 // --- Invitations ---

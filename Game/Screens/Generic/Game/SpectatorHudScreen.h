@@ -21,6 +21,7 @@
 #include "Game/Events/SuddenDeathEvent.h"
 #include "Game/Objects/Invites/InvitesListener.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
+#include "Game/Objects/Spectate/WatchRequestPrompt.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
@@ -173,7 +174,7 @@ public:
     float GetCentreX() const { return (m_MapBounds.minX + m_MapBounds.maxX) * 0.5f; }
     int GetRoomImageIndex() const { return m_RoomImageIndex; }
     const std::string& GetNextScreen() const { return m_sNextScreen; }
-    const CWatchMatchEvent* GetPendingWatch() const { return m_pPendingWatch.get(); }
+    const CWatchMatchEvent* GetPendingWatch() const { return m_WatchRequest.GetPending(); }
     CBasePositionableObject* GetRoot() const { return m_pRoot.get(); }
     CTransitionHelper* GetSequencer() const { return m_pSequencer.get(); }
 
@@ -314,9 +315,8 @@ private:
 
     std::string m_sNextScreen;
     std::vector<std::string> m_ReceivedInvites;
-    std::unique_ptr<CWatchMatchEvent> m_pPendingWatch;
-    CBaseScreen* m_pWatchConfirmation = nullptr; // a child while it is open
-    CBaseScreen* m_pChildParent = nullptr;       // this screen, or on phones its parent
+    CWatchRequestPrompt m_WatchRequest;
+    CBaseScreen* m_pChildParent = nullptr; // this screen, or on phones its parent
 };
 
 // The outcome panels' letters and art, filled into the parent; each answers the id of the tween

@@ -56,20 +56,10 @@ CSpectatorTowerLoadoutScreen::~CSpectatorTowerLoadoutScreen()
 
 void CSpectatorTowerLoadoutScreen::Init(IScreenData* data)
 {
-    // 1. Base, and the assets.
+    // 1.-4. Base, the assets, the record, the boxes and the maps' bounds.
     CQuibsBaseScreen::Init(data);
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kSheet);
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kIconSheet);
-    StartUsingAsset(CAssetBag::ASSET_FONT, kFont);
-
-    // 2.-4. The record, the boxes and the maps' bounds.
-    const auto* loadout = dynamic_cast<const SSpectatorTowerLoadoutData*>(data);
-    if (loadout == nullptr)
-    {
-        LOG_ERROR("SpectatorTowerLoadoutScreen opened without its record; it shows nothing");
+    if (!UseAssetsAndData(data, "SpectatorTowerLoadoutScreen"))
         return;
-    }
-    CopyData(*loadout);
 
     // 5.-6. Each side's column; a match without an opponent shows only the first.
     for (unsigned int side = 0; side < 2; ++side)
@@ -80,6 +70,21 @@ void CSpectatorTowerLoadoutScreen::Init(IScreenData* data)
         CreateAbilityScroller(side);
         CreatePowerButtons(side);
     }
+}
+
+bool CSpectatorTowerLoadoutScreen::UseAssetsAndData(IScreenData* data, const char* screenName)
+{
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kSheet);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kIconSheet);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kFont);
+    const auto* loadout = dynamic_cast<const SSpectatorTowerLoadoutData*>(data);
+    if (loadout == nullptr)
+    {
+        LOG_ERROR("%s opened without its record; it shows nothing", screenName);
+        return false;
+    }
+    CopyData(*loadout);
+    return true;
 }
 
 void CSpectatorTowerLoadoutScreen::CopyData(const SSpectatorTowerLoadoutData& data)

@@ -76,6 +76,9 @@ protected:
     std::shared_ptr<CFont> GetFont() const;
     const SSpriteInfo* Frame(const char* sheet, const std::string& name) const;
     CGameSystemPointers* GetSidePointers(unsigned int side) const { return side < 2 ? m_SidePointers[side] : nullptr; }
+    // Starts using the sheets and font both loadout screens draw with and reads their shared record;
+    // false (logged under the screen's name) when the screen was opened without one.
+    bool UseAssetsAndData(IScreenData* data, const char* screenName);
     // Reads the shared data of both loadout screens.
     void CopyData(const SSpectatorTowerLoadoutData& data);
     bool HasOpponent() const { return m_SideGames[1] != nullptr; }
