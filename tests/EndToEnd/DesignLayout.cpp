@@ -31,6 +31,8 @@ constexpr float kMenuRowGap = 3.0f;
 // The tablet HUD's quit button sits 68 points below the top of the bottom panel's art.
 constexpr float kQuitBelowPanelTop = 68.0f;
 constexpr float kQuitRightOfPanelCentre = 5.0f;
+// The spectator HUD's speed button stands this far above the bottom edge.
+constexpr float kSpeedButtonAboveBottom = 72.0f;
 
 // The tablet send strip: a 216 x 65 panel in the bottom right corner whose middle is 35 points
 // below the top of its area; its four visible columns of send buttons span half the panel and 25
@@ -150,6 +152,11 @@ std::optional<SPoint> CDesignLayout::HudQuitButton() const
     if (!panel)
         return std::nullopt;
     return SPoint{kDesignWidth / 2.0f + kQuitRightOfPanelCentre, kDesignHeight + kQuitBelowPanelTop - panel->h};
+}
+
+SPoint CDesignLayout::SpectatorSpeedButton() const
+{
+    return SPoint{kDesignWidth / 2.0f, kDesignHeight - kSpeedButtonAboveBottom};
 }
 
 SPoint CDesignLayout::TutorialSpot(float offsetX, float offsetY) const

@@ -71,6 +71,9 @@ public:
     // The centre of one of the tablet HUD's three power buttons (0 to 2, left to right), under the
     // top bar over the middle of the play area.
     SPoint HudPowerButton(int index) const;
+    // The centre of the spectator HUD's speed button: in the button column under the middle of
+    // the play area, 72 points above the bottom edge.
+    SPoint SpectatorSpeedButton() const;
     // The cell of the in-game HUD's sheet that the tower panel shows for a tower.
     std::optional<std::string> TowerIcon(const std::string& tower) const;
     // A map half's size in points, from content/maps.json.

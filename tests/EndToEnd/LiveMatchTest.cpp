@@ -233,6 +233,18 @@ public:
         }
         return Click(m_display.Name(), mapping->X(at.x), mapping->Y(at.y), error);
     }
+    // As ClickDesign, the button held a tenth of a second, so that no frame sees the press and the
+    // release at once (a button that counts its clicks would miss such a click).
+    bool ClickDesignHeld(SPoint at, std::string* error)
+    {
+        const SWindowMapping* mapping = Mapping();
+        if (mapping == nullptr)
+        {
+            *error = "no window of " + m_name + "'s program on " + m_display.Name();
+            return false;
+        }
+        return ClickHeld(m_display.Name(), mapping->X(at.x), mapping->Y(at.y), error);
+    }
 
 private:
     std::string m_name;
@@ -1099,10 +1111,42 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     ASSERT_TRUE(players.Start(players.bob, {"lumo://watch/" + *matchId})) << "bob's program could not start again";
     ASSERT_TRUE(players.Step("bob's menu, started with the watch link", kLongestStep,
                              [&](std::string& why) { return Logged(players.bob, "The main menu is ready", 0, why); }));
+    size_t watching = 0;
     ASSERT_TRUE(players.Step("bob's watch link opens the match's replay", kLongestStep,
                              [&](std::string& why)
-                             { return Logged(players.bob, "Watching match " + *matchId + ":", 0, why); }));
-    // The replay plays at the match's own pace: half a minute in, the watch counts as a view.
+                             { return Logged(players.bob, "Watching match " + *matchId + ":", 0, why, &watching); }));
+    // Bob steps the spectator HUD's speed button up to 10x (1, 2, 5, 10): one click per change the
+    // program reports, again when a click brought no change within two seconds (the HUD may not
+    // be up yet), and the replay runs on at that speed.
+    const SPoint speedButton = m_Layout.SpectatorSpeedButton();
+    const std::string speedLine = "GameScreen: watching match " + *matchId + " at speed ";
+    size_t speedLinesAtClick = 0;
+    std::optional<Clock::time_point> clickedAt;
+    ASSERT_TRUE(players.Step("bob speeds the replay up to 10x", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 size_t lines = 0;
+                                 std::string last;
+                                 size_t from = watching;
+                                 while (const std::optional<size_t> found = players.bob.Log().Find(speedLine, from))
+                                 {
+                                     ++lines;
+                                     last = players.bob.Log().Lines()[*found];
+                                     from = *found + 1;
+                                 }
+                                 if (last.ends_with(speedLine + "10"))
+                                     return true;
+                                 why = last.empty() ? "no speed change logged yet" : "last: " + last;
+                                 if (!clickedAt || lines > speedLinesAtClick ||
+                                     Clock::now() - *clickedAt > std::chrono::seconds(2))
+                                 {
+                                     speedLinesAtClick = lines;
+                                     clickedAt = Clock::now();
+                                     players.bob.ClickDesignHeld(speedButton, &why);
+                                 }
+                                 return false;
+                             }));
+    // Half a minute in, or at the end of a shorter replay, the watch counts as a view.
     size_t viewed = 0;
     ASSERT_TRUE(players.Step("the replay is watched long enough to count a view", kLongestStep,
                              [&](std::string& why) {

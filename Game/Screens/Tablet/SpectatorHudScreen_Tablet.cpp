@@ -78,9 +78,11 @@ void CSpectatorHudScreen_Tablet::BuildMapFraming(float y)
     {
         leftEdge->SetXY(bounds.minX - leftEdge->GetH(), 62.5f);
         rightEdge->SetXY(bounds.maxX + rightEdge->GetH(), 62.5f);
+        // Bottom-aligned before the turn, so each piece's long edge meets its map's outer edge
+        // (bottom is not a horizontal alignment, so it goes on the vertical axis).
         for (CSprite* piece : {leftEdge, rightEdge})
         {
-            piece->SetAlignmentXY(SPRITE_ALIGNMENT_BOTTOM, SPRITE_ALIGNMENT_CENTRE);
+            piece->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
             piece->SetAngle(270.0f);
         }
         leftEdge->SetScale(leftEdge->GetScale().x, -1.0f);

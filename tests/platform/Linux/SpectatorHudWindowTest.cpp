@@ -44,6 +44,7 @@ class SpectatorHudWindowTest : public CMatchWindowFixture
 TEST_F(SpectatorHudWindowTest, ARecordedMatchPlaysUnderTheSpectatorHudAtTenTimesItsSpeed)
 {
     ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    CCaptureLog log;
 
     // Both players' recording, read into the two spectate clients.
     std::vector<SRecordedMessage> records = RecordedPreGame(0, 10.0, "host", "park");
@@ -100,4 +101,7 @@ TEST_F(SpectatorHudWindowTest, ARecordedMatchPlaysUnderTheSpectatorHudAtTenTimes
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     SaveScreenshot(frame, "spectator_hud");
     EXPECT_GT(match->GetSideGame(0)->GetGameProfile()->m_TimePlayed, 10.0) << "the match runs ten times as fast";
+    // Every node of the HUD drew with an alignment its axis has.
+    for (const std::string& line : log.lines)
+        EXPECT_EQ(line.find("Unhandled case in"), std::string::npos) << line;
 }

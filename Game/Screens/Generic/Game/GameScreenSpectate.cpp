@@ -574,8 +574,13 @@ void CGameScreen::AddView()
 
 void CGameScreen::HandleEvent(CChangeSimulationSpeedEvent* event, bool& /*handled*/)
 {
-    if (IsSpectating() && std::isfinite(event->m_fSpeed))
-        SetSpectateSpeed(std::max(0.0f, event->m_fSpeed));
+    if (!IsSpectating() || !std::isfinite(event->m_fSpeed))
+        return;
+    const float speed = std::max(0.0f, event->m_fSpeed);
+    if (speed != m_SpectateSpeed)
+        LOG_WARNING("GameScreen: watching match %s at speed %g", m_Packet.matchData.matchId.c_str(),
+                    static_cast<double>(speed));
+    SetSpectateSpeed(speed);
 }
 
 void CGameScreen::HandleEvent(CStopSpectatingEvent* event, bool& /*handled*/)

@@ -545,3 +545,27 @@ TEST_F(SpectatorHudScreenTest, AnOpenTournamentsSemiFinalIsNamedUnderTheOpenAndT
     CGlobalVariables::Instance()->uiParadigm = UIParadigm_Tablet;
     CGlobalVariables::Instance()->deviceScale = savedScale;
 }
+
+TEST_F(SpectatorHudScreenTest, TheSpeedButtonShowsItsOnLookAboveNormalSpeedAndItsPlainLookAtNormal)
+{
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+    auto* button = dynamic_cast<CCompoundSpriteButton*>(hud->GetColumnButton("SpeedToggle"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->GetParts().size(), 2u) << "the plain look and the on look";
+    // A look is seen when it is shown and not faded out.
+    const auto seen = [](CSprite* look) { return look->m_bVisible && look->GetCornerAlpha(SPRITE_CORNER_ALL) > 0.0f; };
+    const auto shown = [&] { return std::array<bool, 2>{seen(button->GetParts()[0]), seen(button->GetParts()[1])}; };
+    EXPECT_EQ(shown(), (std::array<bool, 2>{true, false}));
+
+    for (const float speed : {2.0f, 5.0f, 10.0f})
+    {
+        Press(hud, "SpeedToggle");
+        ASSERT_FLOAT_EQ(hud->GetSpeed(), speed);
+        HudFrames(hud, 30);
+        EXPECT_EQ(shown(), (std::array<bool, 2>{false, true})) << "at " << speed << "x";
+    }
+    Press(hud, "SpeedToggle");
+    HudFrames(hud, 30);
+    EXPECT_EQ(shown(), (std::array<bool, 2>{true, false})) << "back at 1x";
+}
