@@ -25,6 +25,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
+#include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/HideTitleEvent.h"
@@ -116,7 +117,10 @@ void CLeaderboardScreen::Init(IScreenData* data)
         {
             const CWeeklyAwardsDataList* shared =
                 m_pGamePointers != nullptr ? m_pGamePointers->m_pWeeklyAwards[type] : nullptr;
-            list->LoadFromAwardString(shared != nullptr ? shared->m_sAwardText : std::string());
+            if (shared != nullptr && !shared->m_sAwardText.empty())
+                list->LoadFromAwardString(shared->m_sAwardText);
+            else if (shared != nullptr)
+                list->RebuildCache(shared->GetBands(), true);
         }
         m_Awards[type] = std::move(list);
     }
@@ -591,7 +595,16 @@ void CLeaderboardScreen::ProcessSubState(eSubState state, const SGameTime& time)
     else if (m_iError >= NLeaderboard::EError::LEADERBOARD_UNAVAILABLE)
         m_bOwnRankReceived = m_bTopScoresDone = m_bBandingDone = true;
 
-    // 3. The tasks.
+    // 3. The tasks; an own rank that has not come by the tasks' deadline is given up.
+    if (!m_bOwnRankReceived && GetClock().GetMonotonicSeconds() >= m_dOwnRankDeadline)
+    {
+        LOG_ERROR("LeaderboardScreen: no rank of the player came in time");
+        SetErrorType(NLeaderboard::EError::NO_CONNECTION);
+        m_bOwnRankReceived = true;
+        if (m_bRanksSubscribed)
+            CObserver<NLeaderboard::CRanksReceivedEvent>::Unsubscribe(m_pEventManager);
+        m_bRanksSubscribed = false;
+    }
     if (!m_bTopScoresDone && m_pTopScoresTask)
         m_bTopScoresDone = m_pTopScoresTask->Update();
     if (!m_bBandingDone && m_pBandingTask)
@@ -609,7 +622,9 @@ void CLeaderboardScreen::ProcessSubState(eSubState state, const SGameTime& time)
 
     // 4. The minimum, and who may post.
     const int64_t minimum = MinimumScore(m_eSelectedTab);
-    if (m_OwnEntry.score < minimum && m_iError <= NLeaderboard::EError::SERVICE_ERROR)
+    // A board that could not be reached says so rather than that the score is missing.
+    if (m_OwnEntry.score < minimum && m_iError <= NLeaderboard::EError::SERVICE_ERROR &&
+        m_iError != NLeaderboard::EError::NO_CONNECTION)
         m_iError = NLeaderboard::EError::NO_SCORE;
     if (!IsSignedIn() && (m_iError < NLeaderboard::EError::NOT_SIGNED_IN || m_iError == NLeaderboard::EError::NO_SCORE))
         m_iError = NLeaderboard::EError::NOT_SIGNED_IN;
@@ -956,6 +971,7 @@ void CLeaderboardScreen::FetchLeaderboardData()
     m_OwnEntry.rank = -1;
     m_OwnEntry.hasScore = false;
     // 5. The friends board has no rank of its own to ask for.
+    m_dOwnRankDeadline = GetClock().GetMonotonicSeconds() + NLeaderboard::kFetchTaskDeadlineSeconds;
     if (m_eSelectedTab != EType::FRIENDS)
     {
         Subscribe(true);
@@ -1001,8 +1017,10 @@ void CLeaderboardScreen::HandleEvent(NLeaderboard::CRanksReceivedEvent* event, b
         m_OwnEntry.displayName = name;
         m_OwnEntry.hasScore = true;
     }
-    else
-        SetErrorType(m_iError <= NLeaderboard::EError::SERVICE_ERROR ? NLeaderboard::EError::NO_SCORE : m_iError);
+    else if (!event->m_bSuccess && event->m_iError == NLeaderboard::EError::NO_CONNECTION)
+        SetErrorType(NLeaderboard::EError::NO_CONNECTION); // unreachable, not unranked
+    else if (m_iError <= NLeaderboard::EError::SERVICE_ERROR)
+        SetErrorType(NLeaderboard::EError::NO_SCORE);
     m_bOwnRankReceived = true;
     m_bRanksSubscribed = false;
     CObserver<NLeaderboard::CRanksReceivedEvent>::Unsubscribe(m_pEventManager);
@@ -1230,7 +1248,8 @@ void CLeaderboardScreen::HandleButton(CBaseButton* button)
                           "Unable to find an active Prestige Leaderboard. Please try again later.");
                 return;
             }
-            if (!profile->HasSeenFeature("PRESTIGE_LB"))
+            // A feature the profile never heard of counts as seen; this one is explained until marked.
+            if (!profile->KnowsAboutAndHasSeenFeature("PRESTIGE_LB"))
                 ShowPrestigeAlert();
         }
         SelectTab(tab);

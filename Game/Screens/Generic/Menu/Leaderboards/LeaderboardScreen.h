@@ -187,6 +187,8 @@ private:
     bool m_bTopScoresDone = false;
     bool m_bBandingDone = false;
     bool m_bRanksSubscribed = false;
+    // The game clock's seconds by which the own rank must have come.
+    double m_dOwnRankDeadline = 0.0;
     int32_t m_iError = 0;
     NLeaderboard::EError::Enum m_eTopScoresError = NLeaderboard::EError::NONE;
     NLeaderboard::EError::Enum m_eBandingError = NLeaderboard::EError::NONE;

@@ -56,8 +56,7 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
     if (reward == nullptr)
     {
         BR_ASSERT(false, "bad data");
-        if (GetParent() != nullptr)
-            GetParent()->Unload(this);
+        m_bFailed = true;
         return;
     }
     m_Badge = reward->badge;
@@ -118,8 +117,7 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
     if (m_pBadge == nullptr)
     {
         BR_ASSERT(false, "bad badge");
-        if (GetParent() != nullptr)
-            GetParent()->Unload(this);
+        m_bFailed = true;
         return;
     }
     m_pBadge->m_bVisible = false;
@@ -190,6 +188,9 @@ bool TournamentOpen_BadgeRewardScreen::IsRevealRunning() const
 void TournamentOpen_BadgeRewardScreen::Show()
 {
     CQuibsBaseScreen::Show();
+    // Nothing to celebrate: the screen leaves as soon as it is in the tree.
+    if (m_bFailed)
+        return Close();
     if (m_Replay)
         m_Replay();
 }
@@ -197,6 +198,8 @@ void TournamentOpen_BadgeRewardScreen::Show()
 void TournamentOpen_BadgeRewardScreen::Process(const SGameTime& time)
 {
     CQuibsBaseScreen::Process(time);
+    if (m_bFailed)
+        return Close();
     m_pRoot->Process_r(time);
     m_pOwnTransitions->ProcessTransitions(time.fDeltaTime);
     if (m_pSequencer != nullptr)

@@ -58,4 +58,6 @@ private:
     CCompoundSprite* m_pGlow = nullptr;
     CBasePositionableObject* m_pBadge = nullptr;
     bool m_bClosing = false;
+    // Init found no data or no badge to draw.
+    bool m_bFailed = false;
 };
