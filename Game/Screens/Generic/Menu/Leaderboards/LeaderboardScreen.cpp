@@ -67,6 +67,8 @@ constexpr const char* kBoardBlackFont = "vudadure_30_black_stroke";
 constexpr const char* kBoardYellowFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kBoardLayoutFolder = "Assets/JSON/UILayout/Leaderboards/";
 constexpr float kBoardSlideSeconds = 0.25f;
+// How far the tab art is stretched.
+const CVec2 kTabScale(2.1f, 1.3f);
 
 float LeaderboardW()
 {
@@ -211,7 +213,11 @@ void CLeaderboardScreen::BuildScene()
     {
         CSpriteChangeButton* tab = m_TabButtons[order[i]];
         if (tab != nullptr)
-            tab->SetXY((static_cast<float>(i) - 1.5f) * (tab->GetW() + 10.0f), -13.0f);
+        {
+            // A button's own scale reaches its position too.
+            const float x = (static_cast<float>(i) - 1.5f) * (tab->GetW() * kTabScale.x + 10.0f);
+            tab->SetXY(x / kTabScale.x, -13.0f / kTabScale.y);
+        }
     }
     m_TabButtons[EType::WORLD]->SetDisabled(true);
     m_pTitle = PopupLayouts::MakeText(yellow, "WEEKLY COMPETITION", CVec2(0.0f, 10.0f), SPRITE_ALIGNMENT_CENTRE,
@@ -287,6 +293,10 @@ CSpriteChangeButton* CLeaderboardScreen::CreateTabButton(const char* name, const
                                 frame("leaderboard_button_pressed"), frame("leaderboard_button_selected"), "TAP", true);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pHeader->AddChild(button);
+    // The shared button art is a small tab: stretched to hold its icon and label, which keep
+    // their own proportions.
+    button->SetScale(kTabScale.x, kTabScale.y);
+    const CVec2 unstretch(1.0f / kTabScale.x, 1.0f / kTabScale.y);
 
     // The icon: the player's own flag on the region tab when the country has one.
     SSpriteInfo* icon = nullptr;
@@ -306,17 +316,18 @@ CSpriteChangeButton* CLeaderboardScreen::CreateTabButton(const char* name, const
     }
     if (icon != nullptr)
     {
-        auto* sprite = new CSprite(CVec2(-32.0f, 0.0f), icon, false);
-        sprite->SetScale(0.9f, 0.9f);
+        auto* sprite = new CSprite(CVec2(-32.0f * unstretch.x, 0.0f), icon, false);
+        sprite->SetScale(0.9f * unstretch.x, 0.9f * unstretch.y);
         button->AddChild(sprite);
     }
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBoardYellowFont) : nullptr;
-    CTextObject* text = PopupLayouts::MakeText(font, label, CVec2(11.0f, -5.0f), SPRITE_ALIGNMENT_CENTRE,
-                                               SPRITE_ALIGNMENT_CENTRE, button);
-    // The label fits the art it sits on.
+    CTextObject* text = PopupLayouts::MakeText(font, label, CVec2(11.0f * unstretch.x, -1.0f * unstretch.y),
+                                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+    // The label fits the room right of the icon.
     text->RefreshVertices();
-    if (text->GetW() > 0.0f && text->GetW() > button->GetW() + 40.0f)
-        text->SetScale((button->GetW() + 40.0f) / text->GetW(), (button->GetW() + 40.0f) / text->GetW());
+    const float room = button->GetW() * kTabScale.x - 50.0f;
+    const float fit = text->GetW() > room && text->GetW() > 0.0f ? room / text->GetW() : 1.0f;
+    text->SetScale(fit * unstretch.x, fit * unstretch.y);
 
     // New tabs wear the notification until their feature has been seen.
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
@@ -324,8 +335,8 @@ CSpriteChangeButton* CLeaderboardScreen::CreateTabButton(const char* name, const
     {
         CCompoundSprite* notice = PopupLayouts::MakeCompound(
             m_pTextureManager, m_pEventManager, PopupLayouts::kLayoutFolder, "notification_animation.json");
-        notice->SetXY(-32.0f, 0.0f);
-        notice->SetScale(0.85f, 0.85f);
+        notice->SetXY(-32.0f * unstretch.x, 0.0f);
+        notice->SetScale(0.85f * unstretch.x, 0.85f * unstretch.y);
         button->AddChild(notice);
     }
     return button;
@@ -1028,7 +1039,8 @@ void CLeaderboardScreen::HandleEvent(NLeaderboard::CRanksReceivedEvent* event, b
 
 void CLeaderboardScreen::HandleEvent(CPlayerStatsReceivedEvent* event, bool& /*handled*/)
 {
-    if (event == nullptr || m_pMainList == nullptr)
+    // A download that failed brings no record: the row keeps what the board said.
+    if (event == nullptr || !event->m_bSuccess || m_pMainList == nullptr)
         return;
     for (CUIListItem* item : m_pMainList->GetItems())
     {

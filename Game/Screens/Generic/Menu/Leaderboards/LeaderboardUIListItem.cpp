@@ -48,8 +48,8 @@ void CLeaderboardUIListItem::Process(const SGameTime& time)
     }
     if (list == nullptr)
         return;
-    // The row's top, measured from the list's top edge.
-    const float y = GetY() - GetH() / 2.0f;
+    // The row's place, measured from the list's top edge.
+    const float y = GetY();
     const float alpha = EdgeAlpha(y, list->GetH());
     SetAlphaf_r(alpha);
     if (m_pStatsButton != nullptr)
