@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/UserInterface/Deck.h"
