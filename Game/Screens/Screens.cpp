@@ -77,7 +77,9 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
 #include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 // The replay browser and the wait for a watched match.
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/SpectateWaitScreen.h"
@@ -87,6 +89,7 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpen_BadgeRewardScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
@@ -309,8 +312,16 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The battle card held over the play area.
     if (name == "BattleCardPlacementScreen")
         return new BattleCardPlacementScreen(pointers);
+    // The weekly boards, their rewards and the award bands.
+    if (name == "LeaderboardScreen")
+        return new CLeaderboardScreen(pointers);
     if (name == "LeaderboardRewardScreen")
         return new CLeaderboardRewardScreen(pointers);
+    if (name == "BadgeInfoScreen")
+        return new CBadgeInfoScreen(pointers);
+    // The badge won in an open.
+    if (name == "TournamentOpen_BadgeRewardScreen")
+        return new TournamentOpen_BadgeRewardScreen(pointers);
     // The replay browser and the wait for a watched match.
     if (name == "ReplaySelectScreen")
         return new Replays::CReplaySelectScreen(pointers);

@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageLeaderboard.h"
+#include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 
@@ -14,6 +21,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/StartedGame.h"
 
 using namespace NLeaderboard;
@@ -239,4 +247,94 @@ TEST(LeaderboardBanding, RowsOffABoundaryGoAndEachBandLeftOverGetsAnEmptyRow)
     FillBanding(noList, {Row("a", 300)}, {0}, 1);
     ProcessBanding(noList, nullptr);
     EXPECT_TRUE(noList.entries.empty()) << "without award bands no row is on a band";
+}
+
+namespace
+{
+// Online, signed in as "me" through a client that keeps every request unanswered, with the game's
+// clock in the test's hands: one board's result task over the profile's award text.
+class LeaderboardResultTaskTest : public ::testing::Test
+{
+protected:
+    class CReachableApp : public CApp
+    {
+    public:
+        std::string GetGameId() const override { return "kesh5-test"; }
+        eREACH_Availability GetGoogleReachable() override { return REACH_REACHABLE; }
+    };
+
+    void SetUp() override
+    {
+        SetClock(&clock);
+        BRManager::ResetForTests();
+        SBREndpointSettings endpoints;
+        endpoints.apiBase[BRCLUSTER_LIVE] = "https://api.test";
+        BREndpoints::SetSettings(endpoints);
+        br_set_http_interface(&http);
+        BRManager::GetManager()->Initialise(2, 43, "0123456789ABCDEF", BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx",
+                                            {});
+        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+            BRAccessToken(BRMessageSession{"session-me", 4102444800000ull}));
+        BRManager::GetManager()->GetSessionModule()->SetUserDetails(BRResponseUser{"me"});
+        IBasePointers base;
+        base.m_pApp = &app;
+        base.m_pEventManager = new CEventManager(); // the bag owns it
+        bag = std::make_unique<CGameSystemPointers>(base);
+        bag->m_pPlayerProfile = &profile;
+    }
+    void TearDown() override
+    {
+        // Whatever is still out fails, so nothing waits past the test.
+        for (size_t i = 0; i < http.sent.size(); ++i)
+            http.Fail(i, 6, "test over");
+        bag->m_pPlayerProfile = nullptr;
+        bag.reset();
+        BRManager::ResetForTests();
+        br_set_http_interface(nullptr);
+        BREndpoints::SetSettings(SBREndpointSettings());
+        SetClock(nullptr);
+    }
+
+    CManualClock clock{100.0};
+    CScriptedHttp http;
+    CReachableApp app;
+    CPlayerProfileV1 profile;
+    std::unique_ptr<CGameSystemPointers> bag;
+    std::unique_ptr<SWeeklyAwardInfo> award;
+    EError::Enum error = EError::NONE;
+    SEntry entry;
+};
+} // namespace
+
+TEST_F(LeaderboardResultTaskTest, AnEmptyAwardArrayFinishesWithNoErrorAndNoAward)
+{
+    profile.PreviousWeeklyRewards[EType::WORLD] = "[]";
+    CFetchLeaderboardResultTask task(bag.get(), "WeeklyMedallions:2917", EType::WORLD, &award, &error, &entry);
+    task.Start();
+    EXPECT_TRUE(task.Update()) << "no band to earn: nothing to ask";
+    EXPECT_EQ(error, EError::NONE);
+    EXPECT_EQ(award, nullptr);
+    EXPECT_TRUE(http.sent.empty());
+}
+
+TEST_F(LeaderboardResultTaskTest, AnUnansweredRankEndsAtTheDeadlineWithNoConnection)
+{
+    profile.PreviousWeeklyRewards[EType::WORLD] = R"([{"banding":0,"medallions":500}])";
+    CFetchLeaderboardResultTask task(bag.get(), "WeeklyMedallions:2917", EType::WORLD, &award, &error, &entry);
+    task.Start();
+    ASSERT_EQ(http.sent.size(), 1u) << "the player's rank on last week's board is asked for";
+    EXPECT_FALSE(task.Update());
+    clock.Advance(kFetchTaskDeadlineSeconds - 1.0);
+    EXPECT_FALSE(task.Update()) << "still within the deadline";
+    EXPECT_EQ(error, EError::NONE);
+    clock.Advance(2.0);
+    EXPECT_TRUE(task.Update());
+    EXPECT_EQ(error, EError::NO_CONNECTION);
+    EXPECT_EQ(award, nullptr);
+
+    // The answer that comes after all changes nothing.
+    http.Fail(0, 6, "late");
+    http.sent.clear();
+    EXPECT_EQ(error, EError::NO_CONNECTION);
+    EXPECT_EQ(award, nullptr);
 }

@@ -1,0 +1,183 @@
+// By clicks in the real window, against the services double: the menu's leaderboard button opens
+// the weekly leaderboard, whose world tab lists the players the double has on this week's board.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
+#include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Leaderboards/LeaderboardInfo.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
+#include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardUIListItem.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedPost.h"
+
+namespace
+{
+using match_window::CMatchWindowFixture;
+
+class LeaderboardWindowTest : public CMatchWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        {
+            CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+            ASSERT_TRUE(services.Start(
+                std::string(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
+        }
+        url = std::make_unique<CScopedEnv>("KESH5_SERVICES_URL", services.BaseUrl().c_str());
+        local = std::make_unique<CScopedEnv>("KESH5_SERVICES_LOCAL", "1");
+        SServicesSettings settings;
+        settings.url = services.BaseUrl();
+        settings.localDouble = true;
+        settings.Apply();
+        CMatchWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CMatchWindowFixture::TearDown();
+        BREndpoints::SetSettings(SBREndpointSettings());
+        CSteamInterface::SetLocalAccountEnabled(false);
+        services.Stop();
+    }
+
+    // A signed request of a player, as the client's modules sign one.
+    nlohmann::json Post(const std::string& path, const nlohmann::json& body, const std::string& session = "")
+    {
+        const auto [status, data] =
+            PostSignedToDouble(services.HttpPort(), path, body, KESH5_SIGNING_KEY, "board-" + std::to_string(++m_nonce),
+                               session, KESH5_APP_ID, KESH5_SKU_ID);
+        EXPECT_EQ(status, 200) << path;
+        return data;
+    }
+    // A player of the double with this week's medallions on the weekly board.
+    void PlayerWithWeeklyScore(const std::string& name, int64_t score)
+    {
+        const std::string id = std::to_string(8770000 + ++m_players);
+        nlohmann::json identity = {{"identifier", id}, {"confirmation", BRSignature::Generate("", "", id, "")}};
+        nlohmann::json create = identity;
+        create["username"] = name;
+        Post("/user/create/steam", create);
+        const nlohmann::json login = Post("/user/login/steam", identity);
+        const std::string session = login["session"]["sessionID"].get<std::string>();
+        const nlohmann::json entry = {{"leaderboardID", "WeeklyMedallions:{{EPOCH_WEEK}}"},
+                                      {"setModifier", "INCREMENT"},
+                                      {"score", score},
+                                      {"metadata", name},
+                                      {"expiresIn", 1209600000},
+                                      {"userID", ""}};
+        Post("/leaderboard/set/multi", {{"scores", {entry}}}, session);
+    }
+
+    void ClickAt(const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = static_cast<Sint32>(at.x * scale);
+            click.button.y = static_cast<Sint32>(at.y * scale);
+            view.HandleEvent(click);
+            RunUntil([] { return false; }, 2);
+        }
+    }
+    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
+    CLeaderboardScreen* Board() { return Screens()->GetScreenRecursive<CLeaderboardScreen>("LeaderboardScreen"); }
+
+    CServicesDouble services;
+    std::unique_ptr<CScopedEnv> url;
+    std::unique_ptr<CScopedEnv> local;
+
+private:
+    int m_nonce = 0;
+    int m_players = 0;
+};
+} // namespace
+
+TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
+{
+    PlayerWithWeeklyScore("Ann", 900);
+    PlayerWithWeeklyScore("Bob", 500);
+    PlayerWithWeeklyScore("Cleo", 120);
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            return Screens() != nullptr && Menu() != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
+                   Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
+        },
+        3000))
+        << "the menu never came up";
+    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900))
+        << "the menu never went idle: " << static_cast<int>(Menu()->GetState());
+    // The idle menu asks for this week's board by itself.
+    ASSERT_TRUE(
+        RunUntil([this] { return NLeaderboard::GetLeaderboardInfo(Menu()->GetGamePointers()).m_bSuccess; }, 1800))
+        << "this week's board never came";
+
+    // The player has been asked to sign in before: the board shows without the prompt over it.
+    Menu()->GetGamePointers()->m_pPlayerProfile->SignInPromptShown = true;
+
+    // 1. The side button opens the board.
+    CBaseButton* button = nullptr;
+    for (CBaseButton* candidate : Menu()->GetButtons())
+    {
+        if (candidate->GetName() == "Leaderboards")
+            button = candidate;
+    }
+    ASSERT_NE(button, nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(button));
+    ASSERT_TRUE(RunUntil([this] { return Board() != nullptr; }, 600)) << "the leaderboard never opened";
+    ASSERT_TRUE(RunUntil([this] { return Board()->GetSubState() == CLeaderboardScreen::eSS_Idle; }, 1800))
+        << "the board never finished loading: " << static_cast<int>(Board()->GetSubState());
+
+    // 2. The three players of the double, best first.
+    CLeaderboardScreen* board = Board();
+    std::vector<std::string> names;
+    for (CUIListItem* item : board->GetMainList()->GetItems())
+    {
+        if (auto* row = dynamic_cast<CLeaderboardUIListItem*>(item); row != nullptr && row->m_pNameText != nullptr)
+            names.push_back(row->m_pNameText->GetText());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "Cleo"}))
+        << "error " << board->GetError() << ", message "
+        << (board->GetMessageText() != nullptr ? board->GetMessageText()->GetText() : std::string());
+
+    // 3. What the player sees.
+    RunUntil([] { return false; }, 40);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    match_window::SaveScreenshot(frame, "leaderboard");
+    ASSERT_FALSE(board->GetMainList()->GetItems().empty());
+    // The first row's purple bar lies where the row stands.
+    const CVec3 at = board->GetMainList()->GetItems().front()->GetAbsoluteXYZ();
+    EXPECT_GT(match_window::ShareNear(frame, at.x - 100.0f, at.x + 100.0f, at.y - 5.0f, at.y + 5.0f,
+                                      {{36, 6, 85}, {21, 1, 51}, {71, 12, 168}}),
+              0.2)
+        << "the first row is not drawn at " << at.x << ", " << at.y;
+}
