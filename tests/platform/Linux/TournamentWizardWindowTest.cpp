@@ -77,13 +77,13 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     match_window::SaveScreenshot(frame, "tournament_wizard_settings");
-    // The rows' light blue recess (its fill "#8cc4ec") runs across the panel's upper half.
+    // The lives row's light blue recess (its fill "#8cc4ec") between its label and its slider.
     const float centreX = static_cast<float>(CGlobalVariables::Instance()->screenWidth) * 0.5f;
     const float top = settings->GetPanel()->GetY() - 125.0f;
-    EXPECT_GT(match_window::ShareNear(frame, centreX - 40.0f, centreX + 40.0f, top + 50.0f, top + 56.0f,
+    EXPECT_GT(match_window::ShareNear(frame, centreX - 110.0f, centreX - 60.0f, top + 160.0f, top + 180.0f,
                                       {{0x8c, 0xc4, 0xec}}),
               0.3)
-        << "the game type row is not drawn at " << centreX << ", " << top;
+        << "the lives row is not drawn at " << centreX << ", " << top;
 
     // Four players, then the map page: two slots of the shipped maps.
     ASSERT_TRUE(settings->GetPlayersGroup()->SetSelectedID("4"));

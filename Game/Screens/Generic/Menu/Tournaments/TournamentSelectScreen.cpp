@@ -293,6 +293,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
     m_Buttons.Add(go, this);
     MakeBrowserLabel(yellow, view ? Text(172) : "GO", CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, go);
     const float insetRight = go->GetX() - go->GetW() / 2.0f - 3.0f;
+    m_fFieldLeft = insetRight - fieldWidth;
     CNineSlice* inset = UIHelpers::CreateInset(CVec2(insetRight - fieldWidth / 2.0f, 19.0f), CVec2(fieldWidth, 26.0f),
                                                m_pTextureManager, kBrowserSheet, "small_recess_blue");
     header->AddChild(inset);
@@ -779,6 +780,15 @@ void CTournamentSelectScreen::FitFilterButton()
     sprite->SetScale(stretch, 1.0f);
     m_pFilterLabel->SetScale(kFilterLabelScale / stretch, kFilterLabelScale);
     sprite->SetX(kFilterButtonLeft + sprite->GetW() * stretch * 0.5f);
+    // In join mode the title shares the row: it shrinks to the room between button and field.
+    if (m_bView || m_pTitle == nullptr)
+        return;
+    const float room = std::min(-(kFilterButtonLeft + sprite->GetW() * stretch), m_fFieldLeft) - 6.0f;
+    m_pTitle->SetScale(1.0f, 1.0f);
+    m_pTitle->RefreshVertices();
+    const float width = m_pTitle->GetW();
+    const float scale = width > 2.0f * room && room > 0.0f ? 2.0f * room / width : 1.0f;
+    m_pTitle->SetScale(scale, scale);
 }
 
 void CTournamentSelectScreen::SelectFilter(int32_t filter, bool search)

@@ -161,6 +161,7 @@ private:
     CUIList* m_pList = nullptr;
     std::shared_ptr<CUIListController_Scroller> m_pScroller;
     CTextObject* m_pTitle = nullptr;
+    float m_fFieldLeft = 0.0f; // the search field's left end in the header
     CTextObject* m_pFilterLabel = nullptr;
     CTextObject* m_pSearchText = nullptr;
     CTextObject* m_pNoResults = nullptr;

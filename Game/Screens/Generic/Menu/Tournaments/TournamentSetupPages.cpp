@@ -54,6 +54,8 @@ constexpr float kPanelHeight = 250.0f;
 constexpr float kRowHeight = 33.0f;
 constexpr float kRowPitch = 36.0f;
 constexpr const char* kFont30 = "vudadure_30_yellow_grey_stroke";
+// Our stroke font runs wider than the rows were drawn for: labels and captions are set smaller.
+constexpr float kRowTextScale = 0.6f;
 constexpr const char* kFont24 = "vudadure_24";
 constexpr const char* kFont24Black = "vudadure_24_black_stroke";
 
@@ -129,7 +131,8 @@ void CTournamentScreen_BaseSetup::AddInfoButton(CBasePositionableObject* parent,
     SSpriteInfo* frame =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "white_info_icon") : nullptr;
     auto* button = new CSpriteButton(m_pInput, name, CVec2(0.0f, 0.0f), frame, true);
-    const float labelEnd = label->GetX() + label->GetW() * label->GetScale().x;
+    // A text's width already carries its scale.
+    const float labelEnd = label->GetX() + label->GetW();
     button->SetXY(labelEnd + 10.0f + button->GetW() * 0.5f,
                   labelOnTop ? button->GetH() * 0.5f + 4.0f : rowHeight * 0.5f);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
@@ -146,6 +149,7 @@ CRadioButtons* CTournamentScreen_BaseSetup::SetupRadioOption(
     // 2. The label.
     auto* text = new CTextObject(CVec2(10.0f, labelOnTop ? 4.0f : height * 0.5f - 4.0f), font, label);
     text->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, labelOnTop ? SPRITE_ALIGNMENT_TOP : SPRITE_ALIGNMENT_CENTRE);
+    text->SetScale(kRowTextScale, kRowTextScale);
     inset->AddChild(text);
     text->RefreshVertices();
     // 3. Its info button.
@@ -177,6 +181,7 @@ CRadioButtons* CTournamentScreen_BaseSetup::SetupRadioOption(
             new AABoundingBox2D(CVec2(-(w + 5.0f), -(h + 5.0f)), CVec2(spacing.x - 20.0f + w, h + 5.0f)));
         auto* text2 = new CTextObject(CVec2(w + 4.0f, -4.0f), font, caption);
         text2->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        text2->SetScale(kRowTextScale, kRowTextScale);
         option->AddChild(text2);
         text2->RefreshVertices();
     }
@@ -203,6 +208,7 @@ CPoppingObject* CTournamentScreen_BaseSetup::AddCheckbox(CBasePositionableObject
     tick->AddChild(new CSprite(CVec2(0.0f, -5.0f), frame("shared_sheet", "on_icon_shared"), false));
     auto* caption = new CTextObject(CVec2(20.0f, -4.0f), font, "ON");
     caption->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    caption->SetScale(kRowTextScale, kRowTextScale);
     button->AddChild(caption);
     caption->RefreshVertices();
     return tick;
@@ -224,10 +230,12 @@ CSliderControl* CTournamentScreen_BaseSetup::AddSliderRow(const std::string& lab
     inset->AddChild(slider);
     auto* value = new CTextObject(CVec2(slider->GetW() * 0.5f + 20.0f, -5.0f), font, "");
     value->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    value->SetScale(kRowTextScale, kRowTextScale);
     slider->AddChild(value);
     slider->SetValueText(value);
     auto* text = new CTextObject(CVec2(10.0f, kRowHeight * 0.5f - 4.0f), font, label);
     text->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    text->SetScale(kRowTextScale, kRowTextScale);
     inset->AddChild(text);
     text->RefreshVertices();
     AddInfoButton(inset, text, infoButtonName, false, kRowHeight);
@@ -247,6 +255,7 @@ void CTournamentScreen_BaseSetup::BuildSettingsPage()
         CNineSlice* inset = AddRowInset(CVec2(start, top), CVec2(185.0f, kRowHeight));
         auto* label = new CTextObject(CVec2(10.0f, kRowHeight * 0.5f - 4.0f), font, "BEST OF 3:");
         label->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        label->SetScale(kRowTextScale, kRowTextScale);
         inset->AddChild(label);
         label->RefreshVertices();
         AddInfoButton(inset, label, "BestOfInfo", false, kRowHeight);
@@ -266,6 +275,7 @@ void CTournamentScreen_BaseSetup::BuildSettingsPage()
         CNineSlice* inset = AddRowInset(CVec2(start, top), CVec2(147.0f, kRowHeight));
         auto* label = new CTextObject(CVec2(10.0f, kRowHeight * 0.5f - 4.0f), font, "HOST:");
         label->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        label->SetScale(kRowTextScale, kRowTextScale);
         inset->AddChild(label);
         label->RefreshVertices();
         AddInfoButton(inset, label, "HostOnlyInfo", false, kRowHeight);
@@ -286,16 +296,15 @@ void CTournamentScreen_BaseSetup::BuildSettingsPage()
                                                                 c_vec2PowersSize.y));
         auto* label = new CTextObject(CVec2(10.0f, 4.0f), font, "CLUB RULES:");
         label->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+        label->SetScale(kRowTextScale, kRowTextScale);
         inset->AddChild(label);
         label->RefreshVertices();
         AddInfoButton(inset, label, "ClubRulesInfo", true, c_vec2PowersSize.y);
-        m_pRulesList = new CUIList(m_pGamePointers, CVec2(20.0f, 8.0f), CVec2(300.0f, 40.0f));
+        // The five rules in one row under the label.
+        m_pRulesList = new CUIList(m_pGamePointers, CVec2(20.0f, 14.0f), CVec2(300.0f, 40.0f));
         m_pRulesList->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
         m_pRulesList->m_vCellSize = CVec2(60.0f, 40.0f);
         m_pRulesList->m_iMaxColumns = static_cast<int>(kRuleCount);
-        // The list starts after the label.
-        m_pRulesList->SetX(label->GetW() * label->GetScale().x + 40.0f);
-        m_pRulesList->SetW(inset->GetW() - m_pRulesList->GetX() - 4.0f);
         inset->AddChild(m_pRulesList);
     }
     m_pPowersGroup =
@@ -740,7 +749,8 @@ void CTournamentScreen_BaseSetup::BuildMapSelectPage()
         const std::string map =
             m_MapPool.empty() ? std::string() : m_MapPool[static_cast<size_t>(round) % m_MapPool.size()];
         auto* thumb = new CSprite(CVec2(0.0f, 0.0f), frame("map_preview_thumbs", map + "_thumb"), false);
-        const float scale = thumb->GetW() > 0.0f ? 100.0f / thumb->GetW() : 1.0f;
+        const CVec2 thumbSize(thumb->GetW(), thumb->GetH()); // before it is scaled
+        const float scale = thumbSize.x > 0.0f ? 100.0f / thumbSize.x : 1.0f;
         thumb->SetScale(scale, scale);
         inset->AddChild(thumb);
         m_MapThumbs.push_back(thumb);
@@ -755,22 +765,29 @@ void CTournamentScreen_BaseSetup::BuildMapSelectPage()
         inset->AddChild(name);
         m_MapNameTexts.push_back(name);
         // The arrows: a tap on either half of the thumbnail steps its map.
-        const float halfW = thumb->GetW() * scale * 0.5f;
-        const float halfH = thumb->GetH() * scale * 0.5f;
+        const float halfW = thumbSize.x * scale * 0.5f;
+        const float halfH = thumbSize.y * scale * 0.5f;
         for (const bool left : {true, false})
         {
             const std::string id = left ? StringHelper::Format("map_stage_%d_left", static_cast<int>(round))
                                         : StringHelper::Format("map_stage_%d_right", static_cast<int>(round));
-            auto* arrow = new CSpriteButton(m_pInput, id, CVec2(left ? -halfW : halfW, 0.0f),
+            constexpr float kArrowScale = 0.5f;
+            auto* arrow = new CSpriteButton(m_pInput, id, CVec2(0.0f, 0.0f),
                                             frame("lobby_screen", left ? "left_arrow" : "right_arrow"), true);
-            arrow->SetAlignmentXY(left ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
-            arrow->SetScale(0.5f, 0.5f);
-            const float reach = halfW / 0.5f;
-            arrow->SetBoundingGeometry(
-                left ? new AABoundingBox2D(CVec2(0.0f, -halfH / 0.5f), CVec2(reach, halfH / 0.5f))
-                     : new AABoundingBox2D(CVec2(-reach, -halfH / 0.5f), CVec2(0.0f, halfH / 0.5f)));
+            // Its outer edge on the thumbnail's edge, placed by a holder; its hit box (in its own
+            // scaled units) covers that half of the thumbnail.
+            const float half = arrow->GetW() * kArrowScale * 0.5f;
+            arrow->SetScale(kArrowScale, kArrowScale);
+            auto* holder = new CBasePositionableObject();
+            holder->SetX(left ? half - halfW : halfW - half);
+            inset->AddChild(holder);
+            const float inner = (halfW - half) / kArrowScale;
+            const float outer = half / kArrowScale;
+            const float tall = halfH / kArrowScale;
+            arrow->SetBoundingGeometry(left ? new AABoundingBox2D(CVec2(-outer, -tall), CVec2(inner, tall))
+                                            : new AABoundingBox2D(CVec2(-inner, -tall), CVec2(outer, tall)));
             arrow->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-            inset->AddChild(arrow);
+            holder->AddChild(arrow);
         }
     }
     // 5. Centred.
@@ -783,11 +800,13 @@ void CTournamentScreen_BaseSetup::BuildMapSelectPage()
     random->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pPanel->AddChild(random);
     auto* dice = new CSprite(CVec2(0.0f, 0.0f), frame("lobby_screen", "randomise_dice"), false);
-    dice->SetX(dice->GetW() * 0.5f - random->GetW() * 0.5f - 2.0f);
+    dice->SetScale(0.7f, 0.7f);
+    dice->SetX(dice->GetW() * 0.7f * 0.5f - random->GetW() * 0.5f + 4.0f);
     random->AddChild(dice);
     std::shared_ptr<CFont> small = m_pFontManager != nullptr ? m_pFontManager->GetFont(kFont24Black) : nullptr;
     auto* caption = new CTextObject(CVec2(random->GetW() * 0.5f - 7.0f, 0.0f), small, "Randomize?");
     caption->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+    caption->SetScale(0.55f, 0.55f);
     random->AddChild(caption);
     caption->RefreshVertices();
     // A pool that cannot give every round its own map: said on the page; creation refuses it.
