@@ -549,7 +549,10 @@ void CTournamentScreen_BaseSetup::SetupRulesList()
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, cell) : nullptr; };
     for (size_t k = 0; k < kRuleCount; ++k)
     {
-        const SRuleSetInfo* info = ruleSets != nullptr ? ruleSets->GetInfo(std::string(ids[k])) : nullptr;
+        // A rule the game has no rule set for shows the default icon, without an error a page.
+        const SRuleSetInfo* info = ruleSets != nullptr ? ruleSets->GetInfo(std::string(ids[k]), false) : nullptr;
+        if (info == nullptr && ruleSets != nullptr)
+            info = ruleSets->GetInfo(std::string("Default"), false);
         auto* item = new CRuleListItem(
             m_pRulesList->m_vCellSize, ids[k], frame("rule_icons", info != nullptr ? info->DisplayIcon : std::string()),
             frame("shared_sheet", "on_icon_shared"), frame("lobby_screen", "checkbox"), m_pGamePointers, this);
