@@ -53,7 +53,8 @@ protected:
             {"name": "MegaBoosts", "rules": ["MegaBoosts"]}, {"name": "PlayWithFire", "rules": ["PlayWithFire"]},
             {"name": "SpeedBananza", "rules": ["Speed", "Bananza"]},
             {"name": "SpeedFire", "rules": ["Speed", "PlayWithFire"]},
-            {"name": "SpeedBananzaMega", "rules": ["Speed", "Bananza", "MegaBoosts"]}]})")
+            {"name": "SpeedBananzaMega", "rules": ["Speed", "Bananza", "MegaBoosts"]},
+            {"name": "FourOfThem", "rules": ["Speed", "Bananza", "MegaBoosts", "PlayWithFire"]}]})")
                               .get<JSONObject>();
         ruleSets.ApplyServerSettings(ruleSetSettings, bag.get());
         bag->m_pRuleSetDataList = &ruleSets;
@@ -435,7 +436,7 @@ TEST_F(TournamentWizardTest, RulesWithoutARuleSetForTheCombinationAndBeyondThree
     TapRule(page, "MegaBoosts");
     EXPECT_EQ(page->GetSelectedRules().size(), 3u);
     EXPECT_EQ(page->GetRules().ruleSet, "SpeedBananzaMega");
-    EXPECT_TRUE(Rule(page, "PlayWithFire")->IsGrayed());
+    EXPECT_TRUE(Rule(page, "PlayWithFire")->IsGrayed()) << "a fourth rule, though a rule set holds all four";
     EXPECT_TRUE(Rule(page, "RandomTrio")->IsGrayed());
     // A greyed rule's tap changes nothing.
     TapRule(page, "PlayWithFire");
