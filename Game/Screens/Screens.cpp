@@ -90,6 +90,7 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpen_BadgeRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
@@ -343,6 +344,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CTournamentScreen_BaseSetup(pointers);
     if (name == "TournamentRuleInfoPopup")
         return new TournamentRuleInfoPopup(pointers);
+    if (name == "TournamentAdvancedSettingsScreen")
+        return new TournamentAdvancedSettingsScreen(pointers);
     // The tournament browser.
     if (name == "TournamentSelectScreen")
         return new CTournamentSelectScreen(pointers);

@@ -4,6 +4,7 @@
 
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 
 namespace
@@ -99,5 +100,14 @@ CNineSlice* CreateBG(CVec2 position, CVec2 size, CTextureManager* textures, cons
 void ResetBGInsets()
 {
     g_bgInsets.reset();
+}
+CTextObject* AddText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
+                     SPRITE_ALIGNMENT alignX, SPRITE_ALIGNMENT alignY, CBasePositionableObject* parent)
+{
+    auto* object = new CTextObject(at, font, text);
+    object->SetScale(scale, scale);
+    object->SetAlignmentXY(alignX, alignY);
+    parent->AddChild(object);
+    return object;
 }
 } // namespace UIHelpers

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 
+class CBasePositionableObject;
+class CFont;
 class CNineSlice;
+class CTextObject;
 class CTextureManager;
+enum SPRITE_ALIGNMENT : int32_t;
 
 // Builders of resizable panels from frames named by a common prefix. Each returns a new panel
 // that the caller owns. Main thread only.
@@ -19,6 +25,9 @@ CNineSlice* CreateInset(CVec2 position, CVec2 size, CTextureManager* textures, c
 // and "corner_02" of "shared_sheet". Its fill insets come from the corners of the first call.
 CNineSlice* CreateBG(CVec2 position, CVec2 size, CTextureManager* textures, const std::string& sheet,
                      const std::string& prefix);
+// A text in the font under the parent, scaled and aligned as given; answers the text.
+CTextObject* AddText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
+                     SPRITE_ALIGNMENT alignX, SPRITE_ALIGNMENT alignY, CBasePositionableObject* parent);
 // Forgets the background insets, so the next CreateBG computes them again; for tests.
 void ResetBGInsets();
 } // namespace UIHelpers

@@ -36,16 +36,6 @@ constexpr const char* kStageFont = "vudadure_24_black_stroke";
 constexpr uint64_t kTestTowerFlag = 1;
 constexpr uint64_t kZizaVuroriFlag = 0x800000;
 
-CTextObject* MakeCardText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
-                          SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay, CBasePositionableObject* parent)
-{
-    auto* object = new CTextObject(at, font, text);
-    object->SetScale(scale, scale);
-    object->SetAlignmentXY(ax, ay);
-    parent->AddChild(object);
-    return object;
-}
-
 // Shrinks a sprite uniformly to fit the box; never enlarges it.
 void FitWithin(CSprite* sprite, float width, float height)
 {
@@ -109,8 +99,8 @@ CReplayCardListItem::CReplayCardListItem(CVec2 size, CGameSystemPointers* pointe
     AddChild(m_pShade);
 
     // 6. The game mode.
-    m_pGameModeText = MakeCardText(m_pTitleFont, "<GAME MODE>", thumb + CVec2(54.0f, 5.0f), 0.65f,
-                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, this);
+    m_pGameModeText = UIHelpers::AddText(m_pTitleFont, "<GAME MODE>", thumb + CVec2(54.0f, 5.0f), 0.65f,
+                                         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, this);
 
     // 7. The tournament icon, 18 high, on the shade.
     m_pTournamentIcon = MakeSprite(m_pShade, CVec2(12.0f, 8.0f), kCardSheet, "tournament_icon");
@@ -123,8 +113,8 @@ CReplayCardListItem::CReplayCardListItem(CVec2 size, CGameSystemPointers* pointe
 
     // 8. The expiry line.
     if (expiry)
-        m_pExpiryText = MakeCardText(m_pSmallFont, "Expires in:", thumb + CVec2(54.0f, 18.6f), 0.75f,
-                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, this);
+        m_pExpiryText = UIHelpers::AddText(m_pSmallFont, "Expires in:", thumb + CVec2(54.0f, 18.6f), 0.75f,
+                                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, this);
 
     // 9. The players' panel, right of the thumbnail up to the right margin.
     const float panelW = W - c_vec2TargetMapWH.x - 2.0f * c_vec2CardMargins.x - 4.0f;
@@ -135,8 +125,8 @@ CReplayCardListItem::CReplayCardListItem(CVec2 size, CGameSystemPointers* pointe
     AddChild(m_pPlayerPanel);
 
     // 10.-11. "vs" between the host above and the guest below.
-    MakeCardText(m_pTitleFont, "vs", CVec2(0.0f, -6.0f), 0.6f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                 m_pPlayerPanel);
+    UIHelpers::AddText(m_pTitleFont, "vs", CVec2(0.0f, -6.0f), 0.6f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
+                       m_pPlayerPanel);
     for (int index = 0; index < 2; ++index)
     {
         m_PlayerRows[index] = new CBasePositionableObject();
@@ -149,12 +139,12 @@ CReplayCardListItem::CReplayCardListItem(CVec2 size, CGameSystemPointers* pointe
     m_pInfoLine->m_bVisible = frame;
     AddChild(m_pInfoLine);
     const float lineY = H / 2.0f - 7.0f;
-    m_pLeftText = MakeCardText(m_pSmallFont, "", CVec2(-W / 2.0f + 8.0f, lineY), 0.7f, SPRITE_ALIGNMENT_LEFT,
-                               SPRITE_ALIGNMENT_BOTTOM, m_pInfoLine);
-    m_pCentreText = MakeCardText(m_pSmallFont, "", CVec2(0.0f, lineY), 0.7f, SPRITE_ALIGNMENT_CENTRE,
-                                 SPRITE_ALIGNMENT_BOTTOM, m_pInfoLine);
-    m_pRightText = MakeCardText(m_pSmallFont, "", CVec2(W / 2.0f - 8.0f, lineY), 0.7f, SPRITE_ALIGNMENT_RIGHT,
-                                SPRITE_ALIGNMENT_BOTTOM, m_pInfoLine);
+    m_pLeftText = UIHelpers::AddText(m_pSmallFont, "", CVec2(-W / 2.0f + 8.0f, lineY), 0.7f, SPRITE_ALIGNMENT_LEFT,
+                                     SPRITE_ALIGNMENT_BOTTOM, m_pInfoLine);
+    m_pCentreText = UIHelpers::AddText(m_pSmallFont, "", CVec2(0.0f, lineY), 0.7f, SPRITE_ALIGNMENT_CENTRE,
+                                       SPRITE_ALIGNMENT_BOTTOM, m_pInfoLine);
+    m_pRightText = UIHelpers::AddText(m_pSmallFont, "", CVec2(W / 2.0f - 8.0f, lineY), 0.7f, SPRITE_ALIGNMENT_RIGHT,
+                                      SPRITE_ALIGNMENT_BOTTOM, m_pInfoLine);
     m_pLikeIcon = MakeSprite(m_pInfoLine, CVec2(W / 2.0f - 8.0f, lineY - 6.0f), kCardSheet, "like_icon");
     m_pLikeIcon->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
 }
@@ -367,7 +357,7 @@ void CReplayCardListItem::FillOpenTournament(uint32_t openIndex)
         prefix = "Group X - ";
     if (stage < 2)
         text += StringHelper::Format(" %d", place + 1);
-    m_pStageText = MakeCardText(
+    m_pStageText = UIHelpers::AddText(
         m_pStageFont,
         StringHelper::Format("%s%s - Round %d", prefix.c_str(), text.c_str(), metadata.tournamentRound + 1),
         strip + CVec2(c_vec2TargetMapWH.x / 2.0f, -8.0f), 0.7f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, this);
@@ -415,8 +405,8 @@ void CReplayCardListItem::FillPlayerRow(int index)
     m_HandCards[index].clear();
 
     // 1. The name, shrunk to the panel when wider.
-    CTextObject* name = MakeCardText(m_pTitleFont, player.name, CVec2(0.0f, -21.0f), 0.7f, SPRITE_ALIGNMENT_CENTRE,
-                                     SPRITE_ALIGNMENT_CENTRE, row);
+    CTextObject* name = UIHelpers::AddText(m_pTitleFont, player.name, CVec2(0.0f, -21.0f), 0.7f,
+                                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, row);
     name->RefreshVertices();
     const float room = m_pPlayerPanel->GetW() - 20.0f;
     const float width = name->GetW();

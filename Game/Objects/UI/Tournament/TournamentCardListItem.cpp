@@ -51,16 +51,6 @@ const char* TourCardEnglishText(uint32_t number)
     }
 }
 
-CTextObject* MakeTourCardLine(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
-                              SPRITE_ALIGNMENT ax, SPRITE_ALIGNMENT ay, CBasePositionableObject* parent)
-{
-    auto* object = new CTextObject(at, font, text);
-    object->SetScale(scale, scale);
-    object->SetAlignmentXY(ax, ay);
-    parent->AddChild(object);
-    return object;
-}
-
 float TourCardTextWidth(CTextObject* text)
 {
     text->RefreshVertices();
@@ -124,8 +114,8 @@ CTournamentCardListItem::CTournamentCardListItem(const CVec2& size, CGameSystemP
     m_pRightIcon->m_bVisible = false;
 
     // 5. The title, and the expiry row under it on "My Tournaments" cards.
-    m_pTitle = MakeTourCardLine(m_pTitleFont, "owner!", CVec2(0.0f, myTournaments ? -9.0f : -4.0f), 0.7f,
-                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pTitleBar);
+    m_pTitle = UIHelpers::AddText(m_pTitleFont, "owner!", CVec2(0.0f, myTournaments ? -9.0f : -4.0f), 0.7f,
+                                  SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pTitleBar);
     if (myTournaments)
     {
         auto* row = new CBasePositionableObject();
@@ -135,8 +125,8 @@ CTournamentCardListItem::CTournamentCardListItem(const CVec2& size, CGameSystemP
         watch->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         if (watch->GetH() > 0.0f)
             watch->SetScale(10.0f / watch->GetH(), 10.0f / watch->GetH());
-        m_pExpiry = MakeTourCardLine(m_pSmallFont, "Expires in:", CVec2(10.0f, 0.0f), 0.6f, SPRITE_ALIGNMENT_LEFT,
-                                     SPRITE_ALIGNMENT_CENTRE, row);
+        m_pExpiry = UIHelpers::AddText(m_pSmallFont, "Expires in:", CVec2(10.0f, 0.0f), 0.6f, SPRITE_ALIGNMENT_LEFT,
+                                       SPRITE_ALIGNMENT_CENTRE, row);
     }
 
     // 6. The info lines; the start line only when joining.
@@ -145,8 +135,8 @@ CTournamentCardListItem::CTournamentCardListItem(const CVec2& size, CGameSystemP
     m_pPanel->AddChild(m_pInfo);
     const char* initial[] = {"", "Players: 0/0", "Round limit: 0", "Best of 3 Games", ""};
     for (size_t i = 0; i < m_Lines.size(); ++i)
-        m_Lines[i] = MakeTourCardLine(m_pLineFont, initial[i], CVec2(), 0.7f, SPRITE_ALIGNMENT_LEFT,
-                                      SPRITE_ALIGNMENT_TOP, m_pInfo);
+        m_Lines[i] = UIHelpers::AddText(m_pLineFont, initial[i], CVec2(), 0.7f, SPRITE_ALIGNMENT_LEFT,
+                                        SPRITE_ALIGNMENT_TOP, m_pInfo);
     m_Lines[4]->m_bVisible = !view;
 
     // 7. The tournament icon, 36 high, and the restricted-tower icon.

@@ -6,6 +6,7 @@
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -51,7 +52,7 @@ void CReplaySelectScreen::UIListClick(CUIList* list, int item)
 void CReplaySelectScreen::HandleEvent(CWatchMatchEvent* event, bool& handled)
 {
     handled = true;
-    if (RootScreen()->GetScreenRecursive("SpectateWaitScreen") != nullptr)
+    if (FindRootScreen(this, m_pScreenManager)->GetScreenRecursive("SpectateWaitScreen") != nullptr)
         return;
     m_Data.sMatchID = event->m_sMatchId;
     m_Data.sWatchSource = event->m_sSource;

@@ -210,33 +210,6 @@ std::string CReplaySelectScreen::FilterLabelText(eReplayFilter filter) const
     return StringHelper::Format(Text(176).c_str(), Text(name).c_str());
 }
 
-CBaseScreen* CReplaySelectScreen::RootScreen()
-{
-    if (m_pScreenManager != nullptr)
-        return m_pScreenManager;
-    CBaseScreen* root = this;
-    while (root->GetParent() != nullptr)
-        root = root->GetParent();
-    return root;
-}
-
-CBaseButton* CReplaySelectScreen::AddScreenButton(CBaseButton* button)
-{
-    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_Buttons.push_back(button);
-    return button;
-}
-
-CBaseButton* CReplaySelectScreen::GetButton(const std::string& name) const
-{
-    for (CBaseButton* button : m_Buttons)
-    {
-        if (button->GetName() == name)
-            return button;
-    }
-    return nullptr;
-}
-
 bool CReplaySelectScreen::IsLoadingPanelShown() const
 {
     return m_pLoadingPanel != nullptr && m_pLoadingPanel->m_bVisible;
@@ -249,7 +222,7 @@ void CReplaySelectScreen::Init(IScreenData* data)
 {
     // 1. Base; a reward screen left over goes.
     CQuibsBaseScreen::Init(data);
-    if (CBaseScreen* reward = RootScreen()->GetScreenRecursive("LeaderboardRewardScreen"))
+    if (CBaseScreen* reward = FindRootScreen(this, m_pScreenManager)->GetScreenRecursive("LeaderboardRewardScreen"))
     {
         if (reward->GetParent() != nullptr)
             reward->GetParent()->Unload(reward);
@@ -372,14 +345,14 @@ void CReplaySelectScreen::BuildHeader()
         m_pInput, "tournaments", CVec2(tournaments->GetXY().x + wT / 2.0f, -4.0f), CVec2(wT + 16.0f, 30.0f), false);
     tournamentsButton->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
     toggle->AddChild(tournamentsButton);
-    AddScreenButton(tournamentsButton);
+    m_Buttons.Add(tournamentsButton, this);
 
     // The filter button with the current filter's name.
     auto* filter = new CSpriteChangeButton(
         m_pInput, "filter", CVec2(-230.0f, 19.0f), frame(kSheet, "leaderboard_button"),
         frame(kSheet, "leaderboard_button_pressed"), frame(kSheet, "leaderboard_button_selected"), "TAP", true);
     header->AddChild(filter);
-    AddScreenButton(filter);
+    m_Buttons.Add(filter, this);
     m_pFilterLabel =
         MakeLabel(yellow, FilterLabelText(eReplayFilter_Any), CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, filter);
 
@@ -388,7 +361,7 @@ void CReplaySelectScreen::BuildHeader()
         m_pInput, "search_go", CVec2(230.0f, 19.0f), frame(kSheet, "leaderboard_button"),
         frame(kSheet, "leaderboard_button_pressed"), frame(kSheet, "leaderboard_button_selected"), "TAP", true);
     header->AddChild(search);
-    AddScreenButton(search);
+    m_Buttons.Add(search, this);
     FitLabel(MakeLabel(yellow, Text(172), CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, search), search->GetW() - 6.0f);
     const float boxRight = search->GetXY().x - search->GetW() / 2.0f - 3.0f;
     CNineSlice* box = UIHelpers::CreateInset(CVec2(boxRight - 215.0f / 2.0f, 20.0f), CVec2(215.0f, 26.0f),
@@ -397,7 +370,7 @@ void CReplaySelectScreen::BuildHeader()
     auto* edit = new CColouredButton(m_pInput, "search_edit", CVec2(), CVec2(215.0f, 30.0f), false);
     edit->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);
     box->AddChild(edit);
-    AddScreenButton(edit);
+    m_Buttons.Add(edit, this);
     m_pSearchText = MakeLabel(black, "", CVec2(-215.0f / 2.0f + 5.0f, 0.0f), 0.95f, SPRITE_ALIGNMENT_LEFT, box);
 
     // The store button, left of the search box's right end.
@@ -407,7 +380,7 @@ void CReplaySelectScreen::BuildHeader()
     store->SetXY(search->GetXY().x - search->GetW() * store->GetScale().x, -17.0f);
     store->Update(true);
     header->AddChild(store);
-    AddScreenButton(store);
+    m_Buttons.Add(store, this);
 
     // The category row.
     BuildCategoryRow(header);
@@ -438,7 +411,7 @@ void CReplaySelectScreen::BuildCategoryRow(CBasePositionableObject* header)
                                 CVec2(width + 10.0f, 26.0f), false);
         button->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
         row->AddChild(button);
-        AddScreenButton(button);
+        m_Buttons.Add(button, this);
         x += width + 30.0f;
     }
     row->SetXY(-(x - 30.0f) / 2.0f + 5.0f, 45.0f);
@@ -513,7 +486,7 @@ void CReplaySelectScreen::BuildBody()
     look.labelPosition = CVec2(20.0f, 5.0f);
     look.areaMargin = {0.0f, 0.0f, 10.0f, 15.0f};
     m_pBackButton = PopupLayouts::MakeBackButton(look);
-    m_Buttons.push_back(m_pBackButton);
+    m_Buttons.Keep(m_pBackButton);
     const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
     const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
     const AnchoredPosition anchor(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw + 5.0f, 2.0f - bh));
@@ -720,8 +693,7 @@ void CReplaySelectScreen::Input(const SGameTime& time)
         return;
     if (m_pDeferredButton != nullptr || (m_pModalLayer && m_pModalLayer->m_bVisible))
         return;
-    for (CBaseButton* button : m_Buttons)
-        button->Input(time);
+    m_Buttons.InputAll(time);
     if (m_pList == nullptr)
         return;
     if (m_pInput == nullptr || !m_pInput->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN)))
@@ -738,7 +710,7 @@ void CReplaySelectScreen::Draw()
 
 bool CReplaySelectScreen::HandleBackButton()
 {
-    CBaseScreen* root = RootScreen();
+    CBaseScreen* root = FindRootScreen(this, m_pScreenManager);
     for (const char* name : {"BadgeInfoScreen", "SignInPopup", "PlayerStatsScreen", "ShopScreen",
                              "BRLoginInputBlockingScreen", "TextInputScreen"})
     {
@@ -784,7 +756,8 @@ bool CReplaySelectScreen::CloseToScreen(const std::string& name, IScreenData* da
 void CReplaySelectScreen::FinishClosing()
 {
     m_eSubState = eSubState_None;
-    auto* menu = dynamic_cast<CMainMenuScreen*>(RootScreen()->GetScreenRecursive("MainMenuScreen"));
+    auto* menu =
+        dynamic_cast<CMainMenuScreen*>(FindRootScreen(this, m_pScreenManager)->GetScreenRecursive("MainMenuScreen"));
     CMainMenuScreen::eState next = CMainMenuScreen::eMM_ReturnToMenu;
     const std::string& target = m_sPendingScreenName;
     if (target.empty() || target == "SelectPlayScreen")
@@ -1045,12 +1018,12 @@ void CReplaySelectScreen::HandleButton(CBaseButton* button)
             alert.wrapFactor = 0.9f;
             if (CQuibsBaseScreen* screen =
                     GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                RootScreen()->Load(screen, &alert, -10.0f, 0);
+                FindRootScreen(this, m_pScreenManager)->Load(screen, &alert, -10.0f, 0);
             return;
         }
         if (CQuibsBaseScreen* blocking = GetScreenForParadigm(
                 "BRLoginInputBlockingScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            RootScreen()->Load(blocking, nullptr, -20.0f, 0);
+            FindRootScreen(this, m_pScreenManager)->Load(blocking, nullptr, -20.0f, 0);
         if (session != nullptr)
             session->Open(true, true, false);
         CMainMenuScreen::s_bShowBackupNotification = true;
@@ -1060,7 +1033,7 @@ void CReplaySelectScreen::HandleButton(CBaseButton* button)
     {
         if (!Tournament::Settings::bEnabled)
         {
-            LoadAlert(RootScreen(), Tournament::Settings::sTournamentsDisabledTitle,
+            LoadAlert(FindRootScreen(this, m_pScreenManager), Tournament::Settings::sTournamentsDisabledTitle,
                       Tournament::Settings::sTournamentsDisabledMessage, -10.0f);
             return;
         }
@@ -1078,7 +1051,7 @@ void CReplaySelectScreen::HandleButton(CBaseButton* button)
             popup.origin = "Tournaments";
             if (CQuibsBaseScreen* screen =
                     GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                RootScreen()->Load(screen, &popup, -10.0f, 0);
+                FindRootScreen(this, m_pScreenManager)->Load(screen, &popup, -10.0f, 0);
         }
     }
     else if (name == "store_button")
@@ -1097,7 +1070,7 @@ void CReplaySelectScreen::ShowSignInPrompt()
     popup.origin = "CReplaySelectScreen";
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        RootScreen()->Load(screen, &popup, -10.0f, 0);
+        FindRootScreen(this, m_pScreenManager)->Load(screen, &popup, -10.0f, 0);
 }
 
 void CReplaySelectScreen::OpenKeyboardForField()

@@ -18,6 +18,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/ScreenButtons.h"
 #include "Game/Utilities/FlagStringConvertor.h"
 
 class CBaseButton;
@@ -140,7 +141,7 @@ public:
     CTextObject* GetSearchBoxText() const { return m_pSearchText; }
     bool IsLoadingPanelShown() const;
     // A button of the screen by name (the category, filter, search and back buttons), or null.
-    CBaseButton* GetButton(const std::string& name) const;
+    CBaseButton* GetButton(const std::string& name) const { return m_Buttons.Find(name); }
     // The localised text of the number, or the English one when the languages have none.
     std::string Text(uint32_t number) const;
 
@@ -163,11 +164,9 @@ private:
     void FinishClosing();
     void AdHasFinished();
     void OpenMatch(const tSharedReplay& replay, bool live, bool showAd);
-    CBaseScreen* RootScreen();
     void LoadAlert(CBaseScreen* parent, const std::string& title, const std::string& message, float depth,
                    IButtonDelegate* delegate = nullptr, const std::string& suffix = std::string());
     void SendSearchAnalytics(const char* name, std::vector<std::pair<std::string, std::string>> pairs) const;
-    CBaseButton* AddScreenButton(CBaseButton* button);
     std::string FilterLabelText(eReplayFilter filter) const;
 
     eSubState m_eSubState = eSubState_None;
@@ -207,7 +206,7 @@ private:
     CTextObject* m_pFilterLabel = nullptr;
     CTextObject* m_pSearchText = nullptr;
     std::vector<std::pair<eReplayCategory, CSprite*>> m_CategoryFills;
-    std::vector<CBaseButton*> m_Buttons; // in the scene; not owned
+    CScreenButtons m_Buttons;
     std::unique_ptr<CBasePositionableObject> m_pModalLayer;
     float m_fHeaderRestY = 0.0f;
     float m_fShadeRestY = 0.0f;

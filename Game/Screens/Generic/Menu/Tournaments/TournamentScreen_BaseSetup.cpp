@@ -18,6 +18,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentEnums.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/RadioButtons.h"
+#include "Game/Objects/UI/SliderControl.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
@@ -34,6 +37,7 @@ CTournamentScreen_BaseSetup::CTournamentScreen_BaseSetup(CGameSystemPointers* po
 CTournamentScreen_BaseSetup::~CTournamentScreen_BaseSetup()
 {
     CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(nullptr);
+    CObserver<TournamentAdvancedSettingsChangedEvent>::Subscribe(nullptr);
     m_pRoot->DeleteChildren();
 }
 
@@ -52,8 +56,10 @@ void CTournamentScreen_BaseSetup::Init(IScreenData* data)
         return;
     }
     // 2. Assets.
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "shared_sheet");
+    for (const char* sheet : {"shared_sheet", "lobby_screen", "map_preview_thumbs", "shop_towers", "rule_icons"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24", "vudadure_24_black_stroke"})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
 
     // 4.-5. The defaults of a new wizard, or what the page before handed over.
     const Tournament::SSetupDefaults defaults = Tournament::DefaultSetup();
@@ -71,8 +77,9 @@ void CTournamentScreen_BaseSetup::Init(IScreenData* data)
         UpdateForceRestrictTowers();
         m_Rules.restrictedTowerMask |= m_uForcedTowerMask;
     }
-    // 7. The create answer.
+    // 7. The create answer and the advanced settings.
     CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(m_pEventManager);
+    CObserver<TournamentAdvancedSettingsChangedEvent>::Subscribe(m_pEventManager);
 
     // 8. The panel.
     const CGlobalVariables* display = CGlobalVariables::Instance();
@@ -81,32 +88,13 @@ void CTournamentScreen_BaseSetup::Init(IScreenData* data)
     panel->SetXY(static_cast<float>(display->screenWidth) * 0.5f,
                  static_cast<float>(display->screenHeight - 56) * 0.5f + 10.0f);
     m_pRoot->AddChild(panel);
+    m_pPanel = panel;
 
     // 10. The stage.
     InitForSetupStage(m_iStage);
 }
 
-void CTournamentScreen_BaseSetup::InitForSetupStage(int32_t stage)
-{
-    const std::string caption = Tournament::ForwardCaption(stage, m_Rules.gameMode);
-    if (caption.empty())
-    {
-        LOG_ERROR("Unhandled tournament setup stage: '%d'", stage);
-        return;
-    }
-    if (m_pContainer != nullptr)
-        m_pContainer->SetForwardButton("Assets/JSON/UILayout/", "ok_button_right.json", caption);
-    if (stage == Tournament::Setup_MapSelect)
-    {
-        // Every round gets a map of the tournament room; a pool too small for the rounds is
-        // never drawn from, and creation refuses the missing maps.
-        m_MapPool = LoadMapPool();
-        if (!Tournament::CompleteMaps(m_Rules.maps, m_MapPool, Tournament::SetupRounds(m_Rules.maxPlayers)))
-            LOG_ERROR("The tournament room has %d maps, too few for the rounds", static_cast<int>(m_MapPool.size()));
-    }
-}
-
-std::vector<std::string> CTournamentScreen_BaseSetup::LoadMapPool() const
+std::pair<std::vector<std::string>, std::map<std::string, std::string>> CTournamentScreen_BaseSetup::LoadMapPool() const
 {
     if (m_pTournament == nullptr)
         return {};
@@ -121,15 +109,26 @@ std::vector<std::string> CTournamentScreen_BaseSetup::LoadMapPool() const
         m_pGamePointers, m_Rules.gameMode, static_cast<uint32_t>(room->index), false, &record, -1));
     if (!rules)
         return {};
-    return CLobbyRuleFactory::InitialiseMapData(m_pGamePointers, *rules, static_cast<uint32_t>(room->index), false)
-        .first;
+    return CLobbyRuleFactory::InitialiseMapData(m_pGamePointers, *rules, static_cast<uint32_t>(room->index), false);
 }
 
 void CTournamentScreen_BaseSetup::Uninit()
 {
     CObserver<Tournament::CreateTournamentResultEvent>::Subscribe(nullptr);
+    CObserver<TournamentAdvancedSettingsChangedEvent>::Subscribe(nullptr);
     CQuibsBaseScreen::Uninit();
     m_pRoot->DeleteChildren();
+    m_pPanel = nullptr;
+    m_pPlayersGroup = m_pGameTypeGroup = m_pTournamentGroup = m_pPowersGroup = nullptr;
+    m_pBestOfTick = m_pHostTick = nullptr;
+    m_pRoundLimitSlider = m_pLivesSlider = nullptr;
+    m_pRulesList = m_pTowerList = nullptr;
+    m_pMapError = nullptr;
+    m_pDeferredButton = nullptr;
+    m_RadioGroups.clear();
+    m_MapThumbs.clear();
+    m_MapStageTexts.clear();
+    m_MapNameTexts.clear();
 }
 
 void CTournamentScreen_BaseSetup::Show()
@@ -159,6 +158,24 @@ void CTournamentScreen_BaseSetup::Process(const SGameTime& time)
         if (m_fCreateWait < 0.0f)
             CreateFailed("no answer in time");
     }
+    // A flashing button acts once its flash has ended.
+    if (auto* flashing = dynamic_cast<CFlashingButton*>(m_pDeferredButton);
+        flashing != nullptr && !flashing->IsFlashing())
+    {
+        m_pDeferredButton = nullptr;
+        HandleButton(flashing);
+    }
+}
+
+void CTournamentScreen_BaseSetup::Input(const SGameTime& time)
+{
+    InputAll(time);
+    for (CRadioButtons* group : m_RadioGroups)
+        group->InputAll(time);
+    if (m_pRoundLimitSlider != nullptr)
+        m_pRoundLimitSlider->InputAll(time);
+    if (m_pLivesSlider != nullptr)
+        m_pLivesSlider->InputAll(time);
 }
 
 void CTournamentScreen_BaseSetup::Draw()
@@ -173,6 +190,7 @@ void CTournamentScreen_BaseSetup::HandleNext()
 {
     if (m_bCreationOff || IsCreating())
         return;
+    StoreSettings();
     switch (m_iStage)
     {
     case Tournament::Setup_Settings:
@@ -199,6 +217,7 @@ bool CTournamentScreen_BaseSetup::HandleBack()
         return true;
     if (m_bCreationOff)
         return false;
+    StoreSettings();
     switch (m_iStage)
     {
     case Tournament::Setup_Settings:

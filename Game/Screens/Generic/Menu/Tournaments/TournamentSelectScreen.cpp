@@ -63,6 +63,9 @@ constexpr const char* kBrowserSmallFont = "vudadure_24";
 constexpr const char* kBrowserSearchTag = "TournamentSearch";
 constexpr const char* kBrowserCodeTag = "TournamentSearchSpecific";
 constexpr float kBrowserSlideSeconds = 0.2f;
+// The filter label's size, and where the filter button's left end sits in the header.
+constexpr float kFilterLabelScale = 0.8f;
+constexpr float kFilterButtonLeft = -244.0f;
 constexpr float kBrowserSlideDelay = 0.3f;
 
 // Copied once when the program starts, so served settings do not change the page sizes.
@@ -166,33 +169,6 @@ std::string CTournamentSelectScreen::Text(uint32_t number) const
 {
     std::string text = m_pLoc != nullptr ? m_pLoc->GetText(number) : std::string();
     return text.empty() ? std::string(BrowserEnglishText(number)) : text;
-}
-
-CBaseScreen* CTournamentSelectScreen::RootScreen()
-{
-    if (m_pScreenManager != nullptr)
-        return m_pScreenManager;
-    CBaseScreen* root = this;
-    while (root->GetParent() != nullptr)
-        root = root->GetParent();
-    return root;
-}
-
-CBaseButton* CTournamentSelectScreen::AddScreenButton(CBaseButton* button)
-{
-    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_Buttons.push_back(button);
-    return button;
-}
-
-CBaseButton* CTournamentSelectScreen::GetButton(const std::string& name) const
-{
-    for (CBaseButton* button : m_Buttons)
-    {
-        if (button->GetName() == name)
-            return button;
-    }
-    return nullptr;
 }
 
 size_t CTournamentSelectScreen::CountCards() const
@@ -303,8 +279,8 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
                                 frame(kBrowserSheet, "leaderboard_button_pressed"),
                                 frame(kBrowserSheet, "leaderboard_button_pressed"), "TAP", true);
     header->AddChild(filter);
-    AddScreenButton(filter);
-    m_pFilterLabel = MakeBrowserLabel(yellow, "", CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, filter);
+    m_Buttons.Add(filter, this);
+    m_pFilterLabel = MakeBrowserLabel(yellow, "", CVec2(), kFilterLabelScale, SPRITE_ALIGNMENT_CENTRE, filter);
 
     // 4.-5. The search button and field: a code in join mode, a player name in view mode.
     const float fieldWidth = view ? 215.0f : 120.0f;
@@ -314,16 +290,17 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
         frame(kBrowserSheet, view ? "leaderboard_button_pressed" : "enter_code_button_pressed"),
         frame(kBrowserSheet, view ? "leaderboard_button_pressed" : "enter_code_button_pressed"), "TAP", true);
     header->AddChild(go);
-    AddScreenButton(go);
+    m_Buttons.Add(go, this);
     MakeBrowserLabel(yellow, view ? Text(172) : "GO", CVec2(), 0.8f, SPRITE_ALIGNMENT_CENTRE, go);
     const float insetRight = go->GetX() - go->GetW() / 2.0f - 3.0f;
+    m_fFieldLeft = insetRight - fieldWidth;
     CNineSlice* inset = UIHelpers::CreateInset(CVec2(insetRight - fieldWidth / 2.0f, 19.0f), CVec2(fieldWidth, 26.0f),
                                                m_pTextureManager, kBrowserSheet, "small_recess_blue");
     header->AddChild(inset);
     auto* edit = new CColouredButton(m_pInput, "search_edit", CVec2(), CVec2(fieldWidth, 30.0f), false);
     edit->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);
     inset->AddChild(edit);
-    AddScreenButton(edit);
+    m_Buttons.Add(edit, this);
     m_pSearchText = MakeBrowserLabel(field, "", CVec2(5.0f - fieldWidth / 2.0f, 0.0f), view ? 0.95f : 0.7f,
                                      SPRITE_ALIGNMENT_LEFT, inset);
 
@@ -355,7 +332,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
             new CColouredButton(m_pInput, "replays", CVec2(shift, -4.0f), CVec2(wG + wT + 20.0f + 16.0f, 30.0f), false);
         replays->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
         toggle->AddChild(replays);
-        AddScreenButton(replays);
+        m_Buttons.Add(replays, this);
 
         // The category row.
         auto* row = new CBasePositionableObject();
@@ -381,7 +358,7 @@ void CTournamentSelectScreen::InitHeader(const Tournament::STournamentSearch& se
                                                CVec2(width + 10.0f, 26.0f), false);
             button->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
             row->AddChild(button);
-            AddScreenButton(button);
+            m_Buttons.Add(button, this);
             x += width + 20.0f + 14.0f;
         }
         row->SetXY(5.0f - (x - 34.0f) / 2.0f, 45.0f);
@@ -461,7 +438,7 @@ void CTournamentSelectScreen::BuildBottomBar()
     CFlashingButton* back = PopupLayouts::MakeBackButton(look);
     back->SetXY(back->GetW() / 2.0f + 10.0f, H - back->GetH() / 2.0f - 8.0f);
     m_pBackHolder->AddChild(back);
-    m_Buttons.push_back(back);
+    m_Buttons.Keep(back);
 
     // Refresh at the bottom right.
     m_pRefreshHolder = new CBasePositionableObject();
@@ -474,7 +451,7 @@ void CTournamentSelectScreen::BuildBottomBar()
     MakeBrowserLabel(yellow, "REFRESH", CVec2(0.0f, 0.0f), 0.8f, SPRITE_ALIGNMENT_CENTRE, refresh);
     refresh->SetXY(W - refresh->GetW() / 2.0f - 10.0f, H - refresh->GetH() / 2.0f - 8.0f);
     m_pRefreshHolder->AddChild(refresh);
-    AddScreenButton(refresh);
+    m_Buttons.Add(refresh, this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -615,8 +592,7 @@ void CTournamentSelectScreen::ProcessState()
 
 void CTournamentSelectScreen::Input(const SGameTime& time)
 {
-    for (CBaseButton* button : m_Buttons)
-        button->Input(time);
+    m_Buttons.InputAll(time);
     if (m_pList == nullptr)
         return;
     if (m_pInput == nullptr || !m_pInput->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN)))
@@ -711,7 +687,8 @@ bool CTournamentSelectScreen::HandleBackButton()
         return true;
     }
     Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
-    auto* menu = dynamic_cast<CMainMenuScreen*>(RootScreen()->GetScreenRecursive("MainMenuScreen"));
+    auto* menu =
+        dynamic_cast<CMainMenuScreen*>(FindRootScreen(this, m_pScreenManager)->GetScreenRecursive("MainMenuScreen"));
     if (menu != nullptr)
         menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
     CloseToScreen("TournamentsMenuScreen", nullptr);
@@ -747,7 +724,8 @@ void CTournamentSelectScreen::Close()
 void CTournamentSelectScreen::OnTransitionOut()
 {
     m_eState = State_Created;
-    auto* menu = dynamic_cast<CMainMenuScreen*>(RootScreen()->GetScreenRecursive("MainMenuScreen"));
+    auto* menu =
+        dynamic_cast<CMainMenuScreen*>(FindRootScreen(this, m_pScreenManager)->GetScreenRecursive("MainMenuScreen"));
     const std::string target = m_sPendingScreenName;
     if (target.empty() || target == "MainMenuScreen")
     {
@@ -788,6 +766,31 @@ void CTournamentSelectScreen::OnTransitionOut()
 // ---------------------------------------------------------------------------------------------
 // Filters and searching
 
+void CTournamentSelectScreen::FitFilterButton()
+{
+    CBaseButton* button = m_Buttons.Find("filter");
+    auto* sprite = dynamic_cast<CSprite*>(button);
+    if (sprite == nullptr || m_pFilterLabel == nullptr || sprite->GetW() <= 0.0f)
+        return;
+    // The button grows to its label, the label keeps its size, and the button's left end stays
+    // inside the header.
+    m_pFilterLabel->RefreshVertices();
+    const float labelWidth = m_pFilterLabel->GetW() * kFilterLabelScale;
+    const float stretch = std::max(1.0f, (labelWidth + 12.0f) / sprite->GetW());
+    sprite->SetScale(stretch, 1.0f);
+    m_pFilterLabel->SetScale(kFilterLabelScale / stretch, kFilterLabelScale);
+    sprite->SetX(kFilterButtonLeft + sprite->GetW() * stretch * 0.5f);
+    // In join mode the title shares the row: it shrinks to the room between button and field.
+    if (m_bView || m_pTitle == nullptr)
+        return;
+    const float room = std::min(-(kFilterButtonLeft + sprite->GetW() * stretch), m_fFieldLeft) - 6.0f;
+    m_pTitle->SetScale(1.0f, 1.0f);
+    m_pTitle->RefreshVertices();
+    const float width = m_pTitle->GetW();
+    const float scale = width > 2.0f * room && room > 0.0f ? 2.0f * room / width : 1.0f;
+    m_pTitle->SetScale(scale, scale);
+}
+
 void CTournamentSelectScreen::SelectFilter(int32_t filter, bool search)
 {
     if (filter == m_Search.filter)
@@ -797,6 +800,7 @@ void CTournamentSelectScreen::SelectFilter(int32_t filter, bool search)
     {
         const auto label = m_FilterLabels.find(filter);
         m_pFilterLabel->SetText(label != m_FilterLabels.end() ? label->second : std::string());
+        FitFilterButton();
     }
     if (search)
         SearchTournaments(BuildSearchFilter(), kBrowserSearchTag);
@@ -1183,5 +1187,5 @@ void CTournamentSelectScreen::ShowSignInPrompt()
     popup.origin = "CTournamentSelectScreen";
     if (CQuibsBaseScreen* screen =
             GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        RootScreen()->Load(screen, &popup, -10.0f, 0);
+        FindRootScreen(this, m_pScreenManager)->Load(screen, &popup, -10.0f, 0);
 }

@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/ScreenButtons.h"
 #include "Game/Utilities/FlagStringConvertor.h"
 
 class CBaseButton;
@@ -50,7 +51,7 @@ public:
     using tSummaries = std::vector<std::shared_ptr<Tournament::STournamentPublicData>>;
 
     static constexpr unsigned int kCategoryNames = 0;
-    static inline const CVec2 c_vec2ReplayCardMargin{2.0f, 2.0f};
+    static inline const CVec2 c_vec2ReplayCardMargin{8.0f, 8.0f};
     static constexpr int kColumns = 3;
 
     explicit CTournamentSelectScreen(CGameSystemPointers* pointers);
@@ -77,6 +78,8 @@ public:
     // Unchanged values do nothing; with search, a changed one starts a new search.
     void SelectCategory(int32_t category, bool search);
     void SelectFilter(int32_t filter, bool search);
+    // The filter button stretched to hold its label.
+    void FitFilterButton();
     void UpdateSearchText(const std::string& text);
     Tournament::STournamentSearchFilter BuildSearchFilter();
     void SearchTournaments(const Tournament::STournamentSearchFilter& filter, const std::string& tag);
@@ -111,7 +114,7 @@ public:
     CTextObject* GetSearchField() const { return m_pSearchText; }
     CTextObject* GetNoResultsText() const { return m_pNoResults; }
     // A button of the screen by name, or null.
-    CBaseButton* GetButton(const std::string& name) const;
+    CBaseButton* GetButton(const std::string& name) const { return m_Buttons.Find(name); }
     // Cards with a summary, and placeholders still empty.
     size_t CountCards() const;
     size_t CountPlaceholders() const;
@@ -122,7 +125,6 @@ private:
     void InitHeader(const Tournament::STournamentSearch& search, bool view);
     void BuildList();
     void BuildBottomBar();
-    CBaseButton* AddScreenButton(CBaseButton* button);
     void UpdateListScroller(const tSummaries& results);
     void AddToListScroller(const tSummaries& results);
     void ProcessState();
@@ -134,7 +136,6 @@ private:
     float SlideValue(int transition) const;
     bool SlideEnded(int transition) const;
     void ApplySlides();
-    CBaseScreen* RootScreen();
 
     bool m_bView = false;
     Tournament::STournamentSearch m_Search;
@@ -160,6 +161,7 @@ private:
     CUIList* m_pList = nullptr;
     std::shared_ptr<CUIListController_Scroller> m_pScroller;
     CTextObject* m_pTitle = nullptr;
+    float m_fFieldLeft = 0.0f; // the search field's left end in the header
     CTextObject* m_pFilterLabel = nullptr;
     CTextObject* m_pSearchText = nullptr;
     CTextObject* m_pNoResults = nullptr;
@@ -167,6 +169,6 @@ private:
     CColouredQuad* m_pBottomBar = nullptr;
     CBasePositionableObject* m_pBackHolder = nullptr;
     CBasePositionableObject* m_pRefreshHolder = nullptr;
-    std::vector<CBaseButton*> m_Buttons; // in the scene; not owned
+    CScreenButtons m_Buttons;
     std::unique_ptr<STextInputScreenData> m_pTextInputData;
 };

@@ -171,6 +171,12 @@ std::string NoPowersRuleSet(eGameModes gameMode)
     }
 }
 
+bool IsNoPowersRuleSet(const std::string& ruleSet)
+{
+    return ruleSet == "Tournament_Assault_NoPowers" || ruleSet == "Tournament_Defense_NoPowers" ||
+           ruleSet == "Tournament_CardBattle_NoPowers";
+}
+
 std::pair<uint32_t, uint32_t> NoTowersAlertTexts(int32_t reason)
 {
     switch (reason)

@@ -56,6 +56,8 @@ bool CompleteMaps(std::vector<std::string>& maps, const std::vector<std::string>
 
 // The rule set of a game mode with powers off.
 std::string NoPowersRuleSet(eGameModes gameMode);
+// True for the no-powers rule set of any mode.
+bool IsNoPowersRuleSet(const std::string& ruleSet);
 
 // The localised title and message of the alert for an empty tower set: the reason code of the
 // tower check (1: only water towers without water, 3: only towers that never attack).

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -502,8 +504,53 @@ void CTournamentsMenuScreen::RefreshOpenInfoText()
                                                                      "%a %b %d %H:%M %Z", true));
         return;
     }
-    // 5. The season's name once its entries are over.
-    m_pInfoText->SetText(manager->GetActiveSeason().displayName);
+    // 5. The stages.
+    m_pInfoText->SetText(StageWalkText(manager->GetActiveOpen(), manager->GetOpenState(),
+                                       manager->GetActiveSeason().displayName, now, m_pLoc));
+}
+
+std::string CTournamentsMenuScreen::StageWalkText(const TournamentSeason::COpenData& open,
+                                                  const Tournament::SOpenData& entries, const std::string& seasonName,
+                                                  uint64_t nowMS, CLoc* loc)
+{
+    static const char* const kStageNames[] = {"QUALIFIERS", "SEMI-FINALS", "FINALS"};
+    constexpr int32_t kLastStage = 2;
+    const auto count = static_cast<int32_t>(open.stages.size());
+    std::string text;
+    // From the last stage back to the first; the first stage not yet over decides.
+    for (int32_t k = 0; k < count; ++k)
+    {
+        // 1. The stage, counted from the end.
+        const int32_t idx = kLastStage - k;
+        if (idx < 0 || idx >= count)
+        {
+            LOG_ERROR("invaid stage index!: %d", idx);
+            continue;
+        }
+        // 2. A started stage: its name while any of its tournaments runs, else the next stage.
+        int32_t target = idx;
+        if (open.stages[static_cast<size_t>(idx)].startTime < nowMS)
+        {
+            if (static_cast<int32_t>(entries.stages.size()) != count)
+                return kStageNames[idx];
+            const auto& tournaments = entries.stages[static_cast<size_t>(idx)].tournaments;
+            if (std::any_of(tournaments.begin(), tournaments.end(),
+                            [](const Tournament::SOpenTournamentDetails& t) { return !t.completed; }))
+                return kStageNames[idx];
+            target = idx + 1;
+        }
+        // 3. After the last stage, the season.
+        if (target > kLastStage || target >= count)
+            return seasonName;
+        // 4. The stage and its start.
+        text = std::string(kStageNames[target]) + ": " +
+               TimeHelper::CreateDateOrCountDownString(loc, open.stages[static_cast<size_t>(target)].startTime, nowMS,
+                                                       Tournament::Settings::uBROpenShowCountDownTimeS,
+                                                       "%b %d %H:%M %Z", true);
+        if (target != idx)
+            return text;
+    }
+    return text;
 }
 
 void CTournamentsMenuScreen::CloseToMenu()

@@ -10,6 +10,7 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CFlashingButton;
+class CLoc;
 class CTextObject;
 namespace TournamentSeason
 {
@@ -74,6 +75,10 @@ public:
     // players registered.
     static int32_t EntrySlots(const TournamentSeason::COpenData& open, const Tournament::SOpenData& entries,
                               uint32_t percent);
+    // The open's line once no entry window is left: the running stage, or the next stage and its
+    // start, or the season's name after the last stage.
+    static std::string StageWalkText(const TournamentSeason::COpenData& open, const Tournament::SOpenData& entries,
+                                     const std::string& seasonName, uint64_t nowMS, CLoc* loc);
 
 private:
     CFlashingButton* CreateButton(const SButtonDetails& details, int index);

@@ -21,7 +21,14 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/Http/CurlHttpRequestManager.h"
+#include "Game/Data/TrackList.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Tournaments/TournamentRequests.h"
+#include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Objects/UI/RadioButtons.h"
+#include "Game/Objects/UI/StatefulButton.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSetupRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TourPlayerListItem.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
@@ -65,6 +72,8 @@ protected:
     }
     void TearDown() override
     {
+        bag->m_pTrackList = nullptr;
+        bag->m_pRoomDataList = nullptr;
         BRManager::ResetForTests();
         br_set_http_interface(nullptr);
         http.reset();
@@ -113,6 +122,8 @@ protected:
                                   "screen-" + std::to_string(++m_nonce));
     }
 
+    CTrackList tracks;
+    CRoomDataList rooms;
     CTempDir dataFolder;
     CScopedEnv dataHome{"XDG_DATA_HOME", dataFolder.Path().c_str()};
     CServicesDouble services;
@@ -177,5 +188,72 @@ TEST_F(TournamentScreenDoubleTest, ACreatedPrivateTournamentsStagingPageShowsBot
     EXPECT_EQ(shown, (std::vector<std::string>{ann.id, bob.id}));
     EXPECT_EQ(screen->GetForwardCaption()->GetText(), "START") << "Ann's, private, with a second player";
     EXPECT_EQ(screen->GetTagline()->GetText(), "Private Tournament");
+}
+
+TEST_F(TournamentScreenDoubleTest, ATournamentMadeInTheWizardIsFoundByItsCodeFromASecondClient)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    ASSERT_FALSE(ann.id.empty());
+    ASSERT_FALSE(bob.id.empty());
+    Tournament::Settings::bEnabled = true;
+    Tournament::Settings::bCreationEnabled = true;
+    // The shipped tracks and the tournament room give the wizard its maps.
+    ASSERT_TRUE(tracks.ParseTracklistFile(files.get()));
+    bag->m_pTrackList = &tracks;
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Current_Tournament", "gameMode": "Assault", "RuleSet": "Default", "enabled": true}])")
+                           .get<JSONArray>(),
+                       true);
+    bag->m_pRoomDataList = &rooms;
+
+    // Ann walks the wizard: four players, then the maps, then the towers, then CREATE.
+    PlayAs(ann);
+    CTournamentScreen* screen = OpenScreen(Tournament::STournamentPublicData());
+    auto wizardPage = [&](int32_t stage)
+    {
+        auto* page = dynamic_cast<CTournamentScreen_BaseSetup*>(screen->GetCurrentSubScreen());
+        return page != nullptr && page->GetStage() == stage && page->ReadyForInput() ? page : nullptr;
+    };
+    ASSERT_TRUE(Until([&] { return wizardPage(Tournament::Setup_Settings) != nullptr; }));
+    CTournamentScreen_BaseSetup* page = wizardPage(Tournament::Setup_Settings);
+    for (CStatefulButton* option : page->GetPlayersGroup()->GetOptions())
+    {
+        if (option->GetName() == "4")
+        {
+            SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+            page->GetPlayersGroup()->ButtonPressed(option, click);
+        }
+    }
+    page->HandleNext();
+    ASSERT_TRUE(Until([&] { return wizardPage(Tournament::Setup_MapSelect) != nullptr; }));
+    EXPECT_EQ(wizardPage(Tournament::Setup_MapSelect)->GetRules().maps.size(), 2u);
+    wizardPage(Tournament::Setup_MapSelect)->HandleNext();
+    ASSERT_TRUE(Until([&] { return wizardPage(Tournament::Setup_RestrictTowers) != nullptr; }));
+    wizardPage(Tournament::Setup_RestrictTowers)->HandleNext();
+    ASSERT_TRUE(Until([&] { return dynamic_cast<CTournamentScreen_StagingArea*>(screen->GetCurrentSubScreen()); }));
+    const std::string code = screen->GetTournament().id;
+    ASSERT_FALSE(code.empty());
+    EXPECT_EQ(screen->GetTournament().rules.maxPlayers, 4);
+
+    // Bob's client finds it by its code.
+    PlayAs(bob);
+    CTournamentSearch search;
+    bool answered = false;
+    std::shared_ptr<Tournament::STournamentPublicData> found;
+    search.SearchTournamentByID(
+        code,
+        [&](std::shared_ptr<Tournament::STournamentPublicData> summary)
+        {
+            answered = true;
+            found = std::move(summary);
+        },
+        "code");
+    ASSERT_TRUE(Until([&] { return answered; }));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, code);
+    EXPECT_EQ(found->creator, ann.id);
+    EXPECT_EQ(found->maxPlayerCount, 4);
+    EXPECT_FALSE(found->isPublic);
 }
 } // namespace

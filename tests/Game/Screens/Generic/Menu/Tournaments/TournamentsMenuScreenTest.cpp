@@ -13,6 +13,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -58,6 +59,67 @@ TEST(TournamentsMenuRulesTest, FreeEntrySlotsArePercentOfTheStagesCapacityLessTh
     EXPECT_EQ(CTournamentsMenuScreen::EntrySlots(open, entries, 100), 2);
     open.stages.clear();
     EXPECT_LE(CTournamentsMenuScreen::EntrySlots(open, entries, 100), 0);
+}
+
+TEST(TournamentsMenuRulesTest, TheStageWalkNamesTheRunningStageTheNextStageOrTheSeason)
+{
+    // Three stages an hour apart, from hour 10.
+    constexpr uint64_t kHour = 3600000;
+    TournamentSeason::COpenData open;
+    open.stages = {{10 * kHour, 16}, {11 * kHour, 4}, {12 * kHour, 2}};
+    auto entries = [](bool firstDone, bool secondDone, bool lastDone)
+    {
+        Tournament::SOpenData data;
+        data.stages.resize(3);
+        const bool done[] = {firstDone, secondDone, lastDone};
+        for (size_t k = 0; k < 3; ++k)
+        {
+            Tournament::SOpenTournamentDetails tournament;
+            tournament.completed = done[k];
+            data.stages[k].tournaments = {tournament, tournament};
+        }
+        return data;
+    };
+    struct SRow
+    {
+        uint64_t now;
+        Tournament::SOpenData entries;
+        std::string starts; // what the line starts with
+        bool exact;         // the whole line
+    };
+    const SRow rows[] = {
+        {9 * kHour, entries(false, false, false), "QUALIFIERS: ", false},
+        {10 * kHour + 1, entries(false, false, false), "QUALIFIERS", true},
+        {10 * kHour + 1, entries(true, false, false), "SEMI-FINALS: ", false},
+        {11 * kHour + 1, entries(true, false, false), "SEMI-FINALS", true},
+        {11 * kHour + 1, entries(true, true, false), "FINALS: ", false},
+        {12 * kHour + 1, entries(true, true, false), "FINALS", true},
+        {12 * kHour + 1, entries(true, true, true), "Season One", true},
+        // Stage lists that do not match the stages: the started stage's name.
+        {10 * kHour + 1, Tournament::SOpenData(), "QUALIFIERS", true},
+    };
+    for (const SRow& row : rows)
+    {
+        const std::string text =
+            CTournamentsMenuScreen::StageWalkText(open, row.entries, "Season One", row.now, nullptr);
+        if (row.exact)
+        {
+            EXPECT_EQ(text, row.starts) << row.now;
+            continue;
+        }
+        EXPECT_EQ(text.rfind(row.starts, 0), 0u) << text;
+        EXPECT_GT(text.size(), row.starts.size()) << "the start follows the name";
+    }
+}
+
+TEST(TournamentsMenuRulesTest, TheStageWalkSkipsStageIndicesOutsideTheStages)
+{
+    TournamentSeason::COpenData open;
+    open.stages = {{100, 4}};
+    CCaptureLog log;
+    const std::string text = CTournamentsMenuScreen::StageWalkText(open, Tournament::SOpenData(), "S", 50, nullptr);
+    EXPECT_TRUE(log.HasLineContaining("invaid stage index!: 2"));
+    EXPECT_TRUE(text.empty()) << text;
 }
 
 class TournamentsMenuScreenTest : public TournamentScreenFixture

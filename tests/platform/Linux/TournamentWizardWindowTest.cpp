@@ -1,0 +1,97 @@
+// In the real window: the tournament screen opened without a tournament shows the create wizard's
+// settings page (its option rows, tick boxes, sliders, club rules and powers), then its map page.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Objects/UI/RadioButtons.h"
+#include "Game/Objects/UI/SliderControl.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/TournamentSettings.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+namespace
+{
+using match_window::CMatchWindowFixture;
+
+class TournamentWizardWindowTest : public CMatchWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        Tournament::ResetScreenRequests();
+        CMatchWindowFixture::TearDown();
+    }
+    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
+};
+} // namespace
+
+TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSlots)
+{
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            return Screens() != nullptr && Menu() != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
+                   Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
+        },
+        3000))
+        << "the menu never came up";
+    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
+    Tournament::Settings::bEnabled = true;
+    Tournament::Settings::bCreationEnabled = true;
+
+    // The menu's own buttons make way, as they do when the hub opens the wizard.
+    Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+    RunUntil([] { return false; }, 60);
+    STournamentScreenData data(nullptr);
+    data.returnScreen = "TournamentsMenuScreen";
+    CQuibsBaseScreen* screen = GetScreenForParadigm("TournamentScreen", UIParadigm_Tablet, Menu()->GetGamePointers());
+    ASSERT_NE(screen, nullptr);
+    Menu()->Load(screen, &data, -1.0f, 0);
+    auto* tournament = dynamic_cast<CTournamentScreen*>(screen);
+    auto page = [&](int32_t stage)
+    {
+        auto* wizard = dynamic_cast<CTournamentScreen_BaseSetup*>(tournament->GetCurrentSubScreen());
+        return wizard != nullptr && wizard->GetStage() == stage && wizard->ReadyForInput() ? wizard : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return page(1) != nullptr; }, 900)) << "the wizard never came in";
+    CTournamentScreen_BaseSetup* settings = page(1);
+    EXPECT_EQ(settings->GetPlayersGroup()->GetSelectedID(), "8");
+    EXPECT_EQ(settings->GetRoundLimitSlider()->GetStepCount(), 11u);
+    EXPECT_EQ(tournament->GetForwardCaption()->GetText(), "OK");
+
+    RunUntil([] { return false; }, 30);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    match_window::SaveScreenshot(frame, "tournament_wizard_settings");
+    // The lives row's light blue recess (its fill "#8cc4ec") between its label and its slider.
+    const float centreX = static_cast<float>(CGlobalVariables::Instance()->screenWidth) * 0.5f;
+    const float top = settings->GetPanel()->GetY() - 125.0f;
+    EXPECT_GT(match_window::ShareNear(frame, centreX - 110.0f, centreX - 60.0f, top + 160.0f, top + 180.0f,
+                                      {{0x8c, 0xc4, 0xec}}),
+              0.3)
+        << "the lives row is not drawn at " << centreX << ", " << top;
+
+    // Four players, then the map page: two slots of the shipped maps.
+    ASSERT_TRUE(settings->GetPlayersGroup()->SetSelectedID("4"));
+    settings->HandleNext();
+    ASSERT_TRUE(RunUntil([&] { return page(2) != nullptr; }, 900)) << "the map page never came in";
+    EXPECT_EQ(page(2)->GetRules().maps.size(), 2u);
+    RunUntil([] { return false; }, 30);
+    view.AskForFrame();
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    match_window::SaveScreenshot(frame, "tournament_wizard_maps");
+}
