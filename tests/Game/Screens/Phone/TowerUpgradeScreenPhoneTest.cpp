@@ -35,7 +35,7 @@
 
 namespace
 {
-using Menu = CTowerUpgradeScreen_Phone;
+using PhoneUpgradeMenu = CTowerUpgradeScreen_Phone;
 
 class TowerUpgradeScreenPhoneTest : public ::testing::TestWithParam<int>
 {
@@ -62,10 +62,10 @@ protected:
         return tower;
     }
     // The menu as the registry builds it for the phone, opened on the HUD like a tap does.
-    Menu* Open(CBaseTower* tower)
+    PhoneUpgradeMenu* Open(CBaseTower* tower)
     {
         CQuibsBaseScreen* made = GetScreenForParadigm("TowerUpgradeMenu", UIParadigm_Phone, Side());
-        auto* menu = dynamic_cast<Menu*>(made);
+        auto* menu = dynamic_cast<PhoneUpgradeMenu*>(made);
         EXPECT_NE(menu, nullptr) << "the phone's \"TowerUpgradeMenu\" is not the phone menu";
         if (menu == nullptr)
         {
@@ -77,17 +77,17 @@ protected:
         phone.hud->Load(menu, &data, -1.0f, {});
         return menu;
     }
-    static bool IsOpen(const Menu* menu)
+    static bool IsOpen(const PhoneUpgradeMenu* menu)
     {
         return menu->GetState() != SCREEN_UNLOAD_REQUESTED && menu->GetState() != SCREEN_UNINITIALISED;
     }
-    void Press(Menu* menu, CSpriteButton* button)
+    void Press(PhoneUpgradeMenu* menu, CSpriteButton* button)
     {
         ASSERT_NE(button, nullptr);
         SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
         menu->ButtonPressed(button, cb);
     }
-    void Key(Menu* menu, eSpecialKeyCodes key)
+    void Key(PhoneUpgradeMenu* menu, eSpecialKeyCodes key)
     {
         phone.input.KeyPressed(key);
         menu->Input(SGameTime());
@@ -103,14 +103,14 @@ TEST_P(TowerUpgradeScreenPhoneTest, ThePanelAndItsPathsStandWhereTheStripAndTheS
 {
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
-    Menu* menu = Open(tower);
+    PhoneUpgradeMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(IsOpen(menu));
 
     // The strip over the play area's width, standing on the bottom edge.
     const RectStruct& play = phone.hud->GetPlayRect();
     const CVec2 strip = PhoneHudCellSize("lower_hud_bg");
-    const float height = std::max(strip.y, Menu::kMinPanelHeight);
+    const float height = std::max(strip.y, PhoneUpgradeMenu::kMinPanelHeight);
     EXPECT_FLOAT_EQ(menu->GetPanel().GetX(), play.minX);
     EXPECT_FLOAT_EQ(menu->GetPanel().GetY(), CPhoneSidePanelWorld::kHeight - height);
     EXPECT_FLOAT_EQ(menu->GetPanelSize().x, play.maxX - play.minX + 1.0f);
@@ -122,12 +122,12 @@ TEST_P(TowerUpgradeScreenPhoneTest, ThePanelAndItsPathsStandWhereTheStripAndTheS
     // The paths share what is left past the sell button, three equal gaps around them.
     const float widget = PhoneHudCellSize("upgrade_box_red").x + PhoneHudCellSize("upgrade_path_bg_phone").x;
     const float available = std::min(static_cast<float>(GetParam()) - 10.0f, play.maxX - play.minX);
-    const float gap = (available - Menu::kPathsStart - 2.0f * widget) / 3.0f;
+    const float gap = (available - PhoneUpgradeMenu::kPathsStart - 2.0f * widget) / 3.0f;
     ASSERT_NE(menu->GetPathWidget(0), nullptr);
     ASSERT_NE(menu->GetPathWidget(1), nullptr);
     EXPECT_FLOAT_EQ(menu->GetPathWidget(0)->GetW(), widget);
-    EXPECT_FLOAT_EQ(menu->GetPathWidget(0)->GetX(), Menu::kPathsStart + gap);
-    EXPECT_FLOAT_EQ(menu->GetPathWidget(1)->GetX(), Menu::kPathsStart + 2.0f * gap + widget);
+    EXPECT_FLOAT_EQ(menu->GetPathWidget(0)->GetX(), PhoneUpgradeMenu::kPathsStart + gap);
+    EXPECT_FLOAT_EQ(menu->GetPathWidget(1)->GetX(), PhoneUpgradeMenu::kPathsStart + 2.0f * gap + widget);
     EXPECT_FLOAT_EQ(menu->GetPathWidget(1)->GetY(), 3.0f);
 
     // The sell button at the strip's fixed spot, with its two-line text; the tack tower can be sold.
@@ -155,7 +155,7 @@ TEST_P(TowerUpgradeScreenPhoneTest, TapsBuyAndSellWhileKeysDoNothing)
 {
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
-    Menu* menu = Open(tower);
+    PhoneUpgradeMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     CTowerUpgradeButtons* first = menu->GetPathWidget(0);
     ASSERT_NE(first, nullptr);
@@ -214,7 +214,7 @@ TEST_P(TowerUpgradeScreenPhoneTest, TheEndOfTheMatchClosesTheMenuAndADisconnectC
         CBaseTower* tower = Place("TackTower");
         ASSERT_NE(tower, nullptr);
         tower->SetSelected(true);
-        Menu* menu = Open(tower);
+        PhoneUpgradeMenu* menu = Open(tower);
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(IsOpen(menu));
         CEventManager::SendEvent(Side()->m_pEventManager, row.make());
@@ -235,7 +235,7 @@ TEST_P(TowerUpgradeScreenPhoneTest, OnlyAPatrolOpensTheAircraftPathScreen)
     plane->m_AvailableFlightModes = {CAircraft::eFlightMode_Pursuit, CAircraft::eFlightMode_LockInPlace,
                                      CAircraft::eFlightMode_Patrol};
     tower->m_Aircraft.push_back(plane.get());
-    Menu* menu = Open(tower);
+    PhoneUpgradeMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     CBaseScreen* game = phone.world.screen;
 
@@ -257,7 +257,7 @@ TEST_P(TowerUpgradeScreenPhoneTest, AnAgentsInfoButtonIsDisabledAndInfoShowsNoth
 {
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
-    Menu* menu = Open(tower);
+    PhoneUpgradeMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->GetInfoButton(), nullptr);
     EXPECT_FALSE(menu->GetInfoButton()->IsDisabled());
