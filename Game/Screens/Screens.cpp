@@ -16,6 +16,8 @@
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/Account/BRLoginInputBlockingScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -355,6 +357,11 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The tournaments hub.
     if (name == "TournamentsMenuScreen")
         return new CTournamentsMenuScreen(pointers);
+    // The clan hub and its sub-screens.
+    if (name == "GuildInfoScreen")
+        return new CGuildInfoScreen(pointers);
+    if (name == "GuildMembersScreen")
+        return new CGuildMembersScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -44,6 +44,7 @@
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/EveryplayPopup.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/GlobalGameValues.h"
@@ -1652,7 +1653,19 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
         else if (profile && profile->GuildTOC)
             screen = "GuildListScreen";
         m_sOpenPopupName = screen;
-        OpenChildScreenAt(screen, -4.0f);
+        if (screen == "GuildInfoScreen")
+        {
+            // The hub starts from the clan's id and fetches the rest.
+            SGuildInfoScreenData hub;
+            hub.sGuildInfo.sGuildID = profile->GetGuildID();
+            if (CQuibsBaseScreen* opened =
+                    GetScreenForParadigm(screen, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+                Load(opened, &hub, -4.0f, 0);
+        }
+        else
+        {
+            OpenChildScreenAt(screen, -4.0f);
+        }
     }
     else if (name == "ZelkLogin")
     {

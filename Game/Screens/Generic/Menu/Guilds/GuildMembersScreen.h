@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Math/Types/Rect.h"
+#include "Game/Objects/Guilds/GuildEvents.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+
+class CExplodedPoppingObject;
+class CUIList;
+class CUIListController_Scroller;
+class CUIListItem;
+
+namespace ReactiveUI
+{
+class CListItem;
+} // namespace ReactiveUI
+
+// The hub's default sub-screen "GuildMembersScreen": the clan's members ranked by their keys, a
+// tap on a row opening the member's statistics, and a kick button on the rows of members the
+// viewer may remove. It never fetches: it shows the hub's record and rebuilds when its members
+// change or a kick succeeds.
+class CGuildMembersScreen : public CQuibsBaseScreen,
+                            public CGuildInfoSubScreen,
+                            public CObserver<NGuild::CRemoveMemberResultEvent>,
+                            public CObserver<NGuild::CLocalGuildInfoUpdatedEvent>
+{
+public:
+    static constexpr float kRowHeight = 21.0f;
+
+    explicit CGuildMembersScreen(CGameSystemPointers* pointers);
+    ~CGuildMembersScreen() override;
+
+    // --- Screen ---
+    void Init(IScreenData* data) override;
+    void Uninit() override;
+    void Process(const SGameTime& time) override;
+    void Input(const SGameTime& time) override;
+    void Draw() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+
+    // --- Sub-screen ---
+    uint32_t GetScreenElements() override { return 0; }
+    void HideSubScreen() override;
+    bool SubScreenHidden() override;
+
+    // --- Rows ---
+    // Rebuilds the rows from the hub's record; `pad` fills the visible area with empty rows.
+    void RefreshMemberList(bool pad);
+    void UpdateListSpatial(SRect area);
+    void HandleButton(CBaseButton* button);
+
+    // --- Events ---
+    void HandleEvent(NGuild::CRemoveMemberResultEvent* event, bool& handled) override;
+    void HandleEvent(NGuild::CLocalGuildInfoUpdatedEvent* event, bool& handled) override;
+
+    CUIList* GetList() const { return m_pList; }
+
+protected:
+    // The signed-in user's id; tests name their own player.
+    virtual std::string SignedInUserID() const;
+
+private:
+    ReactiveUI::CListItem* CreateMemberInfo(const NGuild::SMemberInfo& member, unsigned position, bool ownClan);
+    CUIListItem* CreateLoadingItem();
+    // The member named after the first underscore of a row button, when its row is in view.
+    const NGuild::SMemberInfo* RowMember(CBaseButton* button) const;
+
+    NGuild::SGuildInfo* m_pGuildInfo = nullptr;
+    CBasePositionableObject* m_pHubRoot = nullptr;
+    CBasePositionableObject* m_pPlayerBox = nullptr;
+    std::vector<CBasePositionableObject*> m_vOverlayObjects;
+    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    CExplodedPoppingObject* m_pHeaderGroup = nullptr;
+    CExplodedPoppingObject* m_pRowsGroup = nullptr;
+    CUIList* m_pList = nullptr;
+    std::shared_ptr<CUIListController_Scroller> m_pScroller;
+    bool m_bRowsPopped = false;
+};

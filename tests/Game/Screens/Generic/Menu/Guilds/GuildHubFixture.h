@@ -1,0 +1,217 @@
+#pragma once
+
+// The clan hub and its sub-screens over the shipped layouts, without a window: a hub whose fetch
+// and membership repair are the test's own chains, a recording clan chat, the shipped texts, and
+// the player "me" with a profile that is never written to disk.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Guilds/GuildStorage.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Tasks/TaskBase.h"
+#include "tests/Game/Objects/Profile/ProfileAnalytics.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
+
+namespace GuildHubTest
+{
+inline constexpr const char* kMe = "me";
+
+// A clan chat that sends nothing anywhere: it writes down what it is asked.
+class CRecordingChat : public CChatSystemManager
+{
+public:
+    using CChatSystemManager::CChatSystemManager;
+    bool SendChatMessage(std::string& id, CChatMessage message) override
+    {
+        sent.push_back(message);
+        id = "sent";
+        return true;
+    }
+    void Unload() override
+    {
+        ++unloads;
+        CChatSystemManager::Unload();
+    }
+
+    std::vector<CChatMessage> sent;
+    int unloads = 0;
+
+protected:
+    std::unique_ptr<BRChat::CChatClient> MakeClient(const std::string& /*clanID*/, const std::string& /*room*/,
+                                                    const std::string& /*userID*/) override
+    {
+        return nullptr;
+    }
+};
+
+// A fetch that, when updated, fills the hub's record with the prepared clan.
+class CPreparedFetch : public TaskBase
+{
+public:
+    CPreparedFetch(NGuild::SGuildInfo* target, NGuild::SGuildInfo prepared) : m_pTarget(target), m_prepared(prepared) {}
+    void Start() override {}
+    bool Update() override
+    {
+        *m_pTarget = m_prepared;
+        return true;
+    }
+
+private:
+    NGuild::SGuildInfo* m_pTarget;
+    NGuild::SGuildInfo m_prepared;
+};
+
+// A membership repair that finishes at once with the prepared answer.
+class CPreparedSync : public NGuild::CSyncLocalGuildState
+{
+public:
+    CPreparedSync(CGameSystemPointers* pointers, bool inGuild, NGuild::SGuildInfo guild)
+        : NGuild::CSyncLocalGuildState(pointers, kMe)
+    {
+        m_bInGuild = inGuild;
+        m_Guild = std::move(guild);
+    }
+    void Start() override {}
+    bool Update() override
+    {
+        m_bDone = true;
+        return true;
+    }
+};
+
+// The hub whose chains answer with the test's clan.
+class CTestHub : public CGuildInfoScreen
+{
+public:
+    using CGuildInfoScreen::CGuildInfoScreen;
+
+    NGuild::SGuildInfo served; // what each fetch brings
+    bool syncInGuild = false;  // what the repair finds
+    NGuild::SGuildInfo syncGuild;
+    int fetches = 0;
+    int syncs = 0;
+
+protected:
+    std::shared_ptr<TaskBase> MakeFetchTask() override
+    {
+        ++fetches;
+        eFetchError = NGuild::EError::ERR_GUILD_NO_ERROR;
+        return std::make_shared<CPreparedFetch>(&sGuildInfo, served);
+    }
+    std::shared_ptr<NGuild::CSyncLocalGuildState> MakeSyncTask() override
+    {
+        ++syncs;
+        return std::make_shared<CPreparedSync>(m_pGamePointers, syncInGuild, syncGuild);
+    }
+    std::string SignedInUserID() const override { return kMe; }
+};
+
+inline NGuild::SMemberInfo Member(const std::string& id, const std::string& name, int32_t level, int64_t score = 0)
+{
+    NGuild::SMemberInfo member;
+    member.sMemberID = id;
+    member.sStats.Name = name;
+    member.ePermissions = level;
+    member.iScore = score;
+    return member;
+}
+
+inline NGuild::SGuildInfo Clan(const std::string& id, const std::string& name, int32_t status)
+{
+    NGuild::SGuildInfo guild;
+    guild.sGuildID = id;
+    guild.sGuildName = name;
+    guild.eStatus = status;
+    guild.sOwnerID = "boss";
+    guild.mMembers["boss"] = Member("boss", "Boss", NGuild::EPermissions::LEADER, 10);
+    guild.uiNumMembers = 1;
+    return guild;
+}
+
+class GuildHubFixture : public PopupFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        NGuild::SSettings::ResetToDefaults();
+        NGuild::SStorage::ResetToDefaults();
+        NGuild::Session::MembersKicked.clear();
+        SetClock(&clock);
+        loc = std::make_unique<CLoc>(files.get());
+        bag->m_pLoc = loc.get();
+        menu->m_pLoc = loc.get();
+        bag->m_pPlayerProfile = &profile;
+        chat = std::make_unique<CRecordingChat>(events);
+        bag->m_pChatSystemManager = chat.get();
+        profile.Name = "Tester";
+    }
+    void TearDown() override
+    {
+        UIHelpers::ResetBGInsets();
+        manager.reset();
+        bag->m_pChatSystemManager = nullptr;
+        bag->m_pPlayerProfile = nullptr;
+        bag->m_pLoc = nullptr;
+        chat.reset();
+        loc.reset();
+        NGuild::SSettings::ResetToDefaults();
+        NGuild::SStorage::ResetToDefaults();
+        NGuild::Session::MembersKicked.clear();
+        SetClock(nullptr);
+        PopupFixture::TearDown();
+    }
+
+    // Opens the hub on the clan the fetch serves; the profile is never saved from it.
+    CTestHub* OpenHub(const NGuild::SGuildInfo& served, bool fromGuildList = false)
+    {
+        auto* hub = new CTestHub(bag.get());
+        hub->served = served;
+        SGuildInfoScreenData data(NGuild::SGuildInfo(), fromGuildList);
+        data.sGuildInfo.sGuildID = served.sGuildID;
+        menu->Load(hub, &data, -10, 0);
+        hub->m_pFileIO = nullptr;
+        hub->Show();
+        return hub;
+    }
+
+    // The alert the screen opened last, or null.
+    static CAlertScreen* Alert(CBaseScreen* screen)
+    {
+        CAlertScreen* last = nullptr;
+        for (CBaseScreen* child : screen->GetChildren())
+        {
+            if (child->GetState() != SCREEN_UNLOAD_REQUESTED)
+                last = dynamic_cast<CAlertScreen*>(child) ? dynamic_cast<CAlertScreen*>(child) : last;
+        }
+        return last;
+    }
+    // Closes every open popup of the screen, for the next step of a test.
+    static void CloseAlerts(CBaseScreen* screen)
+    {
+        for (CBaseScreen* child : screen->GetChildren())
+        {
+            if (dynamic_cast<CAlertScreen*>(child) != nullptr)
+                screen->Unload(child);
+        }
+    }
+
+    uint64_t NowMS() const { return static_cast<uint64_t>(clock.GetCalendarTimeMS()); }
+
+    CManualClock clock{0.0, 1700000000};
+    std::unique_ptr<CLoc> loc;
+    std::unique_ptr<CRecordingChat> chat;
+    CProfileAnalytics analytics;
+};
+} // namespace GuildHubTest

@@ -1,0 +1,189 @@
+// The members sub-screen: its rows and padding, kick buttons by the viewer's rank, the kick limit's
+// alert, and what a kick's result changes.
+#include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
+
+#include <functional>
+
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+
+namespace
+{
+class CTestMembersScreen : public CGuildMembersScreen
+{
+public:
+    CTestMembersScreen(CGameSystemPointers* pointers, std::string viewer)
+        : CGuildMembersScreen(pointers), m_sViewer(std::move(viewer))
+    {
+    }
+
+protected:
+    std::string SignedInUserID() const override { return m_sViewer; }
+
+private:
+    std::string m_sViewer;
+};
+
+template <class T> class CMembersEventCounter : public CObserver<T>
+{
+public:
+    explicit CMembersEventCounter(CEventManager* events) { this->Subscribe(events); }
+    void HandleEvent(T* /*event*/) override { ++count; }
+    int count = 0;
+};
+
+class GuildMembersScreenTest : public GuildHubTest::GuildHubFixture
+{
+protected:
+    void SetUp() override
+    {
+        GuildHubTest::GuildHubFixture::SetUp();
+        // A content box that fits 8.2 rows once the list's margin is taken off.
+        box.SetXY(256.0f, 200.0f);
+        box.SetWH(CVec2(300.0f, 8.2f * CGuildMembersScreen::kRowHeight + 4.0f));
+        clan = GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::OPEN);
+        using P = NGuild::EPermissions;
+        clan.mMembers["co"] = GuildHubTest::Member("co", "Cole", P::CO_LEADER, 5);
+        clan.mMembers["off"] = GuildHubTest::Member("off", "Otto", P::OFFICER, 4);
+        clan.mMembers["mo"] = GuildHubTest::Member("mo", "Mo", P::MEMBER, 3);
+        clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Tester", P::OFFICER, 2);
+        clan.mMembers["app"] = GuildHubTest::Member("app", "Hopeful", P::PENDING, 99);
+        clan.uiNumMembers = 6;
+    }
+
+    CTestMembersScreen* OpenMembers(const std::string& viewer)
+    {
+        auto* screen = new CTestMembersScreen(bag.get(), viewer);
+        SGuildInfoSubScreenData data(clan, &root, &box, nullptr, {}, ScreenPointMap());
+        menu->Load(screen, &data, -10, 0);
+        return screen;
+    }
+
+    // Every button under the list's rows, by name.
+    static std::map<std::string, CBaseButton*> RowButtons(const CGuildMembersScreen* screen)
+    {
+        std::map<std::string, CBaseButton*> buttons;
+        std::function<void(const CBasePositionableObject*)> walk = [&](const CBasePositionableObject* node)
+        {
+            if (auto* button = dynamic_cast<const CBaseButton*>(node))
+                buttons[button->GetName()] = const_cast<CBaseButton*>(button);
+            for (const CBasePositionableObject& child : node->GetChildren())
+                walk(&child);
+        };
+        walk(screen->GetList());
+        return buttons;
+    }
+
+    CBasePositionableObject root;
+    CBasePositionableObject box;
+    NGuild::SGuildInfo clan;
+};
+} // namespace
+
+TEST_F(GuildMembersScreenTest, RowsFillTheVisibleAreaAndApplicantsAreNeverListed)
+{
+    CTestMembersScreen* screen = OpenMembers(GuildHubTest::kMe);
+    // Five members (the applicant left out) and four empty rows make the nine visible ones.
+    EXPECT_EQ(screen->GetList()->GetItems().size(), 9u);
+    const auto buttons = RowButtons(screen);
+    EXPECT_EQ(buttons.count("ViewProfile_app"), 0u);
+    EXPECT_EQ(buttons.count("ViewProfile_boss"), 1u);
+
+    // Three members only: three rows and six empty ones.
+    clan.mMembers.erase("co");
+    clan.mMembers.erase("off");
+    screen->RefreshMemberList(true);
+    EXPECT_EQ(screen->GetList()->GetItems().size(), 9u);
+    EXPECT_EQ(RowButtons(screen).count("ViewProfile_co"), 0u);
+
+    // Only applicants: no rows at all; a fresh screen shows the loading row.
+    clan.mMembers = {{"app", GuildHubTest::Member("app", "Hopeful", NGuild::EPermissions::PENDING)}};
+    screen->RefreshMemberList(true);
+    EXPECT_TRUE(screen->GetList()->GetItems().empty());
+    CTestMembersScreen* fresh = OpenMembers(GuildHubTest::kMe);
+    ASSERT_EQ(fresh->GetList()->GetItems().size(), 1u);
+    auto* loading = dynamic_cast<const CTextObject*>(&fresh->GetList()->GetItems()[0]->GetChildren().front());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->GetText(), "LOADING CLAN MEMBERS...");
+}
+
+TEST_F(GuildMembersScreenTest, AnOfficerMayKickMembersAndOfficersButNoHigherRankNorHimself)
+{
+    CTestMembersScreen* screen = OpenMembers(GuildHubTest::kMe);
+    const auto buttons = RowButtons(screen);
+    EXPECT_EQ(buttons.count("Kick_mo"), 1u);
+    EXPECT_EQ(buttons.count("Kick_off"), 1u);
+    EXPECT_EQ(buttons.count("Kick_co"), 0u);
+    EXPECT_EQ(buttons.count("Kick_boss"), 0u);
+    EXPECT_EQ(buttons.count(std::string("Kick_") + GuildHubTest::kMe), 0u);
+
+    CTestMembersScreen* leaders = OpenMembers("boss");
+    const auto leaderButtons = RowButtons(leaders);
+    EXPECT_EQ(leaderButtons.count("Kick_co"), 1u);
+    EXPECT_EQ(leaderButtons.count("Kick_boss"), 0u);
+}
+
+TEST_F(GuildMembersScreenTest, ALeadersThirdKickWithinTheWindowOpensTheLimitAlert)
+{
+    NGuild::SSettings::iMaxLeaderKicksPerTimer = 2;
+    NGuild::SSettings::uiKickTimerMS = 30000;
+    CTestMembersScreen* screen = OpenMembers("boss");
+    CBaseButton* kick = RowButtons(screen).at("Kick_mo");
+
+    // Two kicks in the window: the third is refused with the localised alert.
+    NGuild::Session::MembersKicked.emplace(NowMS() - 20000, "x1");
+    NGuild::Session::MembersKicked.emplace(NowMS() - 10000, "x2");
+    screen->HandleButton(kick);
+    CAlertScreen* alert = Alert(screen);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->GetTitleText()->GetText(), loc->GetText(159u));
+    EXPECT_EQ(alert->GetMessageText()->GetText(), loc->GetText(160u));
+    EXPECT_FALSE(loc->GetText(159u).empty());
+    EXPECT_EQ(screen->GetScreenRecursive("ConfirmationScreen"), nullptr);
+
+    // Once the first kick is older than the window, the kick is asked about.
+    clock.SetCalendarTime(clock.GetCalendarTime() + 11);
+    screen->HandleButton(kick);
+    auto* confirm = dynamic_cast<CConfirmationScreen*>(screen->GetScreenRecursive("ConfirmationScreen"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->GetTitleText()->GetText(), "KICK PLAYER");
+    EXPECT_EQ(confirm->GetMessageText()->GetText(), "Are you sure you want to kick Mo from the clan?");
+    EXPECT_TRUE(confirm->HoldsAction());
+}
+
+TEST_F(GuildMembersScreenTest, AKickRemovesTheRowAnnouncesItInTheRemovedMembersNameAndTellsTheHub)
+{
+    CTestMembersScreen* screen = OpenMembers(GuildHubTest::kMe);
+    CMembersEventCounter<NGuild::CLocalGuildInfoModifiedEvent> modified(events);
+
+    // A failed kick changes nothing.
+    {
+        CCaptureLog log;
+        events->SendEvent(new NGuild::CRemoveMemberResultEvent(false, NGuild::EError::ERR_GUILD_NO_ERROR, "", "mo"));
+        EXPECT_TRUE(log.HasLineContaining("Error removing member mo from current guild"));
+        EXPECT_EQ(clan.mMembers.count("mo"), 1u);
+        EXPECT_TRUE(NGuild::Session::MembersKicked.empty());
+        EXPECT_EQ(modified.count, 0);
+    }
+
+    events->SendEvent(new NGuild::CRemoveMemberResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "off"));
+    EXPECT_EQ(clan.mMembers.count("off"), 0u);
+    EXPECT_EQ(clan.uiNumMembers, 5u);
+    EXPECT_EQ(RowButtons(screen).count("ViewProfile_off"), 0u);
+    EXPECT_EQ(NGuild::Session::MembersKicked.size(), 1u);
+    EXPECT_EQ(modified.count, 1);
+    ASSERT_EQ(chat->sent.size(), 1u);
+    EXPECT_EQ(chat->sent[0].GetChatMessageType(), CChatMessage::eCHAT_AnnounceNegative);
+    EXPECT_EQ(chat->sent[0].GetSenderDisplayName(), "Otto");
+    EXPECT_EQ(chat->sent[0].GetRank(), NGuild::EPermissions::OFFICER);
+    EXPECT_NE(chat->sent[0].GetMessageText().find("Tester"), std::string::npos) << "the kicker is named";
+    const auto changes = analytics.Named("clanMemberChange");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].pairs.at("old_permissions"), "OFFICER:440");
+    EXPECT_EQ(changes[0].pairs.at("kicked"), "1");
+    EXPECT_EQ(changes[0].pairs.at("kickedCount"), "1");
+}
