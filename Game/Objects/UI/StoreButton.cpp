@@ -106,7 +106,8 @@ void CStoreButton::Update(bool force)
                       energyMultiplier == m_bDrawnEnergyMultiplier && multiplier == m_iDrawnMultiplier &&
                       sale == m_bDrawnSale && generalSale == m_bDrawnGeneralSale && plainMode == m_bDrawnPlainMode &&
                       badge == m_sDrawnBadge;
-    if (same && !force)
+    // The first evaluation always draws: a new button has no decorations yet.
+    if (same && !force && m_iUpdates > 0)
         return;
     m_bDrawnClub = club;
     m_bDrawnMedallionMultiplier = medallionMultiplier;

@@ -223,6 +223,8 @@ void CStoreScreen::Init(IScreenData* data)
     RefreshPurchasedItems();
     SetHomeLabel(m_eTargetState == STATE_ITEMS || !m_Data.m_sReturnScreen.empty() ? "BACK" : "HOME");
     CreateDots();
+    // The pages do not slide in: the store is on its first page as soon as it is built.
+    m_eState = m_eTargetState;
 }
 
 void CStoreScreen::ReadOpeningData(const SStoreScreenData& data)
