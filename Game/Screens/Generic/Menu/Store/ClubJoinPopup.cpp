@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -56,6 +57,10 @@ void CClubJoinPopup::Init(IScreenData* data)
     m_Offer = GetOfferItemDetails(m_bOnSale ? kClubEntrySaleId : kClubEntryId);
     // 2. The popup base.
     CPopupScreenBase::Init(data);
+    for (const char* font : {"vudadure_30_grey_stroke", kClubLineFont, kClubButtonFont})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {"rule_icons", "lobby_screen", "starter_pack_sheet"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     auto frame = [textures](const char* name)
     { return textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };

@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -50,6 +51,9 @@ void ConvertXpPopupScreen::Init(IScreenData* data)
 {
     // 1. The popup base.
     CPopupScreenBase::Init(data);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
+    for (const char* font : {kConvertTextFont, kConvertTitleFont, kConvertValueFont})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
     // 2. The category and its experience; with none the popup closes as soon as it is built.
     if (const auto* convert = dynamic_cast<const ConvertXpPopupScreenData*>(data))
         m_uiCategory = convert->category;

@@ -5,6 +5,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -50,6 +51,11 @@ void CMedallionBuyPopup::Init(IScreenData* data)
     CPopupScreenBase::Init(data);
     if (const auto* popup = dynamic_cast<const SMedallionBuyPopupData*>(data))
         m_ProductID = popup->m_ProductID;
+    // 2. What it draws with.
+    for (const char* font : {kMedallionLargeFont, "vudadure_30_grey_stroke", kMedallionTextFont})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {"lobby_screen", "shop_currency"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     auto layout = [textures](const char* folder, const std::string& file)
     { return textures != nullptr && !file.empty() ? textures->LoadCompound(folder, file, true) : nullptr; };

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
@@ -159,6 +160,13 @@ std::vector<SStoreCategory> CStoreScreen::MakeCategories(bool offerwallSupported
 void CStoreScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
+    // 1. What the store draws with: without these its texts read from fonts never loaded.
+    for (const char* font :
+         {"vudadure_22_grey_stroke", "vudadure_24", "vudadure_24_black_stroke", "vudadure_20", kBannerFont})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {"shared_sheet", "lobby_screen", "starter_pack_sheet", "shop_currency", "shop_decals",
+                              "clans_sheet", "basic_avatars", "rule_icons", "profile_edges"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     // 2. The membership as the store opens.
     const CPlayerProfileV1* profile = Profile();
     m_bClubMember = profile != nullptr && profile->HasCurrentClubRoomMembership();
