@@ -31,6 +31,7 @@
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Events/HideTitleEvent.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -289,6 +290,13 @@ void CStoreScreen::Uninit()
     m_pWaitingButton = nullptr;
     m_Dots.clear();
     m_DeferredActions.clear();
+}
+
+void CStoreScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CHideTitleEvent());
 }
 
 bool CStoreScreen::HandleBackButton()

@@ -121,6 +121,8 @@ public:
 
     void Init(IScreenData* data) override;
     void Uninit() override;
+    // The main menu's title makes way for the store.
+    void Show() override;
     bool HandleBackButton() override;
     // Deferred actions, the page states, the waiting button, then the membership check and the
     // limited-time banner.
