@@ -164,7 +164,6 @@ void ConvertPendingPowerXP(CPowerTreesModule& trees, const SPowerXPConversionPro
                              .c_str());
     else
     {
-        trees.AddPowerXPForCategory(category, -amount);
         int64_t credit = amount;
         if (credit > band.most)
         {
@@ -177,6 +176,8 @@ void ConvertPendingPowerXP(CPowerTreesModule& trees, const SPowerXPConversionPro
             BR_ASSERT(false, StringHelper::Format("Converting %lli in %lli", static_cast<long long>(credit),
                                                   static_cast<long long>(band.most))
                                  .c_str());
+        // Only what is converted leaves the category: a band smaller than the wish keeps the rest.
+        trees.AddPowerXPForCategory(category, -credit);
         trees.AddUniversalPowerXP(credit);
     }
     trees.XPBeingConverted = 0;

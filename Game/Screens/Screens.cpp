@@ -28,7 +28,9 @@
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
@@ -256,6 +258,10 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new PowerUnlockPopupScreen(pointers);
     if (name == "ConvertXpPopupScreen")
         return new ConvertXpPopupScreen(pointers);
+    if (name == "ClubJoinPopup")
+        return new CClubJoinPopup(pointers);
+    if (name == "MedallionBuyPopup")
+        return new CMedallionBuyPopup(pointers);
     // The tutorials, the training screen and the weekly challenge.
     if (name == "TutorialOverlayScreen")
         return new CTutorialOverlayScreen(pointers);

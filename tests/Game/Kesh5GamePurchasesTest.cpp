@@ -756,7 +756,7 @@ TEST_F(Kesh5GamePurchasesTest, AnExperienceConversionMovesThePendingAmountWithin
         int64_t trackLeft;
         int64_t universal;
     } cases[] = {
-        {"keshvornix_powers_xp_convert_500", 700, ePowerCategory_Track, 300, 500},  // cut to the band's top
+        {"keshvornix_powers_xp_convert_500", 700, ePowerCategory_Track, 500, 500},  // cut to the band's top, kept
         {"keshvornix_powers_xp_convert_1000", 800, ePowerCategory_Track, 200, 800}, // within the band
         {"keshvornix_powers_xp_convert_2000", 400, ePowerCategory_Track, 600, 400}, // below it: credited all the same
         {"keshvornix_powers_xp_convert_500", 1200, ePowerCategory_Track, 1000, 0},  // more than the category holds

@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
 
 class CAssetBag;
+class CBasePositionableObject;
 class CCompoundSprite;
 class CFlipCard;
 class CGameSystemPointers;
@@ -14,9 +15,9 @@ class CTextObject;
 class IButtonDelegate;
 struct SItemCostData;
 
-// The store's card of one catalogue record, an item of the store list's scroller. So far a card
-// carries its record and the members the store drives; the faces (the flip card's sides, buttons,
-// texts) come with the store's cards, and until then the builders make a card without a face.
+// The store's card of one catalogue record, an item of the store list's scroller: a two-sided flip
+// card whose front offers the record and whose back shows it bought or, for cosmetics, switches
+// it on and off. The store tells the buttons apart by their names ("Buy_…", "Toggle_…").
 class CShopDisplayItem : public CBaseScrollerItem
 {
 public:
@@ -28,8 +29,11 @@ public:
     // The standard card of a record.
     static CShopDisplayItem* BuildFromInfo(const SItemCostData* item, CGameSystemPointers* pointers,
                                            IButtonDelegate* delegate);
-    // The flip cards of skin, decal, one-use tower and profile-skin records; null while those faces
-    // do not exist.
+    // One side of the standard card: the offer, or the bought back; fills the card's members.
+    static CBasePositionableObject* CreateItemSide(CGameSystemPointers* pointers, const SItemCostData* item,
+                                                   CShopDisplayItem* card, bool back);
+    // The flip cards of skin, decal, one-use tower and profile-skin records, attached to the card;
+    // null for a skin missing from its list.
     static CFlipCard* CreateSkinCard(CGameSystemPointers* pointers, IButtonDelegate* delegate,
                                      const SItemCostData* item, CShopDisplayItem* card, bool preview);
     static CFlipCard* CreateDecalCard(CGameSystemPointers* pointers, IButtonDelegate* delegate,

@@ -26,8 +26,8 @@
 
 namespace
 {
-using Menu = CTowerUpgradeScreen_Tablet;
-using Widget = CTowerUpgradeButtons_Tablet;
+using TabletMenu = CTowerUpgradeScreen_Tablet;
+using TabletWidget = CTowerUpgradeButtons_Tablet;
 
 class TowerUpgradeScreenTest : public ::testing::Test
 {
@@ -58,10 +58,10 @@ protected:
     }
 
     // The menu as the registry builds it, opened on the HUD like a tap does.
-    Menu* Open(CBaseTower* tower)
+    TabletMenu* Open(CBaseTower* tower)
     {
         CQuibsBaseScreen* made = GetScreenForParadigm("TowerUpgradeMenu", UIParadigm_Tablet, Side());
-        auto* menu = dynamic_cast<Menu*>(made);
+        auto* menu = dynamic_cast<TabletMenu*>(made);
         EXPECT_NE(menu, nullptr) << "\"TowerUpgradeMenu\" is not registered";
         if (menu == nullptr)
         {
@@ -74,13 +74,13 @@ protected:
         return menu;
     }
 
-    void Frame(Menu* menu)
+    void Frame(TabletMenu* menu)
     {
         SGameTime time;
         time.fDeltaTime = 1.0f / 60.0f;
         menu->Process(time);
     }
-    void Press(Menu* menu, unsigned key)
+    void Press(TabletMenu* menu, unsigned key)
     {
         SGameTime time;
         if (key >= CInput::kFirstSpecialKey)
@@ -94,7 +94,7 @@ protected:
             input.KeyReleased(key);
         input.EndOfFrame();
     }
-    bool IsOpen(Menu* menu) const
+    bool IsOpen(TabletMenu* menu) const
     {
         return menu->GetState() != SCREEN_UNLOAD_REQUESTED && menu->GetState() != SCREEN_UNINITIALISED;
     }
@@ -120,18 +120,22 @@ TEST_F(TowerUpgradeScreenTest, AvailabilityFollowsTheOtherPathTheRulesLimitAndTh
         {"two and three close the first path",
          {2, 3},
          -1,
-         {Menu::UPGRADE_PATH_CLOSED, Menu::UPGRADE_AVAILABLE},
+         {TabletMenu::UPGRADE_PATH_CLOSED, TabletMenu::UPGRADE_AVAILABLE},
          "No further upgrades can be bought."},
-        {"two and two keep both open", {2, 2}, -1, {Menu::UPGRADE_AVAILABLE, Menu::UPGRADE_AVAILABLE}, nullptr},
+        {"two and two keep both open",
+         {2, 2},
+         -1,
+         {TabletMenu::UPGRADE_AVAILABLE, TabletMenu::UPGRADE_AVAILABLE},
+         nullptr},
         {"a rules limit of two closes that path",
          {2, 0},
          2,
-         {Menu::UPGRADE_PATH_CLOSED, Menu::UPGRADE_AVAILABLE},
+         {TabletMenu::UPGRADE_PATH_CLOSED, TabletMenu::UPGRADE_AVAILABLE},
          "No further upgrades can be bought."},
         {"a bought path is complete",
          {4, 0},
          -1,
-         {Menu::UPGRADE_MAX, Menu::UPGRADE_AVAILABLE},
+         {TabletMenu::UPGRADE_MAX, TabletMenu::UPGRADE_AVAILABLE},
          "All upgrades for this path have been purchased."},
     };
     for (const SCase& row : cases)
@@ -145,7 +149,7 @@ TEST_F(TowerUpgradeScreenTest, AvailabilityFollowsTheOtherPathTheRulesLimitAndTh
         const int32_t savedLimit = rules.MaxUpgradePath1;
         if (row.limitPath0 >= 0)
             rules.MaxUpgradePath1 = row.limitPath0;
-        Menu* menu = Open(tower);
+        TabletMenu* menu = Open(tower);
         ASSERT_NE(menu, nullptr);
         STowerInfo* info = Side()->m_pTowerFactory->GetTowerInfo(tower->m_TowerType);
         for (unsigned path = 0; path < 2; ++path)
@@ -154,7 +158,7 @@ TEST_F(TowerUpgradeScreenTest, AvailabilityFollowsTheOtherPathTheRulesLimitAndTh
         {
             EXPECT_EQ(menu->GetInfoBox(0)->GetDescription(), row.text0);
         }
-        if (row.expected[0] == Menu::UPGRADE_MAX)
+        if (row.expected[0] == TabletMenu::UPGRADE_MAX)
         {
             EXPECT_EQ(menu->CalculateUpgradeCost(tower, info, 0), 0u);
         }
@@ -168,9 +172,9 @@ TEST_F(TowerUpgradeScreenTest, TheWidgetShowsEachStateAndAnUnaffordableTierIgnor
 {
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
-    Menu* menu = Open(tower);
+    TabletMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
-    Widget* widget = menu->GetPathWidget(0);
+    TabletWidget* widget = menu->GetPathWidget(0);
     EXPECT_EQ(widget->GetCurrentLabel()->GetText(), "NOT UPGRADED");
     EXPECT_FALSE(widget->GetCurrentIcon()->m_bVisible);
 
@@ -181,12 +185,12 @@ TEST_F(TowerUpgradeScreenTest, TheWidgetShowsEachStateAndAnUnaffordableTierIgnor
         bool disabled;
     };
     const SCase cases[] = {
-        {Widget::UPGRADE_AVAILABLE, "", false},
-        {Widget::UPGRADE_CANT_AFFORD, "", true},
-        {Widget::UPGRADE_PATH_CLOSED, "UPGRADE\nPATH\nCLOSED", true},
-        {Widget::UPGRADE_LOCKED, "LOCKED", true},
-        {Widget::UPGRADE_MAX, "MAX\nUPGRADES", true},
-        {Widget::UPGRADE_AVAILABLE, "", false},
+        {TabletWidget::UPGRADE_AVAILABLE, "", false},
+        {TabletWidget::UPGRADE_CANT_AFFORD, "", true},
+        {TabletWidget::UPGRADE_PATH_CLOSED, "UPGRADE\nPATH\nCLOSED", true},
+        {TabletWidget::UPGRADE_LOCKED, "LOCKED", true},
+        {TabletWidget::UPGRADE_MAX, "MAX\nUPGRADES", true},
+        {TabletWidget::UPGRADE_AVAILABLE, "", false},
     };
     for (const SCase& row : cases)
     {
@@ -213,11 +217,11 @@ TEST_F(TowerUpgradeScreenTest, ASandboxOffersEveryUnlockedTierWhateverTheCash)
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
     Profile().SetMoney(0.0);
-    Menu* menu = Open(tower);
+    TabletMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     STowerInfo* info = Side()->m_pTowerFactory->GetTowerInfo(tower->m_TowerType);
-    EXPECT_EQ(menu->CheckUpgradeAvailability(tower, info, 0), Menu::UPGRADE_AVAILABLE);
-    EXPECT_EQ(menu->CheckUpgradeAvailability(tower, info, 1), Menu::UPGRADE_AVAILABLE);
+    EXPECT_EQ(menu->CheckUpgradeAvailability(tower, info, 0), TabletMenu::UPGRADE_AVAILABLE);
+    EXPECT_EQ(menu->CheckUpgradeAvailability(tower, info, 1), TabletMenu::UPGRADE_AVAILABLE);
 }
 
 TEST_F(TowerUpgradeScreenTest, TheSameDescriptionTwiceIsLaidOutOnce)
@@ -239,7 +243,7 @@ TEST_F(TowerUpgradeScreenTest, PageUpAndCommaBuyTheFirstPathAndTellTheOpponent)
         SCOPED_TRACE(key);
         CBaseTower* tower = Place("TackTower");
         ASSERT_NE(tower, nullptr);
-        Menu* menu = Open(tower);
+        TabletMenu* menu = Open(tower);
         ASSERT_NE(menu, nullptr);
         Frame(menu);
         STowerInfo* info = Side()->m_pTowerFactory->GetTowerInfo(tower->m_TowerType);
@@ -265,7 +269,7 @@ TEST_F(TowerUpgradeScreenTest, DeleteSellsForTheShownValueUnlessTheOpponentDisab
     ASSERT_NE(tower, nullptr);
     tower->m_TotalSpend = 400;
     Profile().AddMoneyMult(MS_SellTower, 2.0f);
-    Menu* menu = Open(tower);
+    TabletMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     const unsigned value = menu->CalculateTowerSellCost(tower);
     ASSERT_GT(value, 0u);
@@ -300,7 +304,7 @@ TEST_F(TowerUpgradeScreenTest, TheTemplesFourthTierAsksFirstAndOnlyTheYesButtonB
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
     tower->m_UpgradeLevels[0] = 3;
-    Menu* menu = Open(tower);
+    TabletMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     STowerInfo* info = Side()->m_pTowerFactory->GetTowerInfo(tower->m_TowerType);
     info->confirmLevel4FirstUpgrade = true;
@@ -325,7 +329,7 @@ TEST_F(TowerUpgradeScreenTest, WithCardsThePanelStartsBesideTheHandForTheFirstPl
     Side()->m_pGameRules->GetInfo().UseCards = true;
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
-    Menu* menu = Open(tower);
+    TabletMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     EXPECT_FLOAT_EQ(menu->GetPanel().GetX(), 295.0f);
     ASSERT_NE(menu->GetCardLevelsText(), nullptr);
@@ -339,7 +343,7 @@ TEST_F(TowerUpgradeScreenTest, TargetModesWrapBothWaysAndTellTheOpponent)
     ASSERT_NE(tower, nullptr);
     tower->m_AvailableTargetModes = {1, 2, 4, 8};
     tower->m_TargetMode = 1;
-    Menu* menu = Open(tower);
+    TabletMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     menu->ChangeTargetMode(-1);
     EXPECT_EQ(tower->m_TargetMode, 8u) << "backwards from the first is the last";
@@ -358,7 +362,7 @@ TEST_F(TowerUpgradeScreenTest, TheHandSwitchesOnceForTwoQuickPressesAndTellsTheO
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
     tower->m_bCanSwitchHand = true;
-    Menu* menu = Open(tower);
+    TabletMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     Frame(menu);
     Press(menu, 'q');
@@ -378,7 +382,7 @@ TEST_F(TowerUpgradeScreenTest, ATowerRemovedWhileItsMenuIsOpenClosesTheMenu)
 {
     CBaseTower* tower = Place("TackTower");
     ASSERT_NE(tower, nullptr);
-    Menu* menu = Open(tower);
+    TabletMenu* menu = Open(tower);
     ASSERT_NE(menu, nullptr);
     // Destroyed by an opponent's power: the manager takes it off and tells everyone.
     tower->m_bSendRemovalToOpponent = false;
@@ -393,7 +397,7 @@ TEST_F(TowerUpgradeScreenTest, ATowerRemovedWhileItsMenuIsOpenClosesTheMenu)
 
 TEST_F(TowerUpgradeScreenTest, OpeningWithoutATowerClosesWithALog)
 {
-    Menu* menu = Open(nullptr);
+    TabletMenu* menu = Open(nullptr);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(IsOpen(menu));
 }

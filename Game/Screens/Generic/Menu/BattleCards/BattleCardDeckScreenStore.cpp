@@ -22,12 +22,8 @@ namespace
 // The store id of the product of the game's own name, or null when the table has none.
 const char* DeckSlotProductId(const std::string& name)
 {
-    for (size_t i = 0; i < eKesh5InAppProduct_Count; ++i)
-    {
-        if (name == eKesh5InAppProductsStrings[i])
-            return Kesh5ProductList[i].platformId;
-    }
-    return nullptr;
+    const SKesh5Product* row = FindProductByName(name);
+    return row != nullptr ? row->platformId : nullptr;
 }
 
 std::string NextDeckSlotName(const CPlayerProfileV1* profile)

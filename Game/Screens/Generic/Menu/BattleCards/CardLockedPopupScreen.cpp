@@ -270,12 +270,7 @@ void CardLockedPopupScreen::SetUpWinUnlockLayout(CBasePositionableObject& panel,
     // 7. A card the store sells.
     if (card.m_sProductID.empty())
         return;
-    const SKesh5Product* row = nullptr;
-    for (size_t i = 0; i < eKesh5InAppProduct_Count && row == nullptr; ++i)
-    {
-        if (card.m_sProductID == eKesh5InAppProductsStrings[i])
-            row = &Kesh5ProductList[i];
-    }
+    const SKesh5Product* row = FindProductByName(card.m_sProductID);
     if (row == nullptr)
         return;
     m_product = m_pStoreInterface ? m_pStoreInterface->GetProductInfo(row->platformId) : nullptr;

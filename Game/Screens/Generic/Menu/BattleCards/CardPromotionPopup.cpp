@@ -80,12 +80,8 @@ const SBattleCardInfo* CardPromotionPopup::SlotCard(size_t slot) const
 
 const char* CardPromotionPopup::ProductIdOf(const SBattleCardInfo& card) const
 {
-    for (size_t i = 0; i < eKesh5InAppProduct_Count; ++i)
-    {
-        if (card.m_sProductID == eKesh5InAppProductsStrings[i])
-            return Kesh5ProductList[i].platformId;
-    }
-    return nullptr;
+    const SKesh5Product* row = FindProductByName(card.m_sProductID);
+    return row != nullptr ? row->platformId : nullptr;
 }
 
 void CardPromotionPopup::Init(IScreenData* data)

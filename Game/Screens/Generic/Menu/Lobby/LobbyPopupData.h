@@ -31,6 +31,7 @@ struct SClubJoinPopupData : public IScreenData
     IButtonDelegate* delegate = nullptr;
     int32_t first = 0;
     int32_t second = 0;
+    std::string headline; // empty: the popup's own
 };
 
 // "PrivateGameInviteScreen": invite friends to the private match.

@@ -378,6 +378,7 @@ void CReplaySelectScreen::BuildHeader()
                                    frame("shared_sheet", "tutorial_store_button"), "TAP", true);
     store->SetScale(0.8f, 0.8f);
     store->SetXY(search->GetXY().x - search->GetW() * store->GetScale().x, -17.0f);
+    store->plainMode = true; // no badges beside the search box
     store->Update(true);
     header->AddChild(store);
     m_Buttons.Add(store, this);

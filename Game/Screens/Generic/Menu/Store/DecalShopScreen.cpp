@@ -62,16 +62,6 @@ SDecalShopEntry ReadDecalShopEntry(const nlohmann::json& value)
     return entry;
 }
 
-// The index of the in-app product of the name; -1 when none has it.
-int DecalShopProductIndex(const std::string& name)
-{
-    for (int i = 0; i < eKesh5InAppProduct_Count; ++i)
-    {
-        if (eKesh5InAppProductsStrings[i] != nullptr && name == eKesh5InAppProductsStrings[i])
-            return i;
-    }
-    return -1;
-}
 } // namespace
 
 CDecalShopScreen::CDecalShopScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("DecalShopScreen", pointers) {}
@@ -182,7 +172,7 @@ CDecalShopScreen::eCardControl CDecalShopScreen::GetCardControl(const SDecalShop
     const bool owned = profile != nullptr && !profile->IsDecalLocked(entry.m_Name);
     eCardControl control = eCardControl::MedallionBuy;
     if (!entry.m_PurchaseID.empty())
-        control = DecalShopProductIndex(entry.m_PurchaseID) >= 0 ? eCardControl::StoreBuy : eCardControl::None;
+        control = FindProductByName(entry.m_PurchaseID) != nullptr ? eCardControl::StoreBuy : eCardControl::None;
     else if (profile == nullptr || profile->BattleScore < entry.m_BattleScore)
         control = eCardControl::WaitBattleScore;
     // An owned decal's button becomes its switch; a card without a button has none.
@@ -240,10 +230,10 @@ void CDecalShopScreen::LoadPremiumItems()
             if (unlockType != "Decal")
                 continue;
             // 3. The store's own price, with its currency symbol.
-            const int index = DecalShopProductIndex(productId);
-            if (index >= 0 && m_pStoreInterface != nullptr)
+            const SKesh5Product* row = FindProductByName(productId);
+            if (row != nullptr && m_pStoreInterface != nullptr)
             {
-                const SProductInfo* product = m_pStoreInterface->GetProductInfo(Kesh5ProductList[index].platformId);
+                const SProductInfo* product = m_pStoreInterface->GetProductInfo(row->platformId);
                 if (product != nullptr && !product->m_sPrice.empty())
                     cost = PriceWithSymbol(product->m_sPrice, product->m_sCurrencyCode);
             }
@@ -274,7 +264,10 @@ void CDecalShopScreen::PressBuy(const SDecalShopEntry& card)
         return; // the card has no button
     case eCardControl::StoreBuy:
     {
-        const std::string product = Kesh5ProductList[DecalShopProductIndex(entry->m_PurchaseID)].platformId;
+        const SKesh5Product* row = FindProductByName(entry->m_PurchaseID);
+        if (row == nullptr)
+            return;
+        const std::string product = row->platformId;
         m_sPendingDecal = entry->m_Name;
         m_sPendingProduct = product;
         profile->AddAttemptedPurchase(product);

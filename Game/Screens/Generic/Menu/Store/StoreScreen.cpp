@@ -2,13 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
@@ -21,8 +31,10 @@
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Events/HideTitleEvent.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -101,10 +113,17 @@ CStoreScreen::CStoreScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("St
     const std::vector<SStoreCategory> categories =
         MakeCategories(m_bOfferwallSupported, profile != nullptr && profile->HasCurrentClubRoomMembership());
     m_Categories.assign(categories.begin(), categories.end());
+    if (pointers != nullptr && pointers->m_pEventManager != nullptr)
+    {
+        CObserver<CQueuedPurchasesUpdated>::Subscribe(pointers->m_pEventManager);
+        CObserver<CQueuedPurchasesCompleted>::Subscribe(pointers->m_pEventManager);
+    }
 }
 
 CStoreScreen::~CStoreScreen()
 {
+    if (m_pStoreInterface != nullptr)
+        m_pStoreInterface->RemoveDelegate(this);
     if (m_pRoot)
         m_pRoot->DeleteChildren();
 }
@@ -142,13 +161,36 @@ std::vector<SStoreCategory> CStoreScreen::MakeCategories(bool offerwallSupported
 void CStoreScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
-    if (const auto* store = dynamic_cast<const SStoreScreenData*>(data))
-        m_Data = *store;
-
-    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    // 1. What the store draws with: without these its texts read from fonts never loaded.
+    for (const char* font :
+         {"vudadure_22_grey_stroke", "vudadure_24", "vudadure_24_black_stroke", "vudadure_20", kBannerFont})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {"shared_sheet", "lobby_screen", "starter_pack_sheet", "shop_currency", "shop_decals",
+                              "clans_sheet", "basic_avatars", "rule_icons", "profile_edges"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    // 2. The membership as the store opens.
+    const CPlayerProfileV1* profile = Profile();
     m_bClubMember = profile != nullptr && profile->HasCurrentClubRoomMembership();
+    // 3. What to show first.
+    m_eState = STATE_OPENING;
+    m_eTargetState = STATE_CATEGORIES;
+    m_OpeningFilter = SStoreScreenData::kDefaultFilter;
+    if (const auto* store = dynamic_cast<const SStoreScreenData*>(data))
+    {
+        m_Data = *store;
+        ReadOpeningData(*store);
+    }
+    // 4. The platform store's answers come here.
+    if (m_pStoreInterface != nullptr)
+        m_pStoreInterface->AddDelegate(this);
+    // 5. The new-content mark is seen.
+    if (CPlayerProfileV1* live = Profile(); live != nullptr && live->NewStoreContent)
+    {
+        live->NewStoreContent = false;
+        live->Save(m_pFileIO, {});
+    }
 
-    // Design points from the top-left corner; the lists are placed by their centres.
+    // 6. The layout, in design points from the top-left corner; the lists are placed by their centres.
     const auto* globals = CGlobalVariables::Instance();
     const auto width = static_cast<float>(globals->screenWidth.load());
     const auto height = static_cast<float>(globals->screenHeight.load());
@@ -157,24 +199,85 @@ void CStoreScreen::Init(IScreenData* data)
     m_pRoot = std::make_unique<CBasePositionableObject>();
     m_pCategoryList = new CUIList(m_pGamePointers, centre, area);
     m_pRoot->AddChild(m_pCategoryList);
+    m_pItemsContainer = new CBasePositionableObject();
+    m_pItemsContainer->SetXY(centre);
+    m_pRoot->AddChild(m_pItemsContainer);
     m_pShopDisplayList = new CShopDisplayList(m_pGamePointers, centre, area, this);
     m_pShopDisplayList->m_vStep = CVec2(130.0f, 0.0f);
     m_pShopDisplayList->m_fStepLength = 130.0f;
     m_pShopDisplayList->m_bSnapToItems = true;
-    m_pShopDisplayList->m_bVisible = false; // the category page comes first
+    m_pShopDisplayList->m_bVisible = m_eTargetState == STATE_ITEMS;
+    m_pShopDisplayList->SetFilterAndApply(m_OpeningFilter, false);
     m_pRoot->AddChild(m_pShopDisplayList);
+    m_pCategoryList->m_bVisible = m_eTargetState == STATE_CATEGORIES;
     CFontManager* fonts = m_pGamePointers != nullptr ? m_pGamePointers->m_pFontManager : nullptr;
     m_pLimitedTimeBanner = new CTextObject(CVec2(width * 0.5f, height - 18.0f),
                                            fonts != nullptr ? fonts->GetFont(kBannerFont) : nullptr, "");
     m_pLimitedTimeBanner->SetAlpha(0.0f);
     m_pRoot->AddChild(m_pLimitedTimeBanner);
+    // The busy overlay: hidden until the platform's store is at work.
+    m_pBusyOverlay = new CBasePositionableObject();
+    m_pBusyOverlay->SetXY(width * 0.5f, height * 0.5f);
+    m_pBusyOverlay->m_bVisible = false;
+    auto* shade = new CColouredQuad(CVec2(), area);
+    shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
+    m_pBusyOverlay->AddChild(shade);
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    m_pBusyOverlay->AddChild(new CSprite(
+        CVec2(), textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr, false));
+    m_pRoot->AddChild(m_pBusyOverlay);
 
     RebuildShopItemCostData();
+    m_iTargetIndex = m_iRecordedIndex = m_pShopDisplayList->GetCurrentItem();
     RefreshPurchasedItems();
+    SetHomeLabel(m_eTargetState == STATE_ITEMS || !m_Data.m_sReturnScreen.empty() ? "BACK" : "HOME");
+    CreateDots();
+    // The pages do not slide in: the store is on its first page as soon as it is built.
+    m_eState = m_eTargetState;
+}
+
+void CStoreScreen::ReadOpeningData(const SStoreScreenData& data)
+{
+    // 1. A filter other than the default opens its items.
+    const NTags::SFilter filter = data.GetFilter();
+    const NTags::SFilter standard = SStoreScreenData::kDefaultFilter;
+    if (filter.someOf != standard.someOf || filter.noneOf != standard.noneOf || filter.exact != standard.exact)
+    {
+        m_OpeningFilter = filter;
+        m_eTargetState = STATE_ITEMS;
+    }
+    // 2. A link: a known category, then the item to scroll to (none when ':' ends it).
+    const size_t colon = data.m_sItem.find(':');
+    if (colon != std::string::npos)
+    {
+        const std::string categoryId = data.m_sItem.substr(0, colon);
+        const std::string itemId = data.m_sItem.substr(colon + 1);
+        const auto category =
+            std::find_if(m_Categories.begin(), m_Categories.end(),
+                         [&](const SStoreCategory& candidate) { return candidate.m_CategoryId == categoryId; });
+        if (category != m_Categories.end())
+        {
+            m_OpeningFilter = category->m_Filter;
+            m_eTargetState = STATE_ITEMS;
+            if (!itemId.empty())
+                m_ScrollTo.push_back(itemId);
+            m_bAutoScroll = !m_ScrollTo.empty();
+        }
+    }
+    // 3. Items named outright replace the link's.
+    if (!data.m_Items.empty())
+    {
+        m_ScrollTo = data.m_Items;
+        m_bAutoScroll = true;
+    }
 }
 
 void CStoreScreen::Uninit()
 {
+    if (CPlayerProfileV1* profile = Profile())
+        profile->ProcessPendingSave(m_pFileIO, {});
+    if (m_pStoreInterface != nullptr)
+        m_pStoreInterface->RemoveDelegate(this);
     CQuibsBaseScreen::Uninit();
     if (m_pRoot)
         m_pRoot->DeleteChildren();
@@ -182,15 +285,30 @@ void CStoreScreen::Uninit()
     m_pShopDisplayList = nullptr;
     m_pCategoryList = nullptr;
     m_pLimitedTimeBanner = nullptr;
+    m_pItemsContainer = nullptr;
+    m_pBusyOverlay = nullptr;
+    m_pWaitingButton = nullptr;
+    m_Dots.clear();
+    m_DeferredActions.clear();
+}
+
+void CStoreScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CHideTitleEvent());
 }
 
 bool CStoreScreen::HandleBackButton()
 {
-    if (m_bItemsPageShown)
+    if (m_pWaitingButton != nullptr || (m_eState != STATE_CATEGORIES && m_eState != STATE_ITEMS))
+        return true;
+    if (m_eState == STATE_ITEMS)
     {
-        ShowCategoryPage();
+        ShowCategories();
         return true;
     }
+    m_eState = STATE_CLOSING;
     if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
         menu->ReturnToSubMenu(m_Data.m_sReturnSubMenu);
     Unload(this);
@@ -199,12 +317,81 @@ bool CStoreScreen::HandleBackButton()
 
 void CStoreScreen::Process(const SGameTime& time)
 {
-    if (m_pShopDisplayList != nullptr && m_bItemsPageShown)
+    // 1. A save that waits.
+    if (CPlayerProfileV1* profile = Profile(); profile != nullptr)
+        profile->ProcessPendingSave(m_pFileIO, {});
+    // 2. Actions deferred from the last frame's buttons, in order.
+    std::vector<std::function<void()>> actions;
+    actions.swap(m_DeferredActions);
+    for (const std::function<void()>& action : actions)
+        action();
+    // 3. The page on show.
+    if (m_pShopDisplayList != nullptr && m_pShopDisplayList->m_bVisible && !m_bAutoScroll)
         m_pShopDisplayList->Process(time);
-    if (m_pCategoryList != nullptr && !m_bItemsPageShown)
+    else if (m_pShopDisplayList != nullptr && m_pShopDisplayList->m_bVisible)
+    {
+        // The row would settle back on its card while the store scrolls it: only its cards run.
+        const std::vector<CBaseScrollerItem*> cards = m_pShopDisplayList->GetItems();
+        for (CBaseScrollerItem* card : cards)
+            card->Process(time);
+    }
+    if (m_pCategoryList != nullptr && m_pCategoryList->m_bVisible)
         m_pCategoryList->Process(time);
+    // 4. The states: the opening ends on its target page; idle pages follow links and light dots.
+    if (m_eState == STATE_OPENING)
+        m_eState = m_eTargetState;
+    else if (m_eState == STATE_TO_ITEMS)
+        m_eState = STATE_ITEMS;
+    else if (m_eState == STATE_TO_CATEGORIES)
+        m_eState = STATE_CATEGORIES;
+    if (m_eState == STATE_CATEGORIES || m_eState == STATE_ITEMS)
+    {
+        if (m_pShopDisplayList != nullptr)
+            m_iRecordedIndex = m_pShopDisplayList->GetCurrentItem();
+        ProcessIAPLinks();
+        LightDots();
+    }
+    // 5. A button whose flash has ended.
+    if (CBaseButton* button = TakeButtonAfterFlash(m_pWaitingButton))
+        HandleButton(button);
+    // 6. The row scrolls itself while asked.
+    if (m_pShopDisplayList != nullptr)
+    {
+        m_pShopDisplayList->SetEnableDragging(!m_bAutoScroll);
+        m_pShopDisplayList->SetEnableInput(!m_bAutoScroll);
+        if (m_bAutoScroll)
+            AutoScroll(time);
+    }
+    // A store that never answers does not keep the overlay up for ever.
+    if (IsBusy())
+    {
+        m_fBusySeconds += time.fDeltaTime;
+        if (m_fBusySeconds >= kStoreAnswerDeadline)
+        {
+            LOG_WARNING("StoreScreen: the store did not answer within %.0f seconds", kStoreAnswerDeadline);
+            m_bRestoreRunning = false;
+            m_sPendingProduct.clear();
+            ShowBusy(false);
+            ShowAlert("STORE NOT RESPONDING", "The store did not answer. Please try again later.");
+        }
+    }
+    // 7. The membership and the banner.
     CheckClubMembership();
     UpdateLimitedTimeBanner();
+}
+
+void CStoreScreen::Input(const SGameTime& time)
+{
+    if ((m_eState != STATE_CATEGORIES && m_eState != STATE_ITEMS) || IsBusy() || m_pWaitingButton != nullptr)
+        return;
+    InputAll(time);
+    if (m_pShopDisplayList != nullptr && m_eState == STATE_ITEMS)
+    {
+        m_pShopDisplayList->SetEnableDragging(m_pInput == nullptr || !m_pInput->IsTouch(0, TOUCHSTATE_DOWN));
+        m_pShopDisplayList->Input(time);
+    }
+    if (m_pCategoryList != nullptr && m_eState == STATE_CATEGORIES)
+        m_pCategoryList->Input(time, true);
 }
 
 void CStoreScreen::Draw()
@@ -213,24 +400,218 @@ void CStoreScreen::Draw()
         m_pRoot->Draw(true);
 }
 
-void CStoreScreen::ShowCategoryPage()
+void CStoreScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
 {
-    m_bItemsPageShown = false;
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pAdHandler != nullptr &&
+        m_pGamePointers->m_pAdHandler->IsAdInProgress())
+        m_pGamePointers->m_pAdHandler->AdEndedWithoutNotification();
+    if (cb.eMode == BUTTON_MODE_DOWN)
+    {
+        if (m_pShopDisplayList != nullptr)
+            m_pShopDisplayList->SetEnableDragging(false);
+        return;
+    }
+    if (cb.eMode != BUTTON_MODE_CLICK || button == nullptr)
+        return;
+    if (m_pInput != nullptr)
+        m_pInput->ResetInput();
+    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+        m_pWaitingButton = button;
+    else
+        HandleButton(button);
+}
+
+void CStoreScreen::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr)
+        return;
+    const std::string& name = button->GetName();
+    const bool itemsPage = m_eState == STATE_ITEMS;
+    const int count = m_pShopDisplayList != nullptr ? m_pShopDisplayList->GetItemCount() : 0;
+    const int current = m_pShopDisplayList != nullptr ? m_pShopDisplayList->GetCurrentItem() : 0;
+    if (name == "Home")
+    {
+        m_pWaitingButton = nullptr;
+        if (m_eState == STATE_CATEGORIES)
+            HandleBackButton();
+        else
+            ShowCategories();
+    }
+    else if (name == "Restore")
+        StartRestore();
+    else if (name == "Prev")
+    {
+        if (current != 0 && !m_bAutoScroll)
+        {
+            m_iTargetIndex = current - 1;
+            m_bAutoScroll = true;
+        }
+    }
+    else if (name == "Next")
+    {
+        if (current < count - 1 && !m_bAutoScroll)
+        {
+            m_iTargetIndex = current + 1;
+            m_bAutoScroll = true;
+        }
+    }
+    else if (name.find("Category_") != std::string::npos)
+    {
+        if (m_eState != STATE_CATEGORIES)
+            return;
+        const auto category =
+            std::find_if(m_Categories.begin(), m_Categories.end(),
+                         [&](const SStoreCategory& candidate) { return candidate.m_CategoryId == name; });
+        if (category == m_Categories.end())
+        {
+            LOG_ERROR("StoreScreen: Couldn't find category %s", name.c_str());
+            return;
+        }
+        m_DeferredActions.push_back([this, copy = *category] { ShowItemsForCategory(copy); });
+    }
+    else if (name.find("Buy_ClubRoomEntry") != std::string::npos ||
+             name.find("Buy_FreeMedallionsOffer") != std::string::npos)
+        Buy(name.substr(4), nullptr);
+    else if (itemsPage && name.find("Buy_") != std::string::npos)
+    {
+        CShopDisplayItem* card = CardAbove(button);
+        if (card != nullptr && card->GetItemData() != nullptr)
+            Buy(card->GetItemData()->m_ProductID, card);
+    }
+    else if (itemsPage && name.find("Toggle_") != std::string::npos)
+    {
+        // The type prefix, then the item's key.
+        const std::string rest = name.substr(name.find("Toggle_") + 7);
+        static const std::pair<const char*, void (CStoreScreen::*)(const SItemCostData*, bool)> kToggles[] = {
+            {"ProjectileSkin_", &CStoreScreen::ToggleProjectileSkin},
+            {"TowerSkin_", &CStoreScreen::ToggleTowerSkin},
+            {"Decal_", &CStoreScreen::ToggleDecal},
+            {"ProfileSkin_", &CStoreScreen::ToggleProfileSkin},
+        };
+        for (const auto& [prefix, toggle] : kToggles)
+        {
+            if (rest.rfind(prefix, 0) != 0)
+                continue;
+            const SItemCostData* record = FindToggleRecord(rest.substr(std::strlen(prefix)));
+            if (record == nullptr)
+                return;
+            (this->*toggle)(record, false);
+            if (CPlayerProfileV1* profile = Profile())
+                profile->Save(m_pFileIO, {});
+            return;
+        }
+    }
+}
+
+void CStoreScreen::SetHomeLabel(const std::string& label)
+{
+    m_sHomeLabel = label;
+}
+
+void CStoreScreen::ShowCategories()
+{
+    m_eState = STATE_TO_CATEGORIES;
+    SetHomeLabel(m_Data.m_sReturnScreen.empty() ? "HOME" : "BACK");
     if (m_pShopDisplayList != nullptr)
         m_pShopDisplayList->m_bVisible = false;
     if (m_pCategoryList != nullptr)
         m_pCategoryList->m_bVisible = true;
+    // The row goes back to its first card while the tiles return.
+    m_iTargetIndex = 0;
+    m_bAutoScroll = true;
 }
 
-void CStoreScreen::ShowItemsPage(const SStoreCategory& category)
+void CStoreScreen::ShowItemsForCategory(const SStoreCategory& category)
 {
     if (m_pShopDisplayList == nullptr)
         return;
-    m_bItemsPageShown = true;
-    m_pShopDisplayList->SetFilterAndApply(category.m_Filter, false);
+    m_eState = STATE_TO_ITEMS;
+    SetHomeLabel("BACK");
+    m_pShopDisplayList->SetFilterAndApply(category.m_Filter, true);
     m_pShopDisplayList->m_bVisible = true;
     if (m_pCategoryList != nullptr)
         m_pCategoryList->m_bVisible = false;
+    // The category's landing items, unless something else is to be shown.
+    m_iTargetIndex = 0;
+    const CPremiumItemsManager* catalogue =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    if (m_ScrollTo.empty() && catalogue != nullptr)
+        m_ScrollTo = catalogue->GetLandingItems(category.m_CategoryId);
+    m_bAutoScroll = true;
+    CreateDots();
+}
+
+void CStoreScreen::CreateDots()
+{
+    for (CSprite* dot : m_Dots)
+    {
+        if (m_pItemsContainer != nullptr)
+            m_pItemsContainer->RemoveChild(dot);
+        dot->DeleteChildren();
+        delete dot;
+    }
+    m_Dots.clear();
+    if (m_pItemsContainer == nullptr || m_pShopDisplayList == nullptr)
+        return;
+    // One dot per two cards, rounded up.
+    const int cards = m_pShopDisplayList->GetItemCount();
+    const int dots = (cards + 1) / 2;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    SSpriteInfo* frame = textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "scroll_dot") : nullptr;
+    for (int k = 0; k < dots; ++k)
+    {
+        auto* dot = new CSprite(CVec2(-5.0f * static_cast<float>(dots - 1) + 10.0f * static_cast<float>(k), 120.0f),
+                                frame, false);
+        dot->SetAlphaf(0.5f, SPRITE_CORNER_ALL);
+        m_pItemsContainer->AddChild(dot);
+        m_Dots.push_back(dot);
+    }
+}
+
+void CStoreScreen::LightDots()
+{
+    const int lit = m_pShopDisplayList != nullptr ? m_pShopDisplayList->GetCurrentItem() / 2 : -1;
+    for (size_t k = 0; k < m_Dots.size(); ++k)
+        m_Dots[k]->SetAlphaf(static_cast<int>(k) == lit ? 1.0f : 0.5f, SPRITE_CORNER_ALL);
+}
+
+void CStoreScreen::AutoScroll(const SGameTime& time)
+{
+    if (m_pShopDisplayList == nullptr)
+        return;
+    // 1. The first listed product that has a card sets the target; the list is used up either way.
+    if (!m_ScrollTo.empty())
+    {
+        const std::vector<CBaseScrollerItem*>& cards = m_pShopDisplayList->GetItems();
+        bool found = false;
+        for (const std::string& productId : m_ScrollTo)
+        {
+            for (size_t i = 0; i < cards.size() && !found; ++i)
+            {
+                const auto* card = dynamic_cast<const CShopDisplayItem*>(cards[i]);
+                if (card != nullptr && card->GetItemData() != nullptr && card->GetItemData()->m_ProductID == productId)
+                {
+                    m_iTargetIndex = static_cast<int>(i);
+                    found = true;
+                }
+            }
+            if (found)
+                break;
+        }
+        m_ScrollTo.clear();
+    }
+    // 2. Nothing to scroll to yet.
+    if (m_iTargetIndex >= m_pShopDisplayList->GetItemCount())
+        return;
+    // 3. A step towards the target, no further than it.
+    // A card sits at the centre when the scroll position is minus its index.
+    const float offset = m_pShopDisplayList->GetScrollPosition() + static_cast<float>(m_iTargetIndex);
+    const float dt = std::clamp(time.fDeltaTime, 0.001f, 0.033f);
+    const float step = std::clamp(-5.0f * offset * dt, -std::fabs(offset), std::fabs(offset));
+    m_pShopDisplayList->SetIncrementalScroll(m_pShopDisplayList->GetScrollPosition() + step);
+    // 4. Arrived.
+    if (m_pShopDisplayList->GetCurrentItem() == m_iTargetIndex)
+        m_bAutoScroll = false;
 }
 
 bool CStoreScreen::IsOwned(const std::string& productId) const
@@ -715,8 +1096,8 @@ void CStoreScreen::CheckClubMembership()
     RefreshPurchasedItems();
     RemoveClubAccessCategory();
     // 2. The category page comes back.
-    if (m_bItemsPageShown)
-        ShowCategoryPage();
+    if (IsItemsPageShown())
+        ShowCategories();
     // 3. The club starter pack's card shows whether it is owned.
     const C_AdHandler* ads = m_pGamePointers->m_pAdHandler;
     const std::string starterPack = ads != nullptr ? ads->m_sClubStarterPackProductId : "ClubStarterPack";
@@ -737,7 +1118,7 @@ void CStoreScreen::UpdateLimitedTimeBanner()
         return;
     // The card at the row's index; none on the category page or before the row has a centre.
     const int index = m_pShopDisplayList != nullptr ? m_pShopDisplayList->GetCurrentItem() : -1;
-    const auto* card = m_bItemsPageShown && index >= 0 && index < m_pShopDisplayList->GetItemCount()
+    const auto* card = IsItemsPageShown() && index >= 0 && index < m_pShopDisplayList->GetItemCount()
                            ? dynamic_cast<const CShopDisplayItem*>(m_pShopDisplayList->GetItems()[index])
                            : nullptr;
     const SItemCostData* item = card != nullptr ? card->GetItemData() : nullptr;

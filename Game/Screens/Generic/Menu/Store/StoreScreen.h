@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -8,17 +9,26 @@
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Events/QueuedPurchasesCompleted.h"
+#include "Game/Events/QueuedPurchasesUpdated.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Utilities/TagMask.h"
 
+class CBaseButton;
 class CBasePositionableObject;
+class CPlayerProfileV1;
 class CProfileSkinDataList;
 class CProjectileSkinDataList;
+class CShopDisplayItem;
 class CShopDisplayList;
+class CSprite;
 class CTextObject;
 class CUIList;
+struct SAlertScreenData;
 
 // The store's item tags: the tag at position j (from 1) of the list is the bit 1 << (j - 1).
 namespace StoreTags
@@ -50,14 +60,19 @@ enum eStoreTag : uint64_t
 // What the store is opened with: where it returns to, and which items it lists.
 struct SStoreScreenData : public IScreenData
 {
-    std::string m_sItem; // the item to show first; empty for none
+    // A category id, ':' and an item id ("Category_packs:StarterPack"): opens that category's
+    // items and scrolls to the item; empty for none.
+    std::string m_sItem;
     std::string m_sReturnScreen;
     // When the store closes, the main menu goes back to this sub-menu (empty: its top level).
     std::string m_sReturnSubMenu;
-    // Include, a second word, exclude.
+    // Some-of, none-of and exact masks; any other than the default opens the items page with it.
     uint64_t m_TagFilter[3] = {0, 0, StoreTags::ALL};
-    // The items to list, by name; empty for every item the filter selects.
+    // Items to scroll to, by product id; the first one listed wins.
     std::vector<std::string> m_Items;
+
+    NTags::SFilter GetFilter() const { return {m_TagFilter[0], m_TagFilter[1], m_TagFilter[2]}; }
+    static constexpr NTags::SFilter kDefaultFilter{0, 0, StoreTags::ALL};
 };
 
 // One tile of the store's category page.
@@ -74,11 +89,29 @@ struct SStoreCategory
 // The store. It builds its own working set of item records (the catalogue's copies, skins,
 // profile skins and decals), files the visible ones with its card row, shows its categories as
 // tiles with their sale and boost sashes, and counts down the limited-time offer of the card in
-// the middle of the row. On the back key it hands the main menu its return sub-menu and unloads
-// itself; nothing can be bought here yet.
-class CStoreScreen : public CQuibsBaseScreen
+// the middle of the row. Medallion items are bought here against the profile; money items are
+// handed to the platform's store, whose answers the screen follows as its delegate (the game's
+// purchase fulfilment grants them). On the back key it hands the main menu its return sub-menu
+// and unloads itself.
+class CStoreScreen : public CQuibsBaseScreen,
+                     public CStoreInterfaceDelegate,
+                     public CObserver<CQueuedPurchasesUpdated>,
+                     public CObserver<CQueuedPurchasesCompleted>
 {
 public:
+    // The screen states: opening, closing, the two page swaps, then the two idle pages.
+    enum eState
+    {
+        STATE_OPENING = 0,
+        STATE_CLOSING = 1,
+        STATE_TO_ITEMS = 2,
+        STATE_TO_CATEGORIES = 3,
+        STATE_CATEGORIES = 4,
+        STATE_ITEMS = 5,
+    };
+    // Seconds the busy overlay waits for the platform's store before it gives up.
+    static constexpr float kStoreAnswerDeadline = 60.0f;
+
     explicit CStoreScreen(CGameSystemPointers* pointers);
     ~CStoreScreen() override;
 
@@ -88,10 +121,68 @@ public:
 
     void Init(IScreenData* data) override;
     void Uninit() override;
+    // The main menu's title makes way for the store.
+    void Show() override;
     bool HandleBackButton() override;
-    // The row, then the membership check and the limited-time banner.
+    // Deferred actions, the page states, the waiting button, then the membership check and the
+    // limited-time banner.
     void Process(const SGameTime& time) override;
+    // Only on an idle page, with no busy overlay and no button waiting for its flash.
+    void Input(const SGameTime& time) override;
     void Draw() override;
+    // A touch going down stops the row's dragging; a click is handled at once, or once a flashing
+    // button's flash has ended.
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    // By the button's name: "Home", "Restore", "Prev", "Next", "Category_", "Buy_", "Toggle_".
+    void HandleButton(CBaseButton* button);
+
+    // --- Navigation ---
+    // The category page; the row scrolls back to its first card.
+    void ShowCategories();
+    // The row of the category's cards in place of the tiles.
+    void ShowItemsForCategory(const SStoreCategory& category);
+    // One paging dot per two cards.
+    void CreateDots();
+    eState GetState() const { return m_eState; }
+    // "HOME", or "BACK" on the items page or with a return screen.
+    const std::string& GetHomeLabel() const { return m_sHomeLabel; }
+    const std::vector<CSprite*>& GetDots() const { return m_Dots; }
+    const std::vector<std::string>& GetScrollToList() const { return m_ScrollTo; }
+    bool IsAutoScrolling() const { return m_bAutoScroll; }
+    int GetTargetIndex() const { return m_iTargetIndex; }
+
+    // --- Buying and equipping ---
+    // Buys the product: an outside offer, medallions at once, or a money purchase through the
+    // platform's store while it is online. The card, when given, supplies the record.
+    void Buy(const std::string& productId, CShopDisplayItem* card);
+    // Equips or unequips a skin, decal or profile skin, by its unlock type.
+    void ToggleItem(const SItemCostData* item, bool forceOn);
+    void ToggleProjectileSkin(const SItemCostData* item, bool forceOn);
+    void ToggleDecal(const SItemCostData* item, bool forceOn);
+    void ToggleTowerSkin(const SItemCostData* item, bool forceOn);
+    void ToggleProfileSkin(const SItemCostData* item, bool forceOn);
+    // Asks the platform's store to report earlier purchases again.
+    void StartRestore();
+    // Shows the item of the oldest purchase link; a link never buys, the player's press does.
+    void ProcessIAPLinks();
+    bool IsBusy() const;
+    bool IsRestoreRunning() const { return m_bRestoreRunning; }
+    // The money purchase this screen started and waits for; empty when none.
+    const std::string& GetPendingProduct() const { return m_sPendingProduct; }
+    // The alert shown last (not enough medallions, restore results); null before any.
+    const SAlertScreenData* GetAlert() const { return m_pAlert.get(); }
+    // Where "Merchandise" leads; only an https address is opened.
+    std::string m_sMerchandiseUrl;
+
+    // --- Store delegate ---
+    void TransactionStarted(std::string productId) override;
+    void TransactionCanceled(std::string productId) override;
+    void TransactionFailed(const STransactionFailure& failure) override;
+    void ProductPurchased(std::string productId) override;
+    void RestoreFailed() override;
+    void RestoreCompleted() override;
+    void HandleEvent(CQueuedPurchasesUpdated* event) override;
+    void HandleEvent(CQueuedPurchasesCompleted* event) override;
 
     // --- Working set ---
     // Rebuilds the working set from its four sources and files the visible records with the row.
@@ -116,8 +207,6 @@ public:
     void CheckClubMembership();
     // The countdown of the limited-time offer on the centred card, faded by its distance.
     void UpdateLimitedTimeBanner();
-    // The row of the category's cards in place of the tiles.
-    void ShowItemsPage(const SStoreCategory& category);
 
     // --- Queries ---
     const SStoreScreenData& GetData() const { return m_Data; }
@@ -126,7 +215,7 @@ public:
     CShopDisplayList* GetShopDisplayList() const { return m_pShopDisplayList; }
     CUIList* GetCategoryList() const { return m_pCategoryList; }
     CTextObject* GetLimitedTimeBanner() const { return m_pLimitedTimeBanner; }
-    bool IsItemsPageShown() const { return m_bItemsPageShown; }
+    bool IsItemsPageShown() const { return m_eState == STATE_ITEMS || m_eState == STATE_TO_ITEMS; }
 
     // Whether the platform's advertising offers an offer wall; none does here.
     bool m_bOfferwallSupported = false;
@@ -136,8 +225,24 @@ private:
     bool IsShownInShop(const SItemCostData& item) const;
     bool IsOwned(const std::string& productId) const;
     bool IsReviewMode() const;
-    // Back to the category page.
-    void ShowCategoryPage();
+    // The opening data: the filter, the link and the items to scroll to.
+    void ReadOpeningData(const SStoreScreenData& data);
+    void SetHomeLabel(const std::string& label);
+    void AutoScroll(const SGameTime& time);
+    void LightDots();
+    void ShowBusy(bool busy);
+    // The alert screen over the store's parent.
+    void ShowAlert(const std::string& title, const std::string& message);
+    // The medallion side of Buy, once the record is known.
+    void BuyWithMedallions(const std::string& productId, const SItemCostData& item, CShopDisplayItem* card);
+    // "medallionPurchase" for a purchase of the price.
+    void SendMedallionPurchase(const std::string& productId, uint64_t price) const;
+    // Saves the profile, then tells the displays the new balance.
+    void CommitMedallionPurchase();
+    // The working set's record of a toggle key, by its profile id.
+    const SItemCostData* FindToggleRecord(const std::string& key) const;
+    CShopDisplayItem* CardAbove(CBaseButton* button) const;
+    CPlayerProfileV1* Profile() const;
 
     SStoreScreenData m_Data;
     // A list, not a vector: the tiles point at their categories, and removing one must not move
@@ -146,10 +251,27 @@ private:
     // The working set, by product id; the row keeps pointers into it, so only a rebuild changes it.
     std::map<std::string, SItemCostData> m_ShopItemCostData;
     std::unique_ptr<CBasePositionableObject> m_pRoot;
-    CShopDisplayList* m_pShopDisplayList = nullptr; // under the root
-    CUIList* m_pCategoryList = nullptr;             // under the root
-    CTextObject* m_pLimitedTimeBanner = nullptr;    // under the root
+    CShopDisplayList* m_pShopDisplayList = nullptr;       // under the root
+    CUIList* m_pCategoryList = nullptr;                   // under the root
+    CTextObject* m_pLimitedTimeBanner = nullptr;          // under the root
+    CBasePositionableObject* m_pItemsContainer = nullptr; // under the root, holds the dots
+    CBasePositionableObject* m_pBusyOverlay = nullptr;    // under the root
     CVec2 m_vCategoryTileSize;
     bool m_bClubMember = false; // the membership seen at Init or at its last change
-    bool m_bItemsPageShown = false;
+    eState m_eState = STATE_OPENING;
+    eState m_eTargetState = STATE_CATEGORIES;
+    NTags::SFilter m_OpeningFilter = SStoreScreenData::kDefaultFilter;
+    std::string m_sHomeLabel = "HOME";
+    std::vector<CSprite*> m_Dots; // under the items container
+    std::vector<std::string> m_ScrollTo;
+    bool m_bAutoScroll = false;
+    int m_iTargetIndex = 0;
+    int m_iRecordedIndex = 0;
+    std::vector<std::function<void()>> m_DeferredActions;
+    CBaseButton* m_pWaitingButton = nullptr; // pressed, waiting for its flash to end
+    bool m_bRestoreRunning = false;
+    bool m_bRebuildDue = false;
+    float m_fBusySeconds = 0.0f;
+    std::string m_sPendingProduct;
+    std::unique_ptr<SAlertScreenData> m_pAlert;
 };

@@ -258,6 +258,8 @@ TEST_F(StoreScreenTest, TheToggleableSkinIsListedOnceOwnedAndSortsBeforeTheCatal
 {
     profile.UnlockTowerSkin("ChristmasRodoDiridi");
     Open();
+    // The row opens on nothing; this one lists every filed record.
+    store->GetShopDisplayList()->SetFilterAndApply({0, 0, 0}, true);
     ASSERT_TRUE(Stored("ChristmasRodoDiridi"));
     EXPECT_EQ(Record("ChristmasRodoDiridi").m_Order, -1);
     const std::vector<const SItemCostData*>& shown = store->GetShopDisplayList()->GetShownItems();
@@ -346,7 +348,7 @@ TEST_F(StoreScreenTest, BuyingTheClubOnItsItemsPageReturnsToTilesWithoutClubAcce
 {
     Open();
     ASSERT_NE(Tile("Category_club_access"), nullptr);
-    store->ShowItemsPage(Category("Category_club_access"));
+    store->ShowItemsForCategory(Category("Category_club_access"));
     ASSERT_TRUE(store->IsItemsPageShown());
     profile.SetClubRoomMembership(true);
     Frame();
@@ -387,7 +389,7 @@ TEST_F(StoreScreenTest, RemovingClubAccessKeepsTheOtherTilesOnTheirCategories)
 TEST_F(StoreScreenTest, ATimeLimitedOfferCountsDownFromItsFirstSightingToLastChance)
 {
     Open();
-    store->ShowItemsPage(Category("Category_packs"));
+    store->ShowItemsForCategory(Category("Category_packs"));
     ASSERT_EQ(store->GetShopDisplayList()->GetCurrentItem(), 0);
     ASSERT_EQ(store->GetShopDisplayList()->GetShownItems().front()->m_ProductID, "WeekendPack");
     Frame();
@@ -398,7 +400,7 @@ TEST_F(StoreScreenTest, ATimeLimitedOfferCountsDownFromItsFirstSightingToLastCha
     clock.Advance(3.0 * 86400.0 + 1.0);
     store->Uninit();
     Open();
-    store->ShowItemsPage(Category("Category_packs"));
+    store->ShowItemsForCategory(Category("Category_packs"));
     Frame();
     EXPECT_EQ(Banner(), "LAST CHANCE!");
     EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("WeekendPack"), int64_t{1700000000});
@@ -409,7 +411,7 @@ TEST_F(StoreScreenTest, ASaleEndingSoonerThanTheOfferShowsTheSalesTimeAndOwnedIt
     Events(json::array(
         {Event(CVornixSpecialEvents::STOREITEM_IAP_SALE, "weekend", {{"storeID", "WeekendPack"}}, -60, 600)}));
     Open();
-    store->ShowItemsPage(Category("Category_packs"));
+    store->ShowItemsForCategory(Category("Category_packs"));
     Frame();
     EXPECT_EQ(Banner().rfind("Limited Time Offer : ", 0), 0u) << Banner();
     profile.SetFeaturePurchased("WeekendPack", true);

@@ -1,0 +1,352 @@
+// The store's popups over the shipped pack and a scripted platform store: the experience
+// converter, the club membership offer and the medallion purchase popup.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Analytics/IAnalytics.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Game/Objects/UI/SliderControl.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
+#include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
+#include "Game/VornixSpecialEvents.h"
+#include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
+
+using nlohmann::json;
+
+namespace
+{
+// The analytics keys set, by name.
+class CKeyRecorder : public IAnalytics
+{
+public:
+    CKeyRecorder() { REZodedudad::Instance()->Add(this, "keys-test", CVersion(1, 0, 0), true); }
+    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
+    void Log(const std::string&) override {}
+    void SendDataEventWithID(std::string, const REZodedudadData&, AnalyticsEventGroups::Server) override {}
+    bool PassFilter(unsigned int) override { return true; }
+    void SetKey(const std::string& key, const std::string& value) override { keys[key] = value; }
+    std::map<std::string, std::string> keys;
+};
+
+class StorePopupsTest : public CardScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CardScreenFixture::SetUp();
+        bag->m_pPremiumItemsManager = &catalogue;
+        keys = std::make_unique<CKeyRecorder>();
+        store.availability = CStoreInterface::kAvailabilityReadyOnline;
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        keys.reset();
+        bag->m_pPremiumItemsManager = nullptr;
+        CardScreenFixture::TearDown();
+    }
+
+    void Conversions(std::vector<std::pair<const char*, const char*>> products)
+    {
+        for (const auto& [id, cost] : products)
+        {
+            SItemCostData& item = catalogue.m_Items.emplace_back();
+            item.m_ProductID = id;
+            item.m_StoreProductID = id;
+            item.m_Cost = cost;
+        }
+    }
+    template <class T> void ShowFully(T* popup)
+    {
+        for (int i = 0; i < 10 && popup->GetSubState() != SUBSTATE_SHOWN; ++i)
+            Frame(popup, 0.1f);
+        ASSERT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+    }
+    // A platform record of the product's price.
+    void Price(const std::string& platformId, const std::string& price, const std::string& currency = "USD")
+    {
+        store.AddProduct(platformId, false);
+        store.products[platformId].m_sPrice = price;
+        store.products[platformId].m_sCurrencyCode = currency;
+    }
+
+    CPremiumItemsManager catalogue;
+    CVornixSpecialEvents specialEvents;
+    std::unique_ptr<CKeyRecorder> keys;
+};
+
+const std::vector<std::pair<const char*, const char*>> kAllBands = {
+    {"Powers_Xp_Convert_500", "0.99"},  {"Powers_Xp_Convert_1000", "1.99"}, {"Powers_Xp_Convert_2000", "3.49"},
+    {"Powers_Xp_Convert_3000", "4.99"}, {"Powers_Xp_Convert_4000", "5.99"}, {"Powers_Xp_Convert_6000", "7.99"},
+};
+} // namespace
+
+// --- The experience converter ---
+
+TEST_F(StorePopupsTest, TheConvertersSliderRunsFromOneToTheExperienceAtMostSixThousand)
+{
+    Conversions(kAllBands);
+    const struct
+    {
+        int64_t xp;
+        unsigned positions;
+        float last;
+    } rows[] = {{350, 349, 350.0f}, {9000, 5999, 6000.0f}, {3, 2, 3.0f}};
+    for (const auto& row : rows)
+    {
+        profile.PowerTrees.AddPowerXPForCategory(
+            ePowerCategory_Tower, row.xp - profile.PowerTrees.GetPowerXPForCategory(ePowerCategory_Tower));
+        ConvertXpPopupScreenData data(ePowerCategory_Tower);
+        auto* popup = Open<ConvertXpPopupScreen>("ConvertXpPopupScreen", &data);
+        ASSERT_NE(popup->GetSlider(), nullptr);
+        EXPECT_EQ(popup->GetSlider()->GetStepCount(), row.positions) << row.xp;
+        EXPECT_EQ(popup->GetAmount(), 1) << row.xp;
+        popup->GetSlider()->SetCurrentStep(row.positions - 1);
+        EXPECT_FLOAT_EQ(popup->GetSlider()->GetCurrentValue(), row.last) << row.xp;
+        // The arrows stop at the ends.
+        popup->HandleButton("increment");
+        EXPECT_EQ(popup->GetSlider()->GetCurrentStep(), row.positions - 1) << row.xp;
+        popup->GetSlider()->SetCurrentStep(0);
+        popup->HandleButton("decrement");
+        EXPECT_EQ(popup->GetSlider()->GetCurrentStep(), 0u) << row.xp;
+    }
+}
+
+TEST_F(StorePopupsTest, AnAmountChoosesTheSmallestBandThatCoversIt)
+{
+    Conversions(kAllBands);
+    profile.PowerTrees.AddPowerXPForCategory(ePowerCategory_Quib, 9000);
+    ConvertXpPopupScreenData data(ePowerCategory_Quib);
+    auto* popup = Open<ConvertXpPopupScreen>("ConvertXpPopupScreen", &data);
+    const struct
+    {
+        int64_t amount;
+        const char* product;
+    } rows[] = {{1, "Powers_Xp_Convert_500"},     {500, "Powers_Xp_Convert_500"},   {501, "Powers_Xp_Convert_1000"},
+                {4001, "Powers_Xp_Convert_6000"}, {6000, "Powers_Xp_Convert_6000"}, {6001, nullptr}};
+    for (const auto& row : rows)
+    {
+        const SItemCostData* band = popup->GetBandedItemData(row.amount);
+        if (row.product == nullptr)
+        {
+            EXPECT_EQ(band, nullptr) << row.amount;
+            continue;
+        }
+        ASSERT_NE(band, nullptr) << row.amount;
+        EXPECT_EQ(band->m_ProductID, row.product) << row.amount;
+    }
+    // The price on "Convert" follows the slider.
+    Frame(popup, 0.0f);
+    EXPECT_EQ(popup->GetPriceText(), "0.99");
+}
+
+TEST_F(StorePopupsTest, WithoutTheThousandBandSevenHundredChoosesTheTwoThousandBand)
+{
+    Conversions({{"Powers_Xp_Convert_500", "0.99"}, {"Powers_Xp_Convert_2000", "3.49"}});
+    profile.PowerTrees.AddPowerXPForCategory(ePowerCategory_Quib, 900);
+    ConvertXpPopupScreenData data(ePowerCategory_Quib);
+    auto* popup = Open<ConvertXpPopupScreen>("ConvertXpPopupScreen", &data);
+    ASSERT_NE(popup->GetBandedItemData(700), nullptr);
+    EXPECT_EQ(popup->GetBandedItemData(700)->m_ProductID, "Powers_Xp_Convert_2000");
+}
+
+TEST_F(StorePopupsTest, AConversionIsRecordedOnConvertForgottenOnCancelAndClosesOnlyOnItsOwnPurchase)
+{
+    Conversions(kAllBands);
+    profile.PowerTrees.AddPowerXPForCategory(ePowerCategory_Economy, 800);
+    ConvertXpPopupScreenData data(ePowerCategory_Economy);
+    auto* popup = Open<ConvertXpPopupScreen>("ConvertXpPopupScreen", &data);
+    ShowFully(popup);
+    // Nothing is recorded before the press.
+    popup->GetSlider()->SetCurrentStep(popup->GetSlider()->GetStepCount() - 1);
+    EXPECT_EQ(profile.PowerTrees.XPBeingConverted, 0);
+    popup->HandleButton("Convert");
+    EXPECT_EQ(profile.PowerTrees.XPBeingConverted, 800);
+    EXPECT_EQ(profile.PowerTrees.XPBeingConvertedCategory, uint64_t{ePowerCategory_Economy});
+    ASSERT_EQ(store.purchases.size(), 1u);
+    EXPECT_EQ(store.purchases[0], (CFakeStore::SPurchase{"keshvornix_powers_xp_convert_1000", "ConvertXpPopupScreen",
+                                                         "keshvornix_powers_xp_convert_1000"}));
+    // A cancelled purchase leaves nothing to convert.
+    popup->TransactionCanceled("keshvornix_powers_xp_convert_1000");
+    EXPECT_EQ(profile.PowerTrees.XPBeingConverted, 0);
+    EXPECT_EQ(profile.PowerTrees.XPBeingConvertedCategory, 0u);
+    EXPECT_EQ(profile.PowerTrees.GetPowerXPForCategory(ePowerCategory_Economy), 800) << "the popup moves no experience";
+    // Pressed again and bought: another product's purchase does not close it, its own does.
+    popup->HandleButton("Convert");
+    EXPECT_EQ(popup->GetPendingProduct(), "keshvornix_powers_xp_convert_1000");
+    store.Buy("keshvornix_powers_xp_convert_500");
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+    store.Buy("keshvornix_powers_xp_convert_1000");
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(StorePopupsTest, ACategoryWithoutExperienceClosesTheConverterAndTheBackKeyWaitsForTheShow)
+{
+    Conversions(kAllBands);
+    ConvertXpPopupScreenData empty(ePowerCategory_Track);
+    auto* closing = Open<ConvertXpPopupScreen>("ConvertXpPopupScreen", &empty);
+    EXPECT_EQ(closing->GetSubState(), SUBSTATE_HIDING);
+
+    profile.PowerTrees.AddPowerXPForCategory(ePowerCategory_Sabotage, 10);
+    ConvertXpPopupScreenData data(ePowerCategory_Sabotage);
+    auto* popup = Open<ConvertXpPopupScreen>("ConvertXpPopupScreen", &data);
+    ASSERT_NE(popup->GetSubState(), SUBSTATE_SHOWN);
+    EXPECT_FALSE(popup->HandleBackButton());
+    ShowFully(popup);
+    EXPECT_TRUE(popup->HandleBackButton());
+}
+
+// --- The club membership offer ---
+
+TEST_F(StorePopupsTest, WithoutASaleTheClubOfferShowsOnePriceAndBuysTheClubRoom)
+{
+    SClubJoinPopupData data;
+    auto* popup = Open<CClubJoinPopup>("ClubJoinPopup", &data);
+    EXPECT_FALSE(popup->IsOnSale());
+    EXPECT_EQ(popup->GetPriceTexts(), std::vector<std::string>{"9.99"});
+    EXPECT_FALSE(popup->HasSaleBanner());
+    EXPECT_EQ(popup->GetHeadline(), "JOIN NOW TO PLAY CLUB ROOMS");
+    ShowFully(popup);
+    popup->HandleButton("BuyNow");
+    ASSERT_EQ(store.purchases.size(), 1u);
+    EXPECT_EQ(store.purchases[0].product, "keshvornix_clubroom");
+    EXPECT_EQ(store.purchases[0].screen, "ClubJoinPopup");
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN) << "BuyNow never closes the popup";
+}
+
+TEST_F(StorePopupsTest, OnSaleTheClubOfferStrikesTheOldPriceAndBuysTheSaleProduct)
+{
+    specialEvents.LoadSpecialEventList(json::array({{{"type", CVornixSpecialEvents::STOREITEM_IAP_SALE},
+                                                     {"id", "clubsale"},
+                                                     {"start", 1},
+                                                     {"end", std::numeric_limits<int64_t>::max()},
+                                                     {"rewards", json::array()},
+                                                     {"metadata", {{"storeID", "ClubRoomEntrySale"}}}}}));
+    Price("keshvornix_clubroom_sale", "$5.49");
+    SClubJoinPopupData data;
+    data.headline = "CLUB ACCESS REQUIRED";
+    auto* popup = Open<CClubJoinPopup>("ClubJoinPopup", &data);
+    ASSERT_TRUE(popup->IsOnSale());
+    EXPECT_EQ(popup->GetPriceTexts(), (std::vector<std::string>{"Was : 9.99", "Now : $5.49"}));
+    EXPECT_TRUE(popup->HasSaleBanner());
+    EXPECT_EQ(popup->GetHeadline(), "CLUB ACCESS REQUIRED");
+    ShowFully(popup);
+    popup->HandleButton("BuyNow");
+    ASSERT_EQ(store.purchases.size(), 1u);
+    EXPECT_EQ(store.purchases[0].product, "keshvornix_clubroom_sale");
+}
+
+TEST_F(StorePopupsTest, TheClubOfferBuysNothingOfflineAndAnEmptyStorePriceKeepsTheCatalogues)
+{
+    Price("keshvornix_clubroom", "");
+    store.availability = CStoreInterface::kAvailabilityReadyOffline;
+    SClubJoinPopupData data;
+    auto* popup = Open<CClubJoinPopup>("ClubJoinPopup", &data);
+    EXPECT_EQ(popup->GetPriceTexts(), std::vector<std::string>{"9.99"});
+    ShowFully(popup);
+    popup->HandleButton("BuyNow");
+    EXPECT_TRUE(store.purchases.empty());
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+}
+
+TEST_F(StorePopupsTest, TheClubsFeatureLinesFollowTheClanSetting)
+{
+    const bool setting = NGuild::SSettings::bClubAccessRequiredToCreateGuild;
+    for (const bool required : {false, true})
+    {
+        NGuild::SSettings::bClubAccessRequiredToCreateGuild = required;
+        SClubJoinPopupData data;
+        auto* popup = Open<CClubJoinPopup>("ClubJoinPopup", &data);
+        EXPECT_EQ(popup->GetFeatureLines().size(), required ? 7u : 6u);
+        EXPECT_EQ(popup->GetFeatureLines().front(), "New Maps!");
+    }
+    NGuild::SSettings::bClubAccessRequiredToCreateGuild = setting;
+}
+
+TEST_F(StorePopupsTest, AMemberHeardWhileTheOfferSlidesInClosesItOnceOpen)
+{
+    SClubJoinPopupData data;
+    auto* popup = Open<CClubJoinPopup>("ClubJoinPopup", &data);
+    profile.SetFeaturePurchased("ClubRoomEntry", true);
+    Frame(popup, 0.0f);
+    EXPECT_NE(popup->GetSubState(), SUBSTATE_HIDING) << "not while sliding in";
+    for (int i = 0; i < 10 && popup->GetSubState() != SUBSTATE_HIDING; ++i)
+        Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+// --- The medallion purchase popup ---
+
+TEST_F(StorePopupsTest, TheMedallionPopupOffersTheProductAndBuyOfflineOnlySetsTheKey)
+{
+    SMedallionBuyPopupData data("HandfulMedallions");
+    store.availability = CStoreInterface::kAvailabilityReadyOffline;
+    auto* popup = Open<CMedallionBuyPopup>("MedallionBuyPopup", &data);
+    EXPECT_EQ(popup->GetName(), "MedallionBuyPopup");
+    EXPECT_EQ(popup->GetProductID(), "HandfulMedallions");
+    EXPECT_EQ(popup->GetNameText(), "Handful of Medallions");
+    EXPECT_EQ(popup->GetPriceText(), "1.99");
+    ShowFully(popup);
+    popup->HandleButton("Buy");
+    EXPECT_EQ(keys->keys["Buy.productId"], "HandfulMedallions");
+    EXPECT_TRUE(store.purchases.empty());
+    EXPECT_FALSE(popup->IsTransactionInProgress());
+    // Online, one press starts one purchase.
+    store.availability = CStoreInterface::kAvailabilityReadyOnline;
+    popup->HandleButton("Buy");
+    ASSERT_EQ(store.purchases.size(), 1u);
+    EXPECT_EQ(store.purchases[0], (CFakeStore::SPurchase{"keshvornix_handfulmedallions", "MedallionBuyPopup",
+                                                         "keshvornix_handfulmedallions"}));
+    EXPECT_TRUE(popup->IsTransactionInProgress());
+}
+
+TEST_F(StorePopupsTest, TheMedallionPopupClosesOneShownSecondAfterItsPurchase)
+{
+    SMedallionBuyPopupData data("HandfulMedallions");
+    auto* popup = Open<CMedallionBuyPopup>("MedallionBuyPopup", &data);
+    ShowFully(popup);
+    popup->HandleButton("Buy");
+    store.Buy("keshvornix_clubroom"); // not the one it sells
+    EXPECT_FALSE(popup->IsPurchased());
+    store.Buy("keshvornix_handfulmedallions");
+    ASSERT_TRUE(popup->IsPurchased());
+    Frame(popup, 0.6f);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+    Frame(popup, 0.5f);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(StorePopupsTest, TheMedallionPopupWritesTheStoresCurrencySignOnce)
+{
+    const struct
+    {
+        const char* price;
+        const char* currency;
+        const char* shown;
+    } rows[] = {
+        {"$1.49", "USD", "$1.49"},
+        {"1.49", "USD", "$1.49"},
+        {"", "USD", "1.99"},
+        {"1,49 €", "EUR", "1,49 €"},
+    };
+    for (const auto& row : rows)
+    {
+        Price("keshvornix_handfulmedallions", row.price, row.currency);
+        SMedallionBuyPopupData data("HandfulMedallions");
+        auto* popup = Open<CMedallionBuyPopup>("MedallionBuyPopup", &data);
+        EXPECT_EQ(popup->GetPriceText(), row.shown) << row.price;
+    }
+}
