@@ -49,8 +49,8 @@ namespace
 {
 const CVec2 c_vec2OuterMargins(10.0f, 10.0f);
 const CVec2 c_vec2PowersSize(140.0f, 50.0f);
-constexpr float kPanelWidth = 470.0f;
-constexpr float kPanelHeight = 250.0f;
+constexpr float kSetupPanelWidth = 470.0f;
+constexpr float kSetupPanelHeight = 250.0f;
 constexpr float kRowHeight = 33.0f;
 constexpr float kRowPitch = 36.0f;
 constexpr const char* kFont30 = "vudadure_30_yellow_grey_stroke";
@@ -109,7 +109,7 @@ void CTournamentScreen_BaseSetup::InitForSetupStage(int32_t stage)
 CTextObject* CTournamentScreen_BaseSetup::AddTitle(const std::string& title)
 {
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kFont30) : nullptr;
-    auto* text = new CTextObject(CVec2(0.0f, 4.0f - kPanelHeight * 0.5f), font, title);
+    auto* text = new CTextObject(CVec2(0.0f, 4.0f - kSetupPanelHeight * 0.5f), font, title);
     text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pPanel->AddChild(text);
     text->RefreshVertices();
@@ -118,7 +118,8 @@ CTextObject* CTournamentScreen_BaseSetup::AddTitle(const std::string& title)
 
 CNineSlice* CTournamentScreen_BaseSetup::AddRowInset(CVec2 position, CVec2 size)
 {
-    const CVec2 topLeft(c_vec2OuterMargins.x - kPanelWidth * 0.5f + position.x, position.y - kPanelHeight * 0.5f);
+    const CVec2 topLeft(c_vec2OuterMargins.x - kSetupPanelWidth * 0.5f + position.x,
+                        position.y - kSetupPanelHeight * 0.5f);
     CNineSlice* inset = UIHelpers::CreateInset(topLeft, size, m_pTextureManager, "lobby_screen", "recess_light_blue");
     inset->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_pPanel->AddChild(inset);
@@ -145,7 +146,8 @@ CRadioButtons* CTournamentScreen_BaseSetup::SetupRadioOption(
     const std::string& infoButtonName, bool labelOnTop)
 {
     // 1. The inset of the row.
-    CNineSlice* inset = AddRowInset(position, CVec2(kPanelWidth - 2.0f * c_vec2OuterMargins.x + widthAdjust, height));
+    CNineSlice* inset =
+        AddRowInset(position, CVec2(kSetupPanelWidth - 2.0f * c_vec2OuterMargins.x + widthAdjust, height));
     // 2. The label.
     auto* text = new CTextObject(CVec2(10.0f, labelOnTop ? 4.0f : height * 0.5f - 4.0f), font, label);
     text->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, labelOnTop ? SPRITE_ALIGNMENT_TOP : SPRITE_ALIGNMENT_CENTRE);
@@ -218,7 +220,8 @@ CSliderControl* CTournamentScreen_BaseSetup::AddSliderRow(const std::string& lab
                                                           uint32_t maximum, const std::string& infoButtonName,
                                                           const std::shared_ptr<CFont>& font)
 {
-    CNineSlice* inset = AddRowInset(CVec2(0.0f, top), CVec2(kPanelWidth - 2.0f * c_vec2OuterMargins.x, kRowHeight));
+    CNineSlice* inset =
+        AddRowInset(CVec2(0.0f, top), CVec2(kSetupPanelWidth - 2.0f * c_vec2OuterMargins.x, kRowHeight));
     auto frame = [this](const char* name)
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
     auto* slider = new CSliderControl(m_pInput, CVec2(267.0f, kRowHeight * 0.5f), frame("slider_bar"),
@@ -245,7 +248,7 @@ CSliderControl* CTournamentScreen_BaseSetup::AddSliderRow(const std::string& lab
 void CTournamentScreen_BaseSetup::BuildSettingsPage()
 {
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kFont30) : nullptr;
-    const float innerWidth = kPanelWidth - 2.0f * c_vec2OuterMargins.x;
+    const float innerWidth = kSetupPanelWidth - 2.0f * c_vec2OuterMargins.x;
     float top = c_vec2OuterMargins.y;
     // 1. Players, and best of 3 beside them.
     m_pPlayersGroup = SetupRadioOption("PLAYERS:", {{"4", "4"}, {"8", "8"}, {"16", "16"}}, font, CVec2(0.0f, top),
@@ -291,7 +294,7 @@ void CTournamentScreen_BaseSetup::BuildSettingsPage()
     // 6. Club rules, and the powers block beside them.
     top += kRowPitch;
     {
-        CNineSlice* inset = AddRowInset(CVec2(0.0f, top), CVec2(kPanelWidth - c_vec2OuterMargins.x * 0.5f -
+        CNineSlice* inset = AddRowInset(CVec2(0.0f, top), CVec2(kSetupPanelWidth - c_vec2OuterMargins.x * 0.5f -
                                                                     c_vec2PowersSize.x - 2.0f * c_vec2OuterMargins.x,
                                                                 c_vec2PowersSize.y));
         auto* label = new CTextObject(CVec2(10.0f, 4.0f), font, "CLUB RULES:");
@@ -309,14 +312,14 @@ void CTournamentScreen_BaseSetup::BuildSettingsPage()
     }
     m_pPowersGroup =
         SetupRadioOption("POWERS:", {{"on", "ON"}, {"off", "OFF"}}, font,
-                         CVec2(kPanelWidth - c_vec2PowersSize.x - c_vec2OuterMargins.x, top), c_vec2PowersSize.y,
-                         -(kPanelWidth - c_vec2PowersSize.x), CVec2(50.0f, 0.0f), "PowersInfo", true);
+                         CVec2(kSetupPanelWidth - c_vec2PowersSize.x - c_vec2OuterMargins.x, top), c_vec2PowersSize.y,
+                         -(kSetupPanelWidth - c_vec2PowersSize.x), CVec2(50.0f, 0.0f), "PowersInfo", true);
     // 7. Advanced settings, below the panel.
     SSpriteInfo* frame = m_pTextureManager != nullptr
                              ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "leaderboard_button")
                              : nullptr;
     auto* advanced = new CSpriteButton(m_pInput, "advanced_settings", CVec2(0.0f, 0.0f), frame, true);
-    advanced->SetXY(0.0f, std::round(kPanelHeight * 0.5f + advanced->GetH() * 0.5f + 4.0f));
+    advanced->SetXY(0.0f, std::round(kSetupPanelHeight * 0.5f + advanced->GetH() * 0.5f + 4.0f));
     advanced->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pPanel->AddChild(advanced);
     auto* caption = new CTextObject(CVec2(0.0f, -3.0f), font, "ADVANCED\nSETTINGS");
@@ -796,7 +799,7 @@ void CTournamentScreen_BaseSetup::BuildMapSelectPage()
     // 5. Centred.
     group->SetX(-static_cast<float>(std::max(rounds - 1, 0)) * 0.5f * (insetSize.x + 5.0f));
     // 6. Randomise.
-    auto* random = new CSpriteChangeButton(m_pInput, "random_maps", CVec2(0.0f, kPanelHeight * 0.5f - 35.0f),
+    auto* random = new CSpriteChangeButton(m_pInput, "random_maps", CVec2(0.0f, kSetupPanelHeight * 0.5f - 35.0f),
                                            frame("shared_sheet", "rectangular_button_bg"),
                                            frame("shared_sheet", "rectangular_button_bg"),
                                            frame("shared_sheet", "rectangular_button_bg_greyed"), "TAP", true);
@@ -858,7 +861,7 @@ void CTournamentScreen_BaseSetup::BuildRestrictTowersPage()
 {
     // 1.-2. The title and the grid.
     AddTitle("RESTRICT TOWERS");
-    const CVec2 listSize(kPanelWidth - 12.0f, kPanelHeight - 25.0f);
+    const CVec2 listSize(kSetupPanelWidth - 12.0f, kSetupPanelHeight - 25.0f);
     const float side = (listSize.x - 10.0f) / 8.0f;
     m_pTowerList = new CUIList(m_pGamePointers, CVec2(0.0f, 20.0f), listSize);
     m_pTowerList->m_vCellSize = CVec2(side, side);
