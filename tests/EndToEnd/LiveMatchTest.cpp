@@ -1058,8 +1058,7 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
                                  [&](CPlayerMachine& player, std::string& why)
                                  {
                                      std::error_code missing;
-                                     const auto now =
-                                         std::filesystem::last_write_time(ProfilePath(player), missing);
+                                     const auto now = std::filesystem::last_write_time(ProfilePath(player), missing);
                                      why = player.Name() + "'s profile was not written after the match";
                                      return !missing && now != (&player == &players.ann ? annSaved : bobSaved);
                                  }));

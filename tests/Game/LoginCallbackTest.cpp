@@ -78,7 +78,8 @@ TEST_F(LoginCallbackTest, ANewAccountTakesTheSignedOutSaveIntoItsOwnFolder)
 
 TEST_F(LoginCallbackTest, AnAccountWithItsOwnSaveKeepsItAndTheRootSaveStaysAsASwitch)
 {
-    const std::string own = rootSave + " ";
+    // The account's own save, another copy of a readable profile.
+    const std::string own = rootSave;
     WriteDocument(Account() + "/Profile.save", own);
 
     EXPECT_EQ(Report(BRSessionStateOpen), BRSessionStateSwitched);
@@ -118,8 +119,8 @@ TEST_F(LoginCallbackTest, AnAccountIdThatIsNotOneSafeFolderNameIsRefused)
         bool safe;
     };
     const SCase cases[] = {
-        {"../x", false}, {"..", false}, {".", false},     {"a/b", false}, {"a\\b", false}, {"", false},
-        {".hidden", false}, {"a b", false}, {"5f3e-0A_b.c", true}, {"player-1", true},
+        {"../x", false}, {"..", false},      {".", false},   {"a/b", false},        {"a\\b", false},
+        {"", false},     {".hidden", false}, {"a b", false}, {"5f3e-0A_b.c", true}, {"player-1", true},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(LoginCallback::IsSafeAccountFolder(c.id), c.safe) << c.id;

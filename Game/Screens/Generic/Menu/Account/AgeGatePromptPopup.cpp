@@ -58,8 +58,8 @@ void CAgeGatePromptPopup::Init(IScreenData* data)
 
     m_pContent = new CBasePositionableObject();
     m_pContent->SetParent(m_pRoot.get());
-    CCompoundSprite* panel = PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager,
-                                                        PopupLayouts::kLayoutFolder, PopupLayouts::kDefaultBackground);
+    CCompoundSprite* panel = PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, PopupLayouts::kLayoutFolder,
+                                                        PopupLayouts::kDefaultBackground);
     panel->SetParent(m_pContent);
     const float hw = panel->GetW() * 0.5f;
     const float hh = panel->GetH() * 0.5f;
@@ -76,8 +76,8 @@ void CAgeGatePromptPopup::Init(IScreenData* data)
     prompt->SetColour(CRGBA(255, 255, 255, 255), 0);
 
     // The entry field: an inset, a clear button over it, and the age inside.
-    CNineSlice* field =
-        UIHelpers::CreateInset(CVec2(0.0f, 10.0f), CVec2(175.0f, 25.0f), m_pTextureManager, "lobby_screen", "recess_blue");
+    CNineSlice* field = UIHelpers::CreateInset(CVec2(0.0f, 10.0f), CVec2(175.0f, 25.0f), m_pTextureManager,
+                                               "lobby_screen", "recess_blue");
     field->SetParent(m_pContent);
     auto* edit = new CColouredButton(m_pInput, "Text_Edit", CVec2(), CVec2(175.0f, 25.0f), false);
     edit->SetColour(200, 200, 200, 0, COLOURED_CORNER_ALL);

@@ -85,8 +85,8 @@ void CAlreadyOnlineScreen::Init(IScreenData* data)
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kTitleFont);
     StartUsingAsset(CAssetBag::ASSET_FONT, PopupLayouts::kBodyFont);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
-    CCompoundSprite* panel = PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager,
-                                                        PopupLayouts::kLayoutFolder, PopupLayouts::kDefaultBackground);
+    CCompoundSprite* panel = PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, PopupLayouts::kLayoutFolder,
+                                                        PopupLayouts::kDefaultBackground);
     panel->SetParent(m_pRoot.get());
     const CVec2 size = panel->GetWH();
 
@@ -106,12 +106,11 @@ void CAlreadyOnlineScreen::Init(IScreenData* data)
 
     // 4. The countdown text, and the spinner beside it for the check.
     const float lower = size.y / 2.0f - 24.0f;
-    m_pCountdownText = PopupLayouts::MakeText(FindFont(PopupLayouts::kBodyFont),
-                                              StringHelper::Format("Retrying in %d", static_cast<int>(m_fCountdown)),
-                                              CVec2(-35.0f, lower), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM,
-                                              m_pRoot.get());
-    m_pSpinner =
-        new CSpinner(m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr);
+    m_pCountdownText = PopupLayouts::MakeText(
+        FindFont(PopupLayouts::kBodyFont), StringHelper::Format("Retrying in %d", static_cast<int>(m_fCountdown)),
+        CVec2(-35.0f, lower), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_BOTTOM, m_pRoot.get());
+    m_pSpinner = new CSpinner(m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel")
+                                                : nullptr);
     m_pSpinner->SetParent(m_pRoot.get());
     m_pSpinner->SetXY(CVec2(45.0f, lower - 12.0f));
     m_pSpinner->SetScale(0.5f, 0.5f);

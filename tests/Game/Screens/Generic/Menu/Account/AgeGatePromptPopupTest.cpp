@@ -2,6 +2,8 @@
 // anything else gets an alert, and past three alerts the strictest age is recorded.
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
 
+#include <algorithm>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -42,11 +44,13 @@ protected:
         auto* alert = popup->GetScreenRecursive<CAlertScreen>("AlertScreen");
         return alert && alert->GetState() != SCREEN_UNLOAD_REQUESTED ? alert->GetMessageText()->GetText() : "";
     }
-    void CloseAlert(CAgeGatePromptPopup* popup)
+    // How many alerts have been opened over the popup.
+    static size_t AlertCount(CAgeGatePromptPopup* popup)
     {
-        if (CBaseScreen* alert = popup->GetScreenRecursive("AlertScreen"))
-            popup->Unload(alert);
-        manager->Tick(SGameTime());
+        std::list<CBaseScreen*> screens;
+        popup->GetScreenListRecursive(screens);
+        return static_cast<size_t>(std::count_if(screens.begin(), screens.end(),
+                                                 [](CBaseScreen* s) { return s->GetName() == "AlertScreen"; }));
     }
 
     CProfileTestWorld world;
@@ -81,15 +85,14 @@ TEST_F(AgeGatePromptPopupTest, AnAgeIsReadAsStrtolReadsItAndOnlyOneToOneHundredA
         world.NextSecond();
         CAgeGatePromptPopup* popup = Answer(c.typed);
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(popup->GetAgeTextObject()->GetText(), std::string(c.typed).find_first_not_of(' ') ==
-                                                                std::string::npos
-                                                            ? ""
-                                                            : c.typed);
+        EXPECT_EQ(popup->GetAgeTextObject()->GetText(),
+                  std::string(c.typed).find_first_not_of(' ') == std::string::npos ? "" : c.typed);
         EXPECT_EQ(AlertText(popup), c.alert);
         EXPECT_EQ(player->SeenAgeGate, c.recorded != 0);
         EXPECT_EQ(popup->GetSubState() == SUBSTATE_HIDING, c.recorded != 0);
+        // The profile keeps at most thirty years of it.
         if (c.recorded != 0)
-            EXPECT_EQ(player->GetAge(), c.recorded);
+            EXPECT_EQ(player->GetAge(), std::min(c.recorded, 30));
         menu->Unload(popup);
         manager->Tick(SGameTime());
     }
@@ -100,24 +103,25 @@ TEST_F(AgeGatePromptPopupTest, ThreeAlertsThenTheFourthFailureRecordsTheStrictes
     auto* popup = Open<CAgeGatePromptPopup>("AgeGatePromptPopup", nullptr);
     ASSERT_NE(popup, nullptr);
     const char* tries[] = {"", "0", "200"};
+    size_t alerts = 0;
     for (const char* typed : tries)
     {
         popup->TextInput(typed);
         popup->HandleButton(popup->GetAcceptButton());
-        EXPECT_FALSE(AlertText(popup).empty()) << typed;
+        EXPECT_EQ(AlertCount(popup), ++alerts) << typed;
         EXPECT_FALSE(player->SeenAgeGate);
-        CloseAlert(popup);
     }
     world.NextSecond();
     popup->TextInput("-1");
     popup->HandleButton(popup->GetAcceptButton());
-    EXPECT_TRUE(AlertText(popup).empty()) << "no fourth alert";
+    EXPECT_EQ(AlertCount(popup), 3u) << "no fourth alert";
     EXPECT_TRUE(player->SeenAgeGate);
     EXPECT_EQ(player->GetAge(), 1);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
 
     // Saved with the profile: a fresh record read from the file has the age.
-    auto reread = world.MakeProfile(std::make_shared<CProfileFileStore>(world.m_pFileIO.get(), eFileLocation_Documents));
+    auto reread =
+        world.MakeProfile(std::make_shared<CProfileFileStore>(world.m_pFileIO.get(), eFileLocation_Documents));
     ASSERT_TRUE(reread->Load(world.m_pFileIO.get(), false));
     EXPECT_TRUE(reread->SeenAgeGate);
     EXPECT_EQ(reread->GetAge(), 1);

@@ -99,21 +99,26 @@ TEST_F(AlreadyOnlineScreenTest, TheCheckTimerComesFromTheSettingsWhenAboveZeroEl
         float seconds;
     };
     const SCase cases[] = {
-        {R"({"check_timer_seconds": 2.5})", 2.5f}, {R"({"check_timer_seconds": 4})", 4.0f},
-        {R"({})", 10.0f},                          {R"({"check_timer_seconds": 0})", 10.0f},
-        {R"({"check_timer_seconds": -5})", 10.0f}, {R"({"check_timer_seconds": "3"})", 10.0f},
+        {R"({"check_timer_seconds": 2.5})", 2.5f},
+        {R"({"check_timer_seconds": 4})", 4.0f},
+        {R"({})", 10.0f},
+        {R"({"check_timer_seconds": 0})", 10.0f},
+        {R"({"check_timer_seconds": -5})", 10.0f},
+        {R"({"check_timer_seconds": "3"})", 10.0f},
         {R"("not an object")", 10.0f},
     };
     for (const SCase& c : cases)
     {
         SetCheckTimer(nlohmann::json::parse(c.settings));
-        CRecordingAlreadyOnlineScreen screen(hold->GetGamePointers());
-        EXPECT_FLOAT_EQ(screen.get_retry_timer_limit(), c.seconds) << c.settings;
-        EXPECT_FLOAT_EQ(screen.GetCountdown(), c.seconds) << c.settings;
+        auto* screen = OpenScreen();
+        EXPECT_FLOAT_EQ(screen->get_retry_timer_limit(), c.seconds) << c.settings;
+        EXPECT_FLOAT_EQ(screen->GetCountdown(), c.seconds) << c.settings;
+        hold->m_pScreenManager->Unload(screen);
+        hold->m_pScreenManager->Tick(SGameTime());
     }
     hold->SetServerSettingsDocument({{"settings", nlohmann::json::object()}});
-    CRecordingAlreadyOnlineScreen missing(hold->GetGamePointers());
-    EXPECT_FLOAT_EQ(missing.get_retry_timer_limit(), 10.0f);
+    auto* missing = OpenScreen();
+    EXPECT_FLOAT_EQ(missing->get_retry_timer_limit(), 10.0f);
 }
 
 TEST_F(AlreadyOnlineScreenTest, TheCountdownShowsTheWholeSecondsLeftThenChecksOnce)

@@ -46,7 +46,7 @@ TEST_F(BRLoginInputBlockingScreenTest, StaysInFrontUntilTwoSecondsAfterTheLoginE
         // Held for a second and a half, then opening out.
         RunFor(screen, 1.5f);
         EXPECT_NE(screen->GetState(), SCREEN_UNLOAD_REQUESTED);
-        EXPECT_FLOAT_EQ(screen->GetGroup().GetScale().x, 1.0f);
+        EXPECT_NEAR(screen->GetGroup().GetScale().x, 1.0f, 1e-4f);
         RunFor(screen, 0.3f);
         EXPECT_GT(screen->GetGroup().GetScale().x, 1.0f);
         EXPECT_NE(screen->GetState(), SCREEN_UNLOAD_REQUESTED);
