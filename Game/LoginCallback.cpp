@@ -78,9 +78,17 @@ void LoginCallback::operator()(BRSession* session, BRSessionState state, const B
     // afresh until its cloud save arrives, so one account's progress is never saved as another's.
     if (folderChanged)
     {
-        if (!profile->DoesSaveFileExist(files))
+        if (profile->DoesSaveFileExist(files))
+        {
+            profile->Load(files, true);
+        }
+        else
+        {
+            // A fresh record that the account's first save may write.
             profile->InternalReset();
-        profile->Load(files, true);
+            profile->TakeOverSaveFile();
+            profile->Validate();
+        }
         profile->Apply();
         // Valid again once the online mark says no other device holds the account.
         profile->InvalidateProfile();
