@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Game/GameSystemPointers.h"
@@ -22,6 +24,8 @@
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
+
+using namespace match_window;
 
 namespace
 {
