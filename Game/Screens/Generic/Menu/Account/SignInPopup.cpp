@@ -17,8 +17,7 @@ public:
     {
         if (m_pEvents)
             CEventManager::SendEvent(m_pEvents,
-                                     new CSimulateMenuButtonPressEvent(
-                                         "ZelkLogin", "SignInPopup:" + (m_sOrigin.empty() ? "UNKNOWN" : m_sOrigin)));
+                                     new CSimulateMenuButtonPressEvent("ZelkLogin", "SignInPopup:" + m_sOrigin));
     }
     void No() override {}
 
