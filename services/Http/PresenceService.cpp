@@ -12,8 +12,8 @@ void CPresenceService::Register(CApiServer& server)
 {
     server.AddSessionOperation("/user/online", [this](const nlohmann::json& request, const std::string& session)
                                { return MarkOnline(request, session); });
-    server.AddSessionOperation("/user/online/check", [this](const nlohmann::json& request, const std::string&)
-                               { return OnlineCheck(request); });
+    server.AddSessionOperation("/user/online/check", [this](const nlohmann::json& request, const std::string& session)
+                               { return OnlineCheck(request, session); });
     server.AddSessionOperation("/user/online/gamestate",
                                [this](const nlohmann::json&, const std::string&) { return GameStates(); });
     server.AddSessionOperation("/user/search",
@@ -39,18 +39,19 @@ SUserReply CPresenceService::MarkOnline(const nlohmann::json& request, const std
         {{"online", {{"hasSession", duration > 0}, {"sessionID", sessionID}, {"expiresIn", duration}}}});
 }
 
-SUserReply CPresenceService::OnlineCheck(const nlohmann::json& request)
+SUserReply CPresenceService::OnlineCheck(const nlohmann::json& request, const std::string& session)
 {
     std::string brapiID;
     if (!ServiceReply::ReadText(request, "brapiID", brapiID))
         return ServiceReply::BadRequest("The check needs a brapiID");
+    const bool own = !brapiID.empty() && m_users.SessionUserID(session) == brapiID;
     nlohmann::json online = {{"hasSession", false}, {"sessionID", ""}, {"expiresIn", 0}, {"gamestate", ""}};
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_marks.find(brapiID);
     const int64_t now = m_nowMs();
     if (found != m_marks.end() && found->second.expiresMs > now)
         online = {{"hasSession", true},
-                  {"sessionID", found->second.sessionID},
+                  {"sessionID", own ? found->second.sessionID : std::string()},
                   {"expiresIn", found->second.expiresMs - now},
                   {"gamestate", found->second.gamestate}};
     return ServiceReply::Ok({{"online", online}});

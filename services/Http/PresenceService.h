@@ -25,7 +25,9 @@ public:
     void Register(CApiServer& server);
 
     SUserReply MarkOnline(const nlohmann::json& request, const std::string& session);
-    SUserReply OnlineCheck(const nlohmann::json& request);
+    // Whether a player is online; the session id the player marked goes only to that player (it is
+    // what the player's own client compares), never to someone else asking.
+    SUserReply OnlineCheck(const nlohmann::json& request, const std::string& session);
     SUserReply GameStates();
     SUserReply Search(const nlohmann::json& request);
 

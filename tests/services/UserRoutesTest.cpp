@@ -1,6 +1,7 @@
 // test-labels: threads
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -169,4 +170,33 @@ TEST_F(UserRoutesTest, UsersInTheDataFolderOutliveARestartAndOnlyTheOwnerReadsTh
     std::ifstream kept(folder.Path() / "services.sqlite");
     std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, kGarbage);
+}
+
+TEST_F(UserRoutesTest, AnOnlineCheckTellsOnlyThePlayerThemselfTheSessionTheyMarked)
+{
+    std::array<std::string, 2> sessions;
+    std::array<std::string, 2> ids;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        nlohmann::json create = Identity(std::to_string(100 + i));
+        create["username"] = "Player" + std::to_string(i);
+        ASSERT_EQ(Call("/user/create/steam", create).first, 200);
+        auto [status, login] = Call("/user/login/steam", Identity(std::to_string(100 + i)));
+        ASSERT_EQ(status, 200);
+        sessions[i] = login["session"]["sessionID"];
+        ids[i] = login["user"]["brapiID"];
+    }
+    const nlohmann::json mark = {{"sessionID", sessions[0]}, {"gamestate", "menu"}, {"duration", 60000}};
+    ASSERT_EQ(Call("/user/online", mark, sessions[0]).first, 200);
+
+    auto [ownStatus, own] = Call("/user/online/check", {{"brapiID", ids[0]}}, sessions[0]);
+    ASSERT_EQ(ownStatus, 200);
+    EXPECT_EQ(own["online"]["hasSession"], true);
+    EXPECT_EQ(own["online"]["sessionID"], sessions[0]) << "the player's own client compares it with its session";
+
+    auto [otherStatus, other] = Call("/user/online/check", {{"brapiID", ids[0]}}, sessions[1]);
+    ASSERT_EQ(otherStatus, 200);
+    EXPECT_EQ(other["online"]["hasSession"], true);
+    EXPECT_EQ(other["online"]["gamestate"], "menu");
+    EXPECT_EQ(other["online"]["sessionID"], "") << "another player's session would let the asker act as them";
 }
