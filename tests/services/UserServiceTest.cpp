@@ -40,11 +40,13 @@ TEST_F(UserServiceTest, MarkedPlayerIsSeenOnlineInItsGameStateUntilTheMarkLapses
     EXPECT_EQ(marked.response.online.sessionID, "presence-1");
     EXPECT_EQ(marked.response.online.expiresIn, 90000u);
 
+    EXPECT_EQ(Check(ann.brapiID).response.online.sessionID, "presence-1") << "Ann's own check names her mark";
+
     PlayAs(bob);
     SServiceOutcome<BRResponseUserOnlineCheck> seen = Check(ann.brapiID);
     ASSERT_FALSE(seen.error.has_value());
     EXPECT_TRUE(seen.response.online.hasSession);
-    EXPECT_EQ(seen.response.online.sessionID, "presence-1");
+    EXPECT_EQ(seen.response.online.sessionID, "") << "another player's mark is not Bob's to hold";
     EXPECT_EQ(seen.response.online.gamestate, "arena");
     EXPECT_EQ(seen.response.online.expiresIn, 90000u);
     EXPECT_FALSE(Check(bob.brapiID).response.online.hasSession) << "Bob never marked himself";
