@@ -67,6 +67,11 @@ std::unique_ptr<Action> ForceSuccess(std::unique_ptr<Action> child)
 
 BRFileClientImpl::~BRFileClientImpl() = default;
 
+CBaseFileIO* SBRFileClientBlackboard::CurrentFileIO(CBaseFileIO* madeWith) const
+{
+    return m_Client ? m_Client->GetFileIO() : madeWith;
+}
+
 bool BRFileClientImpl::Initialise(CBaseFileIO* fileIO, CEventManager* eventManager)
 {
     // The client is one for the process; a game that starts after another hands it its own file

@@ -25,10 +25,13 @@ class Action;
 struct SBRFileClientBlackboard : public SBRErrorBlackboard
 {
     BRFileClientImpl* m_Client = nullptr; // owner; re-drives the tree
-    int32_t m_Operation = 0;              // 0 download, 1 upload, 2 conflict check without upload
-    std::string m_Url;                    // a URL download's address, else empty
-    std::string m_AppIDText;              // decimal id of the owner application
-    std::string m_UserID;                 // the file owner's service id; may be empty
+    // The file access to store through now: the client's current one (a game that started after
+    // the transfer did hands over its own), else the one the action was made with.
+    CBaseFileIO* CurrentFileIO(CBaseFileIO* madeWith) const;
+    int32_t m_Operation = 0; // 0 download, 1 upload, 2 conflict check without upload
+    std::string m_Url;       // a URL download's address, else empty
+    std::string m_AppIDText; // decimal id of the owner application
+    std::string m_UserID;    // the file owner's service id; may be empty
     std::string m_FileName;
     std::string m_SavePath;       // local folder of the file
     std::string m_AppendSavePath; // suffix of the stored copy: empty, or ".theirs" in a conflict

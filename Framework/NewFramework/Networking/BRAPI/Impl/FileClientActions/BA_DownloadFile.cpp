@@ -75,10 +75,11 @@ bool BA_DownloadFile::SendsPostData() const
 
 void BA_DownloadFile::HandleMessage()
 {
+    CBaseFileIO* files = m_pBlackboard->CurrentFileIO(m_pFileIO);
     // The copy.
     const std::string localPath = LocalPath();
     const BRMessageResponseFile& response = m_pBlackboard->m_Response;
-    const bool exists = m_pFileIO && m_pFileIO->FileExists(localPath, m_pFileIO->m_cachePolicy);
+    const bool exists = files && files->FileExists(localPath, files->m_cachePolicy);
 
     // Not modified: the copy stands, when there is one.
     if (response.notModified)
@@ -108,7 +109,7 @@ void BA_DownloadFile::HandleMessage()
 
     // The new copy, written beside the old one and put in place only when complete.
     std::unique_ptr<IFile> file =
-        m_pFileIO ? m_pFileIO->OpenFile(localPath, m_pFileIO->m_cachePolicy, eFileOpenMode_Write) : nullptr;
+        files ? files->OpenFile(localPath, files->m_cachePolicy, eFileOpenMode_Write) : nullptr;
     if (!file)
         throw std::runtime_error("Failed to open file for storing downloaded data");
     const std::string content =

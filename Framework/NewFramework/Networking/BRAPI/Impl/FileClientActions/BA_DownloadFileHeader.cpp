@@ -42,10 +42,11 @@ bool BA_DownloadFileHeader::IsRendered() const
 
 void BA_DownloadFileHeader::HandleMessage()
 {
+    CBaseFileIO* files = m_pBlackboard->CurrentFileIO(m_pFileIO);
     // The local copy and what the cache knows of it.
     const std::string localPath = m_pBlackboard->m_SavePath + "/" + m_pBlackboard->m_FileName;
     const BRFileClientImpl::FileMetaData* cached = m_pBlackboard->m_Client->FindCachedFile(localPath);
-    const bool fileExists = m_pFileIO && m_pFileIO->FileExists(localPath, m_pFileIO->m_cachePolicy);
+    const bool fileExists = files && files->FileExists(localPath, files->m_cachePolicy);
     const std::string& serverEtag = m_pBlackboard->m_Response.storage.etag;
 
     // For the game's conflict reports.

@@ -21,6 +21,7 @@ void BA_ResolveConflict::Start(BehaviourTree::IBlackboard* blackboard)
 {
     // The two copies.
     auto* transfer = static_cast<SBRFileClientBlackboard*>(blackboard);
+    CBaseFileIO* files = transfer->CurrentFileIO(m_pFileIO);
     m_status = BehaviourTree::Running;
     const std::string localPath = transfer->m_SavePath + "/" + transfer->m_FileName;
     const std::string serverPath = localPath + transfer->m_AppendSavePath;
@@ -30,13 +31,13 @@ void BA_ResolveConflict::Start(BehaviourTree::IBlackboard* blackboard)
     case BRCONFLICT_KEEP_LOCAL:
         // The server's copy is no longer needed.
         m_status = BehaviourTree::Success;
-        if (m_pFileIO && m_pFileIO->FileExists(serverPath, m_pFileIO->m_cachePolicy))
-            m_pFileIO->FileDelete(serverPath, m_pFileIO->m_cachePolicy);
+        if (files && files->FileExists(serverPath, files->m_cachePolicy))
+            files->FileDelete(serverPath, files->m_cachePolicy);
         break;
     case BRCONFLICT_TAKE_SERVER:
         // The server's copy becomes the local one; a missing copy or failed rename changes nothing.
-        if (m_pFileIO && m_pFileIO->FileExists(serverPath, m_pFileIO->m_cachePolicy) &&
-            m_pFileIO->FileRename(serverPath, localPath, m_pFileIO->m_cachePolicy) && transfer->m_Client)
+        if (files && files->FileExists(serverPath, files->m_cachePolicy) &&
+            files->FileRename(serverPath, localPath, files->m_cachePolicy) && transfer->m_Client)
         {
             transfer->m_Client->SetCachedFile(localPath, transfer->m_Response.storage.etag,
                                               calc_brdatahash_v1(transfer->m_Response.storage.data));

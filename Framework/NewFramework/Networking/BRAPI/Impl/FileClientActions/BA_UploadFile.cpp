@@ -73,6 +73,7 @@ std::string BA_UploadFile::GetUrl() const
 
 void BA_UploadFile::HandleMessage()
 {
+    CBaseFileIO* files = m_pBlackboard->CurrentFileIO(m_pFileIO);
     // The service did not store the file: the local copy and the cache still describe what the
     // server held before, so the next header check stays truthful.
     if (!m_pBlackboard->m_Response.storage.success)
@@ -83,7 +84,7 @@ void BA_UploadFile::HandleMessage()
     // The local copy, never with the conflict suffix.
     const std::string localPath = m_pBlackboard->m_SavePath + "/" + m_pBlackboard->m_FileName;
     std::unique_ptr<IFile> file =
-        m_pFileIO ? m_pFileIO->OpenFile(localPath, m_pFileIO->m_cachePolicy, eFileOpenMode_Write) : nullptr;
+        files ? files->OpenFile(localPath, files->m_cachePolicy, eFileOpenMode_Write) : nullptr;
     if (!file)
         throw std::runtime_error("Unable to open file for caching uploaded data");
     // The bytes as sent.

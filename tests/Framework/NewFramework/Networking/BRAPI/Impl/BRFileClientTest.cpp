@@ -443,3 +443,27 @@ TEST_F(BRFileClientTest, AutoResolverAnswersAtOnce)
     resolver("p", "f.mine", "f.theirs", nullptr);
     EXPECT_EQ(answers, (std::vector<int>{BRCONFLICT_TAKE_SERVER}));
 }
+
+TEST_F(BRFileClientTest, AGameStartedAfterAnotherStoresThroughItsOwnFileAccess)
+{
+    // The client lives as long as the process; the first game's file access goes with that game.
+    // The next game's transfers must land where the next game's file access says, never through
+    // the gone one.
+    CScopedEnv secondCache{"XDG_CACHE_HOME", (root / "cache2").c_str()};
+    auto secondGame = std::make_unique<OSXFileIO>();
+    files.reset();
+    ASSERT_TRUE(BRFileClient::s_Instance.Initialise(secondGame.get(), nullptr));
+
+    SDone done;
+    ASSERT_TRUE(Fetch("table.json", done));
+    Answer(200, "[4]", {{"etag", "\"9\""}});
+    ASSERT_TRUE(done.called);
+    EXPECT_TRUE(done.success);
+    const std::string stored = "cache2/kesh5/" + Key("table.json");
+    EXPECT_TRUE(std::filesystem::exists(root / stored)) << stored;
+    EXPECT_EQ(ReadCache(Key("table.json")), "") << "written below the first game's cache folder";
+
+    // The same game handing the same access again changes nothing.
+    EXPECT_TRUE(BRFileClient::s_Instance.Initialise(secondGame.get(), nullptr));
+    EXPECT_EQ(BRFileClient::s_Instance.GetCachedFileEtag(Key("table.json")), "\"9\"");
+}

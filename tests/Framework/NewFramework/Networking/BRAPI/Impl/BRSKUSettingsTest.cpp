@@ -6,15 +6,21 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettingsImpl.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
+#include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
@@ -183,5 +189,110 @@ TEST_F(BRSKUSettingsReadTest, PollResetsTheRetryCountBeforeItsAttempt)
     EXPECT_EQ(settings->GetRetryCount(), 0u);
     EXPECT_FALSE(settings->IsPendingRetry());
     EXPECT_FALSE(settings->HasCachedData());
+}
+
+// The settings are one for the process while games come and go: a download one game started may
+// be answered after that game has gone and the next one has started.
+class BRSKUSettingsHandOverTest : public ::testing::Test
+{
+protected:
+    static constexpr char kSigningKey[] = "F00DFACE12345678";
+
+    void SetUp() override
+    {
+        CLogging::DestroySingleton();
+        REZodedudad::DestroyInstance();
+        BRManager::ResetForTests();
+        BRFileClient::ResetForTests();
+        BRSKUSettings::ResetForTests();
+        SetClock(&clock);
+        SBREndpointSettings endpoints;
+        endpoints.apiBase[BRCLUSTER_LIVE] = "https://api.test";
+        endpoints.liveStatic = "https://files.test";
+        BREndpoints::SetSettings(endpoints);
+        br_set_http_interface(&http);
+        root.WriteFile("Assets/.keep", "");
+    }
+    void TearDown() override
+    {
+        BRSKUSettings::ResetForTests();
+        BRFileClient::ResetForTests();
+        BRManager::ResetForTests();
+        br_set_http_interface(nullptr);
+        BREndpoints::SetSettings(SBREndpointSettings());
+        SetClock(nullptr);
+        REZodedudad::DestroyInstance();
+        CLogging::DestroySingleton();
+        CCore::ResetForTests();
+    }
+
+    // A game's start as far as the settings see it: its file access and events, handed to the
+    // file client and the settings.
+    struct SGame
+    {
+        std::unique_ptr<OSXFileIO> files = std::make_unique<OSXFileIO>();
+        CEventManager events;
+        IBasePointers pointers;
+        SGame() { pointers.m_pFileIO = files.get(), pointers.m_pEventManager = &events; }
+    };
+    bool Start(SGame& game)
+    {
+        BRManager::GetManager()->Initialise(2, 43, kSigningKey, BRCLUSTER_LIVE, game.files.get(), nullptr, nullptr,
+                                            "osx", {});
+        EXPECT_TRUE(BRFileClient::s_Instance.Initialise(game.files.get(), &game.events));
+        return BRSKUSettings::GetInstance()->Initialise(&game.pointers, 2, 43, {"1.0"}, "Assets/JSON/", {});
+    }
+    static std::string SignedMap()
+    {
+        const std::string data = R"({"1.0":{"branch":"b7"}})";
+        return nlohmann::json({{"error", nullptr}, {"data", data}, {"sig", hmac_sha1(kSigningKey, data, 64)}}).dump();
+    }
+
+    CManualClock clock{0.0, 1700000000};
+    CScriptedHttp http;
+    CTempDir root;
+    CScopedEnv resources{"KESH5_RESOURCES", root.Path().c_str()};
+    CScopedEnv dataHome{"XDG_DATA_HOME", (root / "data").c_str()};
+};
+
+TEST_F(BRSKUSettingsHandOverTest, AnAnswerAfterTheNextGameStartedIsReadThroughTheNextGamesFileAccess)
+{
+    CScopedEnv firstCache{"XDG_CACHE_HOME", (root / "cache1").c_str()};
+    auto first = std::make_unique<SGame>();
+    ASSERT_TRUE(Start(*first));
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_NE(http.sent[0].request.m_sURL.find("/appdocs/2/appdocs/skuBranch"), std::string::npos);
+
+    // The first game goes while its download runs; the next starts before the answer.
+    BRSKUSettings::GetInstance()->ReleaseGameAccess(first->files.get());
+    first.reset();
+    CScopedEnv secondCache{"XDG_CACHE_HOME", (root / "cache2").c_str()};
+    SGame second;
+    EXPECT_FALSE(Start(second)) << "a download still runs, so no second cycle starts";
+    ASSERT_EQ(http.sent.size(), 1u);
+
+    http.Reply(0, 200, SignedMap());
+    // The map was stored and read back through the second game's files, so the branch's settings
+    // file is asked for next.
+    ASSERT_EQ(http.sent.size(), 2u);
+    EXPECT_NE(http.sent[1].request.m_sURL.find(BRSKUSettingsImpl::ConstructFileID(2, 43, "b7") + ".json"),
+              std::string::npos)
+        << http.sent[1].request.m_sURL;
+    http.Reply(1, 404, "");
+}
+
+TEST_F(BRSKUSettingsHandOverTest, AnAnswerWithNoGameLeftReadsAndAnnouncesNothing)
+{
+    CScopedEnv cache{"XDG_CACHE_HOME", (root / "cache").c_str()};
+    auto game = std::make_unique<SGame>();
+    ASSERT_TRUE(Start(*game));
+    ASSERT_EQ(http.sent.size(), 1u);
+    BRSKUSettings::GetInstance()->ReleaseGameAccess(game->files.get());
+    // The file client still holds the game's access (it is handed over only by the next game), so
+    // the game stays alive for the store; only the settings must not read through it.
+    CCaptureLog log;
+    http.Reply(0, 200, SignedMap());
+    EXPECT_EQ(http.sent.size(), 1u) << "nothing was read, so no settings file was asked for";
+    EXPECT_TRUE(log.HasLineContaining("Failed to open sku build map file"));
 }
 } // namespace
