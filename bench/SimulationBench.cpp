@@ -319,8 +319,8 @@ void BM_SideStepUpgraded(benchmark::State& state)
 // Tier (c) as a late game has it: 80 upgraded towers lining the path under rate and range buffs,
 // whose projectiles, effects, areas and chains keep about 5,000 tasks alive, at the quib count
 // given (2,000 for the tier; the other counts give the growth in quibs).
-constexpr float kLateGameBoost = 7.0f;
-constexpr float kLateGameQuibHealth = 12.0f;
+constexpr float kLateGameBoost = 15.0f;
+constexpr float kLateGameQuibHealth = 24.0f;
 void BM_SideStepLateGame(benchmark::State& state)
 {
     SideStep(
