@@ -72,6 +72,7 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pTournamentIndex->Register(server);
     m_pOpenSeasons = std::make_unique<COpenSeasonService>(server.Users(), server.Database(), *m_pBank, nowMs);
     m_pOpenSeasons->Register(server);
+    m_pOpenSeasons->SetTournamentDocuments([index = m_pTournamentIndex.get()] { return index->Documents(); });
     // Tournaments are found by the same search as matches.
     m_pMatchIndex->AddIndex(CTournamentIndex::kIndex,
                             [index = m_pTournamentIndex.get()] { return index->Documents(); });

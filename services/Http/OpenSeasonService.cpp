@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "Http/ApiServer.h"
 #include "Http/BankService.h"
@@ -97,6 +98,7 @@ void COpenSeasonService::SetSeasons(const nlohmann::json& specialEvents)
                 open.startTime = ReadUnsigned(item, "startTime", 0);
                 open.endTime = ReadUnsigned(item, "endTime", 0);
                 open.maximumPlayers = ReadUnsigned(stages[0], "maxPlayerCount", 0);
+                open.stageCount = stages.size();
                 const nlohmann::json bands = item.contains("stagedEntry") ? item["stagedEntry"] : nlohmann::json();
                 for (const nlohmann::json& band : bands.is_array() ? bands : nlohmann::json::array())
                     open.bands.push_back({ReadUnsigned(band, "startTime", 0), ReadUnsigned(band, "endTime", 0),
@@ -161,17 +163,77 @@ bool COpenSeasonService::ReadIds(const nlohmann::json& request, std::string& sea
            seasonID.find('|') == std::string::npos && openID.find('|') == std::string::npos;
 }
 
+void COpenSeasonService::SetTournamentDocuments(std::function<std::vector<nlohmann::json>()> documents)
+{
+    m_tournamentDocuments = std::move(documents);
+}
+
+nlohmann::json COpenSeasonService::StageTournament(const nlohmann::json& document, uint64_t now)
+{
+    const nlohmann::json open = document.is_object() && document.contains("open") ? document["open"] : nlohmann::json();
+    const auto completedKey = document.is_object() ? document.find("completed") : document.end();
+    const bool completed = document.is_object() && completedKey != document.end() && completedKey->is_boolean() &&
+                           completedKey->get<bool>();
+    const uint64_t startAt = ReadUnsigned(document, "startAt", 0);
+    const char* state = completed ? "Complete" : startAt != 0 && startAt <= now ? "Active" : "WaitingForStartTime";
+    return {{"id", ReadString(document, "id")},
+            {"completed", completed},
+            {"nextTournament", ReadString(open, "nextTournament")},
+            {"startAt", startAt},
+            {"tournamentState", state},
+            {"playerCount", ReadUnsigned(document, "playerCount", 0)}};
+}
+
+nlohmann::json COpenSeasonService::StagesOf(const std::string& seasonID, const std::string& openID, uint64_t stageCount,
+                                            uint64_t now) const
+{
+    if (!m_tournamentDocuments)
+        return nlohmann::json::array();
+    // Each stage's tournaments by their index in it; the document order breaks ties.
+    std::vector<std::vector<std::pair<uint64_t, nlohmann::json>>> stages(stageCount);
+    bool any = false;
+    for (const nlohmann::json& document : m_tournamentDocuments())
+    {
+        const nlohmann::json open =
+            document.is_object() && document.contains("open") ? document["open"] : nlohmann::json();
+        if (ReadString(open, "seasonId") != seasonID || ReadString(open, "openId") != openID)
+            continue;
+        const auto stage = open.find("stage");
+        const auto index = open.find("index");
+        if (stage == open.end() || index == open.end() || !stage->is_number_integer() || !index->is_number_integer() ||
+            stage->get<int64_t>() < 0 || index->get<int64_t>() < 0 || stage->get<uint64_t>() >= stageCount)
+            continue;
+        stages[stage->get<uint64_t>()].emplace_back(index->get<uint64_t>(), StageTournament(document, now));
+        any = true;
+    }
+    nlohmann::json view = nlohmann::json::array();
+    if (!any)
+        return view;
+    for (auto& stage : stages)
+    {
+        std::stable_sort(stage.begin(), stage.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        nlohmann::json tournaments = nlohmann::json::array();
+        for (auto& [index, tournament] : stage)
+            tournaments.push_back(std::move(tournament));
+        view.push_back(std::move(tournaments));
+    }
+    return view;
+}
+
 SUserReply COpenSeasonService::View(const nlohmann::json& request)
 {
     std::string seasonID;
     std::string openID;
     if (!ReadIds(request, seasonID, openID))
         return ServiceReply::BadRequest("The request needs a seasonID and an openID of 1 to 64 characters");
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, m_nowMs()));
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string key = OpenKey(seasonID, openID);
     const auto open = m_opens.find(key);
     if (open == m_opens.end())
         return ServiceReply::Ok({{"open", {{"loaded", false}}}});
+    // The index keeps its own lock and never calls back here, so reading it under ours is safe.
+    nlohmann::json stages = StagesOf(seasonID, openID, open->second.stageCount, now);
     nlohmann::json players = nlohmann::json::array();
     const auto entries = m_entries.find(key);
     int64_t place = 0;
@@ -185,7 +247,7 @@ SUserReply COpenSeasonService::View(const nlohmann::json& request)
     }
     return ServiceReply::Ok({{"open",
                               {{"loaded", true},
-                               {"stages", nlohmann::json::array()},
+                               {"stages", std::move(stages)},
                                {"players", std::move(players)},
                                {"maximumPlayers", open->second.maximumPlayers}}}});
 }

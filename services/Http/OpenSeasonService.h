@@ -25,9 +25,12 @@ class CServiceDatabase;
 // "/tournament/season/open/view" {"seasonID","openID"} answers {"open":{"loaded":true,"stages":[],
 // "players":[{"userID","isNew","score","metadata"}],"maximumPlayers"}} for a scheduled open
 // ("loaded" false for any other): the players in the order they entered, "score" that order from 0,
-// "metadata" a JSON text of "status" ("joined") and "displayName". The double runs no stage
-// tournaments, so "stages" stays empty and the game takes the stage times from its schedule.
-// Any signed request may view.
+// "metadata" a JSON text of "status" ("joined") and "displayName". "stages" holds one list per
+// scheduled stage of the tournaments listed in the tournament index under this open (their
+// "open" names the season, the open, the stage and the index in it), each with every key the game
+// requires: "id", "completed", "nextTournament", "startAt", "tournamentState", "playerCount". The
+// double runs no stage tournaments of its own, so while none is listed "stages" stays empty and
+// the game takes the stage times from its schedule. Any signed request may view.
 //
 // "/tournament/season/open/join" {"seasonID","openID","rank","maxPercentPlayers"} enters the
 // session's account into an open that is running (season strictly inside its window, the open
@@ -56,6 +59,11 @@ public:
     void SetSeasons(const nlohmann::json& specialEvents);
     // Takes the entries from the database.
     void Load();
+    // Where the view finds the open's stage tournaments: the tournament index's documents.
+    void SetTournamentDocuments(std::function<std::vector<nlohmann::json>()> documents);
+    // One stage tournament of the view, from its index document: every key present, a missing or
+    // mistyped one at its empty value, the state worked out from "completed" and "startAt".
+    static nlohmann::json StageTournament(const nlohmann::json& document, uint64_t now);
 
     SUserReply View(const nlohmann::json& request);
     SUserReply Join(const nlohmann::json& request, const std::string& brapiID);
@@ -76,6 +84,7 @@ private:
         uint64_t startTime = 0;
         uint64_t endTime = 0;
         uint64_t maximumPlayers = 0; // the first stage's
+        uint64_t stageCount = 0;
         std::vector<SBand> bands;
     };
     struct SEntry
@@ -89,6 +98,9 @@ private:
     static SBand CurrentBand(const SOpen& open, uint64_t now);
     // Reads the season and open ids; false when either is missing or malformed.
     static bool ReadIds(const nlohmann::json& request, std::string& seasonID, std::string& openID);
+    // The view's "stages": empty when no listed tournament belongs to the open.
+    nlohmann::json StagesOf(const std::string& seasonID, const std::string& openID, uint64_t stageCount,
+                            uint64_t now) const;
     // The refusal, after the player's unspent pay-in went back to it.
     SUserReply RefuseJoin(const std::string& brapiID, const std::string& seasonID, const std::string& openID,
                           const std::string& type, const std::string& reason);
@@ -97,7 +109,8 @@ private:
     CServiceDatabase& m_database;
     CBankService& m_bank;
     std::function<int64_t()> m_nowMs;
-    std::mutex m_mutex;                                   // guards the two maps; taken before the bank's
-    std::map<std::string, SOpen> m_opens;                 // by "<season>|<open>"
-    std::map<std::string, std::vector<SEntry>> m_entries; // by "<season>|<open>", in the order of joining
+    std::function<std::vector<nlohmann::json>()> m_tournamentDocuments; // set once, before serving
+    std::mutex m_mutex;                                                 // guards the two maps; taken before the bank's
+    std::map<std::string, SOpen> m_opens;                               // by "<season>|<open>"
+    std::map<std::string, std::vector<SEntry>> m_entries;               // by "<season>|<open>", in the order of joining
 };

@@ -248,6 +248,79 @@ TEST_F(OpenSeasonServiceTest, JoinsTheDoubleRefuses)
     EXPECT_FALSE(View("Broken", "B1").loaded) << "a season the game ignores is not run";
 }
 
+TEST_F(OpenSeasonServiceTest, TheViewListsTheOpensStageTournamentsWithEveryKeyTheGameRequires)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const int64_t now = NowMs();
+    // Tournaments listed in the index under an open: the stage and the index in it from "open".
+    const auto list = [&](const std::string& open, int stage, int index, nlohmann::json extra)
+    {
+        nlohmann::json payload = {{"creator", ann.brapiID},
+                                  {"open", {{"seasonId", "S1"}, {"openId", open}, {"stage", stage}, {"index", index}}}};
+        payload.update(extra);
+        const auto [status, reply] =
+            Call("/utility/es/create", {{"index", "tournaments"}, {"payload", payload}}, ann.session);
+        EXPECT_EQ(status, 200) << reply.dump();
+        return reply["document"]["id"].get<std::string>();
+    };
+    EXPECT_TRUE(View("S1", "O2").stages.empty()) << "nothing listed yet";
+    // Stage 0's second tournament is listed first; it has ended and names the final.
+    const std::string second = list(
+        "O2", 0, 1,
+        {{"completed", true},
+         {"playerCount", 8},
+         {"startAt", now - kHourMs},
+         {"open", {{"seasonId", "S1"}, {"openId", "O2"}, {"stage", 0}, {"index", 1}, {"nextTournament", "final"}}}});
+    // Stage 0's first, started and running, without a player count or a next tournament.
+    const std::string first = list("O2", 0, 0, {{"completed", false}, {"startAt", now - kHourMs}});
+    // Stage 1's, not started, with no keys but its place.
+    const std::string last = list("O2", 1, 0, nlohmann::json::object());
+    // Not of this open, or past its two stages: left out.
+    list("O1", 0, 0, {{"completed", false}});
+    list("O2", 2, 0, {{"completed", false}});
+    list("O2", -1, 0, {{"completed", false}});
+
+    // Every key is in each tournament of the double's answer.
+    const auto [status, raw] =
+        Call("/tournament/season/open/view", {{"seasonID", "S1"}, {"openID", "O2"}}, ann.session);
+    ASSERT_EQ(status, 200) << raw.dump();
+    const nlohmann::json stages = raw["open"]["stages"];
+    ASSERT_EQ(stages.size(), 2u) << "one list per scheduled stage";
+    for (const nlohmann::json& stage : stages)
+        for (const nlohmann::json& tournament : stage)
+            for (const char* key : {"id", "completed", "nextTournament", "startAt", "tournamentState", "playerCount"})
+                EXPECT_TRUE(tournament.contains(key)) << key << " in " << tournament.dump();
+
+    // And the game reads them all.
+    PlayAs(ann);
+    const BRResponseTournamentSeasonOpen open = View("S1", "O2");
+    ASSERT_EQ(open.stages.size(), 2u);
+    ASSERT_EQ(open.stages[0].tournaments.size(), 2u);
+    ASSERT_EQ(open.stages[1].tournaments.size(), 1u);
+    const BRResponseTournamentSeasonOpenStageTournament& running = open.stages[0].tournaments[0];
+    EXPECT_EQ(running.id, first) << "by their index in the stage";
+    EXPECT_FALSE(running.completed);
+    EXPECT_EQ(running.nextTournament, "");
+    EXPECT_EQ(running.playerCount, 0u);
+    EXPECT_EQ(running.tournamentState, "Active");
+    const BRResponseTournamentSeasonOpenStageTournament& ended = open.stages[0].tournaments[1];
+    EXPECT_EQ(ended.id, second);
+    EXPECT_TRUE(ended.completed);
+    EXPECT_EQ(ended.nextTournament, "final");
+    EXPECT_EQ(ended.playerCount, 8u);
+    EXPECT_EQ(ended.startAt, static_cast<uint64_t>(now - kHourMs));
+    EXPECT_EQ(ended.tournamentState, "Complete");
+    const BRResponseTournamentSeasonOpenStageTournament& waiting = open.stages[1].tournaments[0];
+    EXPECT_EQ(waiting.id, last);
+    EXPECT_EQ(waiting.startAt, 0u);
+    EXPECT_EQ(waiting.tournamentState, "WaitingForStartTime");
+    // Another open's view has only its own.
+    const BRResponseTournamentSeasonOpen other = View("S1", "O1");
+    ASSERT_EQ(other.stages.size(), 2u);
+    EXPECT_EQ(other.stages[0].tournaments.size(), 1u);
+    EXPECT_TRUE(other.stages[1].tournaments.empty());
+}
+
 TEST_F(OpenSeasonServiceTest, LeavingTakesThePlayerOutAndEntriesOutliveARestart)
 {
     const SDoublePlayer ann = MakePlayer("Ann");
