@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -36,6 +37,8 @@ CTournamentOpenManager::CTournamentOpenManager(CGameSystemPointers* pointers) : 
         std::string displayName;
         if (SignedInUser(userId, displayName))
             Tournament::GetOpenInfo(EventManager(), openId, seasonId);
+        else
+            m_viewInFlight = false; // nothing went out, so nothing is waited for
     };
     CEventManager* events = EventManager();
     CObserver<Tournament::ViewOpenResultEvent>::Subscribe(events);
@@ -88,8 +91,8 @@ bool CTournamentOpenManager::SetActiveOpen(const std::string& openId)
     m_openState.seasonId = open.seasonId;
     m_themeTexture = season.GetThemeTexture();
     m_themeAssetsPath = season.GetThemeAssetsPath();
-    if (m_requestOpenInfo)
-        m_requestOpenInfo(open.id, open.seasonId);
+    m_viewInFlight = false;
+    RequestOpenInfo();
     std::string userId;
     std::string displayName;
     if (SignedInUser(userId, displayName))
@@ -111,8 +114,7 @@ void CTournamentOpenManager::Poll()
         LOG_ERROR("Attempting to poll open data with invalid ids.");
         return;
     }
-    if (m_requestOpenInfo)
-        m_requestOpenInfo(m_openState.openId, m_openState.seasonId);
+    RequestOpenInfo();
     std::string userId;
     std::string displayName;
     if (SignedInUser(userId, displayName))
@@ -154,11 +156,24 @@ bool CTournamentOpenManager::GetPlayerJoinedOpen(const std::string& playerId) co
     return m_openState.playerDetails.count(playerId) != 0;
 }
 
+void CTournamentOpenManager::RequestOpenInfo()
+{
+    if (!m_requestOpenInfo)
+        return;
+    const double now = CCore::getCurrentTime();
+    if (m_viewInFlight && now - m_viewSentAtSeconds < kViewAnswerDeadlineSeconds)
+        return;
+    m_viewInFlight = true;
+    m_viewSentAtSeconds = now;
+    m_requestOpenInfo(m_openState.openId, m_openState.seasonId);
+}
+
 void CTournamentOpenManager::HandleViewResult(const SViewOpenResult& result)
 {
     // 1. Only the answers for this manager's open.
     if (result.open.openId != m_openState.openId)
         return;
+    m_viewInFlight = false;
     CEventManager* events = EventManager();
     // 2. The state as reported.
     if (result.success)

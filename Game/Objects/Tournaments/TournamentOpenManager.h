@@ -107,7 +107,8 @@ public:
     // empty one no view is requested.
     void SetOpenInfoRequest(OpenInfoRequest request) { m_requestOpenInfo = std::move(request); }
     // Asks again for the active open's state and the signed-in player's progression; logged and
-    // nothing asked without the open's ids.
+    // nothing asked without the open's ids. A view still unanswered is not asked for twice, until
+    // its answer deadline has passed.
     void Poll();
     // Asks for a player's progression channel unless the loaded state shows the player is not in.
     void RequestPlayerProgression(const std::string& playerId);
@@ -160,8 +161,13 @@ public:
     // managers' requests, and repeats, change nothing; true when it was this manager's answer.
     bool HandleJoinResult(const SJoinOpenResult& result, uint64_t now);
 
+    // How long a view may stay unanswered before a poll asks again.
+    static constexpr double kViewAnswerDeadlineSeconds = 30.0;
+
 private:
     CEventManager* EventManager() const;
+    // Sends the view of the active open unless one is already waiting for its answer.
+    void RequestOpenInfo();
     // The signed-in user's id and display name; false without a session in state 1 or 2.
     static bool SignedInUser(std::string& userId, std::string& displayName);
 
@@ -174,6 +180,9 @@ private:
     std::string m_themeTexture;
     std::string m_themeAssetsPath;
     OpenInfoRequest m_requestOpenInfo;
+    // One view in flight: a short poll interval must never stack requests behind a slow answer.
+    bool m_viewInFlight = false;
+    double m_viewSentAtSeconds = 0.0;
     std::set<int32_t> m_pendingJoins;
 };
 } // namespace TournamentSeason

@@ -446,6 +446,40 @@ TEST_F(TournamentOpenManagerBusTest, TheViewOfTheOpenIsAskedForAndItsAnswerHeard
     EXPECT_TRUE(log.HasLineContaining("Type: ERR_GONE"));
 }
 
+TEST_F(TournamentOpenManagerBusTest, AViewStillWaitingForItsAnswerIsNotAskedForAgainUntilItsDeadline)
+{
+    const std::string view = "/tournament/season/open/view";
+    first = std::make_unique<CTournamentOpenManager>(&bag);
+    ASSERT_TRUE(first->SetActiveOpen("O"));
+    ASSERT_EQ(CountSentTo(view), 1u);
+
+    // Polls every second (the shortest interval) while the first view is unanswered.
+    for (int second = 0; second < 5; ++second)
+    {
+        clock.Advance(1.0);
+        first->Poll();
+    }
+    EXPECT_EQ(CountSentTo(view), 1u) << "one view in flight";
+
+    // Answered, the next poll asks again.
+    ReplyData(LastSentTo(view), R"({"open":{"loaded":false}})");
+    first->Poll();
+    EXPECT_EQ(CountSentTo(view), 2u);
+
+    // An answer that never comes holds the polls back only until its deadline.
+    clock.Advance(CTournamentOpenManager::kViewAnswerDeadlineSeconds - 1.0);
+    first->Poll();
+    EXPECT_EQ(CountSentTo(view), 2u);
+    clock.Advance(1.0);
+    first->Poll();
+    EXPECT_EQ(CountSentTo(view), 3u);
+
+    // Another open taken up asks for its own view at once.
+    ASSERT_FALSE(first->SetActiveOpen(std::string()));
+    ASSERT_TRUE(first->SetActiveOpen("O"));
+    EXPECT_EQ(CountSentTo(view), 4u);
+}
+
 TEST_F(TournamentOpenManagerBusTest, AFailedJoinIsRefundedOnceAndOnlyByTheManagerThatSentIt)
 {
     FollowTheOpen();

@@ -378,14 +378,15 @@ TEST_F(TournamentServiceOpenPollTest, TheServiceTakesUpTheCurrentOpenAndPollsIts
     Process();
     EXPECT_EQ(service->GetOpenManager()->GetActiveOpen().id, "O");
     EXPECT_EQ(Views(), 1u);
-    // 2. The next frame polls it; not yet viewed, the live table gives 60 s for a start 20 minutes
-    // away, so the frames within the minute ask nothing more.
+    // 2. The next frame polls it, but the first view is still unanswered, so nothing more is
+    // asked; not yet viewed, the live table gives 60 s for a start 20 minutes away, so the frames
+    // within the minute ask nothing more.
     Process();
-    EXPECT_EQ(Views(), 2u) << "the manager was polled";
+    EXPECT_EQ(Views(), 1u) << "one view in flight";
     RunFor(59.5);
-    EXPECT_EQ(Views(), 2u);
+    EXPECT_EQ(Views(), 1u);
     RunFor(1.0);
-    EXPECT_EQ(Views(), 3u) << "polled again after 60 s";
+    EXPECT_EQ(Views(), 2u) << "polled again after 60 s, the unanswered view past its deadline";
 
     // 3. Viewed, with the player listed: the background table's 120 s.
     const nlohmann::json answer = {
@@ -407,9 +408,9 @@ TEST_F(TournamentServiceOpenPollTest, TheServiceTakesUpTheCurrentOpenAndPollsIts
     }
     ASSERT_TRUE(service->GetOpenManager()->IsOpenStateLoaded());
     RunFor(61.0);
-    EXPECT_EQ(Views(), 4u) << "the poll armed before the answer";
+    EXPECT_EQ(Views(), 3u) << "the poll armed before the answer";
     RunFor(100.0);
-    EXPECT_EQ(Views(), 4u) << "a listed player's background poll waits 120 s";
+    EXPECT_EQ(Views(), 3u) << "a listed player's background poll waits 120 s";
     RunFor(21.0);
-    EXPECT_EQ(Views(), 5u);
+    EXPECT_EQ(Views(), 4u);
 }
