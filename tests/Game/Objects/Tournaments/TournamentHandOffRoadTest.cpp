@@ -61,6 +61,7 @@
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
+#include "tests/Game/TwoClientsOnTheDouble.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
@@ -69,8 +70,6 @@
 namespace
 {
 using namespace Tournament;
-
-constexpr const char* kHandOffKey = "0123456789ABCDEF"; // the placeholder key both sides default to
 
 // The tournament rooms the hand-off sets up; "Current_Tournament" takes the mode's room.
 const char* const kTournamentRooms = R"([
@@ -231,16 +230,12 @@ public:
     unsigned int frame = 0;
 };
 
-class TournamentHandOffRoadTest : public ::testing::Test
+class TournamentHandOffRoadTest : public TwoClientsOnTheDoubleTest
 {
 protected:
     void SetUp() override
     {
-        CLogging::DestroySingleton();
-        REZodedudad::DestroyInstance();
-        BRManager::ResetForTests();
-        BRSignature::ResetNonceCounterForTests();
-        CGlobalRandom::Reset();
+        TwoClientsOnTheDoubleTest::SetUp();
         Settings::ResetToDefaults();
         // Started at once, its channel read every second, its first map open for ten minutes.
         Settings::bEnabled = true;
@@ -248,61 +243,22 @@ protected:
         Settings::PubSubUpdateRates = {
             {EPlayerType::Viewer, 1.0f}, {EPlayerType::Player, 1.0f}, {EPlayerType::Creator, 1.0f}};
         Settings::fServerTimeUpdateInterval = 1e6f;
-        LegacyFeatures::ResetForTests();
-        LegacyFeatures::bUseLegacyNetworking = true;
-        LegacyNet::SLegacyConnectSettings connect;
-        connect.ipv4RewritePattern = "{}.{}.{}.{}"; // the double's relay is addressed as it is
-        LegacyNet::SetConnectSettings(connect);
-        CGlobalVariables* display = CGlobalVariables::Instance();
-        display->screenWidth = 1024;
-        display->screenHeight = 768;
-        display->uiParadigm = UIParadigm_Tablet;
-        ASSERT_TRUE(services.Start());
-        SetClock(&clock);
-        SBREndpointSettings endpoints;
-        endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
-        BREndpoints::SetSettings(endpoints);
-        http = std::make_unique<CCurlHttpRequestManager>();
-        br_set_http_interface(http.get());
-        BRManager::GetManager()->Initialise(2, 43, kHandOffKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
+        ASSERT_NO_FATAL_FAILURE(StartDouble());
         BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(std::time(nullptr)) * 1000);
         m_started = std::chrono::steady_clock::now();
     }
     void TearDown() override
     {
         players.clear();
-        BRManager::ResetForTests();
-        br_set_http_interface(nullptr);
-        http.reset();
-        BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
-        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
-        LegacyFeatures::ResetForTests();
         Settings::ResetToDefaults();
-        REZodedudad::DestroyInstance();
-        CLogging::DestroySingleton();
-        CCore::ResetForTests();
-        CGlobalRandom::Reset();
-        CGlobalVariables::DestroyInstance();
-    }
-
-    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
-    {
-        return PostSignedToDouble(services.HttpPort(), path, data, kHandOffKey,
-                                  "hand-off-" + std::to_string(++m_nonce));
+        TwoClientsOnTheDoubleTest::TearDown();
     }
 
     // A signed-in account of the double with a client of its own.
     CHandOffPlayer& AddPlayer(const std::string& name)
     {
-        const std::string id = std::to_string(8690000 + players.size());
-        nlohmann::json identity = {{"identifier", id}, {"confirmation", BRSignature::Generate("", "", id, "")}};
-        nlohmann::json create = identity;
-        create["username"] = name;
-        EXPECT_EQ(Post("/user/create/steam", create).first, 200);
-        const nlohmann::json login = Post("/user/login/steam", identity).second;
-        players.push_back(std::make_unique<CHandOffPlayer>(login["session"]["sessionID"].get<std::string>(),
-                                                           login["user"]["brapiID"].get<std::string>(), name));
+        const SAccount account = CreateAccount(name, std::to_string(8690000 + players.size()));
+        players.push_back(std::make_unique<CHandOffPlayer>(account.session, account.brapiID, name));
         return *players.back();
     }
 
@@ -348,17 +304,10 @@ protected:
         return true;
     }
 
-    CTempDir data;
-    CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
-    CManualClock clock{0.0, std::time(nullptr)};
-    CServicesDouble services;
-    std::unique_ptr<CCurlHttpRequestManager> http;
-    CLegacyNetConnectionManager connections;
     std::vector<std::unique_ptr<CHandOffPlayer>> players;
 
 private:
     std::chrono::steady_clock::time_point m_started;
-    int m_nonce = 0;
 };
 } // namespace
 

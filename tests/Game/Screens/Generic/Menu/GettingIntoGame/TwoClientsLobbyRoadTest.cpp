@@ -70,6 +70,7 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
+#include "tests/Game/TwoClientsOnTheDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
@@ -79,7 +80,6 @@
 
 namespace
 {
-constexpr const char* kRoadKey = "0123456789ABCDEF"; // the placeholder key both sides default to
 constexpr uint32_t kRoadEntryCost = 10;
 constexpr uint64_t kRoadMedallions = 100;
 
@@ -330,26 +330,13 @@ private:
     }
 };
 
-class TwoClientsLobbyRoadTest : public ::testing::Test
+class TwoClientsLobbyRoadTest : public TwoClientsOnTheDoubleTest
 {
 protected:
     void SetUp() override
     {
-        CLogging::DestroySingleton();
-        REZodedudad::DestroyInstance();
-        BRManager::ResetForTests();
-        BRSignature::ResetNonceCounterForTests();
-        CGlobalRandom::Reset();
+        TwoClientsOnTheDoubleTest::SetUp();
         CRoomSelectScreen::ResetForTests();
-        LegacyFeatures::ResetForTests();
-        LegacyFeatures::bUseLegacyNetworking = true;
-        LegacyNet::SLegacyConnectSettings connect;
-        connect.ipv4RewritePattern = "{}.{}.{}.{}"; // the double's relay is addressed as it is
-        LegacyNet::SetConnectSettings(connect);
-        CGlobalVariables* display = CGlobalVariables::Instance();
-        display->screenWidth = 1024;
-        display->screenHeight = 768;
-        display->uiParadigm = UIParadigm_Tablet;
         {
             CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
             files = std::make_unique<OSXFileIO>();
@@ -357,53 +344,23 @@ protected:
         // The double's bank takes the fee of the same paid room.
         std::ofstream((settings.Path() / "settings.json").string()) << nlohmann::json{
             {"settings", {{"Rooms", {{{"name", "Arena_Road"}, {"entryCost", kRoadEntryCost}, {"payout", 18}}}}}}};
-        ASSERT_TRUE(services.Start(std::string(), {"--server-settings", (settings.Path() / "settings.json").string()}));
-        SetClock(&clock);
-        SBREndpointSettings endpoints;
-        endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
-        BREndpoints::SetSettings(endpoints);
-        http = std::make_unique<CCurlHttpRequestManager>();
-        br_set_http_interface(http.get());
-        BRManager::GetManager()->Initialise(2, 43, kRoadKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
+        ASSERT_NO_FATAL_FAILURE(StartDouble({"--server-settings", (settings.Path() / "settings.json").string()}));
     }
     void TearDown() override
     {
         players.clear();
-        BRManager::ResetForTests();
-        br_set_http_interface(nullptr);
-        http.reset();
-        BREndpoints::SetSettings(SBREndpointSettings());
-        SetClock(nullptr);
-        LegacyNet::SetConnectSettings(LegacyNet::SLegacyConnectSettings());
-        LegacyFeatures::ResetForTests();
         CRoomSelectScreen::ResetForTests();
-        REZodedudad::DestroyInstance();
-        CLogging::DestroySingleton();
-        CCore::ResetForTests();
-        CGlobalRandom::Reset();
-        CGlobalVariables::DestroyInstance();
-    }
-
-    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
-    {
-        return PostSignedToDouble(services.HttpPort(), path, data, kRoadKey, "road-" + std::to_string(++m_nonce));
+        TwoClientsOnTheDoubleTest::TearDown();
     }
 
     // A signed-in account of the double with a client of its own.
     CRoadPlayer& AddPlayer(const std::string& name)
     {
-        const std::string id = std::to_string(8670000 + players.size());
-        nlohmann::json identity = {{"identifier", id}, {"confirmation", BRSignature::Generate("", "", id, "")}};
-        nlohmann::json create = identity;
-        create["username"] = name;
-        EXPECT_EQ(Post("/user/create/steam", create).first, 200);
-        const nlohmann::json login = Post("/user/login/steam", identity).second;
+        const SAccount account = CreateAccount(name, std::to_string(8670000 + players.size()));
         // The bank holds what the profile does.
-        PurseDouble::GrantDoubleMedallions(services.HttpPort(), login["user"]["brapiID"].get<std::string>(),
-                                           kRoadMedallions);
-        players.push_back(
-            std::make_unique<CRoadPlayer>(login["session"]["sessionID"].get<std::string>(), name, *files));
-        players.back()->brapiID = login["user"]["brapiID"].get<std::string>();
+        PurseDouble::GrantDoubleMedallions(services.HttpPort(), account.brapiID, kRoadMedallions);
+        players.push_back(std::make_unique<CRoadPlayer>(account.session, name, *files));
+        players.back()->brapiID = account.brapiID;
         return *players.back();
     }
 
@@ -429,19 +386,9 @@ protected:
         return true;
     }
 
-    CTempDir data;
     CTempDir settings;
-    CScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
-    // The client's nonces carry its time, which the double checks against its own clock.
-    CManualClock clock{0.0, std::time(nullptr)};
-    CServicesDouble services;
-    std::unique_ptr<CCurlHttpRequestManager> http;
     std::unique_ptr<OSXFileIO> files;
-    CLegacyNetConnectionManager connections;
     std::vector<std::unique_ptr<CRoadPlayer>> players;
-
-private:
-    int m_nonce = 0;
 };
 } // namespace
 
