@@ -25,6 +25,9 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Audio/GameSFXManager.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
+#include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
 #include "Game/Factories/BattleCardDataList.h"
@@ -130,8 +133,8 @@ void CTowersShopScreen::Init(IScreenData* data)
     for (const char* font : {"vudadure_20", "vudadure_24", "vudadure_22_black_stroke", "vudadure_30_grey_stroke",
                              kTowerShopTitleFont, "vudadure_22_grey_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    for (const char* sheet :
-         {"shared_sheet", "lobby_screen", "basic_avatars", "towers_almanac_upgrades", "shop_towers", "shop_currency"})
+    for (const char* sheet : {"shared_sheet", "shared_screen", "lobby_screen", "basic_avatars",
+                              "towers_almanac_upgrades", "shop_towers", "shop_currency"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     const auto* globals = CGlobalVariables::Instance();
     const float width = static_cast<float>(globals->screenWidth.load());
@@ -158,6 +161,14 @@ void CTowersShopScreen::Init(IScreenData* data)
     homeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pHomeButton->AddChild(homeLabel);
     m_pRoot->AddChild(m_pHomeButton);
+}
+
+void CTowersShopScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
+    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
 }
 
 void CTowersShopScreen::Uninit()

@@ -57,6 +57,8 @@ public:
     ~CTowersShopScreen() override;
 
     void Init(IScreenData* data) override;
+    // Shows; the menu's title and currency offers make way.
+    void Show() override;
     void Uninit() override;
     // The nodes, a button whose flash has ended, and the centred card's new-item marks.
     void Process(const SGameTime& time) override;
