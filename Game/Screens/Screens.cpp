@@ -31,6 +31,7 @@
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
+#include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
@@ -262,6 +263,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CClubJoinPopup(pointers);
     if (name == "MedallionBuyPopup")
         return new CMedallionBuyPopup(pointers);
+    if (name == "StarterPackPopup")
+        return new CStarterPackPopup(pointers);
     // The tutorials, the training screen and the weekly challenge.
     if (name == "TutorialOverlayScreen")
         return new CTutorialOverlayScreen(pointers);

@@ -1,6 +1,8 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <exception>
 
 #include <nlohmann/json.hpp>
@@ -10,18 +12,32 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
+#include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/TowerShopItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -38,6 +54,10 @@ constexpr unsigned int kTowerShopAnalyticsDestination = 2;
 constexpr unsigned long long kFirstShopTower = 2, kLastLowShopTower = (1ull << 23) - 1;
 constexpr unsigned long long kFirstHighShopTower = (1ull << 32) + 1, kLastHighShopTower = 1ull << 34;
 constexpr int kTowerShopNewItemCategories = 5;
+constexpr const char* kTowerShopTitleFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kTowerShopMenuFolder = "Assets/JSON/UILayout/Main Menu/";
+constexpr float kTowerShopCardStep = 200.0f;
+constexpr float kTowerShopRowHeight = 280.0f;
 
 bool IsTowerShopTower(unsigned long long type)
 {
@@ -74,7 +94,12 @@ const STowerUnlock* FindTowerShopUnlockRow(unsigned long long type)
 
 CTowersShopScreen::CTowersShopScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("TowersShopScreen", pointers) {}
 
-CTowersShopScreen::~CTowersShopScreen() = default;
+CTowersShopScreen::~CTowersShopScreen()
+{
+    // The nodes are the scene tree's: a root that was never uninitialised still frees them.
+    if (m_pRoot)
+        m_pRoot->DeleteChildren();
+}
 
 void CTowersShopScreen::Init(IScreenData* data)
 {
@@ -94,10 +119,273 @@ void CTowersShopScreen::Init(IScreenData* data)
         nlohmann::json settings = nlohmann::json::object();
         if (const BRSKUSettings* sku = BRSKUSettings::GetInstance())
             settings = sku->GetData();
+        // Until settings are downloaded the game runs on its fallback settings, which carry the
+        // shop's order as well.
+        const auto* game = m_pGamePointers ? dynamic_cast<const CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr;
+        if ((!settings.is_object() || settings.empty()) && game != nullptr)
+            settings = game->GetServerSettingsDocument();
         m_Towers = ListedTowers(ReadTowerShopOrder(settings, *towers), *towers);
     }
     const int focusIndex = FindFocusIndex(m_Towers, focus);
     CentreOn(m_Towers.empty() ? -1 : std::max(focusIndex, 0));
+
+    // 4. What it draws with, the root at the screen's centre and the row of cards.
+    for (const char* font : {"vudadure_20", "vudadure_24", "vudadure_22_black_stroke", "vudadure_30_grey_stroke",
+                             kTowerShopTitleFont, "vudadure_22_grey_stroke"})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* sheet : {"shared_sheet", "shared_screen", "lobby_screen", "basic_avatars",
+                              "towers_almanac_upgrades", "shop_towers", "shop_currency"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    const auto* globals = CGlobalVariables::Instance();
+    const float width = static_cast<float>(globals->screenWidth.load());
+    const float height = static_cast<float>(globals->screenHeight.load());
+    m_pRoot = std::make_unique<CBasePositionableObject>();
+    m_pRoot->SetXY(width * 0.5f, height * 0.5f);
+    m_pCardsRoot = new CBasePositionableObject();
+    m_pCardsRoot->SetXY(0.0f, -15.0f);
+    m_pRoot->AddChild(m_pCardsRoot);
+    CreateTowerScroller(focusIndex);
+
+    // 7. Home, or back to where the shop was opened from, at the bottom-left corner.
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    SCompoundSprite* homeLayout =
+        textures != nullptr
+            ? textures->LoadCompound(kTowerShopMenuFolder,
+                                     GetHomeLabel() == "HOME" ? "home_button.json" : "back_button.json", true)
+            : nullptr;
+    m_pHomeButton = new CFlashingButton(m_pInput, "Home", CVec2(), homeLayout, true, "TAP");
+    m_pHomeButton->SetXY(std::round(m_pHomeButton->GetW() * m_pHomeButton->GetScale().x - width * 0.5f + 5.0f),
+                         std::round(height * 0.5f - m_pHomeButton->GetH() * m_pHomeButton->GetScale().y + 2.0f));
+    m_pHomeButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+    auto* homeLabel = new CTextObject(CVec2(22.0f, 5.0f), FontNamed(kTowerShopTitleFont), GetHomeLabel());
+    homeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pHomeButton->AddChild(homeLabel);
+    m_pRoot->AddChild(m_pHomeButton);
+}
+
+void CTowersShopScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
+    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+}
+
+void CTowersShopScreen::Uninit()
+{
+    m_pPendingButton = nullptr;
+    m_pHomeButton = nullptr;
+    m_pTowerScroller = nullptr;
+    m_pCardsRoot = nullptr;
+    if (m_pRoot)
+        m_pRoot->DeleteChildren();
+    m_pRoot.reset();
+    CQuibsBaseScreen::Uninit();
+}
+
+void CTowersShopScreen::Process(const SGameTime& time)
+{
+    if (m_pRoot)
+        m_pRoot->Process_r(time);
+    // A card that reached the centre shows what is new on it.
+    if (m_pTowerScroller != nullptr && !m_pTowerScroller->IsDragging())
+    {
+        const int centred = m_pTowerScroller->GetCurrentItem();
+        if (centred >= 0 && centred != m_iCentreIndex)
+            CentreOn(centred);
+    }
+    if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
+        HandleButton(button);
+}
+
+void CTowersShopScreen::Input(const SGameTime& time)
+{
+    if (m_pPendingButton != nullptr)
+        return;
+    InputAll(time);
+    if (m_pTowerScroller != nullptr)
+        m_pTowerScroller->Input(time);
+}
+
+void CTowersShopScreen::Draw()
+{
+    if (m_pRoot)
+        m_pRoot->Draw(true);
+}
+
+void CTowersShopScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    if (button == nullptr || m_pPendingButton != nullptr)
+        return;
+    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+        m_pPendingButton = button;
+    else
+        HandleButton(button);
+}
+
+void CTowersShopScreen::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr)
+        return;
+    const std::string& name = button->GetName();
+    if (name == "Home")
+    {
+        CloseToMenu();
+        return;
+    }
+    if (name == "ConfirmYes")
+    {
+        OpenStoreForMedallions();
+        return;
+    }
+    // A card still playing its refresh takes no second purchase.
+    CTowerShopItem* item = ItemAbove(dynamic_cast<CBasePositionableObject*>(button));
+    if (item == nullptr || item->m_eRefreshState != CTowerShopItem::REFRESH_IDLE)
+        return;
+    if (name == "BuyLarge")
+        BuyUpgradeTier(item);
+    else if (name == "BuyOneUse")
+        BuyOneUseTower(item);
+}
+
+// --- On screen ---
+
+CTowerShopItem* CTowersShopScreen::ItemAbove(CBasePositionableObject* node)
+{
+    for (CBasePositionableObject* at = node; at != nullptr; at = at->GetParent())
+    {
+        if (auto* item = dynamic_cast<CTowerShopItem*>(at))
+            return item;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CFont> CTowersShopScreen::FontNamed(const std::string& name) const
+{
+    return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr;
+}
+
+CTowerShopItem* CTowersShopScreen::GetTowerItem(int index) const
+{
+    if (m_pTowerScroller == nullptr || index < 0 || index >= m_pTowerScroller->GetItemCount())
+        return nullptr;
+    return dynamic_cast<CTowerShopItem*>(m_pTowerScroller->GetItem(index));
+}
+
+void CTowersShopScreen::CreateTowerScroller(int focusIndex)
+{
+    // 1. A row a card apart, settling on whole cards.
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    m_pTowerScroller = new CDynamicScroller(this, CVec2(), CVec2(width, kTowerShopRowHeight));
+    m_pTowerScroller->m_vStep = CVec2(kTowerShopCardStep, 0.0f);
+    m_pTowerScroller->m_fStepLength = kTowerShopCardStep;
+    m_pTowerScroller->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
+    m_pTowerScroller->m_bSnapToItems = true;
+    m_pTowerScroller->m_bMomentumEnabled = true;
+    m_pCardsRoot->AddChild(m_pTowerScroller);
+    // 3. A card per listed tower.
+    CTowerFactory* towers = Towers();
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    for (const unsigned long long type : m_Towers)
+    {
+        STowerInfo* info = towers != nullptr ? towers->GetTowerInfo(type) : nullptr;
+        auto* item = new CTowerShopItem(type, info, nullptr, textures, transitions, m_pGamePointers);
+        item->m_OnRefresh = [this](CTowerShopItem* refreshed) { OnCardRefresh(refreshed); };
+        BuildTowerFace(item);
+        m_pTowerScroller->AddItem(item);
+    }
+    // 4. The focused card at the centre.
+    m_pTowerScroller->SetScroll(focusIndex >= 1 ? -static_cast<float>(focusIndex) : 0.0f);
+}
+
+void CTowersShopScreen::BuildTowerFace(CTowerShopItem* item)
+{
+    if (item == nullptr)
+        return;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* sheet, const std::string& name)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
+    const STowerInfo* tower = item->m_pTowerInfo;
+    const std::string typeName = TypeName(item->m_TowerType);
+    CTowerFactory* towers = Towers();
+    const std::string displayName =
+        towers != nullptr ? towers->FlagToString(CTowerFactory::eCategory_DisplayName, item->m_TowerType) : typeName;
+    item->m_Panels.clear();
+    item->m_TitleLetters.clear();
+    item->m_LitCells.clear();
+    item->m_pCellRecess = nullptr;
+    item->m_pFlare = nullptr;
+
+    // The card, the tower's picture and its name.
+    item->AddChild(new CSprite(CVec2(), frame("shop_towers", "tower_card"), false));
+    std::string iconName = typeName;
+    std::transform(iconName.begin(), iconName.end(), iconName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    SSpriteInfo* icon = frame("shop_towers", iconName + "_icon");
+    item->AddChild(
+        new CSprite(CVec2(0.0f, -62.0f), icon != nullptr ? icon : frame("shop_towers", "icon_generic_tower"), false));
+    auto* name = new CTextObject(CVec2(0.0f, -112.0f), FontNamed("vudadure_30_grey_stroke"), displayName);
+    name->SetScale(0.8f, 0.8f);
+    item->AddChild(name);
+
+    // The tier title, and the offer or what the player waits for.
+    auto* titlePanel = new CBasePositionableObject();
+    auto* lowerPanel = new CBasePositionableObject();
+    lowerPanel->SetXY(0.0f, 40.0f);
+    item->AddChild(titlePanel);
+    item->AddChild(lowerPanel);
+    item->m_Panels = {lowerPanel, titlePanel};
+    const bool oneUse = tower != nullptr && tower->upgradeNames[0].empty();
+    std::string title, offer, wait, buttonName;
+    uint32_t price = 0, requirement = 0;
+    if (oneUse)
+    {
+        const CPlayerProfileV1* profile = Profile();
+        title = StringHelper::Format(
+            "owned: %i", profile != nullptr ? static_cast<int>(profile->GetInventoryTowerCount(item->m_TowerType)) : 0);
+        offer = "Get one more?";
+        price = GetUpgradeMedallionCost(tower, 1);
+        buttonName = "BuyOneUse";
+    }
+    else
+    {
+        const SFaceTexts face = DescribeTowerFace(tower, -1);
+        title = face.m_sTitle;
+        offer = face.m_sOffer;
+        wait = face.m_sWait;
+        price = face.m_uPrice;
+        requirement = face.m_uRequirement;
+        buttonName = "BuyLarge";
+    }
+    auto* titleText = new CTextObject(CVec2(0.0f, -10.0f), FontNamed(kTowerShopTitleFont), title);
+    titlePanel->AddChild(titleText);
+    if (!offer.empty())
+    {
+        lowerPanel->AddChild(new CTextObject(CVec2(), FontNamed("vudadure_20"), offer));
+        auto* buy = new CSpriteChangeButton(m_pInput, buttonName, CVec2(0.0f, 40.0f),
+                                            frame("lobby_screen", "unlock_button_large"),
+                                            frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
+        buy->SetScale(0.8f, 0.8f);
+        buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+        buy->AddChild(new CTextObject(CVec2(0.0f, -14.0f), FontNamed(kTowerShopTitleFont),
+                                      StringHelper::Format("%u", static_cast<unsigned>(price))));
+        lowerPanel->AddChild(buy);
+        return;
+    }
+    lowerPanel->AddChild(new CTextObject(CVec2(), FontNamed("vudadure_20"), wait));
+    if (requirement > 0)
+        lowerPanel->AddChild(new CTextObject(CVec2(0.0f, 28.0f), FontNamed("vudadure_30_grey_stroke"),
+                                             StringHelper::Format("%u", static_cast<unsigned>(requirement))));
+}
+
+void CTowersShopScreen::OnCardRefresh(CTowerShopItem* item)
+{
+    if (item == nullptr)
+        return;
+    item->DeleteChildren();
+    BuildTowerFace(item);
+    C_GameSFXManager::PlayFromEnum(SFX_TOWER_LEVEL_UP);
 }
 
 bool CTowersShopScreen::HandleBackButton()

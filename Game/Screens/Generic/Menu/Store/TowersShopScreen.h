@@ -11,6 +11,11 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CBaseButton;
+class CBasePositionableObject;
+class CDynamicScroller;
+class CFlashingButton;
+class CFont;
 class CMainMenuScreen;
 class CPremiumItemsManager;
 class CPlayerProfileV1;
@@ -52,7 +57,19 @@ public:
     ~CTowersShopScreen() override;
 
     void Init(IScreenData* data) override;
+    // Shows; the menu's title and currency offers make way.
+    void Show() override;
+    void Uninit() override;
+    // The nodes, a button whose flash has ended, and the centred card's new-item marks.
+    void Process(const SGameTime& time) override;
+    // Only while no flashing button waits: the buttons, then the row.
+    void Input(const SGameTime& time) override;
+    void Draw() override;
     bool HandleBackButton() override;
+    // A flashing button waits for its flash; any other acts at once.
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    // Acts on a button by its name: "BuyLarge", "BuyOneUse", "Home", "ConfirmYes".
+    void HandleButton(CBaseButton* button);
 
     // --- Leaving ---
     // Home or back: to the return screen, the return menu or the main menu's top level.
@@ -91,6 +108,18 @@ public:
     void CentreOn(int index);
     // The label of the bottom-left button.
     std::string GetHomeLabel() const;
+
+    // --- On screen ---
+    // The row of tower cards; null before Init.
+    CDynamicScroller* GetTowerScroller() const { return m_pTowerScroller; }
+    // The card of the row's index; null past the row.
+    CTowerShopItem* GetTowerItem(int index) const;
+    CFlashingButton* GetHomeButton() const { return m_pHomeButton; }
+    // The card's face: background, picture, name, the tier title and the offer or the wait, with
+    // the face's parts handed to the item for its refresh animation.
+    void BuildTowerFace(CTowerShopItem* item);
+    // Called by a card once its refresh has hidden the old face: a new face, with the level-up sound.
+    void OnCardRefresh(CTowerShopItem* item);
 
     // --- Tiers ---
     // 0 while the tower is locked, else 2, 3 or 4: the highest tier unlocked.
@@ -136,8 +165,19 @@ private:
     void CommitPurchase(bool spent);
 
     void Leave();
+    // Builds the row of the listed towers and centres the index.
+    void CreateTowerScroller(int focusIndex);
+    // The tower card the node lies on; null when none.
+    static CTowerShopItem* ItemAbove(CBasePositionableObject* node);
+    // The font of the name; null without a font manager.
+    std::shared_ptr<CFont> FontNamed(const std::string& name) const;
 
     STowersShopScreenData m_Data;
+    std::unique_ptr<CBasePositionableObject> m_pRoot; // at the screen's centre
+    CBasePositionableObject* m_pCardsRoot = nullptr;  // under the root
+    CDynamicScroller* m_pTowerScroller = nullptr;     // under the cards root
+    CFlashingButton* m_pHomeButton = nullptr;         // under the root
+    CBaseButton* m_pPendingButton = nullptr;
     std::string m_sExitTarget;
     std::vector<unsigned long long> m_Towers;
     int m_iCentreIndex = -1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -142,6 +143,26 @@ TEST_F(DecalShopTest, OpeningListsTheShippedDecalsAndClearsTheNewDecalsFlag)
     ASSERT_FALSE(shop->GetEntries().empty());
     EXPECT_EQ(shop->GetEntries()[0].m_Name, "brannock");
     EXPECT_EQ(shop->GetOpeningScroll(), -1);
+}
+
+TEST_F(DecalShopTest, OpeningSavesOnceToClearTheNewDecalsFlagAndNotAtAllWhenItIsClear)
+{
+    const auto saves = [](const CCaptureLog& log)
+    {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [](const std::string& line)
+                             { return line.find("Tried to save with fake profile") != std::string::npos; });
+    };
+    profile.NewDecals = true;
+    {
+        CCaptureLog log;
+        OpenShop();
+        EXPECT_FALSE(profile.NewDecals);
+        EXPECT_EQ(saves(log), 1);
+    }
+    CCaptureLog log;
+    OpenShop();
+    EXPECT_EQ(saves(log), 0) << "nothing to clear, nothing to save";
 }
 
 // --- Cards ---

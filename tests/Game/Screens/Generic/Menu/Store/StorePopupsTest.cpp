@@ -21,6 +21,9 @@
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
+#include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 
@@ -348,5 +351,173 @@ TEST_F(StorePopupsTest, TheMedallionPopupWritesTheStoresCurrencySignOnce)
         SMedallionBuyPopupData data("HandfulMedallions");
         auto* popup = Open<CMedallionBuyPopup>("MedallionBuyPopup", &data);
         EXPECT_EQ(popup->GetPriceText(), row.shown) << row.price;
+    }
+}
+
+// --- The starter pack offer ---
+
+namespace
+{
+constexpr int64_t kStarterPackNow = 1800000000; // seconds of server time
+
+// Presses the popup's button of the name; false when it has none.
+bool PressStarterPackButton(CStarterPackPopup* popup, const std::string& name)
+{
+    for (CBaseButton* button : popup->GetButtons())
+    {
+        if (button->GetName() == name)
+        {
+            SButtonCB cb;
+            popup->ButtonPressed(button, cb);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Hears the presses the popup passes on.
+class CPressRecorder : public IButtonDelegate
+{
+public:
+    void ButtonPressed(CBaseButton* button, SButtonCB&) override { presses.push_back(button->GetName()); }
+    std::vector<std::string> presses;
+};
+} // namespace
+
+TEST_F(StorePopupsTest, TheStarterPackCountdownTruncatesToWholeMinutesAndEndsInLastChance)
+{
+    const struct
+    {
+        int64_t secondsLeft;
+        const char* text;
+    } rows[] = {
+        {7 * 86400 - 90, "Offer Ends: 6d 23h 58m"},
+        {7 * 86400, "Offer Ends: 7d 0h 0m"},
+        {59, "Offer Ends: 0d 0h 0m"},
+        {0, "Offer Ends: 0d 0h 0m"},
+        {-1, "LAST CHANCE!"},
+        {86400 + 3600 + 61, "Offer Ends: 1d 1h 1m"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CStarterPackPopup::CountdownText(row.secondsLeft), row.text) << row.secondsLeft;
+}
+
+TEST_F(StorePopupsTest, TheStarterPackCountsDownFromWhenThePlayerFirstSawIt)
+{
+    const struct
+    {
+        int64_t seenAgo;
+        const char* text;
+    } rows[] = {{90, "Offer Ends: 6d 23h 58m"}, {7 * 86400, "Offer Ends: 0d 0h 0m"}, {7 * 86400 + 1, "LAST CHANCE!"}};
+    for (const auto& row : rows)
+    {
+        SetServerTime(kStarterPackNow * 1000);
+        profile.SetTimeLimitItemFirstSeen("StarterPack", kStarterPackNow - row.seenAgo);
+        SStarterPackPopupData data;
+        data.m_ProductID = "StarterPack";
+        auto* popup = Open<CStarterPackPopup>("StarterPackPopup", &data);
+        EXPECT_EQ(popup->GetOffer().m_TimeLimit, 7);
+        Frame(popup, 0.0f);
+        EXPECT_EQ(popup->GetCountdownText(), row.text) << row.seenAgo;
+        EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("StarterPack"), kStarterPackNow - row.seenAgo)
+            << "a stamp once written is kept";
+    }
+}
+
+TEST_F(StorePopupsTest, TheStarterPackStampsTheFirstSightOnlyOnceServerTimeIsKnown)
+{
+    SStarterPackPopupData data;
+    data.m_ProductID = "StarterPack";
+    auto* popup = Open<CStarterPackPopup>("StarterPackPopup", &data);
+    Frame(popup, 0.0f);
+    EXPECT_EQ(popup->GetCountdownText(), "Offer Ends: 7d 0h 0m");
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("StarterPack"), 0) << "no stamp without server time";
+    SetServerTime(kStarterPackNow * 1000);
+    Frame(popup, 0.0f);
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("StarterPack"), kStarterPackNow);
+    EXPECT_EQ(popup->GetCountdownText(), "Offer Ends: 7d 0h 0m");
+}
+
+TEST_F(StorePopupsTest, AnOfferWithoutATimeLimitHasNoCountdownButIsStillStamped)
+{
+    SetServerTime(kStarterPackNow * 1000);
+    SStarterPackPopupData data;
+    data.m_ProductID = "ClubStarterPack";
+    auto* popup = Open<CStarterPackPopup>("StarterPackPopup", &data);
+    Frame(popup, 0.0f);
+    EXPECT_EQ(popup->GetOffer().m_TimeLimit, 0);
+    EXPECT_EQ(popup->GetCountdownText(), "");
+    EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("ClubStarterPack"), kStarterPackNow);
+}
+
+TEST_F(StorePopupsTest, TheStarterPackBuysOnlyOnlineAndClosesOnceThePackIsOwned)
+{
+    CPressRecorder opener;
+    SStarterPackPopupData data;
+    data.m_ProductID = "StarterPack";
+    data.m_pButtonDelegate = &opener;
+    store.availability = CStoreInterface::kAvailabilityReadyOffline;
+    auto* popup = Open<CStarterPackPopup>("StarterPackPopup", &data);
+    ShowFully(popup);
+    ASSERT_TRUE(PressStarterPackButton(popup, "BuyNow"));
+    EXPECT_TRUE(store.purchases.empty());
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+    store.availability = CStoreInterface::kAvailabilityReadyOnline;
+    ASSERT_TRUE(PressStarterPackButton(popup, "BuyNow"));
+    ASSERT_EQ(store.purchases.size(), 1u);
+    EXPECT_EQ(store.purchases[0],
+              (CFakeStore::SPurchase{"keshvornix_starterpack", "StarterPackPopup", "keshvornix_starterpack"}));
+    EXPECT_EQ(opener.presses, (std::vector<std::string>{"BuyNow", "BuyNow"}));
+    Frame(popup, 0.0f);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN) << "open until the purchase is recorded";
+    profile.SetFeaturePurchased("StarterPack", true);
+    Frame(popup, 0.0f);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(StorePopupsTest, LaterAndTheBackKeyCloseTheStarterPack)
+{
+    SStarterPackPopupData data;
+    data.m_ProductID = "StarterPack";
+    auto* later = Open<CStarterPackPopup>("StarterPackPopup", &data);
+    ShowFully(later);
+    ASSERT_TRUE(PressStarterPackButton(later, "Later"));
+    EXPECT_EQ(later->GetSubState(), SUBSTATE_HIDING);
+    EXPECT_TRUE(store.purchases.empty());
+    auto* back = Open<CStarterPackPopup>("StarterPackPopup", &data);
+    ShowFully(back);
+    EXPECT_TRUE(back->HandleBackButton());
+    EXPECT_EQ(back->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(StorePopupsTest, AStarterPackOpenedWithoutItsDataOrWithAnUnknownProductStaysClosable)
+{
+    SMedallionBuyPopupData wrong("StarterPack");
+    auto* closing = Open<CStarterPackPopup>("StarterPackPopup", &wrong);
+    EXPECT_EQ(closing->GetSubState(), SUBSTATE_HIDING);
+    SStarterPackPopupData data;
+    data.m_ProductID = "NoSuchPack";
+    auto* unknown = Open<CStarterPackPopup>("StarterPackPopup", &data);
+    EXPECT_EQ(unknown->GetMedallions().m_uCalculated, 0u);
+    ShowFully(unknown);
+    ASSERT_TRUE(PressStarterPackButton(unknown, "BuyNow"));
+    EXPECT_TRUE(store.purchases.empty());
+    EXPECT_TRUE(unknown->HandleBackButton());
+    EXPECT_EQ(unknown->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(StorePopupsTest, AStarterPackBoostIsTheWholeRatioOfTheRaisedAmountToTheBase)
+{
+    const struct
+    {
+        uint64_t base, raised;
+        bool boosted;
+        uint64_t multiplier;
+    } rows[] = {{200, 200, false, 1}, {200, 400, true, 2}, {200, 500, true, 2}, {0, 100, true, 0}, {0, 0, false, 0}};
+    for (const auto& row : rows)
+    {
+        const CStarterPackPopup::SBoost boost{row.base, row.raised};
+        EXPECT_EQ(boost.IsBoosted(), row.boosted) << row.base << " " << row.raised;
+        EXPECT_EQ(boost.Multiplier(), row.multiplier) << row.base << " " << row.raised;
     }
 }

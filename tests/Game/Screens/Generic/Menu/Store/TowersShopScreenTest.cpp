@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,12 @@
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
@@ -30,6 +37,7 @@
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/SceneSearch.h"
 
 using nlohmann::json;
 
@@ -460,6 +468,167 @@ TEST_F(TowersShopTest, TheStoreIsTheOnlyScreenItClosesTowards)
     EXPECT_FALSE(shop->CloseToScreen("DecalShopScreen", data));
     delete data;
     EXPECT_EQ(menu->GetScreenRecursive("TowersShopScreen"), shop);
+}
+
+// --- On screen ---
+
+TEST_F(TowersShopTest, ACardFaceShowsTheTierTitleAndOffersTheNextTierUnderItsBuyButton)
+{
+    STowerInfo* tower = Tower(kShopTackTower, {{100, 50}, {0, 0}, {300, 70}, {400, 90}});
+    CTowersShopScreen* shop = OpenShop();
+    CTowerShopItem* item = Item(kShopTackTower, tower);
+    const struct
+    {
+        uint32_t unlocked;
+        uint64_t battleScore;
+        const char* title;
+        const char* lower;
+        const char* number; // the price, or the battle score waited for
+        bool buy;
+    } rows[] = {{0, 99, "Tower\nLocked!", "Tower unlocks at:", "100", false},
+                {0, 100, "Tower\nAvailable!", "Get Tier 1 & 2 upgrades?", "50", true},
+                {2, 299, "TIER 2", "Next tier unlocks at:", "300", false},
+                {2, 300, "TIER 2", "Get Tier 3 upgrades?", "70", true},
+                {4, 1000, "TIER 4", "FULLY UPGRADED!", nullptr, false}};
+    for (const auto& row : rows)
+    {
+        profile.UnlockedTowerUpgrades.clear();
+        profile.UnlockTower(kShopTackTower, false);
+        if (row.unlocked != 0)
+            UnlockTo(kShopTackTower, row.unlocked);
+        profile.BattleScore = row.battleScore;
+        item->DeleteChildren();
+        shop->BuildTowerFace(item);
+        EXPECT_TRUE(HasTextUnder(item, "Tack Shooter")) << row.title;
+        EXPECT_TRUE(HasTextUnder(item, row.title)) << row.title;
+        EXPECT_TRUE(HasTextUnder(item, row.lower)) << row.title;
+        if (row.number != nullptr)
+        {
+            EXPECT_TRUE(HasTextUnder(item, row.number)) << row.title;
+        }
+        EXPECT_EQ(FindButtonUnder(item, "BuyLarge") != nullptr, row.buy) << row.title;
+        EXPECT_EQ(item->m_Panels.size(), 2u) << "the parts the refresh plays out and in";
+    }
+    item->DeleteChildren();
+}
+
+TEST_F(TowersShopTest, TheCardsBuyButtonBuysATierAndTheRefreshedFaceOffersTheNext)
+{
+    STowerInfo* tower = Tower(kShopTackTower, {{100, 50}, {0, 0}, {300, 70}, {400, 90}});
+    CTowersShopScreen* shop = OpenShop();
+    profile.BattleScore = 300;
+    profile.Medallions = 60;
+    CTowerShopItem* item = Item(kShopTackTower, tower);
+    item->m_OnRefresh = [shop](CTowerShopItem* refreshed) { shop->OnCardRefresh(refreshed); };
+    shop->BuildTowerFace(item);
+
+    shop->HandleButton(FindButtonUnder(item, "BuyLarge"));
+    EXPECT_EQ(profile.Medallions, 10u);
+    EXPECT_EQ(shop->GetHighestUnlockedTier(tower), 2);
+    ASSERT_EQ(item->m_eRefreshState, CTowerShopItem::REFRESH_OUT);
+    // A second press while the card plays its refresh buys nothing.
+    profile.Medallions = 500;
+    shop->HandleButton(FindButtonUnder(item, "BuyLarge"));
+    EXPECT_EQ(profile.Medallions, 500u);
+
+    SGameTime time;
+    time.fDeltaTime = 0.1f;
+    for (int i = 0; i < 100 && item->m_eRefreshState != CTowerShopItem::REFRESH_IDLE; ++i)
+    {
+        transitions.ProcessTransitions(0.1f);
+        item->Process(time);
+    }
+    ASSERT_EQ(item->m_eRefreshState, CTowerShopItem::REFRESH_IDLE);
+    EXPECT_TRUE(HasTextUnder(item, "TIER 2"));
+    EXPECT_TRUE(HasTextUnder(item, "Get Tier 3 upgrades?"));
+    EXPECT_FALSE(HasTextUnder(item, "Tower\nAvailable!")) << "the old face is gone";
+    shop->HandleButton(FindButtonUnder(item, "BuyLarge"));
+    EXPECT_EQ(shop->GetHighestUnlockedTier(tower), 3);
+    EXPECT_EQ(profile.Medallions, 430u);
+    item->DeleteChildren();
+}
+
+TEST_F(TowersShopTest, AOneUseCardCountsTheCopiesAndSellsOneForItsPrice)
+{
+    STowerInfo* farmer = Tower(kShopRazeviFarmer, {{0, 40}, {0, 0}, {0, 0}, {0, 0}});
+    farmer->upgradeNames[0].clear();
+    CTowersShopScreen* shop = OpenShop();
+    profile.Medallions = 100;
+    profile.AddInventoryTower(kShopRazeviFarmer);
+    CTowerShopItem* item = Item(kShopRazeviFarmer, farmer);
+    shop->BuildTowerFace(item);
+    EXPECT_TRUE(HasTextUnder(item, "owned: 1"));
+    EXPECT_TRUE(HasTextUnder(item, "40"));
+    ASSERT_NE(FindButtonUnder(item, "BuyOneUse"), nullptr);
+    EXPECT_EQ(FindButtonUnder(item, "BuyLarge"), nullptr) << "a one-use card sells copies, not tiers";
+    shop->HandleButton(FindButtonUnder(item, "BuyOneUse"));
+    EXPECT_EQ(profile.Medallions, 60u);
+    EXPECT_EQ(profile.GetInventoryTowerCount(kShopRazeviFarmer), 2u);
+    shop->OnCardRefresh(item);
+    EXPECT_TRUE(HasTextUnder(item, "owned: 2"));
+    item->DeleteChildren();
+}
+
+TEST_F(TowersShopTest, TheHomeButtonIsLabelledAndLeavesForTheMenu)
+{
+    CTowersShopScreen* shop = OpenShop();
+    ASSERT_NE(shop->GetHomeButton(), nullptr);
+    EXPECT_TRUE(HasTextUnder(dynamic_cast<CBasePositionableObject*>(shop->GetHomeButton()), "HOME"));
+    ASSERT_NE(shop->GetTowerScroller(), nullptr);
+    EXPECT_EQ(shop->GetTowerScroller()->GetItemCount(), static_cast<int>(shop->GetTowers().size()));
+    shop->HandleButton(shop->GetHomeButton());
+    EXPECT_EQ(shop->GetExitTarget(), "Home");
+}
+
+TEST_F(TowersShopTest, TooFewMedallionsTitleTheConfirmationNotEnoughMedallions)
+{
+    STowerInfo* tower = Tower(kShopRodoDiridi, {{100, 50}, {0, 0}, {200, 70}, {300, 90}});
+    CTowersShopScreen* shop = OpenShop();
+    profile.BattleScore = 100;
+    profile.Medallions = 49;
+    EXPECT_FALSE(shop->BuyUpgradeTier(Item(kShopRodoDiridi, tower)));
+    auto* confirmation = dynamic_cast<CConfirmationScreen*>(manager->GetScreenRecursive("ConfirmationScreen"));
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_NE(confirmation->GetTitleText(), nullptr);
+    EXPECT_EQ(confirmation->GetTitleText()->GetText(), "NOT ENOUGH MEDALLIONS!");
+}
+
+TEST_F(TowersShopTest, ClearingMarksSavesOnceAndNotAgainWhenNoneIsLeft)
+{
+    CTowersShopScreen* shop = OpenShop();
+    profile.AddNewItemToSee("TackTower", 0);
+    profile.AddNewItemToSee("TackTower", 3);
+    CCaptureLog log;
+    const auto saves = [&log]
+    {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [](const std::string& line)
+                             { return line.find("Tried to save with fake profile") != std::string::npos; });
+    };
+    EXPECT_TRUE(shop->ClearNewItemMarks(kShopTackTower));
+    EXPECT_EQ(saves(), 1) << "two marks cleared, one save";
+    EXPECT_FALSE(shop->ClearNewItemMarks(kShopTackTower));
+    EXPECT_EQ(saves(), 1);
+}
+
+TEST_F(TowersShopTest, LeavingReturnsTheMainMenuToItsTopTheHubOrTheMenuAskedFor)
+{
+    auto* mainMenu = new CMainMenuScreen(bag.get());
+    manager->Load(mainMenu, nullptr, 0, 0);
+    // Opening a pending menu (state 11) acts on it at once and settles in the screen state.
+    const struct
+    {
+        const char* returnMenu;
+        CMainMenuScreen::eState state;
+    } rows[] = {{"", CMainMenuScreen::eMM_ReturnToMenu},
+                {"PowersTowersQuibsMenu", CMainMenuScreen::eMM_ReturnToPendingSubMenu},
+                {"Guilds", CMainMenuScreen::eMM_InScreen}};
+    for (const auto& row : rows)
+    {
+        mainMenu->ForceState(CMainMenuScreen::eMM_Idle);
+        CTowersShopScreen::ReturnMainMenu(*mainMenu, row.returnMenu);
+        EXPECT_EQ(mainMenu->GetState(), row.state) << row.returnMenu;
+    }
 }
 
 // --- The one-use tower popup ---
