@@ -238,10 +238,13 @@ void CTournamentScreen_StagingArea::BuildRulesSummary(CBasePositionableObject* p
         row->AddChild(thumb);
         if (i >= names.size())
             continue;
-        const float halfHeight = thumb->GetH() * 0.5f * scale + 5.0f;
+        // The size read back is already scaled.
+        const float halfHeight = thumb->GetH() * 0.5f + 5.0f;
         CTextObject* stage = MakeStagingText(f24b, names[i], CVec2(thumb->GetX(), -halfHeight), SPRITE_ALIGNMENT_CENTRE,
                                              SPRITE_ALIGNMENT_CENTRE, row);
         stage->SetScale(0.55f, 0.55f);
+        // Our font is wider than the names were drawn for: a name keeps to its thumbnail's width.
+        stage->ScaleToFit(kStagingThumbPitch - 4.0f, 0.0f);
         m_StageTexts.push_back(stage);
         CTextObject* count = MakeStagingText(f24b, bestOf, CVec2(thumb->GetX(), halfHeight), SPRITE_ALIGNMENT_CENTRE,
                                              SPRITE_ALIGNMENT_CENTRE, row);
@@ -344,7 +347,8 @@ void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* pan
         m_pCopyButton = new CSpriteButton(m_pInput, "CopyCodeToClipboard", CVec2(0.0f, 0.0f), copy, true);
         const float halfIconW = m_pCopyButton->GetW() * 0.5f;
         const float halfIconH = m_pCopyButton->GetH() * 0.5f;
-        const float codeWidth = m_pCodeText->GetW() * m_pCodeText->GetScale().x;
+        // The width read back is already scaled: scaling it again put the icon over the code's end.
+        const float codeWidth = m_pCodeText->GetW();
         m_pCopyButton->SetBoundingGeometry(
             new AABoundingBox2D(CVec2(-halfIconW - codeWidth, -halfIconH), CVec2(halfIconW, halfIconH)));
         m_pCopyButton->SetScale(0.75f, 0.75f);
