@@ -95,6 +95,10 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpen_BadgeRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_LiveArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_StagingArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentAdvancedSettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
@@ -334,6 +338,15 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The badge won in an open.
     if (name == "TournamentOpen_BadgeRewardScreen")
         return new TournamentOpen_BadgeRewardScreen(pointers);
+    // The seasonal open, its two pages and its hall of fame.
+    if (name == "TournamentOpenScreen")
+        return new CTournamentOpenScreen(pointers);
+    if (name == "TournamentOpenSubScreen_StagingArea")
+        return new CTournamentOpenSubScreen_StagingArea(pointers);
+    if (name == "TournamentOpenSubScreen_LiveArea")
+        return new CTournamentOpenSubScreen_LiveArea(pointers);
+    if (name == "TournamentOpenHallOfFameScreen")
+        return new CTournamentOpenHallOfFameScreen(pointers);
     // The replay browser and the wait for a watched match.
     if (name == "ReplaySelectScreen")
         return new Replays::CReplaySelectScreen(pointers);

@@ -193,6 +193,8 @@ void ReadGroupTwo(const nlohmann::json& block, bool& changed)
     UpdateValue(block, "inbox_update_interval", Settings::fInboxUpdateInterval, changed);
     UpdateValue(block, "open_leaderboard_update_interval", Settings::fOpenLeaderboardUpdateInterval, changed);
     UpdateValue(block, "bropen_show_countdown_time_seconds", Settings::uBROpenShowCountDownTimeS, changed);
+    UpdateValue(block, "hall_of_fame_live_id", Settings::sHallOfFameLiveId, changed);
+    UpdateValue(block, "hall_of_fame_id", Settings::sHallOfFameOtherId, changed);
     UpdateIntervalTable(block, "bropen_staging_area_update_interval", Settings::fBROpenStagingAreaUpdateInterval,
                         changed);
     UpdateIntervalTable(block, "bropen_live_area_update_interval", Settings::fBROpenLiveAreaUpdateInterval, changed);
@@ -291,6 +293,8 @@ void Settings::ResetToDefaults()
     fInboxUpdateInterval = 60.0f;
     fOpenLeaderboardUpdateInterval = 20.0f;
     uBROpenShowCountDownTimeS = 21600;
+    sHallOfFameLiveId = "5a0d9d4e65dde725074a744e";
+    sHallOfFameOtherId = "58774b70c23d1ccf488e28cd";
     fBROpenStagingAreaUpdateInterval =
         tIntervalTable::FromVector({{3600000, 60.0f}, {1800000, 50.0f}, {1200000, 40.0f}, {600000, 30.0f}});
     fBROpenLiveAreaUpdateInterval = tIntervalTable::FromVector({{3600000, 60.0f}, {600000, 30.0f}});

@@ -99,6 +99,10 @@ struct Settings
     static inline float fInboxUpdateInterval = 60.0f;
     static inline float fOpenLeaderboardUpdateInterval = 20.0f;
     static inline uint64_t uBROpenShowCountDownTimeS = 21600;
+    // The app ids under which the open's hall of fame is published: the live cluster's and the
+    // other clusters'.
+    static inline std::string sHallOfFameLiveId = "5a0d9d4e65dde725074a744e";
+    static inline std::string sHallOfFameOtherId = "58774b70c23d1ccf488e28cd";
     static inline tIntervalTable fBROpenStagingAreaUpdateInterval =
         tIntervalTable::FromVector({{3600000, 60.0f}, {1800000, 50.0f}, {1200000, 40.0f}, {600000, 30.0f}});
     static inline tIntervalTable fBROpenLiveAreaUpdateInterval =

@@ -73,6 +73,15 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pOpenSeasons = std::make_unique<COpenSeasonService>(server.Users(), server.Database(), *m_pBank, nowMs);
     m_pOpenSeasons->Register(server);
     m_pOpenSeasons->SetTournamentDocuments([index = m_pTournamentIndex.get()] { return index->Documents(); });
+    // The opens' hall of fame, as the game reads it from the public host on each cluster, with
+    // and without the static prefix of its channel. This double runs no stage play, so no open
+    // ever finishes here: the list starts empty (tests may put their own with the file host's
+    // controls).
+    for (const char* id : {"5a0d9d4e65dde725074a744e", "58774b70c23d1ccf488e28cd"})
+    {
+        for (const char* prefix : {"", "storage/static/"})
+            server.Files().SetPublicFile(std::string(prefix) + "2/" + id + "/halloffame", R"({"entries":[]})");
+    }
     // Tournaments are found by the same search as matches.
     m_pMatchIndex->AddIndex(CTournamentIndex::kIndex,
                             [index = m_pTournamentIndex.get()] { return index->Documents(); });

@@ -151,6 +151,19 @@ std::pair<int32_t, int32_t> CTournamentOpenManager::GetTournamentPosition(const 
     return {-1, -1};
 }
 
+std::map<int32_t, int32_t> CTournamentOpenManager::GetPlayerTournamentIndexHistory(const std::string& playerId) const
+{
+    std::map<int32_t, int32_t> history;
+    for (const auto& [tournamentId, players] : m_progression)
+    {
+        if (players.count(playerId) == 0)
+            continue;
+        const auto [stage, index] = GetTournamentPosition(tournamentId);
+        history.emplace(stage, index);
+    }
+    return history;
+}
+
 bool CTournamentOpenManager::GetPlayerJoinedOpen(const std::string& playerId) const
 {
     return m_openState.playerDetails.count(playerId) != 0;
@@ -232,7 +245,9 @@ void CTournamentOpenManager::HandleEvent(Tournament::JoinOpenResultEvent* event,
         return;
     SJoinOpenResult result;
     result.requestTag = event->requestTag;
-    result.success = event->success;
+    // An answer that carries an error is a failure, whatever its flag says: the page says so too,
+    // and the price is refunded.
+    result.success = event->success && event->serviceError == nullptr;
     if (event->serviceError != nullptr)
         result.errorText = Tournament::DescribeOpenError(*event->serviceError);
     const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, BRManager::GetTimeMS()));

@@ -139,6 +139,9 @@ public:
     // (stage, index in the stage) of the tournament, searched from the last; (-1, -1) for none.
     std::pair<int32_t, int32_t> GetTournamentPosition(const std::string& tournamentId) const;
     bool GetPlayerJoinedOpen(const std::string& playerId) const;
+    // Stage to the index of the player's tournament in it, from the progression seen; the first
+    // tournament found for a stage wins, one no longer reported adds -1 to -1.
+    std::map<int32_t, int32_t> GetPlayerTournamentIndexHistory(const std::string& playerId) const;
 
     // --- Answers of the service ---
     // The open's state: taken only for this manager's open; queues COpenManagerUpdatedEvent.

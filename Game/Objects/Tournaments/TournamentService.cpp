@@ -676,6 +676,11 @@ void CService::ClearActiveRegularTournament(bool save)
         SaveProfile(true);
 }
 
+void CService::TriggerOpenDataPoll(float delaySeconds)
+{
+    m_openPollDeadline.SetDeadline(delaySeconds);
+}
+
 void CService::ClearActiveOpenTournament(bool save)
 {
     m_notifiedMatches.clear();

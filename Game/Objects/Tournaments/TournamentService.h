@@ -203,6 +203,8 @@ public:
     void LeaveActiveOpenTournament();
     void ClearActiveRegularTournament(bool save);
     void ClearActiveOpenTournament(bool save);
+    // Makes the open's next poll due after the delay (0: the next step).
+    void TriggerOpenDataPoll(float delaySeconds);
 
     // --- Steps (public for the screens and tests that drive them) ---
     void ProcessTournamentContext(const SGameTime& time, STournamentContext& ctx);

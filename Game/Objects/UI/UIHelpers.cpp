@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 
 namespace
 {
@@ -109,5 +110,45 @@ CTextObject* AddText(const std::shared_ptr<CFont>& font, const std::string& text
     object->SetAlignmentXY(alignX, alignY);
     parent->AddChild(object);
     return object;
+}
+
+namespace
+{
+// UTF-8 code points of the text: every byte that does not continue a sequence.
+size_t CodePoints(const std::string& text)
+{
+    size_t count = 0;
+    for (const unsigned char byte : text)
+    {
+        if ((byte & 0xC0) != 0x80)
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+void FitTextWithEllipsis(CTextObject* text, const std::string& content, float room)
+{
+    if (text == nullptr)
+        return;
+    text->SetText(content);
+    if (content.empty())
+        return;
+    text->RefreshVertices();
+    if (text->GetW() <= room)
+        return;
+    std::string shown = content + "...";
+    text->SetText(shown);
+    text->RefreshVertices();
+    // Each pass drops one code point; the pass count bounds the loop whatever the bytes are.
+    const size_t passes = CodePoints(shown);
+    for (size_t pass = 0, points = CodePoints(shown); pass < passes && points > 4; ++pass, points = CodePoints(shown))
+    {
+        shown = StringHelper::SubStringUTF8(shown, 0, points - 4) + "...";
+        text->SetText(shown);
+        text->RefreshVertices();
+        if (text->GetW() <= room)
+            return;
+    }
 }
 } // namespace UIHelpers

@@ -28,6 +28,9 @@ CNineSlice* CreateBG(CVec2 position, CVec2 size, CTextureManager* textures, cons
 // A text in the font under the parent, scaled and aligned as given; answers the text.
 CTextObject* AddText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale,
                      SPRITE_ALIGNMENT alignX, SPRITE_ALIGNMENT alignY, CBasePositionableObject* parent);
+// Sets the text and, when it is wider than the room, cuts it one code point at a time before
+// "..." until it fits; at least its first character and "..." stay, whatever the font measures.
+void FitTextWithEllipsis(CTextObject* text, const std::string& content, float room);
 // Forgets the background insets, so the next CreateBG computes them again; for tests.
 void ResetBGInsets();
 } // namespace UIHelpers

@@ -6,25 +6,10 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/UI/Spinner.h"
-
-namespace
-{
-// UTF-8 code points of the text: every byte that does not continue a sequence.
-size_t NameCodePoints(const std::string& text)
-{
-    size_t count = 0;
-    for (const unsigned char byte : text)
-    {
-        if ((byte & 0xC0) != 0x80)
-            ++count;
-    }
-    return count;
-}
-} // namespace
+#include "Game/Objects/UI/UIHelpers.h"
 
 CTourPlayerListItem::CTourPlayerListItem(CVec2 size, const std::shared_ptr<CFont>& font, CGameSystemPointers* pointers,
                                          std::shared_ptr<CAssetBag> assets, CRGBA even, CRGBA odd, CRGBA disabled)
@@ -103,30 +88,7 @@ void CTourPlayerListItem::SetPlayerStats(const SPlayerStats& stats)
 
 void CTourPlayerListItem::SetPlayerName(const std::string& name)
 {
-    // 1. The name; an empty one needs no measuring.
-    m_pNameText->SetText(name);
-    if (name.empty())
-        return;
-    // 2. It fits.
-    m_pNameText->RefreshVertices();
-    const float room = m_pRowQuad->GetWH().x - kNameInset;
-    if (m_pNameText->GetW() <= room)
-        return;
-    // 3. and 4. One character at a time, on code point boundaries, until it fits; the loop ends
-    // with the text, whatever the font measures.
-    std::string text = name + "...";
-    m_pNameText->SetText(text);
-    // Each pass drops one character; a malformed name cannot keep the loop going past its length.
-    const size_t passes = NameCodePoints(text);
-    for (size_t pass = 0, points = NameCodePoints(text); pass < passes && points > 4;
-         ++pass, points = NameCodePoints(text))
-    {
-        text = StringHelper::SubStringUTF8(text, 0, points - 4) + "...";
-        m_pNameText->SetText(text);
-        m_pNameText->RefreshVertices();
-        if (m_pNameText->GetW() <= room)
-            return;
-    }
+    UIHelpers::FitTextWithEllipsis(m_pNameText, name, m_pRowQuad->GetWH().x - kNameInset);
 }
 
 void CTourPlayerListItem::Process(const SGameTime& time)

@@ -99,9 +99,15 @@ void CTournamentSubScreen::Init(IScreenData* data)
 
 CNineSlice* CTournamentSubScreen::CreateBackgroundNineSlice(CTextureManager* textures) const
 {
-    // 1. The sheet and the cells' prefix.
+    // The sheet and the cells' prefix.
     const std::string sheet = m_sThemeSheet.empty() ? "lobby_screen" : m_sThemeSheet;
     const std::string prefix = m_sThemeSheet.empty() ? "notes_" : "panel_";
+    return CreatePanelNineSlice(textures, sheet, prefix);
+}
+
+CNineSlice* CTournamentSubScreen::CreatePanelNineSlice(CTextureManager* textures, const std::string& sheet,
+                                                       const std::string& prefix)
+{
     auto cell = [&](const char* name) -> SSpriteInfo*
     { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, prefix + name) : nullptr; };
     // 2. The panel.

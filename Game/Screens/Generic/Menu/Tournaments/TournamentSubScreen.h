@@ -75,6 +75,10 @@ public:
     // --- Shared helpers ---
     // The panel behind a page: the lobby's "notes_" look, or the open theme's "panel_" look.
     CNineSlice* CreateBackgroundNineSlice(CTextureManager* textures) const;
+    // The panel from the sheet's prefix + "corner_01", "corner_02", "top", "edge", "mid" and
+    // "bottom" cells; the caller owns it.
+    static CNineSlice* CreatePanelNineSlice(CTextureManager* textures, const std::string& sheet,
+                                            const std::string& prefix);
     // Marks the towers of the mask restricted; with the limit, greys every other tower once 21 are.
     static void RefreshTowerButtons(CUIList* list, uint64_t mask, bool limit);
     static std::set<uint64_t> MaskToTowers(uint64_t mask);

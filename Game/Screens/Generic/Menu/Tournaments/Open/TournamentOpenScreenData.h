@@ -12,7 +12,8 @@ namespace TournamentSeason
 class CTournamentOpenManager;
 }
 
-// The data of "TournamentOpenScreen": the open's manager and where the screen returns to.
+// The data of "TournamentOpenScreen": the open's manager and where the screen returns to; with a
+// back delay above 0 the back button comes in only after that many seconds.
 struct STournamentOpenScreenData : public IScreenData
 {
     STournamentOpenScreenData(std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager, std::string back)
@@ -23,8 +24,8 @@ struct STournamentOpenScreenData : public IScreenData
     std::shared_ptr<TournamentSeason::CTournamentOpenManager> openManager;
     std::string returnScreen;
     float refreshSeconds = 20.0f;
-    bool refreshNow = false;
-    float countdown = -1.0f;
+    bool fromReplays = false;
+    float backDelay = -1.0f;
 };
 
 // The data of "TournamentOpen_BadgeRewardScreen": the badge won and its localised description.

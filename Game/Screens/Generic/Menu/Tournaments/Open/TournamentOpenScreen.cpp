@@ -1,0 +1,785 @@
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Game/Events/HideBuyInGameCurrencyButtonsEvent.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
+#include "Game/Events/HideTitleEvent.h"
+#include "Game/Events/ShowBuyInGameCurrencyButtonsEvent.h"
+#include "Game/Events/ShowOverlayBattlescore.h"
+#include "Game/Events/ShowOverlayOpenTokens.h"
+#include "Game/Events/ShowPlayerStatsOverlay.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/AnchoredObject.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_Base.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentTexts.h"
+#include "Game/Screens/Screens.h"
+#include "Game/Settings/TournamentSession.h"
+
+namespace
+{
+constexpr const char* kOpenLabelFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kOpenTaglineFont = "vudadure_24";
+constexpr const char* kOpenSubLabelFont = "vudadure_20_black_stroke";
+constexpr float kOpenSlideSeconds = 0.2f;
+constexpr float kOpenSlideDelay = 0.3f;
+constexpr TRANSITION_TYPE kOpenLinear = static_cast<TRANSITION_TYPE>(0);
+constexpr TRANSITION_TYPE kOpenElasticInOut = static_cast<TRANSITION_TYPE>(15);
+
+std::string SignedInUserId()
+{
+    BRSession* session = BRManager::GetManager()->GetSessionModule();
+    return session != nullptr ? session->GetUserDetails().brapiID : std::string();
+}
+
+// Scales the text down so that it is no wider than the width.
+void FitWidth(CTextObject* text, float width)
+{
+    if (text == nullptr)
+        return;
+    text->SetScale(1.0f, 1.0f);
+    text->RefreshVertices();
+    const float w = text->GetW();
+    if (w > width && w > 0.0f)
+        text->SetScale(width / w, width / w);
+}
+} // namespace
+
+CTournamentOpenScreen::CTournamentOpenScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("TournamentOpenScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
+      m_pTweens(std::make_unique<CTransitions>())
+{
+    CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
+    m_pSeasonData = pointers != nullptr ? pointers->m_pTournamentSeasonData : nullptr;
+    m_pSequencer = std::make_unique<CTransitionHelper>(m_pTweens.get(), "TournamentOpenScreen", events);
+    // Six consecutive ids: intro, outro, forward show and hide, back show and hide.
+    int& counter = m_pSequencer->m_iGroupCounter;
+    if (counter >= 0)
+    {
+        m_iIntroGroup = ++counter;
+        m_iOutroGroup = ++counter;
+        m_iForwardShowGroup = ++counter;
+        m_iForwardHideGroup = ++counter;
+        m_iBackShowGroup = ++counter;
+        m_iBackHideGroup = ++counter;
+    }
+    if (events != nullptr)
+    {
+        CObserver<ScreenResizedEvent>::Subscribe(events);
+        CObserver<Tournament::COpenManagerUpdatedEvent>::Subscribe(events);
+    }
+}
+
+CTournamentOpenScreen::~CTournamentOpenScreen()
+{
+    // A page never loaded is ours.
+    delete m_pPendingPage;
+    m_pPendingPage = nullptr;
+    m_pRoot->DeleteChildren();
+}
+
+CBaseScreen* CTournamentOpenScreen::MenuScreen() const
+{
+    return GetParent() != nullptr ? GetParent() : const_cast<CTournamentOpenScreen*>(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void CTournamentOpenScreen::Init(IScreenData* data)
+{
+    // 1. The base, the overlays out of the way, the rest of the events.
+    CQuibsBaseScreen::Init(data);
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+        m_pEventManager->SendEvent(new CHideBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(new CShowOverlayVornixcore(false));
+        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(false));
+        m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
+        m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
+        CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+        CObserver<Tournament::JoinTournamentResultEvent>::Subscribe(m_pEventManager);
+        CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
+    }
+    // 2. Screen data.
+    if (const auto* openData = dynamic_cast<const STournamentOpenScreenData*>(data);
+        BR_ASSERT(openData != nullptr, "Bad screen data"))
+    {
+        m_pManager = openData->openManager;
+        m_sReturnScreen = openData->returnScreen;
+        m_bFromReplays = openData->fromReplays;
+        m_fBackDelay = openData->backDelay;
+    }
+    BR_ASSERT(m_pManager != nullptr, "ID invalid, we got no open to display!");
+    // 3. Assets.
+    StartUsingAsset(CAssetBag::ASSET_FONT, kOpenLabelFont);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kOpenTaglineFont);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kOpenSubLabelFont);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "shared_sheet");
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
+    if (m_pManager && !m_pManager->GetThemeTexture().empty())
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, m_pManager->GetThemeTexture());
+    if (m_pFontManager != nullptr)
+        m_pLabelFont = m_pFontManager->GetFont(kOpenLabelFont);
+    // 4. The local player's statistics.
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
+    {
+        const std::string me = SignedInUserId();
+        SPlayerStats mine = m_pGamePointers->m_pPlayerProfile->GetPlayerStats(true);
+        mine.BRID = me;
+        m_PlayerStats.insert_or_assign(me, mine);
+    }
+    m_eStateAfterIntro = STATE_RUNNING;
+    // 5. to 9. The widgets and tweens.
+    BuildLayout();
+    // 10. Forward hidden; back at once or after its delay.
+    HideForwardButton(true, true);
+    if (m_fBackDelay > 0.0f)
+    {
+        m_pBackButton->SetInvisibleAndDisabled();
+        HideBackButton(false, false, m_fBackDelay);
+    }
+    else
+        m_pBackButton->SetInvisibleAndDisabled();
+    // 11. No match of the matchmaking road survives into the open.
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
+        m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+}
+
+void CTournamentOpenScreen::BuildLayout()
+{
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const auto W = static_cast<float>(display->screenWidth);
+    const auto H = static_cast<float>(display->screenHeight);
+    auto layout = [this](const char* folder, const char* file)
+    { return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(folder, file, true) : nullptr; };
+    std::shared_ptr<CFont> subFont = m_pFontManager != nullptr ? m_pFontManager->GetFont(kOpenSubLabelFont) : nullptr;
+    std::shared_ptr<CFont> taglineFont =
+        m_pFontManager != nullptr ? m_pFontManager->GetFont(kOpenTaglineFont) : nullptr;
+
+    // Back, bottom left.
+    m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f),
+                                        layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
+    m_pBackButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pBackAnchor =
+        new CAnchoredObject(6, CVec2(std::round(m_pBackButton->GetW() * m_pBackButton->GetScale().x * 0.5f + 5.0f),
+                                     std::round(2.0f - m_pBackButton->GetH() * m_pBackButton->GetScale().y * 0.5f)));
+    m_pRoot->AddChild(m_pBackAnchor);
+    m_pBackAnchor->AddChild(m_pBackButton);
+    auto* backLabel = new CTextObject(CVec2(28.0f, 0.0f), m_pLabelFont, "BACK");
+    backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pBackButton->AddChild(backLabel);
+
+    // Forward, bottom right.
+    m_sForwardLayout = "ok_button_right.json";
+    m_pForwardButton = new CFlashingButton(m_pInput, "Forward", CVec2(0.0f, 0.0f),
+                                           layout("Assets/JSON/UILayout/", "ok_button_right.json"), true, "TAP");
+    m_pForwardButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pForwardAnchor = new CAnchoredObject(
+        10, CVec2(std::round(-m_pForwardButton->GetW() * m_pForwardButton->GetScale().x * 0.5f),
+                  std::round(2.0f - m_pForwardButton->GetH() * m_pForwardButton->GetScale().y * 0.5f)));
+    m_pRoot->AddChild(m_pForwardAnchor);
+    m_pForwardAnchor->AddChild(m_pForwardButton);
+    m_pForwardLabel = new CTextObject(CVec2(-29.0f, 0.0f), m_pLabelFont, "FORWARD");
+    m_pForwardLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pForwardButton->AddChild(m_pForwardLabel);
+    FitWidth(m_pForwardLabel, 70.0f);
+    m_pForwardSubLabel = new CTextObject(CVec2(38.0f, 13.0f), subFont, "");
+    m_pForwardSubLabel->SetScale(0.9f, 0.9f);
+    m_pForwardSubLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pForwardButton->AddChild(m_pForwardSubLabel);
+
+    // Loading panel over the layout area.
+    const float panelW = std::max(static_cast<float>(display->fullWidth), H * display->layoutAspectRatio);
+    const float panelH = std::max(static_cast<float>(display->fullHeight), H);
+    m_pLoadingPanel = new CBasePositionableObject();
+    m_pLoadingPanel->SetXY(W / 2.0f, H / 2.0f);
+    m_pLoadingPanel->SetWH(CVec2(panelW, panelH));
+    m_pRoot->AddChild(m_pLoadingPanel);
+    auto* dark = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(panelW, panelH));
+    dark->SetColour(CRGBA(0, 0, 0, 220), 4);
+    m_pLoadingPanel->AddChild(dark);
+    SSpriteInfo* wheel =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
+    m_pLoadingPanel->AddChild(new CSpinner(wheel));
+    auto* loading = new CTextObject(CVec2(0.0f, 30.0f), m_pLabelFont, "Loading...");
+    loading->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pLoadingPanel->AddChild(loading);
+    m_pLoadingPanel->m_bVisible = m_bBusy;
+
+    // Tagline strip at the top centre, above the screen until the intro.
+    auto* taglineAnchor = new CAnchoredObject(13, CVec2(0.0f, 0.0f));
+    m_pRoot->AddChild(taglineAnchor);
+    m_pTaglineSlider = new CBasePositionableObject();
+    m_pTaglineSlider->SetXY(0.0f, -H * 0.5f);
+    taglineAnchor->AddChild(m_pTaglineSlider);
+    m_pTagline = new CTextObject(CVec2(0.0f, 12.0f), taglineFont, "");
+    m_pTaglineSlider->AddChild(m_pTagline);
+    SSpriteInfo* stopwatch =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr;
+    m_pTaglineIcon = new CSprite(CVec2(0.0f, 12.0f), stopwatch, false);
+    m_pTaglineIcon->SetScale(0.6f, 0.6f);
+    m_pTaglineIcon->m_bVisible = false;
+    m_pTaglineSlider->AddChild(m_pTaglineIcon);
+
+    // Tween groups.
+    CTransitionHelper& tweens = *m_pSequencer;
+    tweens.AddPositionChange(m_iIntroGroup, m_pTaglineSlider, kOpenSlideSeconds, kOpenSlideDelay,
+                             CVec2(0.0f, -H / 2.0f), CVec2(0.0f, 0.0f), kOpenElasticInOut, false);
+    tweens.AddPositionChange(m_iForwardShowGroup, m_pForwardButton, kOpenSlideSeconds, 0.0f, CVec2(W, 0.0f),
+                             CVec2(0.0f, 0.0f), kOpenLinear, false);
+    tweens.AddPositionableSetVisible(m_iForwardShowGroup, m_pForwardButton, 0.0f);
+    tweens.AddButtonEnable(m_iForwardShowGroup, m_pForwardButton, kOpenSlideSeconds);
+    tweens.AddPositionChange(m_iBackShowGroup, m_pBackButton, kOpenSlideSeconds, 0.0f, CVec2(-W, 0.0f),
+                             CVec2(0.0f, 0.0f), kOpenLinear, false);
+    tweens.AddPositionableSetVisible(m_iBackShowGroup, m_pBackButton, 0.0f);
+    tweens.AddButtonEnable(m_iBackShowGroup, m_pBackButton, kOpenSlideSeconds);
+    tweens.AddPositionChange(m_iOutroGroup, m_pBackButton, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
+                             CVec2(-W, 0.0f), kOpenLinear, false);
+    tweens.AddPositionChange(m_iOutroGroup, m_pForwardButton, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
+                             CVec2(W, 0.0f), kOpenLinear, false);
+    tweens.AddButtonDisable(m_iOutroGroup, m_pForwardButton, 0.0f);
+    tweens.AddPositionChange(m_iOutroGroup, m_pTaglineSlider, kOpenSlideSeconds, kOpenSlideDelay, CVec2(0.0f, 0.0f),
+                             CVec2(0.0f, -H / 2.0f), kOpenElasticInOut, false);
+    tweens.AddPositionChange(m_iForwardHideGroup, m_pForwardButton, kOpenSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
+                             CVec2(W, 0.0f), kOpenLinear, false);
+    tweens.AddButtonDisable(m_iForwardHideGroup, m_pForwardButton, 0.0f);
+    tweens.AddPositionableSetInvisible(m_iForwardHideGroup, m_pForwardButton, kOpenSlideSeconds);
+    tweens.AddPositionChange(m_iBackHideGroup, m_pBackButton, kOpenSlideSeconds, 0.0f, CVec2(0.0f, 0.0f),
+                             CVec2(-W, 0.0f), kOpenLinear, false);
+    tweens.AddButtonDisable(m_iBackHideGroup, m_pBackButton, 0.0f);
+    tweens.AddPositionableSetInvisible(m_iBackHideGroup, m_pBackButton, kOpenSlideSeconds);
+}
+
+void CTournamentOpenScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CHideTitleEvent());
+    SGameTime now;
+    now.dTotalTime = CApp::m_gameTime.dTotalTime;
+    Process(now);
+    m_pSequencer->Start(m_iIntroGroup, 1.0f, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+void CTournamentOpenScreen::SwitchToAppropriateSubScreen()
+{
+    if (GetState() != SCREEN_RUNNING)
+        return;
+    // 1. Nothing valid to show: the service forgets the open and the screen leaves.
+    if (!m_pManager || m_pManager->GetActiveOpen().id.empty() || m_pManager->GetActiveOpen().seasonId.empty() ||
+        m_pManager->GetActiveOpen().stages.empty())
+    {
+        BR_ASSERT(false, "Invalid tournament data when choosing sub screen");
+        if (m_pGamePointers != nullptr && m_pGamePointers->m_pTournamentService != nullptr)
+            m_pGamePointers->m_pTournamentService->ClearActiveOpenTournament(true);
+        m_eState = STATE_CLOSING;
+        return;
+    }
+    // 2. Nothing known yet.
+    if (!m_pManager->IsOpenStateLoaded())
+        return;
+    // 3. and 4. The page for the state, unless it is already shown.
+    const std::string page = TournamentOpen::ChoosePage(m_pManager->GetActiveOpen(), m_pManager->GetOpenState(),
+                                                        static_cast<uint64_t>(BRManager::GetTimeMS()));
+    const CTournamentOpenSubScreen_Base* latest = m_pPendingPage != nullptr ? m_pPendingPage : m_pCurrentPage;
+    if (latest != nullptr && latest->GetName() == page)
+        return;
+    ShowSubScreen(page, nullptr);
+}
+
+void CTournamentOpenScreen::ShowSubScreen(const std::string& name, IScreenData* data)
+{
+    std::unique_ptr<IScreenData> owned(data);
+    CQuibsBaseScreen* created = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    auto* page = dynamic_cast<CTournamentOpenSubScreen_Base*>(created);
+    if (page == nullptr)
+    {
+        delete created;
+        LOG_ERROR("No open tournament page by name %s", name.c_str());
+        return;
+    }
+    delete m_pPendingPage;
+    m_pPendingPage = page;
+    const auto* pageData = dynamic_cast<const STournamentOpenSubScreenData*>(owned.get());
+    const bool animated = pageData == nullptr || pageData->hideAnimated;
+    m_pPendingData = std::move(owned);
+    if (m_pCurrentPage != nullptr)
+    {
+        m_pCurrentPage->HideSubScreen(animated);
+        // A page still hiding from an earlier swap goes at once.
+        if (m_pHidingPage != nullptr)
+            Unload(m_pHidingPage);
+        m_pHidingPage = m_pCurrentPage;
+        m_pCurrentPage = nullptr;
+    }
+}
+
+void CTournamentOpenScreen::LoadPendingSubScreen()
+{
+    if (m_pPendingPage == nullptr)
+        return;
+    if (!m_pPendingData)
+        m_pPendingData = std::make_unique<STournamentOpenSubScreenData>(this, m_pManager, true);
+    CTournamentOpenSubScreen_Base* page = m_pPendingPage;
+    m_pPendingPage = nullptr;
+    Load(page, m_pPendingData.get(), 5.0f, 0);
+    m_pCurrentPage = page;
+    m_pPendingData.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per frame
+
+void CTournamentOpenScreen::Process(const SGameTime& time)
+{
+    const float dt = time.fDeltaTime;
+    // 1. The base, the nodes and the tweens.
+    CQuibsBaseScreen::Process(time);
+    m_pRoot->Process_r(time);
+    m_pTweens->ProcessTransitions(dt);
+    m_pSequencer->Process(time);
+    // 2. to 4. By state.
+    switch (m_eState)
+    {
+    case STATE_INTRO:
+        if (!m_pSequencer->GetGroupIsActive(m_iIntroGroup))
+        {
+            if (m_pInput != nullptr)
+                m_pInput->ResetInput();
+            m_eState = m_eStateAfterIntro;
+            if (m_pManager && m_pManager->IsOpenStateLoaded())
+                SwitchToAppropriateSubScreen();
+        }
+        break;
+    case STATE_CLOSING:
+        if (!m_bOutroStarted || !m_pSequencer->GetGroupIsActive(m_iOutroGroup))
+        {
+            if (m_pInput != nullptr)
+                m_pInput->ResetInput();
+            OnTransitionOut();
+            return;
+        }
+        break;
+    case STATE_RUNNING:
+        if (m_pLoadingPanel != nullptr)
+            m_pLoadingPanel->m_bVisible = m_bBusy;
+        if (m_pHidingPage != nullptr && m_pHidingPage->SubScreenHidden())
+        {
+            Unload(m_pHidingPage);
+            m_pHidingPage = nullptr;
+        }
+        if (m_pPendingPage != nullptr)
+        {
+            LoadPendingSubScreen();
+            if (m_pInput != nullptr)
+                m_pInput->ResetInput();
+        }
+        break;
+    }
+    // 5. The back button's delay.
+    if (m_fBackCountdown > 0.0f)
+    {
+        m_fBackCountdown -= dt;
+        if (m_fBackCountdown <= 0.0f)
+            ShowBackButton(false, false);
+    }
+    // 6. A flashing button acts once its flash is over.
+    if (m_pDeferredButton != nullptr)
+    {
+        if (CBaseButton* button = TakeButtonAfterFlash(m_pDeferredButton))
+            HandleButton(button);
+    }
+}
+
+void CTournamentOpenScreen::Input(const SGameTime& time)
+{
+    InputAll(time);
+}
+
+void CTournamentOpenScreen::Draw()
+{
+    m_pRoot->Draw(true);
+}
+
+void CTournamentOpenScreen::TriggerUpdate()
+{
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pTournamentService != nullptr)
+        m_pGamePointers->m_pTournamentService->TriggerOpenDataPoll(0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void CTournamentOpenScreen::SetForwardButton(const std::string& folder, const std::string& file,
+                                             const std::string& label, const std::string& subLabel)
+{
+    m_sForwardLayout = file;
+    if (m_pTextureManager != nullptr && m_pForwardButton != nullptr)
+        m_pForwardButton->Load(m_pTextureManager->LoadCompound(folder, file, true), true, true);
+    if (m_pForwardLabel != nullptr)
+    {
+        m_pForwardLabel->SetText(label);
+        FitWidth(m_pForwardLabel, 70.0f);
+    }
+    if (m_pForwardSubLabel != nullptr)
+    {
+        m_pForwardSubLabel->SetText(subLabel);
+        m_pForwardSubLabel->RefreshVertices();
+    }
+}
+
+void CTournamentOpenScreen::ShowForwardButton(bool instant, bool force)
+{
+    if (m_pForwardButton == nullptr)
+        return;
+    const bool shown = m_pForwardButton->m_bVisible;
+    if (instant)
+    {
+        if (!shown || force)
+        {
+            m_pForwardButton->SetXY(0.0f, 0.0f);
+            m_pForwardButton->SetVisibleAndEnabled();
+        }
+        return;
+    }
+    if ((!shown && !m_pSequencer->GetGroupIsActive(m_iForwardShowGroup)) || force)
+        m_pSequencer->Start(m_iForwardShowGroup, 1.0f, false);
+}
+
+void CTournamentOpenScreen::HideForwardButton(bool instant, bool force)
+{
+    if (m_pForwardButton == nullptr)
+        return;
+    const bool shown = m_pForwardButton->m_bVisible;
+    if (instant)
+    {
+        if (shown || force)
+            m_pForwardButton->SetInvisibleAndDisabled();
+        return;
+    }
+    if ((shown && !m_pSequencer->GetGroupIsActive(m_iForwardHideGroup)) || force)
+        m_pSequencer->Start(m_iForwardHideGroup, 1.0f, false);
+}
+
+void CTournamentOpenScreen::ShowBackButton(bool instant, bool force)
+{
+    m_fBackCountdown = 0.0f;
+    if (m_pBackButton == nullptr)
+        return;
+    const bool shown = m_pBackButton->m_bVisible;
+    if (instant)
+    {
+        if (!shown || force)
+        {
+            m_pBackButton->SetXY(0.0f, 0.0f);
+            m_pBackButton->SetVisibleAndEnabled();
+        }
+        return;
+    }
+    if ((!shown && !m_pSequencer->GetGroupIsActive(m_iBackShowGroup)) || force)
+        m_pSequencer->Start(m_iBackShowGroup, 1.0f, false);
+}
+
+void CTournamentOpenScreen::HideBackButton(bool instant, bool /*force*/, float delay)
+{
+    if (delay >= 0.0f)
+    {
+        m_fBackDelay = delay;
+        m_fBackCountdown = delay;
+    }
+    if (m_pBackButton == nullptr || !m_pBackButton->m_bVisible)
+        return;
+    if (instant)
+    {
+        m_pBackButton->SetInvisibleAndDisabled();
+        return;
+    }
+    if (!m_pSequencer->GetGroupIsActive(m_iBackHideGroup))
+        m_pSequencer->Start(m_iBackHideGroup, 1.0f, false);
+}
+
+bool CTournamentOpenScreen::IsBackShowRunning() const
+{
+    return m_pSequencer->GetGroupIsActive(m_iBackShowGroup);
+}
+
+void CTournamentOpenScreen::SetTaglineText(const std::string& text)
+{
+    if (m_pTagline == nullptr)
+        return;
+    m_pTagline->SetText(text);
+    m_pTagline->RefreshVertices();
+}
+
+void CTournamentOpenScreen::SetTaglineIcon(const SSpriteInfo* icon)
+{
+    if (m_pTagline == nullptr || m_pTaglineIcon == nullptr)
+        return;
+    if (icon == nullptr)
+    {
+        m_pTaglineIcon->m_bVisible = false;
+        m_pTagline->SetX(0.0f);
+        return;
+    }
+    m_pTaglineIcon->SetTexture(const_cast<SSpriteInfo*>(icon), true);
+    m_pTaglineIcon->m_bVisible = true;
+    const float iconOffset = m_pTaglineIcon->GetW() * 0.5f * m_pTaglineIcon->GetScale().x;
+    const float textOffset = m_pTagline->GetW() * 0.5f * m_pTagline->GetScale().x;
+    m_pTaglineIcon->SetX(-(iconOffset + textOffset));
+    m_pTagline->SetX(iconOffset);
+}
+
+void CTournamentOpenScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
+{
+    if (button == nullptr || cb.eMode != BUTTON_MODE_CLICK)
+        return;
+    if (m_pInput != nullptr)
+        m_pInput->ResetInput();
+    m_sLastButton = button->GetName();
+    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+    {
+        // One at a time: a second press while one flashes is dropped.
+        if (m_pDeferredButton == nullptr)
+            m_pDeferredButton = button;
+        return;
+    }
+    HandleButton(button);
+}
+
+void CTournamentOpenScreen::HandleButton(CBaseButton* button)
+{
+    const std::string& name = button->GetName();
+    if (name == "Back")
+        HandleBackButton();
+    else if (name == "Forward")
+    {
+        if (m_pCurrentPage != nullptr && m_pCurrentPage->ReadyForInput() && !m_bBusy)
+            m_pCurrentPage->HandleNext();
+    }
+    else if (name == "ConfirmYes_Quit")
+        HandleLeaveScreen();
+}
+
+void CTournamentOpenScreen::ShowLeaveConfirmation(bool variant)
+{
+    const uint32_t offset = variant ? 2u : 0u;
+    SConfirmationScreenData data(this, nullptr, Tournament::ScreenText(m_pLoc, 243 + offset),
+                                 Tournament::ScreenText(m_pLoc, 244 + offset));
+    data.buttonNameSuffix = "_Quit";
+    if (CQuibsBaseScreen* confirm =
+            GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+        MenuScreen()->Load(confirm, &data, -10.0f, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving
+
+bool CTournamentOpenScreen::HandleBackButton()
+{
+    if (m_pCurrentPage != nullptr && !m_pCurrentPage->ReadyForInput())
+        return false;
+    if (GetScreen("TournamentRuleInfoPopup") != nullptr || (m_pBackButton != nullptr && m_pBackButton->IsDisabled()) ||
+        m_bBusy)
+        return false;
+    if (m_pCurrentPage != nullptr && m_pCurrentPage->HandleBack())
+        return true;
+    HandleLeaveScreen();
+    return true;
+}
+
+bool CTournamentOpenScreen::HandleLeaveScreen()
+{
+    if (m_sReturnScreen == "MainMenuScreen")
+        CloseToMenu();
+    else if (m_sReturnScreen == "TournamentSelectScreen" || m_sReturnScreen == "ReplaySelectScreen")
+    {
+        m_sReturnScreen = "TournamentSelectScreen";
+        auto* select = new STournamentSelectScreenData();
+        select->returnScreen = m_bFromReplays ? "ReplaySelectScreen" : "";
+        select->viewOnly = m_bFromReplays;
+        select->search = Tournament::Session::LastSearchParameters;
+        CloseToScreen("TournamentSelectScreen", select);
+    }
+    else
+    {
+        if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+        CloseToScreen(m_sReturnScreen, nullptr);
+    }
+    return true;
+}
+
+bool CTournamentOpenScreen::CloseToScreen(const std::string& name, IScreenData* data)
+{
+    m_sReturnScreen = name;
+    m_pCloseData.reset(data);
+    Close();
+    return true;
+}
+
+void CTournamentOpenScreen::CloseToMenu()
+{
+    if (dynamic_cast<CMainMenuScreen*>(GetParent()) != nullptr)
+        m_sReturnScreen = "MainMenuScreen";
+    Close();
+}
+
+void CTournamentOpenScreen::Close()
+{
+    if (m_pCurrentPage != nullptr)
+        m_pCurrentPage->HideSubScreen(true);
+    if (!m_sReturnScreen.empty() && m_sReturnScreen != "ReplaySelectScreen")
+    {
+        Tournament::Session::ReplayTournamentPublicData = Tournament::STournamentPublicData();
+        Tournament::Session::ReturnToLMOTournament = false;
+    }
+    m_eState = STATE_CLOSING;
+    m_bOutroStarted = true;
+    m_pSequencer->Start(m_iOutroGroup, 1.0f, false);
+}
+
+void CTournamentOpenScreen::OnTransitionOut()
+{
+    if (GetState() == SCREEN_UNLOAD_REQUESTED)
+        return;
+    auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent());
+    if (m_sReturnScreen == "MainMenuScreen")
+    {
+        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
+        if (menu != nullptr)
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+    }
+    else if (!m_sReturnScreen.empty())
+    {
+        CBaseScreen* root = this;
+        while (root->GetParent() != nullptr)
+            root = root->GetParent();
+        auto* existing = dynamic_cast<CMainMenuSubScreen*>(root->GetScreenRecursive(m_sReturnScreen));
+        if (existing == nullptr || !existing->ReShow())
+        {
+            if (m_sReturnScreen == "TournamentSelectScreen" && !m_pCloseData)
+            {
+                auto select = std::make_unique<STournamentSelectScreenData>();
+                select->search = Tournament::Session::LastSearchParameters;
+                m_pCloseData = std::move(select);
+            }
+            else if (m_sReturnScreen == "TournamentsMenuScreen")
+            {
+                m_pCloseData = std::make_unique<SNoRecordScreenData>();
+                if (menu != nullptr)
+                    menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+            }
+            if (CQuibsBaseScreen* next =
+                    GetScreenForParadigm(m_sReturnScreen, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+                MenuScreen()->Load(next, m_pCloseData.get(), -1.0f, 0);
+        }
+        if (m_pEventManager != nullptr)
+            m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
+        if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
+            m_pGamePointers->m_pNetworkQueue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    }
+    if (m_sReturnScreen != "TournamentSelectScreen" && m_sReturnScreen != "ReplaySelectScreen")
+        Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
+    if (m_sReturnScreen == "TournamentsMenuScreen" && m_pEventManager != nullptr)
+        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+    if (GetParent() != nullptr)
+        GetParent()->Unload(this);
+}
+
+void CTournamentOpenScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    m_pRoot->DeleteChildren();
+    m_pBackAnchor = nullptr;
+    m_pBackButton = nullptr;
+    m_pForwardAnchor = nullptr;
+    m_pForwardButton = nullptr;
+    m_pForwardLabel = nullptr;
+    m_pForwardSubLabel = nullptr;
+    m_pLoadingPanel = nullptr;
+    m_pTaglineSlider = nullptr;
+    m_pTagline = nullptr;
+    m_pTaglineIcon = nullptr;
+    m_pDeferredButton = nullptr;
+    m_pSequencer->ClearAll();
+    if (m_pEventManager != nullptr)
+    {
+        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+        m_pEventManager->SendEvent(new CShowOverlayVornixcore(true));
+        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
+        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void CTournamentOpenScreen::HandleEvent(ScreenResizedEvent* /*event*/) {}
+
+void CTournamentOpenScreen::HandleEvent(Tournament::JoinTournamentResultEvent* /*event*/) {}
+
+void CTournamentOpenScreen::HandleEvent(CPlayerStatsReceivedEvent* event)
+{
+    if (event == nullptr)
+        return;
+    const std::string id = event->m_Stats.BRID;
+    m_AwaitedStats.erase(std::remove(m_AwaitedStats.begin(), m_AwaitedStats.end(), id), m_AwaitedStats.end());
+    m_PlayerStats.insert_or_assign(id, event->m_Stats);
+}
+
+void CTournamentOpenScreen::HandleEvent(Tournament::COpenManagerUpdatedEvent* event)
+{
+    if (event == nullptr || !m_pManager || event->manager != m_pManager.get())
+        return;
+    if (event->code != 0)
+    {
+        if (event->code == 1)
+            LOG_ERROR("Network error getting tournament data, maybe retry here?");
+        else
+            BR_ASSERT(false, "Tournament data is invalid, but it shouldn't be");
+        CloseToMenu();
+        return;
+    }
+    SwitchToAppropriateSubScreen();
+}

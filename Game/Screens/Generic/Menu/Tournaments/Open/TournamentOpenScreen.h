@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Events/ScreenResizedEvent.h"
+#include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Objects/Tournaments/TournamentOpenManager.h"
+#include "Game/Objects/Tournaments/TournamentResultEvents.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+
+class CAnchoredObject;
+class CBaseButton;
+class CBasePositionableObject;
+class CFlashingButton;
+class CFont;
+class CSprite;
+class CTextObject;
+class CTournamentOpenSubScreen_Base;
+class CTransitionHelper;
+class CTransitions;
+struct SSpriteInfo;
+
+namespace TournamentSeason
+{
+class CTournamentSeasonData;
+}
+
+// The screen of the seasonal open: a container that shows its staging page while the open takes
+// entries and its live page once stage play begins, chosen from the shared open manager, and owns
+// what the pages share: the back and forward buttons, the tagline, the loading panel and leaving.
+// Main thread only.
+class CTournamentOpenScreen : public CQuibsBaseScreen,
+                              public CMainMenuSubScreen,
+                              public CObserver<ScreenResizedEvent>,
+                              public CObserver<Tournament::JoinTournamentResultEvent>,
+                              public CObserver<CPlayerStatsReceivedEvent>,
+                              public CObserver<Tournament::COpenManagerUpdatedEvent>
+{
+public:
+    enum eState : int32_t
+    {
+        STATE_INTRO = 0,
+        STATE_CLOSING = 1,
+        STATE_RUNNING = 2
+    };
+
+    explicit CTournamentOpenScreen(CGameSystemPointers* pointers);
+    ~CTournamentOpenScreen() override;
+
+    // --- Screen ---
+    void Init(IScreenData* data) override;
+    void Uninit() override;
+    void Show() override;
+    void Process(const SGameTime& time) override;
+    void Input(const SGameTime& time) override;
+    void Draw() override;
+    bool HandleBackButton() override;
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+
+    // --- Closing ---
+    bool CloseToScreen(const std::string& name, IScreenData* data) override;
+    void CloseToMenu() override;
+    void Close() override;
+    bool HandleLeaveScreen();
+
+    // --- Pages ---
+    void SwitchToAppropriateSubScreen();
+    void ShowSubScreen(const std::string& name, IScreenData* data);
+    void LoadPendingSubScreen();
+
+    // --- What the pages use ---
+    void SetForwardButton(const std::string& folder, const std::string& file, const std::string& label,
+                          const std::string& subLabel);
+    void ShowForwardButton(bool instant, bool force);
+    void HideForwardButton(bool instant, bool force);
+    void ShowBackButton(bool instant, bool force);
+    void HideBackButton(bool instant, bool force, float delay);
+    void SetTaglineText(const std::string& text);
+    void SetTaglineIcon(const SSpriteInfo* icon);
+    void ShowLeaveConfirmation(bool variant);
+    // Asks the tournament service to poll the open now.
+    void TriggerUpdate();
+    void UpdateVisualisation() {}
+
+    // --- Events ---
+    void HandleEvent(ScreenResizedEvent* event) override;
+    void HandleEvent(Tournament::JoinTournamentResultEvent* event) override;
+    void HandleEvent(CPlayerStatsReceivedEvent* event) override;
+    void HandleEvent(Tournament::COpenManagerUpdatedEvent* event) override;
+
+    // --- Queries ---
+    const std::shared_ptr<TournamentSeason::CTournamentOpenManager>& GetManager() const { return m_pManager; }
+    CTournamentOpenSubScreen_Base* GetCurrentPage() const { return m_pCurrentPage; }
+    CTournamentOpenSubScreen_Base* GetPendingPage() const { return m_pPendingPage; }
+    CTournamentOpenSubScreen_Base* GetHidingPage() const { return m_pHidingPage; }
+    eState GetScreenState() const { return m_eState; }
+    const std::string& GetReturnScreen() const { return m_sReturnScreen; }
+    CFlashingButton* GetBackButton() const { return m_pBackButton; }
+    CFlashingButton* GetForwardButton() const { return m_pForwardButton; }
+    CTextObject* GetForwardLabel() const { return m_pForwardLabel; }
+    CTextObject* GetForwardSubLabel() const { return m_pForwardSubLabel; }
+    const std::string& GetForwardLayout() const { return m_sForwardLayout; }
+    CTextObject* GetTagline() const { return m_pTagline; }
+    float GetBackCountdown() const { return m_fBackCountdown; }
+    bool IsBackShowRunning() const;
+    const std::map<std::string, SPlayerStats>& GetPlayerStats() const { return m_PlayerStats; }
+    bool m_bBusy = false;
+
+private:
+    void BuildLayout();
+    void HandleButton(CBaseButton* button);
+    void OnTransitionOut();
+    CBaseScreen* MenuScreen() const;
+
+    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr; // not owned
+    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    CAnchoredObject* m_pBackAnchor = nullptr;
+    CFlashingButton* m_pBackButton = nullptr;
+    CAnchoredObject* m_pForwardAnchor = nullptr;
+    CFlashingButton* m_pForwardButton = nullptr;
+    CTextObject* m_pForwardLabel = nullptr;
+    CTextObject* m_pForwardSubLabel = nullptr;
+    std::string m_sForwardLayout;
+    CBasePositionableObject* m_pLoadingPanel = nullptr;
+    CBasePositionableObject* m_pTaglineSlider = nullptr;
+    CTextObject* m_pTagline = nullptr;
+    CSprite* m_pTaglineIcon = nullptr;
+    std::shared_ptr<CFont> m_pLabelFont;
+
+    eState m_eState = STATE_INTRO;
+    eState m_eStateAfterIntro = STATE_RUNNING;
+
+    CTournamentOpenSubScreen_Base* m_pCurrentPage = nullptr;
+    CTournamentOpenSubScreen_Base* m_pHidingPage = nullptr;
+    CTournamentOpenSubScreen_Base* m_pPendingPage = nullptr; // owned until loaded
+    std::unique_ptr<IScreenData> m_pPendingData;
+
+    std::unique_ptr<CTransitions> m_pTweens;
+    std::unique_ptr<CTransitionHelper> m_pSequencer;
+    int m_iIntroGroup = 10000;
+    int m_iOutroGroup = 10000;
+    int m_iForwardShowGroup = 10000;
+    int m_iForwardHideGroup = 10000;
+    int m_iBackShowGroup = 10000;
+    int m_iBackHideGroup = 10000;
+    bool m_bOutroStarted = false;
+
+    std::string m_sLastButton;
+    CBaseButton* m_pDeferredButton = nullptr;
+    std::string m_sReturnScreen;
+    std::unique_ptr<IScreenData> m_pCloseData;
+    std::shared_ptr<TournamentSeason::CTournamentOpenManager> m_pManager;
+    bool m_bFromReplays = false;
+    float m_fBackDelay = -1.0f;
+    float m_fBackCountdown = 0.0f;
+    std::map<std::string, SPlayerStats> m_PlayerStats;
+    std::vector<std::string> m_AwaitedStats;
+};

@@ -1,0 +1,102 @@
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_Base.h"
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
+
+CTournamentOpenSubScreen_Base::CTournamentOpenSubScreen_Base(const std::string& name, CGameSystemPointers* pointers)
+    : CQuibsBaseScreen(name, pointers), m_pTweens(std::make_unique<CTransitions>())
+{
+    CEventManager* events = pointers != nullptr ? pointers->m_pEventManager : nullptr;
+    m_pSeasonData = pointers != nullptr ? pointers->m_pTournamentSeasonData : nullptr;
+    m_pSequencer = std::make_unique<CTransitionHelper>(m_pTweens.get(), name, events);
+    // A sequencer whose counter has gone negative shows and hides with one group.
+    int& counter = m_pSequencer->m_iGroupCounter;
+    if (counter >= 0)
+    {
+        m_iShowGroup = ++counter;
+        m_iHideGroup = ++counter;
+    }
+    if (events != nullptr)
+        CObserver<Tournament::COpenManagerUpdatedEvent>::Subscribe(events);
+}
+
+CTournamentOpenSubScreen_Base::~CTournamentOpenSubScreen_Base() = default;
+
+void CTournamentOpenSubScreen_Base::Init(IScreenData* data)
+{
+    CQuibsBaseScreen::Init(data);
+    const auto* pageData = dynamic_cast<const STournamentOpenSubScreenData*>(data);
+    if (!BR_ASSERT(pageData != nullptr, "Bad screen data"))
+        return;
+    m_pOwner = pageData->owner;
+    m_pManager = pageData->manager;
+}
+
+void CTournamentOpenSubScreen_Base::HideSubScreen(bool /*animated*/)
+{
+    m_ePageState = PAGE_HIDING;
+    m_pSequencer->Start(m_iHideGroup, 1.0f, false);
+}
+
+bool CTournamentOpenSubScreen_Base::SubScreenHidden()
+{
+    return m_ePageState == PAGE_HIDING && !m_pSequencer->GetGroupIsActive(m_iHideGroup);
+}
+
+void CTournamentOpenSubScreen_Base::UpdateVisualisation()
+{
+    if (!m_bVisualisationBuilt)
+        InitVisualisation();
+}
+
+void CTournamentOpenSubScreen_Base::HandleEvent(Tournament::COpenManagerUpdatedEvent* event)
+{
+    if (event == nullptr || event->code != 0 || !m_pManager || event->manager != m_pManager.get())
+        return;
+    OpenDataUpdated();
+}
+
+CNineSlice* CTournamentOpenSubScreen_Base::CreateBackgroundNineSlice(CTextureManager* textures) const
+{
+    const std::string sheet = m_pManager ? m_pManager->GetThemeTexture() : std::string();
+    return CTournamentSubScreen::CreatePanelNineSlice(textures, sheet, "panel_");
+}
+
+bool CTournamentOpenSubScreen_Base::ProcessPageState(const SGameTime& time)
+{
+    m_pTweens->ProcessTransitions(time.fDeltaTime);
+    m_pSequencer->Process(time);
+    switch (m_ePageState)
+    {
+    case PAGE_WAITING:
+        if (m_pManager && m_pManager->IsOpenStateLoaded())
+        {
+            m_ePageState = PAGE_SHOWING;
+            m_eStateAfterShowing = PAGE_READY;
+            return true;
+        }
+        break;
+    case PAGE_SHOWING:
+        if (!m_pSequencer->GetGroupIsActive(m_iShowGroup))
+        {
+            if (m_pInput != nullptr)
+                m_pInput->ResetInput();
+            m_ePageState = m_eStateAfterShowing;
+        }
+        break;
+    case PAGE_HIDING:
+        if (!m_pSequencer->GetGroupIsActive(m_iHideGroup) && m_pInput != nullptr)
+            m_pInput->ResetInput();
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Objects/Tournaments/TournamentOpenManager.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+
+class CNineSlice;
+class CTextureManager;
+class CTournamentOpenScreen;
+class CTransitionHelper;
+class CTransitions;
+
+namespace TournamentSeason
+{
+class CTournamentSeasonData;
+}
+
+// What the open tournament screen hands a page: itself and the shared open manager.
+struct STournamentOpenSubScreenData : public IScreenData
+{
+    STournamentOpenSubScreenData(CTournamentOpenScreen* owner_,
+                                 std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager_,
+                                 bool hideAnimated_ = true)
+        : owner(owner_), manager(std::move(manager_)), hideAnimated(hideAnimated_)
+    {
+    }
+
+    CTournamentOpenScreen* owner = nullptr; // not owned
+    std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager;
+    bool hideAnimated = true;
+};
+
+// The base of the open tournament screen's two pages (staging and live): the owner and the shared
+// manager, the page state the owner reads, a tween sequencer with a show and a hide group, the
+// manager's updates filtered to its own manager, and the themed panel. Main thread only.
+class CTournamentOpenSubScreen_Base : public CQuibsBaseScreen, public CObserver<Tournament::COpenManagerUpdatedEvent>
+{
+public:
+    enum ePageState : int32_t
+    {
+        PAGE_CONSTRUCTED = 0,
+        PAGE_WAITING = 1,
+        PAGE_SHOWING = 2,
+        PAGE_HIDING = 3,
+        PAGE_READY = 4
+    };
+
+    CTournamentOpenSubScreen_Base(const std::string& name, CGameSystemPointers* pointers);
+    ~CTournamentOpenSubScreen_Base() override;
+
+    // Takes the owner and the manager; "Bad screen data" without them.
+    void Init(IScreenData* data) override;
+
+    // --- Driven by the owner ---
+    virtual bool HandleBack() { return false; }
+    virtual void HandleNext() {}
+    virtual void HideSubScreen(bool animated);
+    virtual bool SubScreenHidden();
+    virtual bool ReadyForInput() { return true; }
+    virtual void ResizeResponse() {}
+    virtual std::vector<std::string> GetBackBlockingSubScreens() { return {}; }
+    virtual void OpenDataUpdated() = 0;
+    virtual void InitVisualisation() { m_bVisualisationBuilt = true; }
+    virtual void UpdateVisualisation();
+
+    // Only successful updates of this page's own manager reach OpenDataUpdated.
+    void HandleEvent(Tournament::COpenManagerUpdatedEvent* event) override;
+
+    // The themed panel of the manager's theme sheet; the caller owns and parents it.
+    CNineSlice* CreateBackgroundNineSlice(CTextureManager* textures) const;
+
+    ePageState GetPageState() const { return m_ePageState; }
+    CTournamentOpenScreen* GetOwner() const { return m_pOwner; }
+    const std::shared_ptr<TournamentSeason::CTournamentOpenManager>& GetManager() const { return m_pManager; }
+    bool IsVisualisationBuilt() const { return m_bVisualisationBuilt; }
+    int GetShowGroup() const { return m_iShowGroup; }
+    int GetHideGroup() const { return m_iHideGroup; }
+    CTransitionHelper* GetSequencer() const { return m_pSequencer.get(); }
+
+protected:
+    // The page life cycle shared by both pages: the tweens, then the state's step. Answers true
+    // on the frame the page entered its showing state (the page then builds its content).
+    bool ProcessPageState(const SGameTime& time);
+
+    TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr; // not owned
+    CTournamentOpenScreen* m_pOwner = nullptr;                        // not owned
+    ePageState m_ePageState = PAGE_CONSTRUCTED;
+    ePageState m_eStateAfterShowing = PAGE_CONSTRUCTED;
+    bool m_bVisualisationBuilt = false;
+    std::unique_ptr<CTransitions> m_pTweens;
+    std::unique_ptr<CTransitionHelper> m_pSequencer;
+    int m_iShowGroup = 10000;
+    int m_iHideGroup = 10000;
+    std::shared_ptr<TournamentSeason::CTournamentOpenManager> m_pManager;
+};
