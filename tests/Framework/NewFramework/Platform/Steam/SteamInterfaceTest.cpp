@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "tests/Framework/NewFramework/Graphics/Render/RenderTestSupport.h"
 #include "tests/Framework/NewFramework/Platform/Steam/FakeSteamLayer.h"
@@ -562,4 +563,52 @@ TEST_F(SteamInterfaceTest, ACallResultReachesOnlyItsCallOnceAndHandleZeroRegiste
     fake.Complete(42, payload);
     fake.Complete(43, payload);
     EXPECT_EQ(heard, (std::vector<SteamLeaderboard_t>{8, 43}));
+}
+
+// --- The production layer ---
+
+TEST(SteamProductionLayerTest, WithoutTheLocalAccountNoClientAnswers)
+{
+    SetSteamLocalAccount(false);
+    CSteamInterface steam;
+    std::vector<std::string> heard;
+    CRecordingSteamDelegate delegate(&heard, "d");
+    steam.AddDelegate(&delegate);
+    steam.AuthenticateUser(false);
+    EXPECT_EQ(heard, std::vector<std::string>{"d:failed-1"});
+    EXPECT_FALSE(CSteamInterface::IsSteamRunning());
+    EXPECT_EQ(SteamLayer().User(), nullptr);
+    EXPECT_EQ(SteamLayer().HTMLSurface(), nullptr);
+}
+
+TEST(SteamProductionLayerTest, TheLocalAccountSignsInAndItsLeaderboardRequestsEndInsteadOfWaiting)
+{
+    SetSteamLocalAccount(true);
+    {
+        CSteamInterface steam;
+        std::vector<std::string> heard;
+        CRecordingSteamDelegate delegate(&heard, "d");
+        steam.AddDelegate(&delegate);
+        steam.AuthenticateUser(false);
+        EXPECT_EQ(heard, std::vector<std::string>{"d:ok"});
+        EXPECT_FALSE(CSteamInterface::IsSteamRunning()) << "storage stays in the user's own folders";
+        EXPECT_EQ(steam.GetLocalPlayerId(), std::to_string(CSteamInterface::LocalAccountNumber(CCore::GetVendorId())));
+        EXPECT_EQ(SteamLayer().Matchmaking(), nullptr);
+
+        steam.DownloadLeaderboardData("board", 1, 10, false);
+        steam.SubmitScore(SScoreRecord{"board", 5, "", 0});
+        for (int frame = 0; frame < 3; ++frame)
+            steam.Tick(0.016f);
+        EXPECT_TRUE(steam.GetLeaderboardQueue().empty());
+        ASSERT_EQ(delegate.downloads.size(), 1u);
+        EXPECT_TRUE(delegate.downloads[0].empty());
+
+        // Invitations need lobbies, which the local account has not.
+        std::vector<std::vector<std::string>> answers;
+        steam.SendSocialGameInvite("", {"steam_12"},
+                                   [&answers](const std::vector<std::string>& ids) { answers.push_back(ids); });
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_TRUE(answers[0].empty());
+    }
+    SetSteamLocalAccount(false);
 }
