@@ -6,6 +6,7 @@
 
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
 #include "Framework/NewFramework/AdServer/AdManager.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/BaseApplication/BaseScreen.h"
@@ -172,6 +173,8 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
         {
             if (m_pAdManager)
                 m_pAdManager->Process(m_fOnceASecondSeconds);
+            if (m_pStoreInterface)
+                m_pStoreInterface->Process(m_fOnceASecondSeconds);
             m_fOnceASecondSeconds = 0.0f;
             RetryLeaderboardSubmission();
         }

@@ -33,9 +33,10 @@ public:
     }
     int IAPAvailability() const override { return availability; }
     // Records the request; the test answers it through the delegates.
-    void BuyProduct(const std::string& id, const std::string& screen, const std::string& tag) override
+    bool BuyProduct(const std::string& id, const std::string& screen, const std::string& tag) override
     {
         purchases.push_back({id, screen, tag});
+        return true;
     }
     void RestorePurchases() override
     {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
+
 // Receives the notifications of the platform's achievements and scores service (the Steam
 // interface). Every operation does nothing unless a receiver replaces it.
 class CAchievementScoreDelegate
@@ -20,5 +24,6 @@ public:
     virtual void CompletedAchievementChallenge() {}
     virtual void ReceivedRemotePlayerChallengeCompletion() {}
     virtual void FinishedDownloadingChallenges() {}
-    virtual void FinishedDownloadingScores() {}
+    // A leaderboard download ended; empty when it failed.
+    virtual void FinishedDownloadingScores(std::vector<SScoreInfo> /*scores*/) {}
 };

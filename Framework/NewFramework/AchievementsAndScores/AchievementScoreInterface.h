@@ -31,14 +31,26 @@ struct SScoreRecord
     int64_t extra = 0;
 };
 
-// The signed-in platform user as the platform describes them.
+// One downloaded leaderboard entry.
+struct SScoreInfo
+{
+    std::string leaderboardName;
+    int32_t score = 0;
+    std::string playerName;
+    std::string playerId; // the account id in decimal
+    int32_t globalRank = 0;
+    bool isFriend = false;
+};
+
+// A platform user (the signed-in one, or a friend) as the platform describes them.
 struct SLocalPlayerInfo
 {
     std::string accountNumber; // the platform's number of the user; empty when nobody is signed in
-    std::string secondText;    // not filled on this platform
+    std::string secondText;    // the display name; filled for friends only
     std::string personaName;
-    bool flag = false;
+    bool flag = false; // a friend of the signed-in user
 };
+using SPlayerInfo = SLocalPlayerInfo;
 
 // The platform's achievements, scores and friends service. The base has no platform behind it:
 // nobody is signed in and what it is told goes nowhere.
@@ -69,6 +81,13 @@ public:
     virtual void SubmitAchievement(const SAchievementInfo& /*achievement*/) {}
     // Submits a score to a named board of the platform.
     virtual void SubmitScore(const SScoreRecord& /*record*/) {}
+    // Asks for the board's entries from rank first to last; the delegates hear them.
+    virtual void DownloadLeaderboardData(const std::string& /*board*/, unsigned /*first*/, unsigned /*last*/,
+                                         bool /*friendsOnly*/)
+    {
+    }
+    // The friend with the platform id; an empty record when there is none.
+    virtual SPlayerInfo GetFriendInfoFor(const std::string& /*id*/) const { return SPlayerInfo(); }
     // Hands the platform's widget its achievements; the desktop has no widget.
     virtual void UpdateWidgetAchievements(const std::vector<WidgetAchievement>& /*achievements*/) {}
 };

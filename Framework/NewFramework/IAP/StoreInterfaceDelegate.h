@@ -5,8 +5,11 @@
 // What a failed store transaction reports.
 struct STransactionFailure
 {
-    std::string m_sProductId;
-    std::string m_sMessage;
+    std::string m_sProductId; // the generic id
+    std::string m_sMessage;   // the reason
+    int m_iKind = 0;          // 1 store not ready, 2 request failed or refused, 8 not finalised
+    std::string m_sErrorType; // from the online services' error, when it came from there
+    std::string m_sFix;
 };
 
 // Receives the store's results; every default does nothing.

@@ -8,8 +8,3 @@ bool C_WebPopupInterface::ShowWebPopup(const std::string& url, float /*x*/, floa
     LOG_WARNING("No web view on this platform to show %s", url.c_str());
     return false;
 }
-
-std::unique_ptr<C_WebPopupInterface> Create_C_WebPopupInterface()
-{
-    return std::make_unique<C_WebPopupInterface>();
-}

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/Social/PrivateGameInterface.h"
 
@@ -23,7 +24,7 @@ struct SSocialPlayerData
 class CFacebookInterface : public CPrivateGameInterface
 {
 public:
-    CFacebookInterface() = default;
+    CFacebookInterface() : CPrivateGameInterface(PRIVATE_GAME_FACEBOOK, "fb_") {}
     ~CFacebookInterface() override = default;
     CFacebookInterface(const CFacebookInterface&) = delete;
     CFacebookInterface& operator=(const CFacebookInterface&) = delete;
@@ -42,9 +43,25 @@ public:
     // network's result code (0 success).
     virtual void Login(bool /*allowInterface*/, std::function<void(int)> /*callback*/) {}
     virtual std::string GetAccessToken() const { return std::string(); }
-    std::string GetInterfaceTag() const override { return "fb_"; }
-    std::string GetLocalPlayerId() const override { return std::string(); }
     virtual SSocialPlayerData GetLocalPlayerData() const { return SSocialPlayerData(); }
+    virtual void CloseSession() {}
+    virtual void Logout() {}
+    virtual void AppLaunchedWithURL(const std::string& /*url*/) {}
+    virtual void RequestPlayerData(std::function<void(int)> /*callback*/) {}
+    virtual void RequestFriendsList(int /*count*/) {}
+    virtual void InviteFriends(const std::string& /*message*/) {}
+    virtual bool IsFriendDataReady() const { return false; }
+    virtual std::vector<SSocialPlayerData> GetFriendData() const { return {}; }
+    virtual SSocialPlayerData GetFriendInfo(const std::string& /*id*/) const { return SSocialPlayerData(); }
+    virtual void SetShouldUseWebview(bool /*useWebview*/) {}
+
+    // --- As a private-game interface: nobody is ever signed in here ---
+    bool IsLoggedIn() const override { return GetIsSessionOpen(); }
+    std::string GetLocalPlayerId() const override { return GetLocalPlayerData().id; }
+    // First name, one blank, last name.
+    std::string GetPublicPlayerName() const override;
+    // The friend named by the id without its tag; an id shorter than the tag names nobody.
+    SPrivateGameReqData GetPlayerDetails(const std::string& id) const override;
 };
 
 CFacebookInterface* CreateSocialInterface();
