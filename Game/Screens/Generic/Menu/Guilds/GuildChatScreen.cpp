@@ -632,10 +632,11 @@ void CGuildChatScreen::AddDateDivider(int64_t seconds)
     node->AddChild(date);
     for (float x : {-100.0f, 100.0f})
         node->AddChild(new CColouredQuad(CVec2(x, 0.0f), CVec2(100.0f, 2.0f)));
-    if (m_pPopGroup != nullptr)
-        m_pPopGroup->AddItem(node);
+    // Listed first: the pop group wraps the node where it stands.
     if (m_pList != nullptr)
         m_pList->AddBasePositionableItem(node, CVec2(kChatColumnWidth, 25.0f));
+    if (m_pPopGroup != nullptr && node->GetParent() != nullptr)
+        m_pPopGroup->AddItem(node);
     m_vRows.push_back(ERow::Divider);
 }
 

@@ -92,8 +92,6 @@ CGuildCreateScreen::~CGuildCreateScreen()
     CObserver<NGuild::CCreateGuildResultEvent>::Unsubscribe(m_pEventManager);
     CObserver<NGuild::CLocalGuildInfoModifiedEvent>::Unsubscribe(m_pEventManager);
     CObserver<NGuild::CGetMemberGuildEvent>::Unsubscribe(m_pEventManager);
-    if (m_pRootNode != nullptr)
-        m_pRootNode->DeleteChildren();
 }
 
 // --- Layout ---
@@ -125,8 +123,8 @@ void CGuildCreateScreen::Init(IScreenData* data)
     const bool purchased = profile != nullptr && profile->IsFeaturePurchased(kCreateFeature);
 
     // 4. The panel.
-    m_pRootNode = std::make_unique<CBasePositionableObject>();
-    m_pRoot->AddChild(m_pRootNode.get());
+    m_pRootNode = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pRootNode);
     auto* panel = new CCompoundSprite(CVec2(), layout(kCreateClansFolder, "clans_popup.json"), nullptr);
     m_pRootNode->AddChild(panel);
     const float panelW = std::max(panel->GetW(), 360.0f);
@@ -270,6 +268,18 @@ void CGuildCreateScreen::Uninit()
     CPopupScreenBase::Uninit();
     if (m_pStoreInterface != nullptr)
         m_pStoreInterface->RemoveDelegate(this);
+    // The popup's root took its tree with it.
+    m_pRootNode = nullptr;
+    m_pPendingButton = nullptr;
+    m_pNameText = nullptr;
+    m_pOpenBox = nullptr;
+    m_pFilteredBox = nullptr;
+    m_pMessageText = nullptr;
+    m_pProcessingText = nullptr;
+    m_pProcessingOverlay = nullptr;
+    m_pSymbolButton = nullptr;
+    m_pSymbolNode = nullptr;
+    m_pPriceDisplay = nullptr;
 }
 
 // --- Per frame ---
@@ -277,8 +287,8 @@ void CGuildCreateScreen::Uninit()
 void CGuildCreateScreen::Process(const SGameTime& time)
 {
     CPopupScreenBase::Process(time);
-    if (m_pRootNode != nullptr)
-        m_pRootNode->Process_r(time);
+    if (m_pRoot != nullptr)
+        m_pRoot->Process_r(time);
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button->GetName());
     CPlayerProfileV1* profile = Profile();
@@ -350,7 +360,7 @@ void CGuildCreateScreen::HandleButton(const std::string& name)
     }
     if (name == "Symbol")
     {
-        SGuildSymbolCreatorData data(m_GuildInfo, m_pRootNode.get(), nullptr, false);
+        SGuildSymbolCreatorData data(m_GuildInfo, m_pRootNode, nullptr, false);
         CardPopupParts::OpenScreen(m_pGamePointers, this, "GuildSymbolCreatorScreen", &data, -20);
         return;
     }

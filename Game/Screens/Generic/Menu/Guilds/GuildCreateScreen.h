@@ -117,7 +117,7 @@ private:
     void RebuildSymbol();
     void SendCreateAnalytics(bool paidByPurchase);
 
-    std::unique_ptr<CBasePositionableObject> m_pRootNode;
+    CBasePositionableObject* m_pRootNode = nullptr; // under the popup's root, which owns it
     CBaseButton* m_pPendingButton = nullptr;
     CTextObject* m_pNameText = nullptr;
     CSpriteButton* m_pOpenBox = nullptr;
