@@ -17,8 +17,6 @@
 
 namespace
 {
-using namespace GuildHubTest;
-
 class CChatInvalidations : public CObserver<NGuild::CLocalGuildInfoInvalidatedEvent>
 {
 public:
@@ -26,15 +24,15 @@ public:
     int count = 0;
 };
 
-class GuildChatScreenTest : public GuildHubFixture
+class GuildChatScreenTest : public GuildHubTest::GuildHubFixture
 {
 protected:
     void SetUp() override
     {
         GuildHubFixture::SetUp();
-        clan = Clan("g1", "Keepers", NGuild::EStatus::OPEN);
-        clan.mMembers["ann"] = Member("ann", "Ann", NGuild::EPermissions::MEMBER);
-        clan.mMembers["bob"] = Member("bob", "Bob", NGuild::EPermissions::OFFICER);
+        clan = GuildHubTest::Clan("g1", "Keepers", NGuild::EStatus::OPEN);
+        clan.mMembers["ann"] = GuildHubTest::Member("ann", "Ann", NGuild::EPermissions::MEMBER);
+        clan.mMembers["bob"] = GuildHubTest::Member("bob", "Bob", NGuild::EPermissions::OFFICER);
         box.SetWH(CVec2(360.0f, 200.0f));
         inset.SetWH(CVec2(360.0f, 30.0f));
     }

@@ -27,8 +27,6 @@
 
 namespace
 {
-using namespace GuildHubTest;
-
 // The creation popup whose clan requests are written down instead of sent.
 class CTestCreateScreen : public CGuildCreateScreen
 {
@@ -40,7 +38,7 @@ public:
     std::vector<std::string> memberLookups;
 
 protected:
-    std::string SignedInUserID() const override { return kMe; }
+    std::string SignedInUserID() const override { return GuildHubTest::kMe; }
     uint32_t RequestNameCheck(const std::string& name) override
     {
         nameChecks.push_back(name);
@@ -72,7 +70,7 @@ CBaseButton* FindCreateButton(CBasePositionableObject* node, const std::string& 
     return nullptr;
 }
 
-class GuildCreateScreenTest : public GuildHubFixture
+class GuildCreateScreenTest : public GuildHubTest::GuildHubFixture
 {
 protected:
     void SetUp() override
@@ -144,8 +142,8 @@ protected:
     void AnswerCreate(CTestCreateScreen* screen, bool success,
                       NGuild::EError::Enum error = NGuild::EError::ERR_GUILD_NO_ERROR)
     {
-        NGuild::SGuildInfo made = Clan("g1", screen->GetEnteredName(), screen->GetStatus());
-        made.sOwnerID = kMe;
+        NGuild::SGuildInfo made = GuildHubTest::Clan("g1", screen->GetEnteredName(), screen->GetStatus());
+        made.sOwnerID = GuildHubTest::kMe;
         made.uiMaxMembers = 40;
         NGuild::CCreateGuildResultEvent answer(success, error, success ? "" : "refused", made);
         answer.uiRequestID = screen->GetCreateRequestID();
@@ -344,7 +342,7 @@ TEST_F(GuildCreateScreenTest, ARefusedCreationCostsNothingAndAsksWhichClanThePla
     EXPECT_FALSE(screen->IsProcessingShown());
     EXPECT_EQ(AlertMessage(screen), "Clan creation failed.\n\n" + NGuild::EError::GetHumanReadableMessage(
                                                                       NGuild::EError::ERR_GUILD_CANNOT_CREATE_GUILD));
-    EXPECT_EQ(screen->memberLookups, std::vector<std::string>{kMe});
+    EXPECT_EQ(screen->memberLookups, std::vector<std::string>{GuildHubTest::kMe});
     EXPECT_TRUE(analytics.Named("createClan").empty());
     // The popup stays, and a later success is paid once.
     EXPECT_EQ(screen->GetSubState(), SUBSTATE_SHOWN);
@@ -359,7 +357,8 @@ TEST_F(GuildCreateScreenTest, AnAnswerToAnotherCreationIsNotTaken)
     CTestCreateScreen* screen = OpenCreate();
     EnterName(screen, "Keepers");
     Press(screen, "Create_Medallions");
-    NGuild::CCreateGuildResultEvent other(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", Clan("g9", "Other", 1));
+    NGuild::CCreateGuildResultEvent other(true, NGuild::EError::ERR_GUILD_NO_ERROR, "",
+                                          GuildHubTest::Clan("g9", "Other", 1));
     other.uiRequestID = screen->GetCreateRequestID() + 1;
     events->SendEvent(other);
     EXPECT_EQ(profile.Medallions, 500u);
@@ -452,7 +451,7 @@ TEST_F(GuildCreateScreenTest, AfterARefusalTheProfileFollowsTheClanTheServiceNam
         Press(screen, "Create_Medallions");
         AnswerCreate(screen, false, NGuild::EError::ERR_GUILD_CANNOT_CREATE_GUILD);
         NGuild::CGetMemberGuildEvent answer(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", c.member,
-                                            Clan(c.clan, "Named", c.status));
+                                            GuildHubTest::Clan(c.clan, "Named", c.status));
         events->SendEvent(answer);
         ASSERT_EQ(profile.Guilds.size(), c.expected.size()) << c.label;
         for (size_t i = 0; i < c.expected.size(); ++i)
