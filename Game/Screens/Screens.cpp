@@ -17,7 +17,10 @@
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildCreateScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/Account/BRLoginInputBlockingScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -384,6 +387,12 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CGuildInfoScreen(pointers);
     if (name == "GuildMembersScreen")
         return new CGuildMembersScreen(pointers);
+    if (name == "GuildChatScreen")
+        return new CGuildChatScreen(pointers);
+    if (name == "GuildCreateScreen")
+        return new CGuildCreateScreen(pointers);
+    if (name == "GuildSymbolCreatorScreen")
+        return new CGuildSymbolCreatorScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -39,6 +39,8 @@
 #include "Game/Objects/Profile/GuildJoinInfo.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildCreateScreen.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
@@ -504,4 +506,61 @@ TEST_F(GuildDoubleTest, TheStartUpClanTaskTellsAKickedPlayerADeclinedApplicantAn
     ASSERT_FALSE(profile.Guilds.empty());
     EXPECT_FALSE(profile.Guilds.front().pending);
     bag->m_pChatSystemManager = nullptr;
+}
+
+TEST_F(GuildDoubleTest, AClanMadeThroughTheCreationPopupIsFoundByAnotherPlayerAndARefusedOneCostsNothing)
+{
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 10);
+    NGuild::SSettings::uiCostToCreateGuild = 250;
+    NGuild::SSettings::bClubAccessRequiredToCreateGuild = false;
+    CScreenManager screens(bag.get());
+
+    // Ann names the clan, the service accepts the name, and she pays with medallions.
+    PlayAs(ann);
+    profile.Medallions = 300;
+    auto* popup = new CGuildCreateScreen(bag.get());
+    screens.Load(popup, nullptr, 0, 0);
+    popup->m_pFileIO = nullptr; // the profile is not written
+    popup->TextInput("Keepers");
+    popup->TextInputAccept();
+    ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return popup->IsNameAccepted(); })) << popup->GetMessageText();
+    popup->HandleButton("Create_Medallions");
+    ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return !profile.GetActiveGuildID().empty(); }));
+    const std::string id = profile.GetActiveGuildID();
+    EXPECT_EQ(popup->GetGuildInfo().sGuildID, id);
+    EXPECT_EQ(profile.Medallions, 50u);
+    EXPECT_EQ(BankMedallions(ann), 50);
+    screens.Unload(popup);
+
+    // Bob searches for it and finds it, with the symbol Ann's popup chose.
+    PlayAs(bob);
+    CGuildDoubleRecorder<NGuild::CFindGuildsResultEvent> found(events);
+    NGuild::FindGuilds(&events, REACH_REACHABLE, 0, false, NGuild::EStatus::OPEN | NGuild::EStatus::FILTERED, "keep",
+                       "");
+    const NGuild::CFindGuildsResultEvent& search = Await(found);
+    ASSERT_TRUE(search.bSuccess) << search.sMessage;
+    ASSERT_EQ(search.vGuilds.size(), 1u);
+    EXPECT_EQ(search.vGuilds[0].sGuildID, id);
+    EXPECT_EQ(search.vGuilds[0].sGuildName, "Keepers");
+
+    // Bob's profile believes in medallions his bank does not hold: the service refuses, and the
+    // popup takes none of them.
+    CPlayerProfileV1 bobs;
+    bobs.Medallions = 300;
+    bag->m_pPlayerProfile = &bobs;
+    auto* second = new CGuildCreateScreen(bag.get());
+    screens.Load(second, nullptr, 0, 0);
+    second->m_pFileIO = nullptr;
+    second->TextInput("Bobs");
+    second->TextInputAccept();
+    ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return second->IsNameAccepted(); }));
+    second->HandleButton("Create_Medallions");
+    ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return second->GetScreen("AlertScreen") != nullptr; }));
+    EXPECT_FALSE(second->IsProcessingShown());
+    EXPECT_EQ(bobs.Medallions, 300u);
+    EXPECT_TRUE(bobs.GetActiveGuildID().empty());
+    EXPECT_EQ(BankMedallions(bob), 10);
+    screens.Unload(second);
+    bag->m_pPlayerProfile = &profile;
 }

@@ -44,6 +44,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/JoinGuildAction.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -889,7 +890,7 @@ void CGuildInfoScreen::HandleButton(CBaseButton* button)
         const NGuild::SMemberInfo* me = NGuild::GetMemberInfo(SignedInUserID(), sGuildInfo);
         if (me == nullptr || (me->ePermissions & NGuild::EPermissions::CO_LEADER_BIT) == 0)
             return;
-        SGuildInfoSubScreenData data(sGuildInfo, m_pRootNode, m_pPlayerBox, nullptr, {}, ScreenPointMap());
+        SGuildSymbolCreatorData data(sGuildInfo, m_pRootNode, m_pPlayerBox, true);
         CardPopupParts::OpenScreen(p, this, "GuildSymbolCreatorScreen", &data, -20);
     }
     else if (name == "GuildShopScreen")
