@@ -12,6 +12,7 @@
 #include "Game/Events/DisplayEmailSupportButtonEvent.h"
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
 #include "Game/Events/AdWillNotShow.h"
+#include "Game/Events/ChoseServerSave.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
@@ -20,6 +21,7 @@
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Game/Objects/Account/ContextSwitchTask.h"
 #include "Game/Objects/Invites/InvitesListener.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
@@ -71,6 +73,7 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<Tournament::PendingMatchupEvent>,
                         public CObserver<Tournament::GoToTournamentEvent>,
                         public CObserver<BRSKUSettingsUpdatedEvent>,
+                        public CObserver<ChoseServerSave>,
                         public Invites::Listener
 {
 public:
@@ -253,8 +256,13 @@ public:
     void ProcessIAPLinks();
     // "startSession", once per run.
     void SendStartSessionEvent();
-    // The origin of the next login prompt, reported once with the login's result.
-    static void SetLoginPromptAnalyticsInfo(const std::string& origin) { s_LoginInfoStr = origin; }
+    // The origin of the next login prompt, reported once with the login's result; the first
+    // origin recorded stands until it has been reported.
+    static void SetLoginPromptAnalyticsInfo(const std::string& origin)
+    {
+        if (s_LoginInfoStr.empty())
+            s_LoginInfoStr = origin;
+    }
     static inline std::string s_LoginInfoStr;
     static inline bool s_bStartSessionEventSent = false;
     // The first profile load of the run finished; the reward fetches wait for it.
@@ -271,6 +279,8 @@ public:
     void HandleEvent(Tournament::GoToTournamentEvent* event, bool& handled) override;
     // New server settings: the challenge button is built again from them.
     void HandleEvent(BRSKUSettingsUpdatedEvent* event, bool& handled) override;
+    // The player took the cloud save: this menu no longer runs the actions waiting for a login.
+    void HandleEvent(ChoseServerSave* event, bool& handled) override;
     // Private-match invitations.
     bool ShouldHandlePrivateMatchInvite() override;
     bool ShouldShowToastNotification() override;
@@ -372,6 +382,7 @@ private:
 
     eState m_eState = eMM_UserSwitch;
     bool m_bOpenedWithData = false;
+    bool m_bSawChoseServerSave = false;
     bool m_bReportedIdle = false;
     // Earliest calendar second of the next look at received notifications. The set-up gives it
     // its first value only once per run, so a later menu starts from its construction time.
@@ -467,16 +478,6 @@ private:
     // An advert was offered before a battle, and the player answered it.
     bool m_bVideoPromptShown = false;
     bool m_bVideoRewardAccepted = false;
-};
-
-// A user-switch task the main menu runs while it starts.
-class IContextSwitch_Task
-{
-public:
-    virtual ~IContextSwitch_Task() = default;
-    virtual void Start() = 0;
-    // True once every step is done.
-    virtual bool Update() = 0;
 };
 
 // The record with which the main menu may be opened. Its opener keeps it; the data for the named
