@@ -514,9 +514,35 @@ protected:
                              });
         if (!signedIn)
             return false;
-        return m_pPlayers->Step(player.Name() + ": the menu again, for the new account", kLongestStep,
+        if (!m_pPlayers->Step(player.Name() + ": the menu again, for the new account", kLongestStep,
+                              [&](std::string& why) { return Logged(player, "The main menu is ready", before, why); }))
+            return false;
+        // Once the new account's data is backed up, the idle menu says so: the player reads the
+        // notice and closes it with the back key. The alert logs its name as it shows and as it
+        // hides, so the key is pressed only while it stands.
+        const auto alertLines = [&player, before]
+        {
+            size_t count = 0;
+            const std::vector<std::string>& lines = player.Log().Lines();
+            for (size_t i = before; i < lines.size(); ++i)
+                count += lines[i].find("(AlertScreen)") != std::string::npos ? 1 : 0;
+            return count;
+        };
+        Clock::time_point pressed{};
+        return m_pPlayers->Step(player.Name() + ": the backup notice is read and closed", kLongestStep,
                                 [&](std::string& why)
-                                { return Logged(player, "The main menu is ready", before, why); });
+                                {
+                                    const size_t lines = alertLines();
+                                    if (lines >= 2)
+                                        return true;
+                                    why = "the backup notice logged " + std::to_string(lines) + " times";
+                                    if (lines == 1 && Clock::now() - pressed >= 2s)
+                                    {
+                                        pressed = Clock::now();
+                                        PressKey(player.Display().Name(), "Escape", &why);
+                                    }
+                                    return false;
+                                });
     }
 
     // How many requests to the path the double was sent since the request numbered `from`.

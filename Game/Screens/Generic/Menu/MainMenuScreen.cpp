@@ -771,6 +771,7 @@ void CMainMenuScreen::Process(const SGameTime& time)
 
     // The state's step.
     ProcessState(time.fDeltaTime);
+    ProcessFirstUpload();
 
     // What waits for the first upload after a login runs only from a settled menu.
     if ((m_eState == eMM_SubMenu || m_eState == eMM_Idle) && !m_bSawChoseServerSave)
@@ -783,6 +784,7 @@ void CMainMenuScreen::Process(const SGameTime& time)
     if (m_eState == eMM_SubMenu || m_eState == eMM_Idle ||
         (GetParent() && GetParent()->GetScreenRecursive("RoomSelectScreen")))
         ProcessPopupQueue();
+    ProcessBackupNotification();
 
     // The change-log page: once it is down, its blocking screen goes with it.
     CBaseScreen* parent = GetParent() ? GetParent() : this;
@@ -881,8 +883,6 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
         PlaceMainButtons(true, false);
         if (MenuTweenEnded() && ButtonTweensEnded())
         {
-            if (s_bShowBackupNotification)
-                ShowBackupNotification();
             RegisterNotifications();
             ChangeState(eMM_Idle);
         }

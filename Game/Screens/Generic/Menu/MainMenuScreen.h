@@ -239,12 +239,23 @@ public:
     CInputBlockScreen* GetUploadWaiter() const { return m_pLoginBlockingScreen; }
     CSpriteChangeButton* GetEmailSupportButton() const { return m_pEmailSupportButton; }
     // Set when the cloud button or a login prompt opens a login: the next successful upload then
-    // tells the player their data is backed up.
+    // tells the player their data is backed up. A failed login or a failed upload clears it.
     static inline bool s_bShowBackupNotification = false;
-    // The first successful upload of the run was handled.
+    // The upload that a sign-in waited for went through: the notice shows once the menu is idle
+    // with nothing over it, so it never stands over a menu that is still coming up.
+    static inline bool s_bBackupNotificationDue = false;
+    // A successful upload of the run was seen; the first one is handled once a menu is past its
+    // start-up states (a new account's upload may end while its fresh menu is still coming up).
+    static inline bool s_bFirstUploadSeen = false;
+    // The first successful upload of the run was handled: the online mark was asked for.
     static inline bool s_bFirstUploadHandled = false;
     // "BACKING UP DATA", with the support address.
     void ShowBackupNotification();
+    // Once per run, after the first successful upload: the game marks the player online, which
+    // makes the signed-in profile valid for its saves again.
+    void ProcessFirstUpload();
+    // The due backup notice, on the idle menu with no popup open or waiting.
+    void ProcessBackupNotification();
     // In the idle menu: the sign-in prompt while signed out (once the battle score reaches 100),
     // and its 250-medallion reward once the player has seen it and signed in.
     void ProcessZelkLoginPrompt();
