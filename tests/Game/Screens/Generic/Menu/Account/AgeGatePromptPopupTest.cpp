@@ -92,7 +92,9 @@ TEST_F(AgeGatePromptPopupTest, AnAgeIsReadAsStrtolReadsItAndOnlyOneToOneHundredA
         EXPECT_EQ(popup->GetSubState() == SUBSTATE_HIDING, c.recorded != 0);
         // The profile keeps at most thirty years of it.
         if (c.recorded != 0)
+        {
             EXPECT_EQ(player->GetAge(), std::min(c.recorded, 30));
+        }
         menu->Unload(popup);
         manager->Tick(SGameTime());
     }
