@@ -77,6 +77,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/LoginCallback.h"
+#include "Game/Objects/Account/LoginHelper.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Managers/HintsManager.h"
@@ -608,6 +609,14 @@ bool CKesh5Game::LoadContent()
     return true;
 }
 
+void CKesh5Game::ProcessLoginHelper()
+{
+    if (!m_pLoginHelper && m_pEventManager)
+        m_pLoginHelper = std::make_unique<LoginHelper>(m_pEventManager);
+    if (m_pLoginHelper)
+        m_pLoginHelper->Process();
+}
+
 void CKesh5Game::LoadLiveProfile()
 {
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
@@ -843,6 +852,8 @@ void CKesh5Game::ReleaseServices()
 
 void CKesh5Game::TearDownGame()
 {
+    m_pLoginHelper.reset();
+
     // A save that the one-save-per-second rule held back is written before the game goes.
     if (m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
         m_pGamePointers->m_pPlayerProfile->FlushPendingSave(m_pFileIO);

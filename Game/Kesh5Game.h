@@ -45,6 +45,7 @@ class CEveryplayInterface;
 class CGameSystemPointers;
 class CGiftingManager;
 class CLegacyNetworkQueue;
+class LoginHelper;
 class CMatchmakingManager;
 class CPlayerProfileV1;
 class CProfileTowerNames;
@@ -244,6 +245,11 @@ public:
     void OnMarkOnlineCompleted(const BRError* error, const BRResponseUserOnline& response);
     // The mark countdown of the frame: a check when it runs out, unless marking is stopped.
     void ProcessOnlineMark(float frameTime);
+
+    // --- Actions after a login ---
+    // Makes the login helper on the first call, then lets it run what waits for an upload.
+    void ProcessLoginHelper();
+    LoginHelper* GetLoginHelper() const { return m_pLoginHelper.get(); }
     // How long a mark lasts, in milliseconds, from the settings.
     uint64_t GetMarkDurationFromSettings() const;
 
@@ -483,6 +489,8 @@ protected:
     std::unique_ptr<IScreenData> m_pFirstScreenData;
     // How the profile names tower types, through the tower factory's table.
     std::unique_ptr<CProfileTowerNames> m_pProfileTowerNames;
+    // Made by the first ProcessLoginHelper; gone with the game's services.
+    std::unique_ptr<LoginHelper> m_pLoginHelper;
     C_AdManager* m_pAdManager = nullptr;
     C_AdHandler* m_pAdHandler = nullptr;
     BRMassUserLookup* m_pMassUserLookup = nullptr;

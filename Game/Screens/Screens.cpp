@@ -10,6 +10,8 @@
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
+#include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
@@ -209,6 +211,10 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CConfirmationScreen(pointers);
     if (name == "InputBlockScreen")
         return new CInputBlockScreen(pointers);
+    if (name == "AgeGatePromptPopup")
+        return new CAgeGatePromptPopup(pointers);
+    if (name == "AlreadyOnlineScreen")
+        return new CAlreadyOnlineScreen(pointers);
     if (name == "BRLoginInputBlockingScreen")
         return new CBRLoginInputBlockingScreen(pointers);
     if (name == "InfoBoxPopUp")

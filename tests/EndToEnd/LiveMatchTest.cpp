@@ -434,11 +434,24 @@ protected:
         return PressReady();
     }
 
+    // The signed-in player's profile file: the one in the account's own folder below the data
+    // folder, else the signed-out one at its root.
+    static std::filesystem::path ProfilePath(CPlayerMachine& player)
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(player.DataFolder(), error))
+        {
+            if (entry.is_directory(error) && std::filesystem::exists(entry.path() / "Profile.save", error))
+                return entry.path() / "Profile.save";
+        }
+        return player.DataFolder() / "Profile.save";
+    }
+
     // A count in the player's saved profile; the file is the game's local data form, a checked
     // header over the profile's JSON.
     static std::optional<uint64_t> SavedCount(CPlayerMachine& player, const char* key)
     {
-        std::string bytes = ReadWholeFile((player.DataFolder() / "Profile.save").string());
+        std::string bytes = ReadWholeFile(ProfilePath(player).string());
         std::string text;
         if (LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text) !=
             LocalDataFormat::Unwrap_Valid)
@@ -501,9 +514,35 @@ protected:
                              });
         if (!signedIn)
             return false;
-        return m_pPlayers->Step(player.Name() + ": the menu again, for the new account", kLongestStep,
+        if (!m_pPlayers->Step(player.Name() + ": the menu again, for the new account", kLongestStep,
+                              [&](std::string& why) { return Logged(player, "The main menu is ready", before, why); }))
+            return false;
+        // Once the new account's data is backed up, the idle menu says so: the player reads the
+        // notice and closes it with the back key. The alert logs its name as it shows and as it
+        // hides, so the key is pressed only while it stands.
+        const auto alertLines = [&player, before]
+        {
+            size_t count = 0;
+            const std::vector<std::string>& lines = player.Log().Lines();
+            for (size_t i = before; i < lines.size(); ++i)
+                count += lines[i].find("(AlertScreen)") != std::string::npos ? 1 : 0;
+            return count;
+        };
+        Clock::time_point pressed{};
+        return m_pPlayers->Step(player.Name() + ": the backup notice is read and closed", kLongestStep,
                                 [&](std::string& why)
-                                { return Logged(player, "The main menu is ready", before, why); });
+                                {
+                                    const size_t lines = alertLines();
+                                    if (lines >= 2)
+                                        return true;
+                                    why = "the backup notice logged " + std::to_string(lines) + " times";
+                                    if (lines == 1 && Clock::now() - pressed >= 2s)
+                                    {
+                                        pressed = Clock::now();
+                                        PressKey(player.Display().Name(), "Escape", &why);
+                                    }
+                                    return false;
+                                });
     }
 
     // How many requests to the path the double was sent since the request numbered `from`.
@@ -1007,8 +1046,8 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     CTwoPlayers& players = *m_pPlayers;
     MeasureMatchMemory(players.ann);
     std::error_code noTime;
-    const auto annSaved = std::filesystem::last_write_time(players.ann.DataFolder() / "Profile.save", noTime);
-    const auto bobSaved = std::filesystem::last_write_time(players.bob.DataFolder() / "Profile.save", noTime);
+    const auto annSaved = std::filesystem::last_write_time(ProfilePath(players.ann), noTime);
+    const auto bobSaved = std::filesystem::last_write_time(ProfilePath(players.bob), noTime);
 
     // Each program tells its map, its side and the towers its lobby dealt; the player on the left
     // half builds, the other does not.
@@ -1057,8 +1096,7 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
                                  [&](CPlayerMachine& player, std::string& why)
                                  {
                                      std::error_code missing;
-                                     const auto now = std::filesystem::last_write_time(
-                                         player.DataFolder() / "Profile.save", missing);
+                                     const auto now = std::filesystem::last_write_time(ProfilePath(player), missing);
                                      why = player.Name() + "'s profile was not written after the match";
                                      return !missing && now != (&player == &players.ann ? annSaved : bobSaved);
                                  }));
@@ -1169,8 +1207,8 @@ TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSa
 {
     ASSERT_TRUE(UpToTheMatch("live-match-killed"));
     CTwoPlayers& players = *m_pPlayers;
-    const std::filesystem::path annProfile = players.ann.DataFolder() / "Profile.save";
-    const std::filesystem::path bobProfile = players.bob.DataFolder() / "Profile.save";
+    const std::filesystem::path annProfile = ProfilePath(players.ann);
+    const std::filesystem::path bobProfile = ProfilePath(players.bob);
     std::error_code noTime;
     const std::filesystem::file_time_type annSaved = std::filesystem::last_write_time(annProfile, noTime);
     ASSERT_TRUE(std::filesystem::exists(bobProfile)) << "bob has no saved profile when the match starts";

@@ -133,7 +133,8 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
         if (UploadMethod == eUpload_Immediate)
             UploadToCloud(true, conflictCallback);
         UploadMethod = eUpload_Timed;
-        LOG_ERROR("Profile save deferred: the profile is not valid");
+        // Expected after every sign-in until the online mark: the save is kept, not lost.
+        LOG_WARNING("Profile save deferred: the profile is not valid");
         SavePending = true;
         return true;
     }

@@ -24,6 +24,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Managers/HintsManager.h"
+#include "Game/Objects/Account/UserContextSwitch.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/LocalSettings.h"
@@ -301,9 +302,10 @@ void CTQSplashScreen::OpenMainMenu()
         LOG_ERROR("The main menu could not be created after the splash");
         return;
     }
-    // The menu reads the record in its Init, which Load runs at once, and deletes it. The profile
-    // was loaded at start, so no user switch task waits in it.
+    // The menu reads the record in its Init, which Load runs at once, and deletes it. It waits
+    // with the user switch until the signed-in player's profile is in place and loaded.
     auto* data = new SMainMenuScreenData();
     data->m_eState = CMainMenuScreen::eMM_UserSwitch;
+    data->m_pTask = std::make_shared<UserContextSwitch>(m_pGamePointers);
     parent->Load(menu, data, 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
 }

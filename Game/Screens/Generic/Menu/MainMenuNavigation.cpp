@@ -301,6 +301,11 @@ void CMainMenuScreen::RemoveChallengeButton()
     m_pChallengeTimeText = nullptr;
 }
 
+void CMainMenuScreen::HandleEvent(ChoseServerSave* /*event*/, bool& /*handled*/)
+{
+    m_bSawChoseServerSave = true;
+}
+
 void CMainMenuScreen::HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/, bool& /*handled*/)
 {
     // The next refresh builds the button again from the new settings.

@@ -217,7 +217,11 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
         LOG_WARNING("The profile upload of %s failed: code %d, %s", event->m_sFile.c_str(), event->m_Error.m_iCode,
                     event->m_Error.m_sReason.c_str());
         if (!m_pLoginBlockingScreen)
+        {
+            // Nothing tries again: the sign-in's data was not backed up, so no notice says so.
+            s_bShowBackupNotification = false;
             return;
+        }
         const int32_t maximum = NProfile::SSettings::iMaxUploadRetries;
         int32_t before = 0;
         if (maximum != -1)
@@ -242,6 +246,7 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
                 }
                 return;
             }
+            s_bShowBackupNotification = false;
             HideUploadWaiter();
             return;
         }
@@ -253,12 +258,16 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
             m_pEventManager->QueueEvent(new CRequestSaveEvent());
         }
     }
-    else if (event->m_bSuccess && !s_bFirstUploadHandled && m_eState > eMM_StartupTasks)
+    else if (event->m_bSuccess)
     {
-        // The first upload of the run that went through after a login tells the player so.
-        s_bFirstUploadHandled = true;
-        if (s_bShowBackupNotification && !GetPopupsOpen())
-            ShowBackupNotification();
+        // The menu's processing acts on it: this menu may be on its way out for a new account's.
+        s_bFirstUploadSeen = true;
+        // The data is backed up now: the sign-in's notice is due.
+        if (s_bShowBackupNotification)
+        {
+            s_bShowBackupNotification = false;
+            s_bBackupNotificationDue = true;
+        }
     }
     if (!retrying)
         HideUploadWaiter();
@@ -403,9 +412,27 @@ void CMainMenuScreen::HandleEvent(DisplayEmailSupportButtonEvent* /*event*/, boo
     label->SetParent(m_pEmailSupportButton);
 }
 
+void CMainMenuScreen::ProcessFirstUpload()
+{
+    if (!s_bFirstUploadSeen || s_bFirstUploadHandled || m_eState <= eMM_StartupTasks)
+        return;
+    s_bFirstUploadHandled = true;
+    if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
+        game->CheckAndMarkUserOnline();
+}
+
+void CMainMenuScreen::ProcessBackupNotification()
+{
+    if (!s_bBackupNotificationDue || m_eState != eMM_Idle || m_pPressedButton || !m_PopupQueue.empty() ||
+        GetPopupsOpen())
+        return;
+    ShowBackupNotification();
+}
+
 void CMainMenuScreen::ShowBackupNotification()
 {
     s_bShowBackupNotification = false;
+    s_bBackupNotificationDue = false;
     CQuibsBaseScreen* alert =
         GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (!alert)

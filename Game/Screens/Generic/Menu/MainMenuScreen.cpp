@@ -48,6 +48,7 @@
 #include "Game/Settings/TournamentSettings.h"
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
@@ -213,6 +214,7 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<Tournament::PendingMatchupEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::GoToTournamentEvent>::Subscribe(m_pEventManager);
         CObserver<BRSKUSettingsUpdatedEvent>::Subscribe(m_pEventManager);
+        CObserver<ChoseServerSave>::Subscribe(m_pEventManager);
     }
 
     // The scene.
@@ -769,11 +771,20 @@ void CMainMenuScreen::Process(const SGameTime& time)
 
     // The state's step.
     ProcessState(time.fDeltaTime);
+    ProcessFirstUpload();
+
+    // What waits for the first upload after a login runs only from a settled menu.
+    if ((m_eState == eMM_SubMenu || m_eState == eMM_Idle) && !m_bSawChoseServerSave)
+    {
+        if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
+            game->ProcessLoginHelper();
+    }
 
     // The popup queue.
     if (m_eState == eMM_SubMenu || m_eState == eMM_Idle ||
         (GetParent() && GetParent()->GetScreenRecursive("RoomSelectScreen")))
         ProcessPopupQueue();
+    ProcessBackupNotification();
 
     // The change-log page: once it is down, its blocking screen goes with it.
     CBaseScreen* parent = GetParent() ? GetParent() : this;
@@ -872,8 +883,6 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
         PlaceMainButtons(true, false);
         if (MenuTweenEnded() && ButtonTweensEnded())
         {
-            if (s_bShowBackupNotification)
-                ShowBackupNotification();
             RegisterNotifications();
             ChangeState(eMM_Idle);
         }

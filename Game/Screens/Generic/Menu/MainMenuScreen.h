@@ -12,6 +12,7 @@
 #include "Game/Events/DisplayEmailSupportButtonEvent.h"
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
 #include "Game/Events/AdWillNotShow.h"
+#include "Game/Events/ChoseServerSave.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
@@ -20,6 +21,7 @@
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Game/Objects/Account/ContextSwitchTask.h"
 #include "Game/Objects/Invites/InvitesListener.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
@@ -71,6 +73,7 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<Tournament::PendingMatchupEvent>,
                         public CObserver<Tournament::GoToTournamentEvent>,
                         public CObserver<BRSKUSettingsUpdatedEvent>,
+                        public CObserver<ChoseServerSave>,
                         public Invites::Listener
 {
 public:
@@ -236,12 +239,23 @@ public:
     CInputBlockScreen* GetUploadWaiter() const { return m_pLoginBlockingScreen; }
     CSpriteChangeButton* GetEmailSupportButton() const { return m_pEmailSupportButton; }
     // Set when the cloud button or a login prompt opens a login: the next successful upload then
-    // tells the player their data is backed up.
+    // tells the player their data is backed up. A failed login or a failed upload clears it.
     static inline bool s_bShowBackupNotification = false;
-    // The first successful upload of the run was handled.
+    // The upload that a sign-in waited for went through: the notice shows once the menu is idle
+    // with nothing over it, so it never stands over a menu that is still coming up.
+    static inline bool s_bBackupNotificationDue = false;
+    // A successful upload of the run was seen; the first one is handled once a menu is past its
+    // start-up states (a new account's upload may end while its fresh menu is still coming up).
+    static inline bool s_bFirstUploadSeen = false;
+    // The first successful upload of the run was handled: the online mark was asked for.
     static inline bool s_bFirstUploadHandled = false;
     // "BACKING UP DATA", with the support address.
     void ShowBackupNotification();
+    // Once per run, after the first successful upload: the game marks the player online, which
+    // makes the signed-in profile valid for its saves again.
+    void ProcessFirstUpload();
+    // The due backup notice, on the idle menu with no popup open or waiting.
+    void ProcessBackupNotification();
     // In the idle menu: the sign-in prompt while signed out (once the battle score reaches 100),
     // and its 250-medallion reward once the player has seen it and signed in.
     void ProcessZelkLoginPrompt();
@@ -253,8 +267,13 @@ public:
     void ProcessIAPLinks();
     // "startSession", once per run.
     void SendStartSessionEvent();
-    // The origin of the next login prompt, reported once with the login's result.
-    static void SetLoginPromptAnalyticsInfo(const std::string& origin) { s_LoginInfoStr = origin; }
+    // The origin of the next login prompt, reported once with the login's result; the first
+    // origin recorded stands until it has been reported.
+    static void SetLoginPromptAnalyticsInfo(const std::string& origin)
+    {
+        if (s_LoginInfoStr.empty())
+            s_LoginInfoStr = origin;
+    }
     static inline std::string s_LoginInfoStr;
     static inline bool s_bStartSessionEventSent = false;
     // The first profile load of the run finished; the reward fetches wait for it.
@@ -271,6 +290,8 @@ public:
     void HandleEvent(Tournament::GoToTournamentEvent* event, bool& handled) override;
     // New server settings: the challenge button is built again from them.
     void HandleEvent(BRSKUSettingsUpdatedEvent* event, bool& handled) override;
+    // The player took the cloud save: this menu no longer runs the actions waiting for a login.
+    void HandleEvent(ChoseServerSave* event, bool& handled) override;
     // Private-match invitations.
     bool ShouldHandlePrivateMatchInvite() override;
     bool ShouldShowToastNotification() override;
@@ -372,6 +393,7 @@ private:
 
     eState m_eState = eMM_UserSwitch;
     bool m_bOpenedWithData = false;
+    bool m_bSawChoseServerSave = false;
     bool m_bReportedIdle = false;
     // Earliest calendar second of the next look at received notifications. The set-up gives it
     // its first value only once per run, so a later menu starts from its construction time.
@@ -467,16 +489,6 @@ private:
     // An advert was offered before a battle, and the player answered it.
     bool m_bVideoPromptShown = false;
     bool m_bVideoRewardAccepted = false;
-};
-
-// A user-switch task the main menu runs while it starts.
-class IContextSwitch_Task
-{
-public:
-    virtual ~IContextSwitch_Task() = default;
-    virtual void Start() = 0;
-    // True once every step is done.
-    virtual bool Update() = 0;
 };
 
 // The record with which the main menu may be opened. Its opener keeps it; the data for the named

@@ -317,3 +317,18 @@ TEST_F(CannedChatScreenTest, TheBackKeyClosesAnOpenPanel)
     EXPECT_TRUE(chat->IsShowingOptions());
     EXPECT_TRUE(chat->HandleBackButton());
 }
+
+TEST_F(CannedChatTest, APickNamesTheOwnedPacksIndexNotItsPlaceInTheSwitcher)
+{
+    // The player's packs in the order they were won: the first place shows pack 1.
+    world.profile.ChatPacks = {1, 0};
+    CCannedChatChoices choices(&world.bag, ECannedChatLocation::Game, false, true);
+    OpenFan(choices);
+    EXPECT_EQ(choices.GetPackPosition(), 0);
+    EXPECT_EQ(ButtonNames(choices), std::vector<std::string>{"Message_0"}) << "the second pack's one phrase";
+
+    CPickCounter counter(&world.events);
+    PressChatButton(choices, choices.GetMessageButtons()[0]);
+    ASSERT_EQ(counter.picks.size(), 1u);
+    EXPECT_EQ(counter.picks[0], std::make_pair(1u, 0u));
+}

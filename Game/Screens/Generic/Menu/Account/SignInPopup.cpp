@@ -17,7 +17,8 @@ public:
     {
         if (m_pEvents)
             CEventManager::SendEvent(m_pEvents,
-                                     new CSimulateMenuButtonPressEvent("ZelkLogin", "SignInPopup:" + m_sOrigin));
+                                     new CSimulateMenuButtonPressEvent(
+                                         "ZelkLogin", "SignInPopup:" + (m_sOrigin.empty() ? "UNKNOWN" : m_sOrigin)));
     }
     void No() override {}
 

@@ -2,8 +2,10 @@
 // a login and the fresh menu of a new user, the first profile load, and product links.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,9 +17,11 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
+#include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Screens.h"
@@ -38,11 +42,18 @@ protected:
         CMainMenuScreen::s_LoginInfoStr.clear();
         CMainMenuScreen::s_bStartSessionEventSent = false;
         CMainMenuScreen::s_bProfileLoaded = false;
+        CMainMenuScreen::s_bShowBackupNotification = false;
+        CMainMenuScreen::s_bBackupNotificationDue = false;
+        CMainMenuScreen::s_bFirstUploadSeen = false;
+        CMainMenuScreen::s_bFirstUploadHandled = false;
     }
     void TearDown() override
     {
         SignOut();
         CMainMenuScreen::s_bShowBackupNotification = false;
+        CMainMenuScreen::s_bBackupNotificationDue = false;
+        CMainMenuScreen::s_bFirstUploadSeen = false;
+        CMainMenuScreen::s_bFirstUploadHandled = false;
         CMainMenuScreen::s_LoginInfoStr.clear();
         CMainMenuScreen::s_bStartSessionEventSent = false;
         CMainMenuScreen::s_bProfileLoaded = false;
@@ -71,6 +82,34 @@ protected:
     {
         CBaseScreen* popup = game->m_pScreenManager->GetScreenRecursive("SignInPopup");
         return popup && popup->GetState() != SCREEN_UNLOAD_REQUESTED;
+    }
+
+    // The upload's end as the file client reports it; a failure carries an error.
+    void UploadEnds(bool succeeded)
+    {
+        BRError error;
+        if (!succeeded)
+        {
+            error.m_type = static_cast<BRErrorType>(1);
+            error.m_sReason = "refused";
+        }
+        ProfileUploadCompleted upload("Profile.save", succeeded, error);
+        bool handled = false;
+        menu->HandleEvent(&upload, handled);
+    }
+    // The titles of the alerts open and not closing.
+    std::vector<std::string> AlertTitles() const
+    {
+        std::list<CBaseScreen*> screens;
+        game->m_pScreenManager->GetScreenListRecursive(screens);
+        std::vector<std::string> titles;
+        for (CBaseScreen* screen : screens)
+        {
+            auto* alert = dynamic_cast<CAlertScreen*>(screen);
+            if (alert && alert->GetState() != SCREEN_UNLOAD_REQUESTED && alert->GetTitleText())
+                titles.push_back(alert->GetTitleText()->GetText());
+        }
+        return titles;
     }
 
     CMainMenuScreen* menu = nullptr;
@@ -283,4 +322,76 @@ TEST_F(MainMenuAccountTest, TheSignInRewardOf250MedallionsIsGivenOnceAndALaterSi
     SignIn();
     menu->ProcessZelkLoginPrompt();
     EXPECT_EQ(Profile()->Medallions, 260u);
+}
+
+TEST_F(MainMenuAccountTest, ASignInsBackupNoticeWaitsForItsUploadAndShowsOnceOnTheIdleMenu)
+{
+    CMainMenuScreen::s_bShowBackupNotification = true;
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(0.05f);
+    EXPECT_TRUE(AlertTitles().empty()) << "nothing is backed up yet";
+
+    UploadEnds(true);
+    EXPECT_FALSE(CMainMenuScreen::s_bShowBackupNotification);
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(0.05f);
+    EXPECT_EQ(AlertTitles(), std::vector<std::string>{"BACKING UP DATA"});
+    EXPECT_FALSE(CMainMenuScreen::s_bBackupNotificationDue);
+
+    // A later upload says nothing more.
+    UploadEnds(true);
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(0.05f);
+    EXPECT_EQ(AlertTitles().size(), 1u);
+}
+
+TEST_F(MainMenuAccountTest, ANoticeDueWhileTheMenuIsNotIdleWaitsForIt)
+{
+    CMainMenuScreen::s_bShowBackupNotification = true;
+    UploadEnds(true);
+    menu->ForceState(CMainMenuScreen::eMM_ShowMenu);
+    menu->ProcessBackupNotification();
+    EXPECT_TRUE(AlertTitles().empty()) << "a menu still sliding in is left alone";
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    menu->ProcessBackupNotification();
+    EXPECT_EQ(AlertTitles(), std::vector<std::string>{"BACKING UP DATA"});
+}
+
+TEST_F(MainMenuAccountTest, AFailedUploadOrLoginDropsTheNotice)
+{
+    CMainMenuScreen::s_bShowBackupNotification = true;
+    UploadEnds(false);
+    EXPECT_FALSE(CMainMenuScreen::s_bShowBackupNotification) << "nothing tries the upload again";
+    UploadEnds(true);
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(0.05f);
+    EXPECT_TRUE(AlertTitles().empty());
+
+    CMainMenuScreen::s_bShowBackupNotification = true;
+    BRError error;
+    error.m_type = static_cast<BRErrorType>(1);
+    error.m_sReason = "refused";
+    LoginCompleted failed(BRSessionStateClosedLoginFailed, error);
+    bool handled = false;
+    menu->HandleEvent(&failed, handled);
+    EXPECT_FALSE(CMainMenuScreen::s_bShowBackupNotification);
+}
+
+TEST_F(MainMenuAccountTest, TheFirstUploadIsHandledOnceTheMenuIsPastItsStartUp)
+{
+    // A new account's upload may end while its fresh menu is still coming up.
+    menu->ForceState(CMainMenuScreen::eMM_StartupTasks);
+    UploadEnds(true);
+    menu->ProcessFirstUpload();
+    EXPECT_FALSE(CMainMenuScreen::s_bFirstUploadHandled);
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    menu->ProcessFirstUpload();
+    EXPECT_TRUE(CMainMenuScreen::s_bFirstUploadHandled);
+
+    // A failed upload is no first upload.
+    CMainMenuScreen::s_bFirstUploadSeen = false;
+    CMainMenuScreen::s_bFirstUploadHandled = false;
+    UploadEnds(false);
+    menu->ProcessFirstUpload();
+    EXPECT_FALSE(CMainMenuScreen::s_bFirstUploadHandled);
 }

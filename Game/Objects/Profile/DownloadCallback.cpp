@@ -1,0 +1,15 @@
+#include "Game/Objects/Profile/DownloadCallback.h"
+
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Game/Events/ProfileDownloadCompleted.h"
+#include "Game/GameSystemPointers.h"
+
+void DownloadCallback::operator()(bool success, const std::string& folder, const std::string& file,
+                                  const BRError* error) const
+{
+    CEventManager* events = m_pPointers ? m_pPointers->m_pEventManager : nullptr;
+    if (!events)
+        return;
+    events->QueueEvent(new ProfileDownloadCompleted(folder, file, success, error ? *error : BRError()));
+}
