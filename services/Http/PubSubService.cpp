@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <httplib.h>
+
 #include "Http/ApiServer.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
@@ -85,6 +87,30 @@ void CPubSubService::Register(CApiServer& server)
                                signedIn([this](const Json& r, const std::string& c) { return Read(r, c, true); }));
     server.AddSessionOperation("/pubsub/user/remove",
                                signedIn([this](const Json& r, const std::string& c) { return Remove(r, c); }));
+
+    if (!server.HasTestControls())
+        return;
+    server.Server().Post("/_double/gift/send",
+                         [this](const httplib::Request& request, httplib::Response& response)
+                         {
+                             const Json body = Json::parse(request.body, nullptr, false);
+                             std::string holder;
+                             std::string text;
+                             const auto currencies = body.is_object() ? body.find("currencies") : body.end();
+                             if (!body.is_object() || !ServiceReply::ReadText(body, "holder", holder) ||
+                                 !ServiceReply::ReadText(body, "message", text) || currencies == body.end())
+                             {
+                                 response.status = 400;
+                                 return;
+                             }
+                             const SUserReply reply = SendGift(holder, text, *currencies);
+                             response.status = reply.errorType.empty() ? 200 : 400;
+                             response.set_content(
+                                 reply.errorType.empty()
+                                     ? reply.data.dump()
+                                     : Json{{"error", reply.errorType}, {"reason", reply.reason}}.dump(),
+                                 "application/json");
+                         });
 }
 
 SUserReply CPubSubService::Send(const nlohmann::json& request, const std::string& sender, bool global)
@@ -104,9 +130,14 @@ SUserReply CPubSubService::Send(const nlohmann::json& request, const std::string
     if (channels->size() > kMaxChannelsPerSend)
         return ServiceReply::BadRequest("A message goes to at most 16 channels");
     for (const nlohmann::json& channel : *channels)
+    {
         if (!channel.is_string() || channel.get<std::string>().empty() ||
             channel.get<std::string>().size() > kMaxChannelNameLength)
             return ServiceReply::BadRequest("Channel names are texts of 1 to 128 characters");
+        // A player's inbox takes gifts from the service alone.
+        if (!global && channel.get<std::string>() == kGiftChannel)
+            return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", "Only the service posts to the inbox");
+    }
 
     std::lock_guard<std::mutex> lock(m_mutex);
     char id[32];
@@ -118,12 +149,50 @@ SUserReply CPubSubService::Send(const nlohmann::json& request, const std::string
                            static_cast<uint64_t>(expiresIn),
                            isPublic->get<bool>(),
                            static_cast<uint64_t>(type)};
+    std::vector<std::string> keys;
+    for (const nlohmann::json& channel : *channels)
+        keys.push_back(ChannelKey(channel.get<std::string>(), global ? std::string() : sender));
+    if (!StoreLocked(message, keys))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The message could not be stored", "Try again shortly");
+    return ServiceReply::Ok({{"message", MessageJson(message)}});
+}
+
+SUserReply CPubSubService::SendGift(const std::string& holder, const std::string& message,
+                                    const nlohmann::json& currencies)
+{
+    if (holder.empty() || !currencies.is_array() || currencies.empty())
+        return ServiceReply::BadRequest("A gift needs a holder and its rewards");
+    // Every reward grants: amounts from 0 to the cap, never a taking.
+    for (const nlohmann::json& entry : currencies)
+    {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("value"))
+            return ServiceReply::BadRequest("A reward needs a name and a value");
+        const nlohmann::json& value = entry["value"];
+        if (value.is_number() && (value.get<double>() < 0.0 || value.get<double>() > double(kMaxGiftAmount)))
+            return ServiceReply::Refuse("ERR_GIFT_INVALID_AMOUNT", "A gift grants 0 to 1000000 of a reward");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    char id[32];
+    std::snprintf(id, sizeof(id), "msg%08llu", static_cast<unsigned long long>(++m_counter));
+    const SStoredMessage stored{id,
+                                kServiceSender,
+                                nlohmann::json{{"message", message}, {"currencies", currencies}}.dump(),
+                                static_cast<uint64_t>(m_nowMs()),
+                                0,
+                                false,
+                                kGiftType};
+    if (!StoreLocked(stored, {ChannelKey(kGiftChannel, holder)}))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The gift could not be stored", "Try again shortly");
+    return ServiceReply::Ok({{"message", MessageJson(stored)}});
+}
+
+bool CPubSubService::StoreLocked(const SStoredMessage& message, const std::vector<std::string>& keys)
+{
     // Into copies first, so that memory changes only once the database has the messages.
     std::map<std::string, std::vector<SStoredMessage>> previous;
     CServiceWrite write;
-    for (const nlohmann::json& channel : *channels)
+    for (const std::string& key : keys)
     {
-        const std::string key = ChannelKey(channel.get<std::string>(), global ? std::string() : sender);
         previous.emplace(key, m_channels[key]);
         std::vector<SStoredMessage>& list = m_channels[key];
         list.push_back(message);
@@ -131,13 +200,11 @@ SUserReply CPubSubService::Send(const nlohmann::json& request, const std::string
             list.erase(list.begin());
         PutChannelLocked(key, write);
     }
-    if (!m_database.Commit(write))
-    {
-        for (auto& [key, list] : previous)
-            m_channels[key] = std::move(list);
-        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The message could not be stored", "Try again shortly");
-    }
-    return ServiceReply::Ok({{"message", MessageJson(message)}});
+    if (m_database.Commit(write))
+        return true;
+    for (auto& [key, list] : previous)
+        m_channels[key] = std::move(list);
+    return false;
 }
 
 SUserReply CPubSubService::Read(const nlohmann::json& request, const std::string& caller, bool global)

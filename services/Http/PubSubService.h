@@ -19,6 +19,11 @@ class CServiceWrite;
 // global channels, read from a last-update mark on, and removed by their sender. A user channel
 // belongs to one player: sends and reads of user channels reach the caller's own. Channels are
 // kept in the service database. Any thread.
+//
+// Gifts: the "inbox" channel of a player belongs to the service. Only the service posts to it, as
+// the account kServiceSender, with gift messages (type 2) whose rewards grant, never take: a
+// player's send to its own "inbox" is refused. Control route, only for tests:
+// "/_double/gift/send" {"holder","message","currencies"} posts a gift as the service would.
 class CPubSubService
 {
 public:
@@ -32,7 +37,17 @@ public:
     // Takes the channels from the database.
     void Load();
 
+    // The account the service posts gifts under; no player account has this id.
+    static constexpr const char* kServiceSender = "SYSTEM";
+    static constexpr const char* kGiftChannel = "inbox";
+    static constexpr uint64_t kGiftType = 2;
+    // The most one reward of a gift may grant.
+    static constexpr int64_t kMaxGiftAmount = 1000000;
+
     SUserReply Send(const nlohmann::json& request, const std::string& sender, bool global);
+    // Posts a gift to the holder's inbox as the service; refused when a reward is not a grant
+    // from 0 to kMaxGiftAmount.
+    SUserReply SendGift(const std::string& holder, const std::string& message, const nlohmann::json& currencies);
     SUserReply Read(const nlohmann::json& request, const std::string& caller, bool global);
     SUserReply Remove(const nlohmann::json& request, const std::string& caller);
 
@@ -49,6 +64,8 @@ private:
     };
 
     static nlohmann::json MessageJson(const SStoredMessage& message);
+    // Stores the message in every listed channel key, in one write; false when the write failed.
+    bool StoreLocked(const SStoredMessage& message, const std::vector<std::string>& keys);
     // A global channel's key, or (with an owner) the key of the owner's user channel.
     static std::string ChannelKey(const std::string& channel, const std::string& owner);
     // Puts the channel's record (or its removal, when empty) into the write.

@@ -91,3 +91,47 @@ TEST_F(PubSubServiceTest, OnlyTheSenderRemovesAMessage)
     ASSERT_TRUE(Await(wall));
     EXPECT_TRUE(wall.response.channel.messages.empty());
 }
+
+TEST_F(PubSubServiceTest, GiftPostedByTheServiceReachesTheHoldersInboxAndAPlayersOwnIsRefused)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    PlayAs(ann);
+    SServiceOutcome<BRResponsePubsubUserSend> forged;
+    BRMessagePubsubUserSend message{
+        {"inbox"}, {R"({"message":"free","currencies":[{"name":"Medallions","value":500}]})"}, 0, false, 2};
+    PubSub()->Send(message, Into(forged), false);
+    ASSERT_TRUE(Await(forged));
+    ASSERT_TRUE(forged.error.has_value());
+    EXPECT_EQ(forged.error->m_sTypeText, "ERR_PUBSUB_PERMISSION_DENIED");
+
+    httplib::Client client("127.0.0.1", services.HttpPort());
+    const nlohmann::json gift = {
+        {"holder", ann.brapiID}, {"message", "Thanks"}, {"currencies", {{{"name", "Medallions"}, {"value", 25}}}}};
+    auto posted = client.Post("/_double/gift/send", gift.dump(), "application/json");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 200);
+
+    auto inbox = ReadChannel("inbox");
+    ASSERT_FALSE(inbox.error.has_value());
+    ASSERT_EQ(inbox.response.channel.messages.size(), 1u);
+    const BRResponsePubsubUserReadChannelMessage& received = inbox.response.channel.messages[0];
+    EXPECT_EQ(received.sender, "SYSTEM");
+    EXPECT_EQ(received.type, 2u);
+    EXPECT_EQ(BRModulePubSub::GenerateMessageType2(received).message, "Thanks");
+}
+
+TEST_F(PubSubServiceTest, GiftThatTakesAwayIsRefused)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    httplib::Client client("127.0.0.1", services.HttpPort());
+    for (const nlohmann::json& value : {nlohmann::json(-5), nlohmann::json(5000000)})
+    {
+        const nlohmann::json gift = {
+            {"holder", ann.brapiID}, {"message", "x"}, {"currencies", {{{"name", "Medallions"}, {"value", value}}}}};
+        auto posted = client.Post("/_double/gift/send", gift.dump(), "application/json");
+        ASSERT_TRUE(posted);
+        EXPECT_EQ(posted->status, 400) << value;
+    }
+    PlayAs(ann);
+    EXPECT_TRUE(ReadChannel("inbox").response.channel.messages.empty());
+}

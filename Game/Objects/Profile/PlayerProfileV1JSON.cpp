@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Utilities/Crypt/Digest.h"
@@ -956,14 +957,24 @@ const std::vector<SProfKey>& ProfKeys()
                  {
                      p.BRGifts.clear();
                      for (const ProfJson& gift : *gifts)
-                         p.BRGifts.push_back(SGiftData::Deserialize(gift));
+                     {
+                         // One bad gift is dropped; the rest of the profile still loads.
+                         try
+                         {
+                             p.BRGifts.push_back(SGiftData::Deserialize(gift));
+                         }
+                         catch (const JSON_PropertyException& error)
+                         {
+                             LOG_ERROR("Error reading gift reward: %s", error.what());
+                         }
+                     }
                  }
              },
              [](P& p, ProfOrdered& s, const char* key, SProfWriteContext&)
              {
                  ProfOrdered gifts = ProfOrdered::array();
                  for (const SGiftData& gift : p.BRGifts)
-                     gifts.push_back(ProfOrdered::parse(SGiftData::Serialize(gift, true).dump()));
+                     gifts.push_back(SGiftData::Serialize(gift, true));
                  s[key] = std::move(gifts);
              }},
             {S::Root, "PlayedOpponents", &ProfReadU32List<&P::PlayedOpponents>,

@@ -26,6 +26,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Tournaments/TournamentBracket.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/Tournaments/TournamentLogging.h"
 #include "Game/Objects/Tournaments/TournamentRequests.h"

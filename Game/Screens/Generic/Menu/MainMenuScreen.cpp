@@ -40,6 +40,7 @@
 #include "Game/Advertising/RewardedAdPopup.h"
 #include "Game/Events/AdRewardPopupAcceptedEvent.h"
 #include "Game/Events/Event_ScreenChange.h"
+#include "Game/Managers/GiftingManager.h"
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
@@ -785,6 +786,10 @@ void CMainMenuScreen::Process(const SGameTime& time)
         (GetParent() && GetParent()->GetScreenRecursive("RoomSelectScreen")))
         ProcessPopupQueue();
     ProcessBackupNotification();
+
+    // Gifts are read while the menu is up; the manager itself waits for an open session.
+    if ((m_eState == eMM_SubMenu || m_eState == eMM_Idle) && m_pGamePointers && m_pGamePointers->m_pGiftingManager)
+        m_pGamePointers->m_pGiftingManager->Process(time);
 
     // The change-log page: once it is down, its blocking screen goes with it.
     CBaseScreen* parent = GetParent() ? GetParent() : this;

@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -212,7 +213,7 @@ TEST_F(PlayerProfileV1Test, SaveThenLoadRoundTripsEveryField)
     p.LastDailySpin = 53, p.DailySpins = 54, p.SpinSeed = 55, p.LastSpinAdTokenAddTime = 56, p.SpinAdTokens = 57;
     p.LastFreeClubEntry = 58, p.FreeClubRoomEntries = 59, p.ArenaTickets = {{"gold", 3}};
     p.PubSubStamps = {{"ch", 1ull << 40}};
-    p.BRGifts = {SGiftData::Deserialize(nlohmann::json{{"id", "g1"}, {"medallions", 5}})};
+    p.BRGifts = {SGiftData::Deserialize(nlohmann::json{{"id", "g1"}, {"Medallions", 5}})};
     p.PlayedOpponents = {1, 4000000000u};
     p.CurrentPlayedInfo = {{"opp", {3, 4}}};
     p.GameStartTime = 60, p.GameSpend = 1.25f, p.TNInterstitial = 61, p.NInterstitial = 62, p.TNPrompt = 63;
@@ -509,4 +510,15 @@ TEST_F(PlayerProfileV1Test, AnOlderSaveWithoutTheSignInPromptKeysLoadsWithTheirD
     EXPECT_EQ(fromFull.at("HasSeenLinkNag"), true);
     for (const char* key : {"Levels", "Items", "Unlocks", "AchievementAndScoreTracking"})
         EXPECT_EQ(fromOlder.at(key), fromFull.at(key)) << key;
+}
+
+TEST_F(PlayerProfileV1Test, MalformedGiftIsSkippedWithItsErrorAndTheProfileStillLoads)
+{
+    CCaptureLog log;
+    const auto profile = ReadBack(nlohmann::json{
+        {"BRGifts", nlohmann::json::array({{{"Medallions", "lots"}}, {{"Energy", 3}, {"id", "kept"}}})}});
+    ASSERT_EQ(profile->BRGifts.size(), 1u);
+    EXPECT_EQ(profile->BRGifts[0].m_id, "kept");
+    EXPECT_EQ(profile->BRGifts[0].m_energy, 3);
+    EXPECT_TRUE(log.HasLineContaining("Error reading gift reward: "));
 }
