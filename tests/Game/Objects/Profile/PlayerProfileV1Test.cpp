@@ -514,9 +514,12 @@ TEST_F(PlayerProfileV1Test, AnOlderSaveWithoutTheSignInPromptKeysLoadsWithTheirD
 
 TEST_F(PlayerProfileV1Test, MalformedGiftIsSkippedWithItsErrorAndTheProfileStillLoads)
 {
+    // A whole saved profile whose gift list holds one unreadable gift beside a good one.
+    nlohmann::json root = Written(*world.MakeProfile());
+    root["BRGifts"] = nlohmann::json::array({{{"Medallions", "lots"}}, {{"Energy", 3}, {"id", "kept"}}});
+    root["Items"]["StreamID"] = ""; // no digest over the hand-edited file
     CCaptureLog log;
-    const auto profile = ReadBack(nlohmann::json{
-        {"BRGifts", nlohmann::json::array({{{"Medallions", "lots"}}, {{"Energy", 3}, {"id", "kept"}}})}});
+    const auto profile = ReadBack(root);
     ASSERT_EQ(profile->BRGifts.size(), 1u);
     EXPECT_EQ(profile->BRGifts[0].m_id, "kept");
     EXPECT_EQ(profile->BRGifts[0].m_energy, 3);
