@@ -552,7 +552,10 @@ TEST_F(BattleCardDeckScreenTest, DeckSlotsAreOfferedAndBoughtThroughTheStore)
     ASSERT_EQ(store.purchases.size(), 1u);
     EXPECT_EQ(store.purchases[0], (CFakeStore::SPurchase{slot4, "BattleCardDeckScreen", slot4}));
     EXPECT_TRUE(editor->GetPurchaseOverlay()->m_bVisible);
-    editor->TransactionFailed(STransactionFailure{slot4, "declined"});
+    STransactionFailure declined;
+    declined.m_sProductId = slot4;
+    declined.m_sMessage = "declined";
+    editor->TransactionFailed(declined);
     EXPECT_FALSE(editor->GetPurchaseOverlay()->m_bVisible);
     EXPECT_EQ(profile.BattleCardDecksNew.size(), 3u);
 
