@@ -347,7 +347,7 @@ void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* pan
         m_pCopyButton = new CSpriteButton(m_pInput, "CopyCodeToClipboard", CVec2(0.0f, 0.0f), copy, true);
         const float halfIconW = m_pCopyButton->GetW() * 0.5f;
         const float halfIconH = m_pCopyButton->GetH() * 0.5f;
-        // The width read back is already scaled: scaling it again put the icon over the code's end.
+        // The width read back is already scaled.
         const float codeWidth = m_pCodeText->GetW();
         m_pCopyButton->SetBoundingGeometry(
             new AABoundingBox2D(CVec2(-halfIconW - codeWidth, -halfIconH), CVec2(halfIconW, halfIconH)));

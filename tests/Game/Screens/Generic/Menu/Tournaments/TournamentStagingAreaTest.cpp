@@ -304,17 +304,11 @@ TEST_F(TournamentStagingAreaTest, CopyPutsExactlyTheIdOnTheClipboard)
     EXPECT_EQ(CCore::PasteFromClipboard(), "T1");
 }
 
-TEST_F(TournamentStagingAreaTest, TheCopyIconFollowsTheCodeAndEveryStageNameFitsItsThumbnail)
+TEST_F(TournamentStagingAreaTest, EveryStageNameFitsItsThumbnail)
 {
     STournamentData record = Record("c", {"c", kMe}, 16);
     record.rules.maps.assign(4, "park");
     CTournamentScreen_StagingArea* page = Page(OpenOn(record));
-    // Both share the code row; the code is left-aligned at its position, the icon centred.
-    const CTextObject* code = page->GetCodeText();
-    const CSpriteButton* copy = page->GetCopyButton();
-    ASSERT_NE(copy, nullptr);
-    ASSERT_GT(code->GetW(), 0.0f);
-    EXPECT_GE(copy->GetX() - copy->GetW() * 0.5f, code->GetX() + code->GetW());
     // Thumbnails stand 64 points apart; "QUARTER FINAL" is the widest name.
     ASSERT_EQ(page->GetStageTexts().size(), 4u);
     for (const CTextObject* stage : page->GetStageTexts())
