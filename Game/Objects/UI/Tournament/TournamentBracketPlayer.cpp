@@ -14,6 +14,9 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Particles/FadeWithGrav.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleSampler_RectangleOutline.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
@@ -23,6 +26,7 @@
 #include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 
 namespace
 {
@@ -148,6 +152,70 @@ CTournamentBracketPlayer::CTournamentBracketPlayer(CGameSystemPointers* pointers
     m_pStateLabel = MakeText(labelFont, StateLabel(Waiting), CVec2(0.0f, m_iPlayerIndex == 0 ? -10.0f : 10.0f), 0.4f);
     m_pStateLabel->m_bVisible = false;
     AddChild(m_pStateLabel);
+    // 10. The spark and burst emitters.
+    BuildEmitters();
+}
+
+void CTournamentBracketPlayer::BuildEmitters()
+{
+    if (m_pPage == nullptr)
+        return;
+    constexpr float kDegrees = 3.14159265f / 180.0f;
+    m_pSparkAnchor = CTournamentScreen_LiveArea::MakeEmitterAnchor();
+    m_pSparkEmitter = m_pPage->AddParticleEmitter(m_pSparkAnchor, CVec2(0.0f, 0.0f), nullptr);
+    m_pBurstAnchor = CTournamentScreen_LiveArea::MakeEmitterAnchor();
+    m_pBurstEmitter = m_pPage->AddParticleEmitter(m_pBurstAnchor, CVec2(0.0f, 0.0f), nullptr);
+    for (PARTICLES::CParticleEmitter* emitter : {m_pSparkEmitter, m_pBurstEmitter})
+    {
+        emitter->m_fEmissionInterval = 0.016f;
+        emitter->m_bCatchUp = true;
+        emitter->m_vPositionSpread = CVec2(2.0f, 2.0f);
+        emitter->m_fAngle = 0.0f;
+        emitter->m_fAngleSpread = 180.0f;
+        emitter->m_modifiers.push_back(m_pPage->GetFadeModifier());
+        emitter->m_bEmitting = false;
+    }
+    // Sparks scatter every way from the tip of a growing line.
+    m_pSparkEmitter->m_uParticlesPerBurst = 1;
+    m_pSparkEmitter->m_bFixedDirection = true;
+    m_pSparkEmitter->m_fDirection = 180.0f * kDegrees;
+    m_pSparkEmitter->m_fDirectionSpread = 180.0f * kDegrees;
+    m_pSparkEmitter->m_fLifetime = 0.5f;
+    m_pSparkEmitter->m_fLifetimeSpread = 0.125f;
+    m_pSparkEmitter->m_fSpeed = 10.0f;
+    m_pSparkEmitter->m_fSpeedSpread = 2.5f;
+    m_pSparkEmitter->m_fScale = 0.4f;
+    m_pSparkEmitter->m_fScaleSpread = 0.1f;
+    // The burst leaves the slot's outline outwards.
+    m_pBurstEmitter->m_uParticlesPerBurst = 12;
+    m_pBurstEmitter->m_bFixedDirection = false;
+    m_pBurstEmitter->m_fDirectionSpread = 10.0f * kDegrees;
+    m_pBurstEmitter->m_fLifetime = 0.3f;
+    m_pBurstEmitter->m_fLifetimeSpread = 0.025f;
+    m_pBurstEmitter->m_fSpeed = 10.0f;
+    m_pBurstEmitter->m_fSpeedSpread = 0.5f;
+    m_pBurstEmitter->m_fScale = 0.6f;
+    m_pBurstEmitter->m_fScaleSpread = 0.1f;
+    m_pBurstOutline = std::make_unique<PARTICLES::CParticleSampler_RectangleOutline>(CVec2(GetW(), GetH()));
+    m_pBurstEmitter->m_pSampler = m_pBurstOutline.get();
+}
+
+void CTournamentBracketPlayer::OnBannerIn()
+{
+    if (m_eState == Won || m_eState == Bye)
+    {
+        if (!m_bImmediate && m_pBurstEmitter != nullptr)
+        {
+            m_pBurstEmitter->m_colour = PlayerColour();
+            m_pBurstEmitter->m_bEmitting = true;
+            m_pBurstEmitter->m_fEmissionDuration = 0.125f;
+        }
+        if (!m_bImmediate && m_pPage != nullptr)
+            m_pPage->SetShake(0.25f);
+        if (m_pNext == nullptr && m_pPage != nullptr)
+            m_pPage->ShowWinnerPlaque(m_bImmediate);
+    }
+    m_pTransitionHelper->Start(m_iBannerOutGroup, 1.0f, false);
 }
 
 CTournamentBracketPlayer::~CTournamentBracketPlayer()
@@ -263,7 +331,7 @@ void CTournamentBracketPlayer::SetState(int state, bool immediate, bool force)
             m_pTransitions->ProcessTransitions(step.fDeltaTime);
             m_pTransitionHelper->Process(step);
             if (m_pTransitionHelper->GetGroupJustEnded(m_iBannerInGroup))
-                m_pTransitionHelper->Start(m_iBannerOutGroup, 1.0f, false);
+                OnBannerIn();
         }
         if (m_pTransitionHelper->GetGroupJustEnded(m_iBannerInGroup) ||
             m_pTransitionHelper->GetGroupJustEnded(m_iBannerOutGroup))
@@ -498,7 +566,13 @@ void CTournamentBracketPlayer::Process(const SGameTime& time)
     m_pTransitionHelper->Process(time);
     // The banner's stamp ended: a winner's burst, the final's plaque, then back to the name.
     if (m_pTransitionHelper->GetGroupJustEnded(m_iBannerInGroup))
-        m_pTransitionHelper->Start(m_iBannerOutGroup, 1.0f, false);
+        OnBannerIn();
+    // The emitters stand on the slot (sparks on a growing line's tip once lines grow).
+    for (const std::shared_ptr<CBasePositionableObject>& anchor : {m_pSparkAnchor, m_pBurstAnchor})
+    {
+        if (anchor)
+            CTournamentScreen_LiveArea::PlaceEmitterAnchor(*anchor, *this);
+    }
 }
 
 void CTournamentBracketPlayer::Draw(bool drawChildren)

@@ -23,6 +23,12 @@ class CTransitionHelper;
 class CTransitions;
 class IButtonDelegate;
 
+namespace PARTICLES
+{
+class CParticleEmitter;
+class CParticleSampler_RectangleOutline;
+} // namespace PARTICLES
+
 // One slot of the live bracket: the player who holds it, what became of them, the best-of pips
 // of their series, the watch button of the matchup (on the upper slot only) and the lines that
 // join it to the slot it advances to. Main thread only.
@@ -114,6 +120,8 @@ public:
     CSprite* GetQuitFlag() const { return m_pQuitFlag; }
     CSpinner* GetSpinner() const { return m_pSpinner; }
     CTournamentBracketPlayer* GetNextBracketPlayer() const { return m_pNext; }
+    PARTICLES::CParticleEmitter* GetSparkEmitter() const { return m_pSparkEmitter; }
+    PARTICLES::CParticleEmitter* GetBurstEmitter() const { return m_pBurstEmitter; }
     const CLineInfo& GetLineInfo(int line) const { return m_Lines[static_cast<size_t>(line)]; }
     static constexpr int kIncomingLine = 0;
     static constexpr int kOutgoingLine = 1;
@@ -125,6 +133,10 @@ private:
     CRGBA PlayerColour() const;
     void RecolourLine(int line, const CRGBA& colour);
     void UpdateNewLines();
+    void BuildEmitters();
+    // The banner has stamped in: a won slot bursts and shakes the page, the final's winner raises
+    // the plaque; then the banner makes way for the name again.
+    void OnBannerIn();
 
     CGameSystemPointers* m_pPointers = nullptr;    // not owned
     CTournamentScreen_LiveArea* m_pPage = nullptr; // not owned
@@ -157,6 +169,13 @@ private:
     CSpinner* m_pSpinner = nullptr;
     CTextObject* m_pStateLabel = nullptr;
     std::array<CLineInfo, 3> m_Lines;
+    // The page draws and moves the emitters; they follow these nodes for as long as the slot lives
+    // (the page skips them once the slot is gone).
+    std::shared_ptr<CBasePositionableObject> m_pSparkAnchor;
+    std::shared_ptr<CBasePositionableObject> m_pBurstAnchor;
+    std::unique_ptr<PARTICLES::CParticleSampler_RectangleOutline> m_pBurstOutline;
+    PARTICLES::CParticleEmitter* m_pSparkEmitter = nullptr; // the page's
+    PARTICLES::CParticleEmitter* m_pBurstEmitter = nullptr; // the page's
 };
 
 // The two slots of one matchup, side 0 and side 1; the live page places the node and fills them.

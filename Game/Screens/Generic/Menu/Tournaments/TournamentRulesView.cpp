@@ -162,7 +162,8 @@ void CTournamentScreen_LiveArea::ShowRules()
         auto* copy = new CSpriteButton(m_pInput, "CopyCodeToClipboard", CVec2(0.0f, 0.0f),
                                        cell("shared_sheet", "copy_icon"), true);
         copy->SetScale(0.75f, 0.75f);
-        copy->SetXY(code->GetW() * code->GetScale().x + copy->GetW(), 4.25f);
+        copy->SetY(4.25f);
+        PlaceCopyButton(copy, code);
         copy->SetBoundingGeometry(new AABoundingBox2D(CVec2(-copy->GetW() * 0.5f, -copy->GetH() * 0.5f),
                                                       CVec2(copy->GetW() * 0.5f, copy->GetH() * 0.5f)));
         codeRow->AddChild(copy);

@@ -27,7 +27,6 @@
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
 #include "Game/Events/HideTitleEvent.h"
-#include "Game/Events/ShowBuyInGameCurrencyButtonsEvent.h"
 #include "Game/Events/ShowOverlayBattlescore.h"
 #include "Game/Events/ShowOverlayOpenTokens.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
@@ -42,9 +41,9 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTexts.h"
 #include "Game/Screens/Screens.h"
@@ -610,54 +609,20 @@ void CTournamentScreen::SetForwardButton(const std::string& folder, const std::s
 
 void CTournamentScreen::ShowForwardButton(bool immediate, bool force)
 {
-    if (m_pForwardButton == nullptr)
-        return;
-    const bool visible = m_pForwardButton->m_bVisible;
-    if (immediate)
-    {
-        if (!visible || force)
-        {
-            m_pForwardButton->SetXY(0.0f, 0.0f);
-            m_pForwardButton->SetVisibleAndEnabled();
-        }
-        return;
-    }
-    const bool running = m_pTransitionHelper->GetGroupIsActive(m_iForwardShowGroup);
-    if ((!visible && (!running || force)) || (visible && force))
-        m_pTransitionHelper->Start(m_iForwardShowGroup, 1.0f, false);
+    TournamentContainer::ShowSlidingButton(m_pForwardButton, *m_pTransitionHelper, m_iForwardShowGroup, immediate,
+                                           force);
 }
 
 void CTournamentScreen::HideForwardButton(bool immediate, bool /*unused*/)
 {
-    if (m_pForwardButton == nullptr || !m_pForwardButton->m_bVisible)
-        return;
-    if (immediate)
-    {
-        m_pForwardButton->SetInvisibleAndDisabled();
-        return;
-    }
-    if (!m_pTransitionHelper->GetGroupIsActive(m_iForwardHideGroup))
-        m_pTransitionHelper->Start(m_iForwardHideGroup, 1.0f, false);
+    TournamentContainer::HideSlidingButton(m_pForwardButton, *m_pTransitionHelper, m_iForwardHideGroup, immediate,
+                                           false);
 }
 
 void CTournamentScreen::ShowBackButton(bool immediate, bool force)
 {
     m_fBackButtonTimer = 0.0f;
-    if (m_pBackButton == nullptr)
-        return;
-    const bool visible = m_pBackButton->m_bVisible;
-    if (immediate)
-    {
-        if (!visible || force)
-        {
-            m_pBackButton->SetXY(0.0f, 0.0f);
-            m_pBackButton->SetVisibleAndEnabled();
-        }
-        return;
-    }
-    const bool running = m_pTransitionHelper->GetGroupIsActive(m_iBackShowGroup);
-    if ((!visible && (!running || force)) || (visible && force))
-        m_pTransitionHelper->Start(m_iBackShowGroup, 1.0f, false);
+    TournamentContainer::ShowSlidingButton(m_pBackButton, *m_pTransitionHelper, m_iBackShowGroup, immediate, force);
 }
 
 void CTournamentScreen::HideBackButton(bool immediate, bool /*unused*/, float delay)
@@ -667,15 +632,7 @@ void CTournamentScreen::HideBackButton(bool immediate, bool /*unused*/, float de
         m_fBackButtonDelay = delay;
         m_fBackButtonTimer = delay;
     }
-    if (m_pBackButton == nullptr || !m_pBackButton->m_bVisible)
-        return;
-    if (immediate)
-    {
-        m_pBackButton->SetInvisibleAndDisabled();
-        return;
-    }
-    if (!m_pTransitionHelper->GetGroupIsActive(m_iBackHideGroup))
-        m_pTransitionHelper->Start(m_iBackHideGroup, 1.0f, false);
+    TournamentContainer::HideSlidingButton(m_pBackButton, *m_pTransitionHelper, m_iBackHideGroup, immediate, false);
 }
 
 void CTournamentScreen::SetTaglineText(const std::string& text)
@@ -787,11 +744,7 @@ bool CTournamentScreen::HandleLeaveScreen()
     else if (m_sReturnScreen == "TournamentSelectScreen" || m_sReturnScreen == "ReplaySelectScreen")
     {
         m_sReturnScreen = "TournamentSelectScreen";
-        auto* select = new STournamentSelectScreenData();
-        select->returnScreen = m_bFromLumo ? "ReplaySelectScreen" : "";
-        select->viewOnly = m_bFromLumo;
-        select->search = Tournament::Session::LastSearchParameters;
-        CloseToScreen("TournamentSelectScreen", select);
+        CloseToScreen("TournamentSelectScreen", TournamentContainer::NewSelectScreenData(m_bFromLumo));
     }
     else if (m_sReturnScreen == "TournamentOpenScreen")
         CloseToScreen("TournamentOpenScreen", new STournamentOpenScreenData(m_pOpenManager, "TournamentsMenuScreen"));
@@ -824,11 +777,7 @@ void CTournamentScreen::Close()
 {
     if (m_pCurrentSubScreen != nullptr)
         m_pCurrentSubScreen->HideSubScreen(true);
-    if (!m_sReturnScreen.empty() && m_sReturnScreen != "ReplaySelectScreen")
-    {
-        Tournament::Session::ReplayTournamentPublicData = Tournament::STournamentPublicData();
-        Tournament::Session::ReturnToLMOTournament = false;
-    }
+    TournamentContainer::ForgetReplayUnlessReturningTo(m_sReturnScreen);
     m_eState = STATE_CLOSING;
     m_bSlideOutStarted = true;
     m_pTransitionHelper->Start(m_iSlideOutGroup, 1.0f, false);
@@ -851,30 +800,8 @@ void CTournamentScreen::OnTransitionOut()
     }
     // 2. Another screen: one already open takes over, else it is opened under the main menu.
     else if (!m_sReturnScreen.empty())
-    {
-        CBaseScreen* root = this;
-        while (root->GetParent() != nullptr)
-            root = root->GetParent();
-        CBaseScreen* existing = root->GetScreenRecursive(m_sReturnScreen);
-        if (existing == nullptr || existing == this)
-        {
-            if (m_sReturnScreen == "TournamentSelectScreen" && !m_pPendingScreenData)
-            {
-                auto select = std::make_unique<STournamentSelectScreenData>();
-                select->search = Tournament::Session::LastSearchParameters;
-                m_pPendingScreenData = std::move(select);
-            }
-            else if (m_sReturnScreen == "TournamentsMenuScreen")
-            {
-                m_pPendingScreenData = std::make_unique<SNoRecordScreenData>();
-                if (menu != nullptr)
-                    menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
-            }
-            if (CQuibsBaseScreen* next =
-                    GetScreenForParadigm(m_sReturnScreen, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                MenuScreen()->Load(next, m_pPendingScreenData.get(), -1.0f, 0);
-        }
-    }
+        TournamentContainer::OpenReturnScreen(this, MenuScreen(), menu, m_sReturnScreen, m_pPendingScreenData,
+                                              m_pGamePointers);
     // 3. Only the browsers keep the last search.
     if (m_sReturnScreen != "TournamentSelectScreen" && m_sReturnScreen != "ReplaySelectScreen")
         Tournament::Session::LastSearchParameters = Tournament::STournamentSearch();
@@ -915,13 +842,7 @@ void CTournamentScreen::Uninit()
     m_pDeferredButton = nullptr;
     m_pTransitionHelper->ClearAll();
     // 4. The currency overlay comes back.
-    if (m_pEventManager != nullptr)
-    {
-        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CShowOverlayVornixcore(true));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
-        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
-    }
+    TournamentContainer::RestoreMenuOverlays(m_pEventManager);
 }
 
 void CTournamentScreen::HandleEvent(ScreenResizedEvent* /*event*/) {}

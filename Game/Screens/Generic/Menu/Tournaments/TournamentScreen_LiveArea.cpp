@@ -13,14 +13,21 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Particles/FadeWithGrav.h"
+#include "Framework/NewFramework/Graphics/Particles/Particle.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleSampler_Line.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleSampler_RectangleOutline.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Transitions/Shake.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -42,6 +49,32 @@ constexpr float kPanelHeight = 234.0f;
 // The position table has four rows; a bracket of more rounds is drawn by its last four.
 constexpr int kMostRounds = 4;
 constexpr TRANSITION_TYPE kElasticInOut = TRANSITION_ELASTIC_IN_OUT;
+constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr const char* kConfettiLayouts = "Assets/JSON/UILayout/";
+// The emitters get at most this much of a long frame, which also bounds their catch-up bursts.
+constexpr float kLongestParticleStep = 0.1f;
+
+// The settings the two confetti showers share.
+void SetConfettiCommon(PARTICLES::CParticleEmitter& emitter)
+{
+    emitter.m_bFixedDirection = true;
+    emitter.m_fDragBase = 0.12f;
+    emitter.m_fDragBaseSpread = 0.05f;
+    emitter.m_fDragWeightX = 1.0f;
+    emitter.m_fDragWeightY = 0.1f;
+    emitter.m_fAccelerationY = 300.0f;
+    emitter.m_fAccelerationYSpread = 25.0f;
+    emitter.m_fAngle = 0.0f;
+    emitter.m_fAngleSpread = 180.0f;
+    emitter.m_vPositionSpread = CVec2(2.0f, 2.0f);
+    emitter.m_fAnimationSpeed = 1.25f;
+    emitter.m_fAnimationSpeedSpread = 0.75f;
+    emitter.m_fAnimationStart = 0.5f;
+    emitter.m_fAnimationStartSpread = 0.5f;
+    emitter.m_bCatchUp = true;
+    emitter.m_bEmitting = false;
+    emitter.m_fEmissionDuration = 0.0f;
+}
 
 CTextObject* AddText(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font, const std::string& text,
                      CVec2 at, float scale, SPRITE_ALIGNMENT ay = SPRITE_ALIGNMENT_CENTRE)
@@ -57,10 +90,11 @@ CTextObject* AddText(CBasePositionableObject* parent, const std::shared_ptr<CFon
 
 CTournamentScreen_LiveArea::CTournamentScreen_LiveArea(CGameSystemPointers* pointers)
     : CTournamentSubScreen("TournamentScreen_LiveArea", pointers), m_pRoot(std::make_unique<CBasePositionableObject>()),
+      m_pFadeModifier(std::make_unique<PARTICLES::CFadeWithGrav>(0.0f, 0.0f)),
       m_pTransitions(std::make_unique<CTransitions>())
 {
-    m_pTransitionHelper =
-        std::make_unique<CTransitionHelper>(m_pTransitions.get(), "TournamentScreen_LiveArea", m_pEventManager);
+    m_pTransitionHelper = std::make_unique<CTransitionHelper>(
+        m_pTransitions.get(), "TournamentScreen_LiveArea", pointers != nullptr ? pointers->m_pEventManager : nullptr);
     int& counter = m_pTransitionHelper->m_iGroupCounter;
     m_iShowGroup = counter >= 0 ? ++counter : 10000;
     m_iHideGroup = counter >= 0 ? ++counter : 10000;
@@ -68,6 +102,8 @@ CTournamentScreen_LiveArea::CTournamentScreen_LiveArea(CGameSystemPointers* poin
 
 CTournamentScreen_LiveArea::~CTournamentScreen_LiveArea()
 {
+    m_ParticleEmitters.clear();
+    m_EmitterAnchors.clear();
     m_pTransitionHelper.reset();
     m_pTransitions.reset();
     m_pRoot->DeleteChildren();
@@ -141,8 +177,11 @@ void CTournamentScreen_LiveArea::Init(IScreenData* data)
     // 10. The bracket and its titles.
     CreateBracketObjects(&m_FirstRecord);
     BuildRoundTitles();
-    // 11. The winner's plaque.
+    // 11. The winner's plaque, its sparkle, the confetti and the shake.
     BuildWinnerPlaque();
+    BuildConfetti();
+    m_pShake = std::make_unique<CShake>(CVec3(30.0f, 30.0f, 30.0f), 10.0f, 0.5f,
+                                        static_cast<unsigned int>(BRManager::GetTimeMS() / 1000));
     // 12. The forward button, as Init decides it.
     const std::string me = CTournamentScreen::LocalUserId();
     if (m_pContainer->m_bFromLumo)
@@ -199,6 +238,7 @@ void CTournamentScreen_LiveArea::Init(IScreenData* data)
         CObserver<Tournament::StartTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<Tournament::ModifyTournamentResultEvent>::Subscribe(m_pEventManager);
         CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
+        CObserver<CTransitionHelperEvent_TransitionEnded>::Subscribe(m_pEventManager);
     }
     // 16. What changed since the player last looked.
     CheckForChanges();
@@ -212,6 +252,8 @@ void CTournamentScreen_LiveArea::Init(IScreenData* data)
                                            CVec2(-2.0f * W, m_fPanelY), kElasticInOut, false);
     m_pTransitionHelper->AddPositionChange(m_iHideGroup, m_pRulesButton, 0.2f, 0.3f, CVec2(0.0f, 0.0f),
                                            CVec2(0.0f, 100.0f), kElasticInOut, false);
+    // The particles fade as the page slides out.
+    m_pTransitionHelper->AddFloatValueChange(m_iHideGroup, &m_fFade, 1.0f, 0.0f, 0.5f, 0.0f, TRANSITION_LINEAR);
 }
 
 void CTournamentScreen_LiveArea::BuildHeader()
@@ -320,6 +362,16 @@ void CTournamentScreen_LiveArea::CreateBracketObjects(const Tournament::STournam
     {
         theme.spriteSheet = m_sThemeSheet;
         theme.insetSprite = "small_recess";
+        if (m_pOpenManager)
+        {
+            const TournamentSeason::CSeasonData& season = m_pOpenManager->GetActiveSeason();
+            theme.idleLineColour = season.bracketsLineColour;
+            theme.closedLineColour = season.bracketsLineColour;
+            theme.playerLineColour = season.bracketsWinnerLineColour;
+            theme.localColour = season.bracketsLocalWinnerLineColour;
+            theme.seriesLineColour = season.bestOfLineColour;
+            theme.seriesShadowColour = season.bestOfShadowColour;
+        }
     }
     // 4. Fewer rounds use the inner rows, spread wider.
     const int n = static_cast<int>(rounds);
@@ -438,19 +490,209 @@ void CTournamentScreen_LiveArea::BuildWinnerPlaque()
     m_pTransitionHelper->AddTextAlphaIn(m_iPlaqueRevealGroup, m_pWinnerName, 0.25f, 0.0f, TRANSITION_QUAD_IN, false);
     m_pTransitionHelper->AddPositionableScale(m_iPlaqueRevealGroup, m_pWinnerPlaque, 0.25f, 0.0f, CVec2(1.0f, 1.0f),
                                               CVec2(2.0f, 2.0f), TRANSITION_QUAD_IN, false);
-    // 5. Then settles 100 lower after 5 s and the label fades in.
+    // 5. The settle, started when the reveal ends: 5 s later the plaque drops 100 to its place.
+    m_iPlaqueSettleGroup = ++m_pTransitionHelper->m_iGroupCounter;
     const CVec2 at = m_pWinnerPlaque->GetXY();
-    m_pTransitionHelper->AddPositionChange(m_iPlaqueRevealGroup, m_pWinnerPlaque, 0.5f, 5.25f, at,
+    m_pTransitionHelper->AddPositionChange(m_iPlaqueSettleGroup, m_pWinnerPlaque, 0.5f, 5.0f, at,
                                            CVec2(at.x, at.y + 100.0f), TRANSITION_BACK_IN, false);
-    m_pTransitionHelper->AddPositionableScale(m_iPlaqueRevealGroup, m_pWinnerPlaque, 0.5f, 5.25f, CVec2(2.0f, 2.0f),
+    m_pTransitionHelper->AddPositionableScale(m_iPlaqueSettleGroup, m_pWinnerPlaque, 0.5f, 5.0f, CVec2(2.0f, 2.0f),
                                               CVec2(1.0f, 1.0f), TRANSITION_BACK_IN, false);
-    m_pTransitionHelper->AddPositionableSetVisible(m_iPlaqueRevealGroup, m_pWinnerLabel, 6.25f);
-    m_pTransitionHelper->AddTextAlphaIn(m_iPlaqueRevealGroup, m_pWinnerLabel, 0.25f, 6.25f, TRANSITION_LINEAR, false);
+    // 6. The label, started when the settle ends.
+    m_iWinnerLabelGroup = ++m_pTransitionHelper->m_iGroupCounter;
+    m_pTransitionHelper->AddPositionableSetVisible(m_iWinnerLabelGroup, m_pWinnerLabel, 0.5f);
+    m_pTransitionHelper->AddTextAlphaIn(m_iWinnerLabelGroup, m_pWinnerLabel, 0.25f, 0.5f, TRANSITION_LINEAR, false);
+    // 7. The sparkle that runs round the settled plaque.
+    std::shared_ptr<CBasePositionableObject> sparkleAnchor = AddEmitterAnchor(m_pWinnerPlaque);
+    m_pPlaqueSparkle = AddParticleEmitter(sparkleAnchor, CVec2(0.0f, 0.0f), nullptr);
+    m_pPlaqueSparkle->m_uParticlesPerBurst = 6;
+    m_pPlaqueSparkle->m_fEmissionInterval = 0.016f;
+    m_pPlaqueSparkle->m_bFixedDirection = false;
+    m_pPlaqueSparkle->m_fDirectionSpread = 10.0f * kDegrees;
+    m_pPlaqueSparkle->m_vPositionSpread = CVec2(2.0f, 2.0f);
+    m_pPlaqueSparkle->m_fScale = 1.5f;
+    m_pPlaqueSparkle->m_fScaleSpread = 0.25f;
+    m_pPlaqueSparkle->m_fLifetime = 0.5f;
+    m_pPlaqueSparkle->m_fLifetimeSpread = 0.1f;
+    m_pPlaqueSparkle->m_fSpeed = 45.0f;
+    m_pPlaqueSparkle->m_fSpeedSpread = 5.0f;
+    m_pPlaqueSparkle->m_fAngle = 0.0f;
+    m_pPlaqueSparkle->m_fAngleSpread = 180.0f;
+    m_pPlaqueSparkle->m_bCatchUp = true;
+    m_pPlaqueSparkle->m_modifiers.push_back(m_pFadeModifier.get());
+    m_pPlaqueOutline = std::make_unique<PARTICLES::CParticleSampler_RectangleOutline>(
+        CVec2(m_pWinnerPlaque->GetW(), m_pWinnerPlaque->GetH()));
+    m_pPlaqueSparkle->m_pSampler = m_pPlaqueOutline.get();
+    m_pPlaqueSparkle->m_bEmitting = false;
+    m_pPlaqueSparkle->m_fEmissionDuration = 0.0f;
+}
+
+std::shared_ptr<CBasePositionableObject> CTournamentScreen_LiveArea::MakeEmitterAnchor()
+{
+    return std::make_shared<CBasePositionableObject>();
+}
+
+void CTournamentScreen_LiveArea::PlaceEmitterAnchor(CBasePositionableObject& anchor, CBasePositionableObject& node)
+{
+    const CVec3 at = node.GetAbsoluteXYZ();
+    anchor.SetXY(at.x, at.y);
+}
+
+std::shared_ptr<CBasePositionableObject> CTournamentScreen_LiveArea::AddEmitterAnchor(CBasePositionableObject* follow)
+{
+    std::shared_ptr<CBasePositionableObject> anchor = MakeEmitterAnchor();
+    m_EmitterAnchors.emplace_back(anchor, follow);
+    return anchor;
+}
+
+PARTICLES::CParticleEmitter* CTournamentScreen_LiveArea::GetParticleEmitter(size_t index) const
+{
+    return index < m_ParticleEmitters.size() ? m_ParticleEmitters[index].emitter.get() : nullptr;
+}
+
+PARTICLES::CParticleEmitter* CTournamentScreen_LiveArea::AddParticleEmitter(std::weak_ptr<CBasePositionableObject> node,
+                                                                            const CVec2& offset,
+                                                                            SCompoundSprite* compound)
+{
+    SSpriteInfo* sparkle = compound == nullptr && m_pTextureManager != nullptr
+                               ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sparkle_shared")
+                               : nullptr;
+    SLiveParticleEmitter entry;
+    entry.node = std::move(node);
+    entry.offset = offset;
+    entry.emitter = std::make_unique<PARTICLES::CParticleEmitter>(CVec2(0.0f, 0.0f), sparkle, compound);
+    PARTICLES::CParticleEmitter* emitter = entry.emitter.get();
+    m_ParticleEmitters.push_back(std::move(entry));
+    return emitter;
+}
+
+void CTournamentScreen_LiveArea::BuildConfetti()
+{
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const float width =
+        std::max(static_cast<float>(display->defaultScreenHeight) * display->layoutAspectRatio,
+                 static_cast<float>(display->fullWidth > 0 ? display->fullWidth : display->screenWidth));
+    auto layout = [this](const char* file)
+    { return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kConfettiLayouts, file, true) : nullptr; };
+    SCompoundSprite* silver = layout("confetti_silver.json");
+    SCompoundSprite* gold = layout("confetti_gold.json");
+    // 8. The rain from the top: silver then gold, along a line as wide as the widest screen.
+    auto* top = new CAnchoredObject(13, CVec2(0.0f, -10.0f));
+    m_pRoot->AddChild(top);
+    std::shared_ptr<CBasePositionableObject> topAnchor = AddEmitterAnchor(top);
+    m_pTopLine =
+        std::make_unique<PARTICLES::CParticleSampler_Line>(CVec2(-width * 0.5f, 0.0f), CVec2(width * 0.5f, 0.0f));
+    for (SCompoundSprite* look : {silver, gold})
+    {
+        PARTICLES::CParticleEmitter* emitter = AddParticleEmitter(topAnchor, CVec2(0.0f, 0.0f), look);
+        SetConfettiCommon(*emitter);
+        emitter->m_uParticlesPerBurst = 1;
+        emitter->m_fEmissionInterval = 0.032f;
+        emitter->m_fDirection = 90.0f * kDegrees;
+        emitter->m_fDirectionSpread = 45.0f * kDegrees;
+        emitter->m_fLifetime = 2.0f;
+        emitter->m_fLifetimeSpread = 0.2f;
+        emitter->m_fSpeed = 50.0f;
+        emitter->m_fSpeedSpread = 10.0f;
+        emitter->m_fScale = 1.5f;
+        emitter->m_fScaleSpread = 0.25f;
+        emitter->m_modifiers.push_back(m_pFadeModifier.get());
+        emitter->m_pSampler = m_pTopLine.get();
+        m_TopConfetti.push_back(emitter);
+    }
+    // 9. The bursts from the sides: four a side just off the edge, up and inwards.
+    for (int k = 0; k < 8; ++k)
+    {
+        const bool right = (k & 2) != 0;
+        auto* side = new CAnchoredObject(right ? 11 : 7,
+                                         CVec2(right ? 20.0f : -20.0f, 150.0f - 25.0f * static_cast<float>(k / 2)));
+        m_pRoot->AddChild(side);
+        PARTICLES::CParticleEmitter* emitter =
+            AddParticleEmitter(AddEmitterAnchor(side), CVec2(0.0f, 0.0f), k % 2 == 0 ? silver : gold);
+        SetConfettiCommon(*emitter);
+        emitter->m_uParticlesPerBurst = 10;
+        emitter->m_fEmissionInterval = 0.016f;
+        emitter->m_fDirection = (right ? -150.0f : -30.0f) * kDegrees;
+        emitter->m_fDirectionSpread = 10.0f * kDegrees;
+        emitter->m_fLifetime = 3.5f;
+        emitter->m_fSpeed = 800.0f;
+        emitter->m_fSpeedSpread = 300.0f;
+        emitter->m_fSpin = 0.0f;
+        emitter->m_fSpinSpread = 180.0f;
+        emitter->m_fScale = 1.5f;
+        emitter->m_fScaleSpread = 0.2f;
+        m_SideConfetti.push_back(emitter);
+    }
+}
+
+void CTournamentScreen_LiveArea::ProcessParticles(float dt)
+{
+    const double step = static_cast<double>(std::min(dt, kLongestParticleStep));
+    const CVec3 root = m_pRoot->GetAbsoluteXYZ();
+    for (auto& [anchor, follow] : m_EmitterAnchors)
+        PlaceEmitterAnchor(*anchor, *follow);
+    for (SLiveParticleEmitter& entry : m_ParticleEmitters)
+    {
+        std::shared_ptr<CBasePositionableObject> node = entry.node.lock();
+        if (!node)
+            continue; // its slot is gone; the entry stays, idle
+        const CVec3 at = node->GetAbsoluteXYZ();
+        entry.emitter->m_vPosition = CVec2(at.x - root.x + entry.offset.x, at.y - root.y + entry.offset.y);
+        entry.emitter->Process(step);
+        if (m_fFade == 1.0f)
+            continue;
+        for (const std::unique_ptr<PARTICLES::CParticle>& particle : entry.emitter->GetParticles())
+        {
+            particle->SetAlphaf(m_fFade, SPRITE_CORNER_ALL);
+            if (CCompoundSprite* body = particle->GetBody())
+                body->SetAlphaf(m_fFade, SPRITE_CORNER_ALL);
+        }
+    }
+}
+
+void CTournamentScreen_LiveArea::HandleEvent(CTransitionHelperEvent_TransitionEnded* event)
+{
+    if (event == nullptr || event->m_pTransitionHelper != m_pTransitionHelper.get())
+        return;
+    if (event->m_iGroup == m_iPlaqueRevealGroup)
+    {
+        // Side pairs one after another an eighth of a second apart; the rain after two seconds.
+        for (size_t k = 0; k < m_SideConfetti.size(); ++k)
+        {
+            m_SideConfetti[k]->m_bEmitting = true;
+            m_SideConfetti[k]->m_fEmissionDuration = 0.12f;
+            m_SideConfetti[k]->m_fStartDelay = static_cast<float>(k / 2) * 0.125f;
+        }
+        for (PARTICLES::CParticleEmitter* emitter : m_TopConfetti)
+        {
+            emitter->m_bEmitting = true;
+            emitter->m_fEmissionDuration = 0.0f;
+            emitter->m_fStartDelay = 2.0f;
+        }
+        SetShake(0.5f);
+        m_pTransitionHelper->Start(m_iPlaqueSettleGroup, 1.0f, false);
+    }
+    else if (event->m_iGroup == m_iPlaqueSettleGroup)
+    {
+        if (m_pPlaqueSparkle != nullptr)
+        {
+            m_pPlaqueSparkle->m_colour = CRGBA(255, 190, 0, 255);
+            m_pPlaqueSparkle->m_bEmitting = true;
+            m_pPlaqueSparkle->m_fEmissionDuration = 0.125f;
+        }
+        SetShake(0.5f);
+        m_pTransitionHelper->Start(m_iWinnerLabelGroup, 1.0f, false);
+    }
 }
 
 void CTournamentScreen_LiveArea::SetShake(float intensity)
 {
-    m_fShake = std::clamp(std::max(m_fShake, intensity), 0.0f, 1.0f);
+    if (m_pShake != nullptr)
+        m_pShake->m_fIntensity = std::clamp(std::max(m_pShake->m_fIntensity, intensity), 0.0f, 1.0f);
+}
+
+float CTournamentScreen_LiveArea::GetShake() const
+{
+    return m_pShake != nullptr ? m_pShake->m_fIntensity : 0.0f;
 }
 
 void CTournamentScreen_LiveArea::ShowWinnerPlaque(bool immediate)
@@ -679,6 +921,8 @@ void CTournamentScreen_LiveArea::Process(const SGameTime& time)
     m_pTransitionHelper->Process(time);
     if (!HasRecord())
         return;
+    // 2. The emitters follow their nodes.
+    ProcessParticles(time.fDeltaTime);
     // 3. By state.
     if (m_iState == 0 && !m_pTransitionHelper->GetGroupIsActive(m_iShowGroup))
     {
@@ -705,8 +949,14 @@ void CTournamentScreen_LiveArea::Process(const SGameTime& time)
             m_bRefreshPending = false;
             UpdateVisualisation(m_pTournament, false);
         }
-        // (b) The shake dies away.
-        m_fShake = std::max(0.0f, m_fShake - 0.5f * time.fDeltaTime);
+        // (b) The panel shakes while a burst's intensity lasts.
+        if (m_pShake != nullptr && m_pPanelBackground != nullptr)
+        {
+            m_pShake->Process(time);
+            const CVec3& offset = m_pShake->GetOffset();
+            m_pPanelBackground->SetXY(offset.x, offset.y);
+            m_pPanelBackground->SetAngle(m_pShake->GetAngle());
+        }
         // (c) The player's ready match goes to the lobby.
         if (Tournament::CService* service = Service())
         {
@@ -798,12 +1048,24 @@ void CTournamentScreen_LiveArea::Input(const SGameTime& time)
 void CTournamentScreen_LiveArea::Draw()
 {
     m_pRoot->Draw(true);
+    // Over the bracket and the plaque.
+    for (const SLiveParticleEmitter& entry : m_ParticleEmitters)
+    {
+        if (IsFollowed(entry))
+            entry.emitter->Draw();
+    }
 }
 
 void CTournamentScreen_LiveArea::Uninit()
 {
     CQuibsBaseScreen::Uninit();
     m_pTransitionHelper->ClearAll();
+    m_ParticleEmitters.clear();
+    m_EmitterAnchors.clear();
+    m_pPlaqueSparkle = nullptr;
+    m_TopConfetti.clear();
+    m_SideConfetti.clear();
+    m_pShake.reset();
     m_pRoot->DeleteChildren();
     m_pBracketPanel = nullptr;
     m_pPanelBackground = nullptr;

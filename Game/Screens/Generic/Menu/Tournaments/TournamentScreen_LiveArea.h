@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelperEvent_TransitionEnded.h"
+#include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
@@ -16,14 +18,24 @@
 class CBaseButton;
 class CBasePositionableObject;
 class CNineSlice;
+class CShake;
 class CPlayerMatchup;
 class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
 class CTransitionHelper;
 class CTransitions;
+struct SCompoundSprite;
 struct SLobbyScreenData;
 struct SSpriteInfo;
+
+namespace PARTICLES
+{
+class CFadeWithGrav;
+class CParticleEmitter;
+class CParticleSampler_Line;
+class CParticleSampler_RectangleOutline;
+} // namespace PARTICLES
 
 namespace Tournament
 {
@@ -41,7 +53,8 @@ class CTournamentScreen_LiveArea : public CTournamentSubScreen,
                                    public CObserver<Tournament::UpdateTournamentResultEvent>,
                                    public CObserver<Tournament::StartTournamentResultEvent>,
                                    public CObserver<Tournament::ModifyTournamentResultEvent>,
-                                   public CObserver<CPlayerStatsReceivedEvent>
+                                   public CObserver<CPlayerStatsReceivedEvent>,
+                                   public CObserver<CTransitionHelperEvent_TransitionEnded>
 {
 public:
     // One matchup's place in the bracket: its centre, and the two slots half a gap above and below.
@@ -106,9 +119,29 @@ public:
                                       const Tournament::SBracketPosition& position, bool opponentIsPlayer);
 
     // --- The celebration ---
+    // An emitter that follows the node (while it lives) at the offset, drawn over the page; its
+    // particles show the compound sprite, else the shared sparkle. The page owns it; the caller
+    // sets it up.
+    PARTICLES::CParticleEmitter* AddParticleEmitter(std::weak_ptr<CBasePositionableObject> node, const CVec2& offset,
+                                                    SCompoundSprite* compound);
+    // A node for emitters to follow, kept out of the scene tree (the tree deletes its nodes on its
+    // own): its owner holds it and puts it where the emitters should be, in world coordinates.
+    static std::shared_ptr<CBasePositionableObject> MakeEmitterAnchor();
+    static void PlaceEmitterAnchor(CBasePositionableObject& anchor, CBasePositionableObject& node);
+    PARTICLES::CParticleEmitter* GetParticleEmitter(size_t index) const;
+    size_t GetParticleEmitterCount() const { return m_ParticleEmitters.size(); }
+    PARTICLES::CFadeWithGrav* GetFadeModifier() const { return m_pFadeModifier.get(); }
     void SetShake(float intensity);
-    float GetShake() const { return m_fShake; }
+    float GetShake() const;
     void ShowWinnerPlaque(bool immediate);
+    PARTICLES::CParticleEmitter* GetPlaqueSparkle() const { return m_pPlaqueSparkle; }
+    const std::vector<PARTICLES::CParticleEmitter*>& GetTopConfetti() const { return m_TopConfetti; }
+    const std::vector<PARTICLES::CParticleEmitter*>& GetSideConfetti() const { return m_SideConfetti; }
+    CTextObject* GetWinnerLabel() const { return m_pWinnerLabel; }
+    int GetPlaqueRevealGroup() const { return m_iPlaqueRevealGroup; }
+    int GetPlaqueSettleGroup() const { return m_iPlaqueSettleGroup; }
+    int GetWinnerLabelGroup() const { return m_iWinnerLabelGroup; }
+    CTransitionHelper* GetTransitionHelper() const { return m_pTransitionHelper.get(); }
 
     // --- Queries ---
     const std::vector<std::vector<CPlayerMatchup*>>& GetMatchups() const { return m_Matchups; }
@@ -128,11 +161,28 @@ public:
     void HandleEvent(Tournament::StartTournamentResultEvent* event) override;
     void HandleEvent(Tournament::ModifyTournamentResultEvent* event) override;
     void HandleEvent(CPlayerStatsReceivedEvent* event) override;
+    // The celebration's chain: the reveal sets off the confetti and the settle, the settle the
+    // sparkle and the label. Other sequencers' groups are not ours.
+    void HandleEvent(CTransitionHelperEvent_TransitionEnded* event) override;
 
 private:
+    // One emitter and what it follows.
+    struct SLiveParticleEmitter
+    {
+        std::weak_ptr<CBasePositionableObject> node;
+        CVec2 offset;
+        std::unique_ptr<PARTICLES::CParticleEmitter> emitter;
+    };
+
     void BuildHeader();
     void BuildRoundTitles();
     void BuildWinnerPlaque();
+    void BuildConfetti();
+    void ProcessParticles(float dt);
+    // An anchor of the page's own that follows one of its nodes every frame.
+    std::shared_ptr<CBasePositionableObject> AddEmitterAnchor(CBasePositionableObject* follow);
+    // Whether the emitter's node is still there to follow.
+    static bool IsFollowed(const SLiveParticleEmitter& entry) { return !entry.node.expired(); }
     void UpdateButtons();
     void UpdateTagline();
     void ReplayButton(const std::string& rest);
@@ -152,8 +202,18 @@ private:
     CTextObject* m_pWinnerName = nullptr;
     CBasePositionableObject* m_pRulesAnchor = nullptr;
     CSpriteChangeButton* m_pRulesButton = nullptr;
-    float m_fShake = 0.0f;
-    int m_iState = 0; // 0 showing, 1 hiding, 2 shown
+    std::unique_ptr<CShake> m_pShake;
+    std::vector<SLiveParticleEmitter> m_ParticleEmitters;
+    // The page's own anchors and the nodes of its tree they follow.
+    std::vector<std::pair<std::shared_ptr<CBasePositionableObject>, CBasePositionableObject*>> m_EmitterAnchors;
+    std::unique_ptr<PARTICLES::CFadeWithGrav> m_pFadeModifier;
+    std::unique_ptr<PARTICLES::CParticleSampler_RectangleOutline> m_pPlaqueOutline;
+    std::unique_ptr<PARTICLES::CParticleSampler_Line> m_pTopLine;
+    PARTICLES::CParticleEmitter* m_pPlaqueSparkle = nullptr;
+    std::vector<PARTICLES::CParticleEmitter*> m_TopConfetti;
+    std::vector<PARTICLES::CParticleEmitter*> m_SideConfetti;
+    float m_fFade = 1.0f; // the particles' alpha; falls to 0 as the page slides out
+    int m_iState = 0;     // 0 showing, 1 hiding, 2 shown
     int m_iStateAfterShow = 2;
     bool m_bRefreshPending = false;
     std::unique_ptr<CTransitions> m_pTransitions;
@@ -161,6 +221,8 @@ private:
     int m_iShowGroup = 10000;
     int m_iHideGroup = 10000;
     int m_iPlaqueRevealGroup = -1;
+    int m_iPlaqueSettleGroup = -1;
+    int m_iWinnerLabelGroup = -1;
     SSpriteInfo* m_pStopwatchIcon = nullptr;
     std::string m_sPressedButtonName;
     CBaseButton* m_pDeferredButton = nullptr; // not owned

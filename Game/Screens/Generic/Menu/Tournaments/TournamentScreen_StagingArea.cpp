@@ -352,7 +352,8 @@ void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* pan
         m_pCopyButton->SetBoundingGeometry(
             new AABoundingBox2D(CVec2(-halfIconW - codeWidth, -halfIconH), CVec2(halfIconW, halfIconH)));
         m_pCopyButton->SetScale(0.75f, 0.75f);
-        m_pCopyButton->SetXY(codeWidth + m_pCopyButton->GetW(), 4.25f);
+        m_pCopyButton->SetY(4.25f);
+        PlaceCopyButton(m_pCopyButton, m_pCodeText);
         codeRow->AddChild(m_pCopyButton);
         m_pCopyButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     }
@@ -478,8 +479,8 @@ void CTournamentScreen_StagingArea::UpdateVisualisation()
     // 5. The code.
     m_pCodeText->SetText(record.id);
     m_pCodeText->RefreshVertices();
-    if (!record.id.empty() && m_pCopyButton != nullptr)
-        m_pCopyButton->SetX(m_pCodeText->GetW() * m_pCodeText->GetScale().x + m_pCopyButton->GetW());
+    if (!record.id.empty())
+        PlaceCopyButton(m_pCopyButton, m_pCodeText);
     // 6. The players.
     UpdatePlayerList();
 }

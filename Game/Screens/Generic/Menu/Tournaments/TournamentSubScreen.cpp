@@ -214,3 +214,9 @@ void CRestrictTowerListItem::Draw(bool drawChildren)
     }
     CUIListItem::Draw(drawChildren);
 }
+
+void CTournamentSubScreen::PlaceCopyButton(CSpriteButton* button, const CTextObject* code)
+{
+    if (button != nullptr && code != nullptr)
+        button->SetX(code->GetW() + button->GetW());
+}

@@ -90,6 +90,9 @@ public:
     // the node. Answers the name's text.
     CTextObject* AddModeHeader(CBasePositionableObject* header, const Tournament::STournamentRules& rules,
                                const std::shared_ptr<CFont>& font) const;
+    // The copy button follows the code it copies: at the code's width + its own width, both as
+    // drawn (a node's width is already scaled).
+    static void PlaceCopyButton(CSpriteButton* button, const CTextObject* code);
 
     bool HasRecord() const { return m_pTournament != nullptr && m_pContainer != nullptr; }
     CTournamentScreen* GetContainer() const { return m_pContainer; }

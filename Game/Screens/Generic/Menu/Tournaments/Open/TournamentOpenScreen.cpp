@@ -25,7 +25,6 @@
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
 #include "Game/Events/HideTitleEvent.h"
-#include "Game/Events/ShowBuyInGameCurrencyButtonsEvent.h"
 #include "Game/Events/ShowOverlayBattlescore.h"
 #include "Game/Events/ShowOverlayOpenTokens.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
@@ -42,8 +41,8 @@
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_Base.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentTexts.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/TournamentSession.h"
@@ -469,54 +468,18 @@ void CTournamentOpenScreen::SetForwardButton(const std::string& folder, const st
 
 void CTournamentOpenScreen::ShowForwardButton(bool instant, bool force)
 {
-    if (m_pForwardButton == nullptr)
-        return;
-    const bool shown = m_pForwardButton->m_bVisible;
-    if (instant)
-    {
-        if (!shown || force)
-        {
-            m_pForwardButton->SetXY(0.0f, 0.0f);
-            m_pForwardButton->SetVisibleAndEnabled();
-        }
-        return;
-    }
-    if ((!shown && !m_pSequencer->GetGroupIsActive(m_iForwardShowGroup)) || force)
-        m_pSequencer->Start(m_iForwardShowGroup, 1.0f, false);
+    TournamentContainer::ShowSlidingButton(m_pForwardButton, *m_pSequencer, m_iForwardShowGroup, instant, force);
 }
 
 void CTournamentOpenScreen::HideForwardButton(bool instant, bool force)
 {
-    if (m_pForwardButton == nullptr)
-        return;
-    const bool shown = m_pForwardButton->m_bVisible;
-    if (instant)
-    {
-        if (shown || force)
-            m_pForwardButton->SetInvisibleAndDisabled();
-        return;
-    }
-    if ((shown && !m_pSequencer->GetGroupIsActive(m_iForwardHideGroup)) || force)
-        m_pSequencer->Start(m_iForwardHideGroup, 1.0f, false);
+    TournamentContainer::HideSlidingButton(m_pForwardButton, *m_pSequencer, m_iForwardHideGroup, instant, force);
 }
 
 void CTournamentOpenScreen::ShowBackButton(bool instant, bool force)
 {
     m_fBackCountdown = 0.0f;
-    if (m_pBackButton == nullptr)
-        return;
-    const bool shown = m_pBackButton->m_bVisible;
-    if (instant)
-    {
-        if (!shown || force)
-        {
-            m_pBackButton->SetXY(0.0f, 0.0f);
-            m_pBackButton->SetVisibleAndEnabled();
-        }
-        return;
-    }
-    if ((!shown && !m_pSequencer->GetGroupIsActive(m_iBackShowGroup)) || force)
-        m_pSequencer->Start(m_iBackShowGroup, 1.0f, false);
+    TournamentContainer::ShowSlidingButton(m_pBackButton, *m_pSequencer, m_iBackShowGroup, instant, force);
 }
 
 void CTournamentOpenScreen::HideBackButton(bool instant, bool /*force*/, float delay)
@@ -526,15 +489,7 @@ void CTournamentOpenScreen::HideBackButton(bool instant, bool /*force*/, float d
         m_fBackDelay = delay;
         m_fBackCountdown = delay;
     }
-    if (m_pBackButton == nullptr || !m_pBackButton->m_bVisible)
-        return;
-    if (instant)
-    {
-        m_pBackButton->SetInvisibleAndDisabled();
-        return;
-    }
-    if (!m_pSequencer->GetGroupIsActive(m_iBackHideGroup))
-        m_pSequencer->Start(m_iBackHideGroup, 1.0f, false);
+    TournamentContainer::HideSlidingButton(m_pBackButton, *m_pSequencer, m_iBackHideGroup, instant, false);
 }
 
 bool CTournamentOpenScreen::IsBackShowRunning() const
@@ -633,11 +588,7 @@ bool CTournamentOpenScreen::HandleLeaveScreen()
     else if (m_sReturnScreen == "TournamentSelectScreen" || m_sReturnScreen == "ReplaySelectScreen")
     {
         m_sReturnScreen = "TournamentSelectScreen";
-        auto* select = new STournamentSelectScreenData();
-        select->returnScreen = m_bFromReplays ? "ReplaySelectScreen" : "";
-        select->viewOnly = m_bFromReplays;
-        select->search = Tournament::Session::LastSearchParameters;
-        CloseToScreen("TournamentSelectScreen", select);
+        CloseToScreen("TournamentSelectScreen", TournamentContainer::NewSelectScreenData(m_bFromReplays));
     }
     else
     {
@@ -667,11 +618,7 @@ void CTournamentOpenScreen::Close()
 {
     if (m_pCurrentPage != nullptr)
         m_pCurrentPage->HideSubScreen(true);
-    if (!m_sReturnScreen.empty() && m_sReturnScreen != "ReplaySelectScreen")
-    {
-        Tournament::Session::ReplayTournamentPublicData = Tournament::STournamentPublicData();
-        Tournament::Session::ReturnToLMOTournament = false;
-    }
+    TournamentContainer::ForgetReplayUnlessReturningTo(m_sReturnScreen);
     m_eState = STATE_CLOSING;
     m_bOutroStarted = true;
     m_pSequencer->Start(m_iOutroGroup, 1.0f, false);
@@ -692,28 +639,7 @@ void CTournamentOpenScreen::OnTransitionOut()
     }
     else if (!m_sReturnScreen.empty())
     {
-        CBaseScreen* root = this;
-        while (root->GetParent() != nullptr)
-            root = root->GetParent();
-        auto* existing = dynamic_cast<CMainMenuSubScreen*>(root->GetScreenRecursive(m_sReturnScreen));
-        if (existing == nullptr || !existing->ReShow())
-        {
-            if (m_sReturnScreen == "TournamentSelectScreen" && !m_pCloseData)
-            {
-                auto select = std::make_unique<STournamentSelectScreenData>();
-                select->search = Tournament::Session::LastSearchParameters;
-                m_pCloseData = std::move(select);
-            }
-            else if (m_sReturnScreen == "TournamentsMenuScreen")
-            {
-                m_pCloseData = std::make_unique<SNoRecordScreenData>();
-                if (menu != nullptr)
-                    menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
-            }
-            if (CQuibsBaseScreen* next =
-                    GetScreenForParadigm(m_sReturnScreen, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                MenuScreen()->Load(next, m_pCloseData.get(), -1.0f, 0);
-        }
+        TournamentContainer::OpenReturnScreen(this, MenuScreen(), menu, m_sReturnScreen, m_pCloseData, m_pGamePointers);
         if (m_pEventManager != nullptr)
             m_pEventManager->SendEvent(new MatchmakingEvents::CFinishedMatchEvent());
         if (m_pGamePointers != nullptr && m_pGamePointers->m_pNetworkQueue != nullptr)
@@ -743,13 +669,7 @@ void CTournamentOpenScreen::Uninit()
     m_pTaglineIcon = nullptr;
     m_pDeferredButton = nullptr;
     m_pSequencer->ClearAll();
-    if (m_pEventManager != nullptr)
-    {
-        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
-        m_pEventManager->SendEvent(new CShowOverlayVornixcore(true));
-        m_pEventManager->SendEvent(new CShowOverlayOpenTokens(true));
-        m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
-    }
+    TournamentContainer::RestoreMenuOverlays(m_pEventManager);
 }
 
 // ---------------------------------------------------------------------------------------------

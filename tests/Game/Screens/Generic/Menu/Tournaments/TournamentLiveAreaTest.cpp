@@ -13,6 +13,8 @@
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -54,39 +56,6 @@ protected:
         Tournament::Session::uMatchesViewed = 0;
         Replays::Session::ResetForTests();
         TournamentScreenFixture::TearDown();
-    }
-
-    // A started tournament of that many players, every slot filled, mapsPerGame maps a matchup.
-    static STournamentData Bracket(int32_t players, int32_t mapsPerGame = 1, const std::string& creator = "c")
-    {
-        STournamentData record = Record(creator, {});
-        // Rules seat a multiple of four (the container closes on any other); a bracket of two,
-        // as an open's last stage has, sits in four seats and the page lays out its one round.
-        record.rules.maxPlayers = std::max(players, 4);
-        record.rules.mapsPerGame = mapsPerGame;
-        record.rules.matchWindow = 300000;
-        record.rules.matchGrace = 60000;
-        record.state.startAt = 1000;
-        int32_t rounds = MATHSRounds(players);
-        record.rules.maps.assign(static_cast<size_t>(std::max(1, rounds)), "park");
-        for (int32_t p = 0; p < players; ++p)
-            record.players.push_back("p" + std::to_string(p));
-        for (int32_t e = 0; e < rounds; ++e)
-        {
-            Tournament::SBracketRound round;
-            round.round = e;
-            for (int32_t m = 0; m < (players >> (e + 1)); ++m)
-            {
-                SMatchupData matchup;
-                if (e == 0)
-                    matchup.players = {record.players[static_cast<size_t>(2 * m)],
-                                       record.players[static_cast<size_t>(2 * m + 1)]};
-                matchup.maps.resize(static_cast<size_t>(mapsPerGame));
-                round.matchups.push_back(matchup);
-            }
-            record.bracket.rounds.push_back(round);
-        }
-        return record;
     }
 
     // Whether the screen is still in the tree: a container that refused its record has closed.
@@ -588,6 +557,113 @@ TEST_F(TournamentLiveAreaTest, TheImmediatePlaqueIsSettledVisibleAndAtFullSize)
     page->SetShake(3.0f);
     EXPECT_NEAR(page->GetShake(), 1.0f, 0.001f);
     menu->Unload(screen);
+    Run(0.2f);
+}
+// The celebration runs as a chain: the reveal's end starts the side bursts one pair every eighth
+// of a second, the rain two seconds later, a shake and the settle; the settle's end the golden
+// sparkle round the plaque and the "WINNER" label.
+TEST_F(TournamentLiveAreaTest, TheRevealSetsOffConfettiAndShakeThenTheSettleTheSparkleAndTheLabel)
+{
+    CTournamentScreen* screen = OpenOn(Bracket(2));
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    Run(1.5f); // shown
+    CTransitionHelper* tweens = page->GetTransitionHelper();
+    ASSERT_EQ(page->GetSideConfetti().size(), 8u);
+    ASSERT_EQ(page->GetTopConfetti().size(), 2u);
+    ASSERT_NE(page->GetPlaqueSparkle(), nullptr);
+    for (const PARTICLES::CParticleEmitter* emitter : page->GetSideConfetti())
+        EXPECT_FALSE(emitter->m_bEmitting) << "nothing before the reveal";
+    EXPECT_FALSE(page->GetPlaqueSparkle()->m_bEmitting);
+
+    page->ShowWinnerPlaque(false);
+    // The reveal takes a quarter of a second.
+    for (int i = 0; i < 20 && tweens->GetGroupIsActive(page->GetPlaqueRevealGroup()); ++i)
+        Tick(0.02f);
+    ASSERT_FALSE(tweens->GetGroupIsActive(page->GetPlaqueRevealGroup()));
+    const std::vector<PARTICLES::CParticleEmitter*>& side = page->GetSideConfetti();
+    for (size_t k = 0; k < side.size(); ++k)
+    {
+        EXPECT_TRUE(side[k]->m_bEmitting) << k;
+        EXPECT_NEAR(side[k]->m_fEmissionDuration, 0.12f, 0.021f) << k;
+        // Pairs at t, t + 0.125, t + 0.25 and t + 0.375 (less what the frame that ended the reveal took).
+        EXPECT_NEAR(side[k]->m_fStartDelay, 0.125f * static_cast<float>(k / 2), 0.021f) << k;
+    }
+    for (const PARTICLES::CParticleEmitter* emitter : page->GetTopConfetti())
+    {
+        EXPECT_TRUE(emitter->m_bEmitting);
+        EXPECT_NEAR(emitter->m_fStartDelay, 2.0f, 0.021f);
+        EXPECT_EQ(emitter->m_fEmissionDuration, 0.0f) << "the rain never stops";
+    }
+    EXPECT_GT(page->GetShake(), 0.45f);
+    EXPECT_TRUE(tweens->GetGroupIsActive(page->GetPlaqueSettleGroup()));
+    EXPECT_FALSE(page->GetPlaqueSparkle()->m_bEmitting) << "the sparkle waits for the settle";
+    EXPECT_FALSE(page->GetWinnerLabel()->m_bVisible);
+
+    // The plaque waits five seconds, then drops in half a second.
+    float settling = 0.0f;
+    for (; settling < 8.0f && tweens->GetGroupIsActive(page->GetPlaqueSettleGroup()); settling += 0.1f)
+    {
+        if (settling > 4.85f && settling < 4.95f)
+        {
+            EXPECT_FALSE(page->GetPlaqueSparkle()->m_bEmitting) << "the sparkle waits for the settle";
+        }
+        Tick(0.1f);
+    }
+    EXPECT_NEAR(settling, 5.5f, 0.25f);
+    EXPECT_EQ(page->GetPlaqueSparkle()->m_colour.R(), 255);
+    EXPECT_EQ(page->GetPlaqueSparkle()->m_colour.G(), 190);
+    EXPECT_EQ(page->GetPlaqueSparkle()->m_colour.B(), 0);
+    EXPECT_TRUE(tweens->GetGroupIsActive(page->GetWinnerLabelGroup()));
+    Run(1.0f);
+    EXPECT_TRUE(page->GetWinnerLabel()->m_bVisible);
+    EXPECT_NEAR(page->GetWinnerPlaque()->GetScale().x, 1.0f, 0.001f);
+    menu->Unload(screen);
+    Run(0.2f);
+}
+// The final's winner raises the plaque: with the result arriving while the player looks on, the
+// slot bursts in the player's colour and shakes the page; with the bracket drawn as it stands,
+// the plaque is simply there, settled, with no burst or shake.
+TEST_F(TournamentLiveAreaTest, TheFinalsWinnerBurstsAndRaisesThePlaqueOrShowsItSettledWhenDrawnAtOnce)
+{
+    STournamentData record = Bracket(2);
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    Run(1.5f);
+    ASSERT_FALSE(page->GetMatchups().empty());
+    CTournamentBracketPlayer* winner = page->GetMatchups().back().front()->players[0];
+    ASSERT_NE(winner, nullptr);
+    ASSERT_EQ(winner->GetNextBracketPlayer(), nullptr) << "the final's slot";
+    ASSERT_NE(winner->GetBurstEmitter(), nullptr);
+    EXPECT_FALSE(winner->GetBurstEmitter()->m_bEmitting);
+    EXPECT_FALSE(page->GetWinnerPlaque()->m_bVisible);
+
+    record.bracket.rounds[0].matchups[0].maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    record.bracket.rounds[0].matchups[0].maps[0].matchId = "M1";
+    Update(record);
+    Run(0.5f);
+    ASSERT_EQ(winner->GetState(), CTournamentBracketPlayer::Won);
+    EXPECT_TRUE(winner->GetBurstEmitter()->m_bEmitting || winner->GetBurstEmitter()->HasAliveParticles());
+    EXPECT_GT(page->GetShake(), 0.0f);
+    // The banner stamps in over a quarter of a second, then the plaque's reveal takes another.
+    Run(0.5f);
+    EXPECT_TRUE(page->GetWinnerPlaque()->m_bVisible) << "the reveal started";
+    menu->Unload(screen);
+    Run(0.2f);
+
+    // The same decided record opened afresh: drawn at once.
+    CTournamentScreen* again = OpenOn(record);
+    CTournamentScreen_LiveArea* settled = Live(again);
+    ASSERT_NE(settled, nullptr);
+    Run(1.5f);
+    CTournamentBracketPlayer* shown = settled->GetMatchups().back().front()->players[0];
+    ASSERT_EQ(shown->GetState(), CTournamentBracketPlayer::Won);
+    EXPECT_FALSE(shown->GetBurstEmitter()->m_bEmitting);
+    EXPECT_FALSE(shown->GetBurstEmitter()->HasAliveParticles());
+    EXPECT_TRUE(settled->GetWinnerPlaque()->m_bVisible);
+    EXPECT_NEAR(settled->GetWinnerPlaque()->GetScale().x, 1.0f, 0.001f);
+    menu->Unload(again);
     Run(0.2f);
 }
 } // namespace

@@ -6,6 +6,7 @@
 // analytics event kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <memory>
@@ -197,6 +198,39 @@ protected:
         record.players = std::move(players);
         return record;
     }
+    // A started tournament of that many players, every slot filled, mapsPerGame maps a matchup.
+    static Tournament::STournamentData Bracket(int32_t players, int32_t mapsPerGame = 1,
+                                               const std::string& creator = "c")
+    {
+        Tournament::STournamentData record = Record(creator, {});
+        // Rules seat a multiple of four (the container closes on any other); a bracket of two,
+        // as an open's last stage has, sits in four seats and the page lays out its one round.
+        record.rules.maxPlayers = std::max(players, 4);
+        record.rules.mapsPerGame = mapsPerGame;
+        record.rules.matchWindow = 300000;
+        record.rules.matchGrace = 60000;
+        record.state.startAt = 1000;
+        int32_t rounds = MATHSRounds(players);
+        record.rules.maps.assign(static_cast<size_t>(std::max(1, rounds)), "park");
+        for (int32_t p = 0; p < players; ++p)
+            record.players.push_back("p" + std::to_string(p));
+        for (int32_t e = 0; e < rounds; ++e)
+        {
+            Tournament::SBracketRound round;
+            round.round = e;
+            for (int32_t m = 0; m < (players >> (e + 1)); ++m)
+            {
+                Tournament::SMatchupData matchup;
+                if (e == 0)
+                    matchup.players = {record.players[static_cast<size_t>(2 * m)],
+                                       record.players[static_cast<size_t>(2 * m + 1)]};
+                matchup.maps.resize(static_cast<size_t>(mapsPerGame));
+                round.matchups.push_back(matchup);
+            }
+            record.bracket.rounds.push_back(round);
+        }
+        return record;
+    }
     static int MATHSRounds(int32_t players)
     {
         int rounds = 0;
@@ -217,9 +251,10 @@ protected:
 
     // Opens the tournament screen under the menu screen with the data.
     CTournamentScreen* OpenScreen(const Tournament::STournamentPublicData& summary, float pollInterval = 20.0f,
-                                  float backButtonDelay = -1.0f, const std::string& returnScreen = "MainMenuScreen")
+                                  float backButtonDelay = -1.0f, const std::string& returnScreen = "MainMenuScreen",
+                                  std::shared_ptr<TournamentSeason::CTournamentOpenManager> openManager = nullptr)
     {
-        screenData = std::make_unique<STournamentScreenData>(nullptr);
+        screenData = std::make_unique<STournamentScreenData>(std::move(openManager));
         screenData->publicData = summary;
         screenData->pollInterval = pollInterval;
         screenData->backButtonDelay = backButtonDelay;

@@ -318,6 +318,31 @@ TEST_F(TournamentStagingAreaTest, EveryStageNameFitsItsThumbnail)
     }
 }
 
+// The code's shown width decides where its copy icon stands: both the page's build and every
+// later update must leave the icon clear of the code's last character.
+TEST_F(TournamentStagingAreaTest, TheCopyIconStandsClearOfTheCodeAfterEveryUpdate)
+{
+    STournamentData record = Record("c", {"c", kMe});
+    record.id = "K7Q2M";
+    CTournamentScreen_StagingArea* page = Page(OpenOn(record));
+    ASSERT_NE(page->GetCopyButton(), nullptr);
+    const CTextObject* code = page->GetCodeText();
+    const CSpriteButton* icon = page->GetCopyButton();
+    ASSERT_EQ(code->GetText(), "K7Q2M");
+    ASSERT_EQ(code->GetAlignmentX(), SPRITE_ALIGNMENT_LEFT);
+    ASSERT_EQ(icon->GetAlignmentX(), SPRITE_ALIGNMENT_CENTRE);
+    const float codeEnd = code->GetX() + code->GetW();
+    const float iconLeft = icon->GetX() - icon->GetW() * 0.5f;
+    EXPECT_GT(iconLeft, codeEnd) << "the icon covers the code's end";
+    EXPECT_FLOAT_EQ(icon->GetX(), code->GetW() + icon->GetW());
+
+    // The same record again (as every poll brings it) leaves the icon where it was.
+    const float placed = icon->GetX();
+    Update(record);
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(icon->GetX(), placed);
+}
+
 TEST_F(TournamentStagingAreaTest, MakePublicAsksWithTheDelayThenSendsThePublicStateAndShowsQuit)
 {
     CTournamentScreen* screen = OpenOn(Record(kMe, {kMe, "p2"}));

@@ -8,8 +8,11 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_LiveArea.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenFixture.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -172,5 +175,39 @@ TEST_F(TournamentOpenLiveAreaTest, AnIndexOutsideTheReportOpensNothing)
     page->GoToTournament(7, 0);
     Run(1.0f);
     EXPECT_EQ(menu->GetScreenRecursive("TournamentScreen"), nullptr);
+}
+// A stage tournament of an open draws its bracket in the season's colours; a regular one keeps
+// the bracket's own.
+class TournamentOpenBracketThemeTest : public TournamentOpenScreenFixture
+{
+};
+
+TEST_F(TournamentOpenBracketThemeTest, AStagesBracketNamesThePlayerInTheSeasonsColour)
+{
+    Schedule({8});
+    Report(State({{kMe, 2}}, 100, {{ETournamentState::Active}})); // its one tournament is "T0"
+    for (const bool open : {true, false})
+    {
+        Tournament::STournamentData record = Bracket(2);
+        record.id = open ? "T0" : "T9";
+        record.players[0] = kMe;
+        record.bracket.rounds[0].matchups[0].players[0] = kMe;
+        Tournament::STournamentPublicData summary = Summary();
+        summary.id = record.id;
+        summary.creator = record.creator;
+        CTournamentScreen* screen = OpenScreen(summary, 20.0f, -1.0f, "MainMenuScreen", openManager);
+        Update(record);
+        AnswerStats();
+        Run(1.5f);
+        auto* page = dynamic_cast<CTournamentScreen_LiveArea*>(screen->GetCurrentSubScreen());
+        ASSERT_NE(page, nullptr) << open;
+        ASSERT_FALSE(page->GetMatchups().empty());
+        CTournamentBracketPlayer* mine = page->GetMatchups().back().front()->players[0];
+        ASSERT_TRUE(mine->IsLocalPlayer());
+        const CRGBA expected = open ? CRGBA(90, 220, 120, 255) : CTournamentBracketPlayer::STheme().localColour;
+        EXPECT_EQ(mine->GetNameText()->GetColourTop(), expected) << (open ? "open" : "regular");
+        menu->Unload(screen);
+        Run(0.2f);
+    }
 }
 } // namespace
