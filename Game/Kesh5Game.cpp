@@ -490,9 +490,9 @@ bool CKesh5Game::LoadContent()
     ContentStepStarted(EContentStep::Observers);
     SubscribeObservers(m_pEventManager);
 
-    // Assets downloaded to the cache are found too.
-    ContentStepStarted(EContentStep::CacheLocation);
-    m_pFileIO->m_assetPolicy.AddLocation(eFileLocation_Cache);
+    // Downloaded images are read from their exact place in the cache (the texture manager's
+    // downloaded textures); the cache is not put before the shipped assets, where any file in it
+    // would shadow a game file of the same name.
 
     // The service layer's platform services.
     ContentStepStarted(EContentStep::ServicePlatform);
