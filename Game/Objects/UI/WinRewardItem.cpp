@@ -71,6 +71,10 @@ CWinRewardItem::~CWinRewardItem()
 {
     if (m_pTransitions != nullptr && m_iTransitionId >= 0)
         m_pTransitions->DeleteTransition(m_iTransitionId);
+    // The icon and the caption are the item's children, which it owns.
+    DeleteChildren();
+    m_pIcon = nullptr;
+    m_pCaption = nullptr;
     m_pEmitter.reset();
     m_pModifier.reset();
 }

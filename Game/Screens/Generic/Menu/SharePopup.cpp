@@ -132,7 +132,8 @@ void CSharePopup::Init(IScreenData* data)
                                                             {NINE_SLICE_BOTTOM_LEFT, "popup_bottom_left"},
                                                             {NINE_SLICE_BOTTOM_RIGHT, "popup_bottom_right"}};
     for (const auto& [piece, frame] : pieces)
-        m_pPanel->SetNineSliceSprite(piece, cell(frame), CVec2(1.0f, 1.0f), SPRITE_ALIGNMENT_CENTRE,
+        // Scale 0 keeps the mirrored piece's own placement: its cell is drawn where the mirror was.
+        m_pPanel->SetNineSliceSprite(piece, cell(frame), CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                      SPRITE_ALIGNMENT_CENTRE);
     m_pPanel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     root->AddChild(m_pPanel);
