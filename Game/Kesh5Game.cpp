@@ -99,6 +99,7 @@
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/EveryplayPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/LocalSettings.h"
@@ -919,6 +920,8 @@ void CKesh5Game::TearDownGame()
             screen->_Unload();
         }
     }
+    // A video-service hand-off ends with the screens: its loading screen is gone.
+    CEveryplayPopup::Release();
 
     // The tween sequencer, then the bag, which deletes the engine's event manager too.
     delete m_pTransitionHelper;

@@ -45,7 +45,14 @@ bool CEveryplayPopup::ShowEveryplayPopup(CGameSystemPointers* pointers, CEverypl
                                          eEveryplayWindow window, const char** textures, int count)
 {
     CScreenManager* screens = pointers != nullptr ? pointers->m_pScreenManager : nullptr;
-    if (screens == nullptr || service == nullptr)
+    // Handing the window to no service would unload the sheets and leave a bare loading screen
+    // until the next click.
+    if (service == nullptr || !service->IsAvailable())
+    {
+        LOG_WARNING("Match recording is not available on this platform");
+        return false;
+    }
+    if (screens == nullptr)
         return false;
     // The loading screen of a hand-off still under way asks its loader every frame.
     if (s_instance && s_instance->IsInUse())

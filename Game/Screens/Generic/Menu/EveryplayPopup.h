@@ -23,15 +23,17 @@ public:
     CEveryplayPopup(const CEveryplayPopup&) = delete;
     CEveryplayPopup& operator=(const CEveryplayPopup&) = delete;
 
-    // Starts a hand-off over a new loading screen. A hand-off whose loading screen is still up
-    // keeps its loader: the new one is refused (false) rather than deleting what that screen uses.
+    // Starts a hand-off over a new loading screen. Without a recording service there is nothing to
+    // hand the screen to: logged, refused (false). A hand-off whose loading screen is still up
+    // keeps its loader: the new one is refused rather than deleting what that screen uses.
     static bool ShowEveryplayPopup(CGameSystemPointers* pointers, CEveryplayInterface* service, eEveryplayWindow window,
                                    const char** textures, int count);
     // Once a frame from the application object.
     static void ProcessEveryplayPopup(CGameSystemPointers* pointers);
-    // The live hand-off, or null; tests reset it.
+    // The live hand-off, or null.
     static CEveryplayPopup* GetInstance() { return s_instance.get(); }
-    static void ResetForTests() { s_instance.reset(); }
+    // Ends the live hand-off's object once no loading screen uses it (the game's end, tests).
+    static void Release() { s_instance.reset(); }
 
     // The per-frame step: dismissal, suspending, resuming, completion.
     void Update(CGameSystemPointers* pointers);

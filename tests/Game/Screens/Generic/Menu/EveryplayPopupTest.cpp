@@ -13,6 +13,7 @@ namespace
 class CEveryplayTestService : public CEveryplayInterface
 {
 public:
+    bool IsAvailable() const override { return true; }
     void ShowEveryplay() override { ++mainWindows; }
     void PlayLastRecording() override { ++recordings; }
     void HideEveryplay() override { ++hides; }
@@ -28,14 +29,14 @@ protected:
     {
         PopupFixture::SetUp();
         bag->m_pScreenManager = manager.get();
-        CEveryplayPopup::ResetForTests();
+        CEveryplayPopup::Release();
         C_GameMusicManager::DestroyInstance();
     }
     void TearDown() override
     {
         // The loading screens go first: they tell their loader they are done with it.
         manager.reset();
-        CEveryplayPopup::ResetForTests();
+        CEveryplayPopup::Release();
         C_GameMusicManager::DestroyInstance();
         PopupFixture::TearDown();
     }
@@ -111,6 +112,17 @@ TEST_F(EveryplayPopupTest, ThePressThatDismissesTheWindowLetsTheLoadingScreenClo
     EXPECT_TRUE(popup->HasCompletedLoading());
     EXPECT_TRUE(popup->HasCompletedLoading());
     EXPECT_EQ(C_GameMusicManager::Instance()->GetMuteCount(), 0) << "unmuted once for the one mute";
+}
+
+TEST_F(EveryplayPopupTest, WithoutARecordingServiceNothingIsHandedOver)
+{
+    CEveryplayInterface none;
+    CCaptureLog log;
+    EXPECT_FALSE(CEveryplayPopup::ShowEveryplayPopup(bag.get(), &none, 1, nullptr, 0));
+    EXPECT_FALSE(CEveryplayPopup::ShowEveryplayPopup(bag.get(), nullptr, 1, nullptr, 0));
+    EXPECT_TRUE(log.HasLineContaining("Match recording is not available on this platform"));
+    EXPECT_EQ(CEveryplayPopup::GetInstance(), nullptr);
+    EXPECT_EQ(manager->GetScreenRecursive("LoadingScreen"), nullptr);
 }
 
 TEST_F(EveryplayPopupTest, ASecondHandOffWhileTheFirstLoadingScreenIsUpKeepsItsLoader)
