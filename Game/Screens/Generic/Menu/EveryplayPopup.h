@@ -50,7 +50,8 @@ public:
     bool IsCompleted() const { return m_bCompleted; }
 
 private:
-    // Whether a loading screen may still ask this loader.
+    // Whether a loading screen may still ask this loader: it has not said it is done, and a
+    // loading screen is up (one closed by others never says so).
     bool IsInUse() const;
 
     static std::unique_ptr<CEveryplayPopup> s_instance;

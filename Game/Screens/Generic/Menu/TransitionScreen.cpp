@@ -111,8 +111,6 @@ void CTransitionScreen::Init(IScreenData* data)
 
 void CTransitionScreen::Uninit()
 {
-    // A screen closed before its loader finished still tells the loader it is over.
-    FinishLoader();
     CQuibsBaseScreen::Uninit();
     if (m_pLayout)
         m_pLayout->DeleteChildren();
