@@ -99,6 +99,7 @@
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/EveryplayPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/LocalSettings.h"
@@ -490,9 +491,9 @@ bool CKesh5Game::LoadContent()
     ContentStepStarted(EContentStep::Observers);
     SubscribeObservers(m_pEventManager);
 
-    // Assets downloaded to the cache are found too.
-    ContentStepStarted(EContentStep::CacheLocation);
-    m_pFileIO->m_assetPolicy.AddLocation(eFileLocation_Cache);
+    // Downloaded images are read from their exact place in the cache (the texture manager's
+    // downloaded textures); the cache is not put before the shipped assets, where any file in it
+    // would shadow a game file of the same name.
 
     // The service layer's platform services.
     ContentStepStarted(EContentStep::ServicePlatform);
@@ -919,6 +920,8 @@ void CKesh5Game::TearDownGame()
             screen->_Unload();
         }
     }
+    // A video-service hand-off ends with the screens: its loading screen is gone.
+    CEveryplayPopup::Release();
 
     // The tween sequencer, then the bag, which deletes the engine's event manager too.
     delete m_pTransitionHelper;

@@ -136,7 +136,6 @@ public:
         FirstScreen,
         SpecialEvents,
         Observers,
-        CacheLocation,
         ServicePlatform,
         OnlineServices,
         CloudFilesAndCatalogue,
@@ -290,8 +289,8 @@ public:
     // Unlocks the decal of a decal product; whether it was unlocked before (false for any other id).
     bool SetDecalProductPurchased(const std::string& productId);
     // Posts a message to the player's clan chat, only while the player belongs to a clan; the id
-    // of a message that went out is kept until it comes back.
-    void SendChatMessage(CChatMessage::eChatMessageType kind, const std::string& name, const std::string& text,
+    // of a message that went out is kept until it comes back. Answers whether it went out.
+    bool SendChatMessage(CChatMessage::eChatMessageType kind, const std::string& name, const std::string& text,
                          int rank);
 
     // --- Server settings ---

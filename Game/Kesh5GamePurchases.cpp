@@ -808,17 +808,20 @@ void CKesh5Game::SendHeroSpendChatMessage(const CPlayerProfileV1& profile)
                     loc ? loc->GetText(kHeroSpendChatText) : std::string(), -1);
 }
 
-void CKesh5Game::SendChatMessage(CChatMessage::eChatMessageType kind, const std::string& name, const std::string& text,
+bool CKesh5Game::SendChatMessage(CChatMessage::eChatMessageType kind, const std::string& name, const std::string& text,
                                  int rank)
 {
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     CChatSystemManager* chat = m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr;
     if (!profile || !chat || profile->GetActiveGuildID().empty())
-        return;
+        return false;
     CChatMessage message(kind, name, text, rank);
     std::string id;
-    if (chat->SendChatMessage(id, message))
-        m_sentChatMessageIds.push_back(id);
+    // The client answers "ERROR" or "EMPTY_MESSAGE" in place of an id for a message it refused.
+    if (!chat->SendChatMessage(id, message) || id.empty() || id == "ERROR" || id == "EMPTY_MESSAGE")
+        return false;
+    m_sentChatMessageIds.push_back(id);
+    return true;
 }
 
 bool CKesh5Game::SetDecalProductPurchased(const std::string& productId)

@@ -32,8 +32,12 @@ public:
     virtual bool CanShowAds(const std::string& /*kind*/) const { return false; }
     // Whether the next battle should be preceded by the offer of a rewarded advert.
     virtual bool IsWaitingForVideoPrompt() const { return false; }
-    // Plays a rewarded advert; with no provider the answer is "no advert available".
-    void ShowRewardedAd(const std::string& rewardType, const std::string& origin);
+    // Opens the rewarded-advert popup for the reward; with no provider it answers "no advert
+    // available" (CAdWillNotShow). The request was made: always true.
+    bool ShowRewardedAd(const std::string& rewardType, const std::string& origin);
+    // The cross-promotion prompt: the promotion tagged "landscape" in "CrossPromoPopup", when the
+    // online services have downloaded one. Answers whether it opened.
+    bool ShowCrossPromoPopup();
     // An advert that ended without its provider saying so.
     void AdEndedWithoutNotification() { m_bAdInProgress = false; }
     bool IsAdInProgress() const { return m_bAdInProgress; }

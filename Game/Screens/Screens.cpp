@@ -36,6 +36,9 @@
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
+#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
+#include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
@@ -278,6 +281,13 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CMedallionBuyPopup(pointers);
     if (name == "StarterPackPopup")
         return new CStarterPackPopup(pointers);
+    // The rewards, sharing and promotion popups.
+    if (name == "BonusXpAdPopupScreen")
+        return new BonusXpAdPopupScreen(pointers);
+    if (name == "SharePopup")
+        return new CSharePopup(pointers);
+    if (name == "CrossPromoPopup")
+        return new CCrossPromoPopup(pointers);
     // The tutorials, the training screen and the weekly challenge.
     if (name == "TutorialOverlayScreen")
         return new CTutorialOverlayScreen(pointers);

@@ -116,7 +116,6 @@ TEST_F(Kesh5GameContentLoadingTest, EveryStepRunsOnceInItsOrder)
         Step::FirstScreen,
         Step::SpecialEvents,
         Step::Observers,
-        Step::CacheLocation,
         Step::ServicePlatform,
         Step::OnlineServices,
         Step::CloudFilesAndCatalogue,

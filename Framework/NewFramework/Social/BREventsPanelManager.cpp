@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr char kResolutionTag[] = "{{RES}}";
 
 // The server's time now, in milliseconds.
 uint64_t ServerNow()
@@ -105,14 +105,7 @@ eTextureSize BREventsPanelManager::GetSupportedTextureSize(eTextureSize size) co
 
 std::string BREventsPanelManager::ReplaceResTag(const std::string& url) const
 {
-    std::string word = CTexture::TextureSizeToString(GetSupportedTextureSize(CTextureManager::GetTextureSize()));
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    std::string result = url;
-    const std::string tag = kResolutionTag;
-    for (size_t at = result.find(tag); at != std::string::npos; at = result.find(tag, at + word.size()))
-        result.replace(at, tag.size(), word);
-    return result;
+    return BRCrossPromo::replace_res_tags(url, GetSupportedTextureSize(CTextureManager::GetTextureSize()));
 }
 
 void BREventsPanelManager::CreatePanelsFromEvents(const CSpecialEvents& events)

@@ -20,7 +20,17 @@ public:
     bool GetUseMicrophone() const { return m_bUseMicrophone; }
     CEventManager* GetEventManager() const { return m_pEventManager; }
 
+    // --- The service's window; with no service only the visible flag is kept ---
+    // Whether the service's window covers the game.
+    virtual bool IsEveryplayVisible() const { return m_bVisible; }
+    virtual void ShowEveryplay() {}
+    virtual void PlayLastRecording() {}
+    virtual void HideEveryplay() {}
+    void OnEveryplayShown() { m_bVisible = true; }
+    void OnEveryplayHidden() { m_bVisible = false; }
+
 private:
+    bool m_bVisible = false;
     CEventManager* m_pEventManager = nullptr;
     bool m_bUseFaceCam = false;
     bool m_bUseMicrophone = false;

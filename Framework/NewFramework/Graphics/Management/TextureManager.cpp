@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/IO/FilePolicy.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 
 // The registry: textures, sheets, animations and compounds by name, their lookups, and the
@@ -137,7 +138,7 @@ CTexture* CTextureManager::AddTexture(const std::string& location, const std::st
 }
 
 CTexture* CTextureManager::AddTextureFromFile(const std::string& name, const std::string& file,
-                                              const CFilePolicy& /*policy*/, eTextureType type, eTextureSize size,
+                                              const CFilePolicy& policy, eTextureType type, eTextureSize size,
                                               bool premultiplied)
 {
     std::lock_guard<std::recursive_mutex> lock(m_TextureMutex);
@@ -145,9 +146,18 @@ CTexture* CTextureManager::AddTextureFromFile(const std::string& name, const std
     if (STextureInfo* info = GetTextureInfoPtr(name))
         return info->pTexture;
 
-    // The loader opens the file through the texture's location, the asset one, whose policy also
-    // searches the cache where downloaded images are.
+    // The file is read through the storage location the policy names first (the cache for
+    // downloaded images), so a downloaded file never has to be put into the shipped assets'
+    // search order, where it would shadow a game file of the same name.
     std::unique_ptr<CTexture> texture = NewTexture(name, type);
+    for (const CFilePolicy::SPolicyItem& item : policy.GetPolicyItems())
+    {
+        if (item.type == CFilePolicy::ePolicyItem_Location)
+        {
+            texture->m_eLocation = item.location;
+            break;
+        }
+    }
     texture->m_eSize = size;
     texture->m_bPremultiplyAlpha = premultiplied;
     texture->m_sFile = file;

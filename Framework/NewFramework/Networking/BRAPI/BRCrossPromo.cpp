@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
 
@@ -91,6 +92,11 @@ const BRCrossPromo::SPromotion* BRCrossPromo::GetPromotionWithTag(const std::str
             return &promotion;
     }
     return nullptr;
+}
+
+bool BRCrossPromo::IsAllowedImageURL(const std::string& url)
+{
+    return url.rfind("https://", 0) == 0 || SServicesSettings::IsLoopbackHttp(url);
 }
 
 std::string BRCrossPromo::replace_res_tags(const std::string& text, eTextureSize size)
@@ -247,6 +253,11 @@ int BRCrossPromo::ParseAppPromoDownload(const JSONObject& description, int32_t a
 
 bool BRCrossPromo::StartImageDownload(const std::string& url, int32_t imageID)
 {
+    if (!IsAllowedImageURL(url))
+    {
+        LOG_ERROR("Not downloading promotion image '%s': only https addresses are fetched", url.c_str());
+        return false;
+    }
     return m_pFileClient->Download(url,
                                    Guarded([this, imageID](bool success, const std::string& savePath,
                                                            const std::string& fileName, const BRError* error)
@@ -264,9 +275,10 @@ void BRCrossPromo::OnImageDownload(bool success, const std::string& savePath, co
     {
         if (success && !error)
         {
-            // Loaded as a texture named after the file.
+            // Loaded as a texture named after the file, under the downloads' own prefix.
             const size_t dot = fileName.rfind('.');
-            const std::string base = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+            const std::string base =
+                kDownloadedTexturePrefix + (dot == std::string::npos ? fileName : fileName.substr(0, dot));
             const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
             if (m_pTextureManager && m_pFileIO)
                 m_pTextureManager->AddTextureFromFile(base, savePath + "/" + fileName, m_pFileIO->m_cachePolicy,

@@ -53,6 +53,13 @@ public:
     const std::vector<SPromotion>& GetPromotions() const { return m_promotions; }
     const std::vector<int32_t>& GetApplicationQueue() const { return m_appQueue; }
 
+    // Images downloaded at run time are registered under this prefix, so a downloaded name can
+    // never stand for one of the game's own sheets.
+    static constexpr const char* kDownloadedTexturePrefix = "Downloaded/";
+    // Whether an image may be fetched from the address: https, or plain http only to this
+    // machine (the local services double).
+    static bool IsAllowedImageURL(const std::string& url);
+
     // Every "{{RES}}" replaced by the class's name in upper case.
     static std::string replace_res_tags(const std::string& text, eTextureSize size);
 

@@ -1623,9 +1623,11 @@ void CMainMenuScreen::HandleButton(const std::string& name, const std::string& a
         ActOnHitButton(eMM_InScreen);
     }
     else if (name == "Everyplay")
-        CEveryplayPopup::ShowEveryplayPopup(m_pGamePointers,
-                                            m_pGamePointers ? m_pGamePointers->m_pEveryplayInterface : nullptr, 1,
-                                            {"shared_sheet", "lobby_screen"});
+    {
+        static const char* sheets[] = {"shared_sheet", "lobby_screen"};
+        CEveryplayPopup::ShowEveryplayPopup(
+            m_pGamePointers, m_pGamePointers ? m_pGamePointers->m_pEveryplayInterface : nullptr, 1, sheets, 2);
+    }
     else if (name == "CrossPromo")
     {
         REZodedudadData click("CrossPromoClick");

@@ -6,9 +6,8 @@
 
 namespace
 {
-const char* const kNoticePopupNames[] = {"ReportPlayerScreen", "ClubJoinPopup",        "PrivateGameInviteScreen",
-                                         "SharePopup",         "BonusXpAdPopupScreen", "BuyOneUseTowerPopup",
-                                         "CardPromotionPopup", "NewCardPopup"};
+const char* const kNoticePopupNames[] = {"ReportPlayerScreen",  "ClubJoinPopup",      "PrivateGameInviteScreen",
+                                         "BuyOneUseTowerPopup", "CardPromotionPopup", "NewCardPopup"};
 } // namespace
 
 CLobbyNoticePopup::CLobbyNoticePopup(CGameSystemPointers* pointers, std::string name)
@@ -37,12 +36,6 @@ std::pair<std::string, std::string> CLobbyNoticePopup::Describe(const std::strin
         return {"CLUB ROOM", "Join a club to play in club rooms."};
     if (const auto* invite = dynamic_cast<const SPrivateGameInviteScreenData*>(data))
         return {"INVITE", StringHelper::Format("Invite friends to match %s.", invite->matchData.matchId.c_str())};
-    if (const auto* share = dynamic_cast<const CSharePopupData*>(data))
-        return {share->title,
-                StringHelper::Format("Match %s on %s", share->replay.matchID.c_str(), share->replay.map.c_str())};
-    if (const auto* bonus = dynamic_cast<const BonusXpAdPopupScreenData*>(data))
-        return {"BONUS XP", StringHelper::Format("Double the %lld power XP of your last match?",
-                                                 static_cast<long long>(bonus->universal.amount))};
     if (const auto* tower = dynamic_cast<const SBuyOneUseTowerPopupData*>(data))
         return {"ONE-USE TOWER", StringHelper::Format("Buy this tower for one match (type %llu).",
                                                       static_cast<unsigned long long>(tower->towerType))};

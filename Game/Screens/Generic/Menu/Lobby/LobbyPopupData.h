@@ -40,34 +40,6 @@ struct SPrivateGameInviteScreenData : public IScreenData
     SMatchData matchData;
 };
 
-// What a shared replay names: the match, its room and players.
-struct SReplayClanMessageData
-{
-    std::string matchID;
-    std::string state;
-    std::string map;
-    std::string ruleSetName;
-    std::string gameMode;
-    std::string tournamentID;
-    std::vector<std::string> playerNames;
-    std::vector<std::vector<std::string>> towerNames; // per player
-    std::vector<std::vector<int32_t>> towerNumbers;   // per player, when the lists are numbers
-};
-
-// "SharePopup": share the replay of the match.
-struct CSharePopupData : public IScreenData
-{
-    std::string title;
-    SReplayClanMessageData replay;
-};
-
-// "BonusXpAdPopupScreen": the offer of bonus power experience for the last match's experience.
-struct BonusXpAdPopupScreenData : public IScreenData
-{
-    Powers::Session::XPChange universal;
-    std::map<uint64_t, Powers::Session::XPChange> perCategory;
-};
-
 // "NewCardPopup": a battle card the player has just unlocked, by its name in the card list.
 struct SNewCardPopupData : public IScreenData
 {

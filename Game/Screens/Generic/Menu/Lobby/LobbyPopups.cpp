@@ -18,7 +18,9 @@
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/RandomBattleDeck.h"
+#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -106,27 +108,35 @@ CSharePopupData CLobbyScreen::BuildShareReplayData() const
     if (!m_pLobbyData)
         return data;
     const SLobbyData& lobby = *m_pLobbyData;
-    SReplayClanMessageData& replay = data.replay;
-    replay.matchID = lobby.matchData.matchId;
-    replay.state = "finished";
-    replay.map = lobby.mapName;
-    replay.ruleSetName = m_Room.ruleSet;
+    Replays::CReplayClanMessageData& replay = data.replay;
+    replay.m_matchId = lobby.matchData.matchId;
+    replay.m_state = "finished";
+    replay.m_map = lobby.mapName;
+    replay.m_rulesIcon = m_Room.ruleSet;
     const char* const modes[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
-    replay.gameMode = m_Room.gameMode >= 0 && m_Room.gameMode < 6 ? modes[m_Room.gameMode] : "";
-    replay.tournamentID = lobby.tournament.id;
-    for (const SPlayerPacket& player : lobby.players)
+    replay.m_gameMode = m_Room.gameMode >= 0 && m_Room.gameMode < 6 ? modes[m_Room.gameMode] : "";
+    replay.m_tournamentId = lobby.tournament.id;
+    std::string* const names[] = {&replay.m_nameP1, &replay.m_nameP2};
+    std::vector<std::string>* const loadouts[] = {&replay.m_loadoutP1, &replay.m_loadoutP2};
+    std::vector<int32_t>* const hands[] = {&replay.m_handP1, &replay.m_handP2};
+    for (size_t side = 0; side < lobby.players.size() && side < 2; ++side)
     {
-        replay.playerNames.push_back(player.stats.Name);
-        // A list of one-character entries is a list of tower numbers.
+        const SPlayerPacket& player = lobby.players[side];
+        *names[side] = player.stats.Name;
+        // A list of one-character entries is a list of numbers; names stay names.
         const bool numbers = !player.towers.empty() && player.towers.front().size() == 1;
-        replay.towerNames.push_back(numbers ? std::vector<std::string>() : player.towers);
-        std::vector<int32_t> converted;
-        if (numbers)
+        if (!numbers)
+            *loadouts[side] = player.towers;
+        else
             for (const std::string& tower : player.towers)
-                converted.push_back(std::atoi(tower.c_str()));
-        replay.towerNumbers.push_back(std::move(converted));
+                hands[side]->push_back(std::atoi(tower.c_str()));
     }
     return data;
+}
+
+bool CLobbyScreen::IsAnySharingOptionAvailable() const
+{
+    return CSharePopup::GetIsAnySharingOptionAvailable(m_pGamePointers);
 }
 
 void CLobbyScreen::ShowPlayerStatsPopup(int playerIndex)
@@ -202,8 +212,10 @@ void CLobbyScreen::ShowEveryplayWarning()
 void CLobbyScreen::DisplayXpAdPopup()
 {
     auto data = std::make_unique<BonusXpAdPopupScreenData>();
-    data->universal = Powers::Session::last_universal_xp_change;
-    data->perCategory = Powers::Session::last_xp_change;
+    data->universalXp = Powers::Session::last_universal_xp_change.amount;
+    data->multiplier = Powers::Session::last_universal_xp_change.multiplier;
+    for (const auto& [category, change] : Powers::Session::last_xp_change)
+        data->categories[category] = {change.amount, change.multiplier};
     OpenPopup("BonusXpAdPopupScreen", std::move(data), kPopupDepth);
 }
 

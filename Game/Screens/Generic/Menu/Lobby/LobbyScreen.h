@@ -166,8 +166,8 @@ public:
     SRuleSetPopupInfo BuildRuleSetPopupInfo() const;
     SReportPlayerScreenData BuildReportPlayerData();
     CSharePopupData BuildShareReplayData() const;
-    // Whether a share target exists (none on this platform yet).
-    static bool IsAnySharingOptionAvailable() { return false; }
+    // Whether the sharing popup would offer a target.
+    bool IsAnySharingOptionAvailable() const;
     // The last popup asked for by name, and how many were asked for.
     const std::string& GetLastPopupName() const { return m_sLastPopupName; }
     int GetPopupsAsked() const { return m_iPopupsAsked; }

@@ -731,6 +731,22 @@ TEST_F(TextureManagerTest, UncountedAndUnknownTexturesAreNotCounted)
     EXPECT_TRUE(TakeTextureOperations().empty());
 }
 
+TEST_F(TextureManagerTest, AFileTextureIsReadThroughTheLocationItsPolicyNamesFirst)
+{
+    CTexture* downloaded =
+        manager->AddTextureFromFile("Downloaded/banner", "downloads/abc/banner.png", fileIO->m_cachePolicy,
+                                    TEXTURE_TYPE_PNG, TEXTURE_SIZE_HIGH, false);
+    CTexture* shipped = manager->AddTextureFromFile("shipped", "Assets/art.png", fileIO->m_assetPolicy,
+                                                    TEXTURE_TYPE_PNG, TEXTURE_SIZE_LOW, false);
+    ASSERT_NE(downloaded, nullptr);
+    ASSERT_NE(shipped, nullptr);
+    // A downloaded image comes from the cache by its exact path; the assets' order never holds the cache.
+    EXPECT_EQ(downloaded->m_eLocation, eFileLocation_Cache);
+    EXPECT_EQ(shipped->m_eLocation, eFileLocation_Asset);
+    for (const CFilePolicy::SPolicyItem& item : fileIO->m_assetPolicy.GetPolicyItems())
+        EXPECT_NE(item.location, eFileLocation_Cache);
+}
+
 TEST_F(TextureManagerTest, SuspendAndResumeFollowTheLoadedMarkAndTheCount)
 {
     CTexture* art = manager->AddTextureFromFile("art", "Assets/art.png", fileIO->m_assetPolicy, TEXTURE_TYPE_PNG,

@@ -155,11 +155,44 @@ TEST_F(BRCrossPromoTest, LoadedImageBecomesAPromotionFoundByIndexAndTag)
     Answer(200, "png bytes");
     ASSERT_NE(Promo()->GetPromotion(0), nullptr);
     EXPECT_EQ(Promo()->GetPromotion(0)->appID, 30);
-    EXPECT_EQ(Promo()->GetPromotion(0)->textureName, "icon");
+    // Under the downloads' prefix: a promotion image cannot take the name of a game sheet.
+    EXPECT_EQ(Promo()->GetPromotion(0)->textureName, "Downloaded/icon");
     EXPECT_EQ(Promo()->GetPromotion(0)->link, "https://store.test/osx");
     EXPECT_EQ(Promo()->GetPromotion(1), nullptr);
     EXPECT_EQ(Promo()->GetPromotionWithTag("menu"), Promo()->GetPromotion(0));
     EXPECT_EQ(Promo()->GetPromotionWithTag("men"), nullptr);
+}
+
+TEST_F(BRCrossPromoTest, ImagesAreFetchedOnlyOverHttpsOrFromThisMachine)
+{
+    const struct
+    {
+        const char* url;
+        bool allowed;
+    } rows[] = {
+        {"https://img.test/c/icon.png", true},
+        {"http://127.0.0.1:8080/icon.png", true},
+        {"http://localhost/icon.png", true},
+        {"http://img.test/c/icon.png", false},
+        {"file:///etc/passwd", false},
+        {"ftp://img.test/icon.png", false},
+        {"", false},
+        {"HTTP://img.test/icon.png", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(BRCrossPromo::IsAllowedImageURL(row.url), row.allowed) << row.url;
+
+    // A description that names a plain-http image elsewhere starts no download of it.
+    Promo()->Download("https://files.test/utility/xpromo");
+    Answer(200, nlohmann::json({{"promotions", {{std::to_string(kOwnApp), {Entry(30, 0)}}}}}).dump());
+    const std::string own = "appid-" + std::to_string(kOwnApp);
+    const size_t before = http.sent.size();
+    Answer(200, nlohmann::json({{"links", {{"default", "https://store.test/30"}}},
+                                {"assets", {{{"tags", {"osx", own}}, {"url", "http://img.test/c/icon.png"}}}}})
+                    .dump());
+    for (size_t i = before; i < http.sent.size(); ++i)
+        EXPECT_NE(http.sent[i].request.m_sURL, "http://img.test/c/icon.png");
+    EXPECT_EQ(Promo()->GetPromotion(0), nullptr);
 }
 
 TEST_F(BRCrossPromoTest, ResolutionTagIsReplacedEverywhere)

@@ -8,6 +8,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
 
@@ -94,13 +95,13 @@ TEST(LobbyPopupsTest, TheRulesReportAndReplayRecordsCarryTheLobbysMatch)
 
     const CSharePopupData share = world.screen.BuildShareReplayData();
     EXPECT_EQ(share.title, "Share Replay");
-    EXPECT_EQ(share.replay.gameMode, "CardBattle");
-    EXPECT_EQ(share.replay.tournamentID, "cup-9");
-    ASSERT_EQ(share.replay.towerNumbers.size(), 2u);
+    EXPECT_EQ(share.replay.m_gameMode, "CardBattle");
+    EXPECT_EQ(share.replay.m_tournamentId, "cup-9");
     // One-character tower entries are numbers; names stay names.
-    EXPECT_EQ(share.replay.towerNumbers[0], (std::vector<int32_t>{1, 7, 3}));
-    EXPECT_TRUE(share.replay.towerNames[0].empty());
-    EXPECT_EQ(share.replay.towerNames[1], (std::vector<std::string>{"DartTower", "Cannon"}));
+    EXPECT_EQ(share.replay.m_handP1, (std::vector<int32_t>{1, 7, 3}));
+    EXPECT_TRUE(share.replay.m_loadoutP1.empty());
+    EXPECT_EQ(share.replay.m_loadoutP2, (std::vector<std::string>{"DartTower", "Cannon"}));
+    EXPECT_TRUE(share.replay.m_handP2.empty());
     // No share target on this platform: nothing opens.
     world.screen.ShowShareReplayPopup();
     EXPECT_EQ(world.screen.GetPopupsAsked(), 0);
