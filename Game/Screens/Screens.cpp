@@ -37,6 +37,8 @@
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
+#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
@@ -278,6 +280,11 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CMedallionBuyPopup(pointers);
     if (name == "StarterPackPopup")
         return new CStarterPackPopup(pointers);
+    // The news and one event's card.
+    if (name == "EventsPanelPopup")
+        return new CEventsPanelPopup(pointers);
+    if (name == "EventInfoPopup")
+        return new CEventInfoPopup(pointers);
     // The tutorials, the training screen and the weekly challenge.
     if (name == "TutorialOverlayScreen")
         return new CTutorialOverlayScreen(pointers);
