@@ -35,26 +35,26 @@
 
 namespace
 {
-constexpr const char* kLayoutFolder = "Assets/JSON/UILayout/";
-constexpr const char* kDefaultBackground = "event_info_popup.json";
-constexpr const char* kImageBackground = "event_info_popup_withImage.json";
-constexpr const char* kTitleFont = "vudadure_30_yellow_grey_stroke";
-constexpr const char* kSmallFont = "vudadure_24";
-constexpr const char* kMultiplierFont = "vudadure_30_black_stroke";
-constexpr float kBackdropDarkness = 200.0f;
+constexpr const char* kInfoLayoutFolder = "Assets/JSON/UILayout/";
+constexpr const char* kInfoDefaultBackground = "event_info_popup.json";
+constexpr const char* kInfoImageBackground = "event_info_popup_withImage.json";
+constexpr const char* kInfoTitleFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kInfoSmallFont = "vudadure_24";
+constexpr const char* kInfoMultiplierFont = "vudadure_30_black_stroke";
+constexpr float kInfoBackdropDarkness = 200.0f;
 
-int64_t ServerNowMs()
+int64_t InfoServerNowMs()
 {
     return BRManager::GetTimeMS();
 }
 
-bool IsMultiplierKind(const std::string& type)
+bool InfoIsMultiplierKind(const std::string& type)
 {
     return type == CVornixSpecialEvents::MULT_ENERGY || type == CVornixSpecialEvents::MULT_MEDALLIONS ||
            type == CVornixSpecialEvents::MULT_AD_REWARDS;
 }
 
-std::string ReplaceLineBreaks(std::string text)
+std::string InfoReplaceLineBreaks(std::string text)
 {
     for (size_t at = text.find("<BR>"); at != std::string::npos; at = text.find("<BR>", at + 1))
         text.replace(at, 4, "\n");
@@ -64,7 +64,7 @@ std::string ReplaceLineBreaks(std::string text)
 
 CEventInfoPopup::CEventInfoPopup(CGameSystemPointers* pointers) : CPopupScreenBase("EventInfoPopup", pointers)
 {
-    m_fBackdropAlpha = kBackdropDarkness;
+    m_fBackdropAlpha = kInfoBackdropDarkness;
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
 
@@ -78,7 +78,7 @@ void CEventInfoPopup::Init(IScreenData* data)
     {
         m_pForwardedDelegate = info->m_pButtonDelegate;
         m_sEventType = info->m_sEventType;
-        const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, ServerNowMs()));
+        const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, InfoServerNowMs()));
         event = info->m_sEventId.empty() ? events->FindActiveSpecialEvent(m_sEventType, now)
                                          : events->FindActiveEventById(info->m_sEventId, now);
     }
@@ -100,7 +100,7 @@ void CEventInfoPopup::Init(IScreenData* data)
     m_uEndTime = event->end;
     CPopupScreenBase::Init(data);
     m_bBuilt = true;
-    for (const char* font : {"vudadure_30_grey_stroke", kSmallFont, kMultiplierFont})
+    for (const char* font : {"vudadure_30_grey_stroke", kInfoSmallFont, kInfoMultiplierFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const std::string& texture : info->m_TexturesToLoad)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
@@ -111,7 +111,8 @@ void CEventInfoPopup::Init(IScreenData* data)
     { return textures != nullptr ? textures->LoadCompound(folder, file, true) : nullptr; };
 
     // 4. The background.
-    const std::string backgroundFolder = info->m_sBackgroundFolder.empty() ? kLayoutFolder : info->m_sBackgroundFolder;
+    const std::string backgroundFolder =
+        info->m_sBackgroundFolder.empty() ? kInfoLayoutFolder : info->m_sBackgroundFolder;
     SCompoundSprite* background = nullptr;
     if (!info->m_sBackgroundFile.empty() && exists(backgroundFolder, info->m_sBackgroundFile))
         background = load(backgroundFolder, info->m_sBackgroundFile);
@@ -121,7 +122,7 @@ void CEventInfoPopup::Init(IScreenData* data)
     const bool ownBackgroundLoaded = background != nullptr;
 
     // 5. The image; the background made for an image falls back without one.
-    const std::string imageFolder = info->m_sImageFolder.empty() ? kLayoutFolder : info->m_sImageFolder;
+    const std::string imageFolder = info->m_sImageFolder.empty() ? kInfoLayoutFolder : info->m_sImageFolder;
     SCompoundSprite* image = nullptr;
     if (!info->m_sImageFile.empty())
     {
@@ -131,14 +132,14 @@ void CEventInfoPopup::Init(IScreenData* data)
         {
             LOG_ERROR("CEventInfoPopup::Init - Image file doesnt exist %s/%s", imageFolder.c_str(),
                       info->m_sImageFile.c_str());
-            if (info->m_sBackgroundFile == kImageBackground)
+            if (info->m_sBackgroundFile == kInfoImageBackground)
                 background = nullptr;
         }
     }
 
     // 6. The default background when there is none.
     if (background == nullptr)
-        background = load(kLayoutFolder, kDefaultBackground);
+        background = load(kInfoLayoutFolder, kInfoDefaultBackground);
     CBasePositionableObject* root = m_pRoot.get();
     auto* card = new CCompoundSprite(info->m_vBackgroundPosition, background, nullptr);
     CAnimationSystem::AnimateLooping_r(card);
@@ -149,7 +150,7 @@ void CEventInfoPopup::Init(IScreenData* data)
     // 7. Buttons, countdown and extras by the event's kind.
     const std::string countdownStart = "Offer Ends: 7d 0h 0m";
     bool hasCountdown = false;
-    if (IsMultiplierKind(m_sEventType) || m_sEventType == CVornixSpecialEvents::IAP_SALE)
+    if (InfoIsMultiplierKind(m_sEventType) || m_sEventType == CVornixSpecialEvents::IAP_SALE)
     {
         AddButton("Later", "LATER!", CVec2(0.0f, b - 25.0f));
         AddButton("GoToStore", "GO TO STORE", CVec2(0.0f, b - 25.0f));
@@ -157,7 +158,7 @@ void CEventInfoPopup::Init(IScreenData* data)
         if (const auto* multiplier = dynamic_cast<const CVornixSpecialEvents::MultiplierEvent*>(event))
         {
             m_sMultiplierText = StringHelper::Format("x%d", static_cast<int>(multiplier->multiplier));
-            root->AddChild(new CTextObject(CVec2(128.0f, -38.0f), FindFont(kMultiplierFont), m_sMultiplierText));
+            root->AddChild(new CTextObject(CVec2(128.0f, -38.0f), FindFont(kInfoMultiplierFont), m_sMultiplierText));
         }
     }
     else if (m_sEventType == CVornixSpecialEvents::STOREITEM_IAP_SALE)
@@ -189,7 +190,7 @@ void CEventInfoPopup::Init(IScreenData* data)
     if (hasCountdown)
     {
         const bool room = m_sEventType == CVornixSpecialEvents::LIMITED_TIME_ROOM;
-        m_pCountdownText = new CTextObject(CVec2(0.0f, 40.0f - b), FindFont(kSmallFont),
+        m_pCountdownText = new CTextObject(CVec2(0.0f, 40.0f - b), FindFont(kInfoSmallFont),
                                            room ? "Event Ends: 7d 0h 0m" : countdownStart);
         m_pCountdownText->SetScale(0.9f, 0.9f);
         root->AddChild(m_pCountdownText);
@@ -197,21 +198,21 @@ void CEventInfoPopup::Init(IScreenData* data)
 
     // 8. Title and messages.
     auto* title = new CTextObject(CVec2(info->m_vTitleOffset.x, 5.0f - b + info->m_vTitleOffset.y),
-                                  FindFont(kTitleFont), info->m_sTitle);
+                                  FindFont(kInfoTitleFont), info->m_sTitle);
     title->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
     title->SetScale(info->m_vTitleScale.x, info->m_vTitleScale.y);
     root->AddChild(title);
     const bool plainKind = !hasCountdown;
     const float t = plainKind && image == nullptr && !ownBackgroundLoaded ? -40.0f : 53.0f;
-    auto* message = new CTextObject(CVec2(info->m_vMessageOffset.x, t + info->m_vMessageOffset.y), FindFont(kTitleFont),
-                                    ReplaceLineBreaks(info->m_sMessage));
+    auto* message = new CTextObject(CVec2(info->m_vMessageOffset.x, t + info->m_vMessageOffset.y),
+                                    FindFont(kInfoTitleFont), InfoReplaceLineBreaks(info->m_sMessage));
     message->SetColour(CRGBA(255, 255, 255, 255), 0);
     if (bw > 0.0f)
         message->SetWrap(0.9f * bw, true);
     message->SetScale(info->m_vMessageScale.x, info->m_vMessageScale.y);
     root->AddChild(message);
-    auto* second =
-        new CTextObject(CVec2(0.0f, t + 30.0f), FindFont(kSmallFont), ReplaceLineBreaks(info->m_sSecondMessage));
+    auto* second = new CTextObject(CVec2(0.0f, t + 30.0f), FindFont(kInfoSmallFont),
+                                   InfoReplaceLineBreaks(info->m_sSecondMessage));
     if (bw > 0.0f)
         second->SetWrap(0.75f * bw, true);
     second->SetScale(0.9f, 0.9f);
@@ -231,7 +232,7 @@ void CEventInfoPopup::AddButton(const std::string& name, const std::string& labe
     const float offset = button->GetHalfSize().x * button->GetScale().x + 20.0f;
     button->SetXY(pair ? (first ? -offset : offset) : position.x, position.y);
     button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    button->AddChild(new CTextObject(CVec2(0.0f, -6.0f), FindFont(kTitleFont), label));
+    button->AddChild(new CTextObject(CVec2(0.0f, -6.0f), FindFont(kInfoTitleFont), label));
     m_pRoot->AddChild(button);
 }
 
@@ -270,7 +271,7 @@ void CEventInfoPopup::Process(const SGameTime& time)
     if (m_pCountdownText != nullptr)
     {
         const bool room = m_sEventType == CVornixSpecialEvents::LIMITED_TIME_ROOM;
-        const int64_t remaining = static_cast<int64_t>(m_uEndTime) - ServerNowMs();
+        const int64_t remaining = static_cast<int64_t>(m_uEndTime) - InfoServerNowMs();
         if (remaining > 0)
         {
             const CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
@@ -383,7 +384,7 @@ void CEventInfoPopup::GoToTower()
 {
     // 1. The sale's tower.
     const CSpecialEvents* events = CSpecialEvents::Get();
-    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, ServerNowMs()));
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, InfoServerNowMs()));
     const auto* sale = events != nullptr
                            ? dynamic_cast<const CVornixSpecialEvents::StoreItemIAPSaleEvent*>(
                                  events->FindActiveSpecialEvent(CVornixSpecialEvents::STOREITEM_IAP_SALE, now))

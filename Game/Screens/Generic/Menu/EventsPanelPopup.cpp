@@ -39,38 +39,38 @@ AnchoredPosition Home;
 
 namespace
 {
-constexpr const char* kNotificationsFolder = "Assets/JSON/UILayout/Notifications/";
-constexpr const char* kTitleFont = "vudadure_30_yellow_grey_stroke";
-constexpr const char* kTimerFont = "vudadure_22_black_stroke";
-constexpr float kBackdropDarkness = 230.0f;
-const CVec2 kCellSize(372.0f, 110.0f);
-constexpr float kListWidth = 400.0f;
-const CVec2 kOverlaySize(372.0f, 100.0f);
-constexpr float kCountdownTextScale = 0.8f;
-constexpr float kCountdownIconScale = 0.5f;
-constexpr float kSpotlightAngle = 9.75f;
-const CVec2 kSpotlightPosition(186.0f - 59.0f, 17.0f);
-const CVec2 kSpotlightClipPosition(-186.0f, -55.0f);
-const CVec2 kSpotlightClipSize(372.0f, 95.0f);
+constexpr const char* kNewsNotificationsFolder = "Assets/JSON/UILayout/Notifications/";
+constexpr const char* kNewsTitleFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kNewsTimerFont = "vudadure_22_black_stroke";
+constexpr float kNewsBackdropDarkness = 230.0f;
+const CVec2 kNewsCellSize(372.0f, 110.0f);
+constexpr float kNewsListWidth = 400.0f;
+const CVec2 kNewsOverlaySize(372.0f, 100.0f);
+constexpr float kNewsCountdownTextScale = 0.8f;
+constexpr float kNewsCountdownIconScale = 0.5f;
+constexpr float kNewsSpotlightAngle = 9.75f;
+const CVec2 kNewsSpotlightPosition(186.0f - 59.0f, 17.0f);
+const CVec2 kNewsSpotlightClipPosition(-186.0f, -55.0f);
+const CVec2 kNewsSpotlightClipSize(372.0f, 95.0f);
 
-uint64_t ServerNowMs()
+uint64_t NewsServerNowMs()
 {
     const int64_t now = BRManager::GetTimeMS();
     return now > 0 ? static_cast<uint64_t>(now) : 0u;
 }
 
-long long SecondsLeft(uint64_t end, uint64_t now)
+long long NewsSecondsLeft(uint64_t end, uint64_t now)
 {
     return end > now ? static_cast<long long>((end - now) / 1000u) : 0;
 }
 
 // The starter packs' panels count down in the store, not here.
-bool IsClubStarterPack(const std::string& id)
+bool NewsIsClubStarterPack(const std::string& id)
 {
     return id == "ClubStarterPack" || id == "ClubStarterPackMobile";
 }
 
-const CVornixSpecialEvents::VornixSpecialEvent* FindEvent(const std::string& id)
+const CVornixSpecialEvents::VornixSpecialEvent* NewsFindEvent(const std::string& id)
 {
     const CSpecialEvents* events = CSpecialEvents::Get();
     return events != nullptr
@@ -90,14 +90,14 @@ void CEventsPanelScrollerItem::Process(const SGameTime& time)
 {
     CUIListItem::Process(time);
     if (m_pCountdown != nullptr)
-        m_pCountdown->SetValue(SecondsLeft(m_uEnd, ServerNowMs()));
+        m_pCountdown->SetValue(NewsSecondsLeft(m_uEnd, NewsServerNowMs()));
 }
 
 // --- The popup ---
 
 CEventsPanelPopup::CEventsPanelPopup(CGameSystemPointers* pointers) : CPopupScreenBase("EventsPanelPopup", pointers)
 {
-    m_fBackdropAlpha = kBackdropDarkness;
+    m_fBackdropAlpha = kNewsBackdropDarkness;
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
 
@@ -112,8 +112,8 @@ void CEventsPanelPopup::Init(IScreenData* data)
 {
     // 1. The base, what it draws with, and the window's size changes.
     CPopupScreenBase::Init(data);
-    StartUsingAsset(CAssetBag::ASSET_FONT, kTitleFont);
-    StartUsingAsset(CAssetBag::ASSET_FONT, kTimerFont);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kNewsTitleFont);
+    StartUsingAsset(CAssetBag::ASSET_FONT, kNewsTimerFont);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     const CGlobalVariables* display = CGlobalVariables::Instance();
@@ -123,16 +123,16 @@ void CEventsPanelPopup::Init(IScreenData* data)
 
     // 2. The panel behind the column.
     const float panelY = 7.0f - h / 2.0f;
-    CCompoundSprite* panel = CardPopupParts::Layout(m_pGamePointers, kNotificationsFolder, "notification_panel.json",
-                                                    root, CVec2(0.0f, panelY));
+    CCompoundSprite* panel = CardPopupParts::Layout(m_pGamePointers, kNewsNotificationsFolder,
+                                                    "notification_panel.json", root, CVec2(0.0f, panelY));
     panel->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
 
     // 3. The column, clipped to the window, its taps heard here.
-    m_pList = new CUIList(m_pGamePointers, CVec2(0.0f, panelY + 15.0f), CVec2(kListWidth, h - 30.0f));
+    m_pList = new CUIList(m_pGamePointers, CVec2(0.0f, panelY + 15.0f), CVec2(kNewsListWidth, h - 30.0f));
     m_pList->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
     m_pList->m_bVertical = true;
     m_pList->m_iMaxColumns = 1;
-    m_pList->m_vCellSize = kCellSize;
+    m_pList->m_vCellSize = kNewsCellSize;
     m_pList->SetParent(root);
     m_pList->SetScissor(true, CVec2(0.0f, 2.0f), CVec2(w, h));
     auto click = std::make_shared<CUIListController_Click>(m_pGamePointers, true, 10.0f);
@@ -140,14 +140,14 @@ void CEventsPanelPopup::Init(IScreenData* data)
     m_pList->AddController(click);
 
     // 4. The title.
-    CCompoundSprite* title = CardPopupParts::Layout(m_pGamePointers, kNotificationsFolder, "notification_title.json",
-                                                    root, CVec2(0.0f, panelY + 10.0f));
-    CardPopupParts::Text(m_pGamePointers, kTitleFont, "VORNIX NEWS", title, CVec2(0.0f, -6.0f));
+    CCompoundSprite* title = CardPopupParts::Layout(m_pGamePointers, kNewsNotificationsFolder,
+                                                    "notification_title.json", root, CVec2(0.0f, panelY + 10.0f));
+    CardPopupParts::Text(m_pGamePointers, kNewsTitleFont, "VORNIX NEWS", title, CVec2(0.0f, -6.0f));
 
     // 5. The back button in the lower left corner.
     m_pBackButton = CardPopupParts::FlashingButton(m_pGamePointers, this, "Back", CardPopupParts::kMainMenuFolder,
                                                    "back_button.json", root, CVec2());
-    CardPopupParts::Text(m_pGamePointers, kTitleFont, "BACK", m_pBackButton, CVec2(25.0f, 5.0f),
+    CardPopupParts::Text(m_pGamePointers, kNewsTitleFont, "BACK", m_pBackButton, CVec2(25.0f, 5.0f),
                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     const CVec2 half = m_pBackButton->GetHalfSize();
     const CVec2 scale = m_pBackButton->GetScale();
@@ -181,8 +181,9 @@ void CEventsPanelPopup::BuildPanels()
     // 1. The countdown box and the time now.
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     const SCompoundSprite* timerLayout =
-        textures != nullptr ? textures->LoadCompound(kNotificationsFolder, "notification_timer.json", true) : nullptr;
-    const uint64_t now = ServerNowMs();
+        textures != nullptr ? textures->LoadCompound(kNewsNotificationsFolder, "notification_timer.json", true)
+                            : nullptr;
+    const uint64_t now = NewsServerNowMs();
 
     // 2. The first ten active panels, less the advert-reward multipliers: those are offered elsewhere.
     m_Panels = manager->GetActivePanels(kMaxPanels);
@@ -223,7 +224,7 @@ void CEventsPanelPopup::BuildPanels()
 void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSprite* timerLayout)
 {
     const BREventPanelData& panel = m_Panels[index];
-    const auto* event = FindEvent(panel.id);
+    const auto* event = NewsFindEvent(panel.id);
 
     // 3.1 The image (shown once it arrives) and the countdown box at the item's top right.
     auto* image = new CSprite(CVec2(), panel.spriteInfo, false);
@@ -233,27 +234,27 @@ void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSpri
     box->SetXY(186.0f - boxHalf.x * boxScale.x + 2.0f, 55.0f - boxHalf.y * boxScale.y);
 
     // 3.2 The seconds left.
-    const long long secondsLeft = SecondsLeft(panel.end, now);
+    const long long secondsLeft = NewsSecondsLeft(panel.end, now);
     auto* countdown =
-        new CValueDisplay(secondsLeft, FindFont(kTimerFont), m_pGamePointers, SPRITE_ALIGNMENT_LEFT,
+        new CValueDisplay(secondsLeft, FindFont(kNewsTimerFont), m_pGamePointers, SPRITE_ALIGNMENT_LEFT,
                           SPRITE_ALIGNMENT_LEFT, CValueDisplay::VALUE_DISPLAY_DURATION_FULL, "", "", false);
     countdown->SetXY(2.0f - box->GetW() * boxScale.x / 2.0f, 0.0f);
-    countdown->SetScaleText(kCountdownTextScale);
-    countdown->SetScaleIcon(kCountdownIconScale);
+    countdown->SetScaleText(kNewsCountdownTextScale);
+    countdown->SetScaleIcon(kNewsCountdownIconScale);
     box->AddChild(countdown);
 
     // 3.3 The item.
-    auto* item = new CEventsPanelScrollerItem(panel.id, kCellSize, countdown, panel.end);
+    auto* item = new CEventsPanelScrollerItem(panel.id, kNewsCellSize, countdown, panel.end);
     m_pList->AddItem(item);
 
     // 3.4 No countdown for the starter packs, for a panel at its end, or where the event says so.
     const bool hideCountdown =
-        IsClubStarterPack(panel.id) || secondsLeft == 0 || (event != nullptr && !event->ShowEventDuration);
+        NewsIsClubStarterPack(panel.id) || secondsLeft == 0 || (event != nullptr && !event->ShowEventDuration);
     box->m_bVisible = !hideCountdown;
     image->m_bVisible = false;
 
     // 3.5 The dark overlay with its spinner until the image arrives.
-    CColouredQuad* overlay = CardPopupParts::Quad(item, CVec2(), kOverlaySize, CRGBA(0, 0, 0, 150));
+    CColouredQuad* overlay = CardPopupParts::Quad(item, CVec2(), kNewsOverlaySize, CRGBA(0, 0, 0, 150));
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     overlay->AddChild(
         new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
@@ -283,15 +284,16 @@ void CEventsPanelPopup::AddPanel(size_t index, uint64_t now, const SCompoundSpri
 
 void CEventsPanelPopup::AddSpotlightCard(CUIListItem& item, const std::string& cardId)
 {
-    auto* clip = new CScissorObject(kSpotlightClipPosition, kSpotlightClipSize);
+    auto* clip = new CScissorObject(kNewsSpotlightClipPosition, kNewsSpotlightClipSize);
     clip->m_bRelative = true;
     item.AddChild(clip);
     const SBattleCardInfo* card = CardPopupParts::FindCardByName(m_pGamePointers, cardId);
     if (card == nullptr)
         return;
-    CBattleCardDisplayItem* shown = CardPopupParts::Card(m_pGamePointers, card, eBCDS_Full, clip, kSpotlightPosition);
+    CBattleCardDisplayItem* shown =
+        CardPopupParts::Card(m_pGamePointers, card, eBCDS_Full, clip, kNewsSpotlightPosition);
     if (shown != nullptr)
-        shown->SetAngle(kSpotlightAngle);
+        shown->SetAngle(kNewsSpotlightAngle);
 }
 
 void CEventsPanelPopup::Uninit()
@@ -409,7 +411,7 @@ void CEventsPanelPopup::UIListClick(CUIList* list, int index)
 
     // The panel's own target, else the event's action.
     const std::optional<BREventPanelData> panel = manager->GetPanelById(item->GetPanelId());
-    const auto* event = FindEvent(item->GetPanelId());
+    const auto* event = NewsFindEvent(item->GetPanelId());
     std::string screen, button;
     if (panel.has_value() && !panel->target.empty())
     {
