@@ -318,7 +318,8 @@ public:
     // Opens a fresh main menu through the transition screen; false while a main menu is still
     // starting up, or when the screens are not available (logged).
     virtual bool RestartMenu();
-    // Rebuilds the news panels and tells their observers.
+    // Rebuilds the news panels and tells their observers. Without the server time the panels
+    // cannot be placed in time: the rebuild then waits for the first frame that knows it.
     void UpdateEventsPanel();
     // The renewal period of the online mark, from the settings.
     float GetMarkOnlineTimerFromSettings() const;
@@ -438,6 +439,8 @@ protected:
     bool m_bUpdateGameStateOnChange = false;
     bool m_bCheckFriendOnline = false;
     bool m_bGameSettingsPending = false;
+    // A news panel rebuild was asked for before the server time was known.
+    bool m_bEventsPanelAwaitsServerTime = false;
     int m_iFriendListRefresh = kDefaultFriendListRefresh;
     std::string m_sOnlineStatus = "menu";
     int m_iServerSettingsPollInterval = 10;

@@ -119,6 +119,11 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
         BRManager::GetManager()->Update(frameTime);
         break;
     case EFrameHook::EventsPanel:
+        // Both rebuilds of a start (the first profile load, the pack's events) come before the
+        // server's time answers; the events the services then deliver are the same, so without
+        // this the panels would wait for the next change of the events.
+        if (m_bEventsPanelAwaitsServerTime && BRManager::IsServerTimeAvailable())
+            UpdateEventsPanel();
         if (m_pGamePointers && m_pGamePointers->m_pEventsPanelManager)
             m_pGamePointers->m_pEventsPanelManager->Process();
         break;

@@ -816,6 +816,7 @@ void CKesh5Game::UpdateEventsPanel()
 {
     BREventsPanelManager* panels = m_pGamePointers ? m_pGamePointers->m_pEventsPanelManager : nullptr;
     const bool serverTimeKnown = BRManager::IsServerTimeAvailable();
+    m_bEventsPanelAwaitsServerTime = !serverTimeKnown;
 
     // The live events' panels.
     if (panels && serverTimeKnown && CSpecialEvents::Get())

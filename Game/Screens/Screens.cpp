@@ -40,6 +40,8 @@
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
+#include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/Settings/SettingsScreen.h"
 #include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
@@ -288,6 +290,11 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CSharePopup(pointers);
     if (name == "CrossPromoPopup")
         return new CCrossPromoPopup(pointers);
+    // The news and one event's card.
+    if (name == "EventsPanelPopup")
+        return new CEventsPanelPopup(pointers);
+    if (name == "EventInfoPopup")
+        return new CEventInfoPopup(pointers);
     // The tutorials, the training screen and the weekly challenge.
     if (name == "TutorialOverlayScreen")
         return new CTutorialOverlayScreen(pointers);

@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
+#include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Settings/ReplaySettings.h"
@@ -74,13 +75,37 @@ protected:
         auto result = client.Get("/_double/public/requests");
         return result && result->status == 200 ? nlohmann::json::parse(result->body) : nlohmann::json::array();
     }
+    // The settings' requests; the news panels' images go to the same host.
+    nlohmann::json SettingsRequests()
+    {
+        nlohmann::json settings = nlohmann::json::array();
+        for (const nlohmann::json& request : PublicRequests())
+        {
+            if (request["path"].get<std::string>().rfind(kEventImages, 0) != 0)
+                settings.push_back(request);
+        }
+        return settings;
+    }
     std::vector<std::string> PublicPaths()
     {
         std::vector<std::string> paths;
-        for (const nlohmann::json& request : PublicRequests())
+        for (const nlohmann::json& request : SettingsRequests())
             paths.push_back(request["path"].get<std::string>());
         return paths;
     }
+    nlohmann::json EventImageRequests()
+    {
+        nlohmann::json images = nlohmann::json::array();
+        for (const nlohmann::json& request : PublicRequests())
+        {
+            if (request["path"].get<std::string>().rfind(kEventImages, 0) == 0)
+                images.push_back(request);
+        }
+        return images;
+    }
+    BREventsPanelManager& Panels() { return *game->GetGamePointers()->m_pEventsPanelManager; }
+
+    static constexpr const char* kEventImages = "/public/events/";
 
     CTempDir folder;
     CServicesDouble services;
@@ -129,11 +154,37 @@ TEST_F(DownloadedServerSettingsTest, RestartedGameTakesTheSettingsAgainFromItsCa
     ASSERT_TRUE(StepUntil([this] { Frame(0.016f); },
                           [this] { return game->m_iServerSettingsPollInterval == kPublishedRefreshTime; }));
     EXPECT_TRUE(BRSKUSettings::GetInstance()->HasCompleted());
-    const nlohmann::json requests = PublicRequests();
+    const nlohmann::json requests = SettingsRequests();
     ASSERT_EQ(requests.size(), 4u);
     for (size_t i = 2; i < 4; ++i)
     {
         EXPECT_EQ(requests[i]["path"], requests[i - 2]["path"]);
         EXPECT_TRUE(requests[i]["headers"].contains("If-None-Match")) << requests[i].dump();
     }
+}
+
+// The pack and the double carry the same events, and both early rebuilds of the news panels come
+// before the server's time is known: the welcome panel is built once the time arrives.
+TEST_F(DownloadedServerSettingsTest, TheWelcomePanelIsDownloadedOnceTheServerTimeIsKnownAndCachedForTheNextStart)
+{
+    Start();
+    ASSERT_TRUE(
+        StepUntil([this] { Frame(0.016f); }, [this] { return Panels().GetTextureAvailableForId("news_welcome"); }))
+        << "server time known: " << BRManager::IsServerTimeAvailable()
+        << ", panel built: " << Panels().GetPanelById("news_welcome").has_value();
+    EXPECT_EQ(Panels().GetTextureNameForId("news_welcome"), "news_HIGH");
+    const nlohmann::json first = EventImageRequests();
+    ASSERT_EQ(first.size(), 1u) << first.dump();
+    EXPECT_EQ(first[0]["path"], "/public/events/news_HIGH.png");
+    EXPECT_FALSE(first[0]["headers"].contains("If-None-Match"));
+
+    // A restart asks with the cached copy's tag; "not modified" leaves the copy on disk in use.
+    Start();
+    ASSERT_TRUE(
+        StepUntil([this] { Frame(0.016f); }, [this] { return Panels().GetTextureAvailableForId("news_welcome"); }));
+    EXPECT_EQ(Panels().GetTextureNameForId("news_welcome"), "news_HIGH");
+    const nlohmann::json both = EventImageRequests();
+    ASSERT_EQ(both.size(), 2u) << both.dump();
+    EXPECT_EQ(both[1]["path"], "/public/events/news_HIGH.png");
+    EXPECT_TRUE(both[1]["headers"].contains("If-None-Match")) << both[1].dump();
 }

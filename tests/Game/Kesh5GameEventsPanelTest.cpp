@@ -2,6 +2,7 @@
 // starter pack's own for a week from its first offer until it is bought.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,4 +137,33 @@ TEST_F(Kesh5GameEventsPanelTest, EventsWithABannerThatHaveNotEndedBecomePanels)
     CSpecialEvents::Get()->LoadSpecialEventList(nlohmann::json::array());
     game->UpdateEventsPanel();
     EXPECT_FALSE(Panels().HasPanelsAvailable());
+}
+
+TEST_F(Kesh5GameEventsPanelTest, ARebuildAskedForBeforeTheServerTimeHappensInTheFirstFrameThatKnowsIt)
+{
+    Start();
+    // The first frame applies the pack's settings, and their events, before any server time.
+    Frame(0.016f);
+    const nlohmann::json events = nlohmann::json::array(
+        {Event("running", kNowMs - 1000, kNowMs + 600'000, "http://127.0.0.1/running_{{RES}}.png")});
+    ASSERT_NE(CSpecialEvents::Get(), nullptr);
+    CSpecialEvents::Get()->LoadSpecialEventList(events);
+    game->UpdateEventsPanel();
+    Frame(0.016f);
+    EXPECT_FALSE(Panels().HasPanelsAvailable()) << "no server time yet";
+
+    BRManager::GetManager()->StoreServerTime(kNowMs);
+    CEventRecorder<CSKUFieldUpdatedEvent> fields(*game->m_pEventManager);
+    const auto rebuilds = [&fields]
+    {
+        return std::count_if(fields.seen.begin(), fields.seen.end(),
+                             [](const CSKUFieldUpdatedEvent& field) { return field.m_sField == "eventsPanel"; });
+    };
+    Frame(0.016f);
+    ASSERT_TRUE(Panels().GetPanelById("running").has_value());
+    EXPECT_EQ(rebuilds(), 1);
+
+    // Once built, later frames leave the panels alone.
+    Frame(0.016f);
+    EXPECT_EQ(rebuilds(), 1);
 }

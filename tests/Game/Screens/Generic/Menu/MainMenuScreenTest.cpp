@@ -475,7 +475,6 @@ TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle
         const char* button;
         const char* screen;
     } cases[] = {
-        {"EventsPanel", "EventsPanelPopup"},
         {"DailySpin", "DailySpinPopup"},
         {"Guilds", "GuildTOCScreen"},
     };
@@ -487,6 +486,14 @@ TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle
         menu->HandleButton(c.button, "");
         EXPECT_TRUE(log.HasLineContaining(std::string("No screen by name ") + c.screen)) << c.button;
         EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle) << c.button;
+    }
+    // The news is built: its button opens it over the menu.
+    {
+        CCaptureLog log;
+        menu->HandleButton("EventsPanel", "");
+        EXPECT_FALSE(log.HasLineContaining("No screen by name EventsPanelPopup"));
+        CBaseScreen* root = menu->GetParent() != nullptr ? menu->GetParent() : menu;
+        EXPECT_NE(root->GetScreenRecursive("EventsPanelPopup"), nullptr);
     }
     // A name no row knows does nothing.
     {

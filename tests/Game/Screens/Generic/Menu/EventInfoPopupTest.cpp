@@ -1,0 +1,196 @@
+// The event info popup over the shipped layouts: the card of each kind of event, its countdown and
+// end, the popup of an event that is not active, and the buttons' ways out.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
+#include "Game/VornixSpecialEvents.h"
+#include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+constexpr int64_t kInfoNowMs = 1'800'000'000'000;
+constexpr int64_t kTwoAndAHalfHoursMs = 9'000'000;
+
+class EventInfoPopupTest : public CardScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CardScreenFixture::SetUp();
+        clock.SetCalendarTime(kInfoNowMs / 1000);
+        SetServerTime(kInfoNowMs);
+        loc = std::make_unique<CLoc>(files.get());
+        bag->m_pLoc = loc.get();
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        bag->m_pLoc = nullptr;
+        loc.reset();
+        CardScreenFixture::TearDown();
+    }
+
+    // One running event of the type, ending the given milliseconds from now.
+    void LoadEvent(const std::string& id, const std::string& type, nlohmann::json metadata, int64_t endsInMs)
+    {
+        specialEvents.LoadSpecialEventList(nlohmann::json::array({{{"id", id},
+                                                                   {"type", type},
+                                                                   {"start", kInfoNowMs - 60'000},
+                                                                   {"end", kInfoNowMs + endsInMs},
+                                                                   {"rewards", nlohmann::json::array()},
+                                                                   {"metadata", std::move(metadata)}}}));
+    }
+
+    CEventInfoPopup* OpenInfo(const std::string& type, const std::string& id = std::string())
+    {
+        data.m_sEventType = type;
+        data.m_sEventId = id;
+        data.m_sBackgroundFile = "event_info_popup.json";
+        data.m_sTitle = "NEWS";
+        data.m_sMessage = "One<BR>Two";
+        return Open<CEventInfoPopup>("EventInfoPopup", &data);
+    }
+    void ShowFully(CEventInfoPopup* popup)
+    {
+        for (int i = 0; i < 10 && popup->GetSubState() != SUBSTATE_SHOWN; ++i)
+            Frame(popup, 0.1f);
+        ASSERT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+    }
+    static CBaseButton* FindButton(CEventInfoPopup* popup, const std::string& name)
+    {
+        for (CBaseButton* button : popup->GetButtons())
+        {
+            if (button->GetName() == name)
+                return button;
+        }
+        return nullptr;
+    }
+
+    CVornixSpecialEvents specialEvents;
+    std::unique_ptr<CLoc> loc;
+    SEventInfoPopupData data;
+};
+} // namespace
+
+TEST_F(EventInfoPopupTest, AMultiplierEventShowsItsMultiplierAndOffersTheStore)
+{
+    LoadEvent("triple", CVornixSpecialEvents::MULT_MEDALLIONS, {{"multiplier", 3}}, 3'600'000);
+    CEventInfoPopup* popup = OpenInfo(CVornixSpecialEvents::MULT_MEDALLIONS);
+    ASSERT_TRUE(popup->IsBuilt());
+    EXPECT_EQ(popup->GetMultiplierText(), "x3");
+    EXPECT_NE(FindButton(popup, "Later"), nullptr);
+    EXPECT_NE(FindButton(popup, "GoToStore"), nullptr);
+    EXPECT_TRUE(profile.HasSeenEvent("triple"));
+}
+
+TEST_F(EventInfoPopupTest, AnOfferCountsDownInTwoUnitsAndStaysOpenAtItsEndWithLastChance)
+{
+    LoadEvent("sale", CVornixSpecialEvents::IAP_SALE, nlohmann::json::object(), kTwoAndAHalfHoursMs);
+    CEventInfoPopup* popup = OpenInfo(CVornixSpecialEvents::IAP_SALE);
+    ASSERT_TRUE(popup->IsBuilt());
+    EXPECT_TRUE(popup->GetMultiplierText().empty());
+    ShowFully(popup);
+
+    const std::string span = loc->GetDurationDisplayFull(static_cast<int>(kTwoAndAHalfHoursMs / 1000) - 1, true, 2);
+    EXPECT_NE(span.find(' '), std::string::npos) << "two units: " << span;
+    const std::string text = popup->GetCountdownText();
+    EXPECT_EQ(text.rfind("Limited Time Offer : ", 0), 0u) << text;
+    EXPECT_TRUE(text == "Limited Time Offer : " + span ||
+                text == "Limited Time Offer : " + loc->GetDurationDisplayFull(9000, true, 2))
+        << text;
+
+    clock.Advance(static_cast<double>(kTwoAndAHalfHoursMs / 1000));
+    Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetCountdownText(), "LAST CHANCE!");
+    Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+}
+
+TEST_F(EventInfoPopupTest, ALimitedTimeRoomShowsEventEndsAndClosesAtItsEnd)
+{
+    LoadEvent("room", CVornixSpecialEvents::LIMITED_TIME_ROOM, {{"roomID", "Arena_Event"}}, 90'000);
+    CEventInfoPopup* popup = OpenInfo(CVornixSpecialEvents::LIMITED_TIME_ROOM);
+    ASSERT_TRUE(popup->IsBuilt());
+    EXPECT_EQ(popup->GetRoomId(), "Arena_Event");
+    EXPECT_NE(FindButton(popup, "EnterBattle"), nullptr);
+    ShowFully(popup);
+    EXPECT_EQ(popup->GetCountdownText().rfind("Event Ends : ", 0), 0u) << popup->GetCountdownText();
+
+    clock.Advance(90.0);
+    Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetCountdownText(), "LAST CHANCE!");
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(EventInfoPopupTest, AnInactiveEventBuildsNothingAndThePopupLeaves)
+{
+    struct SCase
+    {
+        const char* what;
+        int64_t endsInMs;
+        const char* id;
+    };
+    const SCase cases[] = {
+        {"ended", -1000, ""},
+        {"another id", 3'600'000, "someone_else"},
+    };
+    for (const SCase& c : cases)
+    {
+        LoadEvent("offer", CVornixSpecialEvents::IAP_SALE, nlohmann::json::object(), c.endsInMs);
+        CCaptureLog log;
+        CEventInfoPopup* popup = OpenInfo(CVornixSpecialEvents::IAP_SALE, c.id);
+        EXPECT_FALSE(popup->IsBuilt()) << c.what;
+        EXPECT_TRUE(popup->IsCloseRequested()) << c.what;
+        EXPECT_EQ(popup->GetRoot(), nullptr) << c.what << ": nothing built";
+        EXPECT_TRUE(popup->GetButtons().empty()) << c.what;
+        EXPECT_TRUE(log.HasLineContaining("EventInfoPopup tried to show, but the event is not active!!")) << c.what;
+        EXPECT_FALSE(profile.HasSeenEvent("offer")) << c.what;
+        // Its frames do none of the base's work; it only leaves.
+        Frame(popup, 0.1f);
+        EXPECT_EQ(popup->GetState(), SCREEN_UNLOAD_REQUESTED) << c.what;
+        EXPECT_EQ(popup->GetSubState(), SUBSTATE_IDLE) << c.what;
+        menu->Unload(popup);
+    }
+}
+
+TEST_F(EventInfoPopupTest, EnterBattleForARoomTheListDoesNotKnowClosesAndTouchesNothing)
+{
+    bag->m_pRoomDataList = new CRoomDataList();
+    LoadEvent("room", CVornixSpecialEvents::LIMITED_TIME_ROOM, {{"roomID", "NoSuchRoom"}}, 3'600'000);
+    CEventInfoPopup* popup = OpenInfo(CVornixSpecialEvents::LIMITED_TIME_ROOM);
+    ShowFully(popup);
+    CBaseButton* enter = FindButton(popup, "EnterBattle");
+    ASSERT_NE(enter, nullptr);
+    const size_t screensBefore = menu->GetChildren().size();
+    CCaptureLog log;
+    SButtonCB cb;
+    popup->ButtonPressed(enter, cb);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+    EXPECT_EQ(menu->GetChildren().size(), screensBefore);
+    EXPECT_TRUE(log.HasLineContaining("'NoSuchRoom' is not in the room list"));
+}
+
+TEST_F(EventInfoPopupTest, AnyOtherKindHasOneOkButtonThatCloses)
+{
+    LoadEvent("info", CVornixSpecialEvents::INFO, nlohmann::json::object(), 3'600'000);
+    CEventInfoPopup* popup = OpenInfo(CVornixSpecialEvents::INFO, "info");
+    ASSERT_TRUE(popup->IsBuilt());
+    EXPECT_TRUE(popup->GetCountdownText().empty());
+    ASSERT_EQ(popup->GetButtons().size(), 1u);
+    CBaseButton* ok = FindButton(popup, "OK");
+    ASSERT_NE(ok, nullptr);
+    ShowFully(popup);
+    SButtonCB cb;
+    popup->ButtonPressed(ok, cb);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
