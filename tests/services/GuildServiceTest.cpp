@@ -261,7 +261,7 @@ protected:
     {
         const nlohmann::json document = {{"settings", {{"guildSettings", {{"MaxMembers", 3}, {"MaxApplicants", 1}}}}}};
         settingsFolder.WriteFile("settings.json", document.dump());
-        return {"--server-settings", settingsFolder / "settings.json"};
+        return {"--app-id", "2", "--server-settings", settingsFolder / "settings.json"};
     }
 
     CTempDir settingsFolder;

@@ -286,6 +286,8 @@ void CGuildWarChestScreen::BuildPrizeColumn(const NGuild::SWarChestTier& tier, C
                 cycler->SetY(h);
                 column->AddChild(cycler);
             }
+            // Under the popper first: its wrapper takes the display's place there.
+            cycler->AddChild(display);
             cycler->AddItem(display);
         }
         h += display->GetH();
