@@ -54,9 +54,7 @@ protected:
 };
 } // namespace
 
-// Not yet run: the branch it came on had no time left to build the window tests. Enable it once
-// it has passed in a window.
-TEST_F(ClanRewardWindowTest, DISABLED_TheWonChestOpensOntoItsPrizesAndIsCollectedOnce)
+TEST_F(ClanRewardWindowTest, TheWonChestOpensOntoItsPrizesAndIsCollectedOnce)
 {
     ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
     ASSERT_EQ(NGuild::SSettings::WarChestTiers.size(), 3u) << "the shipped settings' three chests";
