@@ -101,7 +101,7 @@ void CGuildOptionsScreen::Init(IScreenData* data)
     // 3. The panel; 4. the banner.
     CCompoundSprite* panel =
         CardPopupParts::Layout(p, kOptionsClansFolder, "options_panel.json", m_pRoot.get(), CVec2(0.0f, -10.0f));
-    GuildScreenParts::TitleBanner(p, panel, -panel->GetH() / 2.0f, "OPTIONS");
+    m_Banner = GuildScreenParts::TitleBanner(p, panel, -panel->GetH() / 2.0f, "OPTIONS");
 
     // 5. The side menu.
     m_pSideMenu = OptionsGroup(p, POPPED_IN, m_pRoot.get());
@@ -259,6 +259,7 @@ void CGuildOptionsScreen::Uninit()
     m_StatusButtons.clear();
     m_StatusHighlights.clear();
     m_pPendingButton = nullptr;
+    m_Banner = GuildScreenParts::SBanner();
 }
 
 // --- Per frame ---
@@ -268,6 +269,7 @@ void CGuildOptionsScreen::Process(const SGameTime& time)
     CPopupScreenBase::Process(time);
     if (m_pRoot != nullptr)
         m_pRoot->Process_r(time);
+    GuildScreenParts::FitBanner(m_Banner);
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button);
 }

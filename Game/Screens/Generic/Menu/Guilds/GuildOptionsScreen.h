@@ -9,6 +9,7 @@
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CBaseButton;
@@ -82,6 +83,7 @@ private:
     void SetSideButtonsDisabled(bool disabled);
 
     CBaseButton* m_pPendingButton = nullptr;
+    GuildScreenParts::SBanner m_Banner;
     std::map<int32_t, CBasePositionableObject*> m_StatusHighlights;
     std::map<int32_t, CBaseButton*> m_StatusButtons;
     std::vector<CBaseButton*> m_vSideButtons;

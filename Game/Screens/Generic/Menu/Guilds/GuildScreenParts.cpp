@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 
+#include <cmath>
+
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -42,21 +44,34 @@ CSpriteChangeButton* LabelledButton(CGameSystemPointers* pointers, IButtonDelega
     return button;
 }
 
-void TitleBanner(CGameSystemPointers* pointers, CBasePositionableObject* parent, float y, const std::string& title)
+SBanner TitleBanner(CGameSystemPointers* pointers, CBasePositionableObject* parent, float y, const std::string& title)
 {
+    SBanner banner;
     if (parent == nullptr)
-        return;
-    CTextObject* text = CardPopupParts::Text(pointers, kBannerFont, title, nullptr, CVec2(0.0f, y - 5.0f));
-    CSprite* mid = CardPopupParts::Sprite(pointers, "clans_sheet", "clans_top_banner_mid", parent, CVec2(0.0f, y));
-    const float width = text->GetW() + 20.0f;
-    mid->SetScaleX(width / (mid->GetW() > 0.0f ? mid->GetW() : 1.0f));
-    CSprite* left = CardPopupParts::Sprite(pointers, "clans_sheet", "clans_top_banner_end", parent);
-    left->SetXY(-width / 2.0f - left->GetW() / 2.0f, y);
-    CSprite* right = CardPopupParts::Sprite(pointers, "clans_sheet", "clans_top_banner_end", parent);
-    right->SetXY(width / 2.0f + right->GetW() / 2.0f, y);
-    right->SetScaleX(-1.0f);
+        return banner;
+    banner.mid = CardPopupParts::Sprite(pointers, "clans_sheet", "clans_top_banner_mid", parent, CVec2(0.0f, y));
+    banner.left = CardPopupParts::Sprite(pointers, "clans_sheet", "clans_top_banner_end", parent, CVec2(0.0f, y));
+    banner.right = CardPopupParts::Sprite(pointers, "clans_sheet", "clans_top_banner_end", parent, CVec2(0.0f, y));
+    banner.right->SetScaleX(-1.0f);
     // The title goes on last, over the banner.
-    parent->AddChild(text);
+    banner.title = CardPopupParts::Text(pointers, kBannerFont, title, parent, CVec2(0.0f, y - 5.0f));
+    FitBanner(banner);
+    return banner;
+}
+
+void FitBanner(const SBanner& banner)
+{
+    if (banner.mid == nullptr || banner.title == nullptr)
+        return;
+    // The title's width is known only once its font has loaded.
+    const float width = banner.title->GetW() + 20.0f;
+    // The middle's own width, whatever scale an earlier fit gave it.
+    const float scale = banner.mid->GetScale().x;
+    const float own = scale != 0.0f ? banner.mid->GetW() / scale : 0.0f;
+    banner.mid->SetScaleX(width / (own > 0.0f ? own : 1.0f));
+    banner.left->SetX(-width / 2.0f - banner.left->GetW() / 2.0f);
+    // The right end is mirrored, so its scaled width is negative.
+    banner.right->SetX(width / 2.0f + std::fabs(banner.right->GetW()) / 2.0f);
 }
 
 std::string KeyOfName(const std::string& name)

@@ -7,6 +7,7 @@
 
 class CBasePositionableObject;
 class CGameSystemPointers;
+class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
 class IButtonDelegate;
@@ -34,8 +35,17 @@ struct SButtonFrames
 CSpriteChangeButton* LabelledButton(CGameSystemPointers* pointers, IButtonDelegate* delegate, const std::string& name,
                                     const SButtonFrames& frames, const std::string& label, float labelY,
                                     CBasePositionableObject* parent, CVec2 position, CTextObject** labelOut = nullptr);
-// The clan banner (two ends and a middle stretched to the title) with the title, centred at y.
-void TitleBanner(CGameSystemPointers* pointers, CBasePositionableObject* parent, float y, const std::string& title);
+// The clan banner: two ends and a middle stretched to the title, with the title over them.
+struct SBanner
+{
+    CSprite* left = nullptr;
+    CSprite* mid = nullptr;
+    CSprite* right = nullptr;
+    CTextObject* title = nullptr;
+};
+// The banner centred at y; fitted to the title now and again by FitBanner once its font is loaded.
+SBanner TitleBanner(CGameSystemPointers* pointers, CBasePositionableObject* parent, float y, const std::string& title);
+void FitBanner(const SBanner& banner);
 // The part of a button name after its first underscore; empty when there is none.
 std::string KeyOfName(const std::string& name);
 // "RANK:level", as the member-change analytics writes a level.

@@ -136,7 +136,7 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
     // 2. The panel; 3. the banner.
     m_pPanel =
         CardPopupParts::Layout(p, "Assets/JSON/UILayout/Weekly Roundup/", "chest_roundup_panel.json", m_pRoot.get());
-    GuildScreenParts::TitleBanner(p, m_pRoot.get(), -m_pPanel->GetH() / 2.0f + 10.0f, "CLAN REWARDS!");
+    m_Banner = GuildScreenParts::TitleBanner(p, m_pRoot.get(), -m_pPanel->GetH() / 2.0f + 10.0f, "CLAN REWARDS!");
 
     // 4. The chest group.
     m_pChestGroup = RewardGroup(p, POPPED_IN, 1.0f, m_pRoot.get());
@@ -332,6 +332,7 @@ void CGuildWarChestRewardScreen::Uninit()
     m_pChest = m_pPanel = nullptr;
     m_pCategoryList = nullptr;
     m_pPendingButton = nullptr;
+    m_Banner = GuildScreenParts::SBanner();
 }
 
 // --- Per frame ---
@@ -341,6 +342,7 @@ void CGuildWarChestRewardScreen::Process(const SGameTime& time)
     CPopupScreenBase::Process(time);
     if (m_pRoot != nullptr)
         m_pRoot->Process_r(time);
+    GuildScreenParts::FitBanner(m_Banner);
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button);
 }

@@ -5,6 +5,7 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CCompoundSprite;
@@ -66,6 +67,7 @@ private:
     float MultiplierFor(const SPrizeInfo& prize) const;
 
     CBaseButton* m_pPendingButton = nullptr;
+    GuildScreenParts::SBanner m_Banner;
     CExplodedPoppingObject* m_pChestGroup = nullptr;
     CExplodedPoppingObject* m_pPrizeGroup = nullptr;
     CExplodedPoppingObject* m_pSkinInfoGroup = nullptr;
