@@ -21,7 +21,11 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildCreateScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildManagementScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/Account/BRLoginInputBlockingScreen.h"
@@ -416,6 +420,14 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CGuildCreateScreen(pointers);
     if (name == "GuildSymbolCreatorScreen")
         return new CGuildSymbolCreatorScreen(pointers);
+    if (name == "GuildManagementScreen")
+        return new CGuildManagementScreen(pointers);
+    if (name == "GuildOptionsScreen")
+        return new CGuildOptionsScreen(pointers);
+    if (name == "GuildWarChestScreen")
+        return new CGuildWarChestScreen(pointers);
+    if (name == "GuildWarChestRewardScreen")
+        return new CGuildWarChestRewardScreen(pointers);
     return nullptr;
 }
 } // namespace

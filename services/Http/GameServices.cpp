@@ -126,6 +126,15 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
     const bool priced =
         guilds.is_object() && guilds.contains("CostToCreateGuild") && guilds["CostToCreateGuild"].is_number_integer();
     m_pGuild->SetCreationPrice(priced ? guilds["CostToCreateGuild"].get<int64_t>() : 0);
+    // The limits the game reads from the same block; its defaults when absent.
+    const auto limit = [&](const char* key)
+    {
+        return guilds.is_object() && guilds.contains(key) && guilds[key].is_number_integer()
+                   ? guilds[key].get<int64_t>()
+                   : 0;
+    };
+    m_pGuild->SetMemberLimit(limit("MaxMembers"));
+    m_pGuild->SetApplicantLimit(limit("MaxApplicants"));
 }
 
 void CGameServices::SetApplicationID(int appID)

@@ -334,6 +334,8 @@ SUserReply CGuildService::Create(const nlohmann::json& request, const std::strin
         !ServiceReply::ReadText(request, "tagline", tagline) || tagline.size() > kMaxTaglineLength ||
         !ServiceReply::ReadInteger(request, "maximumMembers", maximum) || maximum < 1 || maximum > 500)
         return ServiceReply::BadRequest("A clan needs a name, a status, a tagline and 1 to 500 members");
+    // No clan holds more than the published limit, whatever it asked for.
+    maximum = std::min(maximum, m_memberLimit.load());
     // Whether this player may found this clan, before anything is paid.
     const auto refusedLocked = [&]() -> std::optional<SUserReply>
     {
@@ -414,6 +416,7 @@ SUserReply CGuildService::Update(const nlohmann::json& request, const std::strin
         !ServiceReply::ReadText(request, "tagline", tagline) || tagline.size() > kMaxTaglineLength ||
         !ServiceReply::ReadInteger(request, "maximumMembers", maximum) || maximum < 1 || maximum > 500)
         return ServiceReply::BadRequest("An update needs a name, a status, a tagline and 1 to 500 members");
+    maximum = std::min(maximum, m_memberLimit.load());
     std::lock_guard<std::mutex> lock(m_mutex);
     SUserReply refusal;
     SGuild* guild = FindLocked(request, refusal);
@@ -506,6 +509,14 @@ SUserReply CGuildService::Join(const nlohmann::json& request, const std::string&
     if (CountMembers(*guild) >= guild->maximumMembers)
         return GuildRefusal("ERR_GUILD_FULL", "The clan is full");
     const bool open = guild->status == "OPEN";
+    if (!open)
+    {
+        int64_t waiting = 0;
+        for (const auto& [id, level] : guild->members)
+            waiting += HasBits(level, kPending) ? 1 : 0;
+        if (waiting >= m_applicantLimit.load())
+            return GuildRefusal("ERR_GUILD_FULL", "The clan has as many applicants as it takes");
+    }
     guild->members[caller] = open ? kMember : kPending;
     // The level the player now holds: a member of an open clan, an applicant of the others.
     return ServiceReply::Ok({{"joinStatus", open ? static_cast<uint64_t>(kMember) : static_cast<uint64_t>(kPending)}});
@@ -651,13 +662,11 @@ SUserReply CGuildService::ChangePermissions(const nlohmann::json& request, const
     auto targetEntry = guild->members.find(target);
     if (callerEntry == guild->members.end() || targetEntry == guild->members.end())
         return GuildRefusal("ERR_GUILD_NOT_A_MEMBER", "Both players must be in the clan");
-    // Promoting grants only bits the caller holds; demoting never touches the owner or oneself.
+    // Only the ranks' own steps, within the caller's rights; the owner's level never changes here.
     const uint64_t value = static_cast<uint64_t>(bits);
-    const bool allowed = add ? HasBits(callerEntry->second, kPromote) && HasBits(callerEntry->second, value)
-                             : HasBits(callerEntry->second, kDemote) && targetEntry->second < callerEntry->second;
-    if (!allowed || target == caller || target == guild->owner || HasBits(targetEntry->second, kPending))
+    if (target == guild->owner || !PermissionChangeAllowed(callerEntry->second, targetEntry->second, value, add))
         return GuildDenied();
-    targetEntry->second = add ? (targetEntry->second | value) : ((targetEntry->second & ~value) | kMember);
+    targetEntry->second = add ? (targetEntry->second | value) : (targetEntry->second & ~value);
     return ServiceReply::Ok({{"success", true}, {"newPermission", targetEntry->second}});
 }
 
@@ -758,6 +767,27 @@ std::string CGuildService::GuildOfLocked(const std::string& brapiID) const
         if (guild.members.count(brapiID))
             return id;
     return std::string();
+}
+
+bool CGuildService::PermissionChangeAllowed(uint64_t caller, uint64_t target, uint64_t bits, bool add)
+{
+    if (add)
+    {
+        const uint64_t level = target | bits;
+        if (target == kMember && level == kOfficer)
+            return HasBits(caller, kPromote);
+        if (target == kOfficer && level == kCoLeaderLevel)
+            return HasBits(caller, kPromote) && HasBits(caller, kCoLeaderLevel);
+        return false;
+    }
+    if (!HasBits(target, bits))
+        return false;
+    const uint64_t level = target & ~bits;
+    if (target == kOfficer && level == kMember)
+        return HasBits(caller, kDemote);
+    if (target == kCoLeaderLevel && level == kOfficer)
+        return HasBits(caller, kDemote) && HasBits(caller, kLeader);
+    return false;
 }
 
 bool CGuildService::DecideLocked(SGuild& guild, const std::string& brapiID, bool accept)

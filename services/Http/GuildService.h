@@ -53,10 +53,19 @@ public:
 
     // The longest tagline taken.
     static constexpr size_t kMaxTaglineLength = 2048;
+    static constexpr int64_t kDefaultMemberLimit = 40;
+    static constexpr int64_t kDefaultApplicantLimit = 50;
 
     CGuildService(CUserStore& users, CServiceDatabase& database, CBankService& bank);
     // The price of founding a clan, in medallions; 0 founds for free.
     void SetCreationPrice(int64_t medallions) { m_creationPrice = medallions < 0 ? 0 : medallions; }
+    // The most players a clan may hold, and the most applicants waiting at once (the published
+    // "MaxMembers" and "MaxApplicants"); the game's own defaults until set.
+    void SetMemberLimit(int64_t members) { m_memberLimit = members < 1 ? kDefaultMemberLimit : members; }
+    void SetApplicantLimit(int64_t applicants)
+    {
+        m_applicantLimit = applicants < 1 ? kDefaultApplicantLimit : applicants;
+    }
     // Where the clans' public files are written: (path, body), an empty body removes the file.
     void SetFilePublisher(std::function<void(const std::string& path, const std::string& body)> publisher);
     void SetApplicationID(int appID) { m_appID = appID; }
@@ -102,6 +111,11 @@ private:
     SGuild* FindLocked(const nlohmann::json& request, SUserReply& refusal);
     // The clan the user belongs to (pending included); empty when none.
     std::string GuildOfLocked(const std::string& brapiID) const;
+    // Whether a level change is one of the ranks' steps the caller may make: an officer or above
+    // makes a member an officer, a co-leader or above makes an officer a co-leader; an officer or
+    // above takes an officer back to member, and only the leader takes a co-leader back to
+    // officer. Hand-overs go through UpdateOwner.
+    static bool PermissionChangeAllowed(uint64_t caller, uint64_t target, uint64_t bits, bool add);
     // Accepts or refuses one applicant; false when the id names no applicant.
     bool DecideLocked(SGuild& guild, const std::string& brapiID, bool accept);
     // Writes the clans changed since the last write, in one transaction, and their public files;
@@ -113,6 +127,8 @@ private:
     CServiceDatabase& m_database;
     CBankService& m_bank;
     std::atomic<int64_t> m_creationPrice{0};
+    std::atomic<int64_t> m_memberLimit{kDefaultMemberLimit};
+    std::atomic<int64_t> m_applicantLimit{kDefaultApplicantLimit};
     std::atomic<int> m_appID{1};
     std::function<void(const std::string&, const std::string&)> m_publisher; // set before serving
     std::mutex m_mutex;                                                      // guards the clans

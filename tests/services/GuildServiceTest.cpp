@@ -4,6 +4,7 @@
 #include "ModuleServices.h"
 #include "Http/GuildService.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/TempDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -200,4 +201,99 @@ TEST(GuildSearchQueryTest, TheGamesQueryTextPicksClansByStatusWordsFullnessAndId
         EXPECT_EQ(CGuildService::QueryMatches(c.query, keepers), c.keepersMatch) << c.query;
         EXPECT_EQ(CGuildService::QueryMatches(c.query, full), c.fullMatch) << c.query;
     }
+}
+
+TEST_F(GuildServiceTest, OnlyTheRanksOwnStepsChangeALevelAndOnlyWithinTheCallersRights)
+{
+    const std::string id = MakeClan();
+    const SDoublePlayer dan = MakePlayer("Dan");
+    PlayAs(dan);
+    ASSERT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 8u);
+
+    // Each step in turn: who asks, about whom, the bits, add or take away, and the target's level after.
+    struct SStep
+    {
+        const SDoublePlayer* caller;
+        const SDoublePlayer* target;
+        uint64_t bits;
+        bool add;
+        bool allowed;
+        uint64_t after;
+    };
+    const SStep steps[] = {
+        {&bob, &cat, 440, true, false, 8},    // a member promotes nobody
+        {&ann, &bob, 440, true, true, 440},   // the leader makes an officer
+        {&bob, &cat, 440, true, true, 440},   // an officer makes an officer
+        {&bob, &cat, 952, true, false, 440},  // but no co-leader
+        {&ann, &cat, 952, true, true, 952},   // the leader does
+        {&ann, &dan, 952, true, false, 8},    // a member skips no rank
+        {&ann, &cat, 64, true, false, 952},   // the leader's own bit is handed over, never granted
+        {&bob, &cat, 512, false, false, 952}, // an officer does not demote a co-leader
+        {&cat, &bob, 432, false, true, 8},    // a co-leader demotes an officer
+        {&ann, &cat, 512, false, true, 440},  // the leader demotes a co-leader
+        {&cat, &cat, 432, false, true, 8},    // an officer may step down
+        {&cat, &ann, 64, false, false, 1016}, // nobody demotes the leader
+        {&ann, &dan, 8, false, false, 8},     // taking a member's own bit is no step
+    };
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(step.caller->brapiID + " -> " + step.target->brapiID + " bits " + std::to_string(step.bits));
+        PlayAs(*step.caller);
+        BRMessageGuildMembersPermissions message{id, step.target->brapiID, step.bits};
+        auto outcome =
+            step.add ? Run(&BRModuleGuild::AddPermissions, message) : Run(&BRModuleGuild::RemovePermissions, message);
+        EXPECT_EQ(!outcome.error.has_value(), step.allowed);
+        if (!step.allowed && outcome.error.has_value())
+        {
+            EXPECT_EQ(outcome.error->m_sTypeText, "ERR_GUILD_PERMISSION_DENIED");
+        }
+        EXPECT_EQ(PermissionsOf(id, step.target->brapiID), step.after);
+    }
+}
+
+namespace
+{
+// The double publishing small clan limits: three players a clan, one applicant waiting at a time.
+class GuildLimitServiceTest : public GuildServiceTest
+{
+protected:
+    std::vector<std::string> DoubleArguments() override
+    {
+        const nlohmann::json document = {{"settings", {{"guildSettings", {{"MaxMembers", 3}, {"MaxApplicants", 1}}}}}};
+        settingsFolder.WriteFile("settings.json", document.dump());
+        return {"--app-id", "2", "--server-settings", settingsFolder / "settings.json"};
+    }
+
+    CTempDir settingsFolder;
+};
+} // namespace
+
+TEST_F(GuildLimitServiceTest, TheDoubleHoldsClansToThePublishedMemberAndApplicantLimits)
+{
+    // Asked for ten places, the clan gets the three published.
+    PlayAs(ann);
+    auto made = Run(&BRModuleGuild::Create, BRMessageGuildCreate{"Small", "FILTERED", 10, "{}"});
+    ASSERT_FALSE(made.error.has_value());
+    const std::string id = made.response.guild.guildID;
+    EXPECT_EQ(made.response.guild.maximumMembers, 3u);
+
+    // One applicant waits; a second is turned away until the first is answered.
+    PlayAs(bob);
+    EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 4u);
+    PlayAs(cat);
+    auto refused = Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id});
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.error->m_sTypeText, "ERR_GUILD_FULL");
+    EXPECT_EQ(PermissionsOf(id, cat.brapiID), 0u);
+    PlayAs(ann);
+    ASSERT_FALSE(
+        Run(&BRModuleGuild::AcceptMember, BRMessageGuildMembersAccept{id, bob.brapiID, true}).error.has_value());
+    PlayAs(cat);
+    EXPECT_EQ(Run(&BRModuleGuild::Join, BRMessageGuildMembersJoin{id}).response.joinStatus, 4u);
+
+    // An update cannot raise the limit either.
+    PlayAs(ann);
+    auto updated = Run(&BRModuleGuild::Update, BRMessageGuildUpdate{id, "Small", "FILTERED", 50, "{}"});
+    ASSERT_FALSE(updated.error.has_value());
+    EXPECT_EQ(updated.response.guild.maximumMembers, 3u);
 }

@@ -27,6 +27,7 @@
 #include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
 #include "Game/Objects/Leaderboards/LeaderboardUpdate.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -240,8 +241,10 @@ void CMainMenuScreen::ProcessRewardResults()
         const int32_t level = chest.sTier.iLevel;
         if (m_eWarChestError == NGuild::EError::ERR_GUILD_NO_ERROR && level >= 0)
         {
-            // The war chest's own popup does not exist yet: the chest is logged and left to it.
-            LOG_ERROR("Game/Screens/Generic/Menu/MainMenuScreen: no war-chest reward screen for level %d", level);
+            // The popup grants the chest and marks it processed when collected.
+            CEventManager::SendEvent(m_pEventManager,
+                                     new COpenMenuPopupEvent("GuildWarChestRewardScreen", -10,
+                                                             new SGuildWarChestRewardScreenData(chest), false, true));
         }
         else
         {

@@ -1,0 +1,490 @@
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Objects/TickerTextObject.h"
+#include "Framework/NewFramework/Utilities/ProfanityFilter.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Factories/PrizeDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/LeaderboardInfo.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Game/Objects/UI/CyclingPopper.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/ProgressBar.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestMath.h"
+
+namespace
+{
+constexpr const char* kChestsFolder = "Assets/JSON/UILayout/Clan Chests/";
+constexpr const char* kChestClansFolder = "Assets/JSON/UILayout/Clans/";
+constexpr const char* kChestGreyFont = "vudadure_30_grey_stroke";
+constexpr const char* kChestYellowFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kChestBlackFont = "vudadure_30_black_stroke";
+
+CPoppingObject* HiddenPopper(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 position = CVec2())
+{
+    auto* node = new CPoppingObject(pointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, 0.2f);
+    node->SetXY(position);
+    if (parent != nullptr)
+        parent->AddChild(node);
+    return node;
+}
+
+CValueDisplay* ChestValue(CGameSystemPointers* pointers, const char* font, long long value, int type,
+                          CBasePositionableObject* parent, CVec2 position)
+{
+    CFontManager* fonts = pointers ? pointers->m_pFontManager : nullptr;
+    auto* display =
+        new CValueDisplay(value, fonts ? fonts->GetFont(font) : nullptr, pointers, SPRITE_ALIGNMENT_CENTRE,
+                          SPRITE_ALIGNMENT_CENTRE, static_cast<CValueDisplay::eValueDisplayType>(type), "", "", false);
+    display->SetXY(position);
+    if (parent != nullptr)
+        parent->AddChild(display);
+    return display;
+}
+
+// The assertion of a prize kind that cannot be shown.
+void AssertUnshownPrize(uint32_t type)
+{
+    switch (type)
+    {
+    case PrizeType::Uninitialised:
+        BR_ASSERT(false, "Attempt to create display for Uninitialised prize type");
+        break;
+    case PrizeType::ArenaEntry:
+    case PrizeType::OneUseTower:
+    case PrizeType::ClubAccess:
+    case PrizeType::Spins:
+    case PrizeType::DecalUnlock:
+    case PrizeType::CardUnlock:
+    case PrizeType::TowerUnlock:
+    {
+        CPrizeDataList names;
+        BR_ASSERT(false, ("UNSUPPORTED PRIZE TYPE: " + names.FlagToString(0, type)).c_str());
+        break;
+    }
+    default:
+        BR_ASSERT(false, "UNSUPPORTED PRIZE TYPE");
+        break;
+    }
+}
+} // namespace
+
+CGuildWarChestScreen::CGuildWarChestScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("GuildWarChestScreen", pointers)
+{
+}
+
+CGuildWarChestScreen::~CGuildWarChestScreen()
+{
+    if (m_pRoot != nullptr)
+        m_pRoot->DeleteChildren();
+}
+
+// --- Building ---
+
+void CGuildWarChestScreen::Init(IScreenData* data)
+{
+    // 1. The base, fonts and sheets.
+    CQuibsBaseScreen::Init(data);
+    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    if (subData == nullptr || subData->pGuildInfo == nullptr)
+    {
+        BR_ASSERT(false, "CGuildWarChestScreen - no screen data provided");
+        return;
+    }
+    CGenericInfoSubScreen::Init(data);
+    for (const char* font : {kChestBlackFont, "vudadure_20", kChestYellowFont, kChestGreyFont})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    for (const char* texture : {"chests", "clans_sheet", "clan_symbol", "profile_edges"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
+    m_pGuildInfo = subData->pGuildInfo;
+    m_pHubRoot = subData->pRootNode;
+    m_pFirstPanel = subData->pPlayerBox;
+    m_pSecondPanel = subData->pStripInset;
+    m_vOverlayObjects = subData->vOverlayObjects;
+    vObjects = subData->vOverlayObjects;
+    CGameSystemPointers* p = m_pGamePointers;
+
+    // 2. The root and the main group.
+    m_pRoot = std::make_unique<CBasePositionableObject>();
+    m_pMainGroup = new CExplodedPoppingObject(p, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT,
+                                              TRANSITION_BACK_OUT, TRANSITION_LINEAR, 0.2f);
+    m_pRoot->AddChild(m_pMainGroup);
+
+    // 3. The record's chest, the reached tier and the next one.
+    const NGuild::SWarChestInfo chest = m_pGuildInfo->sWarChestInfo;
+    const NGuild::SWarChestTier& reached = chest.sTier;
+    const NGuild::SWarChestTier next = NGuild::SSettings::GetNextTier(chest.iClanKeys);
+
+    // 4. The keys bar.
+    CSprite* empty = CardPopupParts::Sprite(p, "clans_sheet", "clans_keys_bar_empty", nullptr);
+    CSprite* full = CardPopupParts::Sprite(p, "clans_sheet", "clans_keys_bar_full", nullptr);
+    const CVec2 barSize = empty->GetWH();
+    m_pKeysBar = new CProgressBar(barSize, empty, PROGRESS_BAR_CLIPPED, full, PROGRESS_BAR_HORIZONTAL);
+    // Each item is placed after it joins the group, whose wrapper stays at the origin.
+    m_pMainGroup->AddChild(m_pKeysBar);
+    m_pMainGroup->AddItem(m_pKeysBar);
+    const auto rect = mScreenPoints.find(10);
+    if (rect != mScreenPoints.end())
+        m_pKeysBar->SetXY(rect->second.x + 20.0f, rect->second.y + rect->second.height / 2.0f);
+    m_pKeysBar->SetProgress(GuildWarChestMath::KeysProgress(chest.iClanKeys, reached, next), true);
+
+    // 5. The tier numbers and thresholds at the bar's ends; a missing tier shows 0 and 0.
+    const float bar = barSize.y + 10.0f;
+    const auto ends = [&](const NGuild::SWarChestTier& tier, float y)
+    {
+        const bool real = tier.iLevel >= 0;
+        ChestValue(p, kChestGreyFont, real ? tier.iLevel + 1 : 0, 12, m_pKeysBar, CVec2(0.0f, y));
+        ChestValue(p, kChestGreyFont, real ? tier.iKeys : 0, 11, m_pKeysBar, CVec2(20.0f - barSize.x, y));
+    };
+    ends(reached, bar);
+    ends(next, -bar);
+
+    // 6. The chests, the reached one glowing and the higher ones locked.
+    m_pChestArea = new CBasePositionableObject();
+    m_pMainGroup->AddChild(m_pChestArea);
+    m_pMainGroup->AddItem(m_pChestArea);
+    for (const NGuild::SWarChestTier& tier : NGuild::SSettings::WarChestTiers)
+    {
+        CPoppingObject* node = HiddenPopper(p, m_pChestArea);
+        CCompoundSprite* glow = nullptr;
+        if (tier.iLevel == reached.iLevel)
+            glow = CardPopupParts::Layout(p, kChestsFolder, "chest_glow.json", node);
+        CardPopupParts::Layout(p, kChestsFolder, tier.sGraphic, node);
+        CSprite* padlock = nullptr;
+        if (tier.iLevel > reached.iLevel)
+            padlock = CardPopupParts::Sprite(p, "chests", "clans_padlock", node, CVec2(-20.0f, -60.0f));
+        m_vChestNodes.push_back(node);
+        m_vGlows.push_back(glow);
+        m_vPadlocks.push_back(padlock);
+    }
+
+    // 7. The week timer.
+    const NLeaderboard::CCurrentLeaderboardIDEvent week = NLeaderboard::GetLeaderboardInfo(p);
+    m_pWeekTimer = ChestValue(p, kChestGreyFont, static_cast<long long>(week.m_uCountdownMS / 1000), 10, m_pChestArea,
+                              CVec2(0.0f, 15.0f));
+    m_pWeekTimer->m_bVisible = week.m_bSuccess;
+
+    // 8. The arrows.
+    const auto arrow = [&](const char* name, float x, float scaleX)
+    {
+        CPoppingObject* holder = HiddenPopper(p, m_pChestArea, CVec2(x, -50.0f));
+        CSpriteButton* button =
+            CardPopupParts::SpriteButton(p, this, name, "shared_sheet", "scroll_arrow_shared", holder, CVec2());
+        button->SetScale(scaleX, 0.5f);
+        holder->PopIn(0.0f);
+        return holder;
+    };
+    m_pLeftArrow = arrow("LeftArrow", -90.0f, 0.5f);
+    m_pRightArrow = arrow("RightArrow", 90.0f, -0.5f);
+
+    // 9. The rewards panel and one prize column per tier.
+    m_pRewardsPanel = CardPopupParts::Layout(p, kChestClansFolder, "rewards.json", m_pMainGroup);
+    m_pMainGroup->AddItem(m_pRewardsPanel);
+    const float top = -std::max(m_pRewardsPanel->GetH(), 120.0f) / 2.0f;
+    for (const NGuild::SWarChestTier& tier : NGuild::SSettings::WarChestTiers)
+    {
+        CPoppingObject* column = HiddenPopper(p, m_pRewardsPanel, CVec2(0.0f, tier.vPrizes.size() < 2 ? 30.0f : 0.0f));
+        CardPopupParts::Text(p, kChestYellowFont, "Chest    Contains", column, CVec2(0.0f, top + 12.0f));
+        ChestValue(p, kChestGreyFont, tier.iLevel + 1, 12, column, CVec2(0.0f, top + 32.0f));
+        BuildPrizeColumn(tier, column, top + 32.0f);
+        m_vPrizeColumns.push_back(column);
+    }
+
+    // 10. The heroes line.
+    m_pHeroesNode = new CBasePositionableObject();
+    m_pMainGroup->AddChild(m_pHeroesNode);
+    m_pMainGroup->AddItem(m_pHeroesNode);
+    if (const auto heroesRect = mScreenPoints.find(9); heroesRect != mScreenPoints.end())
+        m_pHeroesNode->SetXY(heroesRect->second.x + 10.0f, heroesRect->second.y + 10.0f);
+    m_pHeroesLabel = CardPopupParts::Text(p, kChestYellowFont,
+                                          chest.vHeroIDs.empty() ? "No heroes this week" : "Heroes: ", m_pHeroesNode,
+                                          CVec2(), SPRITE_ALIGNMENT_LEFT);
+    std::string names;
+    for (const std::string& id : chest.vHeroIDs)
+    {
+        const auto member = m_pGuildInfo->mMembers.find(id);
+        if (member == m_pGuildInfo->mMembers.end())
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += CProfanityFilter::GetCensored(p ? p->m_pProfanityFilterConfig : nullptr, member->second.sStats.Name);
+    }
+    CFontManager* fonts = p ? p->m_pFontManager : nullptr;
+    const float panelW = m_pSecondPanel != nullptr ? m_pSecondPanel->GetW() : 300.0f;
+    m_pHeroesTicker = new CTickerTextObject(fonts ? fonts->GetFont(kChestBlackFont) : nullptr, names,
+                                            std::max(0.0f, panelW - m_pHeroesLabel->GetW() - 20.0f), 30.0f);
+    m_pHeroesTicker->SetX(m_pHeroesLabel->GetW() + 5.0f);
+    m_pHeroesNode->AddChild(m_pHeroesTicker);
+
+    // 11. In it pops, on the chest being worked towards.
+    m_pMainGroup->PopIn(0.0f);
+    m_iSelected = static_cast<int>(GuildWarChestMath::FirstSelectedChest(reached.iLevel, m_vChestNodes.size()));
+    if (!m_vChestNodes.empty())
+    {
+        m_vChestNodes[m_iSelected]->PopIn(0.0f);
+        m_vPrizeColumns[m_iSelected]->PopIn(0.0f);
+    }
+    ShowArrows();
+}
+
+void CGuildWarChestScreen::ShowArrows()
+{
+    const int last = static_cast<int>(m_vChestNodes.size()) - 1;
+    if (m_iSelected <= 0)
+        m_pLeftArrow->PopOut(0.0f);
+    else
+        m_pLeftArrow->PopIn(0.0f);
+    if (m_iSelected >= last)
+        m_pRightArrow->PopOut(0.0f);
+    else
+        m_pRightArrow->PopIn(0.0f);
+}
+
+void CGuildWarChestScreen::BuildPrizeColumn(const NGuild::SWarChestTier& tier, CPoppingObject* column, float top)
+{
+    CPrizeDataList* prizes = NGuild::SSettings::pWarChestPrizes.get();
+    if (prizes == nullptr)
+        return;
+    const size_t count = tier.vPrizes.size();
+    const int64_t multiplier = m_pGuildInfo->sWarChestInfo.iHeroBonus;
+    size_t c = 0;
+    float h = std::round(top + 25.0f);
+    CCyclingPopper* cycler = nullptr;
+    for (const std::string& id : tier.vPrizes)
+    {
+        SPrizeInfo* prize = prizes->GetInfo(id, true);
+        if (prize == nullptr)
+            continue;
+        // 1. The display; 2. medallions in the column, the rest cycling in one place.
+        CBasePositionableObject* display =
+            CreatePrizeDisplay(prize, prize->type == PrizeType::Medallions && c + 1 < count, false, 0, true);
+        if (prize->type == PrizeType::Medallions)
+        {
+            display->SetY(h);
+            column->AddChild(display);
+        }
+        else
+        {
+            if (cycler == nullptr)
+            {
+                cycler = new CCyclingPopper(m_pGamePointers ? m_pGamePointers->m_pTransitions : nullptr, 5.0f);
+                cycler->SetY(h);
+                column->AddChild(cycler);
+            }
+            // Under the popper first: its wrapper takes the display's place there.
+            cycler->AddChild(display);
+            cycler->AddItem(display);
+        }
+        h += display->GetH();
+        // 3. The heroes' bonus line.
+        if ((prize->type & NGuild::SSettings::uiHeroPrizes) != 0)
+        {
+            c += 2;
+            CBasePositionableObject* hero = CreatePrizeDisplay(prize, c < count, true, multiplier, true);
+            hero->SetY(h);
+            column->AddChild(hero);
+            h += hero->GetH();
+        }
+        else
+            ++c;
+    }
+}
+
+CBasePositionableObject* CGuildWarChestScreen::CreatePrizeDisplay(SPrizeInfo* prize, bool plus, bool hero,
+                                                                  long long heroMultiplier, bool label)
+{
+    CGameSystemPointers* p = m_pGamePointers;
+    auto* node = new CBasePositionableObject();
+    if (prize == nullptr)
+        return node;
+    // 1. The hero line and the amount.
+    float y = 0.0f;
+    long long amount = prize->quantity;
+    if (hero)
+    {
+        const long long capped = GuildWarChestMath::CappedHeroMultiplier(heroMultiplier);
+        CTextObject* text = CardPopupParts::Text(
+            p, kChestYellowFont, StringHelper::Format("%.1fx Hero Bonus!", capped / 10.0), node, CVec2(0.0f, -5.0f));
+        amount = GuildWarChestMath::HeroBonus(prize->quantity, capped);
+        y = text->GetH() + 5.0f;
+    }
+    // 2. The content by kind.
+    switch (prize->type)
+    {
+    case PrizeType::Medallions:
+    case PrizeType::Energy:
+    {
+        CValueDisplay* value =
+            ChestValue(p, kChestGreyFont, amount, prize->type == PrizeType::Medallions ? 1 : 4, node, CVec2(0.0f, y));
+        y += value->GetH();
+        break;
+    }
+    case PrizeType::GuildSymbol:
+    case PrizeType::ProfileSkin:
+    {
+        const bool symbol = prize->type == PrizeType::GuildSymbol;
+        CCompoundSprite* picture = CardPopupParts::Layout(
+            p, symbol ? "Assets/JSON/UILayout/Clan Symbol/" : "Assets/JSON/UILayout/Lobby Screen/Profiles/",
+            prize->icon, node, CVec2(0.0f, y));
+        const float scale = !symbol ? 0.4f : prize->id.find("Shield_") != std::string::npos ? 0.4f : 0.7f;
+        picture->SetScale(scale, scale);
+        if (label)
+        {
+            CTextObject* text = CardPopupParts::Text(p, kChestBlackFont, symbol ? "Symbol\nPiece" : "Profile\nSkin",
+                                                     node, CVec2(0.0f, y), SPRITE_ALIGNMENT_LEFT);
+            picture->SetX(-(symbol ? picture->GetW() * scale + 5.0f : 30.0f));
+            text->SetX(5.0f);
+        }
+        y += std::max(picture->GetH() * scale, 20.0f);
+        break;
+    }
+    default:
+        AssertUnshownPrize(prize->type);
+        break;
+    }
+    // 3. The plus to the next prize.
+    if (plus)
+    {
+        CTextObject* sign = CardPopupParts::Text(p, kChestBlackFont, "+", node, CVec2(0.0f, y - 3.0f));
+        y += sign->GetH();
+    }
+    node->SetH(y);
+    return node;
+}
+
+void CGuildWarChestScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    if (m_pRoot != nullptr)
+    {
+        m_pRoot->DeleteChildren();
+        m_pRoot.reset();
+    }
+    m_pMainGroup = nullptr;
+    m_pKeysBar = nullptr;
+    m_pChestArea = nullptr;
+    m_pRewardsPanel = nullptr;
+    m_pWeekTimer = nullptr;
+    m_vChestNodes.clear();
+    m_vPrizeColumns.clear();
+    m_vPadlocks.clear();
+    m_vGlows.clear();
+    m_pHeroesNode = nullptr;
+    m_pHeroesLabel = nullptr;
+    m_pHeroesTicker = nullptr;
+    m_pLeftArrow = m_pRightArrow = nullptr;
+}
+
+// --- Per frame ---
+
+void CGuildWarChestScreen::Process(const SGameTime& time)
+{
+    CQuibsBaseScreen::Process(time);
+    if (m_pRoot == nullptr)
+        return;
+    if (m_pHubRoot != nullptr)
+        m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
+    m_pRoot->Process_r(time);
+    if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
+        HandleButton(button);
+
+    // The layout against the hub's two panels.
+    if (m_pFirstPanel != nullptr)
+    {
+        const CVec2 centre = m_pFirstPanel->GetXYConcat();
+        const CVec2 size = m_pFirstPanel->GetWH() * m_pFirstPanel->GetScale().x;
+        const float room = size.y - 10.0f;
+        const float length = m_pKeysBar->GetW() + 40.0f;
+        const float barScale = length > 0.0f ? std::min(length, room) / length : 1.0f;
+        m_pKeysBar->SetScale(barScale, barScale);
+        m_pKeysBar->SetXY(centre.x - size.x / 2.0f + 10.0f + m_pKeysBar->GetW() * barScale / 2.0f, centre.y);
+        const float panelH = m_pRewardsPanel->GetH();
+        const float panelScale = panelH > 0.0f ? std::min(panelH, room) / panelH : 1.0f;
+        m_pRewardsPanel->SetScale(panelScale, panelScale);
+        const float panelW = m_pRewardsPanel->GetW() * panelScale;
+        m_pRewardsPanel->SetXY(centre.x + size.x / 2.0f - 0.7f * panelW - 5.0f, centre.y);
+        const float left = m_pKeysBar->GetX() + m_pKeysBar->GetW() * barScale / 2.0f;
+        const float right = m_pRewardsPanel->GetX() - panelW / 2.0f;
+        m_pChestArea->SetXY((left + right) / 2.0f, centre.y + 40.0f);
+    }
+    if (m_pSecondPanel != nullptr)
+    {
+        const CVec2 at = m_pSecondPanel->GetXYConcat();
+        m_pHeroesNode->SetXY(at.x + 10.0f, at.y - 5.0f);
+    }
+    const NLeaderboard::CCurrentLeaderboardIDEvent week = NLeaderboard::GetLeaderboardInfo(m_pGamePointers);
+    m_pWeekTimer->SetValue(static_cast<long long>(week.m_uCountdownMS / 1000));
+    m_pWeekTimer->m_bVisible = week.m_bSuccess;
+}
+
+void CGuildWarChestScreen::Input(const SGameTime& time)
+{
+    InputAll(time);
+}
+
+void CGuildWarChestScreen::Draw()
+{
+    if (m_pRoot != nullptr)
+        m_pRoot->Draw(true);
+    for (CBasePositionableObject* object : m_vOverlayObjects)
+    {
+        if (object != nullptr)
+            object->Draw(true);
+    }
+}
+
+void CGuildWarChestScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+        m_pPendingButton = button;
+    else
+        HandleButton(button);
+}
+
+void CGuildWarChestScreen::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr || m_vChestNodes.empty())
+        return;
+    const std::string name = button->GetName();
+    int step = 0;
+    if (name == "LeftArrow")
+        step = -1;
+    else if (name == "RightArrow")
+        step = 1;
+    else
+        return;
+    const int last = static_cast<int>(m_vChestNodes.size()) - 1;
+    const int index = std::clamp(m_iSelected + step, 0, last);
+    m_vChestNodes[m_iSelected]->PopOut(0.0f);
+    m_vPrizeColumns[m_iSelected]->PopOut(0.0f);
+    m_iSelected = index;
+    ShowArrows();
+    m_vChestNodes[m_iSelected]->PopIn(0.2f);
+    m_vPrizeColumns[m_iSelected]->PopIn(0.2f);
+}
+
+void CGuildWarChestScreen::HideSubScreen()
+{
+    if (m_pMainGroup != nullptr)
+        m_pMainGroup->PopOut(0.0f);
+}
+
+bool CGuildWarChestScreen::SubScreenHidden()
+{
+    return m_pMainGroup == nullptr || m_pMainGroup->GetPoppingState() == POPPED_OUT;
+}
