@@ -23,6 +23,10 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildCreateScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildLeaderboardsScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildRemoteMembersScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/Account/BRLoginInputBlockingScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -399,6 +403,14 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CGuildCreateScreen(pointers);
     if (name == "GuildSymbolCreatorScreen")
         return new CGuildSymbolCreatorScreen(pointers);
+    if (name == "GuildListScreen")
+        return new CGuildListScreen(pointers);
+    if (name == "GuildTOCScreen")
+        return new CGuildTOCScreen(pointers);
+    if (name == "GuildLeaderboardsScreen")
+        return new CGuildLeaderboardsScreen(pointers);
+    if (name == "GuildRemoteMembersScreen")
+        return new CGuildRemoteMembersScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -477,7 +477,6 @@ TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle
     } cases[] = {
         {"EventsPanel", "EventsPanelPopup"},
         {"DailySpin", "DailySpinPopup"},
-        {"Guilds", "GuildTOCScreen"},
     };
     CMainMenuScreen* menu = Open();
     menu->ChangeState(CMainMenuScreen::eMM_Idle);
@@ -487,6 +486,14 @@ TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle
         menu->HandleButton(c.button, "");
         EXPECT_TRUE(log.HasLineContaining(std::string("No screen by name ") + c.screen)) << c.button;
         EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle) << c.button;
+    }
+    // A player who never saw the clan terms gets them first.
+    {
+        CCaptureLog log;
+        menu->HandleButton("Guilds", "");
+        EXPECT_FALSE(log.HasLineContaining("No screen by name GuildTOCScreen"));
+        EXPECT_NE(menu->GetScreen("GuildTOCScreen"), nullptr);
+        EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
     }
     // A name no row knows does nothing.
     {
