@@ -304,7 +304,7 @@ void CGuildLeaderboardsScreen::AddGuildsToList(const std::vector<NGuild::SGuildI
     const size_t visibleRows = static_cast<size_t>(std::ceil(m_pList->GetH() / kBoardsRowHeight));
     while (m_pList->GetItems().size() < visibleRows)
         m_pList->AddItem(CreateSpacerItem());
-    m_pScroller->SetScroll(CVec2(0.0f, m_pList->GetContentsWH().y));
+    m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
     m_bPopInPending = true;
 }
 
@@ -380,7 +380,10 @@ void CGuildLeaderboardsScreen::TakeFinishedPage()
     {
         while (!m_pList->GetItems().empty() &&
                dynamic_cast<ReactiveUI::CListItem*>(m_pList->GetItems().back()) == nullptr)
+        {
+            m_pList->GetItems().back()->DeleteChildren();
             m_pList->DeleteItem(m_pList->GetItems().back(), true);
+        }
     }
     if (m_pTask->m_eError != NGuild::EError::ERR_GUILD_NO_ERROR)
     {

@@ -400,17 +400,17 @@ void CGuildListScreen::AddGuildsToList(const std::vector<NGuild::SGuildInfo>& gu
         m_pList->AddItem(row);
         ++number;
     }
-    // 2. A short list is padded past the panel and shown from its top.
+    // 2. A short list is padded past the panel; a new or short one is shown from its top.
     const CVec2 rowSize(m_pList->GetW(), kRowHeight);
     if (m_pList->GetItems().size() <= visibleRows)
     {
         while (m_pList->GetItems().size() <= visibleRows)
             m_pList->AddItem(new CUIListItem(rowSize));
-        m_pScroller->SetScroll(CVec2(0.0f, m_pList->GetContentsWH().y));
+        m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
     }
-    else if (before >= 1 && before - 1 < visibleRows)
+    else if (before == 0 || before - 1 < visibleRows)
     {
-        m_pScroller->SetScroll(CVec2(0.0f, m_pList->GetContentsWH().y));
+        m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
     }
     // 3. In they pop, and again once the list holds them.
     m_pPopGroup->PopIn(0.0f);
@@ -439,6 +439,7 @@ void CGuildListScreen::RemoveTemporaryRows()
         CUIListItem* last = m_pList->GetItems().back();
         if (auto* row = dynamic_cast<ReactiveUI::CListItem*>(last); row != nullptr && row->m_pContent != nullptr)
             m_pPopGroup->RemoveItem(row->m_pContent);
+        last->DeleteChildren();
         m_pList->DeleteItem(last, true);
     }
     m_iTemporaryRows = 0;

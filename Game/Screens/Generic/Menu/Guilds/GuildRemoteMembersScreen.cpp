@@ -203,7 +203,7 @@ void CGuildRemoteMembersScreen::RefreshMemberList(bool pad)
         while (m_pList->GetItems().size() < visibleRows)
             m_pList->AddItem(new CUIListItem(CVec2(m_pList->GetW(), kRemoteRowHeight)));
     }
-    m_pScroller->SetScroll(CVec2(0.0f, m_pList->GetContentsWH().y));
+    m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
 }
 
 ReactiveUI::CListItem* CGuildRemoteMembersScreen::CreateMemberInfo(const NGuild::SMemberInfo& member, unsigned position)
@@ -351,10 +351,12 @@ void CGuildRemoteMembersScreen::HandleButton(CBaseButton* button)
         BR_ASSERT(false, "Failed to get their member info for viewing a profile!");
         return;
     }
-    SPlayerStatsScreenData stats;
-    stats.sStats = member->sStats;
-    stats.bShowReplays = true;
-    CardPopupParts::OpenScreen(m_pGamePointers, this, "PlayerStatsScreen", &stats, -10);
+    // The statistics popup takes its data over.
+    auto* stats = new SPlayerStatsScreenData();
+    stats->sStats = member->sStats;
+    stats->bShowReplays = true;
+    if (!CardPopupParts::OpenScreen(m_pGamePointers, this, "PlayerStatsScreen", stats, -10))
+        delete stats;
 }
 
 void CGuildRemoteMembersScreen::HideSubScreen()
