@@ -27,6 +27,10 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildLeaderboardsScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildRemoteMembersScreen.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/Account/BRLoginInputBlockingScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
@@ -428,6 +432,14 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CGuildWarChestScreen(pointers);
     if (name == "GuildWarChestRewardScreen")
         return new CGuildWarChestRewardScreen(pointers);
+    if (name == "GuildListScreen")
+        return new CGuildListScreen(pointers);
+    if (name == "GuildTOCScreen")
+        return new CGuildTOCScreen(pointers);
+    if (name == "GuildLeaderboardsScreen")
+        return new CGuildLeaderboardsScreen(pointers);
+    if (name == "GuildRemoteMembersScreen")
+        return new CGuildRemoteMembersScreen(pointers);
     return nullptr;
 }
 } // namespace

@@ -40,6 +40,9 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildCreateScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
@@ -563,4 +566,39 @@ TEST_F(GuildDoubleTest, AClanMadeThroughTheCreationPopupIsFoundByAnotherPlayerAn
     EXPECT_EQ(BankMedallions(bob), 10);
     screens.Unload(second);
     bag->m_pPlayerProfile = &profile;
+}
+
+TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsListedInAnotherPlayersClanSearch)
+{
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 10);
+    PlayAs(ann);
+    const std::string id = Found("Keepers");
+    ASSERT_FALSE(id.empty());
+
+    // Bob, in no clan, searches the clan list for the name.
+    PlayAs(bob);
+    CScreenManager screens(bag.get());
+    auto* list = new CGuildListScreen(bag.get());
+    screens.Load(list, nullptr, 0, 0);
+    list->TextInput("keep");
+    list->TextInputAccept();
+    ASSERT_NE(list->GetLookupTask(), nullptr);
+    SGameTime time;
+    time.fDeltaTime = 0.016f;
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            Frame();
+            list->Process(time);
+        },
+        [&] { return list->GetLookupTask() == nullptr; }));
+    ASSERT_EQ(list->GetKeptGuilds().size(), 1u) << "the search finds the new clan";
+    EXPECT_EQ(list->GetKeptGuilds()[0].sGuildID, id);
+    EXPECT_EQ(list->GetKeptGuilds()[0].sGuildName, "Keepers");
+    const std::vector<CBaseButton*> rows = list->GetRowButtons();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->GetName(), "View_" + id);
+    EXPECT_TRUE(list->GetMessageRows().empty());
+    screens.Unload(list);
 }

@@ -565,7 +565,7 @@ NGuild::SMemberInfo* CGuildManagementScreen::RowMember(CBaseButton* button) cons
     const CUIListItem* row = node->GetAncestorByType<CUIListItem>();
     if (row == nullptr || row->GetList() != m_pList || !row->IsInListArea())
         return nullptr;
-    const auto found = m_pGuildInfo->mMembers.find(GuildScreenParts::KeyOfName(button->GetName()));
+    const auto found = m_pGuildInfo->mMembers.find(GuildScreenParts::ButtonKey(button->GetName()));
     return found != m_pGuildInfo->mMembers.end() ? &found->second : nullptr;
 }
 

@@ -398,10 +398,12 @@ void CGuildMembersScreen::HandleButton(CBaseButton* button)
             BR_ASSERT(false, "Failed to get their member info for viewing a profile!");
             return;
         }
-        SPlayerStatsScreenData stats;
-        stats.sStats = member->sStats;
-        stats.bShowReplays = true;
-        CardPopupParts::OpenScreen(p, this, "PlayerStatsScreen", &stats, -10);
+        // The statistics popup takes its data over.
+        auto* stats = new SPlayerStatsScreenData();
+        stats->sStats = member->sStats;
+        stats->bShowReplays = true;
+        if (!CardPopupParts::OpenScreen(p, this, "PlayerStatsScreen", stats, -10))
+            delete stats;
     }
 }
 

@@ -361,7 +361,7 @@ void CGuildOptionsScreen::HandleButton(CBaseButton* button)
     }
     else if (name.find("Status_") != std::string::npos && name.rfind("Confirm", 0) != 0)
     {
-        const std::string target = GuildScreenParts::KeyOfName(name);
+        const std::string target = GuildScreenParts::ButtonKey(name);
         const int32_t status = NGuild::EStatus::TryParse(target);
         const bool applicants =
             std::any_of(m_pGuildInfo->mMembers.begin(), m_pGuildInfo->mMembers.end(),

@@ -4,17 +4,161 @@
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
+#include "Game/Objects/UI/ReactiveUI/ListItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 
 namespace GuildScreenParts
 {
+std::string ButtonKey(const std::string& name)
+{
+    const size_t underscore = name.find('_');
+    return underscore == std::string::npos ? std::string() : name.substr(underscore + 1);
+}
+
+std::string RankIcon(int32_t permissions)
+{
+    if ((permissions & 0x3F8) == 0x3F8)
+        return "clans_leader_icon";
+    if ((permissions & 0x3B8) == 0x3B8)
+        return "clans_co_leader_icon";
+    if ((permissions & 0x1B8) == 0x1B8)
+        return "clans_officer_icon";
+    return "clans_member_icon";
+}
+
+const char* RankBarFile(unsigned rank)
+{
+    static const char* const kBars[] = {"gold_bar.json", "silver_bar.json", "bronze_bar.json"};
+    return rank >= 1 && rank <= 3 ? kBars[rank - 1] : nullptr;
+}
+
+CExplodedPoppingObject* PoppingGroup(CGameSystemPointers* pointers, CExplodedPoppingObject::ePoppingMode mode,
+                                     CBasePositionableObject* parent)
+{
+    auto* group = new CExplodedPoppingObject(pointers, mode, 0.2f, POPPED_OUT, static_cast<TRANSITION_TYPE>(6),
+                                             static_cast<TRANSITION_TYPE>(0), 0.2f);
+    if (parent != nullptr)
+        parent->AddChild(group);
+    return group;
+}
+
+std::shared_ptr<CUIListController_Scroller> AddListScroller(CGameSystemPointers* pointers, CUIList* list, bool enabled)
+{
+    auto scroller = std::make_shared<CUIListController_Scroller>(pointers, false, true);
+    scroller->m_bMomentumEnabled = true;
+    scroller->SetRestrictScrollMode(CUIListController_Scroller::RESTRICT_SCROLL_VIEW, CVec2(), CVec2(0.0f, 40.0f));
+    scroller->m_fWheelFactor = 5.0f;
+    scroller->SetEnabled(enabled);
+    if (list != nullptr)
+        list->AddController(scroller);
+    return scroller;
+}
+
+bool InVisibleRow(CBaseButton* button, const CUIList* list)
+{
+    auto* node = dynamic_cast<CBasePositionableObject*>(button);
+    if (node == nullptr || list == nullptr)
+        return false;
+    const CUIListItem* row = node->GetAncestorByType<CUIListItem>();
+    return row != nullptr && row->GetList() == list && row->IsInListArea();
+}
+
+CBasePositionableObject* TitleBanner(CGameSystemPointers* pointers, const std::string& title, const std::string& font,
+                                     CBasePositionableObject* parent, CVec2 position)
+{
+    auto* banner = new CBasePositionableObject();
+    banner->SetXY(position);
+    if (parent != nullptr)
+        parent->AddChild(banner);
+    CSprite* mid = CardPopupParts::Sprite(pointers, "clans_sheet", "clans_top_banner_mid", banner);
+    CSprite* left = CardPopupParts::Sprite(pointers, "clans_sheet", "clans_top_banner_end", banner);
+    CSprite* right = CardPopupParts::Sprite(pointers, "clans_sheet", "clans_top_banner_end", banner);
+    CTextObject* text = CardPopupParts::Text(pointers, font, title, banner, CVec2());
+    const float width = (text != nullptr ? text->GetW() : 0.0f) + 20.0f;
+    if (mid != nullptr && mid->GetW() > 0.0f)
+        mid->SetScaleX(width / mid->GetW());
+    if (left != nullptr)
+        left->SetX(-width / 2.0f - left->GetW() / 2.0f);
+    if (right != nullptr)
+    {
+        right->SetX(width / 2.0f + right->GetW() / 2.0f);
+        right->SetScaleX(-1.0f);
+    }
+    return banner;
+}
+
+CSpriteChangeButton* SheetButton(CGameSystemPointers* pointers, IButtonDelegate* listener, const std::string& name,
+                                 const std::string& frame, const std::string& pressed, const std::string& greyed,
+                                 const std::string& label, const std::string& font, CBasePositionableObject* parent,
+                                 CVec2 position)
+{
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    auto cell = [textures](const std::string& cellName)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr("clans_sheet", cellName) : nullptr; };
+    SSpriteInfo* normal = cell(frame);
+    SSpriteInfo* down = cell(pressed);
+    auto* button = new CSpriteChangeButton(pointers ? pointers->m_pInput : nullptr, name, position, normal,
+                                           down != nullptr ? down : normal, cell(greyed), "TAP", true);
+    button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = listener});
+    if (parent != nullptr)
+        parent->AddChild(button);
+    if (!label.empty())
+        CardPopupParts::Text(pointers, font, label, button, CVec2());
+    return button;
+}
+std::vector<CBaseButton*> RowButtons(const CUIList* list)
+{
+    std::vector<CBaseButton*> buttons;
+    if (list == nullptr)
+        return buttons;
+    for (CUIListItem* item : list->GetItems())
+    {
+        std::vector<CBasePositionableObject*> open{item};
+        while (!open.empty())
+        {
+            CBasePositionableObject* node = open.back();
+            open.pop_back();
+            if (auto* button = dynamic_cast<CBaseButton*>(node); button != nullptr)
+            {
+                buttons.push_back(button);
+                continue;
+            }
+            for (const CBasePositionableObject& child : node->GetChildren())
+                open.push_back(const_cast<CBasePositionableObject*>(&child));
+        }
+    }
+    return buttons;
+}
+
+std::vector<std::string> MessageRows(const CUIList* list)
+{
+    std::vector<std::string> texts;
+    if (list == nullptr)
+        return texts;
+    for (CUIListItem* item : list->GetItems())
+    {
+        if (dynamic_cast<ReactiveUI::CListItem*>(item) != nullptr)
+            continue;
+        for (const CBasePositionableObject& child : item->GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                texts.push_back(text->GetText());
+        }
+    }
+    return texts;
+}
+
 namespace
 {
 constexpr const char* kButtonFont = "vudadure_30_yellow_grey_stroke";
@@ -72,12 +216,6 @@ void FitBanner(const SBanner& banner)
     banner.left->SetX(-width / 2.0f - banner.left->GetW() / 2.0f);
     // The right end is mirrored, so its scaled width is negative.
     banner.right->SetX(width / 2.0f + std::fabs(banner.right->GetW()) / 2.0f);
-}
-
-std::string KeyOfName(const std::string& name)
-{
-    const size_t underscore = name.find('_');
-    return underscore == std::string::npos ? std::string() : name.substr(underscore + 1);
 }
 
 std::string PermissionText(int32_t level)

@@ -16,8 +16,7 @@
 
 namespace TournamentContainer
 {
-void ShowSlidingButton(CFlashingButton* button, CTransitionHelper& transitions, int showGroup, bool instant,
-                       bool force)
+void ShowSlidingButton(CFlashingButton* button, CTransitionHelper& transitions, int showGroup, bool instant, bool force)
 {
     if (button == nullptr)
         return;
@@ -35,8 +34,7 @@ void ShowSlidingButton(CFlashingButton* button, CTransitionHelper& transitions, 
         transitions.Start(showGroup, 1.0f, false);
 }
 
-void HideSlidingButton(CFlashingButton* button, CTransitionHelper& transitions, int hideGroup, bool instant,
-                       bool force)
+void HideSlidingButton(CFlashingButton* button, CTransitionHelper& transitions, int hideGroup, bool instant, bool force)
 {
     if (button == nullptr)
         return;

@@ -476,7 +476,6 @@ TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle
         const char* screen;
     } cases[] = {
         {"DailySpin", "DailySpinPopup"},
-        {"Guilds", "GuildTOCScreen"},
     };
     CMainMenuScreen* menu = Open();
     menu->ChangeState(CMainMenuScreen::eMM_Idle);
@@ -494,6 +493,14 @@ TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle
         EXPECT_FALSE(log.HasLineContaining("No screen by name EventsPanelPopup"));
         CBaseScreen* root = menu->GetParent() != nullptr ? menu->GetParent() : menu;
         EXPECT_NE(root->GetScreenRecursive("EventsPanelPopup"), nullptr);
+    }
+    // A player who never saw the clan terms gets them first.
+    {
+        CCaptureLog log;
+        menu->HandleButton("Guilds", "");
+        EXPECT_FALSE(log.HasLineContaining("No screen by name GuildTOCScreen"));
+        EXPECT_NE(menu->GetScreen("GuildTOCScreen"), nullptr);
+        EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
     }
     // A name no row knows does nothing.
     {

@@ -320,10 +320,9 @@ TEST_F(GuildInfoScreenTest, LeavingRecordsAnnouncesAndGoesToTheListWhenTheClanEm
 
     // The last member leaves: to the clan list.
     hub->sGuildInfo.uiNumMembers = 1;
-    CCaptureLog log;
     events->SendEvent(
         new NGuild::CLeaveGuildResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", GuildHubTest::kMe));
-    EXPECT_TRUE(log.HasLineContaining("No screen by name GuildListScreen")) << "the list is asked for";
+    EXPECT_NE(menu->GetScreen("GuildListScreen"), nullptr) << "the list is asked for";
     EXPECT_EQ(hub->GetSubState(), SUBSTATE_HIDING);
 }
 
@@ -335,9 +334,8 @@ TEST_F(GuildInfoScreenTest, TheBackButtonWaitsForTheSpinnerAndReturnsToTheListIt
     EXPECT_NE(hub->GetSubState(), SUBSTATE_HIDING);
     Frame(hub, 0.0f);
     Settle(hub);
-    CCaptureLog log;
     EXPECT_TRUE(hub->HandleBackButton());
-    EXPECT_TRUE(log.HasLineContaining("No screen by name GuildListScreen"));
+    EXPECT_NE(menu->GetScreen("GuildListScreen"), nullptr);
     EXPECT_EQ(hub->GetSubState(), SUBSTATE_HIDING);
 }
 

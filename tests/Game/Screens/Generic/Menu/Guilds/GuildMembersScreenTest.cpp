@@ -187,3 +187,13 @@ TEST_F(GuildMembersScreenTest, AKickRemovesTheRowAnnouncesItInTheRemovedMembersN
     EXPECT_EQ(changes[0].pairs.at("kicked"), "1");
     EXPECT_EQ(changes[0].pairs.at("kickedCount"), "1");
 }
+
+TEST_F(GuildMembersScreenTest, AVisibleMemberRowOpensTheStatisticsPopupWhichKeepsItsData)
+{
+    CTestMembersScreen* screen = OpenMembers(GuildHubTest::kMe);
+    Frame(screen, 0.0f);
+    const auto buttons = RowButtons(screen);
+    ASSERT_EQ(buttons.count("ViewProfile_mo"), 1u);
+    screen->HandleButton(buttons.at("ViewProfile_mo"));
+    EXPECT_NE(screen->GetScreen("PlayerStatsScreen"), nullptr);
+}

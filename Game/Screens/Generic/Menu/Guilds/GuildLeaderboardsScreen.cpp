@@ -1,0 +1,550 @@
+#include "Game/Screens/Generic/Menu/Guilds/GuildLeaderboardsScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/Guilds/FetchGuildListTask.h"
+#include "Game/Objects/Guilds/GuildError.h"
+#include "Game/Objects/Guilds/GuildStorage.h"
+#include "Game/Objects/Guilds/GuildSymbol.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UI/ReactiveUI/ListItem.h"
+#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
+#include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
+
+namespace
+{
+constexpr const char* kBoardsRowFont = "vudadure_20_black_stroke";
+constexpr const char* kBoardsButtonFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kBoardsLoading = "LOADING TOP CLANS...";
+constexpr const char* kBoardsError = "There was a problem fetching top clans.\nPlease try again later.";
+constexpr const char* kBoardsEmpty = "THERE ARE NO TOP CLANS...";
+constexpr float kBoardsRowHeight = GuildScreenParts::kRowHeight;
+
+struct SBoardButton
+{
+    const char* name;
+    const char* label;
+    CGuildLeaderboardsScreen::State state;
+};
+constexpr SBoardButton kBoardButtons[] = {
+    {"Top_Overall", "OVERALL", CGuildLeaderboardsScreen::eLB_Overall},
+    {"Top_Classic", "CLASSIC", CGuildLeaderboardsScreen::eLB_Classic},
+    {"Top_Club", "CLUB", CGuildLeaderboardsScreen::eLB_Club},
+    {"Top_Card", "CARD", CGuildLeaderboardsScreen::eLB_Card},
+};
+
+SRect BoardsWorldRect(const CBasePositionableObject* node)
+{
+    const CVec2 size = node->GetWH();
+    const CVec2 centre = node->GetXYConcat();
+    return SRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y};
+}
+} // namespace
+
+int32_t CGuildLeaderboardsScreen::BoardTypeOf(State state)
+{
+    static const int32_t kTypes[] = {5, 6, 8, 7};
+    return state >= eLB_Overall && state <= eLB_Card ? kTypes[state] : 5;
+}
+
+CGuildLeaderboardsScreen::CGuildLeaderboardsScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("GuildLeaderboardsScreen", pointers)
+{
+}
+
+CGuildLeaderboardsScreen::~CGuildLeaderboardsScreen()
+{
+    if (m_pRoot != nullptr)
+        m_pRoot->DeleteChildren();
+}
+
+// --- Layout ---
+
+void CGuildLeaderboardsScreen::Init(IScreenData* data)
+{
+    // 1. The base and the hub's nodes; nothing without them.
+    CQuibsBaseScreen::Init(data);
+    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    if (subData == nullptr)
+    {
+        BR_ASSERT(false, "CGuildLeaderboardsScreen - no screen data provided");
+        return;
+    }
+    CGenericInfoSubScreen::Init(data);
+    m_pGuildInfo = subData->pGuildInfo;
+    m_pHubRoot = subData->pRootNode;
+    m_pPlayerBox = subData->pPlayerBox;
+    m_pStripInset = subData->pStripInset;
+    m_vOverlayObjects = subData->vOverlayObjects;
+
+    // 2. The fonts.
+    for (const char* font : {"vudadure_44", kBoardsRowFont, kBoardsRowFont, kBoardsButtonFont})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+
+    // 3. The root and the groups; 4. the list over the content box; 5. its scroller.
+    CGameSystemPointers* p = m_pGamePointers;
+    m_pRoot = std::make_unique<CBasePositionableObject>();
+    m_pBottomGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
+    m_pListGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_IN_ORDER, m_pRoot.get());
+    const SRect region = mScreenPoints.count(10) != 0 ? mScreenPoints[10] : SRect{0.0f, 0.0f, 100.0f, 100.0f};
+    m_pList = new CUIList(p, CVec2(), CVec2(region.width - 5.0f, region.height - 5.0f));
+    m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pRoot->AddChild(m_pList);
+    if (m_pPlayerBox != nullptr)
+        UpdateListSpatial(BoardsWorldRect(m_pPlayerBox));
+    m_pScroller = GuildScreenParts::AddListScroller(p, m_pList, true);
+
+    // 6. The four board buttons, the overall one lit.
+    m_pBottomBar = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pBottomBar);
+    if (m_pStripInset != nullptr)
+        m_pBottomBar->SetXY(m_pStripInset->GetXYConcat());
+    CreateBottomButton("Top_Overall", "OVERALL", -112.5f);
+    CreateBottomButton("Top_Club", "CLUB", -37.5f);
+    CreateBottomButton("Top_Card", "CARD", 37.5f);
+    CreateBottomButton("Top_Classic", "CLASSIC", 112.5f);
+    ShowHighlight("Top_Overall");
+
+    // 7. The board, then in it pops.
+    RefreshList();
+    m_pBottomGroup->PopIn(0.0f);
+}
+
+void CGuildLeaderboardsScreen::CreateBottomButton(const std::string& name, const std::string& label, float x)
+{
+    CGameSystemPointers* p = m_pGamePointers;
+    CSpriteChangeButton* button =
+        GuildScreenParts::SheetButton(p, this, name, "clans_bottom_button_small", "clans_bottom_button_small_pressed",
+                                      "clans_bottom_button_small", "", kBoardsButtonFont, m_pBottomBar, CVec2(x, 0.0f));
+    CTextObject* text = CardPopupParts::Text(p, kBoardsButtonFont, label, button, CVec2(0.0f, -4.0f));
+    text->SetColour(g_UIYellowText, 0);
+    text->SetScale(0.9f, 0.9f);
+    CCompoundSprite* highlight =
+        CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, "clans_bottom_button_small_highlight.json", button);
+    highlight->m_bVisible = false;
+    m_Highlights[name] = highlight;
+    m_pBottomGroup->AddItem(button);
+}
+
+void CGuildLeaderboardsScreen::ShowHighlight(const std::string& name)
+{
+    if (m_Highlights.count(name) == 0)
+        return;
+    for (auto& [button, highlight] : m_Highlights)
+        highlight->m_bVisible = button == name;
+}
+
+std::string CGuildLeaderboardsScreen::GetHighlighted() const
+{
+    for (const auto& [button, highlight] : m_Highlights)
+    {
+        if (highlight->m_bVisible)
+            return button;
+    }
+    return "";
+}
+
+void CGuildLeaderboardsScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    if (m_pRoot != nullptr)
+    {
+        m_pRoot->DeleteChildren();
+        m_pRoot.reset();
+    }
+    m_pList = nullptr;
+    m_pBottomGroup = m_pListGroup = nullptr;
+    m_pBottomBar = nullptr;
+    m_Highlights.clear();
+    m_pTask.reset();
+}
+
+void CGuildLeaderboardsScreen::UpdateListSpatial(SRect area)
+{
+    if (m_pList == nullptr)
+        return;
+    // 1. Centred in the area, a little inside it; 2. the rows' size; 3. the clip; 4. the rows.
+    const CVec2 size(area.width - 5.0f, area.height - 4.0f);
+    m_pList->SetXY(area.x + area.width / 2.0f, area.y + area.height / 2.0f);
+    m_pList->SetWH(size);
+    m_pList->SetScissor(true, CVec2(-1.0f, -0.1f), size + CVec2(2.0f, 0.2f));
+    for (CUIListItem* item : m_pList->GetItems())
+        item->SetWH(CVec2(size.x, kBoardsRowHeight));
+}
+
+// --- Rows ---
+
+CUIListItem* CGuildLeaderboardsScreen::CreateMessageItem(const std::string& text)
+{
+    auto* item = new CUIListItem(CVec2(m_pList->GetW(), kBoardsRowHeight));
+    CardPopupParts::Text(m_pGamePointers, kBoardsRowFont, text, item, CVec2());
+    return item;
+}
+
+CUIListItem* CGuildLeaderboardsScreen::CreateSpacerItem()
+{
+    return new CUIListItem(CVec2(m_pList->GetW(), kBoardsRowHeight));
+}
+
+ReactiveUI::CListItem* CGuildLeaderboardsScreen::CreateGuildItem(const NGuild::SGuildInfo& guild, unsigned number)
+{
+    CGameSystemPointers* p = m_pGamePointers;
+    const CVec2 rowSize(m_pList->GetW(), kBoardsRowHeight);
+    auto* row = new ReactiveUI::CListItem(rowSize);
+    auto* container = new ReactiveUI::ReshapeableContainer();
+    row->AddChild(container);
+    row->m_pContent = container;
+    const auto cell = [](ReactiveUI::ReshapeableContainer* owner, CVec2 base, float grow, float shrink, bool scaled,
+                         float left, float right)
+    {
+        auto* item = new ReactiveUI::ReshapeableObject(base, grow, shrink, scaled);
+        item->m_fLeftMargin = left;
+        item->m_fRightMargin = right;
+        owner->AddItem(item);
+        return item;
+    };
+
+    // The place; the middle with its bar and columns; the view button.
+    ReactiveUI::ReshapeableObject* place =
+        cell(container, CVec2(25.0f, kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f);
+    CardPopupParts::Text(p, kBoardsRowFont, StringHelper::Format("%u", number), place, CVec2(-12.5f, 0.0f),
+                         SPRITE_ALIGNMENT_LEFT);
+    const CVec2 middleSize(rowSize.x - 35.0f, kBoardsRowHeight);
+    ReactiveUI::ReshapeableObject* middle = cell(container, middleSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
+    if (const char* bar = GuildScreenParts::RankBarFile(number))
+    {
+        CCompoundSprite* layout = CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, bar, middle);
+        if (layout->GetW() > 0.0f && layout->GetH() > 0.0f)
+            layout->SetScale(middleSize.x / layout->GetW(), middleSize.y / layout->GetH());
+    }
+    for (float y : {-kBoardsRowHeight / 2.0f, kBoardsRowHeight / 2.0f})
+        CardPopupParts::Quad(middle, CVec2(30.0f, y), CVec2(rowSize.x + 120.0f, 2.0f), CRGBA(0, 4, 36, 255));
+    auto* columns = new ReactiveUI::ReshapeableContainer();
+    middle->AddChild(columns);
+
+    ReactiveUI::ReshapeableObject* symbolCell =
+        cell(columns, CVec2(kBoardsRowHeight, kBoardsRowHeight), 0.0f, 0.0f, false, 0.0f, 5.0f);
+    if (CBasePositionableObject* symbol = guild.sMetadata.Symbol.CreateGuildSymbol(
+            p ? p->m_pTextureManager : nullptr, NGuild::SGuildSymbol::EColour::LIGHT))
+    {
+        const float side = std::max(symbol->GetW(), symbol->GetH());
+        if (side > 0.0f)
+            symbol->SetScale(kBoardsRowHeight / side, kBoardsRowHeight / side);
+        symbolCell->AddChild(symbol);
+    }
+    CTextObject* name =
+        CardPopupParts::Text(p, kBoardsRowFont, guild.sGuildName, nullptr, CVec2(), SPRITE_ALIGNMENT_LEFT);
+    ReactiveUI::ReshapeableObject* nameCell =
+        cell(columns, CVec2(name->GetW(), kBoardsRowHeight), 1.0f, 1.0f, false, 15.0f, 5.0f);
+    name->SetX(-name->GetW() / 2.0f);
+    nameCell->AddChild(name);
+    CFontManager* fonts = p ? p->m_pFontManager : nullptr;
+    auto* keys =
+        new CValueDisplay(guild.iScore, fonts ? fonts->GetFont(kBoardsRowFont) : nullptr, p, SPRITE_ALIGNMENT_RIGHT,
+                          SPRITE_ALIGNMENT_CENTRE, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
+    ReactiveUI::ReshapeableObject* scoreCell =
+        cell(columns, CVec2(std::max(keys->GetW(), 40.0f), kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f);
+    keys->SetX(scoreCell->m_vBaseSize.x / 2.0f);
+    scoreCell->AddChild(keys);
+    columns->SetWH(middleSize);
+
+    ReactiveUI::ReshapeableObject* viewCell =
+        cell(container, CVec2(65.0f, kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f);
+    CSpriteChangeButton* view = GuildScreenParts::SheetButton(
+        p, this, StringHelper::Format("View_%s", guild.sGuildID.c_str()), "clans_rect_button_red",
+        "clans_rect_button_red_pressed", "clans_rect_button_greyed", "", kBoardsButtonFont, viewCell, CVec2());
+    CardPopupParts::Text(p, kBoardsButtonFont, "VIEW", view, CVec2(0.0f, -5.0f));
+
+    row->SetWH(rowSize);
+    return row;
+}
+
+void CGuildLeaderboardsScreen::AddGuildsToList(const std::vector<NGuild::SGuildInfo>& guilds)
+{
+    if (m_pList == nullptr)
+        return;
+    // 1. The rows, numbered on from those shown; the order is the task's or the cache's.
+    unsigned number = 0;
+    for (CUIListItem* item : m_pList->GetItems())
+        number += dynamic_cast<ReactiveUI::CListItem*>(item) != nullptr ? 1u : 0u;
+    for (const NGuild::SGuildInfo& guild : guilds)
+    {
+        ReactiveUI::CListItem* row = CreateGuildItem(guild, ++number);
+        m_pListGroup->AddItem(row->m_pContent);
+        m_pList->AddItem(row);
+    }
+    // 2. Spacers fill the visible height; 3. from the top; 4. in they pop next frame.
+    const size_t visibleRows = static_cast<size_t>(std::ceil(m_pList->GetH() / kBoardsRowHeight));
+    while (m_pList->GetItems().size() < visibleRows)
+        m_pList->AddItem(CreateSpacerItem());
+    m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
+    m_bPopInPending = true;
+}
+
+// --- Fetching ---
+
+uint64_t CGuildLeaderboardsScreen::NowMS() const
+{
+    return static_cast<uint64_t>(std::max<int64_t>(0, BRManager::GetTimeMS()));
+}
+
+void CGuildLeaderboardsScreen::DiscardRequests()
+{
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager ? manager->GetModules() : nullptr;
+    if (modules == nullptr)
+        return;
+    if (BRModuleLeaderboard* boards = modules->Leaderboard())
+        boards->DiscardActiveRequests();
+    if (BRModuleGuild* guilds = modules->Guild())
+        guilds->DiscardActiveRequests();
+}
+
+void CGuildLeaderboardsScreen::RefreshList()
+{
+    if (m_pList == nullptr)
+        return;
+    // 1. The flags; 2. the old rows; 3. the old requests and clans.
+    m_bRefreshRequested = false;
+    m_bPopInPending = false;
+    m_pListGroup->DeleteItems();
+    m_pList->DeleteItems(true);
+    DiscardRequests();
+    m_pTask.reset();
+    m_vGuilds.clear();
+
+    // 4. Now; 5. the cached overall board while it is fresh, else a lookup.
+    const uint64_t now = NowMS();
+    if (m_iBoardType != 5 || NGuild::SStorage::TopGuildsInvalid(now))
+    {
+        CreateNewLookupTask();
+        StartLookupTask();
+    }
+    else
+    {
+        AddGuildsToList(NGuild::SStorage::TopGuilds);
+    }
+    // 6. Something to show meanwhile.
+    if (m_pList->GetItems().empty())
+        m_pList->AddItem(CreateMessageItem(kBoardsLoading));
+}
+
+void CGuildLeaderboardsScreen::CreateNewLookupTask()
+{
+    m_pTask = MakeLookupTask(m_iBoardType);
+}
+
+std::unique_ptr<NGuild::CFetchGuildListTask> CGuildLeaderboardsScreen::MakeLookupTask(int32_t boardType)
+{
+    return std::make_unique<NGuild::CFetchGuildListTask>(m_pGamePointers, 0,
+                                                         static_cast<NLeaderboard::EType::Enum>(boardType), "", true);
+}
+
+void CGuildLeaderboardsScreen::StartLookupTask()
+{
+    if (m_pTask != nullptr)
+        m_pTask->Start();
+}
+
+void CGuildLeaderboardsScreen::TakeFinishedPage()
+{
+    // The loading row goes.
+    if (!m_pList->GetItems().empty() && dynamic_cast<ReactiveUI::CListItem*>(m_pList->GetItems().back()) == nullptr)
+    {
+        while (!m_pList->GetItems().empty() &&
+               dynamic_cast<ReactiveUI::CListItem*>(m_pList->GetItems().back()) == nullptr)
+        {
+            m_pList->GetItems().back()->DeleteChildren();
+            m_pList->DeleteItem(m_pList->GetItems().back(), true);
+        }
+    }
+    if (m_pTask->m_eError != NGuild::EError::ERR_GUILD_NO_ERROR)
+    {
+        LOG_ERROR("Error getting guilds: %s", NGuild::EError::Serialise(m_pTask->m_eError).c_str());
+        m_pList->AddItem(CreateMessageItem(kBoardsError));
+        m_pTask.reset();
+        return;
+    }
+    // The page's clans, disbanded ones left out and numbered without gaps.
+    std::vector<NGuild::SGuildInfo> page;
+    for (const NGuild::SGuildInfo& guild : m_pTask->m_vGuilds)
+    {
+        if (guild.eStatus != NGuild::EStatus::DISBANDED)
+            page.push_back(guild);
+    }
+    m_vGuilds.insert(m_vGuilds.end(), page.begin(), page.end());
+    if (!page.empty())
+        AddGuildsToList(page);
+    if (m_pTask->m_iPageIndex + 1 < m_pTask->m_iPageCount)
+    {
+        m_pList->AddItem(CreateMessageItem(kBoardsLoading));
+        return;
+    }
+    if (m_vGuilds.empty())
+        m_pList->AddItem(CreateMessageItem(kBoardsEmpty));
+    const uint64_t now = NowMS();
+    if (m_iBoardType == 5 && NGuild::SStorage::TopGuildsInvalid(now))
+        NGuild::SStorage::UpdateTopGuilds(m_vGuilds, now);
+    m_pTask.reset();
+}
+
+// --- Per frame ---
+
+void CGuildLeaderboardsScreen::Process(const SGameTime& time)
+{
+    // 1. The base; the root follows the hub.
+    CQuibsBaseScreen::Process(time);
+    if (m_pRoot == nullptr)
+        return;
+    if (m_pHubRoot != nullptr)
+        m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
+    m_pRoot->Process_r(time);
+
+    // 2. The list over the content box, the bar on the strip.
+    if (m_pPlayerBox != nullptr)
+        UpdateListSpatial(BoardsWorldRect(m_pPlayerBox));
+    if (m_pStripInset != nullptr && m_pBottomBar != nullptr)
+        m_pBottomBar->SetXY(m_pStripInset->GetXYConcat() - CVec2(0.0f, m_pRoot->GetY()));
+
+    // 3. A board change waits for the old rows to pop out.
+    if (m_bRefreshRequested && m_pListGroup->GetPoppingState() == POPPED_OUT)
+        RefreshList();
+    // 4. New rows pop in.
+    if (m_bPopInPending && !m_pList->GetItems().empty())
+    {
+        m_pListGroup->PopIn(0.0f);
+        m_bPopInPending = false;
+    }
+    // 5. A finished lookup.
+    if (m_pTask != nullptr && m_pTask->Update() && m_pTask->m_bPageReady)
+    {
+        m_pTask->m_bPageReady = false;
+        TakeFinishedPage();
+    }
+}
+
+void CGuildLeaderboardsScreen::Input(const SGameTime& time)
+{
+    InputAll(time);
+    if (m_pList != nullptr)
+        m_pList->Input(time, true);
+}
+
+void CGuildLeaderboardsScreen::Draw()
+{
+    if (m_pRoot != nullptr)
+        m_pRoot->Draw(true);
+    for (CBasePositionableObject* object : m_vOverlayObjects)
+    {
+        if (object != nullptr)
+            object->Draw(true);
+    }
+}
+
+// --- Buttons ---
+
+void CGuildLeaderboardsScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    HandleButton(button);
+}
+
+void CGuildLeaderboardsScreen::ChangeState(State state)
+{
+    if (state != m_eState && m_pListGroup != nullptr)
+        m_pListGroup->PopOut(0.0f);
+    m_eState = state;
+    m_iBoardType = BoardTypeOf(state);
+    m_bRefreshRequested = true;
+}
+
+void CGuildLeaderboardsScreen::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr)
+        return;
+    const std::string name = button->GetName();
+    // 1. A board button.
+    for (const SBoardButton& board : kBoardButtons)
+    {
+        if (name == board.name)
+            ChangeState(board.state);
+    }
+    // 2. A clan's view button, while its row is in view.
+    if (name.find("View_") != std::string::npos && GuildScreenParts::InVisibleRow(button, m_pList))
+    {
+        // The board's own clans first: a clan of another board need not be among the cached
+        // overall top clans.
+        const std::string id = name.substr(5);
+        const NGuild::SGuildInfo* clan = nullptr;
+        for (const std::vector<NGuild::SGuildInfo>* list : {&m_vGuilds, &NGuild::SStorage::TopGuilds})
+        {
+            const auto found = std::find_if(list->begin(), list->end(),
+                                            [&id](const NGuild::SGuildInfo& guild) { return guild.sGuildID == id; });
+            if (clan == nullptr && found != list->end())
+                clan = &*found;
+        }
+        CBaseScreen* screens = m_pGamePointers ? static_cast<CBaseScreen*>(m_pGamePointers->m_pScreenManager) : nullptr;
+        auto* hub = screens != nullptr ? dynamic_cast<CGuildInfoScreen*>(screens->GetScreenRecursive("GuildInfoScreen"))
+                                       : nullptr;
+        if (clan != nullptr && hub != nullptr)
+        {
+            hub->sRemoteGuildInfo = *clan;
+            hub->ShowSubScreen("GuildRemoteMembersScreen");
+            if (m_pEventManager != nullptr)
+                m_pEventManager->SendEvent(new NGuild::CRemoteGuildSelectedEvent());
+        }
+    }
+    // 3. The pressed board's highlight.
+    ShowHighlight(name);
+}
+
+void CGuildLeaderboardsScreen::HideSubScreen()
+{
+    if (m_pBottomGroup != nullptr)
+        m_pBottomGroup->PopOut(0.0f);
+    if (m_pListGroup != nullptr)
+        m_pListGroup->PopOut(0.0f);
+}
+
+bool CGuildLeaderboardsScreen::SubScreenHidden()
+{
+    return m_pBottomGroup == nullptr || m_pBottomGroup->GetPoppingState() == POPPED_OUT;
+}
+
+// --- Queries ---
+
+std::vector<CBaseButton*> CGuildLeaderboardsScreen::GetRowButtons() const
+{
+    return GuildScreenParts::RowButtons(m_pList);
+}
+
+std::vector<std::string> CGuildLeaderboardsScreen::GetMessageRows() const
+{
+    return GuildScreenParts::MessageRows(m_pList);
+}

@@ -1,0 +1,383 @@
+#include "Game/Screens/Generic/Menu/Guilds/GuildRemoteMembersScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Guilds/Guild.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UI/ReactiveUI/ListItem.h"
+#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
+#include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
+#include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
+
+namespace
+{
+constexpr const char* kRemoteRowFont = "vudadure_20_black_stroke";
+constexpr float kRemoteRowHeight = GuildScreenParts::kRowHeight;
+
+SRect RemoteWorldRect(const CBasePositionableObject* node)
+{
+    const CVec2 size = node->GetWH();
+    const CVec2 centre = node->GetXYConcat();
+    return SRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y};
+}
+} // namespace
+
+CGuildRemoteMembersScreen::CGuildRemoteMembersScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("GuildRemoteMembersScreen", pointers)
+{
+    // The hub hides its element groups outside this screen's mask.
+    bHideOthers = true;
+}
+
+CGuildRemoteMembersScreen::~CGuildRemoteMembersScreen()
+{
+    if (m_pRoot != nullptr)
+        m_pRoot->DeleteChildren();
+}
+
+void CGuildRemoteMembersScreen::Init(IScreenData* data)
+{
+    // 1. The base; nothing without the hub's data.
+    CQuibsBaseScreen::Init(data);
+    auto* subData = dynamic_cast<SGuildInfoSubScreenData*>(data);
+    if (subData == nullptr)
+    {
+        BR_ASSERT(false, "CGuildRemoteMembersScreen - no screen data provided");
+        return;
+    }
+    CGenericInfoSubScreen::Init(data);
+
+    // 2. The hub's record and nodes; the fonts.
+    m_pGuildInfo = subData->pGuildInfo;
+    m_pHubRoot = subData->pRootNode;
+    m_vOverlayObjects = subData->vOverlayObjects;
+    m_pPlayerBox = subData->pPlayerBox;
+    for (const char* font : {"vudadure_44", kRemoteRowFont, "vudadure_24_black_stroke"})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+
+    // 3. The root, the groups and the list over the content box.
+    CGameSystemPointers* p = m_pGamePointers;
+    m_pRoot = std::make_unique<CBasePositionableObject>();
+    m_pHeaderGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
+    m_pRowsGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_IN_ORDER, m_pRoot.get());
+    const SRect region = mScreenPoints.count(10) != 0 ? mScreenPoints[10] : SRect{0.0f, 0.0f, 100.0f, 100.0f};
+    m_pList = new CUIList(p, CVec2(), CVec2(100.0f, kRemoteRowHeight));
+    m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pRoot->AddChild(m_pList);
+    UpdateListSpatial(region);
+    if (m_pPlayerBox != nullptr)
+        UpdateListSpatial(RemoteWorldRect(m_pPlayerBox));
+    m_pScroller = GuildScreenParts::AddListScroller(p, m_pList, false);
+
+    // 4. The fetch, a loading row meanwhile, and in it pops.
+    RequestGuildInfo();
+    if (m_pList->GetItems().empty())
+        m_pList->AddItem(CreateLoadingItem());
+    m_pHeaderGroup->PopIn(0.0f);
+}
+
+void CGuildRemoteMembersScreen::Uninit()
+{
+    CQuibsBaseScreen::Uninit();
+    if (m_pRoot != nullptr)
+    {
+        m_pRoot->DeleteChildren();
+        m_pRoot.reset();
+    }
+    m_pList = nullptr;
+    m_pHeaderGroup = m_pRowsGroup = nullptr;
+    m_pFetch.reset();
+}
+
+void CGuildRemoteMembersScreen::UpdateListSpatial(SRect area)
+{
+    if (m_pList == nullptr)
+        return;
+    const CVec2 size(area.width - 5.0f, area.height - 4.0f);
+    m_pList->SetXY(area.x + area.width / 2.0f, area.y + area.height / 2.0f);
+    m_pList->SetWH(size);
+    m_pList->SetScissor(true, CVec2(-1.0f, -0.1f), size + CVec2(2.0f, 0.2f));
+    for (CUIListItem* item : m_pList->GetItems())
+        item->SetWH(CVec2(size.x, kRemoteRowHeight));
+}
+
+// --- Fetching ---
+
+std::shared_ptr<TaskBase> CGuildRemoteMembersScreen::MakeFetchTask(const std::string& guildID,
+                                                                   NGuild::SGuildInfo* guild,
+                                                                   NGuild::EError::Enum* error)
+{
+    return std::make_shared<NGuild::CFetchDetailedGuildInfoTask>(m_pGamePointers, guildID, SignedInUserID(), guild,
+                                                                 error);
+}
+
+std::string CGuildRemoteMembersScreen::SignedInUserID() const
+{
+    BRManager* manager = BRManager::GetManager();
+    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+    return session ? session->GetUserDetails().brapiID : std::string();
+}
+
+void CGuildRemoteMembersScreen::RequestGuildInfo()
+{
+    if (m_pGuildInfo == nullptr)
+        return;
+    if (m_pGuildInfo->sGuildID.empty())
+    {
+        if (GetScreenRecursive("AlertScreen") == nullptr)
+            ShowErrorPopup("Failed to get Clan data.", NGuild::EError::ERR_GUILD_BAD_PARAMETERS, "_Close");
+        return;
+    }
+    if (m_pFetch != nullptr)
+        return;
+    m_eFetchError = NGuild::EError::ERR_GUILD_NO_ERROR;
+    m_pFetch = MakeFetchTask(m_pGuildInfo->sGuildID, m_pGuildInfo, &m_eFetchError);
+    if (m_pFetch != nullptr)
+        m_pFetch->Start();
+}
+
+void CGuildRemoteMembersScreen::ShowErrorPopup(const std::string& message, NGuild::EError::Enum error,
+                                               const std::string& buttonName)
+{
+    SAlertScreenData alert(this, "ERROR OCCURRED", message + "\n\n" + NGuild::EError::GetHumanReadableMessage(error));
+    alert.buttonNameSuffix = buttonName;
+    CardPopupParts::OpenScreen(m_pGamePointers, this, "AlertScreen", &alert, -11);
+}
+
+void CGuildRemoteMembersScreen::SendLoaded()
+{
+    if (m_pEventManager != nullptr && m_pGuildInfo != nullptr)
+        m_pEventManager->SendEvent(new NGuild::CRemoteGuildLoadedEvent(*m_pGuildInfo));
+}
+
+// --- Rows ---
+
+void CGuildRemoteMembersScreen::RefreshMemberList(bool pad)
+{
+    if (m_pList == nullptr || m_pGuildInfo == nullptr)
+        return;
+    // 1. The old rows go.
+    m_pScroller->SetEnabled(true);
+    m_pRowsGroup->DeleteItems();
+    m_pList->DeleteItems(true);
+
+    // 2. The members best first, applicants left out.
+    std::vector<const NGuild::SMemberInfo*> members;
+    for (const auto& [id, member] : m_pGuildInfo->mMembers)
+    {
+        if ((member.ePermissions & NGuild::EPermissions::PENDING) == 0)
+            members.push_back(&member);
+    }
+    std::sort(members.begin(), members.end(), NGuild::SortByScoreDescending);
+    unsigned position = 1;
+    for (const NGuild::SMemberInfo* member : members)
+        m_pList->AddItem(CreateMemberInfo(*member, position++));
+
+    // 3. Empty rows fill the visible area; 4. from the top.
+    const size_t visibleRows = static_cast<size_t>(std::ceil(m_pList->GetH() / kRemoteRowHeight));
+    if (!members.empty() && pad)
+    {
+        while (m_pList->GetItems().size() < visibleRows)
+            m_pList->AddItem(new CUIListItem(CVec2(m_pList->GetW(), kRemoteRowHeight)));
+    }
+    m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
+}
+
+ReactiveUI::CListItem* CGuildRemoteMembersScreen::CreateMemberInfo(const NGuild::SMemberInfo& member, unsigned position)
+{
+    CGameSystemPointers* p = m_pGamePointers;
+    const CVec2 rowSize(m_pList->GetW(), kRemoteRowHeight);
+    auto* row = new ReactiveUI::CListItem(rowSize);
+    auto* container = new ReactiveUI::ReshapeableContainer();
+    row->AddChild(container);
+    row->m_pContent = container;
+
+    // The content area: the place's bar and the profile button behind the columns.
+    const CVec2 areaSize(rowSize.x - 22.0f, kRemoteRowHeight);
+    auto* area = new ReactiveUI::ReshapeableObject(areaSize, 1.0f, 1.0f, true);
+    container->AddItem(area);
+    if (const char* bar = GuildScreenParts::RankBarFile(position))
+    {
+        CCompoundSprite* layout = CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, bar, area);
+        if (layout->GetW() > 0.0f)
+            layout->SetScaleX(areaSize.x / layout->GetW());
+    }
+    auto* profileButton =
+        new CColouredButton(p ? p->m_pInput : nullptr, "ViewProfile_" + member.sMemberID, CVec2(), areaSize, false);
+    profileButton->SetColour(CRGBA(255, 255, 255, 0), COLOURED_CORNER_ALL);
+    profileButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    area->AddChild(profileButton);
+    auto* columns = new ReactiveUI::ReshapeableContainer();
+    area->AddChild(columns);
+    const auto cell = [columns](CVec2 base, float grow, float shrink, float left, float right)
+    {
+        auto* item = new ReactiveUI::ReshapeableObject(base, grow, shrink, false);
+        item->m_fLeftMargin = left;
+        item->m_fRightMargin = right;
+        columns->AddItem(item);
+        return item;
+    };
+
+    // The name, the keys and the rank.
+    CardPopupParts::Text(p, kRemoteRowFont, member.sStats.Name,
+                         cell(CVec2(50.0f, kRemoteRowHeight), 1.0f, 1.0f, 5.0f, 2.0f), CVec2(-25.0f, 0.0f),
+                         SPRITE_ALIGNMENT_LEFT);
+    CFontManager* fonts = p ? p->m_pFontManager : nullptr;
+    auto* keys =
+        new CValueDisplay(member.iScore, fonts ? fonts->GetFont(kRemoteRowFont) : nullptr, p, SPRITE_ALIGNMENT_RIGHT,
+                          SPRITE_ALIGNMENT_RIGHT, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
+    keys->SetX(-75.0f);
+    cell(CVec2(75.0f, kRemoteRowHeight), 0.0f, 0.0f, 2.0f, 2.0f)->AddChild(keys);
+    ReactiveUI::ReshapeableObject* rank = cell(CVec2(75.0f, kRemoteRowHeight), 0.0f, 0.0f, 2.0f, 2.0f);
+    CardPopupParts::Sprite(p, "clans_sheet", GuildScreenParts::RankIcon(member.ePermissions), rank,
+                           CVec2(-60.0f, 0.0f));
+    CardPopupParts::Text(p, kRemoteRowFont, NGuild::EPermissions::GetGuildRankFromPermissions(member.ePermissions),
+                         rank, CVec2(-50.0f, 0.0f), SPRITE_ALIGNMENT_LEFT);
+    columns->SetWH(areaSize);
+
+    for (float y : {-kRemoteRowHeight / 2.0f, kRemoteRowHeight / 2.0f})
+        CardPopupParts::Quad(row, CVec2(0.0f, y), CVec2(rowSize.x + 50.0f, 2.0f), CRGBA(0, 4, 36, 255));
+    row->SetWH(rowSize);
+    m_pRowsGroup->AddItem(container);
+    return row;
+}
+
+CUIListItem* CGuildRemoteMembersScreen::CreateLoadingItem()
+{
+    auto* item = new CUIListItem(CVec2(m_pList->GetW(), kRemoteRowHeight));
+    CardPopupParts::Text(m_pGamePointers, kRemoteRowFont, "LOADING CLAN MEMBERS...", item, CVec2());
+    return item;
+}
+
+// --- Per frame ---
+
+void CGuildRemoteMembersScreen::Process(const SGameTime& time)
+{
+    // 1. The base; the root follows the hub; the list over the content box.
+    CQuibsBaseScreen::Process(time);
+    if (m_pRoot == nullptr)
+        return;
+    if (m_pHubRoot != nullptr)
+        m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
+    m_pRoot->Process_r(time);
+    if (m_pPlayerBox != nullptr)
+        UpdateListSpatial(RemoteWorldRect(m_pPlayerBox));
+
+    // 2. The fetch: a failure marks the clan disbanded for the hub; success lists it.
+    if (m_pFetch != nullptr && m_pGuildInfo != nullptr)
+    {
+        if (m_eFetchError != NGuild::EError::ERR_GUILD_NO_ERROR)
+        {
+            LOG_ERROR("Error getting guild info for %s: %s", m_pGuildInfo->sGuildID.c_str(),
+                      NGuild::EError::Serialise(m_eFetchError).c_str());
+            m_pFetch.reset();
+            m_pGuildInfo->eStatus = NGuild::EStatus::DISBANDED;
+            SendLoaded();
+        }
+        else if (m_pFetch->Update())
+        {
+            m_pFetch.reset();
+            RefreshMemberList(true);
+            SendLoaded();
+        }
+    }
+
+    // 3. The rows pop in once there are some.
+    if (!m_bRowsPopped && m_pList != nullptr && !m_pList->GetItems().empty())
+    {
+        m_pRowsGroup->PopIn(0.0f);
+        m_bRowsPopped = true;
+    }
+}
+
+void CGuildRemoteMembersScreen::Input(const SGameTime& time)
+{
+    InputAll(time);
+    if (m_pList != nullptr)
+        m_pList->Input(time, true);
+}
+
+void CGuildRemoteMembersScreen::Draw()
+{
+    if (m_pRoot != nullptr)
+        m_pRoot->Draw(true);
+    for (CBasePositionableObject* object : m_vOverlayObjects)
+    {
+        if (object != nullptr)
+            object->Draw(true);
+    }
+}
+
+// --- Buttons ---
+
+void CGuildRemoteMembersScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    HandleButton(button);
+}
+
+void CGuildRemoteMembersScreen::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr || m_pGuildInfo == nullptr)
+        return;
+    const std::string name = button->GetName();
+    if (name.find("ViewProfile_") == std::string::npos || !GuildScreenParts::InVisibleRow(button, m_pList))
+        return;
+    const NGuild::SMemberInfo* member = NGuild::GetMemberInfo(GuildScreenParts::ButtonKey(name), *m_pGuildInfo);
+    if (member == nullptr)
+    {
+        BR_ASSERT(false, "Failed to get their member info for viewing a profile!");
+        return;
+    }
+    // The statistics popup takes its data over.
+    auto* stats = new SPlayerStatsScreenData();
+    stats->sStats = member->sStats;
+    stats->bShowReplays = true;
+    if (!CardPopupParts::OpenScreen(m_pGamePointers, this, "PlayerStatsScreen", stats, -10))
+        delete stats;
+}
+
+void CGuildRemoteMembersScreen::HideSubScreen()
+{
+    if (m_pHeaderGroup != nullptr)
+        m_pHeaderGroup->PopOut(0.0f);
+    if (m_pRowsGroup != nullptr)
+        m_pRowsGroup->PopOut(0.0f);
+}
+
+bool CGuildRemoteMembersScreen::SubScreenHidden()
+{
+    return m_pHeaderGroup == nullptr || m_pHeaderGroup->GetPoppingState() == POPPED_OUT;
+}
+
+std::vector<CBaseButton*> CGuildRemoteMembersScreen::GetRowButtons() const
+{
+    return GuildScreenParts::RowButtons(m_pList);
+}
+
+std::vector<std::string> CGuildRemoteMembersScreen::GetMessageRows() const
+{
+    return GuildScreenParts::MessageRows(m_pList);
+}
