@@ -253,7 +253,14 @@ TEST_F(ExistingAccountPopupTest, BackIsRefusedWhileAChildScreenIsOpenAndOtherwis
     EXPECT_FALSE(popup->HandleBackButton());
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
     popup->Unload(child);
-    manager->Tick(SGameTime());
+    EXPECT_TRUE(popup->HandleBackButton()) << "a child that is closing does not count";
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(ExistingAccountPopupTest, BackClosesItWhenNoChildScreenIsOpen)
+{
+    CExistingAccountPopup* popup = OpenFound(&found);
+    ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->HandleBackButton());
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
 }

@@ -45,9 +45,8 @@ TEST_F(ReportPlayerDoubleTest, AConfirmedReportReachesTheServicesAsTheSignedInPl
     const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 0);
     PlayAs(ann);
 
-    CEventManager events;
     IBasePointers base;
-    base.m_pEventManager = &events;
+    base.m_pEventManager = new CEventManager(); // the bag owns it
     CGameSystemPointers bag(base);
     SReportPlayerScreenData data;
     data.opponent.stats.BRID = bob.brapiID;
