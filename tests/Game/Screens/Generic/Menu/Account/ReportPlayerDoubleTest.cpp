@@ -41,8 +41,8 @@ protected:
 
 TEST_F(ReportPlayerDoubleTest, AConfirmedReportReachesTheServicesAsTheSignedInPlayersReportOfTheOpponent)
 {
-    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 0);
-    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 0);
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 1);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 1);
     PlayAs(ann);
 
     IBasePointers base;
