@@ -12,6 +12,11 @@
 #include "Game/Screens/Generic/Game/TowerTargetScreen.h"
 #include "Game/Screens/Generic/Menu/Account/AgeGatePromptPopup.h"
 #include "Game/Screens/Generic/Menu/Account/AlreadyOnlineScreen.h"
+#include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
+#include "Game/Screens/Generic/Menu/Account/LinkAccountPopup.h"
+#include "Game/Screens/Generic/Menu/Account/LinkPromptPopup.h"
+#include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
+#include "Game/Screens/Generic/Menu/Account/ReportPlayerScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
@@ -228,6 +233,16 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CAgeGatePromptPopup(pointers);
     if (name == "AlreadyOnlineScreen")
         return new CAlreadyOnlineScreen(pointers);
+    if (name == "LinkPromptPopup")
+        return new LinkPromptPopup(pointers);
+    if (name == "LinkAccountPopup")
+        return new CLinkAccountPopup(pointers);
+    if (name == "ExistingAccountPopup")
+        return new CExistingAccountPopup(pointers);
+    if (name == "LoginScreen")
+        return new CLoginScreen(pointers);
+    if (name == "ReportPlayerScreen")
+        return new CReportPlayerScreen(pointers);
     if (name == "BRLoginInputBlockingScreen")
         return new CBRLoginInputBlockingScreen(pointers);
     if (name == "InfoBoxPopUp")

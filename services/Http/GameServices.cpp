@@ -18,6 +18,7 @@
 #include "Http/OpenSeasonService.h"
 #include "Http/PresenceService.h"
 #include "Http/PubSubService.h"
+#include "Http/ReportService.h"
 #include "Http/TournamentIndex.h"
 
 CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
@@ -85,6 +86,9 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     // Tournaments are found by the same search as matches.
     m_pMatchIndex->AddIndex(CTournamentIndex::kIndex,
                             [index = m_pTournamentIndex.get()] { return index->Documents(); });
+    // Players' reports of one another.
+    m_pReports = std::make_unique<CReportService>(server.Users(), server.Database(), nowMs);
+    m_pReports->Register(server);
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");

@@ -19,6 +19,7 @@ class CMatchmakingService;
 class COpenSeasonService;
 class CPresenceService;
 class CPubSubService;
+class CReportService;
 class CTournamentIndex;
 
 // The game's own services behind the signed API, each with its store and routes, and the chat
@@ -59,4 +60,5 @@ private:
     std::unique_ptr<CMatchIndex> m_pMatchIndex;
     std::unique_ptr<CTournamentIndex> m_pTournamentIndex;
     std::unique_ptr<COpenSeasonService> m_pOpenSeasons;
+    std::unique_ptr<CReportService> m_pReports;
 };

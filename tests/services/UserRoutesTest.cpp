@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -199,4 +200,79 @@ TEST_F(UserRoutesTest, AnOnlineCheckTellsOnlyThePlayerThemselfTheSessionTheyMark
     EXPECT_EQ(other["online"]["hasSession"], true);
     EXPECT_EQ(other["online"]["gamestate"], "menu");
     EXPECT_EQ(other["online"]["sessionID"], "") << "another player's session would let the asker act as them";
+}
+
+TEST_F(UserRoutesTest, AReportIsKeptAsTheSessionsPlayerAgainstAnExistingOtherPlayerWithinItsSizes)
+{
+    std::array<std::string, 2> sessions;
+    std::array<std::string, 2> ids;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        nlohmann::json create = Identity(std::to_string(300 + i));
+        create["username"] = "Reporter" + std::to_string(i);
+        ASSERT_EQ(Call("/user/create/steam", create).first, 200);
+        auto [status, login] = Call("/user/login/steam", Identity(std::to_string(300 + i)));
+        ASSERT_EQ(status, 200);
+        sessions[i] = login["session"]["sessionID"];
+        ids[i] = login["user"]["brapiID"];
+    }
+    const std::string details = R"({"matchID":"abc","wonGame":true})";
+    auto report = [&](const std::string& reported, const std::string& match, const std::string& meta) {
+        return nlohmann::json{{"reportedID", reported}, {"matchID", match}, {"metaData", meta}};
+    };
+
+    struct SCase
+    {
+        const char* what;
+        nlohmann::json request;
+        std::string session;
+        const char* errorType; // empty: accepted
+    };
+    const SCase cases[] = {
+        {"no session", report(ids[1], "abc", details), "", "ERR_NOT_LOGGED_IN"},
+        {"oneself", report(ids[0], "abc", details), sessions[0], "ERR_INVALID_REQUEST"},
+        {"nobody", report("no-such-player", "abc", details), sessions[0], "ERR_USER_NOT_FOUND"},
+        {"empty id", report("", "abc", details), sessions[0], "ERR_INVALID_REQUEST"},
+        {"long id", report(std::string(129, 'x'), "abc", details), sessions[0], "ERR_INVALID_REQUEST"},
+        {"long match", report(ids[1], std::string(129, 'm'), details), sessions[0], "ERR_INVALID_REQUEST"},
+        {"long details", report(ids[1], "abc", std::string(1025, 'd')), sessions[0], "ERR_INVALID_REQUEST"},
+        {"details not text",
+         {{"reportedID", ids[1]}, {"matchID", "abc"}, {"metaData", {{"matchID", "abc"}}}},
+         sessions[0],
+         "ERR_INVALID_REQUEST"},
+        {"a claimed reporter is ignored",
+         {{"reportedID", ids[0]}, {"matchID", "abc"}, {"metaData", details}, {"reporter", ids[1]}},
+         sessions[1],
+         ""},
+        {"accepted", report(ids[1], "abc", details), sessions[0], ""},
+        {"the same again", report(ids[1], "abc", details), sessions[0], ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto [status, answer] = Call("/user/report", c.request, c.session);
+        if (*c.errorType == '\0')
+        {
+            EXPECT_EQ(status, 200);
+            EXPECT_EQ(answer["received"], true);
+        }
+        else
+        {
+            EXPECT_EQ(answer["type"], c.errorType);
+        }
+    }
+
+    // Two reports kept, each under the session's player; the repeat replaced the first.
+    httplib::Client client("127.0.0.1", services.HttpPort());
+    auto listed = client.Get("/_double/reports");
+    ASSERT_TRUE(listed);
+    const nlohmann::json reports = nlohmann::json::parse(listed->body);
+    ASSERT_EQ(reports.size(), 2u);
+    std::map<std::string, nlohmann::json> byReporter;
+    for (const nlohmann::json& kept : reports)
+        byReporter[kept["reporter"]] = kept;
+    EXPECT_EQ(byReporter[ids[0]]["reported"], ids[1]);
+    EXPECT_EQ(byReporter[ids[0]]["metaData"], details);
+    EXPECT_EQ(byReporter[ids[0]]["matchID"], "abc");
+    EXPECT_EQ(byReporter[ids[1]]["reported"], ids[0]);
 }

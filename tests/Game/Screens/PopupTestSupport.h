@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
@@ -107,7 +108,8 @@ protected:
         textures = std::make_unique<CTextureManager>(loader.get(), files.get());
         ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
         fonts = std::make_unique<CFontManager>(textures.get(), files.get());
-        for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24", "vudadure_20_black_stroke"})
+        for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24", "vudadure_20_black_stroke",
+                                 "vudadure_30_grey_stroke", "vudadure_36"})
             fonts->AddFont(SLocalisedFontInfo(font, font, 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
 
         IBasePointers base;
@@ -170,6 +172,20 @@ protected:
         m_pressedKeys.clear();
     }
 
+    // A mouse click on the middle of the button as the player makes it: down in one frame, held in
+    // the next, up in a third; no time passes.
+    void Tap(CBaseScreen* popup, CBaseButton* button)
+    {
+        const auto* shown = dynamic_cast<const CBasePositionableObject*>(button);
+        ASSERT_NE(shown, nullptr) << button->GetName();
+        const CVec2 at = shown->GetXYConcat();
+        input.SetFirstTouch(0, at.x, at.y, &m_mouse, POINTER_MOUSE, 0.0f);
+        Frame(popup, 0.0f);
+        Frame(popup, 0.0f);
+        input.SetReleasedTouch(0, at.x, at.y, &m_mouse, POINTER_MOUSE);
+        Frame(popup, 0.0f);
+    }
+
     // The key goes down for the next frame and up after it.
     void Press(eSpecialKeyCodes key)
     {
@@ -212,4 +228,5 @@ protected:
 
 private:
     std::vector<eSpecialKeyCodes> m_pressedKeys;
+    int m_mouse = 0; // the handle of the test's mouse
 };

@@ -361,12 +361,8 @@ SSpriteInfo* CTextureManager::GetSpriteInfoPtr(const std::string& texture, const
         return GetErrorSprite(texture, "texture_not_found");
     }
 
-    const auto found = sheet->second->find(sprite);
-    if (found != sheet->second->end())
-    {
-        ++found->second->nUses;
-        return LastInChain(found->second);
-    }
+    if (SSpriteInfo* found = FindSpriteInfoPtr(texture, sprite))
+        return found;
 
     if (LegacyFeatures::bUseSpriteInfoFallback)
     {
@@ -376,6 +372,19 @@ SSpriteInfo* CTextureManager::GetSpriteInfoPtr(const std::string& texture, const
 
     LOG_ERROR("No SSpriteInfo found by the name '%s' in texture '%s'.", sprite.c_str(), texture.c_str());
     return GetErrorSprite(texture, "sprite_not_found");
+}
+
+SSpriteInfo* CTextureManager::FindSpriteInfoPtr(const std::string& texture, const std::string& sprite)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_TextureMutex);
+    const auto sheet = m_SpriteInfo.find(texture);
+    if (sheet == m_SpriteInfo.end())
+        return nullptr;
+    const auto found = sheet->second->find(sprite);
+    if (found == sheet->second->end())
+        return nullptr;
+    ++found->second->nUses;
+    return LastInChain(found->second);
 }
 
 SSpriteInfo* CTextureManager::FindSpriteByFallback(const std::string& texture, const std::string& sprite)

@@ -148,6 +148,9 @@ public:
     // "texture_not_found" or "sprite_not_found", or null when there is no "error" texture.
     // Takes the texture lock, as it raises the sprite's use count.
     SSpriteInfo* GetSpriteInfoPtr(const std::string& texture, const std::string& sprite);
+    // The same sprite, or null when the sheet or the sprite is not known: for art that may be
+    // absent, where a placeholder would be wrong. Logs nothing. Takes the texture lock.
+    SSpriteInfo* FindSpriteInfoPtr(const std::string& texture, const std::string& sprite);
     // Takes the texture lock.
     bool GetSpriteInfoExists(const std::string& texture, const std::string& sprite);
     // The first sheet, in name order, whose name contains partialTexture and which holds the

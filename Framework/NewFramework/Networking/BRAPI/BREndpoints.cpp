@@ -192,6 +192,11 @@ std::string BREndpoints::GetUserOnlineCheck()
     return "/user/online/check";
 }
 
+std::string BREndpoints::GetUserReport()
+{
+    return "/user/report";
+}
+
 std::string BREndpoints::GetUserOnlineGamestate()
 {
     return "/user/online/gamestate";

@@ -82,6 +82,7 @@ public:
     // --- Operation paths ---
     static std::string GetUserOnline();
     static std::string GetUserOnlineCheck();
+    static std::string GetUserReport();
     static std::string GetUserOnlineGamestate();
     static std::string GetUserCurrent();
     static std::string GetUserSearch();

@@ -67,3 +67,17 @@ eBRLoginService FindLoginServiceEnumInString(const std::string& text)
     }
     return BRLOGIN_INVALID;
 }
+
+eBRLoginService GetLoginServiceEnumFromKey(const std::string& key)
+{
+    const std::string stem = key.substr(0, key.find('_'));
+    if (stem.empty())
+        return BRLOGIN_INVALID;
+    for (int i = 0; i < kLoginServiceCount; ++i)
+    {
+        const std::string prefix = kLoginServices[i].prefix;
+        if (stem == kLoginServices[i].name || stem + "_" == prefix)
+            return static_cast<eBRLoginService>(i);
+    }
+    return BRLOGIN_INVALID;
+}

@@ -78,6 +78,10 @@ std::string GetLoginServiceStringFromEnum(const eBRLoginService& service);
 eBRLoginService GetLoginServiceEnumFromString(const std::string& text);
 // The first provider (in value order) whose name, or else whose short prefix, occurs in the text.
 eBRLoginService FindLoginServiceEnumInString(const std::string& text);
+// The provider of a search key ("steam_7656…", "nimbo_42", or a bare "steam"): the part before
+// the first "_" must be exactly a provider's name or short prefix, else -1. A name that merely
+// contains one ("steamer_1") is no provider.
+eBRLoginService GetLoginServiceEnumFromKey(const std::string& key);
 
 // The "type" values of the network-error analytics event "BRNetworkingError".
 namespace BRNetworkingErrorType

@@ -5,6 +5,7 @@
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -24,7 +25,10 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/ScreenButtons.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -650,6 +654,21 @@ void CEndGameScreen::HandleButton(CBaseButton* button)
     {
         m_sLeaveDestination = name;
         ChangeSubState(eSub_Leave);
+        return;
+    }
+    if (name == "Report")
+    {
+        // The question goes over everything; it copies the record while it loads.
+        SReportPlayerScreenData report;
+        report.delegate = this;
+        report.opponent = m_Data.opponent;
+        report.matchID = m_Data.matchId;
+        report.inGame = true;
+        report.localPlayerWon = m_Data.won;
+        CBaseScreen* top = FindRootScreen(this, m_pScreenManager);
+        if (CQuibsBaseScreen* popup =
+                GetScreenForParadigm("ReportPlayerScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+            top->Load(popup, &report, -10.0f, 0);
         return;
     }
     if (name == "ReportPlayer_Confirm" && m_pReportButton != nullptr)

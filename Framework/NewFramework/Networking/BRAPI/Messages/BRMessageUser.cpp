@@ -290,6 +290,16 @@ void Serialise(const BRResponseUserOnlineGamestateGamestate& record, JSONObject&
     for (const auto& [state, count] : record.counts)
         object[state] = count;
 }
+void Serialise(const BRMessageUserReport& record, JSONObject& object)
+{
+    object["reportedID"] = record.reportedID;
+    object["matchID"] = record.matchID;
+    object["metaData"] = record.metaData;
+}
+void Serialise(const BRResponseUserReport& record, JSONObject& object)
+{
+    object["received"] = record.received;
+}
 void Serialise(const BRMessageUserOnlineCheck& record, JSONObject& object)
 {
     object["brapiID"] = record.brapiID;
@@ -381,6 +391,20 @@ bool TryParse(BRResponseUserOnlineGamestateGamestate& record, const JSONObject& 
             for (const auto& [state, value] : object)
                 record.counts[state] = GetUInt(object, state);
         });
+}
+bool TryParse(BRMessageUserReport& record, const JSONObject& object)
+{
+    return ReadWithHandler(
+        [&]
+        {
+            record.reportedID = GetString(object, "reportedID");
+            record.matchID = GetString(object, "matchID");
+            record.metaData = GetString(object, "metaData");
+        });
+}
+bool TryParse(BRResponseUserReport& record, const JSONObject& object)
+{
+    return ReadWithHandler([&] { record.received = GetBool(object, "received"); });
 }
 bool TryParse(BRMessageUserOnlineCheck& record, const JSONObject& object)
 {

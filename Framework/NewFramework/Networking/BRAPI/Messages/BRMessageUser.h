@@ -198,6 +198,18 @@ struct BRResponseUserOnlineCheck
     BRResponseUserOnlineCheckOnline online;
 };
 
+// A report of another player: whom, in which match, and the match's details as compact JSON.
+struct BRMessageUserReport
+{
+    std::string reportedID;
+    std::string matchID;
+    std::string metaData;
+};
+struct BRResponseUserReport
+{
+    bool received = false;
+};
+
 struct BRMessageUserCurrent
 {
 };
@@ -280,6 +292,8 @@ void Serialise(const BRMessageUserOnlineGamestate& record, JSONObject& object);
 void Serialise(const BRResponseUserOnlineGamestate& record, JSONObject& object);
 void Serialise(const BRResponseUserOnlineGamestateGamestate& record, JSONObject& object);
 void Serialise(const BRMessageUserOnlineCheck& record, JSONObject& object);
+void Serialise(const BRMessageUserReport& record, JSONObject& object);
+void Serialise(const BRResponseUserReport& record, JSONObject& object);
 void Serialise(const BRResponseUserOnlineCheck& record, JSONObject& object);
 void Serialise(const BRResponseUserOnlineCheckOnline& record, JSONObject& object);
 void Serialise(const BRMessageUserCurrent& record, JSONObject& object);
@@ -303,6 +317,8 @@ bool TryParse(BRMessageUserOnlineGamestate& record, const JSONObject& object);
 bool TryParse(BRResponseUserOnlineGamestate& record, const JSONObject& object);
 bool TryParse(BRResponseUserOnlineGamestateGamestate& record, const JSONObject& object);
 bool TryParse(BRMessageUserOnlineCheck& record, const JSONObject& object);
+bool TryParse(BRMessageUserReport& record, const JSONObject& object);
+bool TryParse(BRResponseUserReport& record, const JSONObject& object);
 bool TryParse(BRResponseUserOnlineCheck& record, const JSONObject& object);
 bool TryParse(BRResponseUserOnlineCheckOnline& record, const JSONObject& object);
 bool TryParse(BRMessageUserCurrent& record, const JSONObject& object);

@@ -34,6 +34,11 @@ int BRModuleUser::MarkOnline(BRMessageUserOnline& message, Callback<BRResponseUs
     return PostUser<BRResponseUserOnline>(*this, BREndpoints::GetUserOnline(), message, std::move(callback));
 }
 
+int BRModuleUser::Report(BRMessageUserReport& message, Callback<BRResponseUserReport> callback)
+{
+    return PostUser<BRResponseUserReport>(*this, BREndpoints::GetUserReport(), message, std::move(callback));
+}
+
 int BRModuleUser::OnlineCheck(BRMessageUserOnlineCheck& message, Callback<BRResponseUserOnlineCheck> callback)
 {
     return PostUser<BRResponseUserOnlineCheck>(*this, BREndpoints::GetUserOnlineCheck(), message, std::move(callback));

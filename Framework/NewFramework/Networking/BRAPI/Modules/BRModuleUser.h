@@ -26,6 +26,8 @@ public:
     // The users found for each key, by the search method.
     int Search(BRMessageUserSearch& message, Callback<BRResponseUserSearch> callback);
     int CurrentUserDetails(BRMessageUserCurrent& message, Callback<BRResponseUserCurrent> callback);
+    // Reports another player to the services, as the signed-in player.
+    int Report(BRMessageUserReport& message, Callback<BRResponseUserReport> callback);
 
     // --- Provider identities ---
     int ExtendFacebookToken(BRMessageUserFacebookLongToken& message,

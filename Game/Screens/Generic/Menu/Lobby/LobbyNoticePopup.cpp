@@ -6,8 +6,8 @@
 
 namespace
 {
-const char* const kNoticePopupNames[] = {"ReportPlayerScreen",  "ClubJoinPopup",      "PrivateGameInviteScreen",
-                                         "BuyOneUseTowerPopup", "CardPromotionPopup", "NewCardPopup"};
+const char* const kNoticePopupNames[] = {"ClubJoinPopup", "PrivateGameInviteScreen", "BuyOneUseTowerPopup",
+                                         "CardPromotionPopup", "NewCardPopup"};
 } // namespace
 
 CLobbyNoticePopup::CLobbyNoticePopup(CGameSystemPointers* pointers, std::string name)
@@ -29,9 +29,6 @@ std::pair<std::string, std::string> CLobbyNoticePopup::Describe(const std::strin
         return {stats->sStats.Name.empty() ? "PLAYER" : stats->sStats.Name,
                 StringHelper::Format("Wins: %llu\nLosses: %llu\nBattle score: %llu", stats->sStats.Wins,
                                      stats->sStats.Losses, stats->sStats.Battlescore)};
-    if (const auto* report = dynamic_cast<const SReportPlayerScreenData*>(data))
-        return {"REPORT PLAYER", StringHelper::Format("Report %s from match %s?", report->opponent.stats.Name.c_str(),
-                                                      report->matchID.c_str())};
     if (dynamic_cast<const SClubJoinPopupData*>(data))
         return {"CLUB ROOM", "Join a club to play in club rooms."};
     if (const auto* invite = dynamic_cast<const SPrivateGameInviteScreenData*>(data))

@@ -6,7 +6,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 
 // The least form of the popups the lobby and the room select open whose own screens are not
-// written yet (report, club offer, invitations, sharing, bonus experience,
+// written yet (club offer, invitations, sharing, bonus experience,
 // one-use tower, card promotion, new card): an alert
 // under the popup's registered name that shows what its record holds, with one OK.
 class CLobbyNoticePopup : public CAlertScreen

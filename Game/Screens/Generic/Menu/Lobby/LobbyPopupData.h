@@ -16,12 +16,13 @@ class IButtonDelegate;
 // that own them (reports, clubs, invitations, sharing, bonus experience and the
 // one-use tower shop); those screens grow them.
 
-// "ReportPlayerScreen": report the opponent of the match.
+// "ReportPlayerScreen": report the opponent of the match. The opener keeps the record.
 struct SReportPlayerScreenData : public IScreenData
 {
-    IButtonDelegate* delegate = nullptr;
-    SPlayerPacket opponent;
+    IButtonDelegate* delegate = nullptr; // told the answer after the popup acted; may be null
+    SPlayerPacket opponent;              // the reported player
     std::string matchID;
+    bool inGame = false; // opened over the match's end screen: the in-game look
     bool localPlayerWon = false;
 };
 

@@ -530,6 +530,28 @@ TEST_F(TextureManagerTest, MissingSpritesAndTexturesShowTheErrorSheet)
     EXPECT_EQ(manager->GetSpriteInfoPtr("error", "nothing"), nullptr);
 }
 
+TEST_F(TextureManagerTest, TheFindingLookupSaysNoSuchCellWhereTheOtherShowsTheErrorSheet)
+{
+    WriteErrorSheet();
+    WriteSheet("Low", "menu", R"(<FrameInformation name="menu" type="png" texw="64" texh="64">
+            <Cell name="play" x="0" y="0" w="16" h="16"/></FrameInformation>)");
+    ASSERT_TRUE(LoadDescription({"error", "menu"}));
+    SSpriteInfo* later = manager->AddSpriteInfoStruct("menu", "play_v2", new SSpriteInfo());
+    SSpriteInfo* play = manager->GetSpriteInfoPtr("menu", "play");
+    play->pNext = later;
+
+    CCaptureLog log;
+    // A known cell: the end of its chain, counted as the other lookup counts it.
+    EXPECT_EQ(manager->FindSpriteInfoPtr("menu", "play"), later);
+    EXPECT_EQ(play->nUses, 2);
+    // Unknown cells and sheets: nothing, and nothing logged, though the error sheet is there.
+    EXPECT_EQ(manager->FindSpriteInfoPtr("menu", "quit"), nullptr);
+    EXPECT_EQ(manager->FindSpriteInfoPtr("shop", "buy"), nullptr);
+    EXPECT_EQ(manager->FindSpriteInfoPtr("error", "nothing"), nullptr);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_EQ(manager->GetSpriteInfoPtr("menu", "quit")->name, "sprite_not_found");
+}
+
 TEST_F(TextureManagerTest, WithoutAnErrorSheetFailedLookupsGiveNull)
 {
     manager->AddTexture("menu", 4, 4);

@@ -54,6 +54,25 @@ TEST(BRError, LoginServiceFoundInATextByNameOrShortPrefixInValueOrder)
         EXPECT_EQ(FindLoginServiceEnumInString(row.text), row.service) << row.text;
 }
 
+TEST(BRError, ASearchKeysProviderIsItsFirstPartByExactNameOrPrefixOnly)
+{
+    struct SCase
+    {
+        const char* key;
+        eBRLoginService service;
+    };
+    const SCase cases[] = {
+        {"steam_76561", BRLOGIN_STEAM}, {"steam", BRLOGIN_STEAM},
+        {"nimbo_42", BRLOGIN_EMAIL},    {"email_42", BRLOGIN_EMAIL},
+        {"fb_1", BRLOGIN_FACEBOOK},     {"steamer_1", BRLOGIN_INVALID},
+        {"x_steam_1", BRLOGIN_INVALID}, {"apple and steam", BRLOGIN_INVALID},
+        {"_steam", BRLOGIN_INVALID},    {"", BRLOGIN_INVALID},
+        {"Steam_1", BRLOGIN_INVALID},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(GetLoginServiceEnumFromKey(row.key), row.service) << row.key;
+}
+
 TEST(BRError, ServiceActionsAreNamed)
 {
     EXPECT_EQ(GetServiceActionStringFromEnum(BRACTION_LOGIN), "login");

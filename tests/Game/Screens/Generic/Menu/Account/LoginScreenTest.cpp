@@ -1,0 +1,85 @@
+// The login screen: "CREATE" shades the popup and, once the account exists, signs in with it;
+// an open login closes the popup whoever started it; a failed one only lifts the shade; presses
+// under the shade do nothing; "BACK" closes.
+#include <string>
+
+#include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/SceneSearch.h"
+
+namespace
+{
+class LoginScreenTest : public PopupFixture
+{
+protected:
+    CLoginScreen* OpenLogin()
+    {
+        auto* popup = Open<CLoginScreen>("LoginScreen", nullptr);
+        if (popup)
+            for (int i = 0; i < 30 && popup->GetSubState() != SUBSTATE_SHOWN; ++i)
+                Frame(popup, 0.1f);
+        return popup;
+    }
+    // Taps the button and lets its flash run out.
+    void Choose(CLoginScreen* popup, const std::string& name)
+    {
+        CBaseButton* button = FindButtonUnder(popup->GetRoot(), name);
+        ASSERT_NE(button, nullptr) << name;
+        Tap(popup, button);
+        for (int i = 0; i < 20; ++i)
+            Frame(popup, 0.1f);
+    }
+};
+} // namespace
+
+TEST_F(LoginScreenTest, CreateShadesThePopupAndANewAccountsLoginSignsInAtOnceThenAnOpenLoginCloses)
+{
+    CLoginScreen* popup = OpenLogin();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(HasTextUnder(popup->GetRoot(), CLoginScreen::kTitle));
+    Choose(popup, "Create");
+    EXPECT_TRUE(popup->IsWaiting());
+    EXPECT_TRUE(popup->IsCreatingAccount());
+
+    // Under the shade nothing is pressed.
+    Choose(popup, "Back");
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+
+    events->SendEvent(new LoginCompleted(BRSessionStateOpenNewUser, BRError()));
+    EXPECT_FALSE(popup->IsWaiting());
+    EXPECT_FALSE(popup->IsCreatingAccount()) << "the sign-in with the new account has started";
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+
+    events->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(LoginScreenTest, SignInKeepsThePopupUsableAndAFailureOnlyLiftsTheShade)
+{
+    CLoginScreen* popup = OpenLogin();
+    ASSERT_NE(popup, nullptr);
+    Choose(popup, "SignIn");
+    EXPECT_FALSE(popup->IsWaiting());
+    EXPECT_FALSE(popup->IsCreatingAccount());
+    events->SendEvent(new LoginCompleted(BRSessionStateClosedLoginFailed, BRError()));
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+
+    Choose(popup, "Create");
+    ASSERT_TRUE(popup->IsWaiting());
+    events->SendEvent(new LoginCompleted(BRSessionStateClosedLoginFailed, BRError()));
+    EXPECT_FALSE(popup->IsWaiting());
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
+
+    Choose(popup, "Back");
+    EXPECT_EQ(popup->GetState(), SCREEN_UNLOAD_REQUESTED) << "closed and gone";
+}
+
+TEST_F(LoginScreenTest, AnOpenLoginNotStartedHereClosesItToo)
+{
+    CLoginScreen* popup = OpenLogin();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->HasScreenProperty(SCREEN_BLOCKS_INPUT));
+    EXPECT_FLOAT_EQ(popup->GetBackdropAlpha(), 200.0f);
+    events->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
