@@ -213,31 +213,28 @@ void C_AdManager::Process(float seconds)
     m_fFetchQueueTimer = 2.0f;
 }
 
-void C_AdManager::AppGoingToBackground()
+void C_AdManager::ForEachProvider(void (C_AdInterface::*notice)())
 {
     for (auto& [zone, providers] : m_zones)
     {
         for (C_AdInterface* provider : providers)
-            provider->AppGoingToBackground();
+            (provider->*notice)();
     }
+}
+
+void C_AdManager::AppGoingToBackground()
+{
+    ForEachProvider(&C_AdInterface::AppGoingToBackground);
 }
 
 void C_AdManager::AppReturnFromBackground()
 {
-    for (auto& [zone, providers] : m_zones)
-    {
-        for (C_AdInterface* provider : providers)
-            provider->AppReturnFromBackground();
-    }
+    ForEachProvider(&C_AdInterface::AppReturnFromBackground);
 }
 
 void C_AdManager::CheckForRewards()
 {
-    for (auto& [zone, providers] : m_zones)
-    {
-        for (C_AdInterface* provider : providers)
-            provider->CheckForRewards();
-    }
+    ForEachProvider(&C_AdInterface::CheckForRewards);
 }
 
 void C_AdManager::AdEndedWithoutNotification()

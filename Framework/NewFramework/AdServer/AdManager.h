@@ -78,6 +78,8 @@ public:
     void AdRewardsCompleteCallback(C_AdInterface* provider, unsigned amount);
 
 private:
+    // Tells every provider of every zone the same thing.
+    void ForEachProvider(void (C_AdInterface::*notice)());
     void ParseProvider(const sCurrencyData& zone, const nlohmann::json& entry, bool coppa);
     template <class Call> void TellListeners(Call call);
 
