@@ -38,6 +38,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Replays/ReplayClanMessageData.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
@@ -54,6 +55,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/SpectatorCardLoadoutScreen.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
@@ -312,7 +314,6 @@ CCompoundSpriteButton* CSpectatorHudScreen::AddColumnButton(const std::string& n
 
 void CSpectatorHudScreen::BuildButtonColumn()
 {
-    // This platform has no share sheet, so the share button is never made.
     m_pButtonColumn = new CBasePositionableObject();
     m_pButtonColumn->SetXY(RoundPoint(GetCentreX()), 0.0f);
     m_pButtonColumn->SetParent(m_pRoot.get());
@@ -325,6 +326,12 @@ void CSpectatorHudScreen::BuildButtonColumn()
     m_pSpeedButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_HELD_INSIDE, this});
     m_pPlayPauseButton = AddColumnButton(
         "PlayPause", m_bLive ? "play_pause_button_greyed.json" : "play_pause_button.json", 30.0f, 0.85f, m_bLive);
+    // Sharing depends on the server's switches and the player's clan, so the button may be absent.
+    if (CSharePopup::GetIsAnySharingOptionAvailable(m_pGamePointers))
+    {
+        m_pShareButton = AddColumnButton("ShareReplay", "share_button_ios.json", 208.0f, 0.5625f, false);
+        CObserver<COpenClanChatEvent>::Subscribe(m_pEventManager);
+    }
 
     m_pSpeedDisplay = new CValueDisplay(1, FindFont(kSpeedFont), m_pGamePointers, SPRITE_ALIGNMENT_CENTRE,
                                         SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_PLAIN, "", "", false);
@@ -539,6 +546,41 @@ void CSpectatorHudScreen::UnloadChild(const std::string& name)
     }
 }
 
+Replays::CReplayClanMessageData CSpectatorHudScreen::BuildShareRecord() const
+{
+    Replays::CReplayClanMessageData record;
+    if (m_pPacket == nullptr)
+        return record;
+    const SGameScreenPacket& packet = *m_pPacket;
+    const SMatchMetadata& metadata = packet.matchMetadata;
+    record.m_matchId = packet.matchData.matchId;
+    record.m_state = m_bLive ? "live" : "finished";
+    record.m_map = packet.mapName;
+    record.m_rulesIcon = metadata.rulesIcon;
+    record.m_gameMode = !metadata.modeName.empty()      ? metadata.modeName
+                        : !packet.gameModeNames.empty() ? packet.gameModeNames.back()
+                                                        : std::string();
+    record.m_tournamentId = !metadata.tournamentId.empty() ? metadata.tournamentId : packet.tournament.id;
+    record.m_nameP1 = packet.players[0].stats.Name;
+    record.m_nameP2 = packet.players[1].stats.Name;
+    record.m_loadoutP1 = packet.players[0].towers;
+    record.m_loadoutP2 = packet.players[1].towers;
+    record.m_handP1 = packet.players[0].cards;
+    record.m_handP2 = packet.players[1].cards;
+    return record;
+}
+
+void CSpectatorHudScreen::ShowSharePopup()
+{
+    if (!CSharePopup::GetIsAnySharingOptionAvailable(m_pGamePointers))
+        return;
+    CSharePopupData data;
+    data.title = "Share Replay";
+    data.inMatch = true;
+    data.replay = BuildShareRecord();
+    LoadOver("SharePopup", &data, -10.0f, this);
+}
+
 void CSpectatorHudScreen::ShowQuitConfirmation()
 {
     SConfirmationScreenData data(this, nullptr, "QUIT?", "Are you sure you want to quit?");
@@ -686,6 +728,8 @@ void CSpectatorHudScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
     }
     else if (name == "Restart")
         Restart();
+    else if (name == "ShareReplay")
+        ShowSharePopup();
     else if (name == "Like")
     {
         m_bLikeWanted = !m_bLikeWanted;

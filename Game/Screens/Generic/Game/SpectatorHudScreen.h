@@ -47,6 +47,10 @@ namespace NHud
 {
 class HudEffectDisplay;
 }
+namespace Replays
+{
+class CReplayClanMessageData;
+}
 
 // What the in-game screen opens the spectator HUD with; the HUD copies it at Init.
 struct SSpectatorHudData : public IScreenData
@@ -119,6 +123,9 @@ public:
     virtual void RefreshFollowingState();
     virtual void RefreshFollowingState(int side);
     void ShowQuitConfirmation();
+    // The clan-chat record of the watched match, as the share popup posts it.
+    Replays::CReplayClanMessageData BuildShareRecord() const;
+    void ShowSharePopup();
     // Commits the like the player wants when it differs from the one last sent.
     void ProcessLikeState();
 
@@ -269,6 +276,7 @@ private:
     CBasePositionableObject* m_pButtonColumn = nullptr;
     std::vector<CCompoundSpriteButton*> m_ColumnButtons; // in the node tree
     CCompoundSpriteButton* m_pLikeButton = nullptr;
+    CCompoundSpriteButton* m_pShareButton = nullptr; // only when some way to share exists
     CCompoundSpriteButton* m_pPlayPauseButton = nullptr;
     CCompoundSpriteButton* m_pSpeedButton = nullptr;
     CValueDisplay* m_pSpeedDisplay = nullptr;

@@ -29,12 +29,14 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpectatorUnlikeMessage.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Events/ChangeSimulationSpeedEvent.h"
+#include "Game/Events/OpenClanChatEvent.h"
 #include "Game/Events/PlayerConnectionEvents.h"
 #include "Game/Events/StopSpectatingEvent.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
@@ -568,4 +570,67 @@ TEST_F(SpectatorHudScreenTest, TheSpeedButtonShowsItsOnLookAboveNormalSpeedAndIt
     Press(hud, "SpeedToggle");
     HudFrames(hud, 30);
     EXPECT_EQ(shown(), (std::array<bool, 2>{true, false})) << "back at 1x";
+}
+
+TEST_F(SpectatorHudScreenTest, TheShareButtonComesOnlyWithAWayToShareAndOpensThePopupWithTheWatchedMatch)
+{
+    Replays::Settings::ResetToDefaults();
+    {
+        CSpectatorHudScreen* hud = Watch();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->GetColumnButton("ShareReplay"), nullptr) << "every switch is off by default";
+    }
+    Replays::Settings::bSharingToCopyEnabled = true;
+    struct SCase
+    {
+        const char* name;
+        int mode;
+        const char* state;
+    };
+    for (const SCase& row : {SCase{"replay", Replays::CSpectateClient::eSpectateMode_Replay, "finished"},
+                             SCase{"live", Replays::CSpectateClient::eSpectateMode_Live, "live"}})
+    {
+        SCOPED_TRACE(row.name);
+        CSpectatorHudScreen* hud = Watch(row.mode, 600000,
+                                         [](SGameScreenPacket& packet)
+                                         {
+                                             packet.players[0].stats.Name = "Host";
+                                             packet.players[0].towers = {"DartRazevi", "Boomerang"};
+                                             packet.players[1].cards = {4, 9};
+                                             packet.matchMetadata.modeName = "Assault";
+                                             packet.matchMetadata.rulesIcon = "rulesIcon_Fast";
+                                             packet.matchMetadata.tournamentId = "T-7";
+                                         });
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(hud->GetColumnButton("ShareReplay"), nullptr);
+        Press(hud, "ShareReplay");
+        auto* popup = dynamic_cast<CSharePopup*>(hud->GetScreen("SharePopup"));
+        ASSERT_NE(popup, nullptr);
+        const Replays::CReplayClanMessageData& record = popup->GetReplay();
+        EXPECT_EQ(record.m_matchId, "MATCH01");
+        EXPECT_EQ(record.m_state, row.state);
+        EXPECT_EQ(record.m_map, "park");
+        EXPECT_EQ(record.m_gameMode, "Assault");
+        EXPECT_EQ(record.m_rulesIcon, "rulesIcon_Fast");
+        EXPECT_EQ(record.m_tournamentId, "T-7");
+        EXPECT_EQ(record.m_nameP1, "Host");
+        EXPECT_EQ(record.m_nameP2, "Guest");
+        EXPECT_EQ(record.m_loadoutP1, (std::vector<std::string>{"DartRazevi", "Boomerang"}));
+        EXPECT_EQ(record.m_handP2, (std::vector<int32_t>{4, 9}));
+    }
+    Replays::Settings::ResetToDefaults();
+}
+
+TEST_F(SpectatorHudScreenTest, TheClanChatChosenInTheSharePopupLeavesForTheMenuWhichGetsTheEventAgain)
+{
+    Replays::Settings::bSharingToCopyEnabled = true;
+    CSpectatorHudScreen* hud = Watch();
+    Replays::Settings::ResetToDefaults();
+    ASSERT_NE(hud, nullptr);
+    CScreenEventLog<COpenClanChatEvent> opened{&world.events};
+    COpenClanChatEvent open;
+    world.events.SendEvent(open);
+    EXPECT_EQ(hud->GetNextScreen(), "MainMenuScreen");
+    world.events.ProcessQueue();
+    EXPECT_EQ(opened.seen.size(), 2u) << "the popup's own and the one queued for the menu";
 }
