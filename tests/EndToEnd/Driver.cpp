@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/Support/ImageFiles.h"
+#include "tests/Support/TestDeadline.h"
 #include "tests/Support/TestPrograms.h"
 
 // Last: Xlib defines short macro names.
@@ -75,6 +76,7 @@ bool CProcess::Start(const std::vector<std::string>& arguments, const std::map<s
         m_pid = -1;
         return false;
     }
+    TestDeadline::KillOnDeadline(m_pid);
     m_status.reset();
     return true;
 }
@@ -88,6 +90,7 @@ bool CProcess::Running()
     if (done == 0)
         return true;
     m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    TestDeadline::ForgetChild(m_pid);
     m_pid = -1;
     return false;
 }
@@ -117,6 +120,7 @@ void CProcess::Kill()
     kill(m_pid, SIGKILL);
     int status = 0;
     waitpid(m_pid, &status, 0);
+    TestDeadline::ForgetChild(m_pid);
     m_status = 128 + SIGKILL;
     m_pid = -1;
 }
@@ -328,6 +332,7 @@ CDisplay::~CDisplay()
     {
         kill(m_serverPid, SIGTERM);
         waitpid(m_serverPid, nullptr, 0);
+        TestDeadline::ForgetChild(m_serverPid);
     }
 }
 
@@ -391,6 +396,7 @@ bool CDisplay::Start(int width, int height, std::string* error)
     }
     m_name = ":" + number.substr(0, number.find('\n'));
     m_serverPid = pid;
+    TestDeadline::KillOnDeadline(pid);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/Support/TestDeadline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,17 @@ namespace
 // allocates or formats.
 char g_message[1024];
 size_t g_length = 0;
+// Lock-free slots the handler can read; 0 is a free slot.
+constexpr size_t kMaxChildren = 32;
+std::atomic<pid_t> g_children[kMaxChildren];
 
 void OnDeadline(int)
 {
     ssize_t written = ::write(STDERR_FILENO, g_message, g_length);
     (void)written;
+    for (std::atomic<pid_t>& child : g_children)
+        if (const pid_t pid = child.load(); pid > 0)
+            ::kill(pid, SIGKILL);
     std::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
@@ -58,5 +65,30 @@ void Arm(const std::string& testName, unsigned seconds)
 void Disarm()
 {
     alarm(0);
+}
+
+void KillOnDeadline(pid_t child)
+{
+    if (child <= 0)
+        return;
+    for (std::atomic<pid_t>& slot : g_children)
+    {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, child))
+            return;
+    }
+    std::fprintf(stderr, "more than %zu programs started at once: %d is not killed on a deadline\n", kMaxChildren,
+                 static_cast<int>(child));
+}
+
+void ForgetChild(pid_t child)
+{
+    if (child <= 0)
+        return;
+    for (std::atomic<pid_t>& slot : g_children)
+    {
+        pid_t known = child;
+        slot.compare_exchange_strong(known, 0);
+    }
 }
 } // namespace TestDeadline

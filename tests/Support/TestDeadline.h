@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 // A per-test deadline: a test still running when it passes is named on stderr and the process
 // aborts, so a hang costs its deadline instead of the whole shard's CTest timeout and says which
 // test hung. Kept to an alarm signal: no thread of its own in every test process.
@@ -15,4 +17,10 @@ void Arm(const std::string& testName, unsigned seconds);
 
 // Ends the deadline of the running test.
 void Disarm();
+
+// Programs a test starts die with it when its deadline aborts it (no destructor runs then), so a
+// hung scenario leaves no program behind to slow the tests after it. Forget a child once it is
+// reaped, so its number, if reused, is never killed.
+void KillOnDeadline(pid_t child);
+void ForgetChild(pid_t child);
 } // namespace TestDeadline

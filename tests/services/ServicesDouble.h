@@ -14,6 +14,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/Support/TestDeadline.h"
 #include "tests/Support/TestPrograms.h"
 
 extern char** environ;
@@ -63,6 +64,7 @@ public:
             close(pipeEnds[0]);
             return false;
         }
+        TestDeadline::KillOnDeadline(m_pid);
         m_output = pipeEnds[0];
         return ReadPorts();
     }
@@ -74,6 +76,7 @@ public:
             kill(m_pid, SIGTERM);
             int status = 0;
             waitpid(m_pid, &status, 0);
+            TestDeadline::ForgetChild(m_pid);
             m_pid = -1;
         }
         if (m_output >= 0)
@@ -91,6 +94,7 @@ public:
             kill(m_pid, SIGKILL);
             int status = 0;
             waitpid(m_pid, &status, 0);
+            TestDeadline::ForgetChild(m_pid);
             m_pid = -1;
         }
         Stop();
