@@ -79,15 +79,32 @@ TEST_F(OpenTournamentContentTest, EveryShippedSeasonHasItsThemeSheetWithEveryCel
     // The panel's nine-slice, the title, the staging page's arrows, the stage map's buttons, and
     // what the tournament pages of an open draw from the theme (recesses, insets, watch buttons).
     const char* const cells[] = {
-        "panel_corner_01",         "panel_corner_02",        "panel_top",
-        "panel_edge",              "panel_mid",              "panel_bottom",
-        "br_open_icon",            "br_open_icon_theme",     "left_arrow",
-        "right_arrow",             "arrow_white",            "button_rectangular",
-        "button_rounded",          "button_qualifier",       "selected_tower_recess",
-        "small_round_button",      "watch_button",           "small_recess_top_left",
-        "small_recess_top_mid",    "small_recess_top_right", "small_recess_mid_left",
-        "small_recess_fill",       "small_recess_mid_right", "small_recess_bottom_left",
-        "small_recess_bottom_mid", "small_recess_bottom_right",
+        "panel_corner_01",
+        "panel_corner_02",
+        "panel_top",
+        "panel_edge",
+        "panel_mid",
+        "panel_bottom",
+        "br_open_icon",
+        "br_open_icon_theme",
+        "left_arrow",
+        "right_arrow",
+        "arrow_white",
+        "button_rectangular",
+        "button_rounded",
+        "button_qualifier",
+        "selected_tower_recess",
+        "small_round_button",
+        "watch_button",
+        "small_recess_top_left",
+        "small_recess_top_mid",
+        "small_recess_top_right",
+        "small_recess_mid_left",
+        "small_recess_fill",
+        "small_recess_mid_right",
+        "small_recess_bottom_left",
+        "small_recess_bottom_mid",
+        "small_recess_bottom_right",
     };
     for (const TournamentSeason::CSeasonData& season : seasons)
     {
@@ -137,10 +154,10 @@ TEST_F(OpenTournamentContentTest, TheOpensSharedLayoutsAndCellsAreShipped)
         const char* cell;
     };
     const SOpenCell cells[] = {
-        {"br_open_badges", "br_open_icon"},   // the hall of fame's title
+        {"br_open_badges", "br_open_icon"},     // the hall of fame's title
         {"shared_sheet", "br_open_icon_small"}, // the open-token balance
-        {"main_menu", "private_battle_icon"}, // the pending-match prompt
-        {"lobby_screen", "loading_wheel"},    {"lobby_screen", "lobby_stopwatch"},
+        {"main_menu", "private_battle_icon"},   // the pending-match prompt
+        {"lobby_screen", "loading_wheel"},      {"lobby_screen", "lobby_stopwatch"},
     };
     for (const SOpenCell& cell : cells)
         EXPECT_TRUE(textures->GetSpriteInfoExists(cell.sheet, cell.cell)) << cell.sheet << " " << cell.cell;

@@ -160,10 +160,10 @@ TEST_F(TournamentOpenWindowTest, TheStagingAndLivePagesOfTheShippedOpenDrawTheir
         for (size_t t = 0; t < sizes[s]; ++t)
         {
             const bool first = s == 0 && t < 2;
-            stage.tournaments.push_back({"T" + std::to_string(s) + "_" + std::to_string(t), "", 0, false,
-                                         first ? Tournament::ETournamentState::Active
-                                               : Tournament::ETournamentState::WaitingForStartTime,
-                                         s == 0 ? 4u : 0u});
+            stage.tournaments.push_back(
+                {"T" + std::to_string(s) + "_" + std::to_string(t), "", 0, false,
+                 first ? Tournament::ETournamentState::Active : Tournament::ETournamentState::WaitingForStartTime,
+                 s == 0 ? 4u : 0u});
         }
     }
     manager->HandleViewResult({true, false, "", running});
