@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/LocalGameStart.h"
+#include "tests/Content/SheetPackFixture.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 
@@ -31,41 +32,8 @@
 
 namespace
 {
-class MatchSheetsContentTest : public ::testing::Test
+class MatchSheetsContentTest : public CSheetPackFixture
 {
-protected:
-    void SetUp() override
-    {
-        CGlobalVariables* display = CGlobalVariables::Instance();
-        display->deviceScale = DeviceScale_Tablet;
-        display->uiParadigm = UIParadigm_Tablet;
-        {
-            CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
-            files = std::make_unique<OSXFileIO>();
-        }
-        loader = std::make_unique<CTextureLoader>(nullptr);
-        textures = std::make_unique<CTextureManager>(loader.get(), files.get());
-        ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
-    }
-    void TearDown() override
-    {
-        textures.reset();
-        loader.reset();
-        CRenderManager::DestroySingleton();
-        CRenderQueue::DestroySingleton();
-        CGlobalVariables::DestroyInstance();
-        CLogging::DestroySingleton();
-    }
-
-    bool SheetKnown(const std::string& sheet)
-    {
-        CTextureManager::tMapStringSpriteInfo* sprites = nullptr;
-        return textures->HasTextureSprites(sheet, sprites) && sprites != nullptr && !sprites->empty();
-    }
-
-    std::unique_ptr<OSXFileIO> files;
-    std::unique_ptr<CTextureLoader> loader;
-    std::unique_ptr<CTextureManager> textures;
 };
 } // namespace
 

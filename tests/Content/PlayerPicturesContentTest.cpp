@@ -16,41 +16,14 @@
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
+#include "tests/Content/SheetPackFixture.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 
 namespace
 {
-class PlayerPicturesContentTest : public ::testing::Test
+class PlayerPicturesContentTest : public CSheetPackFixture
 {
-protected:
-    void SetUp() override
-    {
-        // The desktop reads the Tablet sheets.
-        CGlobalVariables* display = CGlobalVariables::Instance();
-        display->deviceScale = DeviceScale_Tablet;
-        display->uiParadigm = UIParadigm_Tablet;
-        {
-            CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
-            files = std::make_unique<OSXFileIO>();
-        }
-        loader = std::make_unique<CTextureLoader>(nullptr);
-        textures = std::make_unique<CTextureManager>(loader.get(), files.get());
-        ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
-    }
-    void TearDown() override
-    {
-        textures.reset();
-        loader.reset();
-        CRenderManager::DestroySingleton();
-        CRenderQueue::DestroySingleton();
-        CGlobalVariables::DestroyInstance();
-        CLogging::DestroySingleton();
-    }
-
-    std::unique_ptr<OSXFileIO> files;
-    std::unique_ptr<CTextureLoader> loader;
-    std::unique_ptr<CTextureManager> textures;
 };
 } // namespace
 

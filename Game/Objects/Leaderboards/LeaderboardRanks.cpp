@@ -210,4 +210,11 @@ void CalculateBanding(SLeaderboardInfo& info, const CWeeklyAwardsDataList* list)
     for (SEntry& entry : info.entries)
         CalculateBanding(entry, list);
 }
+int ClearActiveRequests()
+{
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager ? manager->GetModules() : nullptr;
+    BRModuleLeaderboard* leaderboard = modules ? modules->Leaderboard() : nullptr;
+    return leaderboard ? leaderboard->DiscardActiveRequests() : 0;
+}
 } // namespace NLeaderboard

@@ -42,6 +42,10 @@ void SendLeaderboardError(CGameSystemPointers* pointers, CLeaderboardEvent* even
 void GetRanks(CGameSystemPointers* pointers, const SLeaderboardInfo& info);
 void GetRanks(CGameSystemPointers* pointers, const std::vector<SLeaderboardInfo>& boards);
 
+// Discards every outstanding request of the leaderboard module: their replies are ignored and
+// their callbacks never run. The number discarded; 0 without a module.
+int ClearActiveRequests();
+
 // The award band of a row, or of every row of a board, from a band list.
 void CalculateBanding(SEntry& entry, const CWeeklyAwardsDataList* list);
 void CalculateBanding(SLeaderboardInfo& info, const CWeeklyAwardsDataList* list);

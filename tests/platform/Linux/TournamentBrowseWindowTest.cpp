@@ -20,33 +20,20 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Screens/Screens.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/TournamentWindowFixture.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
+using tournament_window::CTournamentWindowFixture;
 
-class TournamentBrowseWindowTest : public CMatchWindowFixture
+class TournamentBrowseWindowTest : public CTournamentWindowFixture
 {
-protected:
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
 };
 } // namespace
 
 TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
 {
-    ASSERT_TRUE(RunUntil(
-        [this]
-        {
-            return Screens() != nullptr && Menu() != nullptr &&
-                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
-                   Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
-        },
-        3000))
-        << "the menu never came up";
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
 
     // The menu's own buttons make way, as they do when the hub opens the browser.
     Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
@@ -85,11 +72,8 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
         << "the list never came in";
     EXPECT_EQ(screen->CountCards(), 7u);
 
-    RunUntil([] { return false; }, 30);
-    view.AskForFrame();
     std::vector<unsigned char> frame;
-    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-    match_window::SaveScreenshot(frame, "tournament_browse");
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse", frame, 30));
     // The first card's paper (the lobby's "notes_mid") lies below the header, left of centre.
     CUIListItem* first = screen->GetList()->GetItems().front();
     const CVec3 at = first->GetAbsoluteXYZ();

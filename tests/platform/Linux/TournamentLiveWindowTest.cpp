@@ -21,48 +21,23 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/TournamentSettings.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/TournamentWindowFixture.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
 using Tournament::EResult;
+using tournament_window::CTournamentWindowFixture;
 
-class TournamentLiveWindowTest : public CMatchWindowFixture
+class TournamentLiveWindowTest : public CTournamentWindowFixture
 {
-protected:
-    void TearDown() override
-    {
-        Tournament::ResetScreenRequests();
-        CMatchWindowFixture::TearDown();
-    }
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
 };
 } // namespace
 
 TEST_F(TournamentLiveWindowTest, AnEightPlayerBracketWithByesRendersAndAdvancesWhenAResultArrives)
 {
-    ASSERT_TRUE(RunUntil(
-        [this]
-        {
-            return Screens() != nullptr && Menu() != nullptr &&
-                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
-                   Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
-        },
-        3000))
-        << "the menu never came up";
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
 
-    std::string me = CTournamentScreen::LocalUserId();
-    if (me.empty())
-    {
-        me = "me";
-        BRResponseUser user;
-        user.brapiID = me;
-        BRManager::GetManager()->GetSessionModule()->SetUserDetails(user);
-    }
+    const std::string me = LocalPlayer();
     // Eight slots, two of them byes; the first round's first matchup is the player's, still to play.
     Tournament::STournamentData record("K7Q2M");
     record.creator = me;
@@ -140,11 +115,8 @@ TEST_F(TournamentLiveWindowTest, AnEightPlayerBracketWithByesRendersAndAdvancesW
         << "the bye's winner waits in the second round";
     EXPECT_EQ(page->GetMatchups()[0][1]->players[1]->GetState(), CTournamentBracketPlayer::Empty);
 
-    RunUntil([] { return false; }, 30);
-    view.AskForFrame();
     std::vector<unsigned char> frame;
-    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-    match_window::SaveScreenshot(frame, "tournament_live");
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_live", frame, 30));
 
     // The player's first map is won; the next read of the channel carries it.
     record.bracket.rounds[0].matchups[0].maps[0].matchId = "MATCH1";
@@ -157,8 +129,5 @@ TEST_F(TournamentLiveWindowTest, AnEightPlayerBracketWithByesRendersAndAdvancesW
     ASSERT_TRUE(RunUntil(
         [&] { return page->GetMatchups()[1][0]->players[0]->GetState() == CTournamentBracketPlayer::Filled; }, 600))
         << "the winner never advanced";
-    RunUntil([] { return false; }, 150);
-    view.AskForFrame();
-    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-    match_window::SaveScreenshot(frame, "tournament_live_advanced");
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_live_advanced", frame, 150));
 }

@@ -23,48 +23,23 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/TournamentSettings.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/TournamentWindowFixture.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
+using tournament_window::CTournamentWindowFixture;
 
-class TournamentStagingWindowTest : public CMatchWindowFixture
+class TournamentStagingWindowTest : public CTournamentWindowFixture
 {
-protected:
-    void TearDown() override
-    {
-        Tournament::ResetScreenRequests();
-        CMatchWindowFixture::TearDown();
-    }
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
 };
 } // namespace
 
 TEST_F(TournamentStagingWindowTest, TheStagingPageOfAPrivateTournamentShowsItsRosterAndStart)
 {
-    ASSERT_TRUE(RunUntil(
-        [this]
-        {
-            return Screens() != nullptr && Menu() != nullptr &&
-                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
-                   Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
-        },
-        3000))
-        << "the menu never came up";
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
 
     // The tournament's read is answered at once with a record of the player's own.
-    std::string me = CTournamentScreen::LocalUserId();
-    if (me.empty())
-    {
-        me = "me";
-        BRResponseUser user;
-        user.brapiID = me;
-        BRManager::GetManager()->GetSessionModule()->SetUserDetails(user);
-    }
+    const std::string me = LocalPlayer();
     Tournament::STournamentData record("K7Q2M");
     record.creator = me;
     record.rules.creatorIsPlayer = true;
@@ -112,11 +87,8 @@ TEST_F(TournamentStagingWindowTest, TheStagingPageOfAPrivateTournamentShowsItsRo
     EXPECT_EQ(page->GetCountText()->GetText(), "3/8 PLAYERS WAITING...");
     EXPECT_EQ(tournament->GetForwardCaption()->GetText(), "START");
 
-    RunUntil([] { return false; }, 30);
-    view.AskForFrame();
     std::vector<unsigned char> frame;
-    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-    match_window::SaveScreenshot(frame, "tournament_staging");
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_staging", frame, 30));
     // The panel's paper (the lobby's "notes_mid") lies between the rules and the roster.
     const float centreX = static_cast<float>(CGlobalVariables::Instance()->screenWidth) * 0.5f;
     const float top = page->GetPanel()->GetY() - 117.0f;

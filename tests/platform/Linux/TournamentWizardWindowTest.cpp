@@ -17,38 +17,20 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/TournamentSettings.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/TournamentWindowFixture.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
+using tournament_window::CTournamentWindowFixture;
 
-class TournamentWizardWindowTest : public CMatchWindowFixture
+class TournamentWizardWindowTest : public CTournamentWindowFixture
 {
-protected:
-    void TearDown() override
-    {
-        Tournament::ResetScreenRequests();
-        CMatchWindowFixture::TearDown();
-    }
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
 };
 } // namespace
 
 TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSlots)
 {
-    ASSERT_TRUE(RunUntil(
-        [this]
-        {
-            return Screens() != nullptr && Menu() != nullptr &&
-                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
-                   Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
-        },
-        3000))
-        << "the menu never came up";
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
     Tournament::Settings::bEnabled = true;
     Tournament::Settings::bCreationEnabled = true;
 
@@ -72,11 +54,8 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     EXPECT_EQ(settings->GetRoundLimitSlider()->GetStepCount(), 11u);
     EXPECT_EQ(tournament->GetForwardCaption()->GetText(), "OK");
 
-    RunUntil([] { return false; }, 30);
-    view.AskForFrame();
     std::vector<unsigned char> frame;
-    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-    match_window::SaveScreenshot(frame, "tournament_wizard_settings");
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_settings", frame, 30));
     // The lives row's light blue recess (its fill "#8cc4ec") between its label and its slider.
     const float centreX = static_cast<float>(CGlobalVariables::Instance()->screenWidth) * 0.5f;
     const float top = settings->GetPanel()->GetY() - 125.0f;
@@ -90,8 +69,5 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     settings->HandleNext();
     ASSERT_TRUE(RunUntil([&] { return page(2) != nullptr; }, 900)) << "the map page never came in";
     EXPECT_EQ(page(2)->GetRules().maps.size(), 2u);
-    RunUntil([] { return false; }, 30);
-    view.AskForFrame();
-    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-    match_window::SaveScreenshot(frame, "tournament_wizard_maps");
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps", frame, 30));
 }

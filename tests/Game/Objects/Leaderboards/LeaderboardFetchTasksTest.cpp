@@ -20,6 +20,7 @@
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
+#include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/StartedGame.h"
@@ -337,4 +338,23 @@ TEST_F(LeaderboardResultTaskTest, AnUnansweredRankEndsAtTheDeadlineWithNoConnect
     http.sent.clear();
     EXPECT_EQ(error, EError::NO_CONNECTION);
     EXPECT_EQ(award, nullptr);
+}
+
+TEST_F(LeaderboardResultTaskTest, ARankRequestClearedBeforeItsAnswerDeliversNothing)
+{
+    profile.PreviousWeeklyRewards[EType::WORLD] = R"([{"banding":0,"medallions":500}])";
+    CFetchLeaderboardResultTask task(bag.get(), "WeeklyMedallions:2917", EType::WORLD, &award, &error, &entry);
+    task.Start();
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(ClearActiveRequests(), 1);
+    EXPECT_EQ(ClearActiveRequests(), 0) << "nothing is left to discard";
+
+    // The failure that comes back reaches no callback: the task only ends at its deadline.
+    http.Fail(0, 6, "discarded");
+    http.sent.clear();
+    EXPECT_FALSE(task.Update());
+    EXPECT_EQ(error, EError::NONE);
+    clock.Advance(kFetchTaskDeadlineSeconds + 1.0);
+    EXPECT_TRUE(task.Update());
+    EXPECT_EQ(error, EError::NO_CONNECTION);
 }

@@ -29,6 +29,7 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
@@ -98,8 +99,10 @@ CTournamentOpenHallOfFameScreen::~CTournamentOpenHallOfFameScreen()
 
 void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
 {
-    // 1. The base; a reward screen left open goes.
+    // 1. The base; leaderboard answers still out belong to the screen left behind; a reward
+    // screen left open goes.
     CQuibsBaseScreen::Init(data);
+    NLeaderboard::ClearActiveRequests();
     if (CBaseScreen* parent = GetParent())
     {
         CBaseScreen* root = parent;
@@ -254,6 +257,7 @@ void CTournamentOpenHallOfFameScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
     m_fRetryIn = -1.0f;
+    NLeaderboard::ClearActiveRequests();
     if (m_sReturnScreen != "ReplaySelectScreen" && m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
 }

@@ -86,6 +86,7 @@ public:
     CSpriteButton* GetLeftArrow() const { return m_pLeftArrow; }
     CSpriteButton* GetRightArrow() const { return m_pRightArrow; }
     CBasePositionableObject* GetPanel() const { return m_pPanel; }
+    CBasePositionableObject* GetRoot() const { return m_pRoot.get(); }
     // A spend at the bank or a join is under way: the forward button waits for its answer.
     bool IsEntryInFlight() const { return m_bEntryInFlight; }
 

@@ -9,10 +9,17 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageLeaderboard.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/HallOfFameEntryData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/HallOfFameListItem.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 #include "Game/Settings/TournamentSettings.h"
+#include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -165,5 +172,51 @@ TEST_F(HallOfFameScreenTest, TheListShowsOneRowPerEntryInOrder)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetWinnerText()->GetText(), "Second");
     EXPECT_EQ(second->GetBackground()->GetCornerColour(0), CRGBA(1, 2, 3, 255));
+}
+// Leaderboard answers still out when the hall of fame opens, or when it closes, belong to a
+// screen the player has left: they are discarded and their callbacks never run.
+TEST_F(HallOfFameScreenTest, OpeningAndClosingDiscardTheLeaderboardsOutstandingRequests)
+{
+    CScriptedHttp http;
+    SBREndpointSettings endpoints;
+    endpoints.apiBase[BRCLUSTER_LIVE] = "https://api.test";
+    BREndpoints::SetSettings(endpoints);
+    br_set_http_interface(&http);
+    struct SOffline
+    {
+        ~SOffline()
+        {
+            br_set_http_interface(nullptr);
+            BREndpoints::SetSettings(SBREndpointSettings());
+        }
+    } offline;
+    BRManager::GetManager()->Initialise(2, 43, "0123456789ABCDEF", BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx",
+                                        {});
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{"session-me", 4102444800000ull}));
+    BRModuleLeaderboard* boards = BRManager::GetManager()->GetModules()->Leaderboard();
+    ASSERT_NE(boards, nullptr);
+    int answers = 0;
+    auto ask = [&]
+    {
+        BRMessageLeaderboardEpoch message;
+        message.templateID = "WeeklyMedallions:{{EPOCH_WEEK}}";
+        boards->GetLeaderboardID(message, [&answers](const BRError*, BRResponseLeaderboardEpoch) { ++answers; });
+    };
+
+    ask();
+    ASSERT_EQ(boards->GetActiveRequestCount(), 1u);
+    auto* screen = Open<CTournamentOpenHallOfFameScreen>("TournamentOpenHallOfFameScreen", nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(boards->GetActiveRequestCount(), 0u) << "opening discards what is out";
+
+    ask();
+    ASSERT_EQ(boards->GetActiveRequestCount(), 1u);
+    screen->Close();
+    Run(2.0f);
+    EXPECT_EQ(boards->GetActiveRequestCount(), 0u) << "closing discards what is out";
+    for (size_t i = 0; i < http.sent.size(); ++i)
+        http.Fail(i, 6, "late");
+    EXPECT_EQ(answers, 0) << "no discarded answer reaches its callback";
 }
 } // namespace

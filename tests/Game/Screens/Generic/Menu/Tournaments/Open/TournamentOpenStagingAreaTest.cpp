@@ -112,6 +112,43 @@ TEST_F(TournamentOpenStagingAreaTest, RemovedPlayersAreCountedGreyAndKeepTheirNu
     EXPECT_EQ(Row(page, 0, 3)->GetPlayerId(), "") << "an empty row past the entrants";
 }
 
+TEST_F(TournamentOpenStagingAreaTest, AnEntrantWithoutDetailsIsReportedAndItsRowLeftAsItWas)
+{
+    Schedule({5, 5});
+    CTournamentOpenScreen* screen = OpenOn(State({{"a", 1}, {"b", 1}, {"c", 1}}));
+    CTournamentOpenSubScreen_StagingArea* page = Page(screen);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(Row(page, 0, 1), nullptr);
+    ASSERT_EQ(Row(page, 0, 1)->GetNameText()->GetText(), "2: Name b");
+
+    // The next view lists b without its details, d after it, and a under a new name.
+    Tournament::SOpenData next = State({{"a", 1}, {"b", 1}, {"c", 1}, {"d", 3}});
+    next.playerDetails.erase("b");
+    next.playerDetails["a"].displayName = "Renamed a";
+    CCaptureLog log;
+    Report(next);
+    Run(0.5f);
+    EXPECT_TRUE(log.HasLineContaining("Missing player details"));
+    EXPECT_EQ(Row(page, 0, 0)->GetNameText()->GetText(), "1: Renamed a");
+    EXPECT_EQ(Row(page, 0, 1)->GetNameText()->GetText(), "2: Name b") << "the row without details is left";
+    EXPECT_EQ(Row(page, 0, 1)->GetPlayerId(), "b");
+    EXPECT_EQ(Row(page, 0, 2)->GetNameText()->GetText(), "3: Name c") << "the rows after it keep their places";
+    EXPECT_EQ(Row(page, 0, 3)->GetNameText()->GetText(), "4: Name d");
+    EXPECT_TRUE(Row(page, 0, 3)->m_bRemoved);
+    EXPECT_EQ(page->GetPlayersText()->GetText(), "3/25 PLAYERS WAITING...") << "entrants are counted by their details";
+
+    // Details missing from the first view on: the row stays empty, the others are filled.
+    screen->CloseToMenu();
+    Run(1.0f);
+    Tournament::SOpenData bare = State({{"x", 1}, {"y", 1}});
+    bare.playerDetails.erase("x");
+    CTournamentOpenScreen* again = OpenOn(bare);
+    CTournamentOpenSubScreen_StagingArea* fresh = Page(again);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Row(fresh, 0, 0)->GetPlayerId(), "");
+    EXPECT_EQ(Row(fresh, 0, 1)->GetNameText()->GetText(), "2: Name y");
+}
+
 TEST_F(TournamentOpenStagingAreaTest, StagesTheServiceDidNotReportShowTheDateOfTimeZero)
 {
     Schedule({8, 8, 2});

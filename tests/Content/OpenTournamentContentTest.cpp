@@ -1,0 +1,164 @@
+// The open tournament's screens find their art in the shipped pack: every season of the fallback
+// settings has its theme sheet with each cell the open's pages (and the tournament pages of an
+// open) look up, its theme's layouts, and a hall-of-fame row icon; the open's shared layouts load
+// with nothing logged and draw only from sheets the screen that shows them holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Game/Objects/Tournaments/SeasonData.h"
+#include "tests/Content/SheetPackFixture.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace
+{
+class OpenTournamentContentTest : public CSheetPackFixture
+{
+protected:
+    // The seasons the fallback settings ship, with their theme names as the game reads them.
+    static std::vector<TournamentSeason::CSeasonData> ShippedSeasons()
+    {
+        std::ifstream in(std::filesystem::path(KESH5_RESOURCE_DIR) / "Assets/JSON/ServerSettings/DefaultSettings.json");
+        const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+        std::vector<TournamentSeason::CSeasonData> seasons;
+        if (!settings.is_object())
+            return seasons;
+        for (const nlohmann::json& event : settings.value("events", nlohmann::json::array()))
+        {
+            if (event.value("type", std::string()) != "keshb_brseason")
+                continue;
+            TournamentSeason::CSeasonData season(event.value("id", std::string()));
+            const nlohmann::json metadata = event.value("metadata", nlohmann::json::object());
+            season.themeName =
+                metadata.value("season_theme", nlohmann::json::object()).value("theme_name", std::string());
+            seasons.push_back(season);
+        }
+        return seasons;
+    }
+
+    // Loads a layout as the screens do, and checks it loaded cleanly from cells of held sheets.
+    void ExpectLayout(const std::string& folder, const std::string& file, const std::vector<std::string>& held)
+    {
+        SCOPED_TRACE(folder + file);
+        CCaptureLog log;
+        SCompoundSprite* layout = textures->LoadCompound(folder, file, false);
+        EXPECT_NE(layout, nullptr) << "the layout does not load";
+        for (const std::string& line : log.lines)
+            ADD_FAILURE() << "logged while loading: " << line;
+
+        std::ifstream in(std::filesystem::path(KESH5_RESOURCE_DIR) / folder / file);
+        const nlohmann::json source = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(source.is_object());
+        const nlohmann::json cells = source.value("SpriteInfo", nlohmann::json::array());
+        EXPECT_FALSE(cells.empty()) << "the layout draws nothing";
+        for (const nlohmann::json& cell : cells)
+        {
+            const std::string sheet = cell.value("Texture", std::string());
+            const std::string name = cell.value("SpriteInfo", std::string());
+            EXPECT_NE(std::find(held.begin(), held.end(), sheet), held.end())
+                << name << " is drawn from \"" << sheet << "\", which the screen does not hold";
+            EXPECT_TRUE(textures->GetSpriteInfoExists(sheet, name)) << sheet << " lacks " << name;
+        }
+    }
+};
+} // namespace
+
+TEST_F(OpenTournamentContentTest, EveryShippedSeasonHasItsThemeSheetWithEveryCellTheOpenPagesLookUp)
+{
+    const std::vector<TournamentSeason::CSeasonData> seasons = ShippedSeasons();
+    ASSERT_FALSE(seasons.empty()) << "the fallback settings ship no open season";
+    // The panel's nine-slice, the title, the staging page's arrows, the stage map's buttons, and
+    // what the tournament pages of an open draw from the theme (recesses, insets, watch buttons).
+    const char* const cells[] = {
+        "panel_corner_01",
+        "panel_corner_02",
+        "panel_top",
+        "panel_edge",
+        "panel_mid",
+        "panel_bottom",
+        "br_open_icon",
+        "br_open_icon_theme",
+        "left_arrow",
+        "right_arrow",
+        "arrow_white",
+        "button_rectangular",
+        "button_rounded",
+        "button_qualifier",
+        "selected_tower_recess",
+        "small_round_button",
+        "watch_button",
+        "small_recess_top_left",
+        "small_recess_top_mid",
+        "small_recess_top_right",
+        "small_recess_mid_left",
+        "small_recess_fill",
+        "small_recess_mid_right",
+        "small_recess_bottom_left",
+        "small_recess_bottom_mid",
+        "small_recess_bottom_right",
+    };
+    for (const TournamentSeason::CSeasonData& season : seasons)
+    {
+        ASSERT_FALSE(season.themeName.empty()) << season.id << " has no theme";
+        const std::string sheet = season.GetThemeTexture();
+        ASSERT_TRUE(SheetKnown(sheet)) << sheet;
+        for (const char* cell : cells)
+            EXPECT_TRUE(textures->GetSpriteInfoExists(sheet, cell)) << sheet << " lacks " << cell;
+    }
+}
+
+TEST_F(OpenTournamentContentTest, EveryShippedSeasonsLayoutsLoadFromItsThemeSheet)
+{
+    const std::vector<TournamentSeason::CSeasonData> seasons = ShippedSeasons();
+    ASSERT_FALSE(seasons.empty());
+    for (const TournamentSeason::CSeasonData& season : seasons)
+    {
+        // The open screen holds the theme sheet for its pages; the stage map's lights and the
+        // panel's lower strip come from the theme's own folder.
+        const std::vector<std::string> held = {"shared_sheet", "lobby_screen", "br_open_badges",
+                                               season.GetThemeTexture()};
+        for (const char* file : {"br_open_panel_bg_01.json", "br_open_panel_bg_02.json", "button_light.json"})
+            ExpectLayout(season.GetThemeAssetsPath() + "UI/", file, held);
+        // The two panel pieces are scaled to meet in the middle: they need a width.
+        for (const char* file : {"br_open_panel_bg_01.json", "br_open_panel_bg_02.json"})
+        {
+            CCompoundSprite piece(CVec2(0.0f, 0.0f),
+                                  textures->LoadCompound(season.GetThemeAssetsPath() + "UI/", file, false), nullptr);
+            EXPECT_GT(piece.GetWH().x, 0.0f) << file;
+        }
+        // The hall of fame's row of this season, on a screen holding the badges and the lobby.
+        ExpectLayout("Assets/JSON/UILayout/BR Open/", "br_open_icon_" + season.themeName + ".json",
+                     {"lobby_screen", "br_open_badges"});
+    }
+}
+
+TEST_F(OpenTournamentContentTest, TheOpensSharedLayoutsAndCellsAreShipped)
+{
+    // The staging page's JOIN button, shown by the open screen.
+    ExpectLayout("Assets/JSON/UILayout/BR Open/", "join_br_open_button.json",
+                 {"shared_sheet", "lobby_screen", "br_open_badges"});
+    // The hall of fame's header (on the leaderboards' own).
+    ExpectLayout("Assets/JSON/UILayout/Hall of Fame/", "hall_of_fame_header.json", {"lobby_screen", "br_open_badges"});
+    struct SOpenCell
+    {
+        const char* sheet;
+        const char* cell;
+    };
+    const SOpenCell cells[] = {
+        {"br_open_badges", "br_open_icon"},     // the hall of fame's title
+        {"shared_sheet", "br_open_icon_small"}, // the open-token balance
+        {"main_menu", "private_battle_icon"},   // the pending-match prompt
+        {"lobby_screen", "loading_wheel"},      {"lobby_screen", "lobby_stopwatch"},
+    };
+    for (const SOpenCell& cell : cells)
+        EXPECT_TRUE(textures->GetSpriteInfoExists(cell.sheet, cell.cell)) << cell.sheet << " " << cell.cell;
+}
