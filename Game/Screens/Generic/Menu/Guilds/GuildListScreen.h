@@ -71,6 +71,8 @@ public:
     void OpenKeyboardForField();
     void UpdateSearchText(const std::string& text);
     void UpdateListSpatial();
+    // Scales the panel to the panel size and places it under the side columns.
+    void FitPanel();
 
     // --- Queries ---
     int32_t GetFilter() const { return m_iFilterMethod; }
