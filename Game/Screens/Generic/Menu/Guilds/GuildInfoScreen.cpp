@@ -44,6 +44,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/JoinGuildAction.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -328,12 +329,14 @@ void CGuildInfoScreen::LayOutTitle(const std::string& title)
     if (m_pTitleText == nullptr)
         return;
     m_pTitleText->SetText(title);
-    const float width = m_pTitleText->GetW() + 20.0f;
-    if (m_pBannerMid->GetW() > 0.0f)
-        m_pBannerMid->SetScaleX(width / m_pBannerMid->GetW());
-    const float end = m_pBannerLeft->GetW() / 2.0f;
-    m_pBannerLeft->SetX(-width / 2.0f - end);
-    m_pBannerRight->SetX(width / 2.0f + end);
+    FitTitleBanner();
+}
+
+void CGuildInfoScreen::FitTitleBanner()
+{
+    // The title's width is known only once its font has loaded, so this runs every frame too.
+    GuildScreenParts::FitBanner(
+        {.left = m_pBannerLeft, .mid = m_pBannerMid, .right = m_pBannerRight, .title = m_pTitleText});
 }
 
 void CGuildInfoScreen::Uninit()
@@ -478,8 +481,9 @@ void CGuildInfoScreen::ShowBaseElements(uint32_t mask, bool hideOthers)
 
 void CGuildInfoScreen::Process(const SGameTime& time)
 {
-    // 1. The base.
+    // 1. The base; the title banner fitted to its title.
     CGenericInfoScreen::Process(time);
+    FitTitleBanner();
 
     // 2. A refresh asked for waits for the spinner, and for the least time between fetches.
     dSinceLastFetch += time.fDeltaTime;

@@ -137,6 +137,8 @@ private:
     void BuildHeader();
     // Puts the header's leader ticker, motto and motto button back over their regions after a resize.
     void RefitHeader();
+    // Stretches the title banner's middle to the title and puts the ends against it.
+    void FitTitleBanner();
     // A leader ticker as wide as the region less 25 points, keeping the name shown.
     void FitLeaderTicker(float regionWidth);
     void LayOutTitle(const std::string& title);

@@ -128,7 +128,9 @@ void CGuildListScreen::Init(IScreenData* data)
     CSprite curve(CVec2(), textures ? textures->GetSpriteInfoPtr("shared_sheet", "info_bar_bg_curve") : nullptr, false);
     if (curve.GetW() > 0.0f)
         bar->SetScale(width / (2.0f * curve.GetW()), 1.0f);
-    m_pBanner = GuildScreenParts::TitleBanner(p, "CLANS", kListTitleFont, nullptr, CVec2(width / 2.0f, 25.0f));
+    m_pBanner = new CBasePositionableObject();
+    m_pBanner->SetX(width / 2.0f);
+    m_Banner = GuildScreenParts::TitleBanner(p, m_pBanner, 25.0f, "CLANS");
     auto* leftColumn = new CAnchoredObject(4 | 1, CVec2(0.0f, 70.0f));
     auto* rightColumn = new CAnchoredObject(8 | 1, CVec2(0.0f, 70.0f));
     m_pRoot->AddChild(leftColumn);
@@ -228,6 +230,7 @@ void CGuildListScreen::Uninit()
     }
     DeleteTree(m_pInfoBar);
     DeleteTree(m_pBanner);
+    m_Banner = {};
     m_pPanel = m_pSearchInset = nullptr;
     m_pPopGroup = nullptr;
     m_pList = nullptr;
@@ -587,7 +590,11 @@ void CGuildListScreen::Process(const SGameTime& time)
     if (m_pInfoBar != nullptr)
         m_pInfoBar->Process_r(time);
     if (m_pBanner != nullptr)
+    {
+        // The title's width is known only once its font has loaded.
+        GuildScreenParts::FitBanner(m_Banner);
         m_pBanner->Process_r(time);
+    }
     UpdateListSpatial();
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button);

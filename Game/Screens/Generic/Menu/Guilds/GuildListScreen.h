@@ -9,6 +9,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pInfoBar = nullptr;
     CBasePositionableObject* m_pBanner = nullptr;
+    GuildScreenParts::SBanner m_Banner; // the banner's pieces, under m_pBanner
     CBasePositionableObject* m_pPanel = nullptr;
     CVec2 m_vPanelSize;
     CVec2 m_vPanelBaseSize;
