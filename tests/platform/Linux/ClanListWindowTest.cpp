@@ -14,43 +14,12 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
-
-class ClanListWindowTest : public CMatchWindowFixture
+class ClanListWindowTest : public match_window::CMenuWindowFixture
 {
-protected:
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
-
-    void BringUpMenuAndMakeWay()
-    {
-        ASSERT_TRUE(RunUntil(
-            [this]
-            {
-                return Screens() != nullptr && Menu() != nullptr &&
-                       Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
-                       Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
-            },
-            3000))
-            << "the menu never came up";
-        if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-            Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
-        Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-        RunUntil([] { return false; }, 60);
-    }
-
-    std::vector<unsigned char> Screenshot(const std::string& name)
-    {
-        view.AskForFrame();
-        std::vector<unsigned char> frame;
-        EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-        match_window::SaveScreenshot(frame, name);
-        return frame;
-    }
 };
 
 NGuild::SGuildInfo ShownClan(const std::string& id, const std::string& name, int32_t status, int64_t keys)
@@ -80,7 +49,7 @@ TEST_F(ClanListWindowTest, TheCachedTopClansAreShownWithTheirButtons)
     Menu()->Load(created, nullptr, -1.0f, 0);
     auto* list = dynamic_cast<CGuildListScreen*>(created);
     ASSERT_NE(list, nullptr);
-    RunUntil([] { return false; }, 60);
+    RunFrames(60);
     EXPECT_EQ(list->GetLookupTask(), nullptr) << "a fresh cache needs no request";
     ASSERT_EQ(list->GetRowButtons().size(), 4u);
 
@@ -90,5 +59,25 @@ TEST_F(ClanListWindowTest, TheCachedTopClansAreShownWithTheirButtons)
     for (size_t i = 0; i + 3 < frame.size(); i += 4)
         lit += frame[i] > 40 || frame[i + 1] > 40 || frame[i + 2] > 40 ? 1 : 0;
     EXPECT_GT(lit, frame.size() / 4 / 10) << "the clan list drew next to nothing";
+
+    // The rows stand one under another from the panel's top, each drawn inside the window.
+    const std::vector<CBaseButton*> buttons = list->GetRowButtons();
+    float previous = 0.0f;
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        auto* node = dynamic_cast<CBasePositionableObject*>(buttons[i]);
+        ASSERT_NE(node, nullptr);
+        const match_window::SDrawnBox box = match_window::DrawnBox(*node);
+        const float middle = (box.top + box.bottom) / 2.0f;
+        EXPECT_GE(box.left, 0.0f) << "row " << i;
+        EXPECT_LE(box.right, match_window::kMatchWindowWidth / 2.0f) << "row " << i;
+        EXPECT_GT(box.top, 0.0f) << "row " << i;
+        EXPECT_LT(box.bottom, match_window::kMatchWindowHeight / 2.0f) << "row " << i;
+        if (i > 0)
+        {
+            EXPECT_NEAR(middle - previous, CGuildListScreen::kRowHeight, 0.5f) << "row " << i;
+        }
+        previous = middle;
+    }
     NGuild::SStorage::ResetToDefaults();
 }

@@ -7,6 +7,9 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -14,43 +17,12 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/SceneSearch.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
-
-class ClanRewardWindowTest : public CMatchWindowFixture
+class ClanRewardWindowTest : public match_window::CMenuWindowFixture
 {
-protected:
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
-
-    void BringUpMenuAndMakeWay()
-    {
-        ASSERT_TRUE(RunUntil(
-            [this]
-            {
-                return Screens() != nullptr && Menu() != nullptr &&
-                       Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
-                       Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
-            },
-            3000))
-            << "the menu never came up";
-        if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-            Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
-        Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-        RunUntil([] { return false; }, 60);
-    }
-
-    std::vector<unsigned char> Screenshot(const std::string& name)
-    {
-        view.AskForFrame();
-        std::vector<unsigned char> frame;
-        EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-        match_window::SaveScreenshot(frame, name);
-        return frame;
-    }
 };
 } // namespace
 
@@ -73,15 +45,26 @@ TEST_F(ClanRewardWindowTest, TheWonChestOpensOntoItsPrizesAndIsCollectedOnce)
     created->Show();
     auto* popup = dynamic_cast<CGuildWarChestRewardScreen*>(created);
     ASSERT_NE(popup, nullptr);
-    RunUntil([] { return false; }, 90);
+    RunFrames(90);
     ASSERT_FALSE(Screenshot("clan_reward_chest").empty());
+    // The words stand clear of the chest and of the button.
+    ASSERT_NE(popup->GetWonText(), nullptr);
+    ASSERT_NE(popup->GetChest(), nullptr);
+    const match_window::SDrawnBox words = match_window::DrawnBox(*popup->GetWonText());
+    const match_window::SDrawnBox chestBox = match_window::DrawnBox(*popup->GetChest());
+    const match_window::SDrawnBox button =
+        match_window::DrawnBox(*dynamic_cast<CBasePositionableObject*>(popup->GetOpenButton()));
+    EXPECT_GT(chestBox.bottom - chestBox.top, 0.0f) << "the golden chest's art is drawn";
+    EXPECT_LE(words.bottom, chestBox.top + 0.5f);
+    EXPECT_TRUE(words.bottom <= button.top + 0.5f || words.top >= button.bottom - 0.5f);
+    EXPECT_GT(words.top, 0.0f) << "inside the window";
 
     // Opened: medallions, energy and a symbol piece, each its own category.
     CBaseButton* open = FindButtonUnder(popup->GetRoot(), "Open");
     ASSERT_NE(open, nullptr);
     popup->HandleButton(open);
     EXPECT_EQ(popup->GetCategoryList()->GetItems().size(), 3u);
-    RunUntil([] { return false; }, 150);
+    RunFrames(150);
     ASSERT_FALSE(Screenshot("clan_reward_prizes").empty());
 
     const uint64_t medallions = profile->Medallions;

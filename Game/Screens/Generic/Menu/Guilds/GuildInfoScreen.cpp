@@ -44,6 +44,7 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/JoinGuildAction.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -235,14 +236,13 @@ void CGuildInfoScreen::BuildHeader()
                           SPRITE_ALIGNMENT_CENTRE, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
     score->AddChild(m_pScoreDisplay);
 
-    CBasePositionableObject* leader = inset(5);
-    CardPopupParts::Sprite(p, "clans_sheet", "clans_leader_icon", leader, CVec2(-size(5).x / 2.0f + 12.0f, 0.0f));
-    m_pLeaderText = new CTickerTextObject(fonts ? fonts->GetFont(kHubFont) : nullptr, "", size(5).x - 25.0f, 30.0f);
-    m_pLeaderText->SetXY(20.0f, 0.0f);
-    leader->AddChild(m_pLeaderText);
+    m_pLeaderInset = inset(5);
+    m_pLeaderIcon = CardPopupParts::Sprite(p, "clans_sheet", "clans_leader_icon", m_pLeaderInset,
+                                           CVec2(-size(5).x / 2.0f + 12.0f, 0.0f));
+    FitLeaderTicker(size(5).x);
 
-    CBasePositionableObject* motto = inset(7);
-    m_pMottoText = CardPopupParts::Text(p, kHubFont, "", motto, CVec2(10.0f, 0.0f));
+    m_pMottoInset = inset(7);
+    m_pMottoText = CardPopupParts::Text(p, kHubFont, "", m_pMottoInset, CVec2(10.0f, 0.0f));
     m_pEditField = m_pMottoText;
     m_pMottoButton = HubTransparentButton(p, this, "Motto_Edit", local(7), size(7), m_pHeaderAnchor);
 
@@ -329,12 +329,14 @@ void CGuildInfoScreen::LayOutTitle(const std::string& title)
     if (m_pTitleText == nullptr)
         return;
     m_pTitleText->SetText(title);
-    const float width = m_pTitleText->GetW() + 20.0f;
-    if (m_pBannerMid->GetW() > 0.0f)
-        m_pBannerMid->SetScaleX(width / m_pBannerMid->GetW());
-    const float end = m_pBannerLeft->GetW() / 2.0f;
-    m_pBannerLeft->SetX(-width / 2.0f - end);
-    m_pBannerRight->SetX(width / 2.0f + end);
+    FitTitleBanner();
+}
+
+void CGuildInfoScreen::FitTitleBanner()
+{
+    // The title's width is known only once its font has loaded, so this runs every frame too.
+    GuildScreenParts::FitBanner(
+        {.left = m_pBannerLeft, .mid = m_pBannerMid, .right = m_pBannerRight, .title = m_pTitleText});
 }
 
 void CGuildInfoScreen::Uninit()
@@ -386,8 +388,62 @@ void CGuildInfoScreen::CalculateScreenPoints()
     mScreenPoints = m_ScreenPoints;
 }
 
+void CGuildInfoScreen::FitLeaderTicker(float regionWidth)
+{
+    if (m_pLeaderInset == nullptr)
+        return;
+    // The ticker's window is fixed when it is made, so a new width takes a new ticker.
+    std::string name;
+    if (m_pLeaderText != nullptr)
+    {
+        name = m_pLeaderText->GetText();
+        m_pLeaderInset->RemoveChild(m_pLeaderText);
+        delete m_pLeaderText;
+    }
+    CFontManager* fonts = m_pGamePointers ? m_pGamePointers->m_pFontManager : nullptr;
+    m_pLeaderText = new CTickerTextObject(fonts ? fonts->GetFont(kHubFont) : nullptr, name, regionWidth - 25.0f, 30.0f);
+    m_pLeaderText->SetXY(20.0f, 0.0f);
+    m_pLeaderInset->AddChild(m_pLeaderText);
+}
+
+void CGuildInfoScreen::RefitHeader()
+{
+    if (m_pHeaderAnchor == nullptr)
+        return;
+    const SRect title = m_ScreenPoints[0];
+    m_pHeaderAnchor->SetXY(title.x, title.y);
+    const auto local = [&](int32_t region)
+    {
+        const SRect r = m_ScreenPoints[region];
+        return CVec2(r.x - title.x + r.width / 2.0f, r.y - title.y + r.height / 2.0f);
+    };
+    const auto size = [&](int32_t region)
+    { return CVec2(m_ScreenPoints[region].width, m_ScreenPoints[region].height); };
+    // 1. The leader's inset and ticker over region 5.
+    if (m_pLeaderInset != nullptr)
+    {
+        m_pLeaderInset->SetXY(local(5));
+        m_pLeaderInset->SetWH(size(5));
+        if (m_pLeaderIcon != nullptr)
+            m_pLeaderIcon->SetX(-size(5).x / 2.0f + 12.0f);
+        FitLeaderTicker(size(5).x);
+    }
+    // 2. The motto, its inset and its button over region 7.
+    if (m_pMottoInset != nullptr)
+    {
+        m_pMottoInset->SetXY(local(7));
+        m_pMottoInset->SetWH(size(7));
+    }
+    if (auto* button = dynamic_cast<CBasePositionableObject*>(m_pMottoButton); button != nullptr)
+    {
+        button->SetXY(local(7));
+        button->SetWH(size(7));
+    }
+}
+
 void CGuildInfoScreen::ResizeResponse()
 {
+    RefitHeader();
     if (m_pPlayerBox != nullptr)
     {
         const SRect content = m_ScreenPoints[10];
@@ -425,8 +481,9 @@ void CGuildInfoScreen::ShowBaseElements(uint32_t mask, bool hideOthers)
 
 void CGuildInfoScreen::Process(const SGameTime& time)
 {
-    // 1. The base.
+    // 1. The base; the title banner fitted to its title.
     CGenericInfoScreen::Process(time);
+    FitTitleBanner();
 
     // 2. A refresh asked for waits for the spinner, and for the least time between fetches.
     dSinceLastFetch += time.fDeltaTime;

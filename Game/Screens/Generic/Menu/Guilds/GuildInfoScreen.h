@@ -135,6 +135,12 @@ private:
     std::string Censored(const std::string& text) const;
     // The error's human text after the message, as every error popup of the hub shows it.
     void BuildHeader();
+    // Puts the header's leader ticker, motto and motto button back over their regions after a resize.
+    void RefitHeader();
+    // Stretches the title banner's middle to the title and puts the ends against it.
+    void FitTitleBanner();
+    // A leader ticker as wide as the region less 25 points, keeping the name shown.
+    void FitLeaderTicker(float regionWidth);
     void LayOutTitle(const std::string& title);
     void SetSymbol(const NGuild::SGuildInfo& guild);
     void SetBackButtonFace(bool back);
@@ -162,7 +168,10 @@ private:
     CTextObject* m_pMemberCountText = nullptr;
     CValueDisplay* m_pScoreDisplay = nullptr;
     CTextObject* m_pLeaderText = nullptr;
+    CBasePositionableObject* m_pLeaderInset = nullptr; // region 5, holding the leader's ticker
+    CSprite* m_pLeaderIcon = nullptr;
     CTextObject* m_pMottoText = nullptr;
+    CBasePositionableObject* m_pMottoInset = nullptr; // region 7, holding the motto
     CBaseButton* m_pMottoButton = nullptr;
     CBaseButton* m_pOptionsButton = nullptr;
     CSprite* m_pOptionsIcon = nullptr;

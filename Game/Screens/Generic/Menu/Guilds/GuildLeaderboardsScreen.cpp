@@ -35,6 +35,7 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildRowBuilder.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 
@@ -60,12 +61,6 @@ constexpr SBoardButton kBoardButtons[] = {
     {"Top_Card", "CARD", CGuildLeaderboardsScreen::eLB_Card},
 };
 
-SRect BoardsWorldRect(const CBasePositionableObject* node)
-{
-    const CVec2 size = node->GetWH();
-    const CVec2 centre = node->GetXYConcat();
-    return SRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y};
-}
 } // namespace
 
 int32_t CGuildLeaderboardsScreen::BoardTypeOf(State state)
@@ -114,11 +109,11 @@ void CGuildLeaderboardsScreen::Init(IScreenData* data)
     m_pBottomGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
     m_pListGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_IN_ORDER, m_pRoot.get());
     const SRect region = mScreenPoints.count(10) != 0 ? mScreenPoints[10] : SRect{0.0f, 0.0f, 100.0f, 100.0f};
-    m_pList = new CUIList(p, CVec2(), CVec2(region.width - 5.0f, region.height - 5.0f));
-    m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pRoot->AddChild(m_pList);
+    m_pList = GuildScreenParts::RowList(p, m_pRoot.get(), SPRITE_ALIGNMENT_CENTRE);
+    m_pList->SetWH(CVec2(region.width - 5.0f, region.height - 5.0f));
+    GuildScreenParts::SizeRows(m_pList);
     if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(BoardsWorldRect(m_pPlayerBox));
+        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
     m_pScroller = GuildScreenParts::AddListScroller(p, m_pList, true);
 
     // 6. The four board buttons, the overall one lit.
@@ -188,69 +183,35 @@ void CGuildLeaderboardsScreen::Uninit()
 
 void CGuildLeaderboardsScreen::UpdateListSpatial(SRect area)
 {
-    if (m_pList == nullptr)
-        return;
-    // 1. Centred in the area, a little inside it; 2. the rows' size; 3. the clip; 4. the rows.
-    const CVec2 size(area.width - 5.0f, area.height - 4.0f);
-    m_pList->SetXY(area.x + area.width / 2.0f, area.y + area.height / 2.0f);
-    m_pList->SetWH(size);
-    m_pList->SetScissor(true, CVec2(-1.0f, -0.1f), size + CVec2(2.0f, 0.2f));
-    for (CUIListItem* item : m_pList->GetItems())
-        item->SetWH(CVec2(size.x, kBoardsRowHeight));
+    GuildScreenParts::FitListToArea(m_pList, area);
 }
 
 // --- Rows ---
 
 CUIListItem* CGuildLeaderboardsScreen::CreateMessageItem(const std::string& text)
 {
-    auto* item = new CUIListItem(CVec2(m_pList->GetW(), kBoardsRowHeight));
-    CardPopupParts::Text(m_pGamePointers, kBoardsRowFont, text, item, CVec2());
-    return item;
-}
-
-CUIListItem* CGuildLeaderboardsScreen::CreateSpacerItem()
-{
-    return new CUIListItem(CVec2(m_pList->GetW(), kBoardsRowHeight));
+    return GuildScreenParts::MessageRow(m_pGamePointers, *m_pList, kBoardsRowFont, text);
 }
 
 ReactiveUI::CListItem* CGuildLeaderboardsScreen::CreateGuildItem(const NGuild::SGuildInfo& guild, unsigned number)
 {
     CGameSystemPointers* p = m_pGamePointers;
-    const CVec2 rowSize(m_pList->GetW(), kBoardsRowHeight);
-    auto* row = new ReactiveUI::CListItem(rowSize);
-    auto* container = new ReactiveUI::ReshapeableContainer();
-    row->AddChild(container);
-    row->m_pContent = container;
-    const auto cell = [](ReactiveUI::ReshapeableContainer* owner, CVec2 base, float grow, float shrink, bool scaled,
-                         float left, float right)
-    {
-        auto* item = new ReactiveUI::ReshapeableObject(base, grow, shrink, scaled);
-        item->m_fLeftMargin = left;
-        item->m_fRightMargin = right;
-        owner->AddItem(item);
-        return item;
-    };
+    CGuildRowBuilder row(p, *m_pList);
+    const CVec2 rowSize = row.RowSize();
 
     // The place; the middle with its bar and columns; the view button.
-    ReactiveUI::ReshapeableObject* place =
-        cell(container, CVec2(25.0f, kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f);
-    CardPopupParts::Text(p, kBoardsRowFont, StringHelper::Format("%u", number), place, CVec2(-12.5f, 0.0f),
+    CardPopupParts::Text(p, kBoardsRowFont, StringHelper::Format("%u", number),
+                         row.Cell(CVec2(25.0f, kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f), CVec2(-12.5f, 0.0f),
                          SPRITE_ALIGNMENT_LEFT);
     const CVec2 middleSize(rowSize.x - 35.0f, kBoardsRowHeight);
-    ReactiveUI::ReshapeableObject* middle = cell(container, middleSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
-    if (const char* bar = GuildScreenParts::RankBarFile(number))
-    {
-        CCompoundSprite* layout = CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, bar, middle);
-        if (layout->GetW() > 0.0f && layout->GetH() > 0.0f)
-            layout->SetScale(middleSize.x / layout->GetW(), middleSize.y / layout->GetH());
-    }
-    for (float y : {-kBoardsRowHeight / 2.0f, kBoardsRowHeight / 2.0f})
-        CardPopupParts::Quad(middle, CVec2(30.0f, y), CVec2(rowSize.x + 120.0f, 2.0f), CRGBA(0, 4, 36, 255));
+    ReactiveUI::ReshapeableObject* middle = row.Cell(middleSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
+    row.PlaceBar(middle, number, middleSize.x);
+    row.Edges(middle, rowSize.x + 120.0f);
     auto* columns = new ReactiveUI::ReshapeableContainer();
     middle->AddChild(columns);
 
     ReactiveUI::ReshapeableObject* symbolCell =
-        cell(columns, CVec2(kBoardsRowHeight, kBoardsRowHeight), 0.0f, 0.0f, false, 0.0f, 5.0f);
+        row.Cell(CVec2(kBoardsRowHeight, kBoardsRowHeight), 0.0f, 0.0f, false, 0.0f, 5.0f, columns);
     if (CBasePositionableObject* symbol = guild.sMetadata.Symbol.CreateGuildSymbol(
             p ? p->m_pTextureManager : nullptr, NGuild::SGuildSymbol::EColour::LIGHT))
     {
@@ -262,28 +223,23 @@ ReactiveUI::CListItem* CGuildLeaderboardsScreen::CreateGuildItem(const NGuild::S
     CTextObject* name =
         CardPopupParts::Text(p, kBoardsRowFont, guild.sGuildName, nullptr, CVec2(), SPRITE_ALIGNMENT_LEFT);
     ReactiveUI::ReshapeableObject* nameCell =
-        cell(columns, CVec2(name->GetW(), kBoardsRowHeight), 1.0f, 1.0f, false, 15.0f, 5.0f);
+        row.Cell(CVec2(name->GetW(), kBoardsRowHeight), 1.0f, 1.0f, false, 15.0f, 5.0f, columns);
     name->SetX(-name->GetW() / 2.0f);
     nameCell->AddChild(name);
-    CFontManager* fonts = p ? p->m_pFontManager : nullptr;
-    auto* keys =
-        new CValueDisplay(guild.iScore, fonts ? fonts->GetFont(kBoardsRowFont) : nullptr, p, SPRITE_ALIGNMENT_RIGHT,
-                          SPRITE_ALIGNMENT_CENTRE, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
+    CValueDisplay* keys =
+        row.Keys(nullptr, guild.iScore, kBoardsRowFont, SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, 0.0f);
     ReactiveUI::ReshapeableObject* scoreCell =
-        cell(columns, CVec2(std::max(keys->GetW(), 40.0f), kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f);
+        row.Cell(CVec2(std::max(keys->GetW(), 40.0f), kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f, columns);
     keys->SetX(scoreCell->m_vBaseSize.x / 2.0f);
     scoreCell->AddChild(keys);
     columns->SetWH(middleSize);
 
-    ReactiveUI::ReshapeableObject* viewCell =
-        cell(container, CVec2(65.0f, kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f);
     CSpriteChangeButton* view = GuildScreenParts::SheetButton(
         p, this, StringHelper::Format("View_%s", guild.sGuildID.c_str()), "clans_rect_button_red",
-        "clans_rect_button_red_pressed", "clans_rect_button_greyed", "", kBoardsButtonFont, viewCell, CVec2());
+        "clans_rect_button_red_pressed", "clans_rect_button_greyed", "", kBoardsButtonFont,
+        row.Cell(CVec2(65.0f, kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f), CVec2());
     CardPopupParts::Text(p, kBoardsButtonFont, "VIEW", view, CVec2(0.0f, -5.0f));
-
-    row->SetWH(rowSize);
-    return row;
+    return row.Finish(nullptr);
 }
 
 void CGuildLeaderboardsScreen::AddGuildsToList(const std::vector<NGuild::SGuildInfo>& guilds)
@@ -301,10 +257,8 @@ void CGuildLeaderboardsScreen::AddGuildsToList(const std::vector<NGuild::SGuildI
         m_pList->AddItem(row);
     }
     // 2. Spacers fill the visible height; 3. from the top; 4. in they pop next frame.
-    const size_t visibleRows = static_cast<size_t>(std::ceil(m_pList->GetH() / kBoardsRowHeight));
-    while (m_pList->GetItems().size() < visibleRows)
-        m_pList->AddItem(CreateSpacerItem());
-    m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
+    GuildScreenParts::PadWithBlankRows(m_pList, GuildScreenParts::VisibleRows(*m_pList, true));
+    GuildScreenParts::ScrollToTop(*m_pScroller, m_pList);
     m_bPopInPending = true;
 }
 
@@ -334,8 +288,7 @@ void CGuildLeaderboardsScreen::RefreshList()
     // 1. The flags; 2. the old rows; 3. the old requests and clans.
     m_bRefreshRequested = false;
     m_bPopInPending = false;
-    m_pListGroup->DeleteItems();
-    m_pList->DeleteItems(true);
+    GuildScreenParts::DeleteRows(m_pList, m_pListGroup);
     DiscardRequests();
     m_pTask.reset();
     m_vGuilds.clear();
@@ -429,7 +382,7 @@ void CGuildLeaderboardsScreen::Process(const SGameTime& time)
 
     // 2. The list over the content box, the bar on the strip.
     if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(BoardsWorldRect(m_pPlayerBox));
+        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
     if (m_pStripInset != nullptr && m_pBottomBar != nullptr)
         m_pBottomBar->SetXY(m_pStripInset->GetXYConcat() - CVec2(0.0f, m_pRoot->GetY()));
 

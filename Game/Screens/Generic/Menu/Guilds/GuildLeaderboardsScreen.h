@@ -93,7 +93,6 @@ private:
     ReactiveUI::CListItem* CreateGuildItem(const NGuild::SGuildInfo& guild, unsigned number);
     void CreateBottomButton(const std::string& name, const std::string& label, float x);
     CUIListItem* CreateMessageItem(const std::string& text);
-    CUIListItem* CreateSpacerItem();
     void ShowHighlight(const std::string& name);
     void TakeFinishedPage();
     void DiscardRequests();

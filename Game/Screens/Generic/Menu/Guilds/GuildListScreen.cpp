@@ -54,6 +54,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildRowBuilder.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 
@@ -127,19 +128,20 @@ void CGuildListScreen::Init(IScreenData* data)
     CSprite curve(CVec2(), textures ? textures->GetSpriteInfoPtr("shared_sheet", "info_bar_bg_curve") : nullptr, false);
     if (curve.GetW() > 0.0f)
         bar->SetScale(width / (2.0f * curve.GetW()), 1.0f);
-    m_pBanner = GuildScreenParts::TitleBanner(p, "CLANS", kListTitleFont, nullptr, CVec2(width / 2.0f, 25.0f));
+    m_pBanner = new CBasePositionableObject();
+    m_pBanner->SetX(width / 2.0f);
+    m_Banner = GuildScreenParts::TitleBanner(p, m_pBanner, 25.0f, "CLANS");
     auto* leftColumn = new CAnchoredObject(4 | 1, CVec2(0.0f, 70.0f));
     auto* rightColumn = new CAnchoredObject(8 | 1, CVec2(0.0f, 70.0f));
     m_pRoot->AddChild(leftColumn);
     m_pRoot->AddChild(rightColumn);
-    m_pPanel = CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, "player_box.json", m_pRoot.get(),
-                                      CVec2(width / 2.0f, height / 2.0f + 30.0f));
+    m_pPanel = CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, "player_box.json", m_pRoot.get());
     m_vPanelBaseSize = CVec2(std::max(m_pPanel->GetW(), 1.0f), std::max(m_pPanel->GetH(), 1.0f));
+    FitPanel();
 
     // 3. The list, scrolled by drags once it is longer than the panel, with a loading row.
-    m_pList = new CUIList(p, CVec2(), CVec2(m_vPanelSize.x - 4.0f, 25.0f));
-    m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pRoot->AddChild(m_pList);
+    // The list hangs from the top of the panel, its rows one under another.
+    m_pList = GuildScreenParts::RowList(p, m_pRoot.get(), SPRITE_ALIGNMENT_TOP);
     m_pScroller = GuildScreenParts::AddListScroller(p, m_pList, false);
     UpdateListSpatial();
     m_pList->AddItem(CreateLoadingItem());
@@ -228,6 +230,7 @@ void CGuildListScreen::Uninit()
     }
     DeleteTree(m_pInfoBar);
     DeleteTree(m_pBanner);
+    m_Banner = {};
     m_pPanel = m_pSearchInset = nullptr;
     m_pPopGroup = nullptr;
     m_pList = nullptr;
@@ -247,22 +250,19 @@ void CGuildListScreen::UpdateListSpatial()
 {
     if (m_pList == nullptr || m_pPanel == nullptr)
         return;
-    // The list fills the panel, a little inside it; the rows take its width.
+    // From just below the panel's top edge, a little inside it; the rows take its width.
     const CVec2 size(m_vPanelSize.x - 4.0f, m_vPanelSize.y - 6.0f);
-    m_pList->SetXY(m_pPanel->GetX(), m_pPanel->GetY() + 2.2f);
+    m_pList->SetXY(m_pPanel->GetX(), m_pPanel->GetY() + 2.2f - m_vPanelSize.y / 2.0f);
     m_pList->SetWH(size);
     m_pList->SetScissor(true, CVec2(-1.0f, -0.1f), size + CVec2(2.0f, 0.2f));
-    for (CUIListItem* item : m_pList->GetItems())
-        item->SetWH(CVec2(size.x, kRowHeight));
+    GuildScreenParts::SizeRows(m_pList);
 }
 
 // --- Rows ---
 
 CUIListItem* CGuildListScreen::CreateMessageItem(const std::string& text)
 {
-    auto* item = new CUIListItem(CVec2(m_pList->GetW(), kRowHeight));
-    CardPopupParts::Text(m_pGamePointers, kListRowFont, text, item, CVec2());
-    return item;
+    return GuildScreenParts::MessageRow(m_pGamePointers, *m_pList, kListRowFont, text);
 }
 
 CUIListItem* CGuildListScreen::CreateLoadingItem()
@@ -283,44 +283,26 @@ CUIListItem* CGuildListScreen::CreateErrorItem()
 ReactiveUI::CListItem* CGuildListScreen::CreateGuildItem(const NGuild::SGuildInfo& guild, unsigned rank)
 {
     CGameSystemPointers* p = m_pGamePointers;
-    const CVec2 rowSize(m_pList->GetW(), kRowHeight);
-    auto* row = new ReactiveUI::CListItem(rowSize);
-    auto* container = new ReactiveUI::ReshapeableContainer();
-    row->AddChild(container);
-    row->m_pContent = container;
+    CGuildRowBuilder row(p, *m_pList);
+    const CVec2 rowSize = row.RowSize();
 
     // The content area, stretched with the row, and the button column.
-    auto* area = new ReactiveUI::ReshapeableObject(CVec2(rowSize.x - 75.0f, kRowHeight), 1.0f, 1.0f, true);
-    container->AddItem(area);
-    auto* buttonColumn = new ReactiveUI::ReshapeableObject(CVec2(65.0f, kRowHeight), 0.0f, 0.0f, false);
-    buttonColumn->m_fLeftMargin = 5.0f;
-    buttonColumn->m_fRightMargin = 5.0f;
-    container->AddItem(buttonColumn);
+    const CVec2 areaSize(rowSize.x - 75.0f, kRowHeight);
+    ReactiveUI::ReshapeableObject* area = row.Cell(areaSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
+    ReactiveUI::ReshapeableObject* buttonColumn = row.Cell(CVec2(65.0f, kRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f);
 
     // The place's bar behind the content.
-    if (const char* bar = GuildScreenParts::RankBarFile(rank))
-    {
-        CCompoundSprite* layout = CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, bar, area);
-        if (layout->GetW() > 0.0f)
-            layout->SetScaleX((rowSize.x - 75.0f) / layout->GetW());
-    }
+    row.PlaceBar(area, rank, areaSize.x);
     auto* content = new ReactiveUI::ReshapeableContainer();
     area->AddChild(content);
-    const auto cell = [content](CVec2 base, float grow, float shrink, float left, float right)
-    {
-        auto* item = new ReactiveUI::ReshapeableObject(base, grow, shrink, false);
-        item->m_fLeftMargin = left;
-        item->m_fRightMargin = right;
-        content->AddItem(item);
-        return item;
-    };
 
     // 1. The place; 2. the symbol; 3. the name.
     if (rank != 0)
         CardPopupParts::Text(p, kListRowFont, StringHelper::Format("%u", rank),
-                             cell(CVec2(15.0f, kRowHeight), 0.0f, 0.0f, 3.0f, 5.0f), CVec2(-7.5f, 0.0f),
-                             SPRITE_ALIGNMENT_LEFT);
-    ReactiveUI::ReshapeableObject* symbolCell = cell(CVec2(kRowHeight, kRowHeight), 0.0f, 0.0f, 7.0f, 3.0f);
+                             row.Cell(CVec2(15.0f, kRowHeight), 0.0f, 0.0f, false, 3.0f, 5.0f, content),
+                             CVec2(-7.5f, 0.0f), SPRITE_ALIGNMENT_LEFT);
+    ReactiveUI::ReshapeableObject* symbolCell =
+        row.Cell(CVec2(kRowHeight, kRowHeight), 0.0f, 0.0f, false, 7.0f, 3.0f, content);
     if (CBasePositionableObject* symbol = guild.sMetadata.Symbol.CreateGuildSymbol(
             p ? p->m_pTextureManager : nullptr, NGuild::SGuildSymbol::EColour::LIGHT))
     {
@@ -332,7 +314,8 @@ ReactiveUI::CListItem* CGuildListScreen::CreateGuildItem(const NGuild::SGuildInf
     CFontManager* fonts = p ? p->m_pFontManager : nullptr;
     CTextObject* name =
         CardPopupParts::Text(p, kListRowFont, guild.sGuildName, nullptr, CVec2(), SPRITE_ALIGNMENT_LEFT);
-    ReactiveUI::ReshapeableObject* nameCell = cell(CVec2(name->GetW(), kRowHeight), 1.0f, 1.0f, 3.0f, 10.0f);
+    ReactiveUI::ReshapeableObject* nameCell =
+        row.Cell(CVec2(name->GetW(), kRowHeight), 1.0f, 1.0f, false, 3.0f, 10.0f, content);
     name->SetX(-name->GetW() / 2.0f);
     nameCell->AddChild(name);
 
@@ -340,24 +323,24 @@ ReactiveUI::CListItem* CGuildListScreen::CreateGuildItem(const NGuild::SGuildInf
     const NBadges::SBadgeWinData& badge = guild.sMetadata.MinBadge;
     if (!badge.id.empty() && badge.id != "no_badge")
     {
-        ReactiveUI::ReshapeableObject* badgeCell = cell(CVec2(kRowHeight, kRowHeight), 0.0f, 0.0f, 7.0f, 3.0f);
+        ReactiveUI::ReshapeableObject* badgeCell =
+            row.Cell(CVec2(kRowHeight, kRowHeight), 0.0f, 0.0f, false, 7.0f, 3.0f, content);
         if (CBasePositionableObject* icon = NBadges::GetBadgeDisplayObj(
                 badge, p, fonts ? fonts->GetFont(NBadges::LABEL_FONT) : nullptr, 1, 0, badge.cc, false))
             badgeCell->AddChild(icon);
     }
 
     // 5. The keys; 6. the members.
-    ReactiveUI::ReshapeableObject* scoreCell = cell(CVec2(78.0f, kRowHeight), 0.0f, 0.0f, 5.0f, 5.0f);
-    scoreCell->AddChild(new CValueDisplay(guild.iScore, fonts ? fonts->GetFont(kListRowFont) : nullptr, p,
-                                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
-                                          static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false));
-    ReactiveUI::ReshapeableObject* membersCell = cell(CVec2(60.0f, kRowHeight), 0.0f, 0.0f, 5.0f, 5.0f);
+    row.Keys(row.Cell(CVec2(78.0f, kRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f, content), guild.iScore, kListRowFont,
+             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f);
+    ReactiveUI::ReshapeableObject* membersCell =
+        row.Cell(CVec2(60.0f, kRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f, content);
     CardPopupParts::Sprite(p, "clans_sheet", "clans_member_icon", membersCell, CVec2(-22.0f, 0.0f));
     CardPopupParts::Text(
         p, kListRowFont,
         StringHelper::Format("%i/%i", static_cast<int>(guild.uiNumMembers), static_cast<int>(guild.uiMaxMembers)),
         membersCell, CVec2(30.0f, 0.0f), SPRITE_ALIGNMENT_RIGHT);
-    content->SetWH(CVec2(rowSize.x - 75.0f, kRowHeight));
+    content->SetWH(areaSize);
 
     // The button: open clans are joined and others applied to by a player without a clan.
     std::string label = "VIEW";
@@ -379,10 +362,8 @@ ReactiveUI::CListItem* CGuildListScreen::CreateGuildItem(const NGuild::SGuildInf
     view->SetDisabled(guild.bFull);
 
     // The row's edges.
-    for (float y : {-kRowHeight / 2.0f, kRowHeight / 2.0f})
-        CardPopupParts::Quad(row, CVec2(), CVec2(rowSize.x * 2.0f, 2.0f), CRGBA(0, 4, 36, 255))->SetY(y);
-    row->SetWH(rowSize);
-    return row;
+    row.Edges(row.Content(), rowSize.x * 2.0f);
+    return row.Finish(nullptr);
 }
 
 void CGuildListScreen::AddGuildsToList(const std::vector<NGuild::SGuildInfo>& guilds)
@@ -390,7 +371,7 @@ void CGuildListScreen::AddGuildsToList(const std::vector<NGuild::SGuildInfo>& gu
     if (m_pList == nullptr)
         return;
     // 1. A row for each clan.
-    const size_t visibleRows = static_cast<size_t>(std::floor(m_pList->GetH() / kRowHeight));
+    const size_t visibleRows = GuildScreenParts::VisibleRows(*m_pList, false);
     const size_t before = m_pList->GetItems().size();
     unsigned number = 1;
     for (const NGuild::SGuildInfo& guild : guilds)
@@ -401,16 +382,14 @@ void CGuildListScreen::AddGuildsToList(const std::vector<NGuild::SGuildInfo>& gu
         ++number;
     }
     // 2. A short list is padded past the panel; a new or short one is shown from its top.
-    const CVec2 rowSize(m_pList->GetW(), kRowHeight);
     if (m_pList->GetItems().size() <= visibleRows)
     {
-        while (m_pList->GetItems().size() <= visibleRows)
-            m_pList->AddItem(new CUIListItem(rowSize));
-        m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
+        GuildScreenParts::PadWithBlankRows(m_pList, visibleRows + 1);
+        GuildScreenParts::ScrollToTop(*m_pScroller, m_pList);
     }
     else if (before == 0 || before - 1 < visibleRows)
     {
-        m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
+        GuildScreenParts::ScrollToTop(*m_pScroller, m_pList);
     }
     // 3. In they pop, and again once the list holds them.
     m_pPopGroup->PopIn(0.0f);
@@ -611,7 +590,11 @@ void CGuildListScreen::Process(const SGameTime& time)
     if (m_pInfoBar != nullptr)
         m_pInfoBar->Process_r(time);
     if (m_pBanner != nullptr)
+    {
+        // The title's width is known only once its font has loaded.
+        GuildScreenParts::FitBanner(m_Banner);
         m_pBanner->Process_r(time);
+    }
     UpdateListSpatial();
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button);
@@ -632,8 +615,7 @@ void CGuildListScreen::Process(const SGameTime& time)
     // Drags only when there is more than the panel shows.
     if (m_pPopGroup != nullptr && m_pPopGroup->GetPoppingState() == POPPED_IN && m_pList != nullptr)
     {
-        const size_t visibleRows = static_cast<size_t>(std::floor(m_pList->GetH() / kRowHeight));
-        m_pScroller->SetEnabled(m_pList->GetItems().size() > visibleRows);
+        m_pScroller->SetEnabled(m_pList->GetItems().size() > GuildScreenParts::VisibleRows(*m_pList, false));
     }
 }
 
@@ -801,8 +783,18 @@ void CGuildListScreen::HandleEvent(ScreenResizedEvent* /*event*/)
 {
     m_vPanelSize = ListPanelSize();
     ResizeSearchField();
-    if (m_pPanel != nullptr)
-        m_pPanel->SetScale(m_vPanelSize.x / m_vPanelBaseSize.x, m_vPanelSize.y / m_vPanelBaseSize.y);
+    FitPanel();
+}
+
+void CGuildListScreen::FitPanel()
+{
+    if (m_pPanel == nullptr)
+        return;
+    // Scaled to the panel size, below the side columns, its bottom just above the window's.
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    m_pPanel->SetScale(m_vPanelSize.x / m_vPanelBaseSize.x, m_vPanelSize.y / m_vPanelBaseSize.y);
+    m_pPanel->SetXY(width / 2.0f, height - m_vPanelSize.y / 2.0f - 3.0f);
 }
 
 void CGuildListScreen::ResizeSearchField()

@@ -9,6 +9,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
 #include "Game/Screens/Generic/Menu/TextInputScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
@@ -71,6 +72,8 @@ public:
     void OpenKeyboardForField();
     void UpdateSearchText(const std::string& text);
     void UpdateListSpatial();
+    // Scales the panel to the panel size and places it under the side columns.
+    void FitPanel();
 
     // --- Queries ---
     int32_t GetFilter() const { return m_iFilterMethod; }
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pInfoBar = nullptr;
     CBasePositionableObject* m_pBanner = nullptr;
+    GuildScreenParts::SBanner m_Banner; // the banner's pieces, under m_pBanner
     CBasePositionableObject* m_pPanel = nullptr;
     CVec2 m_vPanelSize;
     CVec2 m_vPanelBaseSize;

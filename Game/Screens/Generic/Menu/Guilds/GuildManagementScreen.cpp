@@ -33,6 +33,7 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildRowBuilder.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 
@@ -151,15 +152,9 @@ void CGuildManagementScreen::Init(IScreenData* data)
     // 4. The root, the popping group, the list and its scroller.
     m_pRoot = std::make_unique<CBasePositionableObject>();
     m_pPoppingGroup =
-        new CExplodedPoppingObject(m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, 0.2f, POPPED_OUT,
-                                   static_cast<TRANSITION_TYPE>(6), static_cast<TRANSITION_TYPE>(0), 0.2f);
-    m_pRoot->AddChild(m_pPoppingGroup);
-    m_pList = new CUIList(m_pGamePointers, CVec2(), CVec2(100.0f, 20.0f));
-    m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pRoot->AddChild(m_pList);
-    m_pScroller = std::make_shared<CUIListController_Scroller>(m_pGamePointers, false, true);
-    m_pScroller->SetEnabled(true);
-    m_pList->AddController(m_pScroller);
+        GuildScreenParts::PoppingGroup(m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
+    m_pList = GuildScreenParts::RowList(m_pGamePointers, m_pRoot.get(), SPRITE_ALIGNMENT_CENTRE);
+    m_pScroller = GuildScreenParts::AddListScroller(m_pGamePointers, m_pList, true);
 
     // 5. The bottom bar and its three buttons.
     const float screenH = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
@@ -202,11 +197,7 @@ void CGuildManagementScreen::Init(IScreenData* data)
 
     // 7. The rows, or the loading row.
     if (m_pPlayerBox != nullptr)
-    {
-        const CVec2 size = m_pPlayerBox->GetWH();
-        const CVec2 centre = m_pPlayerBox->GetXYConcat();
-        UpdateListSpatial(SRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y});
-    }
+        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
     RefreshMemberList(false, true);
     if (m_pList->GetItems().empty())
         m_pList->AddItem(CreateTextItem("LOADING PENDING APPLICATIONS..."));
@@ -242,14 +233,7 @@ void CGuildManagementScreen::Uninit()
 
 void CGuildManagementScreen::UpdateListSpatial(SRect area)
 {
-    if (m_pList == nullptr)
-        return;
-    const CVec2 size(area.width - 5.0f, area.height - 4.0f);
-    m_pList->SetXY(area.x + area.width / 2.0f, area.y + area.height / 2.0f);
-    m_pList->SetWH(size);
-    m_pList->SetScissor(true, CVec2(-1.0f, -0.1f), size + CVec2(2.0f, 0.2f));
-    for (CUIListItem* item : m_pList->GetItems())
-        item->SetWH(CVec2(size.x, kRowHeight));
+    GuildScreenParts::FitListToArea(m_pList, area);
 }
 
 void CGuildManagementScreen::RefreshMemberList(bool addEmptyRow, bool pad)
@@ -257,12 +241,7 @@ void CGuildManagementScreen::RefreshMemberList(bool addEmptyRow, bool pad)
     if (m_pList == nullptr || m_pGuildInfo == nullptr)
         return;
     // 1. The old rows leave the group (the bottom buttons stay), then go.
-    for (CUIListItem* item : m_pList->GetItems())
-    {
-        if (auto* row = dynamic_cast<ReactiveUI::CListItem*>(item); row != nullptr && row->m_pContent != nullptr)
-            m_pPoppingGroup->RemoveItem(row->m_pContent);
-    }
-    m_pList->DeleteItems(true);
+    GuildScreenParts::DeleteRows(m_pList, m_pPoppingGroup);
 
     // 2. The view's entries in row order.
     const int32_t mask = m_eState == MEMBERS ? NGuild::EPermissions::MEMBER : NGuild::EPermissions::PENDING;
@@ -284,20 +263,13 @@ void CGuildManagementScreen::RefreshMemberList(bool addEmptyRow, bool pad)
     m_BottomButtons["DeclineAll"]->SetDisabled(!rows || !applicants);
 
     // 4. The empty row.
-    const CVec2 rowSize(m_pList->GetW(), kRowHeight);
     if (matched.empty() && addEmptyRow)
         m_pList->AddItem(CreateTextItem("THERE ARE NO PENDING APPLICATIONS..."));
 
-    // 5. One row more than fits.
-    const size_t visibleRows = static_cast<size_t>(std::ceil(m_pList->GetH() / kRowHeight));
+    // 5. One row more than fits; 6. from the top.
     if (!matched.empty() && pad)
-    {
-        while (m_pList->GetItems().size() <= visibleRows)
-            m_pList->AddItem(new CUIListItem(rowSize));
-    }
-
-    // 6. From the top.
-    m_pScroller->SetScroll(CVec2(0.0f, m_pList->GetContentsWH().y));
+        GuildScreenParts::PadWithBlankRows(m_pList, GuildScreenParts::VisibleRows(*m_pList, true) + 1);
+    GuildScreenParts::ScrollToTop(*m_pScroller, m_pList);
 }
 
 void CGuildManagementScreen::ChangeState(State state)
@@ -319,19 +291,11 @@ int32_t CGuildManagementScreen::ViewerPermissions() const
 ReactiveUI::CListItem* CGuildManagementScreen::CreateMemberInfo(const NGuild::SMemberInfo& member)
 {
     CGameSystemPointers* p = m_pGamePointers;
-    const CVec2 rowSize(m_pList->GetW(), kRowHeight);
-    auto* row = new ReactiveUI::CListItem(rowSize);
-    auto* content = new ReactiveUI::ReshapeableContainer();
-    row->AddChild(content);
-    row->m_pContent = content;
-    const auto cell = [&](CVec2 base, float grow, float shrink, float left, float right)
-    {
-        auto* item = new ReactiveUI::ReshapeableObject(base, grow, shrink, false);
-        item->m_fLeftMargin = left;
-        item->m_fRightMargin = right;
-        content->AddItem(item);
-        return item;
-    };
+    CGuildRowBuilder row(p, *m_pList);
+    const CVec2 rowSize = row.RowSize();
+    ReactiveUI::ReshapeableContainer* content = row.Content();
+    const auto cell = [&row](CVec2 base, float grow, float shrink, float left, float right)
+    { return row.Cell(base, grow, shrink, false, left, right); };
     const int32_t m = member.ePermissions;
     const int32_t v = ViewerPermissions();
     const bool applicant = (m & NGuild::EPermissions::PENDING) != 0;
@@ -339,12 +303,9 @@ ReactiveUI::CListItem* CGuildManagementScreen::CreateMemberInfo(const NGuild::SM
 
     // 1. The invisible profile button, outside the layout.
     const int W = CGlobalVariables::Instance()->screenWidth.load();
-    auto* profileButton = new CColouredButton(
-        p ? p->m_pInput : nullptr, StringHelper::Format("ViewProfile_%s", member.sMemberID.c_str()),
-        CVec2(static_cast<float>((150 - W) / 4), 0.0f), CVec2(static_cast<float>((W - 150) / 2 + 20), 20.0f), false);
-    profileButton->SetColour(CRGBA(0, 0, 255, 0), COLOURED_CORNER_ALL);
-    profileButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    content->AddChild(profileButton);
+    row.InvisibleButton(content, StringHelper::Format("ViewProfile_%s", member.sMemberID.c_str()),
+                        CVec2(static_cast<float>((150 - W) / 4), 0.0f),
+                        CVec2(static_cast<float>((W - 150) / 2 + 20), 20.0f), this);
 
     // 2.1 The online light.
     CSprite* lightSprite = CardPopupParts::Sprite(p, "clans_sheet", "member_light_offline", nullptr);
@@ -371,13 +332,8 @@ ReactiveUI::CListItem* CGuildManagementScreen::CreateMemberInfo(const NGuild::SM
     // 2.4 The keys.
     if (m > 7)
     {
-        ReactiveUI::ReshapeableObject* score = cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, 2.0f, 2.0f);
-        CFontManager* fonts = p ? p->m_pFontManager : nullptr;
-        auto* keys = new CValueDisplay(member.iScore, fonts ? fonts->GetFont(kManageRowFont) : nullptr, p,
-                                       SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_RIGHT,
-                                       static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
-        keys->SetX(-75.0f);
-        score->AddChild(keys);
+        row.Keys(cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, 2.0f, 2.0f), member.iScore, kManageRowFont,
+                 SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_RIGHT, -75.0f);
     }
 
     // 2.5 The rank icon, for the five levels only.
@@ -412,19 +368,13 @@ ReactiveUI::CListItem* CGuildManagementScreen::CreateMemberInfo(const NGuild::SM
     }
 
     // 4. The separators.
-    for (float y : {-kRowHeight / 2.0f, kRowHeight / 2.0f})
-        CardPopupParts::Quad(content, CVec2(0.0f, y), CVec2(2.0f * rowSize.x, 2.0f), CRGBA(0, 4, 36, 255));
-
-    row->SetWH(rowSize);
-    m_pPoppingGroup->AddItem(content);
-    return row;
+    row.Edges(content, 2.0f * rowSize.x);
+    return row.Finish(m_pPoppingGroup);
 }
 
 CUIListItem* CGuildManagementScreen::CreateTextItem(const std::string& text)
 {
-    auto* item = new CUIListItem(CVec2(m_pList->GetW(), kRowHeight));
-    CardPopupParts::Text(m_pGamePointers, kManageRowFont, text, item, CVec2());
-    return item;
+    return GuildScreenParts::MessageRow(m_pGamePointers, *m_pList, kManageRowFont, text);
 }
 
 CSpriteChangeButton* CGuildManagementScreen::GetBottomButton(const std::string& name) const
@@ -458,7 +408,7 @@ void CGuildManagementScreen::Process(const SGameTime& time)
     {
         const CVec2 size = m_pPlayerBox->GetWH();
         const CVec2 centre = m_pPlayerBox->GetXYConcat();
-        UpdateListSpatial(SRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y});
+        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
         float x = centre.x + size.x * m_pPlayerBox->GetScale().x / 2.0f;
         if (m_pStripInset != nullptr)
             x = std::max(x, m_pStripInset->GetXYConcat().x + 150.0f);

@@ -35,39 +35,14 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildRowBuilder.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/KickMemberAction.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 
 namespace
 {
 constexpr const char* kMembersRowFont = "vudadure_20_black_stroke";
-
-// The key of a row button: the text after the first underscore.
-std::string MembersRowKey(const std::string& name)
-{
-    const size_t underscore = name.find('_');
-    return underscore == std::string::npos ? std::string() : name.substr(underscore + 1);
-}
-
-std::string MembersRankIcon(int32_t p)
-{
-    if ((p & 0x3F8) == 0x3F8)
-        return "clans_leader_icon";
-    if ((p & 0x3B8) == 0x3B8)
-        return "clans_co_leader_icon";
-    if ((p & 0x1B8) == 0x1B8)
-        return "clans_officer_icon";
-    return "clans_member_icon";
-}
-
-CExplodedPoppingObject* MembersGroup(CGameSystemPointers* pointers, CExplodedPoppingObject::ePoppingMode mode,
-                                     CBasePositionableObject* parent)
-{
-    auto* group = new CExplodedPoppingObject(pointers, mode, 0.2f, POPPED_OUT, static_cast<TRANSITION_TYPE>(6),
-                                             static_cast<TRANSITION_TYPE>(0), 0.2f);
-    parent->AddChild(group);
-    return group;
-}
 } // namespace
 
 CGuildMembersScreen::CGuildMembersScreen(CGameSystemPointers* pointers)
@@ -108,22 +83,14 @@ void CGuildMembersScreen::Init(IScreenData* data)
 
     // 4. The root, the groups, the list and its scroller.
     m_pRoot = std::make_unique<CBasePositionableObject>();
-    m_pHeaderGroup = MembersGroup(m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
-    m_pRowsGroup = MembersGroup(m_pGamePointers, CExplodedPoppingObject::POP_IN_ORDER, m_pRoot.get());
-    m_pList = new CUIList(m_pGamePointers, CVec2(), CVec2(100.0f, kRowHeight));
-    m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pRoot->AddChild(m_pList);
-    m_pScroller = std::make_shared<CUIListController_Scroller>(m_pGamePointers, false, true);
-    m_pScroller->SetEnabled(false);
-    m_pList->AddController(m_pScroller);
+    m_pHeaderGroup = GuildScreenParts::PoppingGroup(m_pGamePointers, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
+    m_pRowsGroup = GuildScreenParts::PoppingGroup(m_pGamePointers, CExplodedPoppingObject::POP_IN_ORDER, m_pRoot.get());
+    m_pList = GuildScreenParts::RowList(m_pGamePointers, m_pRoot.get(), SPRITE_ALIGNMENT_CENTRE);
+    m_pScroller = GuildScreenParts::AddListScroller(m_pGamePointers, m_pList, false);
 
     // 5. The rows, or the loading row.
     if (m_pPlayerBox != nullptr)
-    {
-        const CVec2 size = m_pPlayerBox->GetWH();
-        const CVec2 centre = m_pPlayerBox->GetXYConcat();
-        UpdateListSpatial(SRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y});
-    }
+        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
     RefreshMemberList(true);
     if (m_pList->GetItems().empty())
         m_pList->AddItem(CreateLoadingItem());
@@ -149,17 +116,7 @@ void CGuildMembersScreen::Uninit()
 
 void CGuildMembersScreen::UpdateListSpatial(SRect area)
 {
-    if (m_pList == nullptr)
-        return;
-    // 1. Centred in the area, a little inside it.
-    const CVec2 size(area.width - 5.0f, area.height - 4.0f);
-    m_pList->SetXY(area.x + area.width / 2.0f, area.y + area.height / 2.0f);
-    m_pList->SetWH(size);
-    // 2. Clipped to the area.
-    m_pList->SetScissor(true, CVec2(-1.0f, -0.1f), size + CVec2(2.0f, 0.2f));
-    // 3. The rows take the width.
-    for (CUIListItem* item : m_pList->GetItems())
-        item->SetWH(CVec2(size.x, kRowHeight));
+    GuildScreenParts::FitListToArea(m_pList, area);
 }
 
 void CGuildMembersScreen::RefreshMemberList(bool pad)
@@ -168,8 +125,7 @@ void CGuildMembersScreen::RefreshMemberList(bool pad)
         return;
     // 1. The old rows go.
     m_pScroller->SetEnabled(true);
-    m_pRowsGroup->DeleteItems();
-    m_pList->DeleteItems(true);
+    GuildScreenParts::DeleteRows(m_pList, m_pRowsGroup);
 
     // 2. The members in order, applicants left out; 3. the lights only in the player's clan.
     const std::vector<const NGuild::SMemberInfo*> members = GuildMembersList::ListedMembers(*m_pGuildInfo);
@@ -181,100 +137,56 @@ void CGuildMembersScreen::RefreshMemberList(bool pad)
     for (const NGuild::SMemberInfo* member : members)
         m_pList->AddItem(CreateMemberInfo(*member, position++, ownClan));
 
-    // 5. Empty rows fill the visible area.
-    const CVec2 rowSize(m_pList->GetW(), kRowHeight);
-    const size_t visibleRows = static_cast<size_t>(std::ceil(m_pList->GetH() / kRowHeight));
+    // 5. Empty rows fill the visible area; 6. from the top.
     if (!members.empty() && pad)
-    {
-        while (m_pList->GetItems().size() < visibleRows)
-            m_pList->AddItem(new CUIListItem(rowSize));
-    }
-    // 6. From the top.
-    m_pScroller->SetScroll(CVec2(0.0f, m_pList->GetContentsWH().y));
+        GuildScreenParts::PadWithBlankRows(m_pList, GuildScreenParts::VisibleRows(*m_pList, true));
+    GuildScreenParts::ScrollToTop(*m_pScroller, m_pList);
 }
 
 ReactiveUI::CListItem* CGuildMembersScreen::CreateMemberInfo(const NGuild::SMemberInfo& member, unsigned position,
                                                              bool ownClan)
 {
     CGameSystemPointers* p = m_pGamePointers;
-    const CVec2 rowSize(m_pList->GetW(), kRowHeight);
-    auto* row = new ReactiveUI::CListItem(rowSize);
-    auto* content = new ReactiveUI::ReshapeableContainer();
-    row->AddChild(content);
-    row->m_pContent = content;
-    const auto cell = [&](CVec2 base, float grow, float shrink, bool scaled, float left, float right)
-    {
-        auto* item = new ReactiveUI::ReshapeableObject(base, grow, shrink, scaled);
-        item->m_fLeftMargin = left;
-        item->m_fRightMargin = right;
-        content->AddItem(item);
-        return item;
-    };
+    CGuildRowBuilder row(p, *m_pList);
+    const CVec2 rowSize = row.RowSize();
 
     // 1. The online light: only for the player's own clan. The status dot itself is not built
     // yet, so the cell keeps its place with the offline light.
     if (ownClan)
-    {
-        ReactiveUI::ReshapeableObject* light = cell(CVec2(8.0f, 8.0f), 0.0f, 0.0f, false, 3.0f, 4.0f);
-        CardPopupParts::Sprite(p, "clans_sheet", "member_light_offline", light);
-    }
+        CardPopupParts::Sprite(p, "clans_sheet", "member_light_offline",
+                               row.Cell(CVec2(8.0f, 8.0f), 0.0f, 0.0f, false, 3.0f, 4.0f));
 
-    // 2. The rank bar and the profile button.
+    // 2. The rank bar, the profile button and the row's edges.
     const CVec2 barSize(rowSize.x - 22.0f, kRowHeight);
-    ReactiveUI::ReshapeableObject* bar = cell(barSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
-    static const char* const kBars[] = {"gold_bar.json", "silver_bar.json", "bronze_bar.json"};
-    if (position >= 1 && position <= 3)
-    {
-        CCompoundSprite* layout = CardPopupParts::Layout(p, "Assets/JSON/UILayout/Clans/", kBars[position - 1], bar);
-        if (layout->GetW() > 0.0f)
-            layout->SetScaleX(barSize.x / layout->GetW());
-    }
-    auto* profileButton =
-        new CColouredButton(p ? p->m_pInput : nullptr, StringHelper::Format("ViewProfile_%s", member.sMemberID.c_str()),
-                            CVec2(), barSize, false);
-    profileButton->SetColour(CRGBA(255, 255, 255, 0), COLOURED_CORNER_ALL);
-    profileButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    bar->AddChild(profileButton);
-    for (float y : {-kRowHeight / 2.0f, kRowHeight / 2.0f})
-        CardPopupParts::Quad(bar, CVec2(0.0f, y), CVec2(rowSize.x + 50.0f, 2.0f), CRGBA(0, 4, 36, 255));
+    ReactiveUI::ReshapeableObject* bar = row.Cell(barSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
+    row.PlaceBar(bar, position, barSize.x);
+    row.InvisibleButton(bar, StringHelper::Format("ViewProfile_%s", member.sMemberID.c_str()), CVec2(), barSize, this);
+    row.Edges(bar, rowSize.x + 50.0f);
 
     // 3. The name.
-    ReactiveUI::ReshapeableObject* name = cell(CVec2(50.0f, kRowHeight), 1.0f, 1.0f, false, 5.0f, 2.0f);
-    CardPopupParts::Text(p, kMembersRowFont, member.sStats.Name, name, CVec2(), SPRITE_ALIGNMENT_LEFT);
+    CardPopupParts::Text(p, kMembersRowFont, member.sStats.Name,
+                         row.Cell(CVec2(50.0f, kRowHeight), 1.0f, 1.0f, false, 5.0f, 2.0f), CVec2(),
+                         SPRITE_ALIGNMENT_LEFT);
 
     // 4. The keys.
-    ReactiveUI::ReshapeableObject* score = cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, 2.0f);
-    CFontManager* fonts = p ? p->m_pFontManager : nullptr;
-    auto* keys =
-        new CValueDisplay(member.iScore, fonts ? fonts->GetFont(kMembersRowFont) : nullptr, p, SPRITE_ALIGNMENT_RIGHT,
-                          SPRITE_ALIGNMENT_RIGHT, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
-    keys->SetX(-75.0f);
-    score->AddChild(keys);
+    row.Keys(row.Cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, 2.0f), member.iScore, kMembersRowFont,
+             SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_RIGHT, -75.0f);
 
     // 5. The rank; 6. the kick button when the viewer may remove this member.
     const NGuild::SMemberInfo* viewer = NGuild::GetMemberInfo(SignedInUserID(), *m_pGuildInfo);
     const bool kick = GuildMembersList::CanKick(viewer, member);
-    ReactiveUI::ReshapeableObject* rank = cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, kick ? 2.0f : 24.0f);
-    CardPopupParts::Sprite(p, "clans_sheet", MembersRankIcon(member.ePermissions), rank, CVec2(-70.0f, 0.0f));
-    CardPopupParts::Text(p, kMembersRowFont, NGuild::EPermissions::GetGuildRankFromPermissions(member.ePermissions),
-                         rank, CVec2(-60.0f, 0.0f), SPRITE_ALIGNMENT_LEFT);
+    row.Rank(row.Cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, kick ? 2.0f : 24.0f), member.ePermissions,
+             kMembersRowFont, -70.0f, -60.0f);
     if (kick)
-    {
-        ReactiveUI::ReshapeableObject* kickCell = cell(CVec2(16.0f, kRowHeight), 0.0f, 0.0f, false, 3.0f, 3.0f);
         CardPopupParts::SpriteButton(p, this, StringHelper::Format("Kick_%s", member.sMemberID.c_str()), "clans_sheet",
-                                     "clans_remove_icon", kickCell, CVec2());
-    }
-
-    row->SetWH(rowSize);
-    m_pRowsGroup->AddItem(content);
-    return row;
+                                     "clans_remove_icon",
+                                     row.Cell(CVec2(16.0f, kRowHeight), 0.0f, 0.0f, false, 3.0f, 3.0f), CVec2());
+    return row.Finish(m_pRowsGroup);
 }
 
 CUIListItem* CGuildMembersScreen::CreateLoadingItem()
 {
-    auto* item = new CUIListItem(CVec2(m_pList->GetW(), kRowHeight));
-    CardPopupParts::Text(m_pGamePointers, kMembersRowFont, "LOADING CLAN MEMBERS...", item, CVec2());
-    return item;
+    return GuildScreenParts::MessageRow(m_pGamePointers, *m_pList, kMembersRowFont, "LOADING CLAN MEMBERS...");
 }
 
 void CGuildMembersScreen::Process(const SGameTime& time)
@@ -286,11 +198,7 @@ void CGuildMembersScreen::Process(const SGameTime& time)
         m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
     m_pRoot->Process_r(time);
     if (m_pPlayerBox != nullptr)
-    {
-        const CVec2 size = m_pPlayerBox->GetWH();
-        const CVec2 centre = m_pPlayerBox->GetXYConcat();
-        UpdateListSpatial(SRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y});
-    }
+        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
     if (!m_bRowsPopped && m_pList != nullptr && !m_pList->GetItems().empty())
     {
         m_pRowsGroup->PopIn(0.0f);
@@ -344,13 +252,9 @@ std::string CGuildMembersScreen::SignedInUserID() const
 const NGuild::SMemberInfo* CGuildMembersScreen::RowMember(CBaseButton* button) const
 {
     // Only a row in the list's visible area counts.
-    auto* node = dynamic_cast<CBasePositionableObject*>(button);
-    if (node == nullptr || m_pList == nullptr || m_pGuildInfo == nullptr)
+    if (m_pGuildInfo == nullptr || !GuildScreenParts::InVisibleRow(button, m_pList))
         return nullptr;
-    const CUIListItem* row = node->GetAncestorByType<CUIListItem>();
-    if (row == nullptr || row->GetList() != m_pList || !row->IsInListArea())
-        return nullptr;
-    const auto found = m_pGuildInfo->mMembers.find(MembersRowKey(button->GetName()));
+    const auto found = m_pGuildInfo->mMembers.find(GuildScreenParts::ButtonKey(button->GetName()));
     return found != m_pGuildInfo->mMembers.end() ? &found->second : nullptr;
 }
 

@@ -28,6 +28,7 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildRowBuilder.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
@@ -36,13 +37,6 @@ namespace
 {
 constexpr const char* kRemoteRowFont = "vudadure_20_black_stroke";
 constexpr float kRemoteRowHeight = GuildScreenParts::kRowHeight;
-
-SRect RemoteWorldRect(const CBasePositionableObject* node)
-{
-    const CVec2 size = node->GetWH();
-    const CVec2 centre = node->GetXYConcat();
-    return SRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y};
-}
 } // namespace
 
 CGuildRemoteMembersScreen::CGuildRemoteMembersScreen(CGameSystemPointers* pointers)
@@ -84,12 +78,10 @@ void CGuildRemoteMembersScreen::Init(IScreenData* data)
     m_pHeaderGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_RANDOM, m_pRoot.get());
     m_pRowsGroup = GuildScreenParts::PoppingGroup(p, CExplodedPoppingObject::POP_IN_ORDER, m_pRoot.get());
     const SRect region = mScreenPoints.count(10) != 0 ? mScreenPoints[10] : SRect{0.0f, 0.0f, 100.0f, 100.0f};
-    m_pList = new CUIList(p, CVec2(), CVec2(100.0f, kRemoteRowHeight));
-    m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pRoot->AddChild(m_pList);
+    m_pList = GuildScreenParts::RowList(p, m_pRoot.get(), SPRITE_ALIGNMENT_CENTRE);
     UpdateListSpatial(region);
     if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(RemoteWorldRect(m_pPlayerBox));
+        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
     m_pScroller = GuildScreenParts::AddListScroller(p, m_pList, false);
 
     // 4. The fetch, a loading row meanwhile, and in it pops.
@@ -114,14 +106,7 @@ void CGuildRemoteMembersScreen::Uninit()
 
 void CGuildRemoteMembersScreen::UpdateListSpatial(SRect area)
 {
-    if (m_pList == nullptr)
-        return;
-    const CVec2 size(area.width - 5.0f, area.height - 4.0f);
-    m_pList->SetXY(area.x + area.width / 2.0f, area.y + area.height / 2.0f);
-    m_pList->SetWH(size);
-    m_pList->SetScissor(true, CVec2(-1.0f, -0.1f), size + CVec2(2.0f, 0.2f));
-    for (CUIListItem* item : m_pList->GetItems())
-        item->SetWH(CVec2(size.x, kRemoteRowHeight));
+    GuildScreenParts::FitListToArea(m_pList, area);
 }
 
 // --- Fetching ---
@@ -181,8 +166,7 @@ void CGuildRemoteMembersScreen::RefreshMemberList(bool pad)
         return;
     // 1. The old rows go.
     m_pScroller->SetEnabled(true);
-    m_pRowsGroup->DeleteItems();
-    m_pList->DeleteItems(true);
+    GuildScreenParts::DeleteRows(m_pList, m_pRowsGroup);
 
     // 2. The members best first, applicants left out.
     std::vector<const NGuild::SMemberInfo*> members;
@@ -197,79 +181,41 @@ void CGuildRemoteMembersScreen::RefreshMemberList(bool pad)
         m_pList->AddItem(CreateMemberInfo(*member, position++));
 
     // 3. Empty rows fill the visible area; 4. from the top.
-    const size_t visibleRows = static_cast<size_t>(std::ceil(m_pList->GetH() / kRemoteRowHeight));
     if (!members.empty() && pad)
-    {
-        while (m_pList->GetItems().size() < visibleRows)
-            m_pList->AddItem(new CUIListItem(CVec2(m_pList->GetW(), kRemoteRowHeight)));
-    }
-    m_pScroller->SetScroll(CVec2()); // the top: rows sit at their home places
+        GuildScreenParts::PadWithBlankRows(m_pList, GuildScreenParts::VisibleRows(*m_pList, true));
+    GuildScreenParts::ScrollToTop(*m_pScroller, m_pList);
 }
 
 ReactiveUI::CListItem* CGuildRemoteMembersScreen::CreateMemberInfo(const NGuild::SMemberInfo& member, unsigned position)
 {
-    CGameSystemPointers* p = m_pGamePointers;
-    const CVec2 rowSize(m_pList->GetW(), kRemoteRowHeight);
-    auto* row = new ReactiveUI::CListItem(rowSize);
-    auto* container = new ReactiveUI::ReshapeableContainer();
-    row->AddChild(container);
-    row->m_pContent = container;
+    CGuildRowBuilder row(m_pGamePointers, *m_pList);
+    const CVec2 rowSize = row.RowSize();
 
     // The content area: the place's bar and the profile button behind the columns.
     const CVec2 areaSize(rowSize.x - 22.0f, kRemoteRowHeight);
-    auto* area = new ReactiveUI::ReshapeableObject(areaSize, 1.0f, 1.0f, true);
-    container->AddItem(area);
-    if (const char* bar = GuildScreenParts::RankBarFile(position))
-    {
-        CCompoundSprite* layout = CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, bar, area);
-        if (layout->GetW() > 0.0f)
-            layout->SetScaleX(areaSize.x / layout->GetW());
-    }
-    auto* profileButton =
-        new CColouredButton(p ? p->m_pInput : nullptr, "ViewProfile_" + member.sMemberID, CVec2(), areaSize, false);
-    profileButton->SetColour(CRGBA(255, 255, 255, 0), COLOURED_CORNER_ALL);
-    profileButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    area->AddChild(profileButton);
+    ReactiveUI::ReshapeableObject* area = row.Cell(areaSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
+    row.PlaceBar(area, position, areaSize.x);
+    row.InvisibleButton(area, "ViewProfile_" + member.sMemberID, CVec2(), areaSize, this);
     auto* columns = new ReactiveUI::ReshapeableContainer();
     area->AddChild(columns);
-    const auto cell = [columns](CVec2 base, float grow, float shrink, float left, float right)
-    {
-        auto* item = new ReactiveUI::ReshapeableObject(base, grow, shrink, false);
-        item->m_fLeftMargin = left;
-        item->m_fRightMargin = right;
-        columns->AddItem(item);
-        return item;
-    };
 
     // The name, the keys and the rank.
-    CardPopupParts::Text(p, kRemoteRowFont, member.sStats.Name,
-                         cell(CVec2(50.0f, kRemoteRowHeight), 1.0f, 1.0f, 5.0f, 2.0f), CVec2(-25.0f, 0.0f),
-                         SPRITE_ALIGNMENT_LEFT);
-    CFontManager* fonts = p ? p->m_pFontManager : nullptr;
-    auto* keys =
-        new CValueDisplay(member.iScore, fonts ? fonts->GetFont(kRemoteRowFont) : nullptr, p, SPRITE_ALIGNMENT_RIGHT,
-                          SPRITE_ALIGNMENT_RIGHT, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
-    keys->SetX(-75.0f);
-    cell(CVec2(75.0f, kRemoteRowHeight), 0.0f, 0.0f, 2.0f, 2.0f)->AddChild(keys);
-    ReactiveUI::ReshapeableObject* rank = cell(CVec2(75.0f, kRemoteRowHeight), 0.0f, 0.0f, 2.0f, 2.0f);
-    CardPopupParts::Sprite(p, "clans_sheet", GuildScreenParts::RankIcon(member.ePermissions), rank,
-                           CVec2(-60.0f, 0.0f));
-    CardPopupParts::Text(p, kRemoteRowFont, NGuild::EPermissions::GetGuildRankFromPermissions(member.ePermissions),
-                         rank, CVec2(-50.0f, 0.0f), SPRITE_ALIGNMENT_LEFT);
+    CardPopupParts::Text(m_pGamePointers, kRemoteRowFont, member.sStats.Name,
+                         row.Cell(CVec2(50.0f, kRemoteRowHeight), 1.0f, 1.0f, false, 5.0f, 2.0f, columns),
+                         CVec2(-25.0f, 0.0f), SPRITE_ALIGNMENT_LEFT);
+    row.Keys(row.Cell(CVec2(75.0f, kRemoteRowHeight), 0.0f, 0.0f, false, 2.0f, 2.0f, columns), member.iScore,
+             kRemoteRowFont, SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_RIGHT, -75.0f);
+    row.Rank(row.Cell(CVec2(75.0f, kRemoteRowHeight), 0.0f, 0.0f, false, 2.0f, 2.0f, columns), member.ePermissions,
+             kRemoteRowFont, -60.0f, -50.0f);
     columns->SetWH(areaSize);
 
-    for (float y : {-kRemoteRowHeight / 2.0f, kRemoteRowHeight / 2.0f})
-        CardPopupParts::Quad(row, CVec2(0.0f, y), CVec2(rowSize.x + 50.0f, 2.0f), CRGBA(0, 4, 36, 255));
-    row->SetWH(rowSize);
-    m_pRowsGroup->AddItem(container);
-    return row;
+    row.Edges(row.Content(), rowSize.x + 50.0f);
+    return row.Finish(m_pRowsGroup);
 }
 
 CUIListItem* CGuildRemoteMembersScreen::CreateLoadingItem()
 {
-    auto* item = new CUIListItem(CVec2(m_pList->GetW(), kRemoteRowHeight));
-    CardPopupParts::Text(m_pGamePointers, kRemoteRowFont, "LOADING CLAN MEMBERS...", item, CVec2());
-    return item;
+    return GuildScreenParts::MessageRow(m_pGamePointers, *m_pList, kRemoteRowFont, "LOADING CLAN MEMBERS...");
 }
 
 // --- Per frame ---
@@ -284,7 +230,7 @@ void CGuildRemoteMembersScreen::Process(const SGameTime& time)
         m_pRoot->SetY(m_pHubRoot->GetXYConcat().y);
     m_pRoot->Process_r(time);
     if (m_pPlayerBox != nullptr)
-        UpdateListSpatial(RemoteWorldRect(m_pPlayerBox));
+        UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
 
     // 2. The fetch: a failure marks the clan disbanded for the hub; success lists it.
     if (m_pFetch != nullptr && m_pGuildInfo != nullptr)

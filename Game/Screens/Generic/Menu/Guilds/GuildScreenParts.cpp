@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -12,6 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Types/Rect.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
@@ -63,6 +65,97 @@ std::shared_ptr<CUIListController_Scroller> AddListScroller(CGameSystemPointers*
     if (list != nullptr)
         list->AddController(scroller);
     return scroller;
+}
+
+CUIList* RowList(CGameSystemPointers* pointers, CBasePositionableObject* parent, SPRITE_ALIGNMENT alignmentY)
+{
+    auto* list = new CUIList(pointers, CVec2(), CVec2(100.0f, kRowHeight));
+    // Without a column limit the list would lay its rows side by side, one list width apart.
+    list->m_bVertical = true;
+    list->m_iMaxColumns = 1;
+    list->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, alignmentY);
+    SizeRows(list);
+    if (parent != nullptr)
+        parent->AddChild(list);
+    return list;
+}
+
+SRect WorldRect(const CBasePositionableObject& node)
+{
+    const CVec2 size = node.GetWH();
+    const CVec2 centre = node.GetXYConcat();
+    return SRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, size.x, size.y};
+}
+
+void FitListToArea(CUIList* list, const SRect& area)
+{
+    if (list == nullptr)
+        return;
+    const CVec2 size(area.width - 5.0f, area.height - 4.0f);
+    list->SetXY(area.x + area.width / 2.0f, area.y + area.height / 2.0f);
+    list->SetWH(size);
+    list->SetScissor(true, CVec2(-1.0f, -0.1f), size + CVec2(2.0f, 0.2f));
+    SizeRows(list);
+}
+
+void SizeRows(CUIList* list)
+{
+    if (list == nullptr)
+        return;
+    const CVec2 rowSize(list->GetW(), kRowHeight);
+    const bool changed = list->m_vCellSize != rowSize;
+    list->m_vCellSize = rowSize;
+    for (CUIListItem* item : list->GetItems())
+        item->SetWH(rowSize);
+    if (changed)
+        list->UpdateLayout();
+}
+
+size_t VisibleRows(const CUIList& list, bool partRowCounts)
+{
+    const float rows = std::max(0.0f, list.GetH() / kRowHeight);
+    return static_cast<size_t>(partRowCounts ? std::ceil(rows) : std::floor(rows));
+}
+
+void PadWithBlankRows(CUIList* list, size_t count)
+{
+    if (list == nullptr)
+        return;
+    while (list->GetItems().size() < count)
+        list->AddItem(new CUIListItem(CVec2(list->GetW(), kRowHeight)));
+}
+
+void ScrollToTop(CUIListController_Scroller& scroller, CUIList* list)
+{
+    if (list == nullptr)
+        return;
+    scroller.SetScroll(CVec2(0.0f, list->GetContentsWH().y));
+    // Held to the range at once, so the rows do not spring down from past the top.
+    scroller.ApplyScrollRestrictions(list, true);
+    scroller.ApplyControllerEffects(list);
+}
+
+CUIListItem* MessageRow(CGameSystemPointers* pointers, const CUIList& list, const std::string& font,
+                        const std::string& text)
+{
+    auto* item = new CUIListItem(CVec2(list.GetW(), kRowHeight));
+    CardPopupParts::Text(pointers, font, text, item, CVec2());
+    return item;
+}
+
+void DeleteRows(CUIList* list, CExplodedPoppingObject* group)
+{
+    if (list == nullptr)
+        return;
+    if (group != nullptr)
+    {
+        for (CUIListItem* item : list->GetItems())
+        {
+            if (auto* row = dynamic_cast<ReactiveUI::CListItem*>(item); row != nullptr && row->m_pContent != nullptr)
+                group->RemoveItem(row->m_pContent);
+        }
+    }
+    list->DeleteItems(true);
 }
 
 bool InVisibleRow(CBaseButton* button, const CUIList* list)

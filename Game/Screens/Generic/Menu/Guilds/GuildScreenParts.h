@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 
@@ -16,7 +17,9 @@ class CSpriteChangeButton;
 class CTextObject;
 class CUIList;
 class CUIListController_Scroller;
+class CUIListItem;
 class IButtonDelegate;
+struct SRect;
 
 namespace NGuild
 {
@@ -43,6 +46,29 @@ CExplodedPoppingObject* PoppingGroup(CGameSystemPointers* pointers, CExplodedPop
 // The vertical drag scroller of the clan lists: held to the view with 40 points of overscroll,
 // the mouse wheel five times as fast, enabled or not; added to the list.
 std::shared_ptr<CUIListController_Scroller> AddListScroller(CGameSystemPointers* pointers, CUIList* list, bool enabled);
+// --- The clan lists: one column of rows as wide as the list and kRowHeight high ---
+// Such a list under the parent, centred across; down, aligned as given: the clan list hangs from the
+// top of its panel, the hub's lists stand centred in the content box.
+CUIList* RowList(CGameSystemPointers* pointers, CBasePositionableObject* parent, SPRITE_ALIGNMENT alignmentY);
+// The node's box in screen points, its concatenated position being its centre.
+SRect WorldRect(const CBasePositionableObject& node);
+// Centres the list on the area, 5 by 4 points inside it, clipped to itself grown by 2 by 0.2, with
+// rows as wide as it.
+void FitListToArea(CUIList* list, const SRect& area);
+// The cells and every row take the list's width and the row height.
+void SizeRows(CUIList* list);
+// How many rows the list's height shows: whole rows only, or a part row counting as one.
+size_t VisibleRows(const CUIList& list, bool partRowCounts);
+// Blank rows are appended while the list holds fewer than `count`.
+void PadWithBlankRows(CUIList* list, size_t count);
+// Shows the list from its top: the scroll asks for the contents' height and settles at once at the
+// end of its range that shows the first row.
+void ScrollToTop(CUIListController_Scroller& scroller, CUIList* list);
+// A plain row holding one centred text (loading, empty and error rows).
+CUIListItem* MessageRow(CGameSystemPointers* pointers, const CUIList& list, const std::string& font,
+                        const std::string& text);
+// Takes each row's content out of the popping group (its other items stay) and deletes the rows.
+void DeleteRows(CUIList* list, CExplodedPoppingObject* group);
 // Whether the button sits in a row of the list that lies in the list's visible area.
 bool InVisibleRow(CBaseButton* button, const CUIList* list);
 // The red title banner: the middle piece as wide as the title + 20, the ends against it, the

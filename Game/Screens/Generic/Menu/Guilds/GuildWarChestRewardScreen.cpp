@@ -145,9 +145,12 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
     m_pChestGroup->AddItem(m_pChest);
     m_pOpenButton = GuildScreenParts::LabelledButton(p, this, "Open", kUnlockFrames, "OPEN", 5.0f, m_pChestGroup,
                                                      CVec2(0.0f, 68.0f));
-    CardPopupParts::Text(p, "vudadure_20_black_stroke",
-                         StringHelper::Format("Your clan won the\n%s!", m_WarChest.sTier.sName.c_str()), m_pOpenButton,
-                         CVec2(0.0f, -10.0f - m_pOpenButton->GetH()));
+    // The words ride on the button but stand clear above the chest, whose art and the button's
+    // leave no room between them.
+    const float chestTop = 20.0f - m_pChest->GetH() * std::fabs(m_pChest->GetScale().y) / 2.0f;
+    m_pWonText = CardPopupParts::Text(
+        p, "vudadure_20_black_stroke", StringHelper::Format("Your clan won the\n%s!", m_WarChest.sTier.sName.c_str()),
+        m_pOpenButton, CVec2(0.0f, chestTop - 10.0f - 68.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pChestGroup->AddItem(m_pOpenButton);
 
     // 5. The prize group.

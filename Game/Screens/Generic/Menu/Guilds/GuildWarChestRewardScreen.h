@@ -11,6 +11,7 @@
 class CCompoundSprite;
 class CExplodedPoppingObject;
 class CSpriteChangeButton;
+class CTextObject;
 class CUIList;
 struct SPrizeInfo;
 
@@ -51,6 +52,8 @@ public:
     // --- Queries ---
     const NGuild::SWarChestInfo& GetWarChest() const { return m_WarChest; }
     CSpriteChangeButton* GetOpenButton() const { return m_pOpenButton; }
+    CTextObject* GetWonText() const { return m_pWonText; }
+    CCompoundSprite* GetChest() const { return m_pChest; }
     CSpriteChangeButton* GetCollectButton() const { return m_pCollectButton; }
     CUIList* GetCategoryList() const { return m_pCategoryList; }
     CExplodedPoppingObject* GetSkinInfoGroup() const { return m_pSkinInfoGroup; }
@@ -72,6 +75,7 @@ private:
     CExplodedPoppingObject* m_pPrizeGroup = nullptr;
     CExplodedPoppingObject* m_pSkinInfoGroup = nullptr;
     CSpriteChangeButton* m_pOpenButton = nullptr;
+    CTextObject* m_pWonText = nullptr; // "Your clan won the ...", on the open button
     CSpriteChangeButton* m_pCollectButton = nullptr;
     CCompoundSprite* m_pChest = nullptr;
     CCompoundSprite* m_pPanel = nullptr;

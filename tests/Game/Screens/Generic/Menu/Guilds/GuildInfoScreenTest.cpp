@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Objects/TickerTextObject.h"
+#include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 
@@ -83,6 +87,35 @@ TEST_F(GuildInfoScreenTest, OpensWithTheSpinnerAndTheRegionsOfTheWindow)
     EXPECT_EQ(hub->GetMemberCountText()->GetText(), "1");
     EXPECT_EQ(hub->GetLeaderText()->GetText(), "Boss");
     EXPECT_EQ(hub->GetMottoText()->GetText(), "Clan motto...") << "a clan without a motto";
+}
+
+TEST_F(GuildInfoScreenTest, AResizeRefitsTheLeaderTickerAndTheMottoToTheirRegions)
+{
+    GuildHubTest::CTestHub* hub = Loaded(GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::OPEN));
+    CGlobalVariables* display = CGlobalVariables::Instance();
+    const int width = display->screenWidth.load();
+    const float before = hub->GetScreenPoints().at(5).width;
+
+    // A wider window widens the header's regions; the ticker and the motto follow.
+    display->screenWidth = width + 200;
+    events->SendEvent(new ScreenResizedEvent());
+    const SRect leader = hub->GetScreenPoints().at(5);
+    const SRect motto = hub->GetScreenPoints().at(7);
+    const float anchorX = hub->GetScreenPoints().at(0).x;
+    auto* ticker = dynamic_cast<CTickerTextObject*>(hub->GetLeaderText());
+    const CBasePositionableObject* button = dynamic_cast<CBasePositionableObject*>(hub->GetMottoButton());
+    const float tickerWidth = ticker != nullptr ? ticker->GetWindowWidth() : -1.0f;
+    const std::string name = ticker != nullptr ? ticker->GetText() : std::string();
+    const float buttonW = button != nullptr ? button->GetW() : -1.0f;
+    const float buttonX = button != nullptr ? button->GetX() : -1.0f;
+    display->screenWidth = width;
+    events->SendEvent(new ScreenResizedEvent());
+
+    EXPECT_GT(leader.width, before);
+    EXPECT_FLOAT_EQ(tickerWidth, leader.width - 25.0f);
+    EXPECT_EQ(name, "Boss") << "the leader's name stays";
+    EXPECT_FLOAT_EQ(buttonW, motto.width);
+    EXPECT_FLOAT_EQ(buttonX + anchorX, motto.x + motto.width / 2.0f);
 }
 
 TEST_F(GuildInfoScreenTest, WithoutScreenDataNothingIsBuiltOrFetched)

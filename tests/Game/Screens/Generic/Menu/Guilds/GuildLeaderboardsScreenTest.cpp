@@ -13,6 +13,7 @@
 #include "Game/Objects/Guilds/FetchGuildListTask.h"
 #include "Game/Objects/Guilds/GuildStorage.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/SceneSearch.h"
 
@@ -130,6 +131,7 @@ TEST_F(GuildLeaderboardsScreenTest, AFreshCacheShowsTheOverallBoardAtOnceWithout
     EXPECT_EQ(Views(screen), (std::vector<std::string>{"View_a", "View_b"}));
     EXPECT_TRUE(screen->GetMessageRows().empty()) << "no loading row";
     EXPECT_EQ(screen->GetList()->GetItems().size(), 8u) << "spacers fill the visible height";
+    GuildListLayout::ExpectRowsStackedFromTheTop(*screen->GetList());
     EXPECT_EQ(screen->GetHighlighted(), "Top_Overall");
 }
 

@@ -20,6 +20,7 @@
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
 #include "tests/Support/SceneSearch.h"
 
 namespace
@@ -198,6 +199,7 @@ TEST_F(GuildListScreenTest, AFreshCacheShowsTheTopClansNumberedWithoutARequest)
     EXPECT_TRUE(screen->IsRanked());
     EXPECT_EQ(ViewButtons(screen), (std::vector<std::string>{"View_a", "View_b", "View_c", "View_d"}));
     EXPECT_TRUE(screen->GetMessageRows().empty()) << "blank padding rows only";
+    GuildListLayout::ExpectRowsStackedFromTheTop(*screen->GetList());
     // The rows carry their places 1 to 4.
     std::vector<std::string> places;
     for (CUIListItem* item : screen->GetList()->GetItems())
@@ -294,7 +296,7 @@ TEST_F(GuildListScreenTest, ANameSearchUnderTopClansAsksForOpenAndByRequestClans
 // Left out for now: the clan lists do not give their CUIList a cell size yet (giving it one moved
 // the rows out of the list's visible area in these tests), so the contents' height reads 0 and the
 // end of the list always seems reached. To be taken up with the rows' placement.
-TEST_F(GuildListScreenTest, DISABLED_FurtherPagesComeAtTheEndOfTheListAfterTheEarlierOnes)
+TEST_F(GuildListScreenTest, FurtherPagesComeAtTheEndOfTheListAfterTheEarlierOnes)
 {
     CTestListScreen* screen = OpenList();
     Press(screen, "Sort"); // Open
@@ -307,7 +309,9 @@ TEST_F(GuildListScreenTest, DISABLED_FurtherPagesComeAtTheEndOfTheListAfterTheEa
     EXPECT_EQ(screen->GetTemporaryRowCount(), 1);
     EXPECT_EQ(screen->nextPages, 0) << "not while the top of the list shows";
 
-    // Scrolled to the end, the next page is asked for once.
+    // Once the list has settled, scrolled to the end, the next page is asked for once.
+    Frame(screen, 0.5f);
+    EXPECT_EQ(screen->nextPages, 0);
     CUIList* list = screen->GetList();
     screen->GetScroller()->SetScroll(
         CVec2(0.0f, CGuildListScreen::kRowHeight + list->GetH() - list->GetContentsWH().y));

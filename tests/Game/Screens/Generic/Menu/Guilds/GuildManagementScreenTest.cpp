@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
 
 namespace
 {
@@ -182,6 +183,9 @@ TEST_F(GuildManagementScreenTest, EachRankPromotesAndDemotesOnlyWithinItsRights)
             EXPECT_EQ(!buttons.at(std::string("Demote_") + id)->IsDisabled(), demote) << "demote " << id;
         }
         EXPECT_EQ(buttons.count("Accept_app1"), 0u) << "applicants are not listed among members";
+        // Five members and blank rows to one more than the area shows, from its top.
+        EXPECT_EQ(screen->GetList()->GetItems().size(), 10u);
+        GuildListLayout::ExpectRowsStackedFromTheTop(*screen->GetList());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
 
 namespace
 {
@@ -89,6 +90,7 @@ TEST_F(GuildMembersScreenTest, RowsFillTheVisibleAreaAndApplicantsAreNeverListed
     CTestMembersScreen* screen = OpenMembers(GuildHubTest::kMe);
     // Five members (the applicant left out) and four empty rows make the nine visible ones.
     EXPECT_EQ(screen->GetList()->GetItems().size(), 9u);
+    GuildListLayout::ExpectRowsStackedFromTheTop(*screen->GetList());
     const auto buttons = RowButtons(screen);
     EXPECT_EQ(buttons.count("ViewProfile_app"), 0u);
     EXPECT_EQ(buttons.count("ViewProfile_boss"), 1u);

@@ -12,6 +12,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -125,6 +126,7 @@ TEST_F(GuildRemoteMembersScreenTest, TheClanIsFetchedAndItsMembersListedBestFirs
     EXPECT_EQ(Rows(screen),
               (std::vector<std::string>{"ViewProfile_top", "ViewProfile_boss", "ViewProfile_a", "ViewProfile_b"}));
     EXPECT_EQ(screen->GetList()->GetItems().size(), 8u) << "padded to the visible rows";
+    GuildListLayout::ExpectRowsStackedFromTheTop(*screen->GetList());
     EXPECT_FALSE(screen->IsFetching());
     ASSERT_EQ(recorder.loaded.size(), 1u);
     EXPECT_EQ(recorder.loaded[0].sGuildName, "Others");

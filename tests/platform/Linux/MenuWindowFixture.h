@@ -1,0 +1,55 @@
+#pragma once
+// What the window tests of the menu's screens share: the program started in a window, its main menu
+// brought up and moved out of the way so that a screen can be loaded over it, and frames read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+namespace match_window
+{
+class CMenuWindowFixture : public CMatchWindowFixture
+{
+protected:
+    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
+
+    // The menu up and idle past its title, then leaving, so that what is loaded over it is alone.
+    void BringUpMenuAndMakeWay()
+    {
+        ASSERT_TRUE(RunUntil(
+            [this]
+            {
+                return Screens() != nullptr && Menu() != nullptr &&
+                       Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
+                       Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
+            },
+            3000))
+            << "the menu never came up";
+        if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+            Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
+        Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+        RunFrames(60);
+    }
+
+    // Runs that many frames (fewer when the program ends).
+    void RunFrames(int frames)
+    {
+        RunUntil([] { return false; }, frames);
+    }
+
+    // The next presented frame, rows from the top, saved under the name when screenshots are asked for.
+    std::vector<unsigned char> Screenshot(const std::string& name)
+    {
+        view.AskForFrame();
+        std::vector<unsigned char> frame;
+        EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+        SaveScreenshot(frame, name);
+        return frame;
+    }
+};
+} // namespace match_window
