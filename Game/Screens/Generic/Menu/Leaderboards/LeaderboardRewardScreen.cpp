@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -64,6 +65,7 @@ CLeaderboardRewardScreen::~CLeaderboardRewardScreen() = default;
 void CLeaderboardRewardScreen::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
+    NLeaderboard::ClearActiveRequests();
     // The menu keeps the data while the popup is up; the award is taken from it.
     if (auto* reward = dynamic_cast<SLeaderboardRewardScreenData*>(data))
     {

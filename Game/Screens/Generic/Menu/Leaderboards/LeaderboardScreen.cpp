@@ -101,8 +101,10 @@ CLeaderboardScreen::~CLeaderboardScreen()
 
 void CLeaderboardScreen::Init(IScreenData* data)
 {
-    // 1. Base; no weekly reward popup stays under the board.
+    // 1. Base; answers still out belong to the screen left behind; no weekly reward popup stays
+    // under the board.
     CQuibsBaseScreen::Init(data);
+    NLeaderboard::ClearActiveRequests();
     if (CBaseScreen* parent = GetParent())
     {
         if (CBaseScreen* reward = parent->GetScreenRecursive("LeaderboardRewardScreen"))
@@ -1147,6 +1149,7 @@ void CLeaderboardScreen::Uninit()
     if (m_sReturnTarget != "ReplaySelectScreen")
         CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(true, 0, 0));
     m_pPendingButton = nullptr;
+    NLeaderboard::ClearActiveRequests();
 }
 
 // --- Buttons ---
