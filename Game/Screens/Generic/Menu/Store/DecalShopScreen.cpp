@@ -145,7 +145,9 @@ void CDecalShopScreen::Init(IScreenData* data)
     // 3. What it draws with, the root at the screen's centre and the row of cards.
     for (const char* font : {kDecalShopSmallFont, "vudadure_24", kDecalShopNumberFont, kDecalShopTitleFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    for (const char* sheet : {"shared_sheet", "lobby_screen", "shop_decals", "shop_towers", "profile_edges"})
+    // The home button's art is on the shared screen sheet.
+    for (const char* sheet :
+         {"shared_sheet", "shared_screen", "lobby_screen", "shop_decals", "shop_towers", "profile_edges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     const auto* globals = CGlobalVariables::Instance();
     const int width = globals->screenWidth.load();
@@ -616,9 +618,13 @@ CBasePositionableObject* CDecalShopScreen::CreateDecalSide(const SDecalShopEntry
     else
     {
         buyButton();
-        buy->AddChild(new CTextObject(CVec2(5.0f, -10.0f), FontNamed(kDecalShopTitleFont),
-                                      StringHelper::Format("%d", static_cast<int>(entry.m_Cost))));
-        buy->AddChild(new CSprite(CVec2(-15.0f, -10.0f), frame("shared_sheet", "medal_icon_small"), false));
+        auto* cost = new CTextObject(CVec2(5.0f, -10.0f), FontNamed(kDecalShopTitleFont),
+                                     StringHelper::Format("%d", static_cast<int>(entry.m_Cost)));
+        buy->AddChild(cost);
+        // The medal stands just left of the price, however wide the price is drawn.
+        cost->RefreshVertices();
+        buy->AddChild(new CSprite(CVec2(std::min(-15.0f, 5.0f - cost->GetW() * 0.5f - 12.0f), -10.0f),
+                                  frame("shared_sheet", "medal_icon_small"), false));
         buy->AddChild(new CTextObject(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont), "Get this decal?"));
     }
     // 4. What the card animates and relabels.
