@@ -12,12 +12,12 @@
 #include "Framework/NewFramework/Graphics/Particles/FadeWithGrav.h"
 #include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
-#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/ShopCardTweens.h"
 
 namespace
 {
@@ -40,10 +40,7 @@ CTowerShopItem::CTowerShopItem(unsigned long long towerType, STowerInfo* towerIn
 
 CTowerShopItem::~CTowerShopItem()
 {
-    if (m_pTransitions == nullptr)
-        return;
-    for (const auto& [tween, node] : m_ActiveTweens)
-        m_pTransitions->DeleteTransition(tween);
+    ShopCardTweens::Clear(m_pTransitions, m_ActiveTweens);
 }
 
 void CTowerShopItem::RefreshOut()
@@ -112,22 +109,7 @@ void CTowerShopItem::Process(const SGameTime& /*time*/)
     if (m_eRefreshState == REFRESH_OUT || m_eRefreshState == REFRESH_IN)
     {
         // 1. Scale each node by its tween; drop the finished ones (hidden when they went out).
-        for (auto entry = m_ActiveTweens.begin(); entry != m_ActiveTweens.end();)
-        {
-            const auto [tween, node] = *entry;
-            const float value = m_pTransitions != nullptr ? m_pTransitions->GetCurrentValue(tween) : 0.0f;
-            node->SetScale(value, value);
-            if (m_pTransitions != nullptr && !m_pTransitions->IsEnded(tween))
-            {
-                ++entry;
-                continue;
-            }
-            if (m_eRefreshState == REFRESH_OUT)
-                node->m_bVisible = false;
-            if (m_pTransitions != nullptr)
-                m_pTransitions->DeleteTransition(tween);
-            entry = m_ActiveTweens.erase(entry);
-        }
+        ShopCardTweens::Step(m_pTransitions, m_ActiveTweens, m_eRefreshState == REFRESH_OUT);
         // 2. Everything has arrived or left: finish, or rebuild the face and bring it in.
         if (m_ActiveTweens.empty())
         {
@@ -165,33 +147,13 @@ void CTowerShopItem::Draw(bool drawChildren)
 void CTowerShopItem::AddScaleTween(CBasePositionableObject* node, float from, float to, float delay, float duration,
                                    int easing)
 {
-    if (node == nullptr || m_pTransitions == nullptr)
-        return;
-    const TRANS_ID tween = m_pTransitions->CreateTransition(0, true);
-    if (tween < 0)
-        return;
-    m_pTransitions->AddCoreToTransition(tween, from, from, delay, TRANSITION_LINEAR);
-    m_pTransitions->AddCoreToTransition(tween, from, to, duration, static_cast<TRANSITION_TYPE>(easing));
-    // Defined at once, before the table's next step.
-    m_pTransitions->Reset(tween);
-    m_pTransitions->Resume(tween);
-    m_pTransitions->ProcessTransition(0.0f, tween);
-    m_ActiveTweens.emplace_back(tween, node);
+    ShopCardTweens::Add(m_pTransitions, m_ActiveTweens, node, from, to, delay, duration,
+                        static_cast<TRANSITION_TYPE>(easing));
 }
 
 std::vector<float> CTowerShopItem::ShuffledLetterDelays(float base) const
 {
-    std::vector<float> delays;
-    delays.reserve(m_TitleLetters.size());
-    for (size_t k = 0; k < m_TitleLetters.size(); ++k)
-        delays.push_back(0.05f * static_cast<float>(k % 5) + base);
-    // Fisher-Yates over the game's ordinary generator: only the look depends on it.
-    for (size_t i = delays.size(); i > 1; --i)
-    {
-        const auto j = static_cast<size_t>(CGlobalRandom::Rand()) % i;
-        std::swap(delays[i - 1], delays[j]);
-    }
-    return delays;
+    return ShopCardTweens::ShuffledLetterDelays(m_TitleLetters.size(), base);
 }
 
 void CTowerShopItem::AttachSparkles(CBasePositionableObject* cell, float delay)

@@ -14,7 +14,9 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/DecalShopItem.h"
 #include "Game/Objects/UI/TowerShopItem.h"
+#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
@@ -128,4 +130,78 @@ TEST_F(StoreWindowTest, ATierBoughtOnATowerCardIsUnlockedOnce)
     ASSERT_TRUE(RunUntil([item] { return item->m_eRefreshState == CTowerShopItem::REFRESH_IDLE; }, 600))
         << "the card never finished its refresh";
     EXPECT_FALSE(Screenshot("tower_shop_bought").empty());
+}
+
+TEST_F(StoreWindowTest, ADecalBoughtOnItsCardBecomesTheActiveDecal)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
+    CGameSystemPointers* pointers = Menu()->GetGamePointers();
+    CPlayerProfileV1* profile = pointers->m_pPlayerProfile;
+    ASSERT_NE(profile, nullptr);
+    profile->BattleScore = 2500;
+    profile->Medallions = 1000;
+    CQuibsBaseScreen* created = GetScreenForParadigm("DecalShopScreen", UIParadigm_Tablet, pointers);
+    ASSERT_NE(created, nullptr);
+    SDecalShopScreenData data;
+    data.m_sSelectedDecal = "stitch";
+    Menu()->Load(created, &data, -1.0f, 0);
+    auto* shop = dynamic_cast<CDecalShopScreen*>(created);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(RunUntil([shop] { return shop->GetShopState() == CDecalShopScreen::STATE_IDLE; }, 600))
+        << "the shop never slid in";
+    ASSERT_FALSE(Screenshot("decal_shop").empty());
+
+    CDecalShopItem* stitch = shop->FindItem("stitch");
+    ASSERT_NE(stitch, nullptr);
+    CBaseButton* buy = FindButtonUnder(stitch, "Buy");
+    ASSERT_NE(buy, nullptr);
+    const uint64_t medallions = profile->Medallions;
+    shop->HandleButton(buy);
+    EXPECT_EQ(profile->QuibDecal, "stitch");
+    EXPECT_EQ(medallions - profile->Medallions, 300u);
+    ASSERT_TRUE(RunUntil([stitch] { return stitch->m_eRefreshState == CDecalShopItem::REFRESH_IDLE; }, 600))
+        << "the card never finished its refresh";
+    EXPECT_TRUE(HasTextUnder(stitch, "ON"));
+    EXPECT_FALSE(Screenshot("decal_shop_bought").empty());
+}
+
+TEST_F(StoreWindowTest, TheCentredTowerCardTurnsOverToItsUpgradeRowAndBack)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
+    CGameSystemPointers* pointers = Menu()->GetGamePointers();
+    CPlayerProfileV1* profile = pointers->m_pPlayerProfile;
+    ASSERT_NE(profile, nullptr);
+    profile->BattleScore = 100000;
+    CQuibsBaseScreen* created = GetScreenForParadigm("TowersShopScreen", UIParadigm_Tablet, pointers);
+    ASSERT_NE(created, nullptr);
+    STowersShopScreenData data;
+    Menu()->Load(created, &data, -1.0f, 0);
+    auto* shop = dynamic_cast<CTowersShopScreen*>(created);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(RunUntil([shop] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }, 600));
+    CTowerShopItem* centred = shop->GetTowerItem(shop->GetCentreIndex());
+    ASSERT_NE(centred, nullptr);
+    CBaseButton* card = FindButtonUnder(centred, "TowerCard");
+    ASSERT_NE(card, nullptr) << "the centred tower's card can turn";
+
+    shop->HandleButton(card);
+    ASSERT_NE(shop->GetUpgradeScroller(), nullptr);
+    ASSERT_TRUE(RunUntil([shop] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }, 600))
+        << "the upgrade row never fanned out";
+    ASSERT_EQ(shop->GetUpgradeScroller()->GetItemCount(), 4);
+    EXPECT_TRUE(HasTextUnder(shop->GetUpgradeScroller(), "TIER 1"));
+    EXPECT_TRUE(HasTextUnder(shop->GetUpgradeScroller(), "TIER 4"));
+    ASSERT_FALSE(Screenshot("tower_shop_upgrades").empty());
+
+    // The centred upgrade card turns back and the tower row returns with a card in every slot.
+    CBaseScrollerItem* upgrade = shop->GetUpgradeScroller()->GetItem(shop->GetUpgradeScroller()->GetCurrentItem());
+    ASSERT_NE(upgrade, nullptr);
+    CBaseButton* back = FindButtonUnder(upgrade, "UpgradeCard");
+    ASSERT_NE(back, nullptr);
+    shop->HandleButton(back);
+    ASSERT_TRUE(RunUntil([shop] { return shop->GetUpgradeScroller() == nullptr; }, 600))
+        << "the upgrade view never closed";
+    for (int i = 0; i < shop->GetTowerScroller()->GetItemCount(); ++i)
+        EXPECT_FALSE(shop->GetTowerItem(i)->GetChildren().empty()) << "slot " << i << " lost its card";
+    EXPECT_FALSE(Screenshot("tower_shop_after_upgrades").empty());
 }

@@ -11,6 +11,19 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
@@ -19,11 +32,22 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
+#include "Game/Audio/GameSFXManager.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
+#include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/MedallionsUpdated.h"
+#include "Game/GlobalGameValues.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/DecalDisplay.h"
+#include "Game/Objects/UI/DecalShopItem.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -35,6 +59,20 @@ namespace
 constexpr const char* kDecalShopListFile = "Assets/JSON/decals.json";
 constexpr const char* kDecalShopPremiumFile = "Assets/JSON/premium_items.json";
 constexpr unsigned int kDecalShopAnalyticsDestination = 2;
+constexpr const char* kDecalShopLayouts = "Assets/JSON/UILayout/Towers and Quibs/";
+constexpr const char* kDecalShopMenuLayouts = "Assets/JSON/UILayout/Main Menu/";
+constexpr const char* kDecalShopTitleFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kDecalShopNumberFont = "vudadure_30_grey_stroke";
+constexpr const char* kDecalShopSmallFont = "vudadure_20";
+constexpr float kDecalShopCardStep = 200.0f;
+constexpr float kDecalShopListSeconds = 0.3f;
+constexpr float kDecalShopButtonsSeconds = 0.2f;
+constexpr float kDecalShopListDelay = 0.15f;
+constexpr float kDecalShopButtonsDelay = 0.3f;
+constexpr float kDecalShopActiveScale = 1.0f;
+constexpr float kDecalShopIdleScale = 0.75f;
+// The flare's timeline stays just inside its start, so it plays from the beginning.
+constexpr float kDecalShopFlareStart = 0.0001f;
 
 SDecalShopEntry ReadDecalShopEntry(const nlohmann::json& value)
 {
@@ -66,7 +104,19 @@ SDecalShopEntry ReadDecalShopEntry(const nlohmann::json& value)
 
 CDecalShopScreen::CDecalShopScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("DecalShopScreen", pointers) {}
 
-CDecalShopScreen::~CDecalShopScreen() = default;
+CDecalShopScreen::~CDecalShopScreen()
+{
+    if (m_pRoot)
+        m_pRoot->DeleteChildren();
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        for (int id : {m_iListTransition, m_iButtonsTransition})
+        {
+            if (id >= 0)
+                transitions->DeleteTransition(id);
+        }
+    }
+}
 
 void CDecalShopScreen::Init(IScreenData* data)
 {
@@ -92,7 +142,85 @@ void CDecalShopScreen::Init(IScreenData* data)
     }
     m_iOpeningScroll = OpeningScroll(selected);
 
-    // 3. The store's results.
+    // 3. What it draws with, the root at the screen's centre and the row of cards.
+    for (const char* font : {kDecalShopSmallFont, "vudadure_24", kDecalShopNumberFont, kDecalShopTitleFont})
+        StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    // The home button's art is on the shared screen sheet.
+    for (const char* sheet :
+         {"shared_sheet", "shared_screen", "lobby_screen", "shop_decals", "shop_towers", "profile_edges"})
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    const auto* globals = CGlobalVariables::Instance();
+    const int width = globals->screenWidth.load();
+    const int height = globals->screenHeight.load();
+    m_pRoot = std::make_unique<CBasePositionableObject>();
+    m_pRoot->SetXY(static_cast<float>(width / 2), static_cast<float>(height / 2));
+    m_pListHolder = new CBasePositionableObject();
+    m_pListHolder->SetXY(0.0f, -15.0f);
+    m_pRoot->AddChild(m_pListHolder);
+    CreateDecalList(m_pListHolder);
+
+    // 4. The button holders, off screen until the slide brings them in.
+    for (int side = 0; side < 2; ++side)
+    {
+        m_pAnchors[side] = new CBasePositionableObject();
+        m_pAnchors[side]->SetX(side == 0 ? -static_cast<float>(width) : static_cast<float>(width));
+        m_pRoot->AddChild(m_pAnchors[side]);
+    }
+    // 5. Home, or back to where the shop was opened from; and the way to the tower shop.
+    const bool back = !m_Data.m_sReturnScreen.empty() || !m_Data.m_sReturnSubMenu.empty();
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    auto layout = [textures](const char* folder, const char* file)
+    { return textures != nullptr ? textures->LoadCompound(folder, file, true) : nullptr; };
+    const float halfW = static_cast<float>(width) * 0.5f, halfH = static_cast<float>(height) * 0.5f;
+    m_pHomeButton = new CFlashingButton(m_pInput, "Home", CVec2(),
+                                        back ? layout(kDecalShopMenuLayouts, "back_button.json")
+                                             : layout(kDecalShopMenuLayouts, "home_button.json"),
+                                        true, "TAP");
+    m_pHomeButton->SetXY(std::round(m_pHomeButton->GetW() - halfW + 5.0f),
+                         std::round(halfH - m_pHomeButton->GetH() + 2.0f));
+    m_pTowersButton =
+        new CFlashingButton(m_pInput, "Towers", CVec2(), layout(kDecalShopLayouts, "towers_button.json"), true, "TAP");
+    m_pTowersButton->SetXY(std::round(halfW - m_pTowersButton->GetW() - 5.0f),
+                           std::round(halfH - m_pTowersButton->GetH() + 2.0f));
+    const struct
+    {
+        CFlashingButton* button;
+        CBasePositionableObject* anchor;
+        const char* label;
+        float x;
+    } corners[] = {{m_pHomeButton, m_pAnchors[0], back ? "BACK" : "HOME", 22.0f},
+                   {m_pTowersButton, m_pAnchors[1], "TOWERS", -25.0f}};
+    for (const auto& corner : corners)
+    {
+        corner.button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = 9, .pDelegate = this});
+        auto* label = new CTextObject(CVec2(corner.x, 5.0f), FontNamed(kDecalShopTitleFont), corner.label);
+        label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+        corner.button->AddChild(label);
+        corner.anchor->AddChild(corner.button);
+    }
+    // 6. The dark layer with a spinner while a store purchase is under way.
+    m_pLoadingOverlay = new CBasePositionableObject();
+    const float wide = std::max(static_cast<float>(height) * globals->layoutAspectRatio,
+                                static_cast<float>(globals->fullWidth.load()));
+    auto* shade = new CColouredQuad(CVec2(), CVec2(wide, static_cast<float>(height)));
+    shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
+    m_pLoadingOverlay->AddChild(shade);
+    m_pLoadingOverlay->AddChild(
+        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
+    m_pLoadingOverlay->m_bVisible = false;
+    m_pRoot->AddChild(m_pLoadingOverlay);
+    // 7. The slides, waiting for Show.
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        m_iListTransition = transitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, kDecalShopListSeconds,
+                                                          TRANSITION_QUAD_IN_OUT, 0, true);
+        m_iButtonsTransition = transitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, kDecalShopButtonsSeconds,
+                                                             TRANSITION_QUAD_IN_OUT, 0, true);
+        transitions->Pause(m_iListTransition);
+        transitions->Pause(m_iButtonsTransition);
+    }
+
+    // 8. The store's results.
     if (m_pStoreInterface)
         m_pStoreInterface->AddDelegate(this);
 
@@ -102,17 +230,179 @@ void CDecalShopScreen::Init(IScreenData* data)
         profile->NewDecals = false;
         profile->Save(m_pFileIO, {});
     }
+    // Everything at its off-screen start.
+    Process(SGameTime());
+}
+
+void CDecalShopScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
+    CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
+    CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+    for (int i = 0; m_pScroller != nullptr && i < m_pScroller->GetItemCount(); ++i)
+        RefreshDecalLock(dynamic_cast<CDecalShopItem*>(m_pScroller->GetItem(i)));
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        const struct
+        {
+            int id;
+            float delay;
+        } slides[] = {{m_iListTransition, kDecalShopListDelay}, {m_iButtonsTransition, kDecalShopButtonsDelay}};
+        for (const auto& slide : slides)
+        {
+            if (!transitions->IsPaused(slide.id))
+                continue;
+            transitions->Resume(slide.id);
+            transitions->DelayTransition(slide.id, TRANSITION_DELAY_TIME, slide.delay);
+        }
+    }
+    Process(SGameTime());
+}
+
+void CDecalShopScreen::Process(const SGameTime& time)
+{
+    // 1. The nodes.
+    if (m_pRoot)
+        m_pRoot->Process_r(time);
+    // 2. The slides; once both have ended the shop takes input, or acts on its close.
+    if (m_eState == STATE_ENTERING || m_eState == STATE_LEAVING)
+    {
+        CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+        const float fallback = m_eState == STATE_ENTERING ? 1.0f : 0.0f;
+        const float list = transitions != nullptr ? transitions->GetCurrentValue(m_iListTransition) : fallback;
+        const float buttons = transitions != nullptr ? transitions->GetCurrentValue(m_iButtonsTransition) : fallback;
+        const auto width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+        if (m_pAnchors[0] != nullptr)
+            m_pAnchors[0]->SetX(MATHS::lerp(-width, 0.0f, buttons));
+        if (m_pAnchors[1] != nullptr)
+            m_pAnchors[1]->SetX(MATHS::lerp(width, 0.0f, buttons));
+        if (m_pListHolder != nullptr)
+            m_pListHolder->SetX(MATHS::lerp(3.5f * width, 0.0f, list));
+        const auto ended = [transitions](int id)
+        { return transitions == nullptr || (!transitions->IsPaused(id) && transitions->IsEnded(id)); };
+        if (ended(m_iListTransition) && ended(m_iButtonsTransition))
+        {
+            if (m_eState == STATE_LEAVING)
+            {
+                m_eState = STATE_COVERED; // acted on once
+                Leave();
+            }
+            else
+            {
+                if (m_pInput != nullptr)
+                    m_pInput->ResetInput();
+                m_eState = STATE_IDLE;
+            }
+        }
+    }
+    // 3. A button whose flash has ended.
+    if (CBaseButton* button = TakeButtonAfterFlash(m_pDeferredButton))
+        HandleButton(button);
+}
+
+void CDecalShopScreen::Input(const SGameTime& time)
+{
+    if (m_eState != STATE_IDLE || m_pDeferredButton != nullptr || IsLoadingShown())
+        return;
+    // 1. The buttons, unless the list is being dragged.
+    if (m_pScroller == nullptr || !m_pScroller->IsDragging())
+        InputAll(time);
+    if (m_pScroller == nullptr)
+        return;
+    // 2. A finished touch lets the list be dragged again.
+    if (m_pInput != nullptr && !m_pInput->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN)))
+        m_pScroller->SetEnableDragging(true);
+    // 3. The list.
+    m_pScroller->Input(time);
+}
+
+void CDecalShopScreen::Draw()
+{
+    if (m_pRoot)
+        m_pRoot->Draw(true);
+}
+
+void CDecalShopScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
+{
+    if (button == nullptr)
+        return;
+    // A press on a card does not drag the list.
+    if (cb.eMode == BUTTON_MODE_DOWN)
+    {
+        if (m_pScroller != nullptr)
+            m_pScroller->SetEnableDragging(false);
+        return;
+    }
+    if (cb.eMode != BUTTON_MODE_CLICK || m_pDeferredButton != nullptr)
+        return;
+    if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+        m_pDeferredButton = button;
+    else
+        HandleButton(button);
+}
+
+void CDecalShopScreen::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr)
+        return;
+    const std::string& name = button->GetName();
+    m_CloseTarget = name;
+    if (name == "Home" || name == "Towers")
+    {
+        Close();
+        return;
+    }
+    if (name == "Buy")
+    {
+        CDecalShopItem* item = nullptr;
+        for (auto* at = dynamic_cast<CBasePositionableObject*>(button); at != nullptr && item == nullptr;
+             at = at->GetParent())
+            item = dynamic_cast<CDecalShopItem*>(at);
+        PressCard(item);
+        return;
+    }
+    if (name == "ConfirmYes")
+    {
+        OpenStoreForMedallions();
+        return;
+    }
+    if (name.find("BuyProfileSkin_") != std::string::npos)
+        BuyProfileSkin(SkinIdFromButton(name));
+    else if (name.find("ActivateProfileSkin_") != std::string::npos)
+        ToggleProfileSkin(SkinIdFromButton(name));
 }
 
 void CDecalShopScreen::Uninit()
 {
     if (m_pStoreInterface)
         m_pStoreInterface->RemoveDelegate(this);
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        for (int* id : {&m_iListTransition, &m_iButtonsTransition})
+        {
+            if (*id >= 0)
+                transitions->DeleteTransition(*id);
+            *id = -1;
+        }
+    }
+    m_pDeferredButton = nullptr;
+    m_pPendingItem = nullptr;
+    m_pScroller = nullptr;
+    m_pListHolder = nullptr;
+    m_pAnchors[0] = m_pAnchors[1] = nullptr;
+    m_pHomeButton = m_pTowersButton = nullptr;
+    m_pLoadingOverlay = nullptr;
+    if (m_pRoot)
+        m_pRoot->DeleteChildren();
+    m_pRoot.reset();
     CQuibsBaseScreen::Uninit();
 }
 
 bool CDecalShopScreen::HandleBackButton()
 {
+    if (m_eState != STATE_IDLE || m_pDeferredButton != nullptr || IsLoadingShown())
+        return false;
     CloseToMenu();
     return true;
 }
@@ -187,6 +477,225 @@ std::string CDecalShopScreen::GetToggleLabel(const SDecalShopEntry& entry) const
     if (profile == nullptr || profile->IsDecalLocked(entry.m_Name))
         return std::string();
     return profile->QuibDecal == entry.m_Name ? "ON" : "OFF";
+}
+
+// --- On screen ---
+
+std::shared_ptr<CFont> CDecalShopScreen::FontNamed(const std::string& name) const
+{
+    return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr;
+}
+
+CDecalShopItem* CDecalShopScreen::FindItem(const std::string& decal) const
+{
+    for (int i = 0; m_pScroller != nullptr && i < m_pScroller->GetItemCount(); ++i)
+    {
+        auto* item = dynamic_cast<CDecalShopItem*>(m_pScroller->GetItem(i));
+        if (item != nullptr && item->m_Name == decal)
+            return item;
+    }
+    return nullptr;
+}
+
+void CDecalShopScreen::CreateDecalList(CBasePositionableObject* parent)
+{
+    // 1. A row a card apart, settling on whole cards.
+    const auto* globals = CGlobalVariables::Instance();
+    const auto height = static_cast<float>(globals->screenHeight.load());
+    const float wide = std::max(height * globals->layoutAspectRatio, static_cast<float>(globals->fullWidth.load()));
+    m_pScroller = new CDynamicScroller(this, CVec2(), CVec2(wide, 280.0f));
+    m_pScroller->m_vStep = CVec2(kDecalShopCardStep, 0.0f);
+    m_pScroller->m_fStepLength = kDecalShopCardStep;
+    m_pScroller->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
+    m_pScroller->m_bSnapToItems = true;
+    m_pScroller->m_bMomentumEnabled = true;
+    parent->AddChild(m_pScroller);
+    // 2. A card per listed decal: its face in front, an empty back.
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    for (const SDecalShopEntry& entry : m_Entries)
+    {
+        auto* item = new CDecalShopItem(entry.m_Name, nullptr, entry.m_Cost, entry.m_PurchaseID,
+                                        entry.m_bLimitedEdition, transitions);
+        CBasePositionableObject* face = CreateDecalSide(entry, item);
+        SCompoundSprite* flip = textures != nullptr
+                                    ? textures->LoadCompound(kDecalShopLayouts, "blue_card_back_to_front.json", true)
+                                    : nullptr;
+        auto* card =
+            new CFlipCard({new CCompoundSprite(CVec2(), flip, nullptr)}, {face, new CBasePositionableObject()}, {});
+        card->SetScale(1.1f, 1.1f);
+        card->ForceFlip(0);
+        item->AddChild(card);
+        item->m_OnRefresh = [this](CDecalShopItem* refreshed) { OnCardRefresh(refreshed); };
+        m_pScroller->AddItem(item);
+    }
+    // 3. The selected card at the centre.
+    m_pScroller->SetIncrementalScroll(static_cast<float>(m_iOpeningScroll));
+}
+
+CBasePositionableObject* CDecalShopScreen::CreateDecalSide(const SDecalShopEntry& entry, CDecalShopItem* item)
+{
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* sheet, const char* name)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
+    const CPlayerProfileV1* profile = Profile();
+    auto* face = new CBasePositionableObject();
+    // 1. The flare, the decal on three quibs, and the tick of the active decal.
+    auto* flare = new CCompoundSprite(
+        CVec2(0.0f, -55.0f),
+        textures != nullptr ? textures->LoadCompound(kDecalShopLayouts, "purchase_item_flare.json", true) : nullptr,
+        nullptr);
+    flare->m_bVisible = false;
+    face->AddChild(flare);
+    CBasePositionableObject* preview = Decal::CreateDisplay(entry.m_Name, GetAssetBag(), textures);
+    if (preview != nullptr)
+    {
+        preview->SetXY(0.0f, -55.0f);
+        if (profile != nullptr && profile->QuibDecal == entry.m_Name)
+            preview->SetScale(kDecalShopActiveScale, kDecalShopActiveScale);
+        face->AddChild(preview);
+    }
+    auto* tick = new CSprite(CVec2(55.0f, -85.0f), frame("lobby_screen", "small_tick_icon"), false);
+    tick->m_bVisible = false;
+    face->AddChild(tick);
+    // 2. The title, the controls' holder and the limited-time note.
+    auto* title = new CTextObject(CVec2(0.0f, 15.0f), FontNamed(kDecalShopTitleFont), entry.m_DisplayName);
+    title->SetWrap(150.0f, true);
+    face->AddChild(title);
+    auto* controls = new CBasePositionableObject();
+    controls->SetXY(0.0f, 75.0f);
+    face->AddChild(controls);
+    const bool locked = profile == nullptr || profile->IsDecalLocked(entry.m_Name);
+    CTextObject* limited = nullptr;
+    if (entry.m_bLimitedEdition && locked)
+    {
+        limited = new CTextObject(CVec2(0.0f, -20.0f), FontNamed("vudadure_24"), "Limited Time Only!");
+        face->AddChild(limited);
+    }
+    item->m_Panels = {controls};
+    // 3. The offer: through the store, for medallions, or the battle score still to reach.
+    CSpriteChangeButton* buy = nullptr;
+    auto buyButton = [&]
+    {
+        buy = new CSpriteChangeButton(m_pInput, "Buy", CVec2(), frame("lobby_screen", "unlock_button_large"),
+                                      frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
+        buy->SetScale(0.9f, 0.9f);
+        buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = 9, .pDelegate = this});
+        controls->AddChild(buy);
+    };
+    if (!entry.m_PurchaseID.empty())
+    {
+        if (FindProductByName(entry.m_PurchaseID) != nullptr)
+        {
+            buyButton();
+            const auto price = m_DecalPrices.find(entry.m_PurchaseID);
+            buy->AddChild(new CTextObject(CVec2(0.0f, -12.0f), FontNamed(kDecalShopTitleFont),
+                                          price != m_DecalPrices.end() ? price->second : std::string()));
+            buy->AddChild(new CTextObject(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont), "Get this decal?"));
+        }
+    }
+    else if (profile == nullptr || profile->BattleScore < entry.m_BattleScore)
+    {
+        auto* waitText = new CBasePositionableObject();
+        waitText->SetXY(0.0f, 50.0f);
+        auto* note = new CTextObject(CVec2(), FontNamed(kDecalShopSmallFont), "Decal unlocks at:");
+        note->SetWrap(300.0f, true);
+        waitText->AddChild(note);
+        face->AddChild(waitText);
+        auto* scoreHolder = new CBasePositionableObject();
+        scoreHolder->SetXY(0.0f, 80.0f);
+        auto* score = new CBasePositionableObject();
+        score->AddChild(new CSprite(CVec2(-20.0f, 0.0f), frame("lobby_screen", "points_icon"), false));
+        auto* number = new CTextObject(CVec2(10.0f, -8.0f), FontNamed(kDecalShopNumberFont),
+                                       StringHelper::Format("%d", static_cast<int>(entry.m_BattleScore)));
+        number->SetColour(g_MoneyTextGreen, 0);
+        score->AddChild(number);
+        scoreHolder->AddChild(score);
+        face->AddChild(scoreHolder);
+        item->m_Panels.push_back(note);
+        item->m_Panels.push_back(score);
+    }
+    else
+    {
+        buyButton();
+        auto* cost = new CTextObject(CVec2(5.0f, -10.0f), FontNamed(kDecalShopTitleFont),
+                                     StringHelper::Format("%d", static_cast<int>(entry.m_Cost)));
+        buy->AddChild(cost);
+        // The medal stands just left of the price, however wide the price is drawn.
+        cost->RefreshVertices();
+        buy->AddChild(new CSprite(CVec2(std::min(-15.0f, 5.0f - cost->GetW() * 0.5f - 12.0f), -10.0f),
+                                  frame("shared_sheet", "medal_icon_small"), false));
+        buy->AddChild(new CTextObject(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont), "Get this decal?"));
+    }
+    // 4. What the card animates and relabels.
+    item->m_pQuibDecals = preview;
+    item->m_pFlare = flare;
+    item->m_pAppliedTick = tick;
+    item->m_pLimitedTimeText = limited;
+    item->m_pFaceButton = buy;
+    return face;
+}
+
+void CDecalShopScreen::RefreshDecalLock(CDecalShopItem* item)
+{
+    const CPlayerProfileV1* profile = Profile();
+    if (item == nullptr || profile == nullptr)
+        return;
+    // 1. A locked decal keeps its offer.
+    if (profile->IsDecalLocked(item->m_Name))
+    {
+        item->m_fFullScale = kDecalShopIdleScale;
+        return;
+    }
+    // 2. The offer gives way to the switch.
+    if (item->m_pLimitedTimeText != nullptr)
+        item->m_pLimitedTimeText->m_bVisible = false;
+    const bool active = profile->QuibDecal == item->m_Name;
+    item->m_fFullScale = active ? kDecalShopActiveScale : kDecalShopIdleScale;
+    if (item->m_pQuibDecals != nullptr && item->m_eRefreshState == CDecalShopItem::REFRESH_IDLE)
+        item->m_pQuibDecals->SetScale(item->m_fFullScale, item->m_fFullScale);
+    if (item->m_pAppliedTick != nullptr)
+        item->m_pAppliedTick->m_bVisible = active;
+    CSpriteButton* button = item->m_pFaceButton;
+    if (button == nullptr)
+        return;
+    // 3. "ON" for the active decal, "OFF" for another owned one.
+    button->DeleteChildren();
+    auto* state = new CTextObject(CVec2(0.0f, -10.0f), FontNamed(kDecalShopNumberFont), active ? "ON" : "OFF");
+    state->SetColour(active ? g_UIGreenText : g_UIRedText, 0);
+    button->AddChild(state);
+    button->AddChild(new CTextObject(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont),
+                                     active ? "Tap to deactivate" : "Tap to activate"));
+}
+
+void CDecalShopScreen::OnCardRefresh(CDecalShopItem* item)
+{
+    if (item == nullptr)
+        return;
+    RefreshDecalLock(item);
+    if (!item->m_JustBought)
+        return;
+    // A purchase: the flare plays once from its start, with the level-up sound.
+    if (item->m_pFlare != nullptr)
+    {
+        item->m_pFlare->m_bVisible = true;
+        item->m_pFlare->SetTime(kDecalShopFlareStart);
+        if (CAnimationSystem* animation = item->m_pFlare->GetAnimationSystem())
+            animation->PlayTill(animation->GetLength());
+    }
+    item->m_JustBought = false;
+    C_GameSFXManager::PlayFromEnum(SFX_TOWER_LEVEL_UP);
+}
+
+bool CDecalShopScreen::IsLoadingShown() const
+{
+    return m_pLoadingOverlay != nullptr && m_pLoadingOverlay->m_bVisible;
+}
+
+void CDecalShopScreen::ShowLoading(bool shown)
+{
+    if (m_pLoadingOverlay != nullptr)
+        m_pLoadingOverlay->m_bVisible = shown;
 }
 
 // --- Prices ---
@@ -333,6 +842,61 @@ void CDecalShopScreen::Apply(const std::string& decal)
     profile->Save(m_pFileIO, {});
 }
 
+void CDecalShopScreen::PressCard(CDecalShopItem* item)
+{
+    CPlayerProfileV1* profile = Profile();
+    if (item == nullptr || profile == nullptr || item->m_Name.empty())
+        return;
+    const auto entry = std::find_if(m_Entries.begin(), m_Entries.end(),
+                                    [item](const SDecalShopEntry& listed) { return listed.m_Name == item->m_Name; });
+    if (entry == m_Entries.end())
+        return;
+    const bool locked = profile->IsDecalLocked(item->m_Name);
+    // 1. Through the store: the shop waits for the store's answer.
+    if (locked && !item->m_PurchaseID.empty())
+    {
+        if (FindProductByName(item->m_PurchaseID) == nullptr)
+            return;
+        ShowLoading(true);
+        m_pPendingItem = item;
+        PressBuy(*entry);
+        return;
+    }
+    // 2. For medallions.
+    if (locked)
+    {
+        const std::string previous = profile->QuibDecal;
+        if (Buy(*entry))
+            ChangeItemToPurchased(item, previous);
+        if (m_pInput != nullptr)
+            m_pInput->ResetInput();
+        return;
+    }
+    // 3. Owned: the switch, with the card that was on turning off.
+    item->RefreshOut();
+    if (profile->QuibDecal != item->m_Name)
+    {
+        if (CDecalShopItem* active = FindItem(profile->QuibDecal))
+            active->RefreshOut();
+    }
+    Apply(item->m_Name);
+    if (m_pInput != nullptr)
+        m_pInput->ResetInput();
+}
+
+void CDecalShopScreen::ChangeItemToPurchased(CDecalShopItem* item, const std::string& previousActive)
+{
+    if (item == nullptr)
+        return;
+    if (previousActive != item->m_Name)
+    {
+        if (CDecalShopItem* previous = FindItem(previousActive))
+            previous->RefreshOut();
+    }
+    item->m_JustBought = true;
+    item->RefreshOut();
+}
+
 void CDecalShopScreen::OpenStoreForMedallions()
 {
     auto* data = new SStoreScreenData();
@@ -412,7 +976,7 @@ void CDecalShopScreen::CloseToMenu()
 
 bool CDecalShopScreen::CloseToScreen(const std::string& name, IScreenData* data)
 {
-    if (name != "StoreScreen")
+    if (name != "StoreScreen" || m_eState != STATE_IDLE)
         return false;
     m_CloseTarget = "Store";
     m_sPendingScreenName = name;
@@ -423,7 +987,35 @@ bool CDecalShopScreen::CloseToScreen(const std::string& name, IScreenData* data)
 
 void CDecalShopScreen::Close()
 {
-    Leave();
+    m_eState = STATE_LEAVING;
+    StartSlides(1.0f, 0.0f);
+}
+
+bool CDecalShopScreen::ReShow()
+{
+    m_eState = STATE_ENTERING;
+    StartSlides(0.0f, 1.0f);
+    return true;
+}
+
+void CDecalShopScreen::StartSlides(float from, float to)
+{
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    if (transitions == nullptr)
+        return;
+    const struct
+    {
+        int id;
+        float seconds;
+    } slides[] = {{m_iListTransition, kDecalShopListSeconds}, {m_iButtonsTransition, kDecalShopButtonsSeconds}};
+    for (const auto& slide : slides)
+    {
+        transitions->ChangeTransition(slide.id, from, to, TRANSITION_STEP_TIME, slide.seconds, TRANSITION_QUAD_IN_OUT,
+                                      0, true);
+        transitions->Reset(slide.id);
+        transitions->Resume(slide.id);
+    }
+    transitions->DelayTransition(m_iListTransition, TRANSITION_DELAY_TIME, kDecalShopListDelay);
 }
 
 void CDecalShopScreen::CloseToTowers()
@@ -452,6 +1044,7 @@ void CDecalShopScreen::Leave()
     // 2. The store opens over the shop, which waits underneath.
     if (m_CloseTarget == "Store")
     {
+        m_eState = STATE_COVERED;
         if (CQuibsBaseScreen* store = GetScreenForParadigm(m_sPendingScreenName, paradigm, m_pGamePointers);
             store != nullptr && parent != nullptr)
             parent->Load(store, m_pPendingScreenData.get(), -1.0f, 0);
@@ -482,12 +1075,16 @@ void CDecalShopScreen::Leave()
 
 void CDecalShopScreen::TransactionCanceled(std::string /*productId*/)
 {
+    ShowLoading(false);
+    m_pPendingItem = nullptr;
     m_sPendingDecal.clear();
     m_sPendingProduct.clear();
 }
 
 void CDecalShopScreen::TransactionFailed(const STransactionFailure& /*failure*/)
 {
+    ShowLoading(false);
+    m_pPendingItem = nullptr;
     m_sPendingDecal.clear();
     m_sPendingProduct.clear();
 }
@@ -497,11 +1094,16 @@ void CDecalShopScreen::ProductPurchased(std::string productId)
     // Another product (a restore, a purchase elsewhere) says nothing about the waiting card.
     if (m_sPendingProduct.empty() || productId != m_sPendingProduct)
         return;
+    ShowLoading(false);
     if (CPlayerProfileV1* profile = Profile())
     {
+        const std::string previous = profile->QuibDecal;
         profile->QuibDecal = m_sPendingDecal;
         profile->Save(m_pFileIO, {});
+        profile->TestAchievementProgress(m_pGamePointers->m_pAchievementInterface, nullptr);
+        ChangeItemToPurchased(m_pPendingItem, previous);
     }
+    m_pPendingItem = nullptr;
     m_sPendingDecal.clear();
     m_sPendingProduct.clear();
 }

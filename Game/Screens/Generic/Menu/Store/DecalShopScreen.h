@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <memory>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,6 +14,12 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class CBaseButton;
+class CBasePositionableObject;
+class CDecalShopItem;
+class CDynamicScroller;
+class CFlashingButton;
+class CFont;
 class CPlayerProfileV1;
 class CPremiumItemsManager;
 class CStoreInterface;
@@ -58,12 +65,34 @@ public:
         Toggle,          // owned: switch it on or off
     };
 
+    enum eState : int
+    {
+        STATE_ENTERING = 0,
+        STATE_LEAVING = 1,
+        STATE_IDLE = 2,    // takes input
+        STATE_COVERED = 3, // under the store it opened, until ReShow
+    };
+
     explicit CDecalShopScreen(CGameSystemPointers* pointers);
     ~CDecalShopScreen() override;
 
     void Init(IScreenData* data) override;
+    // Shows; the menu's title and currency offers make way, the cards are relabelled and the
+    // list and buttons slide in.
+    void Show() override;
     void Uninit() override;
+    // The nodes, the slides, and a button whose flash has ended.
+    void Process(const SGameTime& time) override;
+    // Only while idle with no flash waiting and no store purchase under way.
+    void Input(const SGameTime& time) override;
+    void Draw() override;
+    // Only while idle with no flash waiting and no store purchase under way.
     bool HandleBackButton() override;
+    // A press stops the list dragging; a released flashing button waits for its flash.
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+    // Acts on a button by its name: "Home", "Towers", "Buy", "ConfirmYes", the profile skins.
+    void HandleButton(CBaseButton* button);
+    int GetShopState() const { return m_eState; }
 
     const SDecalShopScreenData& GetData() const { return m_Data; }
 
@@ -82,6 +111,21 @@ public:
     // "ON" for the active decal, "OFF" for another owned one; empty for a decal not owned.
     std::string GetToggleLabel(const SDecalShopEntry& entry) const;
 
+    // --- On screen ---
+    // The row of decal cards; null before Init.
+    CDynamicScroller* GetScroller() const { return m_pScroller; }
+    // The card of the decal; null when none is listed.
+    CDecalShopItem* FindItem(const std::string& decal) const;
+    CFlashingButton* GetHomeButton() const { return m_pHomeButton; }
+    CFlashingButton* GetTowersButton() const { return m_pTowersButton; }
+    bool IsLoadingShown() const;
+    // Labels an owned card's button "ON" or "OFF" with its hint and shows the tick of the active
+    // decal; a locked card keeps its offer.
+    void RefreshDecalLock(CDecalShopItem* item);
+    // Between a card's refresh out and in: relabels it, and after a purchase plays its flare and
+    // the level-up sound.
+    void OnCardRefresh(CDecalShopItem* item);
+
     // --- Prices ---
     // The store's price text with its currency symbol in front, unless it holds it already.
     static std::string PriceWithSymbol(const std::string& price, const std::string& currencyCode);
@@ -96,6 +140,8 @@ public:
     bool Buy(const SDecalShopEntry& entry);
     // Switches the decal on, or off when it is the active one; saves.
     void Apply(const std::string& decal);
+    // The card's "Buy" on screen: free medallions, the store, medallions, or the switch.
+    void PressCard(CDecalShopItem* item);
     // The not-enough-medallions confirmation answered yes: the store on the medallion offers.
     void OpenStoreForMedallions();
 
@@ -111,7 +157,10 @@ public:
     // --- Leaving ---
     void CloseToMenu() override;
     bool CloseToScreen(const std::string& name, IScreenData* data) override;
+    // Slides out; the shop acts on the close target once the slides have ended.
     void Close() override;
+    // The store hands back: the shop slides in again.
+    bool ReShow() override;
     // Leaves for the tower shop, with the way back passed on.
     void CloseToTowers();
 
@@ -125,6 +174,16 @@ public:
 private:
     CPlayerProfileV1* Profile() const;
     void Leave();
+    void ShowLoading(bool shown);
+    // Slides the list and the buttons both ways: from 0 (out) to 1 (in), or back.
+    void StartSlides(float from, float to);
+    std::shared_ptr<CFont> FontNamed(const std::string& name) const;
+    // The row of cards, one per listed entry, opening at the opening scroll.
+    void CreateDecalList(CBasePositionableObject* parent);
+    // The face of a card: preview, title, and the offer or the battle score waited for.
+    CBasePositionableObject* CreateDecalSide(const SDecalShopEntry& entry, CDecalShopItem* item);
+    // The card of a purchase just made becomes the active one; the previous one turns off.
+    void ChangeItemToPurchased(CDecalShopItem* item, const std::string& previousActive);
 
     SDecalShopScreenData m_Data;
     std::vector<SDecalShopEntry> m_Entries;
@@ -134,4 +193,17 @@ private:
     std::string m_sPendingProduct;
     std::map<std::string, std::string> m_DecalPrices;
     std::unique_ptr<SConfirmationScreenData> m_pConfirmation;
+
+    int m_eState = STATE_ENTERING;
+    std::unique_ptr<CBasePositionableObject> m_pRoot; // at the screen's centre
+    CBasePositionableObject* m_pListHolder = nullptr;
+    CDynamicScroller* m_pScroller = nullptr;
+    CBasePositionableObject* m_pAnchors[2] = {nullptr, nullptr}; // left, right
+    CBasePositionableObject* m_pLoadingOverlay = nullptr;
+    CFlashingButton* m_pHomeButton = nullptr;
+    CFlashingButton* m_pTowersButton = nullptr;
+    CBaseButton* m_pDeferredButton = nullptr;
+    CDecalShopItem* m_pPendingItem = nullptr;
+    int m_iListTransition = -1;    // in the shared transition table
+    int m_iButtonsTransition = -1; // in the shared transition table
 };

@@ -15,11 +15,15 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -37,11 +41,17 @@
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/GlobalGameValues.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/PremiumButton.h"
+#include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TowerShopItem.h"
+#include "Game/Objects/UI/TowerShopUpgradeItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -56,8 +66,39 @@ constexpr unsigned long long kFirstHighShopTower = (1ull << 32) + 1, kLastHighSh
 constexpr int kTowerShopNewItemCategories = 5;
 constexpr const char* kTowerShopTitleFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kTowerShopMenuFolder = "Assets/JSON/UILayout/Main Menu/";
+constexpr const char* kTowerShopLayouts = "Assets/JSON/UILayout/Towers and Quibs/";
 constexpr float kTowerShopCardStep = 200.0f;
 constexpr float kTowerShopRowHeight = 280.0f;
+constexpr float kTowerShopSlideSeconds = 0.3f;
+constexpr float kTowerShopLeaveDelay = 0.15f;
+constexpr float kTowerShopPremiumRefreshSeconds = 0.5f;
+constexpr int kTowerShopStoreOnline = 4;
+// The one tower whose premium unlock can be on sale.
+constexpr unsigned long long kTowerShopSaleTower = 0x400000;
+constexpr const char* kTowerShopSaleProduct = "CobraSale";
+
+float TowerShopScreenWidth()
+{
+    return static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+}
+
+float TowerShopScreenHeight()
+{
+    return static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+}
+
+// The flip card an item holds; null when it has none.
+CFlipCard* TowerShopCardOf(CBasePositionableObject* item)
+{
+    if (item == nullptr)
+        return nullptr;
+    for (const CBasePositionableObject& child : item->GetChildren())
+    {
+        if (auto* card = dynamic_cast<CFlipCard*>(const_cast<CBasePositionableObject*>(&child)))
+            return card;
+    }
+    return nullptr;
+}
 
 bool IsTowerShopTower(unsigned long long type)
 {
@@ -96,6 +137,14 @@ CTowersShopScreen::CTowersShopScreen(CGameSystemPointers* pointers) : CQuibsBase
 
 CTowersShopScreen::~CTowersShopScreen()
 {
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        for (int id : {m_iEntryTransition, m_iCardsTransition, m_iFanTransition})
+        {
+            if (id >= 0)
+                transitions->DeleteTransition(id);
+        }
+    }
     // The nodes are the scene tree's: a root that was never uninitialised still frees them.
     if (m_pRoot)
         m_pRoot->DeleteChildren();
@@ -146,6 +195,24 @@ void CTowersShopScreen::Init(IScreenData* data)
     m_pRoot->AddChild(m_pCardsRoot);
     CreateTowerScroller(focusIndex);
 
+    // 5. The slide in and out, waiting for Show.
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        m_iEntryTransition = transitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, kTowerShopSlideSeconds,
+                                                           TRANSITION_QUAD_IN_OUT, 0, true);
+        transitions->Pause(m_iEntryTransition);
+    }
+    // 6. The holders that bring the buttons in from off screen.
+    m_pLeftAnchor = new CBasePositionableObject();
+    m_pLeftAnchor->SetX(-width);
+    m_pRoot->AddChild(m_pLeftAnchor);
+    m_pRightAnchor = new CBasePositionableObject();
+    m_pRightAnchor->SetX(width);
+    m_pRoot->AddChild(m_pRightAnchor);
+    m_pBottomAnchor = new CBasePositionableObject();
+    m_pBottomAnchor->SetY(height);
+    m_pRoot->AddChild(m_pBottomAnchor);
+
     // 7. Home, or back to where the shop was opened from, at the bottom-left corner.
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     SCompoundSprite* homeLayout =
@@ -160,21 +227,105 @@ void CTowersShopScreen::Init(IScreenData* data)
     auto* homeLabel = new CTextObject(CVec2(22.0f, 5.0f), FontNamed(kTowerShopTitleFont), GetHomeLabel());
     homeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pHomeButton->AddChild(homeLabel);
-    m_pRoot->AddChild(m_pHomeButton);
+    m_pLeftAnchor->AddChild(m_pHomeButton);
+
+    // 8. The way to the decal shop, at the bottom-right corner; usable only when the opener says so.
+    m_pQuibsButton =
+        new CFlashingButton(m_pInput, "Quibs", CVec2(),
+                            textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/Towers and Quibs/",
+                                                                         "quibs_button.json", true)
+                                                : nullptr,
+                            true, "TAP");
+    m_pQuibsButton->SetXY(std::round(width * 0.5f - m_pQuibsButton->GetW() * m_pQuibsButton->GetScale().x - 5.0f),
+                          std::round(height * 0.5f - m_pQuibsButton->GetH() * m_pQuibsButton->GetScale().y + 2.0f));
+    m_pQuibsButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+    auto* quibsLabel = new CTextObject(CVec2(-25.0f, 5.0f), FontNamed(kTowerShopTitleFont), "QUIBS");
+    quibsLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pQuibsButton->AddChild(quibsLabel);
+    m_pQuibsButton->SetDisabled(!m_Data.m_bFlag);
+    m_pRightAnchor->AddChild(m_pQuibsButton);
+
+    // 9. The premium button under the cards, filled for the centred tower.
+    m_pPremiumButton = new CPremiumButton(
+        m_pInput, "PremiumUnlock", FontNamed("vudadure_20"), FontNamed(kTowerShopTitleFont),
+        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "unlock_button_purple") : nullptr, this);
+    m_pPremiumButton->SetXY(0.0f, m_pCardsRoot->GetY() + 142.0f);
+    m_pBottomAnchor->AddChild(m_pPremiumButton);
+    if (m_iCentreIndex >= 0)
+        RefreshPremiumButtonState(m_pPremiumButton, m_Towers[static_cast<size_t>(m_iCentreIndex)], Profile(),
+                                  m_pStoreInterface);
+    else
+        LOG_WARNING("Couldn't get scroller center item");
+
+    // 10. The dark layer with a spinner while a store purchase is under way.
+    m_pLoadingOverlay = new CBasePositionableObject();
+    const float wide = std::max(height * globals->layoutAspectRatio, static_cast<float>(globals->fullWidth.load()));
+    auto* shade = new CColouredQuad(CVec2(), CVec2(wide, height));
+    shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
+    m_pLoadingOverlay->AddChild(shade);
+    m_pLoadingOverlay->AddChild(
+        new CSpinner(textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr));
+    m_pLoadingOverlay->m_bVisible = false;
+    m_pRoot->AddChild(m_pLoadingOverlay);
+
+    // 11. Purchases delivered by the store.
+    CObserver<CTowerFullUnlockedEvent>::Subscribe(m_pEventManager);
+    CObserver<SUpgradeCardPressedEvent>::Subscribe(m_pEventManager);
+    if (m_pStoreInterface != nullptr)
+        m_pStoreInterface->AddDelegate(this);
+
+    // 12. Everything at its off-screen start.
+    Process(SGameTime());
 }
 
 void CTowersShopScreen::Show()
 {
     CQuibsBaseScreen::Show();
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+        transitions != nullptr && transitions->IsPaused(m_iEntryTransition))
+    {
+        transitions->Reset(m_iEntryTransition);
+        transitions->Resume(m_iEntryTransition);
+    }
     CEventManager::SendEvent(m_pEventManager, new CHideTitleEvent());
     CEventManager::SendEvent(m_pEventManager, new CHideEarnMedallionsEvent());
     CEventManager::SendEvent(m_pEventManager, new CHideEarnEnergyEvent());
+    if (m_Data.m_bStartPremiumPurchase)
+    {
+        m_Data.m_bStartPremiumPurchase = false;
+        if (m_pPremiumButton != nullptr && !m_pPremiumButton->m_sProductId.empty())
+        {
+            m_sExitTarget = "PremiumUnlock";
+            StartPremiumPurchase();
+        }
+    }
 }
 
 void CTowersShopScreen::Uninit()
 {
+    if (m_pStoreInterface != nullptr)
+        m_pStoreInterface->RemoveDelegate(this);
+    CObserver<CTowerFullUnlockedEvent>::Unsubscribe(m_pEventManager);
+    CObserver<SUpgradeCardPressedEvent>::Unsubscribe(m_pEventManager);
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        for (int* id : {&m_iEntryTransition, &m_iCardsTransition, &m_iFanTransition})
+        {
+            if (*id >= 0)
+                transitions->DeleteTransition(*id);
+            *id = -1;
+        }
+    }
+    m_pUpgradeScroller = nullptr; // under the root, deleted with it
+    m_pActiveCard = nullptr;
     m_pPendingButton = nullptr;
     m_pHomeButton = nullptr;
+    m_pPremiumButton = nullptr;
+    m_pLoadingOverlay = nullptr;
+    m_pLeftAnchor = nullptr;
+    m_pRightAnchor = nullptr;
+    m_pBottomAnchor = nullptr;
+    m_pQuibsButton = nullptr;
     m_pTowerScroller = nullptr;
     m_pCardsRoot = nullptr;
     if (m_pRoot)
@@ -185,26 +336,176 @@ void CTowersShopScreen::Uninit()
 
 void CTowersShopScreen::Process(const SGameTime& time)
 {
+    // 1. The nodes.
     if (m_pRoot)
         m_pRoot->Process_r(time);
-    // A card that reached the centre shows what is new on it.
+    // 2. The slide in or out.
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    if (m_iState == STATE_ENTERING || m_iState == STATE_LEAVING)
+        PlaceForEntry(transitions != nullptr ? transitions->GetCurrentValue(m_iEntryTransition)
+                                             : (m_iState == STATE_ENTERING ? 1.0f : 0.0f));
+    else
+        PlaceUpgradeRows();
+    // 3. A card rebuilt after the store handed back.
+    if (m_bRefreshCards)
+    {
+        m_bRefreshCards = false;
+        if (CTowerShopItem* item = GetTowerItem(m_iCentreIndex))
+        {
+            item->DeleteChildren();
+            BuildTowerFace(item);
+        }
+    }
+    // A card that reached the centre shows what is new on it; the premium button leaves and comes
+    // back for the new tower once the row has stood still.
     if (m_pTowerScroller != nullptr && !m_pTowerScroller->IsDragging())
     {
         const int centred = m_pTowerScroller->GetCurrentItem();
         if (centred >= 0 && centred != m_iCentreIndex)
+        {
             CentreOn(centred);
+            if (m_pPremiumButton != nullptr)
+                m_pPremiumButton->m_fSlideVelocity = 1.0f;
+            m_fPremiumRefreshTimer = 0.0f;
+        }
     }
+    // 4. A button whose flash has ended.
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button);
+    // 5. The premium button follows the centred tower.
+    if (m_pPremiumButton != nullptr && m_pTowerScroller != nullptr && !m_pPremiumButton->IsSliding() &&
+        !m_pTowerScroller->IsDragging())
+    {
+        m_fPremiumRefreshTimer += time.fDeltaTime;
+        if (m_fPremiumRefreshTimer >= kTowerShopPremiumRefreshSeconds)
+        {
+            if (m_iCentreIndex >= 0)
+                RefreshPremiumButtonState(m_pPremiumButton, m_Towers[static_cast<size_t>(m_iCentreIndex)], Profile(),
+                                          m_pStoreInterface);
+            m_fPremiumRefreshTimer = 0.0f;
+        }
+    }
+    // 7.-8. The ends of the upgrade view's moves.
+    StepUpgradeView();
+    // 6. The end of the slide: idle after entering, away after leaving.
+    const bool slideEnded = transitions == nullptr ||
+                            (!transitions->IsPaused(m_iEntryTransition) && transitions->IsEnded(m_iEntryTransition));
+    if (slideEnded && m_iState == STATE_ENTERING)
+        m_iState = STATE_IDLE;
+    else if (slideEnded && m_iState == STATE_LEAVING)
+    {
+        m_iState = STATE_COVERED; // acted on once
+        Leave();
+    }
+}
+
+void CTowersShopScreen::PlaceUpgradeRows()
+{
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    if (transitions == nullptr || m_pTowerScroller == nullptr)
+        return;
+    const float height = TowerShopScreenHeight();
+    const float cards = m_iCardsTransition >= 0 ? transitions->GetCurrentValue(m_iCardsTransition) : 0.0f;
+    const float fan = m_iFanTransition >= 0 ? transitions->GetCurrentValue(m_iFanTransition) : 0.0f;
+    m_pTowerScroller->SetY(MATHS::lerp(0.0f, height, cards));
+    if (m_pUpgradeScroller == nullptr)
+        return;
+    m_pUpgradeScroller->SetY(MATHS::lerp(-height, 0.0f, cards));
+    const float step = MATHS::lerp(0.0f, kTowerShopCardStep, fan);
+    m_pUpgradeScroller->m_vStep = CVec2(step, 0.0f);
+    // The scroll stays counted in cards while they are stacked.
+    m_pUpgradeScroller->m_fStepLength = std::max(step, 1.0f);
+    m_pUpgradeScroller->UpdateItemPositions();
+}
+
+void CTowersShopScreen::StepUpgradeView()
+{
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    if (transitions == nullptr)
+        return;
+    // The fan has ended.
+    if (m_bFanRunning && transitions->IsEnded(m_iFanTransition))
+    {
+        m_bFanRunning = false;
+        if (m_iState == STATE_CLOSING_UPGRADES && m_pUpgradeScroller != nullptr)
+        {
+            m_pUpgradeScroller->m_bVisible = false;
+            RunTransition(m_iCardsTransition, 1.0f, 0.0f, TRANSITION_LINEAR);
+            m_bCardsRunning = true;
+        }
+        else if (m_iState == STATE_OPENING_UPGRADES && m_pUpgradeScroller != nullptr)
+        {
+            // The turned card drops into its slot in the upgrade row.
+            if (CBaseScrollerItem* slot = GetChildlessScrollerItem(m_pUpgradeScroller); slot != nullptr)
+            {
+                m_pActiveCard->SetParent(slot);
+                m_pActiveCard->SetXY(0.0f, 0.0f);
+            }
+            m_pUpgradeScroller->SetEnableInput(true);
+            m_pUpgradeScroller->SetIncrementalScroll(static_cast<float>(m_iUpgradeScrollTarget));
+            m_iState = STATE_IDLE;
+        }
+    }
+    // The rows have traded places.
+    if (m_bCardsRunning && transitions->IsEnded(m_iCardsTransition))
+    {
+        m_bCardsRunning = false;
+        if (m_iState == STATE_CLOSING_UPGRADES)
+        {
+            // The card drops into the tower's slot and the upgrade row goes.
+            auto* slot = dynamic_cast<CTowerShopItem*>(GetChildlessScrollerItem(m_pTowerScroller));
+            if (slot != nullptr && m_pActiveCard != nullptr)
+            {
+                m_pActiveCard->SetParent(slot);
+                m_pActiveCard->SetXY(0.0f, 0.0f);
+                m_pActiveCard->SetScale(1.0f, 1.0f);
+            }
+            m_pActiveCard = nullptr;
+            DeleteUpgradeScroller();
+            m_pTowerScroller->SetEnableDragging(true);
+            m_iState = STATE_IDLE;
+            if (m_bRefreshItemAfterClose && slot != nullptr)
+            {
+                m_bRefreshItemAfterClose = false;
+                slot->RefreshOut();
+            }
+        }
+        else if (m_iState == STATE_OPENING_UPGRADES && m_pUpgradeScroller != nullptr)
+        {
+            m_pUpgradeScroller->m_bVisible = true;
+            RunTransition(m_iFanTransition, 0.0f, 1.0f, TRANSITION_QUAD_IN_OUT);
+            m_bFanRunning = true;
+        }
+    }
+}
+
+void CTowersShopScreen::PlaceForEntry(float value)
+{
+    const float width = TowerShopScreenWidth();
+    const float height = TowerShopScreenHeight();
+    if (m_pLeftAnchor != nullptr)
+        m_pLeftAnchor->SetX(MATHS::lerp(-width, 0.0f, value));
+    if (m_pRightAnchor != nullptr)
+        m_pRightAnchor->SetX(MATHS::lerp(width, 0.0f, value));
+    if (m_pBottomAnchor != nullptr)
+        m_pBottomAnchor->SetY(MATHS::lerp(height, 0.0f, value));
+    if (m_pCardsRoot != nullptr)
+        m_pCardsRoot->SetX(MATHS::lerp(2.0f * width, 0.0f, value));
 }
 
 void CTowersShopScreen::Input(const SGameTime& time)
 {
-    if (m_pPendingButton != nullptr)
+    if (m_iState != STATE_IDLE || m_pPendingButton != nullptr)
         return;
+    // A store purchase under way swallows the input.
+    if (IsLoadingShown())
+    {
+        m_pInput->ResetInput();
+        return;
+    }
     InputAll(time);
-    if (m_pTowerScroller != nullptr)
-        m_pTowerScroller->Input(time);
+    if (CDynamicScroller* row = m_pUpgradeScroller != nullptr ? m_pUpgradeScroller : m_pTowerScroller)
+        row->Input(time);
 }
 
 void CTowersShopScreen::Draw()
@@ -215,7 +516,8 @@ void CTowersShopScreen::Draw()
 
 void CTowersShopScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
-    if (button == nullptr || m_pPendingButton != nullptr)
+    // Nothing while a row moves.
+    if (button == nullptr || m_pPendingButton != nullptr || m_bCardsRunning || m_bFanRunning)
         return;
     if (dynamic_cast<CFlashingButton*>(button) != nullptr)
         m_pPendingButton = button;
@@ -233,6 +535,39 @@ void CTowersShopScreen::HandleButton(CBaseButton* button)
         CloseToMenu();
         return;
     }
+    if (name == "Quibs")
+    {
+        m_sExitTarget = name;
+        StartTransOut();
+        return;
+    }
+    if (name == "PremiumUnlock")
+    {
+        StartPremiumPurchase();
+        return;
+    }
+    if (name == "UpgradeCard")
+    {
+        // Closed once the button has finished with this frame.
+        if (m_iState == STATE_IDLE && m_pUpgradeScroller != nullptr && m_pEventManager != nullptr)
+        {
+            C_GameSFXManager::PlayFromEnum(SFX_TAP);
+            m_pEventManager->QueueEvent(new SUpgradeCardPressedEvent(dynamic_cast<CCompoundSpriteButton*>(button)));
+        }
+        return;
+    }
+    if (name == "BuySmall")
+    {
+        const auto* centred = m_pUpgradeScroller != nullptr
+                                  ? dynamic_cast<CTowerShopUpgradeItem*>(
+                                        m_pUpgradeScroller->GetItem(std::max(m_pUpgradeScroller->GetCurrentItem(), 0)))
+                                  : nullptr;
+        if (centred == nullptr || centred->m_pTowerItem == nullptr)
+            return;
+        m_pActiveCard = centred->m_pCard;
+        BuyUpgradeTier(centred->m_pTowerItem);
+        return;
+    }
     if (name == "ConfirmYes")
     {
         OpenStoreForMedallions();
@@ -242,7 +577,9 @@ void CTowersShopScreen::HandleButton(CBaseButton* button)
     CTowerShopItem* item = ItemAbove(dynamic_cast<CBasePositionableObject*>(button));
     if (item == nullptr || item->m_eRefreshState != CTowerShopItem::REFRESH_IDLE)
         return;
-    if (name == "BuyLarge")
+    if (name == "TowerCard")
+        OpenUpgradeView(item);
+    else if (name == "BuyLarge")
         BuyUpgradeTier(item);
     else if (name == "BuyOneUse")
         BuyOneUseTower(item);
@@ -296,13 +633,14 @@ void CTowersShopScreen::CreateTowerScroller(int focusIndex)
         m_pTowerScroller->AddItem(item);
     }
     // 4. The focused card at the centre.
-    m_pTowerScroller->SetScroll(focusIndex >= 1 ? -static_cast<float>(focusIndex) : 0.0f);
+    m_pTowerScroller->SetIncrementalScroll(focusIndex >= 1 ? -static_cast<float>(focusIndex) : 0.0f);
 }
 
-void CTowersShopScreen::BuildTowerFace(CTowerShopItem* item)
+CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item, int shownTier)
 {
+    auto* face = new CBasePositionableObject();
     if (item == nullptr)
-        return;
+        return face;
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
     auto frame = [textures](const char* sheet, const std::string& name)
     { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
@@ -317,24 +655,23 @@ void CTowersShopScreen::BuildTowerFace(CTowerShopItem* item)
     item->m_pCellRecess = nullptr;
     item->m_pFlare = nullptr;
 
-    // The card, the tower's picture and its name.
-    item->AddChild(new CSprite(CVec2(), frame("shop_towers", "tower_card"), false));
+    // The tower's picture and its name; the card under them is the flip card's.
     std::string iconName = typeName;
     std::transform(iconName.begin(), iconName.end(), iconName.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     SSpriteInfo* icon = frame("shop_towers", iconName + "_icon");
-    item->AddChild(
+    face->AddChild(
         new CSprite(CVec2(0.0f, -62.0f), icon != nullptr ? icon : frame("shop_towers", "icon_generic_tower"), false));
     auto* name = new CTextObject(CVec2(0.0f, -112.0f), FontNamed("vudadure_30_grey_stroke"), displayName);
     name->SetScale(0.8f, 0.8f);
-    item->AddChild(name);
+    face->AddChild(name);
 
     // The tier title, and the offer or what the player waits for.
     auto* titlePanel = new CBasePositionableObject();
     auto* lowerPanel = new CBasePositionableObject();
     lowerPanel->SetXY(0.0f, 40.0f);
-    item->AddChild(titlePanel);
-    item->AddChild(lowerPanel);
+    face->AddChild(titlePanel);
+    face->AddChild(lowerPanel);
     item->m_Panels = {lowerPanel, titlePanel};
     const bool oneUse = tower != nullptr && tower->upgradeNames[0].empty();
     std::string title, offer, wait, buttonName;
@@ -350,7 +687,7 @@ void CTowersShopScreen::BuildTowerFace(CTowerShopItem* item)
     }
     else
     {
-        const SFaceTexts face = DescribeTowerFace(tower, -1);
+        const SFaceTexts face = DescribeTowerFace(tower, shownTier);
         title = face.m_sTitle;
         offer = face.m_sOffer;
         wait = face.m_sWait;
@@ -371,25 +708,282 @@ void CTowersShopScreen::BuildTowerFace(CTowerShopItem* item)
         buy->AddChild(new CTextObject(CVec2(0.0f, -14.0f), FontNamed(kTowerShopTitleFont),
                                       StringHelper::Format("%u", static_cast<unsigned>(price))));
         lowerPanel->AddChild(buy);
-        return;
+        return face;
     }
     lowerPanel->AddChild(new CTextObject(CVec2(), FontNamed("vudadure_20"), wait));
     if (requirement > 0)
         lowerPanel->AddChild(new CTextObject(CVec2(0.0f, 28.0f), FontNamed("vudadure_30_grey_stroke"),
                                              StringHelper::Format("%u", static_cast<unsigned>(requirement))));
+    return face;
+}
+
+void CTowersShopScreen::BuildTowerFace(CTowerShopItem* item)
+{
+    if (item == nullptr)
+        return;
+    CBasePositionableObject* face = CreateTowerSide(item);
+    // One-use towers have no tiers to turn over to.
+    const bool canFlip = item->m_pTowerInfo != nullptr && !item->m_pTowerInfo->upgradeNames[0].empty();
+    CFlipCard* card = CreateCard(face, new CBasePositionableObject(), canFlip);
+    card->ForceFlip(0);
+    item->AddChild(card);
+}
+
+CFlipCard* CTowersShopScreen::CreateCard(CBasePositionableObject* front, CBasePositionableObject* back, bool canFlip)
+{
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    auto button = [&](const char* file, const std::string& name)
+    {
+        auto* sprite = new CCompoundSpriteButton(
+            m_pInput, canFlip ? name : name + "_CANTFLIP", CVec2(),
+            textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, file, true) : nullptr, false);
+        sprite->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+        return sprite;
+    };
+    std::vector<CCompoundSprite*> animations = {button("blue_card_back_to_front.json", "TowerCard"),
+                                                button("blue_card_front_to_back.json", "UpgradeCard")};
+    return new CFlipCard(animations, {front, back}, {{0, {{1, 1}}}, {1, {{0, 0}}}});
+}
+
+CBasePositionableObject* CTowersShopScreen::CreateUpgradeSide(const STowerInfo* tower, int tier)
+{
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* sheet, const std::string& name)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
+    auto* face = new CBasePositionableObject();
+    // 1. The close mark and the tier.
+    face->AddChild(new CSprite(CVec2(62.0f, -87.0f), frame("lobby_screen", "white_close_icon"), false));
+    face->AddChild(
+        new CTextObject(CVec2(0.0f, -87.0f), FontNamed(kTowerShopTitleFont), StringHelper::Format("TIER %d", tier)));
+    if (tower == nullptr)
+        return face;
+    // 2. The tier's upgrade on each path.
+    for (int path = 0; path < 2; ++path)
+    {
+        auto* holder = new CBasePositionableObject();
+        holder->SetXY(0.0f, path == 0 ? -38.0f : 37.0f);
+        face->AddChild(holder);
+        const auto& names = tower->upgradeNames[path];
+        const auto& descriptions = tower->upgradeDescriptions[path];
+        const size_t entry = static_cast<size_t>(tier - 1);
+        auto* name = new CTextObject(CVec2(25.0f, -22.0f), FontNamed(kTowerShopTitleFont),
+                                     entry < names.size() ? names[entry] : std::string());
+        name->SetWrap(120.0f, true);
+        name->SetScale(0.7f, 0.7f);
+        holder->AddChild(name);
+        auto* description = new CTextObject(CVec2(0.0f, 15.0f), FontNamed("vudadure_20"),
+                                            entry < descriptions.size() ? descriptions[entry] : std::string());
+        description->SetWrap(163.0f, true);
+        description->SetScale(0.85f, 0.85f);
+        holder->AddChild(description);
+    }
+    // 3. The tier's state: unlocked, offered, or what it waits for.
+    const unsigned long long type = TypeOf(tower);
+    const bool cobra = type == kTowerShopSaleTower;
+    const int unlocked = GetHighestUnlockedTier(tower);
+    const int required = tier <= 2 ? 0 : tier - 1;
+    const CPlayerProfileV1* profile = Profile();
+    const bool tierLocked = profile == nullptr || profile->IsTowerUpgradeLocked(type, static_cast<uint32_t>(tier));
+    if (!tierLocked)
+    {
+        face->AddChild(new CTextObject(CVec2(0.0f, 90.0f), FontNamed(kTowerShopTitleFont), "UNLOCKED!"));
+        return face;
+    }
+    if (HasRequiredBattleScore(tower, static_cast<unsigned>(tier)) && unlocked == required && !cobra)
+    {
+        auto* buy = new CSpriteChangeButton(m_pInput, "BuySmall", CVec2(0.0f, 89.0f),
+                                            frame("lobby_screen", "unlock_button_small"),
+                                            frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true);
+        buy->SetScale(0.9f, 0.9f);
+        buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+        auto* activate = new CTextObject(CVec2(-20.0f, 0.0f), FontNamed(kTowerShopTitleFont), "ACTIVATE?");
+        activate->SetScale(0.8f, 0.8f);
+        buy->AddChild(activate);
+        buy->AddChild(new CSprite(CVec2(35.0f, -2.0f), frame("shared_sheet", "medal_icon_small"), false));
+        buy->AddChild(new CTextObject(
+            CVec2(60.0f, 0.0f), FontNamed(kTowerShopTitleFont),
+            StringHelper::Format("%d", static_cast<int>(GetUpgradeMedallionCost(tower, static_cast<unsigned>(tier))))));
+        face->AddChild(buy);
+        return face;
+    }
+    // The sale tower's locked tiers are sold only through the premium button.
+    if (cobra)
+        return face;
+    auto* waiting = new CBasePositionableObject();
+    waiting->SetXY(0.0f, 87.0f);
+    face->AddChild(waiting);
+    if (unlocked < required)
+    {
+        waiting->AddChild(
+            new CTextObject(CVec2(), FontNamed("vudadure_20"), StringHelper::Format("Unlocks at: Tier %d", required)));
+        return face;
+    }
+    waiting->AddChild(new CTextObject(CVec2(-25.0f, 0.0f), FontNamed("vudadure_20"), "Unlocks at:"));
+    waiting->AddChild(new CSprite(CVec2(20.0f, 0.0f), frame("lobby_screen", "points_icon"), false));
+    auto* score = new CTextObject(
+        CVec2(45.0f, -8.0f), FontNamed("vudadure_30_grey_stroke"),
+        StringHelper::Format("%d", static_cast<int>(GetUpgradeBattleScoreCost(tower, static_cast<unsigned>(tier)))));
+    score->SetColour(g_MoneyTextGreen, 0);
+    waiting->AddChild(score);
+    return face;
+}
+
+// --- The upgrade view ---
+
+void CTowersShopScreen::RunTransition(int& id, float from, float to, int easing)
+{
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    if (transitions == nullptr)
+        return;
+    if (id < 0)
+        id = transitions->CreateTransition(from, to, TRANSITION_STEP_TIME, kTowerShopSlideSeconds,
+                                           static_cast<TRANSITION_TYPE>(easing), 0, true);
+    else
+        transitions->ChangeTransition(id, from, to, TRANSITION_STEP_TIME, kTowerShopSlideSeconds,
+                                      static_cast<TRANSITION_TYPE>(easing), 0, true);
+    transitions->Reset(id);
+    transitions->Resume(id);
+}
+
+CBaseScrollerItem* CTowersShopScreen::GetChildlessScrollerItem(CDynamicScroller* scroller)
+{
+    for (int i = 0; scroller != nullptr && i < scroller->GetItemCount(); ++i)
+    {
+        CBaseScrollerItem* item = scroller->GetItem(i);
+        if (item != nullptr && item->GetChildren().empty())
+            return item;
+    }
+    return nullptr;
+}
+
+void CTowersShopScreen::LiftCard(CFlipCard* card)
+{
+    // Where it stands now, relative to the cards root.
+    const CVec2 at = card->GetXYConcat();
+    const CVec2 root = m_pCardsRoot->GetXYConcat();
+    card->SetParent(m_pCardsRoot);
+    card->SetXY(at.x - root.x, at.y - root.y);
+}
+
+bool CTowersShopScreen::OpenUpgradeView(CTowerShopItem* item)
+{
+    // 1. Only the centred card, at rest.
+    CFlipCard* card = TowerShopCardOf(item);
+    if (card == nullptr || card->m_bFlipping || m_pUpgradeScroller != nullptr || item != GetTowerItem(m_iCentreIndex) ||
+        item->m_eRefreshState != CTowerShopItem::REFRESH_IDLE || item->m_pTowerInfo == nullptr)
+        return false;
+    // 2. The rows trade places.
+    RunTransition(m_iCardsTransition, 0.0f, 1.0f, TRANSITION_LINEAR);
+    m_bCardsRunning = true;
+    // 3. The tier to show first: the next one to buy.
+    const int tier = std::clamp(GetHighestUnlockedTier(item->m_pTowerInfo) + 1, 1, kTowerShopTierCount);
+    // 4. The upgrade row, its cards stacked until they fan out.
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    m_pUpgradeScroller = new CDynamicScroller(this, CVec2(), CVec2(width, kTowerShopRowHeight));
+    m_pUpgradeScroller->m_vStep = CVec2(0.0f, 0.0f);
+    m_pUpgradeScroller->m_fStepLength = kTowerShopCardStep;
+    m_pUpgradeScroller->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
+    m_pUpgradeScroller->m_bSnapToItems = true;
+    m_pUpgradeScroller->m_bMomentumEnabled = true;
+    m_pCardsRoot->AddChild(m_pUpgradeScroller);
+    for (int t = 1; t <= kTowerShopTierCount; ++t)
+    {
+        CFlipCard* tierCard = card;
+        if (t == tier)
+        {
+            CBasePositionableObject* back = CreateUpgradeSide(item->m_pTowerInfo, t);
+            card->ReplaceSide(1, back);
+            back->m_bVisible = false; // parked until the card turns
+            m_iUpgradeScrollTarget = -(t - 1);
+        }
+        else
+        {
+            tierCard = CreateCard(new CBasePositionableObject(), CreateUpgradeSide(item->m_pTowerInfo, t), true);
+            tierCard->ForceFlip(1);
+        }
+        tierCard->SetScale(1.1f, 1.1f);
+        auto* upgradeItem = new CTowerShopUpgradeItem(static_cast<uint32_t>(t - 1), tierCard, item);
+        if (tierCard != card)
+            upgradeItem->AddChild(tierCard);
+        m_pUpgradeScroller->AddItem(upgradeItem);
+    }
+    m_pUpgradeScroller->SetIncrementalScroll(static_cast<float>(m_iUpgradeScrollTarget));
+    m_pUpgradeScroller->m_bVisible = false;
+    m_pUpgradeScroller->SetEnableInput(false);
+    m_pTowerScroller->SetEnableDragging(false);
+    // 5. The turned card stays where it is while the rows move.
+    m_pActiveCard = card;
+    LiftCard(card);
+    card->Flip(1);
+    m_iState = STATE_OPENING_UPGRADES;
+    C_GameSFXManager::PlayFromEnum(SFX_TAP);
+    return true;
+}
+
+bool CTowersShopScreen::CloseUpgradeView(bool refreshAfterClose, int shownTier)
+{
+    if (m_pUpgradeScroller == nullptr)
+        return false;
+    // 1. The centred upgrade card goes back as the tower's card.
+    const auto* centred = dynamic_cast<CTowerShopUpgradeItem*>(
+        m_pUpgradeScroller->GetItem(std::max(m_pUpgradeScroller->GetCurrentItem(), 0)));
+    if (centred == nullptr || centred->m_pCard == nullptr || centred->m_pCard->m_bFlipping)
+        return false;
+    // 2. Into the slot it was taken from.
+    auto* slot = dynamic_cast<CTowerShopItem*>(GetChildlessScrollerItem(m_pTowerScroller));
+    if (slot == nullptr)
+        return false;
+    m_pActiveCard = centred->m_pCard;
+    // 3. The upgrade cards gather.
+    RunTransition(m_iFanTransition, 1.0f, 0.0f, TRANSITION_QUAD_IN_OUT);
+    m_bFanRunning = true;
+    // 4. A fresh tower face on its front.
+    CBasePositionableObject* front = CreateTowerSide(slot, shownTier);
+    m_pActiveCard->ReplaceSide(0, front);
+    front->m_bVisible = false; // parked until the card turns
+    m_bRefreshItemAfterClose = refreshAfterClose;
+    // 5. It turns back over the cards root.
+    LiftCard(m_pActiveCard);
+    m_pActiveCard->Flip(0);
+    m_pUpgradeScroller->SetEnableInput(false);
+    m_iState = STATE_CLOSING_UPGRADES;
+    return true;
+}
+
+void CTowersShopScreen::HandleEvent(SUpgradeCardPressedEvent* /*event*/, bool& /*handled*/)
+{
+    CloseUpgradeView(false, -1);
+}
+
+void CTowersShopScreen::DeleteUpgradeScroller()
+{
+    if (m_pUpgradeScroller == nullptr)
+        return;
+    m_pUpgradeScroller->DeleteChildren();
+    delete m_pUpgradeScroller;
+    m_pUpgradeScroller = nullptr;
 }
 
 void CTowersShopScreen::OnCardRefresh(CTowerShopItem* item)
 {
     if (item == nullptr)
         return;
-    item->DeleteChildren();
-    BuildTowerFace(item);
+    // The new face goes on the card's front; a card-less item gets a whole card.
+    CFlipCard* card = TowerShopCardOf(item);
+    if (card != nullptr && card->m_Sides.size() == 2)
+        card->ReplaceSide(0, CreateTowerSide(item));
+    else
+    {
+        item->DeleteChildren();
+        BuildTowerFace(item);
+    }
     C_GameSFXManager::PlayFromEnum(SFX_TOWER_LEVEL_UP);
 }
 
 bool CTowersShopScreen::HandleBackButton()
 {
+    if (m_iState != STATE_IDLE || m_pPendingButton != nullptr || IsLoadingShown())
+        return false;
     CloseToMenu();
     return true;
 }
@@ -404,7 +998,7 @@ void CTowersShopScreen::CloseToMenu()
 
 bool CTowersShopScreen::CloseToScreen(const std::string& name, IScreenData* data)
 {
-    if (name != "StoreScreen")
+    if (name != "StoreScreen" || m_iState != STATE_IDLE)
         return false;
     m_sPendingScreenName = name;
     m_pPendingScreenData.reset(data);
@@ -415,7 +1009,35 @@ bool CTowersShopScreen::CloseToScreen(const std::string& name, IScreenData* data
 
 void CTowersShopScreen::Close()
 {
-    Leave();
+    StartTransOut();
+}
+
+void CTowersShopScreen::StartTransOut()
+{
+    m_iState = STATE_LEAVING;
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    if (transitions == nullptr)
+        return;
+    // The entering slide played backwards.
+    transitions->ChangeTransition(m_iEntryTransition, 1.0f, 0.0f, TRANSITION_STEP_TIME, kTowerShopSlideSeconds,
+                                  TRANSITION_QUAD_IN_OUT, 0, true);
+    transitions->Reset(m_iEntryTransition);
+    transitions->Resume(m_iEntryTransition);
+    transitions->DelayTransition(m_iEntryTransition, TRANSITION_DELAY_TIME, kTowerShopLeaveDelay);
+}
+
+bool CTowersShopScreen::ReShow()
+{
+    m_iState = STATE_ENTERING;
+    m_bRefreshCards = true;
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        transitions->ChangeTransition(m_iEntryTransition, 0.0f, 1.0f, TRANSITION_STEP_TIME, kTowerShopSlideSeconds,
+                                      TRANSITION_QUAD_IN_OUT, 0, true);
+        transitions->Reset(m_iEntryTransition);
+        transitions->Resume(m_iEntryTransition);
+    }
+    return true;
 }
 
 void CTowersShopScreen::ReturnMainMenu(CMainMenuScreen& menu, const std::string& returnMenu)
@@ -441,6 +1063,19 @@ void CTowersShopScreen::Leave()
         if (store != nullptr && parent != nullptr)
             parent->Load(store, m_pPendingScreenData.get(), -1.0f, 0);
         m_pPendingScreenData.reset();
+        return;
+    }
+    // The decal shop, with the way back passed on.
+    if (m_sExitTarget == "Quibs")
+    {
+        SDecalShopScreenData decals;
+        decals.m_sReturnSubMenu = m_Data.m_sReturnSubMenu;
+        decals.m_sReturnScreen = m_Data.m_sReturnScreen;
+        if (CQuibsBaseScreen* shop =
+                GetScreenForParadigm("DecalShopScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+            shop != nullptr && parent != nullptr)
+            parent->Load(shop, &decals, -1.0f, 0);
+        Unload(this);
         return;
     }
     if (m_sExitTarget == "Home" && parent != nullptr)
@@ -713,6 +1348,66 @@ SPremiumButtonOffer CTowersShopScreen::DescribePremiumOffer(unsigned long long t
     return offer;
 }
 
+void CTowersShopScreen::RefreshPremiumButtonState(CPremiumButton* button, const unsigned long long& towerType,
+                                                  CPlayerProfileV1* profile, CStoreInterface* store)
+{
+    // 1. Nothing to fill.
+    if (button == nullptr || profile == nullptr)
+        return;
+    // 2.-3. What is sold, and whether the button shows.
+    const int availability = store != nullptr ? store->IAPAvailability() : 0;
+    const SPremiumButtonOffer offer = DescribePremiumOffer(towerType, availability);
+    // 4. Slide; an offer coming into view can be pressed.
+    button->m_fSlideVelocity = offer.m_bSlideIn ? -1.0f : 1.0f;
+    if (offer.m_bSlideIn && button->m_pButton->IsDisabled())
+        button->m_pButton->SetDisabled(false);
+    if (FindTowerShopUnlockRow(towerType) == nullptr)
+        return;
+    // 5. The product and its label.
+    std::string product = offer.m_sProductId;
+    std::string price;
+    bool saleMarks = false;
+    auto storePrice = [store](const std::string& id)
+    {
+        const SProductInfo* info = store != nullptr && !id.empty() ? store->GetProductInfo(id) : nullptr;
+        return info != nullptr ? info->m_sPrice : std::string();
+    };
+    const CPremiumItemsManager* catalogue = m_pGamePointers ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    // 6. The one tower whose unlock can be on sale: the sale price beside the struck-out normal one.
+    if (towerType == kTowerShopSaleTower && catalogue != nullptr && catalogue->IsItemOnSale(kTowerShopSaleProduct))
+    {
+        if (catalogue->HasItemCostDataByProductId(kTowerShopSaleProduct))
+        {
+            const SItemCostData sale = catalogue->GetItemCostDataByProductId(kTowerShopSaleProduct, false);
+            product = sale.m_StoreProductID;
+            std::string normal;
+            if (catalogue->HasItemCostDataByProductId(sale.m_SaleForOriginalItem))
+                normal = storePrice(
+                    catalogue->GetItemCostDataByProductId(sale.m_SaleForOriginalItem, false).m_StoreProductID);
+            const std::string salePrice = storePrice(product);
+            saleMarks = !normal.empty();
+            price = normal.empty() ? salePrice : StringHelper::Format("%s  %s", normal.c_str(), salePrice.c_str());
+        }
+    }
+    else
+    {
+        // 7. The store's own price text.
+        price = storePrice(product);
+    }
+    // 8. Rebuilt only for another product.
+    if (product == button->m_sProductId)
+        return;
+    button->UpdateText(offer.m_sLabel, price);
+    button->m_sProductId = product;
+    button->m_iTowerType = towerType;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    if (saleMarks && textures != nullptr)
+        button->AddSaleBanner(textures->GetSpriteInfoPtr("shop_currency", "sale_banner"),
+                              textures->GetSpriteInfoPtr("lobby_screen", "crossed_out"));
+    else
+        button->RemoveSaleBanner();
+}
+
 // --- Purchases ---
 
 bool CTowersShopScreen::BuyUpgradeTier(CTowerShopItem* item)
@@ -778,8 +1473,12 @@ bool CTowersShopScreen::BuyUpgradeTier(CTowerShopItem* item)
         ++t;
         profile.UnlockTowerUpgrade(type, static_cast<uint32_t>(t));
     }
-    // 10. The card plays its refresh, which rebuilds its face.
-    item->RefreshOut();
+    // 10. The card plays its refresh, which rebuilds its face; from the upgrade view, once the view
+    // has closed.
+    if (m_pUpgradeScroller != nullptr)
+        CloseUpgradeView(true, current);
+    else
+        item->RefreshOut();
     // 11. Commit.
     CommitPurchase(true);
     return true;
@@ -827,6 +1526,82 @@ void CTowersShopScreen::OpenStoreForMedallions()
         data->m_Items = catalogue->GetLandingItems("BuyMoreMedallions");
     if (!CloseToScreen("StoreScreen", data))
         delete data;
+}
+
+bool CTowersShopScreen::StartPremiumPurchase()
+{
+    // 1. Only one purchase at a time, with the store online and something to sell.
+    CPlayerProfileV1* profile = Profile();
+    if (m_pPremiumButton == nullptr || profile == nullptr || m_pStoreInterface == nullptr || IsLoadingShown() ||
+        m_pStoreInterface->IAPAvailability() != kTowerShopStoreOnline || m_pPremiumButton->m_sProductId.empty())
+        return false;
+    // 2. The overlay, and the tier the card shows until the purchase is delivered.
+    ShowLoading(true);
+    CTowerFactory* towers = Towers();
+    m_iTierBeforePremium =
+        GetHighestUnlockedTier(towers != nullptr ? towers->GetTowerInfo(m_pPremiumButton->m_iTowerType) : nullptr);
+    // 3. The store.
+    const std::string product = m_pPremiumButton->m_sProductId;
+    profile->AddAttemptedPurchase(product);
+    m_pStoreInterface->BuyProduct(product, "TowerShopScreen", product);
+    profile->Save(m_pFileIO, {});
+    return true;
+}
+
+bool CTowersShopScreen::IsLoadingShown() const
+{
+    return m_pLoadingOverlay != nullptr && m_pLoadingOverlay->m_bVisible;
+}
+
+void CTowersShopScreen::ShowLoading(bool shown)
+{
+    if (m_pLoadingOverlay != nullptr)
+        m_pLoadingOverlay->m_bVisible = shown;
+}
+
+// --- Store ---
+
+void CTowersShopScreen::TransactionStarted(std::string /*productId*/)
+{
+    if (m_iState == STATE_IDLE)
+        ShowLoading(true);
+}
+
+void CTowersShopScreen::TransactionCanceled(std::string /*productId*/)
+{
+    ShowLoading(false);
+}
+
+void CTowersShopScreen::TransactionFailed(const STransactionFailure& /*failure*/)
+{
+    ShowLoading(false);
+}
+
+void CTowersShopScreen::RestoreFailed()
+{
+    ShowLoading(false);
+}
+
+void CTowersShopScreen::RestoreCompleted()
+{
+    ShowLoading(false);
+}
+
+void CTowersShopScreen::HandleEvent(CTowerFullUnlockedEvent* /*event*/, bool& /*handled*/)
+{
+    // 1. The purchase is over.
+    ShowLoading(false);
+    // 2. The centred card plays its refresh, which rebuilds its face with the new tiers; from the
+    // upgrade view, once the view has closed, starting from the tier held before.
+    CTowerShopItem* item = GetTowerItem(m_iCentreIndex);
+    if (item == nullptr)
+        return;
+    if (m_pUpgradeScroller != nullptr)
+        CloseUpgradeView(true, m_iTierBeforePremium);
+    else
+        item->RefreshOut();
+    RefreshPremiumButtonState(m_pPremiumButton, item->m_TowerType, Profile(), m_pStoreInterface);
+    m_fPremiumRefreshTimer = 0.0f;
 }
 
 // --- Helpers ---

@@ -8,16 +8,24 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
+#include "Game/Events/TowerFullUnlockedEvent.h"
+#include "Game/Events/UpgradeCardPressedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
 class CBasePositionableObject;
+class CBaseScrollerItem;
 class CDynamicScroller;
+class CFlipCard;
 class CFlashingButton;
 class CFont;
 class CMainMenuScreen;
+class CPremiumButton;
 class CPremiumItemsManager;
+class CStoreInterface;
 class CPlayerProfileV1;
 class CTowerFactory;
 class CTowerShopItem;
@@ -50,9 +58,23 @@ struct SPremiumButtonOffer
 // The tower shop: towers and their upgrade tiers unlocked by battle score and bought with
 // medallions, one-use tower copies, and the rest of a tower's tiers sold through the store.
 // Main thread only.
-class CTowersShopScreen : public CQuibsBaseScreen, public CMainMenuSubScreen
+class CTowersShopScreen : public CQuibsBaseScreen,
+                          public CMainMenuSubScreen,
+                          public CStoreInterfaceDelegate,
+                          public CObserver<CTowerFullUnlockedEvent>,
+                          public CObserver<SUpgradeCardPressedEvent>
 {
 public:
+    enum eState : int
+    {
+        STATE_ENTERING = 0,         // the buttons and cards slide in
+        STATE_OPENING_UPGRADES = 1, // the turned card's tower row leaves and the upgrade cards fan out
+        STATE_CLOSING_UPGRADES = 2, // the upgrade cards gather and the tower row comes back
+        STATE_LEAVING = 3,          // they slide out; the shop leaves once they are gone
+        STATE_IDLE = 4,             // takes input
+        STATE_COVERED = 5,          // under the store it opened, until ReShow
+    };
+
     explicit CTowersShopScreen(CGameSystemPointers* pointers);
     ~CTowersShopScreen() override;
 
@@ -65,10 +87,11 @@ public:
     // Only while no flashing button waits: the buttons, then the row.
     void Input(const SGameTime& time) override;
     void Draw() override;
+    // Only while idle with no flash waiting and no store purchase under way.
     bool HandleBackButton() override;
     // A flashing button waits for its flash; any other acts at once.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
-    // Acts on a button by its name: "BuyLarge", "BuyOneUse", "Home", "ConfirmYes".
+    // Acts on a button by its name: "BuyLarge", "BuyOneUse", "Home", "PremiumUnlock", "ConfirmYes".
     void HandleButton(CBaseButton* button);
 
     // --- Leaving ---
@@ -76,8 +99,11 @@ public:
     void CloseToMenu() override;
     // Accepts only the store, which opens over the shop; the shop takes the data.
     bool CloseToScreen(const std::string& name, IScreenData* data) override;
-    // Leaves towards the last target asked for.
+    // Slides out; the shop leaves towards the last target asked for once the slide has ended.
     void Close() override;
+    // The store hands back: the shop slides in again and rebuilds the centred card.
+    bool ReShow() override;
+    int GetShopState() const { return m_iState; }
     // A shop closing towards the main menu: its top level (state 12) without a return menu, back
     // into the powers hub (state 14), or reopening another menu (state 11).
     static void ReturnMainMenu(CMainMenuScreen& menu, const std::string& returnMenu);
@@ -115,11 +141,28 @@ public:
     // The card of the row's index; null past the row.
     CTowerShopItem* GetTowerItem(int index) const;
     CFlashingButton* GetHomeButton() const { return m_pHomeButton; }
+    CFlashingButton* GetQuibsButton() const { return m_pQuibsButton; }
+    CPremiumButton* GetPremiumButton() const { return m_pPremiumButton; }
+    // Fills the premium button for the tower: what it sells, its price, and whether it slides in.
+    void RefreshPremiumButtonState(CPremiumButton* button, const unsigned long long& towerType,
+                                   CPlayerProfileV1* profile, CStoreInterface* store);
     // The card's face: background, picture, name, the tier title and the offer or the wait, with
     // the face's parts handed to the item for its refresh animation.
     void BuildTowerFace(CTowerShopItem* item);
     // Called by a card once its refresh has hidden the old face: a new face, with the level-up sound.
     void OnCardRefresh(CTowerShopItem* item);
+    // A card that turns over from the front to the back; the card's own buttons ("TowerCard",
+    // "UpgradeCard", or names the shop ignores when it cannot turn) report to the shop.
+    CFlipCard* CreateCard(CBasePositionableObject* front, CBasePositionableObject* back, bool canFlip);
+    // The back of a card in the upgrade view: the tier's two upgrades and whether it is unlocked,
+    // offered, or waits.
+    CBasePositionableObject* CreateUpgradeSide(const STowerInfo* tower, int tier);
+    // Turns the centred card over and brings in the row of its tower's upgrade tiers.
+    bool OpenUpgradeView(CTowerShopItem* item);
+    // The row of upgrade cards while the view is open; null otherwise.
+    CDynamicScroller* GetUpgradeScroller() const { return m_pUpgradeScroller; }
+    // Closes the upgrade view with the centred upgrade card becoming the tower's card.
+    void HandleEvent(SUpgradeCardPressedEvent* event, bool& handled) override;
 
     // --- Tiers ---
     // 0 while the tower is locked, else 2, 3 or 4: the highest tier unlocked.
@@ -154,6 +197,18 @@ public:
     bool BuyOneUseTower(CTowerShopItem* item);
     // The not-enough-medallions confirmation answered yes: the store on the medallion offers.
     void OpenStoreForMedallions();
+    // Buys the rest of the centred tower's tiers through the store; whether a purchase started.
+    bool StartPremiumPurchase();
+    bool IsLoadingShown() const;
+
+    // --- Store ---
+    void TransactionStarted(std::string productId) override;
+    void TransactionCanceled(std::string productId) override;
+    void TransactionFailed(const STransactionFailure& failure) override;
+    void RestoreFailed() override;
+    void RestoreCompleted() override;
+    // The delivered tiers arrive through the fulfilment's event: the card shows them.
+    void HandleEvent(CTowerFullUnlockedEvent* event, bool& handled) override;
 
 private:
     CPlayerProfileV1* Profile() const;
@@ -165,6 +220,26 @@ private:
     void CommitPurchase(bool spent);
 
     void Leave();
+    void StartTransOut();
+    // Starts the transition of the id from one value to the other, creating it when missing.
+    void RunTransition(int& id, float from, float to, int easing);
+    // Starts closing the upgrade view; false when the card is turning or has no slot to go to.
+    bool CloseUpgradeView(bool refreshAfterClose, int shownTier);
+    // The first item of the row without children: the slot a card was taken from.
+    static CBaseScrollerItem* GetChildlessScrollerItem(CDynamicScroller* scroller);
+    // The face of the item's tower, with the parts its refresh animates handed to the item; the
+    // unlocked tier shown is the profile's, or the one given.
+    CBasePositionableObject* CreateTowerSide(CTowerShopItem* item, int shownTier = -1);
+    // Moves the card under the cards root where it stands on screen.
+    void LiftCard(CFlipCard* card);
+    void DeleteUpgradeScroller();
+    // The rows' places and the fan of the upgrade cards for their transitions' values.
+    void PlaceUpgradeRows();
+    // Acts on the end of the rows' move and of the fan.
+    void StepUpgradeView();
+    void ShowLoading(bool shown);
+    // The slide of the anchors and the cards for the entry transition's value.
+    void PlaceForEntry(float value);
     // Builds the row of the listed towers and centres the index.
     void CreateTowerScroller(int focusIndex);
     // The tower card the node lies on; null when none.
@@ -173,10 +248,29 @@ private:
     std::shared_ptr<CFont> FontNamed(const std::string& name) const;
 
     STowersShopScreenData m_Data;
-    std::unique_ptr<CBasePositionableObject> m_pRoot; // at the screen's centre
-    CBasePositionableObject* m_pCardsRoot = nullptr;  // under the root
-    CDynamicScroller* m_pTowerScroller = nullptr;     // under the cards root
-    CFlashingButton* m_pHomeButton = nullptr;         // under the root
+    std::unique_ptr<CBasePositionableObject> m_pRoot;   // at the screen's centre
+    CBasePositionableObject* m_pCardsRoot = nullptr;    // under the root
+    CDynamicScroller* m_pTowerScroller = nullptr;       // under the cards root
+    CBasePositionableObject* m_pLeftAnchor = nullptr;   // the home button's holder
+    CBasePositionableObject* m_pRightAnchor = nullptr;  // the quibs button's holder
+    CBasePositionableObject* m_pBottomAnchor = nullptr; // the premium button's holder
+    CFlashingButton* m_pHomeButton = nullptr;           // under the left anchor
+    CFlashingButton* m_pQuibsButton = nullptr;          // under the right anchor
+    CPremiumButton* m_pPremiumButton = nullptr;         // under the bottom anchor
+    CBasePositionableObject* m_pLoadingOverlay = nullptr;
+    int m_iState = STATE_ENTERING;
+    int m_iEntryTransition = -1; // in the shared transition table
+    float m_fPremiumRefreshTimer = 0.0f;
+    int m_iTierBeforePremium = 0;
+    bool m_bRefreshCards = false;
+    CDynamicScroller* m_pUpgradeScroller = nullptr; // under the cards root while the view is open
+    CFlipCard* m_pActiveCard = nullptr;             // the card turning between the two rows
+    int m_iCardsTransition = -1;                    // the rows trade places
+    int m_iFanTransition = -1;                      // the upgrade cards spread apart
+    bool m_bCardsRunning = false;
+    bool m_bFanRunning = false;
+    int m_iUpgradeScrollTarget = 0;
+    bool m_bRefreshItemAfterClose = false;
     CBaseButton* m_pPendingButton = nullptr;
     std::string m_sExitTarget;
     std::vector<unsigned long long> m_Towers;

@@ -398,12 +398,23 @@ TEST_F(PowersTowersQuibsMenuTest, ACategoryButtonActsAfterItsFlashAndOpensItsSho
         {
             EXPECT_EQ(towers->GetData().m_sReturnSubMenu, "PowersTowersQuibsMenu");
             EXPECT_TRUE(towers->GetData().m_bFlag);
-            towers->HandleBackButton();
+            // The shop slides in, takes the back key, and leaves once it has slid out.
+            towers->Show();
+            for (int i = 0; i < 10 && towers->GetShopState() != CTowersShopScreen::STATE_IDLE; ++i)
+                Frame(towers, 0.2f);
+            EXPECT_TRUE(towers->HandleBackButton());
+            for (int i = 0; i < 10 && towers->GetState() != SCREEN_UNLOAD_REQUESTED; ++i)
+                Frame(towers, 0.2f);
         }
         else if (auto* decals = MenuChild<CDecalShopScreen>(row.screen))
         {
             EXPECT_EQ(decals->GetData().m_sReturnSubMenu, "PowersTowersQuibsMenu");
-            decals->HandleBackButton();
+            decals->Show();
+            for (int i = 0; i < 10 && decals->GetShopState() != CDecalShopScreen::STATE_IDLE; ++i)
+                Frame(decals, 0.2f);
+            EXPECT_TRUE(decals->HandleBackButton());
+            for (int i = 0; i < 10 && decals->GetState() != SCREEN_UNLOAD_REQUESTED; ++i)
+                Frame(decals, 0.2f);
         }
         else
         {

@@ -14,16 +14,23 @@
 
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/DecalShopItem.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/SceneSearch.h"
 
 using nlohmann::json;
 
@@ -81,6 +88,22 @@ protected:
         auto* shop = new CDecalShopScreen(bag.get());
         menu->Load(shop, data, -1, 0);
         return shop;
+    }
+
+    // Shown, and stepped until the slides in have ended.
+    void SettleShop(CDecalShopScreen* shop)
+    {
+        shop->Show();
+        for (int frame = 0; frame < 6 && shop->GetShopState() != CDecalShopScreen::STATE_IDLE; ++frame)
+            Frame(shop, 0.2f);
+        ASSERT_EQ(shop->GetShopState(), CDecalShopScreen::STATE_IDLE);
+    }
+
+    // Steps the shop until no card is refreshing.
+    void FinishRefreshes(CDecalShopScreen* shop)
+    {
+        for (int frame = 0; frame < 40; ++frame)
+            Frame(shop, 0.1f);
     }
 
     CPremiumItemsManager catalogue;
@@ -238,7 +261,12 @@ TEST_F(DecalShopTest, TooFewMedallionsAskToGetMoreAndConfirmingOpensTheStoreOver
     EXPECT_TRUE(profile.IsDecalLocked("fresh"));
     EXPECT_NE(manager->GetScreenRecursive("ConfirmationScreen"), nullptr);
 
+    SettleShop(shop);
     shop->OpenStoreForMedallions();
+    EXPECT_EQ(menu->GetScreenRecursive("StoreScreen"), nullptr) << "the shop slides out first";
+    for (int frame = 0; frame < 10 && shop->GetShopState() != CDecalShopScreen::STATE_COVERED; ++frame)
+        Frame(shop, 0.2f);
+    EXPECT_EQ(shop->GetShopState(), CDecalShopScreen::STATE_COVERED);
     auto* store = dynamic_cast<CStoreScreen*>(menu->GetScreenRecursive("StoreScreen"));
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(menu->GetScreenRecursive("DecalShopScreen"), shop);
@@ -333,4 +361,171 @@ TEST_F(DecalShopTest, BuyingASkinSpendsItsCostWearsItAndTappingItAgainTakesItOff
     shop->ToggleProfileSkin("Snow_Owl");
     EXPECT_EQ(profile.ProfileSkin, "");
     bag->m_pProfileSkins = nullptr;
+}
+
+// --- On screen ---
+
+TEST_F(DecalShopTest, ABattleScoreCardShowsTheScoreItWaitsForAndOnceReachedItsBuyButton)
+{
+    profile.BattleScore = 2499;
+    CDecalShopScreen* shop = OpenShop();
+    const CDecalShopItem* stitch = shop->FindItem("stitch");
+    ASSERT_NE(stitch, nullptr) << "the shipped list has a battle-score decal";
+    EXPECT_TRUE(HasTextUnder(stitch, "Decal unlocks at:"));
+    EXPECT_TRUE(HasTextUnder(stitch, "2500"));
+    EXPECT_EQ(FindButtonUnder(stitch, "Buy"), nullptr);
+
+    profile.BattleScore = 2500;
+    shop = OpenShop();
+    stitch = shop->FindItem("stitch");
+    ASSERT_NE(stitch, nullptr);
+    EXPECT_FALSE(HasTextUnder(stitch, "Decal unlocks at:"));
+    ASSERT_NE(FindButtonUnder(stitch, "Buy"), nullptr);
+    EXPECT_TRUE(HasTextUnder(stitch, "300")) << "its medallion price";
+    EXPECT_TRUE(HasTextUnder(stitch, "Get this decal?"));
+}
+
+TEST_F(DecalShopTest, TheListOpensCentredOnTheThirdDecalSelectedOrOnTheSecond)
+{
+    SDecalShopScreenData third;
+    third.m_sSelectedDecal = "ember";
+    CDecalShopScreen* shop = OpenShop(&third);
+    ASSERT_NE(shop->GetScroller(), nullptr);
+    ASSERT_EQ(shop->GetScroller()->GetItemCount(), 3);
+    EXPECT_FLOAT_EQ(shop->GetScroller()->GetScrollPosition(), -2.0f);
+    EXPECT_EQ(shop->GetScroller()->GetCurrentItem(), 2);
+
+    CDecalShopScreen* plain = OpenShop();
+    EXPECT_FLOAT_EQ(plain->GetScroller()->GetScrollPosition(), -1.0f);
+    EXPECT_EQ(plain->GetScroller()->GetCurrentItem(), 1);
+}
+
+TEST_F(DecalShopTest, BuyingOnACardSpendsItsCostMakesItActiveAndTurnsThePreviousCardOff)
+{
+    profile.UnlockDecal("brannock");
+    profile.QuibDecal = "brannock";
+    profile.Medallions = 1000;
+    profile.BattleScore = 2500;
+    CDecalShopScreen* shop = OpenShop();
+    SettleShop(shop);
+    CDecalShopItem* brannock = shop->FindItem("brannock");
+    CDecalShopItem* stitch = shop->FindItem("stitch");
+    ASSERT_NE(brannock, nullptr);
+    ASSERT_NE(stitch, nullptr);
+    EXPECT_TRUE(HasTextUnder(brannock, "ON")) << "the owned active decal's button is its switch";
+    EXPECT_TRUE(brannock->m_pAppliedTick->m_bVisible);
+
+    shop->HandleButton(FindButtonUnder(stitch, "Buy"));
+    EXPECT_EQ(profile.Medallions, 700u) << "exactly the card's cost";
+    EXPECT_FALSE(profile.IsDecalLocked("stitch"));
+    EXPECT_EQ(profile.QuibDecal, "stitch");
+    EXPECT_EQ(analytics.Named("medallionPurchase").size(), 1u);
+    EXPECT_EQ(stitch->m_eRefreshState, CDecalShopItem::REFRESH_OUT);
+    EXPECT_EQ(brannock->m_eRefreshState, CDecalShopItem::REFRESH_OUT);
+
+    FinishRefreshes(shop);
+    EXPECT_EQ(stitch->m_eRefreshState, CDecalShopItem::REFRESH_IDLE);
+    EXPECT_TRUE(HasTextUnder(stitch, "ON"));
+    EXPECT_TRUE(HasTextUnder(stitch, "Tap to deactivate"));
+    EXPECT_TRUE(stitch->m_pAppliedTick->m_bVisible);
+    EXPECT_FLOAT_EQ(stitch->m_pQuibDecals->GetScale().x, 1.0f);
+    EXPECT_FALSE(stitch->m_JustBought) << "the flare has played";
+    EXPECT_TRUE(HasTextUnder(brannock, "OFF"));
+    EXPECT_FALSE(HasTextUnder(brannock, "ON"));
+    EXPECT_FALSE(brannock->m_pAppliedTick->m_bVisible);
+    EXPECT_FLOAT_EQ(brannock->m_pQuibDecals->GetScale().x, 0.75f);
+}
+
+TEST_F(DecalShopTest, TappingTheActiveCardLeavesNoDecalActiveAndItsCardOff)
+{
+    profile.UnlockDecal("brannock");
+    profile.QuibDecal = "brannock";
+    CDecalShopScreen* shop = OpenShop();
+    SettleShop(shop);
+    CDecalShopItem* brannock = shop->FindItem("brannock");
+    ASSERT_NE(brannock, nullptr);
+
+    shop->HandleButton(FindButtonUnder(brannock, "Buy"));
+    EXPECT_EQ(profile.QuibDecal, "");
+    FinishRefreshes(shop);
+    EXPECT_TRUE(HasTextUnder(brannock, "OFF"));
+    EXPECT_TRUE(HasTextUnder(brannock, "Tap to activate"));
+    EXPECT_FALSE(brannock->m_pAppliedTick->m_bVisible);
+
+    // Tapped again, it is the active decal once more.
+    shop->HandleButton(FindButtonUnder(brannock, "Buy"));
+    EXPECT_EQ(profile.QuibDecal, "brannock");
+    FinishRefreshes(shop);
+    EXPECT_TRUE(HasTextUnder(brannock, "ON"));
+}
+
+TEST_F(DecalShopTest, TheShopSlidesInTakesTheBackKeyOnlyWhenIdleAndLeavesOnceItHasSlidOut)
+{
+    CDecalShopScreen* shop = OpenShop();
+    auto* home = dynamic_cast<CBasePositionableObject*>(shop->GetHomeButton());
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(HasTextUnder(home, "HOME"));
+    EXPECT_TRUE(HasTextUnder(dynamic_cast<CBasePositionableObject*>(shop->GetTowersButton()), "TOWERS"));
+    CBasePositionableObject* list = shop->GetScroller()->GetParent();
+    EXPECT_FLOAT_EQ(list->GetX(), 3.5f * 512.0f) << "the list waits three and a half screens away";
+    EXPECT_FLOAT_EQ(home->GetParent()->GetX(), -512.0f);
+    EXPECT_FALSE(shop->HandleBackButton());
+
+    shop->Show();
+    Frame(shop, 0.1f);
+    EXPECT_FLOAT_EQ(list->GetX(), 3.5f * 512.0f) << "the list starts after a pause";
+    SettleShop(shop);
+    EXPECT_FLOAT_EQ(list->GetX(), 0.0f);
+    EXPECT_FLOAT_EQ(home->GetParent()->GetX(), 0.0f);
+
+    EXPECT_TRUE(shop->HandleBackButton());
+    EXPECT_EQ(shop->GetShopState(), CDecalShopScreen::STATE_LEAVING);
+    EXPECT_FALSE(shop->HandleBackButton()) << "already leaving";
+    Frame(shop, 0.1f);
+    EXPECT_NE(static_cast<CBaseScreen*>(shop)->GetState(), SCREEN_UNLOAD_REQUESTED);
+    for (int frame = 0; frame < 4; ++frame)
+        Frame(shop, 0.2f);
+    EXPECT_FLOAT_EQ(list->GetX(), 3.5f * 512.0f);
+    EXPECT_EQ(static_cast<CBaseScreen*>(shop)->GetState(), SCREEN_UNLOAD_REQUESTED);
+}
+
+// --- The card item ---
+
+TEST_F(DecalShopTest, ACardAskedAgainWhileArrivingRefreshesOnceMoreButNotWhileLeaving)
+{
+    CDecalShopItem item("plain", nullptr, 0, "", false, &transitions);
+    CBasePositionableObject panel;
+    item.m_Panels = {&panel};
+    int refreshes = 0;
+    item.m_OnRefresh = [&refreshes](CDecalShopItem*) { ++refreshes; };
+    SGameTime time;
+    const auto step = [&]
+    {
+        transitions.ProcessTransitions(0.05f);
+        item.Process(time);
+    };
+
+    item.RefreshOut();
+    item.RefreshOut(); // while leaving: nothing more
+    for (int frame = 0; frame < 100 && item.m_eRefreshState == CDecalShopItem::REFRESH_OUT; ++frame)
+        step();
+    ASSERT_EQ(item.m_eRefreshState, CDecalShopItem::REFRESH_IN);
+    EXPECT_EQ(refreshes, 1);
+    item.RefreshOut(); // while arriving: once more after it
+    for (int frame = 0; frame < 200 && (refreshes < 2 || item.m_eRefreshState != CDecalShopItem::REFRESH_IDLE); ++frame)
+        step();
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(item.m_eRefreshState, CDecalShopItem::REFRESH_IDLE);
+    EXPECT_TRUE(panel.m_bVisible);
+    EXPECT_FLOAT_EQ(panel.GetScale().x, 1.0f);
+
+    // Without nodes a refresh takes two frames and calls back once.
+    CDecalShopItem bare("bare", nullptr, 0, "", false, &transitions);
+    int bareRefreshes = 0;
+    bare.m_OnRefresh = [&bareRefreshes](CDecalShopItem*) { ++bareRefreshes; };
+    bare.RefreshOut();
+    bare.Process(time);
+    EXPECT_EQ(bareRefreshes, 1);
+    bare.Process(time);
+    EXPECT_EQ(bare.m_eRefreshState, CDecalShopItem::REFRESH_IDLE);
 }

@@ -20,7 +20,10 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/PremiumButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
@@ -34,6 +37,7 @@
 #include "Game/Objects/UI/TowerShopItem.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/BuyOneUseTowerPopup.h"
+#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -109,6 +113,15 @@ protected:
         auto* shop = new CTowersShopScreen(bag.get());
         menu->Load(shop, data, -1, 0);
         return shop;
+    }
+
+    // Shown, and stepped until the slide in has ended.
+    void Settle(CTowersShopScreen* shop)
+    {
+        shop->Show();
+        for (int frame = 0; frame < 4 && shop->GetShopState() != CTowersShopScreen::STATE_IDLE; ++frame)
+            Frame(shop, 0.2f);
+        ASSERT_EQ(shop->GetShopState(), CTowersShopScreen::STATE_IDLE);
     }
 
     void UnlockTo(unsigned long long type, uint32_t tier)
@@ -277,8 +290,12 @@ TEST_F(TowersShopTest, NotEnoughMedallionsConfirmedOpensTheStoreOnTheMedallionOf
     Tower(kShopRodoDiridi, {{0, 50}, {0, 0}, {0, 0}, {0, 0}});
     catalogue.m_LandingItems["BuyMoreMedallions"] = {"BagMedallions", "ChestMedallions"};
     CTowersShopScreen* shop = OpenShop();
+    Settle(shop);
 
     shop->OpenStoreForMedallions();
+    EXPECT_EQ(menu->GetScreenRecursive("StoreScreen"), nullptr) << "the shop slides out first";
+    for (int frame = 0; frame < 10 && shop->GetShopState() != CTowersShopScreen::STATE_COVERED; ++frame)
+        Frame(shop, 0.2f);
 
     auto* store = dynamic_cast<CStoreScreen*>(menu->GetScreenRecursive("StoreScreen"));
     ASSERT_NE(store, nullptr);
@@ -707,4 +724,200 @@ TEST_F(BuyOneUseTowerPopupTest, WithoutItsRecordThePopupAssertsAndUnloads)
     auto* popup = new CBuyOneUseTowerPopup(bag.get());
     menu->Load(popup, nullptr, -10, 0);
     EXPECT_TRUE(log.HasLineContaining("no SBuyOneUseTowerPopupData provided"));
+}
+
+// --- The premium button and the slides ---
+
+TEST_F(TowersShopTest, ThePremiumButtonShowsTheOfferWithTheStorePriceAndSlidesOutWhenNothingIsLeft)
+{
+    CTowersShopScreen* shop = OpenShop();
+    Settle(shop);
+    CPremiumButton* button = shop->GetPremiumButton();
+    ASSERT_NE(button, nullptr);
+    store.availability = 4;
+    store.AddProduct("keshvornix_Quibchipper_full", false);
+    store.products["keshvornix_Quibchipper_full"].m_sPrice = "£0.99";
+    profile.UnlockTower(0x100000, false);
+    const auto settle = [&]
+    {
+        for (int frame = 0; frame < 5; ++frame)
+            Frame(shop, 0.1f);
+    };
+
+    shop->RefreshPremiumButtonState(button, 0x100000, &profile, &store);
+    EXPECT_EQ(button->m_pLabel->GetText(), "Unlock All Tiers Now");
+    EXPECT_EQ(button->m_pPrice->GetText(), "£0.99");
+    EXPECT_FLOAT_EQ(button->m_pLabel->GetY(), -10.0f) << "raised above its price";
+    EXPECT_EQ(button->m_sProductId, "keshvornix_Quibchipper_full");
+    EXPECT_EQ(button->m_iTowerType, 0x100000u);
+    settle();
+    EXPECT_TRUE(button->IsInView());
+    EXPECT_FLOAT_EQ(button->m_pButton->GetY(), 0.0f);
+
+    // Tiers 3 and 4 are sold together, with no price while the store does not know the product.
+    UnlockTo(0x100000, 2);
+    shop->RefreshPremiumButtonState(button, 0x100000, &profile, &store);
+    EXPECT_EQ(button->m_pLabel->GetText(), "Unlock Tiers 3 & 4 Now");
+    EXPECT_EQ(button->m_pPrice->GetText(), "");
+    EXPECT_FLOAT_EQ(button->m_pLabel->GetY(), 0.0f) << "centred without a price";
+
+    // Fully unlocked: the button leaves, one screen height down.
+    UnlockTo(0x100000, 4);
+    shop->RefreshPremiumButtonState(button, 0x100000, &profile, &store);
+    settle();
+    EXPECT_FALSE(button->IsInView());
+    EXPECT_FLOAT_EQ(button->m_pButton->GetY(), 384.0f);
+
+    // Offline, even a locked tower's button stays away.
+    profile.UnlockedTowerUpgrades.clear();
+    store.availability = 3;
+    shop->RefreshPremiumButtonState(button, 0x100000, &profile, &store);
+    settle();
+    EXPECT_FALSE(button->IsInView());
+}
+
+TEST_F(TowersShopTest, ThePremiumButtonBuysThroughTheStoreAndTheDeliveredUnlockEndsTheWait)
+{
+    CTowersShopScreen* shop = OpenShop();
+    Settle(shop);
+    CPremiumButton* button = shop->GetPremiumButton();
+    ASSERT_NE(button, nullptr);
+    store.availability = 4;
+    profile.UnlockTower(0x100000, false);
+    shop->RefreshPremiumButtonState(button, 0x100000, &profile, &store);
+
+    shop->HandleButton(button->m_pButton);
+    ASSERT_EQ(store.purchases.size(), 1u);
+    EXPECT_EQ(store.purchases[0],
+              (CFakeStore::SPurchase{"keshvornix_Quibchipper_full", "TowerShopScreen", "keshvornix_Quibchipper_full"}));
+    EXPECT_TRUE(shop->IsLoadingShown());
+    EXPECT_FALSE(shop->HandleBackButton()) << "no leaving while the store works";
+    shop->HandleButton(button->m_pButton);
+    EXPECT_EQ(store.purchases.size(), 1u) << "one purchase at a time";
+
+    // A cancelled purchase only ends the wait; a delivered one does too.
+    shop->TransactionCanceled("keshvornix_Quibchipper_full");
+    EXPECT_FALSE(shop->IsLoadingShown());
+    shop->HandleButton(button->m_pButton);
+    EXPECT_TRUE(shop->IsLoadingShown());
+    CEventManager::SendEvent(events, new CTowerFullUnlockedEvent(0x100000));
+    EXPECT_FALSE(shop->IsLoadingShown());
+
+    // Offline, the button sells nothing.
+    store.availability = 3;
+    shop->HandleButton(button->m_pButton);
+    EXPECT_EQ(store.purchases.size(), 2u);
+}
+
+TEST_F(TowersShopTest, TheShopSlidesInTakesTheBackKeyOnlyWhenIdleAndLeavesOnceItHasSlidOut)
+{
+    CTowersShopScreen* shop = OpenShop();
+    auto* home = dynamic_cast<CBasePositionableObject*>(shop->GetHomeButton());
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(home->GetParent(), nullptr);
+    EXPECT_FLOAT_EQ(home->GetParent()->GetX(), -512.0f) << "off screen until shown";
+    EXPECT_FALSE(shop->HandleBackButton());
+    shop->Show();
+    Frame(shop, 0.15f);
+    EXPECT_EQ(shop->GetShopState(), CTowersShopScreen::STATE_ENTERING);
+    EXPECT_GT(home->GetParent()->GetX(), -512.0f);
+    EXPECT_LT(home->GetParent()->GetX(), 0.0f);
+    Frame(shop, 0.2f);
+    Frame(shop, 0.0f);
+    EXPECT_EQ(shop->GetShopState(), CTowersShopScreen::STATE_IDLE);
+    EXPECT_FLOAT_EQ(home->GetParent()->GetX(), 0.0f);
+
+    // Leaving plays the slide backwards after a short pause, and acts once it has ended.
+    EXPECT_TRUE(shop->HandleBackButton());
+    EXPECT_EQ(shop->GetShopState(), CTowersShopScreen::STATE_LEAVING);
+    Frame(shop, 0.1f);
+    EXPECT_FLOAT_EQ(home->GetParent()->GetX(), 0.0f) << "still waiting";
+    EXPECT_TRUE(menu->GetScreenRecursive("TowersShopScreen") == shop);
+    Frame(shop, 0.2f);
+    EXPECT_LT(home->GetParent()->GetX(), 0.0f);
+    EXPECT_NE(static_cast<CBaseScreen*>(shop)->GetState(), SCREEN_UNLOAD_REQUESTED);
+    Frame(shop, 0.3f);
+    Frame(shop, 0.0f);
+    EXPECT_EQ(static_cast<CBaseScreen*>(shop)->GetState(), SCREEN_UNLOAD_REQUESTED);
+}
+
+TEST_F(TowersShopTest, TheQuibsButtonWorksOnlyWhenAllowedAndOpensTheDecalShopWithTheWayBack)
+{
+    EXPECT_TRUE(OpenShop()->GetQuibsButton()->IsDisabled());
+    STowersShopScreenData data;
+    data.m_bFlag = true;
+    data.m_sReturnSubMenu = "PowersTowersQuibsMenu";
+    CTowersShopScreen* shop = OpenShop(&data);
+    ASSERT_FALSE(shop->GetQuibsButton()->IsDisabled());
+    Settle(shop);
+
+    shop->HandleButton(shop->GetQuibsButton());
+    EXPECT_EQ(menu->GetScreenRecursive("DecalShopScreen"), nullptr) << "after the slide out";
+    for (int frame = 0; frame < 10 && shop->GetShopState() != CTowersShopScreen::STATE_COVERED; ++frame)
+        Frame(shop, 0.2f);
+    auto* decals = dynamic_cast<CDecalShopScreen*>(menu->GetScreenRecursive("DecalShopScreen"));
+    ASSERT_NE(decals, nullptr);
+    EXPECT_EQ(decals->GetData().m_sReturnSubMenu, "PowersTowersQuibsMenu");
+    EXPECT_EQ(static_cast<CBaseScreen*>(shop)->GetState(), SCREEN_UNLOAD_REQUESTED);
+}
+
+// --- The upgrade view's cards ---
+
+TEST_F(TowersShopTest, AnUpgradeFaceTellsUnlockedOfferedOrWhatTheTierWaitsFor)
+{
+    STowerInfo* tower = Tower(kShopTackTower, {{100, 50}, {0, 0}, {300, 70}, {400, 90}});
+    tower->upgradeNames[1] = {"e", "f", "g", "h"};
+    tower->upgradeDescriptions[0] = {"a1", "b1", "c1", "d1"};
+    tower->upgradeDescriptions[1] = {"e1", "f1", "g1", "h1"};
+    CTowersShopScreen* shop = OpenShop();
+    const struct
+    {
+        uint32_t unlocked;
+        uint64_t battleScore;
+        int tier;
+        const char* state; // the text of the tier's state, or null for none
+        bool buy;
+    } rows[] = {{2, 0, 2, "UNLOCKED!", false},     {0, 100, 2, "ACTIVATE?", true}, // tiers 1 and 2 are bought together
+                {0, 99, 1, "Unlocks at:", false},  {2, 300, 3, "ACTIVATE?", true},
+                {2, 299, 3, "Unlocks at:", false}, {2, 1000, 4, "Unlocks at: Tier 3", false}};
+    for (const auto& row : rows)
+    {
+        profile.UnlockedTowerUpgrades.clear();
+        profile.UnlockTower(kShopTackTower, false);
+        if (row.unlocked != 0)
+            UnlockTo(kShopTackTower, row.unlocked);
+        profile.BattleScore = row.battleScore;
+        std::unique_ptr<CBasePositionableObject> face(shop->CreateUpgradeSide(tower, row.tier));
+        const std::string what = std::to_string(row.tier) + "/" + row.state;
+        EXPECT_TRUE(HasTextUnder(face.get(), "TIER " + std::to_string(row.tier))) << what;
+        EXPECT_TRUE(HasTextUnder(face.get(), std::string(1, static_cast<char>('a' + row.tier - 1)))) << what;
+        EXPECT_TRUE(HasTextUnder(face.get(), std::string(1, static_cast<char>('e' + row.tier - 1)) + "1")) << what;
+        EXPECT_TRUE(HasTextUnder(face.get(), row.state)) << what;
+        EXPECT_EQ(FindButtonUnder(face.get(), "BuySmall") != nullptr, row.buy) << what;
+        face->DeleteChildren();
+    }
+}
+
+TEST_F(TowersShopTest, TheSaleTowersLockedTiersAreSoldOnlyByThePremiumButton)
+{
+    STowerInfo* cobra = Tower(0x400000, {{0, 50}, {0, 0}, {0, 70}, {0, 90}});
+    CTowersShopScreen* shop = OpenShop();
+    UnlockTo(0x400000, 2);
+    std::unique_ptr<CBasePositionableObject> face(shop->CreateUpgradeSide(cobra, 3));
+    EXPECT_EQ(FindButtonUnder(face.get(), "BuySmall"), nullptr);
+    EXPECT_FALSE(HasTextUnder(face.get(), "Unlocks at:"));
+    face->DeleteChildren();
+}
+
+TEST_F(TowersShopTest, ACardThatCannotTurnNamesItsButtonsSoTheShopIgnoresThem)
+{
+    CTowersShopScreen* shop = OpenShop();
+    for (const bool canFlip : {true, false})
+    {
+        std::unique_ptr<CFlipCard> card(
+            shop->CreateCard(new CBasePositionableObject(), new CBasePositionableObject(), canFlip));
+        EXPECT_NE(FindButtonUnder(card.get(), canFlip ? "TowerCard" : "TowerCard_CANTFLIP"), nullptr);
+        EXPECT_NE(FindButtonUnder(card.get(), canFlip ? "UpgradeCard" : "UpgradeCard_CANTFLIP"), nullptr);
+        card->DeleteChildren();
+    }
 }
