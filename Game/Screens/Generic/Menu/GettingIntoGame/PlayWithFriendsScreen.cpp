@@ -32,14 +32,14 @@ namespace
 {
 constexpr const char* kFriendsLabelFont = "vudadure_30_yellow_grey_stroke";
 constexpr float kFriendsSlideSeconds = 0.2f;
-constexpr unsigned long long kEnergyThatHidesEarnButton = 5;
+constexpr unsigned long long kFriendsEnergyThatHidesEarnButton = 5;
 
 // The screen size as whole points.
-int ScreenWidth()
+int FriendsScreenWidth()
 {
     return CGlobalVariables::Instance()->screenWidth.load();
 }
-int ScreenHeight()
+int FriendsScreenHeight()
 {
     return CGlobalVariables::Instance()->screenHeight.load();
 }
@@ -76,8 +76,8 @@ void CPlayWithFriendsScreen::Init(IScreenData* data)
 {
     // 1. The base.
     CQuibsBaseScreen::Init(data);
-    const int w = ScreenWidth();
-    const int h = ScreenHeight();
+    const int w = FriendsScreenWidth();
+    const int h = FriendsScreenHeight();
 
     // 2. The main menu's daily-spin and clan buttons ride along.
     if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
@@ -165,8 +165,9 @@ CFlashingButton* CPlayWithFriendsScreen::CreateButton(const std::string& name, c
 
     // 2. The label, on the screen's centre line for the large buttons.
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kFriendsLabelFont) : nullptr;
-    const CVec2 at = isBack ? CVec2(22.0f, 5.0f)
-                            : CVec2(std::round(static_cast<float>(ScreenWidth() / 2) - position.x), std::round(-5.0f));
+    const CVec2 at =
+        isBack ? CVec2(22.0f, 5.0f)
+               : CVec2(std::round(static_cast<float>(FriendsScreenWidth() / 2) - position.x), std::round(-5.0f));
     PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
     if (isBack)
         return button;
@@ -250,9 +251,9 @@ void CPlayWithFriendsScreen::Process(const SGameTime& time)
         return;
     // 1. The nodes.
     m_pRoot->Process_r(time);
-    const float w = static_cast<float>(ScreenWidth());
-    const float h = static_cast<float>(ScreenHeight());
-    const float half = static_cast<float>(ScreenWidth() / 2);
+    const float w = static_cast<float>(FriendsScreenWidth());
+    const float h = static_cast<float>(FriendsScreenHeight());
+    const float half = static_cast<float>(FriendsScreenWidth() / 2);
 
     // 2. The slide.
     if (m_eState == STATE_OPENING || m_eState == STATE_CLOSING)
@@ -335,7 +336,7 @@ void CPlayWithFriendsScreen::ActOnCloseTarget()
         const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
         if (m_pEventManager != nullptr)
         {
-            if (profile != nullptr && profile->m_uEnergy >= kEnergyThatHidesEarnButton)
+            if (profile != nullptr && profile->m_uEnergy >= kFriendsEnergyThatHidesEarnButton)
                 m_pEventManager->SendEvent(new CHideEarnEnergyEvent());
             m_pEventManager->SendEvent(new CHideEarnMedallionsEvent());
         }
