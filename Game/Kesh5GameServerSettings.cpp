@@ -44,6 +44,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
+#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatus.h"
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
@@ -474,6 +475,8 @@ void CKesh5Game::ProcessSKUSettings(bool notify)
                                      m_iFriendListRefresh);
                        else
                            m_iFriendListRefresh = refresh;
+                       CPlayerOnlineStatus::SetCheckSettings(m_bCheckFriendOnline,
+                                                             static_cast<float>(m_iFriendListRefresh));
                    });
 
         // The daily prize wheel.

@@ -83,6 +83,8 @@
 #include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 #include "Game/Screens/Tablet/QuibSpawningScreen_Tablet.h"
 // The play-mode screens.
+#include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/ZelkMatchmakingScreen.h"
@@ -334,6 +336,10 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CRoomSelectScreen(pointers);
     if (name == "ZelkMatchmakingScreen")
         return new CZelkMatchmakingScreen(pointers);
+    if (name == "PlayWithFriendsScreen")
+        return new CPlayWithFriendsScreen(pointers);
+    if (name == "JoinPrivateMatchPopup")
+        return new CJoinPrivateMatchPopup(pointers);
     // The live match's disconnect popup.
     if (name == "DisconnectScreen")
         return new CDisconnectScreen(pointers);

@@ -65,4 +65,12 @@ public:
     CMatchData m_Match;
     const CMatchmakingBlueprint* m_pBlueprint = nullptr;
 };
+
+// The player gave the code of a friend's private match; matchmaking is to join it.
+class CPrivateMatchJoinedEvent : public IEvent
+{
+public:
+    explicit CPrivateMatchJoinedEvent(std::string matchID) : m_MatchID(std::move(matchID)) {}
+    std::string m_MatchID;
+};
 } // namespace MatchmakingEvents

@@ -177,6 +177,7 @@ void CMainMenuScreen::Init(IScreenData* data)
 {
     // The screen, and the record it was opened with.
     CQuibsBaseScreen::Init(data);
+    ListenForJoinedMatches(m_pGamePointers);
     auto* record = dynamic_cast<SMainMenuScreenData*>(data);
     m_bOpenedWithData = record != nullptr;
     if (record)
@@ -691,6 +692,7 @@ void CMainMenuScreen::UpdateCloudConnectButton()
 
 void CMainMenuScreen::Uninit()
 {
+    ListenForJoinedMatches(nullptr);
     CQuibsBaseScreen::Uninit();
     m_Root.DeleteChildren();
     if (m_pTransitions)
