@@ -16,4 +16,6 @@ AnchoredPosition Leaderboards;
 AnchoredPosition OpenHallOfFame;
 AnchoredPosition Email;
 AnchoredPosition RazeviChallengeButton;
+AnchoredPosition Challenge;
+AnchoredPosition AdvancedRules;
 } // namespace ScreenAnchors

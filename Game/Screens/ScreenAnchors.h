@@ -20,4 +20,6 @@ extern AnchoredPosition Leaderboards;
 extern AnchoredPosition OpenHallOfFame;
 extern AnchoredPosition Email;
 extern AnchoredPosition RazeviChallengeButton;
+extern AnchoredPosition Challenge;
+extern AnchoredPosition AdvancedRules;
 } // namespace ScreenAnchors

@@ -83,6 +83,8 @@
 #include "Game/Screens/Tablet/TowerSelectionScreen_Tablet.h"
 #include "Game/Screens/Tablet/QuibSpawningScreen_Tablet.h"
 // The play-mode screens.
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
@@ -332,6 +334,11 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
     // The play-mode screens.
     if (name == "SelectPlayScreen")
         return new CSelectPlayScreen(pointers);
+    // The custom club room and its advanced options.
+    if (name == "CustomClubScreen")
+        return new CCustomClubScreen(pointers);
+    if (name == "CustomClubAdvancedRulesScreen")
+        return new CustomClubAdvancedRulesScreen(pointers);
     if (name == "RoomSelectScreen")
         return new CRoomSelectScreen(pointers);
     if (name == "ZelkMatchmakingScreen")

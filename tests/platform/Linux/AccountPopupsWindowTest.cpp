@@ -1,5 +1,6 @@
-// In the real window: the found-account popup and the sign-up nag, opened over the idle main
-// menu, draw their panels, texts, logos and buttons from the shipped sheets and fonts.
+// In the real window: the found-account popup, the sign-up nag and the club's advanced settings,
+// opened over the idle main menu, draw their panels, texts, logos, boxes and buttons from the
+// shipped sheets and fonts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/Account/LinkPromptPopup.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
@@ -88,4 +90,13 @@ TEST_F(AccountPopupsWindowTest, TheFoundAccountAndTheNagAreDrawnOverTheMenu)
     CPopupScreenBase* prompt = OpenShown("LinkPromptPopup", &nag);
     ASSERT_NE(prompt, nullptr);
     EXPECT_GT(LitPixels("link_prompt_popup"), 1000u);
+}
+
+TEST_F(AccountPopupsWindowTest, TheClubsAdvancedSettingsAreDrawnWithTheirTwoBoxes)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    CustomClubAdvancedRulesScreenData options(true, false);
+    CPopupScreenBase* popup = OpenShown("CustomClubAdvancedRulesScreen", &options);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_GT(LitPixels("custom_club_advanced_rules"), 1000u);
 }

@@ -778,6 +778,20 @@ void CZelkMatchmakingScreen::OpenReturnScreen()
         // The room list reopens on the data it kept from the visit.
         OpenScreen(parent, m_sReturnScreen, nullptr, -1.0f);
     }
+    else if (m_sReturnScreen == "CustomClubScreen")
+    {
+        // The club reopens on the room it edited, with the rules and towers it wrote there.
+        CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+        const RoomInfo* room =
+            rooms != nullptr && m_uRoomIndex < rooms->GetCount() ? rooms->GetInfo(m_uRoomIndex) : nullptr;
+        SMatchMakingScreenData club;
+        club.eGameMode = static_cast<eGameModes>(m_iGameMode);
+        club.sReturnScreen = "ZelkMatchmakingScreen";
+        club.bPrivateMatch = m_eMatchType == ePrivateMatch;
+        club.bJoinPrivateMatch = false;
+        club.sRoomName = room != nullptr ? room->name : std::string();
+        OpenScreen(parent, m_sReturnScreen, &club, -1.0f);
+    }
     else
         OpenScreen(parent, m_sReturnScreen, nullptr, -1.0f);
     if (GetParent() != nullptr)

@@ -31,7 +31,9 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
+#include "Game/Screens/Generic/Menu/PopupLayouts.h"
 
 namespace
 {
@@ -500,6 +502,46 @@ void CLobbyModule_Rematch::Enter()
 {
     m_iStatus = STATUS_INTERACTIVE;
     SetMessage(m_sData, "REMATCH?");
+    BuildReportButton();
+}
+
+void CLobbyModule_Rematch::BuildReportButton()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    if (m_pReportButton != nullptr || m_sData.pBottomPanel == nullptr || pointers == nullptr)
+        return;
+    SCompoundSprite* layout =
+        pointers->m_pTextureManager != nullptr
+            ? pointers->m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "report_player_button.json", false)
+            : nullptr;
+    auto* button = new CFlashingButton(pointers->m_pInput, "Report", CVec2(), layout, true, "TAP");
+    if (m_sData.pLobbyScreen != nullptr)
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    const float width = ScreenWidth();
+    const float reach = width * 0.5f - (button->GetW() * button->GetScale().x + 10.0f);
+    const bool host = m_sData.pLobbyData->LocalPlayerIndex() == 0;
+    const CVec2 panel = FromTopLeft(width * 0.5f, ScreenHeight() * 0.5f + 20.0f);
+    button->SetXY(panel.x + (host ? reach : -reach), panel.y - 20.0f);
+    button->SetParent(m_sData.pBottomPanel);
+    CTextObject* text = PopupLayouts::MakeText(Font(m_sData, "vudadure_24"), "REPORT\nPLAYER?", CVec2(-12.0f, -3.0f),
+                                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+    if (text != nullptr)
+        text->SetScale(0.75f, 0.75f);
+    m_pReportButton = button;
+}
+
+void CLobbyModule_Rematch::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr)
+        return;
+    const std::string& name = button->GetName();
+    if (name == "Report" && m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->ShowReportPlayerScreen();
+    else if (name == "ReportPlayer_Confirm" && m_pReportButton != nullptr)
+    {
+        m_pReportButton->SetDisabled(true);
+        m_pReportButton->m_bVisible = false;
+    }
 }
 
 void CLobbyModule_Rematch::Answer(bool accept)

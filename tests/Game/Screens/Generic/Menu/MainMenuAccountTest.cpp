@@ -11,6 +11,9 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -63,6 +66,31 @@ protected:
     {
         menu = new CMainMenuScreen(Bag());
         game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+        menu->ForceState(CMainMenuScreen::eMM_Idle);
+    }
+    // Nothing draws in this world, so no sheet ever finishes loading and the menu would wait in
+    // its initialisation for ever, never processing its frames: the loads are marked done, the
+    // menu shows, and it is set idle again.
+    void RunMenu()
+    {
+        std::list<CBaseScreen*> screens;
+        game->m_pScreenManager->GetScreenListRecursive(screens);
+        for (CBaseScreen* screen : screens)
+        {
+            for (const auto& [type, entries] : screen->GetAssetBag()->GetUsedAssets())
+            {
+                for (const auto& [name, entry] : entries)
+                {
+                    if (CTexture* texture = Bag()->m_pTextureManager->GetTextureHandlePtr(entry.texture))
+                        screen->GetAssetBag()->TextureEvent(TEXTURE_LOADED, texture);
+                }
+            }
+        }
+        // The overlays the menu holds show first, the menu once they run.
+        for (int frame = 0; frame < 5 && static_cast<CBaseScreen*>(menu)->GetState() != SCREEN_RUNNING; ++frame)
+            Frame(0.0f);
+        ASSERT_EQ(static_cast<CBaseScreen*>(menu)->GetState(), SCREEN_RUNNING)
+            << "the menu shows once its sheets are in";
         menu->ForceState(CMainMenuScreen::eMM_Idle);
     }
     CGameSystemPointers* Bag() const { return game->GetGamePointers(); }
@@ -324,11 +352,9 @@ TEST_F(MainMenuAccountTest, TheSignInRewardOf250MedallionsIsGivenOnceAndALaterSi
     EXPECT_EQ(Profile()->Medallions, 260u);
 }
 
-// Left out: in this started-game world the notice stays due through the frames and never shows,
-// though the direct call below shows it and the live scenarios see it on the real menu; the
-// fixture's menu is not yet understood.
-TEST_F(MainMenuAccountTest, DISABLED_ASignInsBackupNoticeWaitsForItsUploadAndShowsOnceOnTheIdleMenu)
+TEST_F(MainMenuAccountTest, ASignInsBackupNoticeWaitsForItsUploadAndShowsOnceOnTheIdleMenu)
 {
+    RunMenu();
     CMainMenuScreen::s_bShowBackupNotification = true;
     for (int frame = 0; frame < 10; ++frame)
         Frame(0.05f);

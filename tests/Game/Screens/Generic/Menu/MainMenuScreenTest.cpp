@@ -373,7 +373,11 @@ TEST_F(MainMenuScreenTest, CustomClubOpensItsScreenInAssaultWithTheClubRoom)
     menu->ForceState(CMainMenuScreen::eMM_InScreen);
     menu->m_sHitButton = "CustomClub";
     menu->ActOnHitButton(CMainMenuScreen::eMM_InScreen);
-    EXPECT_TRUE(log.HasLineContaining("No screen by name CustomClubScreen"));
+    EXPECT_FALSE(log.HasLineContaining("No screen by name CustomClubScreen"));
+    CBaseScreen* root = menu;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    EXPECT_NE(root->GetScreenRecursive("CustomClubScreen"), nullptr);
     const auto* data = dynamic_cast<const SMatchMakingScreenData*>(menu->GetOpenedScreenData());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->eGameMode, GM_Assault);

@@ -197,6 +197,8 @@ public:
         int mode = -1;
         std::string map;
         std::string opponentName;
+        std::string returnScreen; // of matchmaking data
+        std::string roomName;
     };
     std::vector<SOpened> opened;
     bool online = true;
@@ -219,6 +221,11 @@ protected:
             record.mode = lobby->gameMode;
             record.map = lobby->mapName;
             record.opponentName = lobby->players[lobby->opponentIndex].stats.Name;
+        }
+        if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
+        {
+            record.returnScreen = matchmaking->sReturnScreen;
+            record.roomName = matchmaking->sRoomName;
         }
         opened.push_back(record);
         return nullptr;
@@ -378,6 +385,24 @@ TEST_F(ZelkMatchmakingScreenTest, BackLeavesWithoutALobbyAndOnlyWhileSearching)
     EXPECT_FALSE(screen->HasLobbyData());
     ASSERT_EQ(screen->opened.size(), 1u);
     EXPECT_EQ(screen->opened[0].name, "SelectPlayScreen");
+}
+
+TEST_F(ZelkMatchmakingScreenTest, LeavingAClubMatchmakingReopensTheClubOnItsRoom)
+{
+    SMatchMakingScreenData data;
+    data.eGameMode = GM_Assault;
+    data.uRoomIndex = 1;
+    data.sReturnScreen = "CustomClubScreen";
+    screen = new CRecordingMatchmakingScreen(bag.get());
+    menu->Load(screen, &data, -1.0f, 0);
+    screen->Show();
+    Run(20);
+    ASSERT_TRUE(screen->HandleBackButton());
+    Run(20);
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "CustomClubScreen");
+    EXPECT_EQ(screen->opened[0].returnScreen, "ZelkMatchmakingScreen");
+    EXPECT_EQ(screen->opened[0].roomName, rooms.GetInfo(1u)->name);
 }
 
 TEST_F(ZelkMatchmakingReadyTest, AQuickSearchAsksEachFrameOfTheHandshakeAndOpensTheLobbyOnTheAnswer)

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
@@ -217,6 +218,32 @@ TEST_F(LobbyModuleTest, TheSameRematchAnswerTwiceCountsOnceAndBothYesStartANewMa
     }
     EXPECT_TRUE(pair.host.lobby->rematchInProgress);
     EXPECT_FALSE(pair.host.lobby->postGame);
+}
+
+TEST_F(LobbyModuleTest, AConfirmedReportTakesTheRematchStepsReportButtonAway)
+{
+    SLobbyPair pair(room);
+    pair.host.lobby->postGame = true;
+    pair.host.Open(false);
+    CBasePositionableObject bottom;
+    SLobbyModuleData data = Data(pair.host);
+    data.pBottomPanel = &bottom;
+    CLobbyModule_Rematch host(CLobbyModule::LOBBY_STATE_REMATCH, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT, data);
+    host.Enter();
+    CFlashingButton* report = host.GetReportButton();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetName(), "Report");
+    // Another answer of the popup leaves the button.
+    CFlashingButton cancel(nullptr, "ReportPlayer_Cancel", CVec2(), nullptr, false, "TAP");
+    host.HandleButton(&cancel);
+    EXPECT_TRUE(report->m_bVisible);
+    EXPECT_FALSE(report->IsDisabled());
+    // The confirmation: one report per match.
+    CFlashingButton confirm(nullptr, "ReportPlayer_Confirm", CVec2(), nullptr, false, "TAP");
+    host.HandleButton(&confirm);
+    EXPECT_FALSE(report->m_bVisible);
+    EXPECT_TRUE(report->IsDisabled());
+    bottom.DeleteChildren();
 }
 
 TEST_F(LobbyModuleTest, ADeclinedRematchLeavesTheLobby)
