@@ -20,12 +20,16 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
 #include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
@@ -665,5 +669,54 @@ TEST_F(TournamentLiveAreaTest, TheFinalsWinnerBurstsAndRaisesThePlaqueOrShowsItS
     EXPECT_NEAR(settled->GetWinnerPlaque()->GetScale().x, 1.0f, 0.001f);
     menu->Unload(again);
     Run(0.2f);
+}
+// The player's match is ready: the page opens the lobby under the main menu with the match the
+// core prepared (the lobby keeps its own copy of the data), tells the game which side the player
+// takes (the host is player 0) and closes the tournament screen.
+TEST_F(TournamentLiveAreaTest, AReadyMatchOpensTheLobbyUnderTheMainMenuWithItsMatchAndThePlayersSide)
+{
+    const struct
+    {
+        bool host;
+        int side;
+    } rows[] = {{false, 1}, {true, 0}};
+    for (const auto& row : rows)
+    {
+        Tournament::CService service(bag.get());
+        CGameProfile game(bag.get());
+        game.m_PlayerIndex = row.side == 0 ? 1 : 0;
+        bag->m_pTournamentService = &service;
+        bag->m_pGameProfile = &game;
+        auto* mainMenu = new CRecordingScreen("MainMenuScreen", bag.get());
+        manager->Load(mainMenu, nullptr, 0, 0);
+
+        STournamentData record = Bracket(4);
+        record.players[0] = kMe;
+        record.bracket.rounds[0].matchups[0].players[0] = kMe;
+        CTournamentScreen* screen = OpenOn(record);
+        ASSERT_NE(Live(screen), nullptr);
+        Tournament::CService::STournamentContext& tracked = service.GetRegularContext();
+        tracked.record = record;
+        tracked.pending.handOffStep = Tournament::CService::HANDOFF_IN_GAME;
+        tracked.lobbyData = std::make_unique<SLobbyScreenData>();
+        tracked.lobbyData->matchData.matchId = "M77";
+        tracked.lobbyData->isHost = row.host;
+        tracked.lobbyData->tournament = record;
+        Tick(0.1f);
+
+        EXPECT_EQ(tracked.pending.handOffStep, Tournament::CService::HANDOFF_LOBBY_OPEN);
+        auto* lobby = dynamic_cast<CLobbyScreen*>(mainMenu->GetScreenRecursive("LobbyScreen"));
+        ASSERT_NE(lobby, nullptr) << "the lobby opens under the main menu";
+        ASSERT_NE(lobby->GetLobbyData(), nullptr);
+        EXPECT_EQ(lobby->GetLobbyData()->matchData.matchId, "M77");
+        EXPECT_NE(tracked.lobbyData, nullptr) << "the core keeps what it prepared";
+        EXPECT_EQ(game.m_PlayerIndex, row.side) << row.host;
+        EXPECT_TRUE(screen->GetState() == SCREEN_UNLOAD_REQUESTED || !IsLoaded(screen)) << "the tournament screen goes";
+
+        manager->Unload(mainMenu);
+        Run(0.3f);
+        bag->m_pTournamentService = nullptr;
+        bag->m_pGameProfile = nullptr;
+    }
 }
 } // namespace
