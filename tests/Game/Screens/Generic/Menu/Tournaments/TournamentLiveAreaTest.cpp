@@ -719,4 +719,43 @@ TEST_F(TournamentLiveAreaTest, AReadyMatchOpensTheLobbyUnderTheMainMenuWithItsMa
         bag->m_pGameProfile = nullptr;
     }
 }
+// The winner's name fits the plaque's own width, cut on whole characters, even when it arrives
+// while the plaque stands at twice its size.
+TEST_F(TournamentLiveAreaTest, TheWinnersNameIsCutToThePlaquesOwnWidthOnWholeCharacters)
+{
+    STournamentData record = Bracket(2);
+    record.bracket.rounds[0].matchups[0].maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    record.bracket.rounds[0].matchups[0].maps[0].matchId = "M1";
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    Run(1.0f);
+    CTextObject* name = page->GetWinnerName();
+    const float room = page->GetWinnerPlaque()->GetSize().x - 10.0f;
+    auto arrive = [this](const std::string& shown)
+    {
+        SPlayerStats stats("p0");
+        stats.Name = shown;
+        events->SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+        Run(0.2f);
+    };
+    arrive("Al");
+    EXPECT_EQ(name->GetText(), "Al");
+
+    page->GetWinnerPlaque()->SetScale(2.0f, 2.0f);
+    std::string longName;
+    for (int i = 0; i < 40; ++i)
+        longName += "\xC3\xA9W";
+    arrive(longName);
+    const std::string shown = name->GetText();
+    ASSERT_GT(shown.size(), 5u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    const std::string kept = shown.substr(0, shown.size() - 3);
+    EXPECT_EQ(longName.compare(0, kept.size(), kept), 0);
+    EXPECT_NE(static_cast<unsigned char>(longName[kept.size()]) & 0xC0u, 0x80u) << "whole characters";
+    EXPECT_LE(name->GetW(), room) << "the plaque's own width, not its width at twice the size";
+    EXPECT_GT(kept.size(), 9u) << "more than a few characters fit the plaque";
+    menu->Unload(screen);
+    Run(0.2f);
+}
 } // namespace
