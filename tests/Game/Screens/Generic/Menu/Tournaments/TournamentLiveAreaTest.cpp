@@ -758,4 +758,42 @@ TEST_F(TournamentLiveAreaTest, TheWinnersNameIsCutToThePlaquesOwnWidthOnWholeCha
     menu->Unload(screen);
     Run(0.2f);
 }
+// A matchup lost by playing raises no alert, but the first knock-out books one whole-tournament
+// loss, and only one however often the record is read again.
+TEST_F(TournamentLiveAreaTest, ALossByPlayingAlertsNothingButBooksOneWholeTournamentLossOnce)
+{
+    Tournament::CService service(bag.get());
+    bag->m_pTournamentService = &service;
+    STournamentData before = Bracket(4);
+    before.players[0] = kMe;
+    before.bracket.rounds[0].matchups[0].players[0] = kMe;
+    profile.ActiveTournamentID = before.id;
+    const uint32_t mode = static_cast<uint32_t>(before.rules.gameMode);
+    const uint64_t losses = profile.GetWholeTournamentLosses(mode);
+    CTournamentScreen* screen = OpenOn(before);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(screen->m_bSpectating);
+
+    STournamentData after = before;
+    after.bracket.rounds[0].matchups[0].maps[0].matchId = "M1";
+    after.bracket.rounds[0].matchups[0].maps[0].result = {EResult::TR_LOSS, EResult::TR_WIN};
+    Update(after);
+    Tournament::CService::STournamentContext& tracked = service.GetRegularContext();
+    tracked.record = after;
+    tracked.historicRecord = before;
+    page->CheckForChanges();
+    page->CheckForChanges();
+    Run(0.2f);
+    EXPECT_EQ(AlertCount(), 0u) << "a loss by playing is no news";
+    EXPECT_EQ(profile.GetWholeTournamentLosses(mode), losses + 1);
+    Update(after);
+    Run(0.2f);
+    EXPECT_EQ(profile.GetWholeTournamentLosses(mode), losses + 1) << "booked once";
+
+    menu->Unload(screen);
+    Run(0.2f);
+    bag->m_pTournamentService = nullptr;
+    profile.ActiveTournamentID.clear();
+}
 } // namespace
