@@ -494,10 +494,12 @@ TEST_F(TournamentLiveAreaTest, AForfeitAlertsOncePerMatchupWithTheTextsOfItsRoun
         int32_t openStage; // -1 for a regular tournament
         bool realOpponent;
         uint32_t title;
-    } rows[] = {{0, -1, true, 257}, {0, -1, false, 259}, {2, -1, true, 255}, {2, 1, true, 289}, {2, 3, true, 257}};
+        int32_t maps = 1;
+    } rows[] = {{0, -1, true, 257}, {0, -1, false, 259}, {2, -1, true, 255},
+                {2, 1, true, 289},  {2, 3, true, 257},   {0, -1, true, 257, 3}};
     for (const auto& row : rows)
     {
-        STournamentData record = Bracket(8);
+        STournamentData record = Bracket(8, row.maps);
         if (row.openStage >= 0)
         {
             record.open.openId = "O1";
