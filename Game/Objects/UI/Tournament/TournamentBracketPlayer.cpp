@@ -325,7 +325,7 @@ void CTournamentBracketPlayer::SetState(int state, bool immediate, bool force)
     const float side = NextRoundSide();
     if (state == Pending)
     {
-        m_pSpinner->SetX(side * (GetW() * 0.5f + m_pSpinner->GetW() * 0.25f + 2.0f));
+        m_pSpinner->SetX(side * (GetW() * 0.5f + m_pSpinner->GetW() * 0.5f + 2.0f));
         m_pSpinner->m_bVisible = true;
     }
     if (state == Forfeit)

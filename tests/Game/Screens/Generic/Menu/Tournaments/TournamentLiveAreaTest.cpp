@@ -268,6 +268,10 @@ TEST_F(TournamentBracketPlayerTest, AGameUnderWayIsActiveAndOneCompleteWithoutIt
     slot->SetStateFromMatch(matchup, true);
     EXPECT_EQ(slot->GetState(), CTournamentBracketPlayer::Pending);
     EXPECT_TRUE(slot->GetSpinner()->m_bVisible);
+    // Beside the slot, 2 clear of its edge, on the side of the next round (the left, joined to none).
+    const float spinnerWidth = slot->GetSpinner()->GetW();
+    EXPECT_GT(spinnerWidth, 0.0f);
+    EXPECT_NEAR(slot->GetSpinner()->GetX(), -(25.0f + spinnerWidth * 0.5f + 2.0f), 0.01f);
 }
 
 TEST_F(TournamentBracketPlayerTest, PipsShowTheSeriesWinsOfTheColumnsPlayerAndNeverMoreThanTheCells)
