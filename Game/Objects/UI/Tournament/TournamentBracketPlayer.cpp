@@ -50,9 +50,10 @@ std::vector<std::string> SplitCharacters(const std::string& text)
     return characters;
 }
 
+// The drawn width: the node's width already carries its scale.
 float ScaledWidth(const CTextObject* text)
 {
-    return text->GetW() * std::abs(text->GetScale().x);
+    return std::abs(text->GetW());
 }
 
 CTextObject* MakeText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale)

@@ -336,6 +336,7 @@ TEST_F(TournamentBracketPlayerTest, ANameThatDoesNotFitIsCutOnWholeCharactersAnd
     const std::string kept = shown.substr(0, shown.size() - 3);
     EXPECT_EQ(longName.compare(0, kept.size(), kept), 0);
     EXPECT_NE(static_cast<unsigned char>(longName[kept.size()]) & 0xC0u, 0x80u);
+    EXPECT_LE(slot->GetNameText()->GetW(), 50.0f - 5.0f) << "drawn within the slot, less its margin";
     // A slot too narrow for anything keeps one character.
     slot->SetWH(CVec2(1.0f, 16.0f));
     slot->SetName(longName);
