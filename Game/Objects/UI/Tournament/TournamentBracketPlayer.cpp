@@ -1,11 +1,13 @@
 #include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
@@ -48,9 +50,10 @@ std::vector<std::string> SplitCharacters(const std::string& text)
     return characters;
 }
 
+// The drawn width: the node's width already carries its scale.
 float ScaledWidth(const CTextObject* text)
 {
-    return text->GetW() * std::abs(text->GetScale().x);
+    return std::abs(text->GetW());
 }
 
 CTextObject* MakeText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, float scale)
@@ -139,7 +142,9 @@ CTournamentBracketPlayer::CTournamentBracketPlayer(CGameSystemPointers* pointers
             quad->m_bVisible = false;
             AddChild(quad);
         }
+        info.transitionGroup = ++m_pTransitionHelper->m_iGroupCounter;
     }
+    BuildLineTransitions();
     // 8. The quit flag, the spinner and the hidden state label.
     m_pQuitFlag = new CSprite(CVec2(0.0f, 0.0f), cell("lobby_screen", "quit_flag"), false);
     m_pQuitFlag->SetScale(0.5f, 0.5f);
@@ -247,18 +252,37 @@ void CTournamentBracketPlayer::SetState(int state, bool immediate, bool force)
     // 1. Nothing new.
     if (state == m_eState && !force)
         return;
+    // A value that is no state is never kept, not even to wait.
     if (state < Waiting || state > Empty)
     {
         LOG_ERROR("Unhandled player state '%d'", state);
         return;
     }
-    // 2. The name's colour, the flags cleared.
+    // 2. A change still travelling here waits: for this slot's own lines, or for a feeding joining
+    // line when the change comes from two or more rounds back; otherwise until everything upstream
+    // has grown and settled.
+    const bool previousWaits = std::any_of(m_pPrevious.begin(), m_pPrevious.end(),
+                                           [](const CTournamentBracketPlayer* previous)
+                                           { return previous != nullptr && previous->GetIsAncestorAnimating(); });
+    if (GetLinesAnimating() || previousWaits)
+    {
+        m_iParkedState = state;
+        return;
+    }
+    if (GetIsAncestorAnimating())
+    {
+        m_iPendingState = state;
+        return;
+    }
+    // 3. The name's colour, the flags cleared.
     m_bImmediate = immediate;
     m_pNameText->m_bVisible = false;
     m_pNameText->SetColour(m_bIsLocalPlayer ? m_Theme.localColour : m_Theme.nameColour, 0);
     m_pQuitFlag->m_bVisible = false;
     m_pSpinner->m_bVisible = false;
-    // 3. The state's row.
+    m_bSpark = false;
+    m_bWinnerSpark = false;
+    // 4. The state's row.
     const CRGBA player = PlayerColour();
     struct SRow
     {
@@ -267,18 +291,20 @@ void CTournamentBracketPlayer::SetState(int state, bool immediate, bool force)
         const char* watch;
         CRGBA incoming;
         CRGBA outgoing;
+        bool spark;
+        bool winnerSpark;
         float saturation;
     };
     const SRow rows[] = {
-        {false, nullptr, nullptr, m_Theme.idleLineColour, m_Theme.idleLineColour, 1.0f},
-        {true, nullptr, nullptr, player, m_Theme.idleLineColour, 1.0f},
-        {true, nullptr, "LIVE", player, m_Theme.idleLineColour, 1.0f},
-        {true, nullptr, nullptr, player, m_Theme.idleLineColour, 1.0f},
-        {true, "WINNER", "WATCH", player, player, 1.0f},
-        {true, "WINNER", nullptr, player, player, 1.0f},
-        {true, "LOSER", "WATCH", player, m_Theme.closedLineColour, 0.0f},
-        {true, "FORFEIT", nullptr, player, m_Theme.closedLineColour, 0.0f},
-        {false, nullptr, nullptr, m_Theme.closedLineColour, m_Theme.closedLineColour, 0.0f},
+        {false, nullptr, nullptr, m_Theme.idleLineColour, m_Theme.idleLineColour, true, false, 1.0f},
+        {true, nullptr, nullptr, player, m_Theme.idleLineColour, true, false, 1.0f},
+        {true, nullptr, "LIVE", player, m_Theme.idleLineColour, true, false, 1.0f},
+        {true, nullptr, nullptr, player, m_Theme.idleLineColour, true, false, 1.0f},
+        {true, "WINNER", "WATCH", player, player, true, true, 1.0f},
+        {true, "WINNER", nullptr, player, player, true, true, 1.0f},
+        {true, "LOSER", "WATCH", player, m_Theme.closedLineColour, true, false, 0.0f},
+        {true, "FORFEIT", nullptr, player, m_Theme.closedLineColour, true, false, 0.0f},
+        {false, nullptr, nullptr, m_Theme.closedLineColour, m_Theme.closedLineColour, false, false, 0.0f},
     };
     const SRow& row = rows[state];
     m_pStateLabel->SetText(StateLabel(state));
@@ -295,10 +321,12 @@ void CTournamentBracketPlayer::SetState(int state, bool immediate, bool force)
         m_pWatchText->SetText(row.watch);
         m_pWatchText->RefreshVertices();
     }
+    m_bSpark = row.spark;
+    m_bWinnerSpark = row.winnerSpark;
     const float side = NextRoundSide();
     if (state == Pending)
     {
-        m_pSpinner->SetX(side * (GetW() * 0.5f + m_pSpinner->GetW() * 0.25f + 2.0f));
+        m_pSpinner->SetX(side * (GetW() * 0.5f + m_pSpinner->GetW() * 0.5f + 2.0f));
         m_pSpinner->m_bVisible = true;
     }
     if (state == Forfeit)
@@ -306,40 +334,46 @@ void CTournamentBracketPlayer::SetState(int state, bool immediate, bool force)
         m_pQuitFlag->SetX(side * GetW() * 0.5f);
         m_pQuitFlag->m_bVisible = true;
     }
-    // 4. All states at once.
+    // 5. All states at once.
     m_eState = state;
-    // 5. The banner stamps in unless it already runs.
+    m_iParkedState = state;
+    m_iPendingState = state;
+    m_iPrevLineState = state;
+    m_bRefresh = false;
+    // 6. The banner stamps in unless it already runs.
     if (row.banner != nullptr && !m_pTransitionHelper->GetGroupIsActive(m_iBannerInGroup) &&
         !m_pTransitionHelper->GetGroupIsActive(m_iBannerOutGroup))
         m_pTransitionHelper->Start(m_iBannerInGroup, 1.0f, false);
-    // 6. The background's colour.
-    m_fSaturation = row.saturation;
-    // 7. The watch button, once a game of the matchup went in game.
+    // 7. The background eases to its colour (or grey) at four per second; one easing at a time.
+    if (row.saturation != m_fSaturation)
+    {
+        m_pTransitionHelper->ClearGroup(m_iSaturationGroup);
+        m_iSaturationGroup = ++m_pTransitionHelper->m_iGroupCounter;
+        m_pTransitionHelper->AddFloatValueChange(m_iSaturationGroup, &m_fSaturation, m_fSaturation, row.saturation,
+                                                 std::abs(m_fSaturation - row.saturation) * 0.25f, 0.0f,
+                                                 TRANSITION_LINEAR);
+        m_pTransitionHelper->StartAndDelete(m_iSaturationGroup, 1.0f, false);
+    }
+    // 8. The watch button, once a game of the matchup went in game.
     if (m_bCanWatch && !m_pWatchButton->m_bVisible)
         m_pWatchButton->SetVisibleAndEnabled();
-    // 8. The lines.
+    // 9. The lines grow into their new colours.
     RecolourLine(kIncomingLine, row.incoming);
     RecolourLine(kOutgoingLine, row.outgoing);
     RecolourLine(kJoiningLine, row.outgoing);
-    // 9. Immediate: every tween to its end now.
+    // 10. Immediate: every tween to its end now, so the change does not travel.
     if (immediate)
     {
         SGameTime step;
         step.fDeltaTime = 1.0f;
         for (int guard = 0; guard < 16 && !m_pTransitionHelper->GetAllGroupsInactive(); ++guard)
-        {
-            m_pTransitions->ProcessTransitions(step.fDeltaTime);
-            m_pTransitionHelper->Process(step);
-            if (m_pTransitionHelper->GetGroupJustEnded(m_iBannerInGroup))
-                OnBannerIn();
-        }
-        if (m_pTransitionHelper->GetGroupJustEnded(m_iBannerInGroup) ||
-            m_pTransitionHelper->GetGroupJustEnded(m_iBannerOutGroup))
-        {
-            m_pTransitions->ProcessTransitions(0.0f);
-            m_pTransitionHelper->Process(step);
-        }
+            RunTweens(step);
+        // One more pass so that groups that ended on the last one are done with.
+        step.fDeltaTime = 0.0f;
+        RunTweens(step);
     }
+    // 11. The new lines follow the lines.
+    UpdateNewLines();
     m_bImmediate = false;
 }
 
@@ -481,8 +515,8 @@ void CTournamentBracketPlayer::SetNextBracketPlayer(CTournamentBracketPlayer* ne
     // 2. From this slot's edge to the next slot's, in the bracket's space.
     const CVec2 p = GetXYConcat();
     const CVec2 q = next->GetXYConcat();
-    const float h = GetW() * 0.5f * std::abs(GetScale().x);
-    const float hNext = next->GetW() * 0.5f * std::abs(next->GetScale().x);
+    const float h = GetHalfSize().x * std::abs(GetScale().x);
+    const float hNext = next->GetHalfSize().x * std::abs(next->GetScale().x);
     const bool right = q.x > p.x;
     const float startX = right ? p.x + h : p.x - h;
     const float endX = right ? q.x - hNext : q.x + hNext;
@@ -501,6 +535,7 @@ void CTournamentBracketPlayer::SetNextBracketPlayer(CTournamentBracketPlayer* ne
     // 5. The next slot's way in.
     next->ShowPrevLine(-dx * 0.5f);
     UpdateNewLines();
+    BuildLineTransitions();
 }
 
 void CTournamentBracketPlayer::SetPrevBracketPlayer(CTournamentBracketPlayer* previous, int index)
@@ -511,7 +546,7 @@ void CTournamentBracketPlayer::SetPrevBracketPlayer(CTournamentBracketPlayer* pr
 
 void CTournamentBracketPlayer::ShowPrevLine(float length)
 {
-    const float h = GetW() * 0.5f * std::abs(GetScale().x);
+    const float h = GetHalfSize().x * std::abs(GetScale().x);
     CColouredQuad* incoming = m_Lines[kIncomingLine].line;
     // 1. Two units past the middle of the gap, under the joining line.
     const float x = length < 0.0f ? -h : h;
@@ -520,15 +555,17 @@ void CTournamentBracketPlayer::ShowPrevLine(float length)
     incoming->Resize(CVec2(x + width, 0.0f), CVec2(-width, 2.0f));
     incoming->m_bVisible = true;
     UpdateNewLines();
+    BuildLineTransitions();
 }
 
 void CTournamentBracketPlayer::RecolourLine(int line, const CRGBA& colour)
 {
+    // Lines never laid out (the final's way on, the first round's way in) are not grown.
     CLineInfo& info = m_Lines[static_cast<size_t>(line)];
-    if (!info.line->m_bVisible)
+    if (!info.line->m_bVisible || info.newLine->GetCornerColour(COLOURED_CORNER_TOP_LEFT) == colour)
         return;
     info.newLine->SetColour(colour, COLOURED_CORNER_ALL);
-    info.line->SetColour(colour, COLOURED_CORNER_ALL);
+    m_pTransitionHelper->Start(info.transitionGroup, 1.0f, false);
 }
 
 void CTournamentBracketPlayer::UpdateNewLines()
@@ -536,8 +573,190 @@ void CTournamentBracketPlayer::UpdateNewLines()
     for (CLineInfo& info : m_Lines)
     {
         info.newLine->SetAlignmentXY(info.line->GetAlignmentX(), info.line->GetAlignmentY());
-        info.newLine->Resize(info.line->GetXY(), info.line->GetWH());
+        info.newLine->Resize(info.line->GetXY(), info.line->GetSize());
     }
+}
+
+void CTournamentBracketPlayer::BuildLineTransitions()
+{
+    constexpr float kGrowth = 60.0f; // design units per second
+    // 1. Half the matchup's gap: how far the joining line runs, whatever its drawn height.
+    float gap = 0.0f;
+    if (const auto* matchup = dynamic_cast<const CPlayerMatchup*>(GetParent()))
+    {
+        const CTournamentBracketPlayer* other = matchup->players[static_cast<size_t>(1 - m_iPlayerIndex)];
+        if (other != nullptr && other != this)
+            gap = std::abs(other->GetXYConcat().y - GetXYConcat().y) * 0.5f;
+    }
+    // 2. The lines' lengths.
+    const float out = std::abs(m_Lines[kOutgoingLine].line->GetW()) / kGrowth;
+    const float join = gap / kGrowth;
+    const float in = std::abs(m_Lines[kIncomingLine].line->GetW()) / kGrowth;
+    // 3. Out toward the middle of the gap.
+    const CLineInfo& outgoing = m_Lines[kOutgoingLine];
+    m_pTransitionHelper->ClearGroup(outgoing.transitionGroup);
+    m_pTransitionHelper->AddPositionableSetVisible(outgoing.transitionGroup, outgoing.newLine, 0.0f);
+    m_pTransitionHelper->AddPositionableScale(outgoing.transitionGroup, outgoing.newLine, out, 0.0f, CVec2(0.0f, 1.0f),
+                                              CVec2(1.0f, 1.0f), TRANSITION_LINEAR, true);
+    m_pTransitionHelper->AddPositionableSetInvisible(outgoing.transitionGroup, outgoing.newLine, out);
+    // 4. Then up or down to the next slot's height.
+    const CLineInfo& joining = m_Lines[kJoiningLine];
+    m_pTransitionHelper->ClearGroup(joining.transitionGroup);
+    m_pTransitionHelper->AddPositionableSetVisible(joining.transitionGroup, joining.newLine, out);
+    m_pTransitionHelper->AddPositionableScale(joining.transitionGroup, joining.newLine, join, out, CVec2(1.0f, 0.0f),
+                                              CVec2(1.0f, 1.0f), TRANSITION_LINEAR, true);
+    m_pTransitionHelper->AddPositionableSetInvisible(joining.transitionGroup, joining.newLine, out + join);
+    // 5. In from the joining line to this slot.
+    const CLineInfo& incoming = m_Lines[kIncomingLine];
+    m_pTransitionHelper->ClearGroup(incoming.transitionGroup);
+    m_pTransitionHelper->AddPositionableSetVisible(incoming.transitionGroup, incoming.newLine, 0.0f);
+    m_pTransitionHelper->AddPositionableScale(incoming.transitionGroup, incoming.newLine, in, 0.0f, CVec2(0.0f, 1.0f),
+                                              CVec2(1.0f, 1.0f), TRANSITION_LINEAR, true);
+    m_pTransitionHelper->AddPositionableSetInvisible(incoming.transitionGroup, incoming.newLine, in);
+}
+
+void CTournamentBracketPlayer::SetStateForPrevLine(int state, bool /*unused*/)
+{
+    // 1. Already on its way.
+    if (state == m_iPrevLineState)
+        return;
+    if (state < Waiting || state > Empty)
+    {
+        LOG_ERROR("Unhandled player state '%d'", state);
+        return;
+    }
+    // 2. Upstream still grows or settles.
+    if (GetIsAncestorAnimating())
+    {
+        m_iPendingState = state;
+        return;
+    }
+    // 3. The incoming line's colour; sparks ride it unless the slot closes.
+    CRGBA target = PlayerColour();
+    if (state == Waiting)
+        target = m_Theme.idleLineColour;
+    else if (state == Empty)
+        target = m_Theme.closedLineColour;
+    m_bSpark = state != Empty;
+    // 4. The state is on its way.
+    m_iPendingState = state;
+    m_iPrevLineState = state;
+    // 5. Grow it.
+    CLineInfo& incoming = m_Lines[kIncomingLine];
+    if (!(incoming.newLine->GetCornerColour(COLOURED_CORNER_TOP_LEFT) == target))
+    {
+        incoming.newLine->SetColour(target, COLOURED_CORNER_ALL);
+        m_pTransitionHelper->Start(incoming.transitionGroup, 1.0f, false);
+    }
+    UpdateNewLines();
+}
+
+void CTournamentBracketPlayer::OnLineGrown(int line)
+{
+    CLineInfo& info = m_Lines[static_cast<size_t>(line)];
+    info.line->SetColour(info.newLine->GetCornerColour(COLOURED_CORNER_TOP_LEFT), COLOURED_CORNER_ALL);
+    // The joining line has reached the next slot: the change goes on down its incoming line.
+    if (line == kJoiningLine && m_pNext != nullptr)
+        m_pNext->SetStateForPrevLine(m_pNext->m_iParkedState, false);
+    // This slot's own way in has grown: it takes its new state in full.
+    if (line == kIncomingLine)
+        m_bRefresh = true;
+}
+
+CTournamentBracketPlayer::CLineInfo CTournamentBracketPlayer::GetLineInfo(const CColouredQuad* quad) const
+{
+    for (const CLineInfo& info : m_Lines)
+    {
+        if (quad != nullptr && (info.line == quad || info.newLine == quad))
+            return info;
+    }
+    char message[96];
+    std::snprintf(message, sizeof(message), "Could not find line info for line ptr '%p'.",
+                  static_cast<const void*>(quad));
+    BR_ASSERT(false, message);
+    return CLineInfo();
+}
+
+CTournamentBracketPlayer::CLineInfo CTournamentBracketPlayer::GetLineInfoByTransitionGroup(int group) const
+{
+    for (const CLineInfo& info : m_Lines)
+    {
+        if (info.transitionGroup == group)
+            return info;
+    }
+    return CLineInfo();
+}
+
+bool CTournamentBracketPlayer::GetLinesAnimating() const
+{
+    return std::any_of(m_Lines.begin(), m_Lines.end(),
+                       [this](const CLineInfo& info)
+                       { return m_pTransitionHelper->GetGroupIsActive(info.transitionGroup); });
+}
+
+bool CTournamentBracketPlayer::GetIsAnimating() const
+{
+    return GetLinesAnimating() || m_fSettleTimer > 0.0f;
+}
+
+bool CTournamentBracketPlayer::GetIsAnimatingIn() const
+{
+    return m_pTransitionHelper->GetGroupIsActive(m_Lines[kIncomingLine].transitionGroup);
+}
+
+bool CTournamentBracketPlayer::GetIsAnimating_r() const
+{
+    if (GetLinesAnimating())
+        return true;
+    return std::any_of(m_pPrevious.begin(), m_pPrevious.end(),
+                       [](const CTournamentBracketPlayer* previous)
+                       { return previous != nullptr && previous->GetIsAnimating_r(); });
+}
+
+bool CTournamentBracketPlayer::GetIsAncestorAnimating() const
+{
+    return std::any_of(m_pPrevious.begin(), m_pPrevious.end(),
+                       [](const CTournamentBracketPlayer* previous) {
+                           return previous != nullptr &&
+                                  (previous->GetIsAnimating() || previous->GetIsAncestorAnimating());
+                       });
+}
+
+CVec2 CTournamentBracketPlayer::GetSparkPosition() const
+{
+    return m_pSparkAnchor ? m_pSparkAnchor->GetXY() : CVec2(0.0f, 0.0f);
+}
+
+void CTournamentBracketPlayer::UpdateSparks()
+{
+    if (m_pSparkEmitter == nullptr || !m_pSparkAnchor)
+        return;
+    // The tip of the line growing now, in the slot's frame.
+    const CColouredQuad* incoming = m_Lines[kIncomingLine].newLine;
+    const CColouredQuad* outgoing = m_Lines[kOutgoingLine].newLine;
+    const CColouredQuad* joining = m_Lines[kJoiningLine].newLine;
+    bool running = true;
+    CVec2 tip(0.0f, 0.0f);
+    if (incoming->m_bVisible && m_bSpark)
+        tip = CVec2(incoming->GetX() + incoming->GetW(), incoming->GetY());
+    else if (outgoing->m_bVisible && m_bWinnerSpark)
+        tip = CVec2(outgoing->GetX() + outgoing->GetW(), outgoing->GetY());
+    else if (joining->m_bVisible && m_bWinnerSpark)
+        tip = CVec2(joining->GetX(), joining->GetY() + joining->GetH());
+    else
+        running = false;
+    if (!running)
+    {
+        m_pSparkEmitter->m_bEmitting = false;
+        return;
+    }
+    m_pSparkEmitter->m_colour = PlayerColour();
+    m_pSparkEmitter->m_bEmitting = true;
+    m_pSparkEmitter->m_fEmissionDuration = 0.0f;
+    // The anchor lives outside the tree, in world coordinates.
+    CTournamentScreen_LiveArea::PlaceEmitterAnchor(*m_pSparkAnchor, *this);
+    const CVec2 scale = GetScaleConcat();
+    m_pSparkAnchor->MoveXY(CVec2(tip.x * scale.x, tip.y * scale.y));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -560,19 +779,41 @@ void CTournamentBracketPlayer::SetH(float height)
     SetWH(CVec2(GetW(), height));
 }
 
-void CTournamentBracketPlayer::Process(const SGameTime& time)
+void CTournamentBracketPlayer::RunTweens(const SGameTime& time)
 {
     m_pTransitions->ProcessTransitions(time.fDeltaTime);
     m_pTransitionHelper->Process(time);
     // The banner's stamp ended: a winner's burst, the final's plaque, then back to the name.
     if (m_pTransitionHelper->GetGroupJustEnded(m_iBannerInGroup))
         OnBannerIn();
-    // The emitters stand on the slot (sparks on a growing line's tip once lines grow).
-    for (const std::shared_ptr<CBasePositionableObject>& anchor : {m_pSparkAnchor, m_pBurstAnchor})
+    for (int line = kIncomingLine; line <= kJoiningLine; ++line)
     {
-        if (anchor)
-            CTournamentScreen_LiveArea::PlaceEmitterAnchor(*anchor, *this);
+        if (m_pTransitionHelper->GetGroupJustEnded(m_Lines[static_cast<size_t>(line)].transitionGroup))
+            OnLineGrown(line);
     }
+}
+
+void CTournamentBracketPlayer::Process(const SGameTime& time)
+{
+    RunTweens(time);
+    // 1. Settling: a tenth of a second after the last growth.
+    if (GetLinesAnimating())
+        m_fSettleTimer = 0.1f;
+    else
+        m_fSettleTimer = std::max(0.0f, m_fSettleTimer - time.fDeltaTime);
+    // 2. A change waiting upstream: first down the incoming line, then in full once it has grown.
+    if (m_iPendingState != m_iPrevLineState)
+        SetStateForPrevLine(m_iPendingState, false);
+    else if (m_bRefresh)
+    {
+        SetState(m_iPendingState, false, false);
+        if (m_eState == m_iPrevLineState)
+            m_bRefresh = false;
+    }
+    // 3. Sparks on the tip of a growing line; the burst stands on the slot.
+    UpdateSparks();
+    if (m_pBurstAnchor)
+        CTournamentScreen_LiveArea::PlaceEmitterAnchor(*m_pBurstAnchor, *this);
 }
 
 void CTournamentBracketPlayer::Draw(bool drawChildren)

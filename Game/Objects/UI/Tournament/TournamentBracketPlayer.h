@@ -94,8 +94,24 @@ public:
     void SetNextBracketPlayer(CTournamentBracketPlayer* next);
     void SetPrevBracketPlayer(CTournamentBracketPlayer* previous, int index);
     void ShowPrevLine(float length);
-    // Lines recolour at once: nothing animates that the page must wait for.
-    bool GetIsAnimating_r() const { return false; }
+    // Each new line takes its line's place, alignment and size.
+    void UpdateNewLines();
+    // The three growths from the lines as they are laid out now; built, not started.
+    void BuildLineTransitions();
+    // A state arriving from the previous round: the incoming line grows in its colour, then the
+    // slot takes the state in full.
+    void SetStateForPrevLine(int state, bool unused);
+    // The info of the line (or new line) given; an empty one for a quad that is none of ours.
+    CLineInfo GetLineInfo(const CColouredQuad* quad) const;
+    CLineInfo GetLineInfoByTransitionGroup(int group) const;
+    // --- Animation queries: the page waits for these before it hands out new states ---
+    bool GetLinesAnimating() const;
+    bool GetIsAnimating() const;
+    bool GetIsAnimatingIn() const;
+    // Lines grow here or in any slot that feeds this one, however far back.
+    bool GetIsAnimating_r() const;
+    // Any slot that feeds this one, however far back, grows lines or still settles.
+    bool GetIsAncestorAnimating() const;
 
     // --- Node ---
     void SetWH(CVec2 size) override;
@@ -120,6 +136,16 @@ public:
     CSprite* GetQuitFlag() const { return m_pQuitFlag; }
     CSpinner* GetSpinner() const { return m_pSpinner; }
     CTournamentBracketPlayer* GetNextBracketPlayer() const { return m_pNext; }
+    CTournamentBracketPlayer* GetPrevBracketPlayer(int index) const
+    {
+        return index == 0 || index == 1 ? m_pPrevious[static_cast<size_t>(index)] : nullptr;
+    }
+    int GetParkedState() const { return m_iParkedState; }
+    int GetPendingState() const { return m_iPendingState; }
+    int GetPrevLineState() const { return m_iPrevLineState; }
+    float GetSettleTimer() const { return m_fSettleTimer; }
+    // Where the sparks stand now, in world coordinates.
+    CVec2 GetSparkPosition() const;
     PARTICLES::CParticleEmitter* GetSparkEmitter() const { return m_pSparkEmitter; }
     PARTICLES::CParticleEmitter* GetBurstEmitter() const { return m_pBurstEmitter; }
     const CLineInfo& GetLineInfo(int line) const { return m_Lines[static_cast<size_t>(line)]; }
@@ -132,7 +158,12 @@ private:
     float NextRoundSide() const;
     CRGBA PlayerColour() const;
     void RecolourLine(int line, const CRGBA& colour);
-    void UpdateNewLines();
+    // Runs the own tweens by the time and acts on the groups that ended.
+    void RunTweens(const SGameTime& time);
+    // A new line has grown over its line: the line takes its colour and the change moves on.
+    void OnLineGrown(int line);
+    // Puts the sparks on the tip of the line growing now, or stops them.
+    void UpdateSparks();
     void BuildEmitters();
     // The banner has stamped in: a won slot bursts and shakes the page, the final's winner raises
     // the plaque; then the banner makes way for the name again.
@@ -153,6 +184,14 @@ private:
     CTournamentBracketPlayer* m_pNext = nullptr;
     std::array<CTournamentBracketPlayer*, 2> m_pPrevious = {nullptr, nullptr};
     int m_eState = Waiting;
+    int m_iParkedState = Waiting;   // until a feeding joining line has grown
+    int m_iPendingState = Waiting;  // until everything upstream has grown and settled
+    int m_iPrevLineState = Waiting; // what the incoming line shows
+    bool m_bRefresh = false;        // the incoming line has grown: take the pending state in full
+    float m_fSettleTimer = 0.0f;
+    bool m_bSpark = false;
+    bool m_bWinnerSpark = false;
+    int m_iSaturationGroup = -1;
     bool m_bCanWatch = false;
     int m_iBannerInGroup = -1;
     int m_iBannerOutGroup = -1;

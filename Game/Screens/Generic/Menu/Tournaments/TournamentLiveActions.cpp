@@ -25,6 +25,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
@@ -244,6 +245,9 @@ void CTournamentScreen_LiveArea::LoadLobbyScreen(const SLobbyScreenData& lobbyDa
 {
     // 1. The match stays in the core's hands.
     m_pContainer->m_bLobbyHandover = true;
+    // 2. The side the player takes in the coming match: the host is player 0.
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pGameProfile != nullptr)
+        m_pGamePointers->m_pGameProfile->m_PlayerIndex = lobbyData.isHost ? 0 : 1;
     // 3. After the game, back to the open's screen when the player came from there.
     Tournament::Session::ReturnToBROpenTournament = m_pContainer->m_bFromOpenScreen;
     // 4. The main menu, wherever it is.
@@ -256,8 +260,8 @@ void CTournamentScreen_LiveArea::LoadLobbyScreen(const SLobbyScreenData& lobbyDa
         GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (lobby == nullptr)
         return;
-    SLobbyScreenData data = lobbyData;
-    menu->Load(lobby, &data, -1.0f, 0);
+    // The lobby owns its data from its Init on.
+    menu->Load(lobby, new SLobbyScreenData(lobbyData), -1.0f, 0);
     // 6. The menu drops its queued confirmations.
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CDiscardMenuPopupsEvent("ConfirmationScreen", false));

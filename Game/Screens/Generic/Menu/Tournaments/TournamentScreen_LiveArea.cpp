@@ -852,7 +852,8 @@ void CTournamentScreen_LiveArea::UpdateVisualisation(const Tournament::STourname
     if (winner.empty() || stats == m_pContainer->GetPlayerStats().end())
         return;
     // The name cut on whole characters to the plaque, never below one character and "...".
-    const float room = (m_pWinnerPlaque != nullptr ? m_pWinnerPlaque->GetW() : 0.0f) - 10.0f;
+    // The plaque's own width: it may be mid-reveal at twice its size when the name arrives.
+    const float room = (m_pWinnerPlaque != nullptr ? m_pWinnerPlaque->GetSize().x : 0.0f) - 10.0f;
     const std::string& name = stats->second.Name;
     m_pWinnerName->SetText(name);
     m_pWinnerName->RefreshVertices();
@@ -862,7 +863,7 @@ void CTournamentScreen_LiveArea::UpdateVisualisation(const Tournament::STourname
         if (i + 1 == name.size() || (static_cast<unsigned char>(name[i + 1]) & 0xC0u) != 0x80u)
             ends.push_back(i + 1);
     }
-    for (size_t kept = ends.size(); kept >= 1 && m_pWinnerName->GetW() * m_pWinnerName->GetScale().x > room; --kept)
+    for (size_t kept = ends.size(); kept >= 1 && m_pWinnerName->GetW() > room; --kept)
     {
         m_pWinnerName->SetText(name.substr(0, ends[kept - 1]) + "...");
         m_pWinnerName->RefreshVertices();

@@ -20,12 +20,16 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
 #include "Game/Objects/UI/Tournament/TournamentBracketPlayer.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
@@ -264,6 +268,10 @@ TEST_F(TournamentBracketPlayerTest, AGameUnderWayIsActiveAndOneCompleteWithoutIt
     slot->SetStateFromMatch(matchup, true);
     EXPECT_EQ(slot->GetState(), CTournamentBracketPlayer::Pending);
     EXPECT_TRUE(slot->GetSpinner()->m_bVisible);
+    // Beside the slot, 2 clear of its edge, on the side of the next round (the left, joined to none).
+    const float spinnerWidth = slot->GetSpinner()->GetW();
+    EXPECT_GT(spinnerWidth, 0.0f);
+    EXPECT_NEAR(slot->GetSpinner()->GetX(), -(25.0f + spinnerWidth * 0.5f + 2.0f), 0.01f);
 }
 
 TEST_F(TournamentBracketPlayerTest, PipsShowTheSeriesWinsOfTheColumnsPlayerAndNeverMoreThanTheCells)
@@ -328,6 +336,7 @@ TEST_F(TournamentBracketPlayerTest, ANameThatDoesNotFitIsCutOnWholeCharactersAnd
     const std::string kept = shown.substr(0, shown.size() - 3);
     EXPECT_EQ(longName.compare(0, kept.size(), kept), 0);
     EXPECT_NE(static_cast<unsigned char>(longName[kept.size()]) & 0xC0u, 0x80u);
+    EXPECT_LE(slot->GetNameText()->GetW(), 50.0f - 5.0f) << "drawn within the slot, less its margin";
     // A slot too narrow for anything keeps one character.
     slot->SetWH(CVec2(1.0f, 16.0f));
     slot->SetName(longName);
@@ -490,10 +499,12 @@ TEST_F(TournamentLiveAreaTest, AForfeitAlertsOncePerMatchupWithTheTextsOfItsRoun
         int32_t openStage; // -1 for a regular tournament
         bool realOpponent;
         uint32_t title;
-    } rows[] = {{0, -1, true, 257}, {0, -1, false, 259}, {2, -1, true, 255}, {2, 1, true, 289}, {2, 3, true, 257}};
+        int32_t maps = 1;
+    } rows[] = {{0, -1, true, 257}, {0, -1, false, 259}, {2, -1, true, 255},
+                {2, 1, true, 289},  {2, 3, true, 257},   {0, -1, true, 257, 3}};
     for (const auto& row : rows)
     {
-        STournamentData record = Bracket(8);
+        STournamentData record = Bracket(8, row.maps);
         if (row.openStage >= 0)
         {
             record.open.openId = "O1";
@@ -665,5 +676,131 @@ TEST_F(TournamentLiveAreaTest, TheFinalsWinnerBurstsAndRaisesThePlaqueOrShowsItS
     EXPECT_NEAR(settled->GetWinnerPlaque()->GetScale().x, 1.0f, 0.001f);
     menu->Unload(again);
     Run(0.2f);
+}
+// The player's match is ready: the page opens the lobby under the main menu with the match the
+// core prepared (the lobby keeps its own copy of the data), tells the game which side the player
+// takes (the host is player 0) and closes the tournament screen.
+TEST_F(TournamentLiveAreaTest, AReadyMatchOpensTheLobbyUnderTheMainMenuWithItsMatchAndThePlayersSide)
+{
+    const struct
+    {
+        bool host;
+        int side;
+    } rows[] = {{false, 1}, {true, 0}};
+    for (const auto& row : rows)
+    {
+        Tournament::CService service(bag.get());
+        CGameProfile game(bag.get());
+        game.m_PlayerIndex = row.side == 0 ? 1 : 0;
+        bag->m_pTournamentService = &service;
+        bag->m_pGameProfile = &game;
+        auto* mainMenu = new CRecordingScreen("MainMenuScreen", bag.get());
+        manager->Load(mainMenu, nullptr, 0, 0);
+
+        STournamentData record = Bracket(4);
+        record.players[0] = kMe;
+        record.bracket.rounds[0].matchups[0].players[0] = kMe;
+        CTournamentScreen* screen = OpenOn(record);
+        ASSERT_NE(Live(screen), nullptr);
+        Tournament::CService::STournamentContext& tracked = service.GetRegularContext();
+        tracked.record = record;
+        tracked.pending.handOffStep = Tournament::CService::HANDOFF_IN_GAME;
+        tracked.lobbyData = std::make_unique<SLobbyScreenData>();
+        tracked.lobbyData->matchData.matchId = "M77";
+        tracked.lobbyData->isHost = row.host;
+        tracked.lobbyData->tournament = record;
+        Tick(0.1f);
+
+        EXPECT_EQ(tracked.pending.handOffStep, Tournament::CService::HANDOFF_LOBBY_OPEN);
+        auto* lobby = dynamic_cast<CLobbyScreen*>(mainMenu->GetScreenRecursive("LobbyScreen"));
+        ASSERT_NE(lobby, nullptr) << "the lobby opens under the main menu";
+        ASSERT_NE(lobby->GetLobbyData(), nullptr);
+        EXPECT_EQ(lobby->GetLobbyData()->matchData.matchId, "M77");
+        EXPECT_NE(tracked.lobbyData, nullptr) << "the core keeps what it prepared";
+        EXPECT_EQ(game.m_PlayerIndex, row.side) << row.host;
+        EXPECT_TRUE(screen->GetState() == SCREEN_UNLOAD_REQUESTED || !IsLoaded(screen)) << "the tournament screen goes";
+
+        manager->Unload(mainMenu);
+        Run(0.3f);
+        bag->m_pTournamentService = nullptr;
+        bag->m_pGameProfile = nullptr;
+    }
+}
+// The winner's name fits the plaque's own width, cut on whole characters, even when it arrives
+// while the plaque stands at twice its size.
+TEST_F(TournamentLiveAreaTest, TheWinnersNameIsCutToThePlaquesOwnWidthOnWholeCharacters)
+{
+    STournamentData record = Bracket(2);
+    record.bracket.rounds[0].matchups[0].maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    record.bracket.rounds[0].matchups[0].maps[0].matchId = "M1";
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    Run(1.0f);
+    CTextObject* name = page->GetWinnerName();
+    const float room = page->GetWinnerPlaque()->GetSize().x - 10.0f;
+    auto arrive = [this](const std::string& shown)
+    {
+        SPlayerStats stats("p0");
+        stats.Name = shown;
+        events->SendEvent(new CPlayerStatsReceivedEvent(true, "", stats, ""));
+        Run(0.2f);
+    };
+    arrive("Al");
+    EXPECT_EQ(name->GetText(), "Al");
+
+    page->GetWinnerPlaque()->SetScale(2.0f, 2.0f);
+    std::string longName;
+    for (int i = 0; i < 40; ++i)
+        longName += "\xC3\xA9W";
+    arrive(longName);
+    const std::string shown = name->GetText();
+    ASSERT_GT(shown.size(), 5u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    const std::string kept = shown.substr(0, shown.size() - 3);
+    EXPECT_EQ(longName.compare(0, kept.size(), kept), 0);
+    EXPECT_NE(static_cast<unsigned char>(longName[kept.size()]) & 0xC0u, 0x80u) << "whole characters";
+    EXPECT_LE(name->GetW(), room) << "the plaque's own width, not its width at twice the size";
+    EXPECT_GT(kept.size(), 9u) << "more than a few characters fit the plaque";
+    menu->Unload(screen);
+    Run(0.2f);
+}
+// A matchup lost by playing raises no alert, but the first knock-out books one whole-tournament
+// loss, and only one however often the record is read again.
+TEST_F(TournamentLiveAreaTest, ALossByPlayingAlertsNothingButBooksOneWholeTournamentLossOnce)
+{
+    Tournament::CService service(bag.get());
+    bag->m_pTournamentService = &service;
+    STournamentData before = Bracket(4);
+    before.players[0] = kMe;
+    before.bracket.rounds[0].matchups[0].players[0] = kMe;
+    profile.ActiveTournamentID = before.id;
+    const uint32_t mode = static_cast<uint32_t>(before.rules.gameMode);
+    const uint64_t losses = profile.GetWholeTournamentLosses(mode);
+    CTournamentScreen* screen = OpenOn(before);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(screen->m_bSpectating);
+
+    STournamentData after = before;
+    after.bracket.rounds[0].matchups[0].maps[0].matchId = "M1";
+    after.bracket.rounds[0].matchups[0].maps[0].result = {EResult::TR_LOSS, EResult::TR_WIN};
+    Update(after);
+    Tournament::CService::STournamentContext& tracked = service.GetRegularContext();
+    tracked.record = after;
+    tracked.historicRecord = before;
+    page->CheckForChanges();
+    page->CheckForChanges();
+    Run(0.2f);
+    EXPECT_EQ(AlertCount(), 0u) << "a loss by playing is no news";
+    EXPECT_EQ(profile.GetWholeTournamentLosses(mode), losses + 1);
+    Update(after);
+    Run(0.2f);
+    EXPECT_EQ(profile.GetWholeTournamentLosses(mode), losses + 1) << "booked once";
+
+    menu->Unload(screen);
+    Run(0.2f);
+    bag->m_pTournamentService = nullptr;
+    profile.ActiveTournamentID.clear();
 }
 } // namespace
