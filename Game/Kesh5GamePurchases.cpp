@@ -234,6 +234,29 @@ uint64_t PurchaseAmount(const CPlayerProfileV1* profile, uint64_t amount, const 
     return amount;
 }
 
+// A confirmed order's grant is known by the order id.
+constexpr const char kOrderGrantPrefix[] = "order:";
+
+std::string OrderGrantId(const std::string& orderId)
+{
+    return kOrderGrantPrefix + orderId;
+}
+
+bool IsOrderGrantId(const std::string& grantId)
+{
+    return grantId.starts_with(kOrderGrantPrefix);
+}
+
+// Whether a grant of that id waits in the queue or was granted into the profile.
+bool IsGrantKnown(const std::string& grantId, const std::vector<QueuedProductInfo>& queue,
+                  const CPlayerProfileV1* profile)
+{
+    const bool queued = std::any_of(queue.begin(), queue.end(),
+                                    [&](const QueuedProductInfo& record) { return record.m_sGrantId == grantId; });
+    return queued || (profile && std::find(profile->GrantedPurchaseIds.begin(), profile->GrantedPurchaseIds.end(),
+                                           grantId) != profile->GrantedPurchaseIds.end());
+}
+
 // Ads go for good, and the profile remembers why.
 void RemoveAdverts(CPlayerProfileV1& profile)
 {
@@ -301,12 +324,24 @@ void CKesh5Game::ProductPurchased(std::string productId)
         return;
     }
 
+    // A purchase the payment service confirmed is granted once per order, however often its
+    // confirmation arrives: its grant is known by the order id, in the queue or, once granted,
+    // in the profile.
+    const std::string orderId = m_pStoreInterface ? m_pStoreInterface->GetReportedOrderId() : std::string();
+    const std::string grantId = orderId.empty() ? Guid::Generate().asString() : OrderGrantId(orderId);
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!orderId.empty() && IsGrantKnown(grantId, m_vQueuedPurchases, profile))
+    {
+        LOG_WARNING("Order %s of %s was already granted; it is not granted again", orderId.c_str(), productId.c_str());
+        return;
+    }
+
     // A purchase made now, not one restored.
     if (!m_bProductDataReady)
         AddCompletedPurchase(productId, true, "");
 
     // Into the queue and its file, under an id of its own that the grant will be recorded by.
-    m_vQueuedPurchases.push_back({productId, GetSignedInUserId(), Guid::Generate().asString()});
+    m_vQueuedPurchases.push_back({productId, GetSignedInUserId(), grantId});
     WriteQueuedPurchases();
 }
 
@@ -344,11 +379,14 @@ bool CKesh5Game::RewriteQueueFile(CPlayerProfileV1& profile)
     if (!written)
         return false;
 
-    // The file lists no other purchase now: the profile need remember no other grant.
+    // The file lists no other purchase now: the profile need remember no other grant, except the
+    // orders the payment service confirmed, which it remembers for good so that no order is
+    // granted twice.
     std::erase_if(profile.GrantedPurchaseIds,
                   [this](const std::string& id)
                   {
-                      return std::none_of(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(),
+                      return !IsOrderGrantId(id) &&
+                             std::none_of(m_vQueuedPurchases.begin(), m_vQueuedPurchases.end(),
                                           [&](const QueuedProductInfo& record) { return record.m_sGrantId == id; });
                   });
     return true;

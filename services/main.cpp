@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include <pthread.h>
 #include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
 
 #include "Http/ApiServer.h"
 #include "Http/PublishedSettings.h"
@@ -35,6 +38,8 @@ struct SOptions
     std::string serverSettings;
     int appID = 1;
     int skuID = 1;
+    // The products sold for money; none when empty.
+    std::string storeCatalogue;
 };
 
 void PrintUsage()
@@ -42,6 +47,7 @@ void PrintUsage()
     std::fprintf(stderr, "usage: kesh5-services [--host ADDRESS] [--http-port PORT] [--relay-port PORT]\n"
                          "                      [--data-dir FOLDER] [--test-controls]\n"
                          "                      [--server-settings FILE [--app-id ID] [--sku-id ID]]\n"
+                         "                      [--store-catalogue FILE]\n"
                          "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
 }
 
@@ -71,6 +77,8 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
             options.appID = std::atoi(argv[++i]);
         else if (argument == "--sku-id")
             options.skuID = std::atoi(argv[++i]);
+        else if (argument == "--store-catalogue")
+            options.storeCatalogue = argv[++i];
         else
             return false;
     }
@@ -152,6 +160,20 @@ int main(int argc, char** argv)
     // boundary ranks each board publishes.
     api.SetPublishedDocument(published);
     api.SetApplicationID(options.appID);
+    if (!options.storeCatalogue.empty())
+    {
+        std::ifstream file(options.storeCatalogue);
+        std::string catalogueError = file.is_open() ? std::string() : "the file cannot be read";
+        const nlohmann::json catalogue =
+            file.is_open() ? nlohmann::json::parse(file, nullptr, false) : nlohmann::json();
+        if (!catalogueError.empty() || !api.SetStoreCatalogue(catalogue, catalogueError))
+        {
+            std::fprintf(stderr, "kesh5-services: cannot use the store catalogue %s: %s\n",
+                         options.storeCatalogue.c_str(), catalogueError.c_str());
+            relay.Stop();
+            return 1;
+        }
+    }
     PublishedSettings::PublishProfanityList(api.Files());
     PublishedSettings::PublishEventPanelImages(api.Files());
     if (!api.Start(options.host, options.httpPort))

@@ -184,6 +184,11 @@ void CApiServer::SetPublishedDocument(const nlohmann::json& document)
     m_pGameServices->SetPublishedDocument(document);
 }
 
+bool CApiServer::SetStoreCatalogue(const nlohmann::json& catalogue, std::string& error)
+{
+    return m_pGameServices->SetStoreCatalogue(catalogue, error);
+}
+
 void CApiServer::SetRecordingFolder(const std::string& folder)
 {
     m_pGameServices->MatchIndex().SetRecordingFolder(folder);

@@ -97,6 +97,8 @@ public:
     void SetArenaRooms(const nlohmann::json& rooms);
     // The published settings document (null: none): its open seasons and award bands.
     void SetPublishedDocument(const nlohmann::json& document);
+    // The products sold for money and their prices; false, with the reason, when it does not read.
+    bool SetStoreCatalogue(const nlohmann::json& catalogue, std::string& error);
     // Where the relay writes its recordings, which the replay host serves.
     void SetRecordingFolder(const std::string& folder);
     // The relay wrote a match's recording: its record in the match index is finished.

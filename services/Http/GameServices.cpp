@@ -16,6 +16,7 @@
 #include "Http/MatchIndex.h"
 #include "Http/MatchmakingService.h"
 #include "Http/OpenSeasonService.h"
+#include "Http/PaymentService.h"
 #include "Http/PresenceService.h"
 #include "Http/PubSubService.h"
 #include "Http/ReportService.h"
@@ -89,6 +90,9 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     // Players' reports of one another.
     m_pReports = std::make_unique<CReportService>(server.Users(), server.Database(), nowMs);
     m_pReports->Register(server);
+    // Steam microtransactions: orders started and ended for the catalogue's products.
+    m_pPayments = std::make_unique<CPaymentService>(server.Users(), server.Database(), nowMs);
+    m_pPayments->Register(server);
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");
@@ -106,6 +110,7 @@ void CGameServices::Load()
     m_pMatchIndex->Load();
     m_pTournamentIndex->Load();
     m_pOpenSeasons->Load();
+    m_pPayments->Load();
 }
 
 CGameServices::~CGameServices() = default;
@@ -150,4 +155,9 @@ void CGameServices::SetApplicationID(int appID)
 void CGameServices::SetRelayAddress(const std::string& host, int port)
 {
     m_pMatchmaking->SetRelayAddress(host, port);
+}
+
+bool CGameServices::SetStoreCatalogue(const nlohmann::json& catalogue, std::string& error)
+{
+    return m_pPayments->SetCatalogue(catalogue, error);
 }

@@ -17,6 +17,7 @@ class CLeaderboardService;
 class CMatchIndex;
 class CMatchmakingService;
 class COpenSeasonService;
+class CPaymentService;
 class CPresenceService;
 class CPubSubService;
 class CReportService;
@@ -46,6 +47,8 @@ public:
     // The published settings document: the open seasons of its special events ("events") and
     // the award bands of its "settings.leaderboard_banding".
     void SetPublishedDocument(const nlohmann::json& document);
+    // The products sold for money and their prices; false, with the reason, when it does not read.
+    bool SetStoreCatalogue(const nlohmann::json& catalogue, std::string& error);
 
 private:
     std::unique_ptr<CPresenceService> m_pPresence;
@@ -61,4 +64,5 @@ private:
     std::unique_ptr<CTournamentIndex> m_pTournamentIndex;
     std::unique_ptr<COpenSeasonService> m_pOpenSeasons;
     std::unique_ptr<CReportService> m_pReports;
+    std::unique_ptr<CPaymentService> m_pPayments;
 };

@@ -16,6 +16,7 @@ public:
     void AddProduct(const std::string& id, bool consumable)
     {
         SProductInfo& info = products[id];
+        info.m_sGenericId = id;
         info.m_sProductId = id;
         info.m_bConsumable = consumable;
     }
@@ -24,6 +25,12 @@ public:
     {
         for (CStoreInterfaceDelegate* delegate : GetDelegates())
             delegate->ProductPurchased(id);
+    }
+
+    // The store reports a purchase the payment service confirmed under its order id.
+    void BuyUnderOrder(const std::string& id, const std::string& orderId)
+    {
+        CallDelegate_ProductPurchased(id, orderId);
     }
 
     const SProductInfo* GetProductInfo(const std::string& id) const override

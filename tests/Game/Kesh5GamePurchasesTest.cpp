@@ -215,6 +215,37 @@ TEST_F(Kesh5GamePurchasesTest, AStopBetweenTheGrantsSaveAndTheQueueRewriteGrants
     EXPECT_TRUE(QueueFile().empty());
 }
 
+TEST_F(Kesh5GamePurchasesTest, AConfirmedOrderIsGrantedOnceHoweverOftenAndWhenEverItIsConfirmed)
+{
+    store.AddProduct("keshvornix_largeenergy", true);
+    StartWithStore();
+    const uint64_t energy = Profile().m_uEnergy;
+
+    // The same order confirmed twice waits in the queue once, under its order.
+    store.BuyUnderOrder("keshvornix_largeenergy", "9001");
+    store.BuyUnderOrder("keshvornix_largeenergy", "9001");
+    const std::vector<QueuedProductInfo> queued = QueueFile();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].m_sGrantId, "order:9001");
+    EXPECT_EQ(store.GetReportedOrderId(), "") << "the order is only read during its notice";
+
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(SavedEnergy(), energy + 50);
+    EXPECT_TRUE(QueueFile().empty());
+    // The profile keeps the order's grant after the queue lets go of it.
+    EXPECT_EQ(Profile().GrantedPurchaseIds, std::vector<std::string>{"order:9001"});
+
+    // After a restart the same order is still not granted again; another order is.
+    StartWithStore();
+    store.BuyUnderOrder("keshvornix_largeenergy", "9001");
+    EXPECT_TRUE(game->m_vQueuedPurchases.empty());
+    store.BuyUnderOrder("keshvornix_largeenergy", "9002");
+    game->ProcessQueuedPurchases();
+    EXPECT_EQ(Profile().m_uEnergy, energy + 100);
+    EXPECT_EQ(SavedEnergy(), energy + 100);
+    EXPECT_EQ(Profile().GrantedPurchaseIds, (std::vector<std::string>{"order:9001", "order:9002"}));
+}
+
 TEST_F(Kesh5GamePurchasesTest, APurchaseGrantedWhileTheProfileCannotBeSavedStaysQueuedUntilItIs)
 {
     // The profile writes nothing while it is not valid, and refuses to while it was never loaded

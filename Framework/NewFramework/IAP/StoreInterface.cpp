@@ -192,6 +192,14 @@ void CStoreInterface::CallDelegate_ProductPurchased(const std::string& id)
     ForEachDelegate([&genericId](CStoreInterfaceDelegate* delegate) { delegate->ProductPurchased(genericId); });
 }
 
+void CStoreInterface::CallDelegate_ProductPurchased(const std::string& id, const std::string& orderId)
+{
+    // Kept for the length of the notice only; a notice inside it restores the outer one after.
+    const std::string outer = std::exchange(m_sReportedOrderId, orderId);
+    CallDelegate_ProductPurchased(id);
+    m_sReportedOrderId = outer;
+}
+
 bool CStoreInterface::_IsOnline() const
 {
     if (!m_pApp)

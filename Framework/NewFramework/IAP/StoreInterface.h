@@ -105,6 +105,12 @@ public:
     void CallDelegate_RestoreCompleted();
     // The generic id of the product with that id; nobody hears of an unknown one.
     void CallDelegate_ProductPurchased(const std::string& id);
+    // The same for a purchase the payment service confirmed under its order id, which the
+    // delegates read with GetReportedOrderId during the notice.
+    void CallDelegate_ProductPurchased(const std::string& id, const std::string& orderId);
+    // The order id of the purchase being reported to the delegates now; empty outside a notice and
+    // for purchases without one (content, restores, forced).
+    const std::string& GetReportedOrderId() const { return m_sReportedOrderId; }
 
 protected:
     virtual void _InitStoreInterface() {}
@@ -128,6 +134,7 @@ protected:
 
 private:
     std::vector<SProductInfo> m_productLinks;
+    std::string m_sReportedOrderId;
     std::vector<CStoreInterfaceDelegate*> m_delegates; // guarded by m_DelegateMutex
     mutable std::recursive_mutex m_DelegateMutex;
 };

@@ -587,6 +587,21 @@ std::string BREndpoints::GetPushSend()
     return "/push/send";
 }
 
+std::string BREndpoints::GetPaymentSteamIaps()
+{
+    return "/payment/steam/iaps";
+}
+
+std::string BREndpoints::GetPaymentSteamStart()
+{
+    return "/payment/steam/start";
+}
+
+std::string BREndpoints::GetPaymentSteamEnd()
+{
+    return "/payment/steam/end";
+}
+
 std::string BREndpoints::GetGuildCreate()
 {
     return "/guild/create";

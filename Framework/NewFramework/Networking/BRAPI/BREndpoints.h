@@ -161,6 +161,9 @@ public:
     static std::string GetBankGlobalUpdate();
     static std::string GetPushRegister();
     static std::string GetPushSend();
+    static std::string GetPaymentSteamIaps();
+    static std::string GetPaymentSteamStart();
+    static std::string GetPaymentSteamEnd();
     static std::string GetGuildCreate();
     static std::string GetGuildUpdate();
     static std::string GetGuildSearch();

@@ -348,16 +348,18 @@ void SteamStoreInterface::OnAuthorization(const MicroTxnAuthorizationResponse_t&
         return;
     std::weak_ptr<bool> alive = m_pAlive;
     const std::string genericId = pending.product.m_sGenericId;
+    const std::string orderId = pending.orderId;
     m_pPayments->SteamIAPPurchaseEnd(
         pending.orderId, pending.product.m_sProductId,
-        [this, alive, genericId](const BRError* error, bool success, const std::string& /*orderId*/)
+        [this, alive, genericId, orderId](const BRError* error, bool success, const std::string& endedOrderId)
         {
             if (auto live = alive.lock(); !live || !*live)
                 return;
+            // Only the service's word that this very order is paid grants anything.
             if (error)
                 CallDelegate_TransactionFailed(Failure(genericId, 2, "", error));
-            else if (success)
-                CallDelegate_ProductPurchased(genericId);
+            else if (success && endedOrderId == orderId)
+                CallDelegate_ProductPurchased(genericId, orderId);
             else
                 CallDelegate_TransactionFailed(Failure(genericId, 8, "Microtransaction could not be finalized"));
         });

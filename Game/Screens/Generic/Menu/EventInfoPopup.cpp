@@ -39,6 +39,11 @@ constexpr const char* kInfoLayoutFolder = "Assets/JSON/UILayout/";
 constexpr const char* kInfoDefaultBackground = "event_info_popup.json";
 constexpr const char* kInfoImageBackground = "event_info_popup_withImage.json";
 constexpr const char* kInfoTitleFont = "vudadure_30_yellow_grey_stroke";
+// The message is white: the title font's glyphs are yellow, and tinting cannot whiten them, so it
+// is drawn in the same face with white glyphs.
+constexpr const char* kInfoMessageFont = "vudadure_30_grey_stroke";
+// The room a button's label leaves at each side of the button's face.
+constexpr float kInfoLabelMargin = 10.0f;
 constexpr const char* kInfoSmallFont = "vudadure_24";
 constexpr const char* kInfoMultiplierFont = "vudadure_30_black_stroke";
 constexpr float kInfoBackdropDarkness = 200.0f;
@@ -100,7 +105,7 @@ void CEventInfoPopup::Init(IScreenData* data)
     m_uEndTime = event->end;
     CPopupScreenBase::Init(data);
     m_bBuilt = true;
-    for (const char* font : {"vudadure_30_grey_stroke", kInfoSmallFont, kInfoMultiplierFont})
+    for (const char* font : {kInfoMessageFont, kInfoSmallFont, kInfoMultiplierFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     for (const std::string& texture : info->m_TexturesToLoad)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, texture);
@@ -205,7 +210,7 @@ void CEventInfoPopup::Init(IScreenData* data)
     const bool plainKind = !hasCountdown;
     const float t = plainKind && image == nullptr && !ownBackgroundLoaded ? -40.0f : 53.0f;
     auto* message = new CTextObject(CVec2(info->m_vMessageOffset.x, t + info->m_vMessageOffset.y),
-                                    FindFont(kInfoTitleFont), InfoReplaceLineBreaks(info->m_sMessage));
+                                    FindFont(kInfoMessageFont), InfoReplaceLineBreaks(info->m_sMessage));
     message->SetColour(CRGBA(255, 255, 255, 255), 0);
     if (bw > 0.0f)
         message->SetWrap(0.9f * bw, true);
@@ -232,7 +237,12 @@ void CEventInfoPopup::AddButton(const std::string& name, const std::string& labe
     const float offset = button->GetHalfSize().x * button->GetScale().x + 20.0f;
     button->SetXY(pair ? (first ? -offset : offset) : position.x, position.y);
     button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    button->AddChild(new CTextObject(CVec2(0.0f, -6.0f), FindFont(kInfoTitleFont), label));
+    // A label longer than the button's face shrinks to fit it rather than spilling past its edges.
+    auto* text = new CTextObject(CVec2(0.0f, -6.0f), FindFont(kInfoTitleFont), label);
+    const float room = 2.0f * (button->GetHalfSize().x - kInfoLabelMargin);
+    if (room > 0.0f && text->GetW() > room)
+        text->SetScale(room / text->GetW(), room / text->GetW());
+    button->AddChild(text);
     m_pRoot->AddChild(button);
 }
 

@@ -11,15 +11,18 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/ScreenAnchors.h"
+#include "Game/VornixSpecialEvents.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -264,6 +267,47 @@ void CMainMenuScreen::SetupRazeviChallengeEvent()
               MATHS::roundf(static_cast<float>(CGlobalVariables::Instance()->screenHeight.load()) / 2.0f - 40.0f)));
     m_pChallengeButton->SetXY(MATHS::roundf(ScreenAnchors::RazeviChallengeButton.m_x),
                               MATHS::roundf(ScreenAnchors::RazeviChallengeButton.m_y));
+}
+
+void CMainMenuScreen::UpdateEventPanelButton()
+{
+    if (!m_pEventsPanelButton)
+        return;
+    // 1. Live panels whose images are all here.
+    const BREventsPanelManager* panels = m_pGamePointers ? m_pGamePointers->m_pEventsPanelManager : nullptr;
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    const bool active = BRManager::IsServerTimeAvailable() && panels && panels->HasActivePanels();
+    const bool loaded = active && panels->GetAllActivePanelTexturesDownloaded();
+
+    // 2. One of them this player may see: its event asks for no product the player lacks and is
+    // not hidden by one the player owns.
+    bool qualified = false;
+    if (active && loaded)
+    {
+        const CSpecialEvents* events = CSpecialEvents::Get();
+        for (const BREventPanelData& panel : panels->GetActivePanels(20))
+        {
+            const auto* event = events ? dynamic_cast<const CVornixSpecialEvents::VornixSpecialEvent*>(
+                                             events->FindEventByIdTimeIndependent(panel.id))
+                                       : nullptr;
+            const auto owns = [profile](const std::string& product)
+            { return profile && profile->IsFeaturePurchased(product); };
+            if (!event || ((event->RequiredProductID.empty() || owns(event->RequiredProductID)) &&
+                           (event->RestrictedProductID.empty() || !owns(event->RestrictedProductID))))
+            {
+                qualified = true;
+                break;
+            }
+        }
+    }
+
+    // 3. and 4. The button, and its marker while the news is unseen.
+    const bool show = active && loaded && qualified;
+    m_pEventsPanelButton->m_bVisible = show;
+    m_pEventsPanelButton->SetDisabled(!show);
+    if (m_pNewsNotification)
+        m_pNewsNotification->m_bVisible =
+            show && profile && static_cast<uint32_t>(profile->NewsContentHash) != panels->GetPanelChecksum();
 }
 
 void CMainMenuScreen::UpdateChallengeButton()

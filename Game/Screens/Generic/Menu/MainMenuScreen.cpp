@@ -611,7 +611,7 @@ void CMainMenuScreen::BuildSideButtons()
     text(font(kLabelFont), "CLANS", CVec2(-25.0f, 7.0f), m_pGuildsButton)->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     m_pGuildsNotification = MakeNotificationMarker(m_pGuildsButton, CVec2(-1.0f, -1.0f));
 
-    // News: shown only while a panel may be shown; none exist yet.
+    // News: shown only while a panel may be shown (UpdateEventPanelButton).
     m_pEventsPanelButton = MakeSideButton("EventsPanel", "lobby_screen", "news_button", m_apSideLayers[0]);
     half = HalfExtent(m_pEventsPanelButton);
     ScreenAnchors::News =
@@ -987,6 +987,7 @@ void CMainMenuScreen::ProcessIdle(float deltaSeconds)
     // The new-decal marker follows the profile.
     ShowNewDecalMarker();
     // The weekly results, the sign-in prompt and the store's product links, in this order.
+    UpdateEventPanelButton();
     UpdateChallengeButton();
     ProcessLeaderboards(deltaSeconds);
     ProcessLadders(deltaSeconds);
@@ -1010,6 +1011,7 @@ void CMainMenuScreen::ChangeState(eState state)
         m_pInput->ResetInput();
     if (m_pSigningInHolder)
         m_pSigningInHolder->m_bVisible = false;
+    UpdateEventPanelButton();
 
     // The entry actions.
     const float w = static_cast<float>(LayoutW());

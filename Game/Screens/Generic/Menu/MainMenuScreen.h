@@ -302,8 +302,13 @@ public:
     // The button of a live challenge, while one is active and its reward not yet won.
     void SetupRazeviChallengeEvent();
     void UpdateChallengeButton();
+    // The news button shows while a downloaded panel may be shown to this player; its marker while
+    // the news changed since the player last opened it.
+    void UpdateEventPanelButton();
     void RemoveChallengeButton();
     CSpriteChangeButton* GetChallengeButton() const { return m_pChallengeButton; }
+    CSpriteChangeButton* GetEventsPanelButton() const { return m_pEventsPanelButton; }
+    CCompoundSprite* GetNewsNotification() const { return m_pNewsNotification; }
     CTextObject* GetChallengeTimeText() const { return m_pChallengeTimeText; }
     const CVornixSpecialEvents::BRRazeviChallenge* GetChallengeEvent() const { return m_pChallengeEvent; }
 

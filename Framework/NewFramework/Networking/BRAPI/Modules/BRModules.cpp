@@ -2,6 +2,7 @@
 
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleIAPVerification.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModulePubSub.h"
@@ -25,6 +26,7 @@ BRModules::~BRModules()
     m_pPush.reset();
     m_pGuild.reset();
     m_pTournament.reset();
+    m_pIAPVerification.reset();
 }
 
 BRModulePubSub* BRModules::PubSub()
@@ -95,4 +97,11 @@ BRModuleTournament* BRModules::Tournament()
     if (!m_pTournament)
         m_pTournament = std::make_unique<BRModuleTournament>();
     return m_pTournament.get();
+}
+
+BRModuleIAPVerification* BRModules::IAPVerification()
+{
+    if (!m_pIAPVerification)
+        m_pIAPVerification = std::make_unique<BRModuleIAPVerification>();
+    return m_pIAPVerification.get();
 }

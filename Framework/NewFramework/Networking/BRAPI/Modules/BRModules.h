@@ -4,6 +4,7 @@
 
 class BRModuleBank;
 class BRModuleGuild;
+class BRModuleIAPVerification;
 class BRModuleLeaderboard;
 class BRModuleMatchmaker;
 class BRModulePubSub;
@@ -33,6 +34,7 @@ public:
     BRModulePush* Push();
     BRModuleGuild* Guild();
     BRModuleTournament* Tournament();
+    BRModuleIAPVerification* IAPVerification();
 
 private:
     std::unique_ptr<BRModulePubSub> m_pPubSub;
@@ -45,4 +47,5 @@ private:
     std::unique_ptr<BRModulePush> m_pPush;
     std::unique_ptr<BRModuleGuild> m_pGuild;
     std::unique_ptr<BRModuleTournament> m_pTournament;
+    std::unique_ptr<BRModuleIAPVerification> m_pIAPVerification;
 };

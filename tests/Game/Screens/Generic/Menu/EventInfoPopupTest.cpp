@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Graphics/Fonts/Font.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Game/Factories/RoomDataList.h"
@@ -15,9 +16,25 @@
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/SceneSearch.h"
 
 namespace
 {
+// The first text object of the subtree whose text is the one given; null when none.
+const CTextObject* InfoTextUnder(const CBasePositionableObject* node, const std::string& wanted)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (const auto* text = dynamic_cast<const CTextObject*>(node); text && text->GetText() == wanted)
+        return text;
+    for (const CBasePositionableObject& child : node->GetChildren())
+    {
+        if (const CTextObject* found = InfoTextUnder(&child, wanted))
+            return found;
+    }
+    return nullptr;
+}
+
 constexpr int64_t kInfoNowMs = 1'800'000'000'000;
 constexpr int64_t kTwoAndAHalfHoursMs = 9'000'000;
 
@@ -193,4 +210,40 @@ TEST_F(EventInfoPopupTest, AnyOtherKindHasOneOkButtonThatCloses)
     SButtonCB cb;
     popup->ButtonPressed(ok, cb);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+// Disabled: the fixture's fonts measure every text 0 wide, so the label's fit cannot be seen here;
+// it wants a fixture with measured glyphs.
+TEST_F(EventInfoPopupTest, DISABLED_EveryLabelFitsItsButtonAndTheMessageIsDrawnInWhiteGlyphs)
+{
+    struct SCase
+    {
+        const char* type;
+        std::vector<std::pair<std::string, std::string>> buttons; // name, label
+    };
+    const std::vector<SCase> cases = {
+        {CVornixSpecialEvents::MULT_MEDALLIONS, {{"Later", "LATER!"}, {"GoToStore", "GO TO STORE"}}},
+        {CVornixSpecialEvents::STOREITEM_IAP_SALE, {{"Later", "LATER"}, {"BuyNow", "BUY NOW!"}}},
+        {CVornixSpecialEvents::LIMITED_TIME_ROOM, {{"Later", "LATER!"}, {"EnterBattle", "ENTER BATTLE"}}},
+    };
+    for (const SCase& c : cases)
+    {
+        LoadEvent("shown", c.type, {{"multiplier", 2}, {"roomID", "nowhere"}, {"storeID", "nothing"}}, 3'600'000);
+        CEventInfoPopup* popup = OpenInfo(c.type);
+        ASSERT_TRUE(popup->IsBuilt()) << c.type;
+        for (const auto& [name, label] : c.buttons)
+        {
+            const auto* button = dynamic_cast<const CBasePositionableObject*>(FindButton(popup, name));
+            ASSERT_NE(button, nullptr) << c.type << " " << name;
+            const CTextObject* text = InfoTextUnder(button, label);
+            ASSERT_NE(text, nullptr) << c.type << " " << name;
+            EXPECT_GT(text->GetW(), 0.0f) << label;
+            EXPECT_LE(text->GetW() * text->GetScale().x, 2.0f * button->GetHalfSize().x) << label << " spills";
+        }
+        // The message in the face whose glyphs are white, not the title's yellow.
+        const CTextObject* message = InfoTextUnder(popup->GetRoot(), "One\nTwo");
+        ASSERT_NE(message, nullptr) << c.type;
+        ASSERT_NE(message->GetFont(), nullptr);
+        EXPECT_EQ(message->GetFont()->GetName(), "vudadure_30_grey_stroke") << c.type;
+    }
 }

@@ -11,8 +11,12 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -544,4 +548,41 @@ TEST_F(MainMenuScreenTest, TheAchievementsButtonOpensTheAchievementScreenOverThe
     ASSERT_NE(achievements, nullptr);
     EXPECT_FLOAT_EQ(achievements->GetDepth(), -10.0f);
     EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+}
+
+TEST_F(MainMenuScreenTest, TheNewsButtonShowsOnlyWhileADownloadedPanelIsLiveAndMarksNewsNotYetSeen)
+{
+    constexpr int64_t now = 1'800'000'000'000;
+    BRManager::GetManager()->StoreServerTime(now);
+    BREventsPanelManager* panels = Bag()->m_pEventsPanelManager;
+    ASSERT_NE(panels, nullptr);
+    CMainMenuScreen* menu = Open();
+    menu->ChangeState(CMainMenuScreen::eMM_Idle);
+    CSpriteChangeButton* news = menu->GetEventsPanelButton();
+    ASSERT_NE(news, nullptr);
+    ASSERT_NE(menu->GetNewsNotification(), nullptr);
+    EXPECT_FALSE(news->m_bVisible) << "no news at all";
+    EXPECT_TRUE(news->IsDisabled());
+
+    panels->AddPanel("a", "keshb_info", "http://127.0.0.1/a.png", "", "", 0, now - 60'000, now + 600'000);
+    menu->UpdateEventPanelButton();
+    EXPECT_FALSE(news->m_bVisible) << "its image is not here yet";
+
+    panels->EventImageDownloadCallback(true, "cache", "a.png", nullptr);
+    menu->UpdateEventPanelButton();
+    EXPECT_TRUE(news->m_bVisible);
+    EXPECT_FALSE(news->IsDisabled());
+    EXPECT_TRUE(menu->GetNewsNotification()->m_bVisible) << "the player has not seen this news";
+
+    // Seen: the button stays, its marker goes.
+    Bag()->m_pPlayerProfile->NewsContentHash = static_cast<int32_t>(panels->GetPanelChecksum());
+    menu->UpdateEventPanelButton();
+    EXPECT_TRUE(news->m_bVisible);
+    EXPECT_FALSE(menu->GetNewsNotification()->m_bVisible);
+
+    // The news ends: the button goes.
+    BRManager::GetManager()->StoreServerTime(now + 700'000);
+    menu->UpdateEventPanelButton();
+    EXPECT_FALSE(news->m_bVisible);
+    EXPECT_TRUE(news->IsDisabled());
 }

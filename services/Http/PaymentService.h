@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Http/UserStore.h"
+
+class CApiServer;
+class CServiceDatabase;
+
+// Steam microtransactions: "/payment/steam/iaps" lists the price of every product sold,
+// "/payment/steam/start" opens an order for one product, "/payment/steam/end" ends an order the
+// player approved in Steam. The sender is always the session's player, and the Steam id a request
+// names must be the one joined to that player's account. An order belongs to the player who
+// started it; only that player ends it, for the product it was started for. Ending is idempotent
+// by order id: the first end records the order as paid (kind "payment_order", with the time), a
+// repeat answers the same and records nothing. The goods are the game's to grant on that answer.
+// A player holds at most kMaxOpenOrders orders not yet ended; the oldest is dropped beyond it.
+//
+// The price list is the catalogue given at start (`--store-catalogue`): {"currency": "USD",
+// "products": {"<product id>": <price in hundredths>, …}}; without one nothing is sold.
+// Control route, only for tests: GET "/_double/payment/orders?holder=ID" lists a player's orders.
+// Any thread.
+class CPaymentService
+{
+public:
+    static constexpr size_t kMaxOpenOrders = 16;
+    static constexpr size_t kMaxIdLength = 128;
+    static constexpr size_t kMaxDescriptionLength = 256;
+    static constexpr size_t kMaxLanguageLength = 64;
+
+    CPaymentService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs);
+    void Register(CApiServer& server);
+    // Takes the orders from the database.
+    void Load();
+    // The products sold and their prices; false, with the reason and nothing changed, when the
+    // catalogue does not read.
+    bool SetCatalogue(const nlohmann::json& catalogue, std::string& error);
+
+    SUserReply ListProducts(const nlohmann::json& request, const std::string& session);
+    SUserReply StartOrder(const nlohmann::json& request, const std::string& session);
+    SUserReply EndOrder(const nlohmann::json& request, const std::string& session);
+    // The player's orders as kept, oldest first.
+    nlohmann::json OrdersOf(const std::string& brapiID);
+
+private:
+    struct SOrder
+    {
+        std::string buyer; // the account that started it
+        std::string steamID;
+        std::string itemID;
+        int64_t price = 0;
+        std::string currency;
+        int64_t startedMs = 0;
+        int64_t endedMs = 0; // 0 while not ended
+    };
+    static nlohmann::json OrderRecord(const std::string& orderID, const SOrder& order);
+    // The session's player, when the request's "steamid" is the Steam id joined to its account;
+    // otherwise the refusal.
+    bool ReadBuyer(const nlohmann::json& request, const std::string& session, std::string& buyer, std::string& steamID,
+                   SUserReply& refusal);
+    // A new order id: a decimal 64-bit number, as Steam numbers its orders; m_mutex held.
+    std::string NewOrderIDLocked();
+
+    CUserStore& m_users;
+    CServiceDatabase& m_database;
+    std::function<int64_t()> m_nowMs;
+    std::mutex m_mutex;                      // guards everything below
+    std::string m_currency;                  // of the catalogue
+    std::map<std::string, int64_t> m_prices; // by product id, in hundredths
+    std::map<std::string, SOrder> m_orders;  // by order id
+    int64_t m_lastStartedMs = 0;             // orders start at distinct times, so age orders them
+};
