@@ -37,6 +37,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
