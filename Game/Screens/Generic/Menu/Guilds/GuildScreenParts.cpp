@@ -18,6 +18,7 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
 #include "Game/Objects/UI/ReactiveUI/ListItem.h"
+#include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 
 namespace GuildScreenParts

@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
@@ -158,6 +160,8 @@ void CDecalShopScreen::Init(IScreenData* data)
     m_pListHolder->SetXY(0.0f, -15.0f);
     m_pRoot->AddChild(m_pListHolder);
     CreateDecalList(m_pListHolder);
+    if (m_pScroller != nullptr)
+        m_iTargetIndex = m_iCentreIndex = m_pScroller->GetCurrentItem();
 
     // 4. The button holders, off screen until the slide brings them in.
     for (int side = 0; side < 2; ++side)
@@ -313,8 +317,26 @@ void CDecalShopScreen::Input(const SGameTime& time)
     // 2. A finished touch lets the list be dragged again.
     if (m_pInput != nullptr && !m_pInput->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN)))
         m_pScroller->SetEnableDragging(true);
-    // 3. The list.
+    // 3. The list; a drag takes over from the automatic scroll.
     m_pScroller->Input(time);
+    if (m_pScroller->IsDragging())
+        m_bAutoScroll = false;
+    else
+        m_iCentreIndex = m_pScroller->GetCurrentItem();
+}
+
+void CDecalShopScreen::AutoScroll(const SGameTime& time)
+{
+    if (m_pScroller == nullptr)
+        return;
+    // The scroll position is minus the index of the card at the centre.
+    const float position = m_pScroller->GetScrollPosition();
+    const float distance = static_cast<float>(m_iTargetIndex) + position;
+    const float reach = std::fabs(distance);
+    const float step = std::clamp(-5.0f * distance * static_cast<float>(time.fDeltaTime), -reach, reach);
+    m_pScroller->SetIncrementalScroll(position + step);
+    if (m_pScroller->GetCurrentItem() == m_iTargetIndex)
+        m_bAutoScroll = false;
 }
 
 void CDecalShopScreen::Draw()
@@ -533,6 +555,84 @@ void CDecalShopScreen::CreateDecalList(CBasePositionableObject* parent)
     m_pScroller->SetIncrementalScroll(static_cast<float>(m_iOpeningScroll));
 }
 
+bool CDecalShopScreen::CanShowMedallionAds() const
+{
+    return m_pGamePointers != nullptr && m_pGamePointers->m_pAdHandler != nullptr &&
+           m_pGamePointers->m_pAdHandler->CanShowAds("medallions");
+}
+
+void CDecalShopScreen::GetFreeMedallions()
+{
+    // The reward itself comes from the advert's side.
+    if (CanShowMedallionAds())
+        m_pGamePointers->m_pAdHandler->ShowRewardedAd("medallions", "DecalShop");
+}
+
+CDecalShopItem* CDecalShopScreen::AttachFreeMedallionsCard(CDynamicScroller* scroller)
+{
+    if (scroller == nullptr)
+        return nullptr;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    auto layout = [textures](const char* folder, const char* file)
+    { return textures != nullptr ? textures->LoadCompound(folder, file, true) : nullptr; };
+    auto frame = [textures](const char* name)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
+    // The two lines on the button or on its greyed stand-in.
+    auto lines = [this](CBasePositionableObject* on, float height)
+    {
+        on->AddChild(new CTextObject(CVec2(0.0f, -14.0f), FontNamed(kDecalShopTitleFont),
+                                     StringHelper::Format("%s", "Watch an AD")));
+        auto* second = new CTextObject(CVec2(0.0f, height - 17.0f), FontNamed("vudadure_24"),
+                                       StringHelper::Format("%s", "for free medallions!"));
+        second->SetWrap(300.0f, true);
+        second->SetScale(0.8f, 0.8f);
+        on->AddChild(second);
+    };
+    auto side = [&]
+    {
+        auto* face = new CBasePositionableObject();
+        auto* glow = new CCompoundSprite(CVec2(0.0f, -55.0f), layout(kDecalShopLayouts, "towers_bg_glow_complete.json"),
+                                         m_pEventManager);
+        face->AddChild(glow);
+        auto* icon = new CCompoundSprite(CVec2(), layout("Assets/JSON/UILayout/Store/", "free_medallions_icon.json"),
+                                         m_pEventManager);
+        CAnimationSystem::AnimateLooping_r(icon);
+        glow->AddChild(icon);
+        auto* title = new CTextObject(CVec2(0.0f, 15.0f), FontNamed(kDecalShopTitleFont), "Free Medallions");
+        title->SetWrap(150.0f, true);
+        face->AddChild(title);
+        return face;
+    };
+    // Side 0: an advert can be shown.
+    CBasePositionableObject* available = side();
+    auto* buy = new CSpriteChangeButton(m_pInput, "Buy", CVec2(0.0f, 75.0f), frame("unlock_button_large"),
+                                        frame("unlock_button_large_pressed"), nullptr, "TAP", true);
+    buy->SetScale(0.9f, 0.9f);
+    buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = 9, .pDelegate = this});
+    lines(buy, buy->GetH() * buy->GetScale().y);
+    available->AddChild(buy);
+    // Side 1: none can.
+    CBasePositionableObject* unavailable = side();
+    auto* greyed = new CSprite(CVec2(0.0f, 75.0f), frame("unlock_button_large_greyed"), false);
+    greyed->SetScale(0.9f, 0.9f);
+    lines(greyed, greyed->GetH() * greyed->GetScale().y);
+    unavailable->AddChild(greyed);
+
+    auto* card = new CFlipCard(
+        {new CCompoundSprite(CVec2(), layout(kDecalShopLayouts, "blue_card_back_to_front.json"), m_pEventManager),
+         new CCompoundSprite(CVec2(), layout(kDecalShopLayouts, "blue_card_back_to_front_greyed.json"),
+                             m_pEventManager)},
+        {available, unavailable}, {{0, {{1, 1}}}, {1, {{0, 0}}}});
+    card->SetScale(1.1f, 1.1f);
+    card->ForceFlip(CanShowMedallionAds() ? 0 : 1);
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    auto* item = new CDecalShopItem("", nullptr, 0, "", false, transitions);
+    item->m_pFaceButton = buy;
+    item->AddChild(card);
+    scroller->AddItem(item);
+    return item;
+}
+
 CBasePositionableObject* CDecalShopScreen::CreateDecalSide(const SDecalShopEntry& entry, CDecalShopItem* item)
 {
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
@@ -639,7 +739,8 @@ CBasePositionableObject* CDecalShopScreen::CreateDecalSide(const SDecalShopEntry
 void CDecalShopScreen::RefreshDecalLock(CDecalShopItem* item)
 {
     const CPlayerProfileV1* profile = Profile();
-    if (item == nullptr || profile == nullptr)
+    // The free-medallions card has no decal to label.
+    if (item == nullptr || profile == nullptr || item->m_Name.empty())
         return;
     // 1. A locked decal keeps its offer.
     if (profile->IsDecalLocked(item->m_Name))
@@ -844,8 +945,13 @@ void CDecalShopScreen::Apply(const std::string& decal)
 
 void CDecalShopScreen::PressCard(CDecalShopItem* item)
 {
+    if (item != nullptr && item->m_Name.empty())
+    {
+        GetFreeMedallions(); // the free-medallions card
+        return;
+    }
     CPlayerProfileV1* profile = Profile();
-    if (item == nullptr || profile == nullptr || item->m_Name.empty())
+    if (item == nullptr || profile == nullptr)
         return;
     const auto entry = std::find_if(m_Entries.begin(), m_Entries.end(),
                                     [item](const SDecalShopEntry& listed) { return listed.m_Name == item->m_Name; });

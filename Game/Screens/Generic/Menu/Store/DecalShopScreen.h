@@ -114,6 +114,17 @@ public:
     // --- On screen ---
     // The row of decal cards; null before Init.
     CDynamicScroller* GetScroller() const { return m_pScroller; }
+    // Moves the list a step towards the target card, slowing as it nears; the automatic scroll
+    // ends once that card is at the centre. Only called by whoever starts one.
+    void AutoScroll(const SGameTime& time);
+    void StartAutoScroll(int targetIndex)
+    {
+        m_iTargetIndex = targetIndex;
+        m_bAutoScroll = true;
+    }
+    bool IsAutoScrolling() const { return m_bAutoScroll; }
+    int GetTargetIndex() const { return m_iTargetIndex; }
+    int GetCentreIndex() const { return m_iCentreIndex; }
     // The card of the decal; null when none is listed.
     CDecalShopItem* FindItem(const std::string& decal) const;
     CFlashingButton* GetHomeButton() const { return m_pHomeButton; }
@@ -145,6 +156,13 @@ public:
     // The not-enough-medallions confirmation answered yes: the store on the medallion offers.
     void OpenStoreForMedallions();
 
+    // --- Free medallions ---
+    // Appends the free-medallions card to the row: its live side where an advert for medallions
+    // can be shown, its greyed side without a button otherwise. Null for no row.
+    CDecalShopItem* AttachFreeMedallionsCard(CDynamicScroller* scroller);
+    // Starts the rewarded advert for medallions, when one can be shown.
+    void GetFreeMedallions();
+
     // --- Profile skins ---
     // The skin id of a "BuyProfileSkin_" or "ActivateProfileSkin_" button: everything after the
     // first underscore, so an id may hold underscores of its own.
@@ -173,6 +191,7 @@ public:
 
 private:
     CPlayerProfileV1* Profile() const;
+    bool CanShowMedallionAds() const;
     void Leave();
     void ShowLoading(bool shown);
     // Slides the list and the buttons both ways: from 0 (out) to 1 (in), or back.
@@ -198,6 +217,9 @@ private:
     std::unique_ptr<CBasePositionableObject> m_pRoot; // at the screen's centre
     CBasePositionableObject* m_pListHolder = nullptr;
     CDynamicScroller* m_pScroller = nullptr;
+    int m_iTargetIndex = 0; // the card the automatic scroll moves to
+    int m_iCentreIndex = 0; // the card last seen at the centre
+    bool m_bAutoScroll = false;
     CBasePositionableObject* m_pAnchors[2] = {nullptr, nullptr}; // left, right
     CBasePositionableObject* m_pLoadingOverlay = nullptr;
     CFlashingButton* m_pHomeButton = nullptr;

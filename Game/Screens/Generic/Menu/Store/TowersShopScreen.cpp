@@ -16,7 +16,10 @@
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/ExplodedTextObject.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Math/Maths.h"
@@ -35,6 +38,7 @@
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
 #include "Game/Factories/BattleCardDataList.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
@@ -76,6 +80,29 @@ constexpr int kTowerShopStoreOnline = 4;
 // The one tower whose premium unlock can be on sale.
 constexpr unsigned long long kTowerShopSaleTower = 0x400000;
 constexpr const char* kTowerShopSaleProduct = "CobraSale";
+
+// Owned skin icons of one tower taking turns: each fades in, stays and fades out in its own
+// three seconds, over and over. Kept on the face so it goes when the face is rebuilt.
+class CSkinIconTurns : public CBasePositionableObject
+{
+public:
+    explicit CSkinIconTurns(std::vector<CBasePositionableObject*> icons) : m_Icons(std::move(icons)) { Apply(); }
+    void Process(const SGameTime& time) override
+    {
+        m_fElapsed += static_cast<float>(time.fDeltaTime);
+        Apply();
+    }
+
+private:
+    void Apply()
+    {
+        for (size_t k = 0; k < m_Icons.size(); ++k)
+            if (auto* sprite = dynamic_cast<CSprite*>(m_Icons[k]))
+                sprite->SetAlphaf(CTowersShopScreen::SkinIconAlpha(k, m_Icons.size(), m_fElapsed), SPRITE_CORNER_ALL);
+    }
+    std::vector<CBasePositionableObject*> m_Icons; // siblings on the same face
+    float m_fElapsed = 0.0f;
+};
 
 float TowerShopScreenWidth()
 {
@@ -243,6 +270,20 @@ void CTowersShopScreen::Init(IScreenData* data)
     quibsLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pQuibsButton->AddChild(quibsLabel);
     m_pQuibsButton->SetDisabled(!m_Data.m_bFlag);
+    // New decals wait in the decal shop: a mark in the button's top-right corner.
+    if (const CPlayerProfileV1* profile = Profile(); profile != nullptr && profile->NewDecals)
+    {
+        auto* mark = new CCompoundSprite(
+            CVec2(),
+            textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json", true)
+                                : nullptr,
+            m_pEventManager);
+        CAnimationSystem::AnimateLooping_r(mark);
+        mark->SetXY(m_pQuibsButton->GetW() * m_pQuibsButton->GetScale().x - mark->GetW() * mark->GetScale().x - 6.0f,
+                    -2.0f);
+        m_pQuibsButton->AddChild(mark);
+        m_pNewDecalsMark = mark;
+    }
     m_pRightAnchor->AddChild(m_pQuibsButton);
 
     // 9. The premium button under the cards, filled for the centred tower.
@@ -326,6 +367,7 @@ void CTowersShopScreen::Uninit()
     m_pRightAnchor = nullptr;
     m_pBottomAnchor = nullptr;
     m_pQuibsButton = nullptr;
+    m_pNewDecalsMark = nullptr;
     m_pTowerScroller = nullptr;
     m_pCardsRoot = nullptr;
     if (m_pRoot)
@@ -636,7 +678,209 @@ void CTowersShopScreen::CreateTowerScroller(int focusIndex)
     m_pTowerScroller->SetIncrementalScroll(focusIndex >= 1 ? -static_cast<float>(focusIndex) : 0.0f);
 }
 
+float CTowersShopScreen::SkinIconAlpha(size_t index, size_t count, float seconds)
+{
+    if (count == 0 || index >= count || seconds < 0.0f)
+        return 0.0f;
+    const float period = 3.0f * static_cast<float>(count);
+    const float t = std::fmod(seconds, period) - 3.0f * static_cast<float>(index);
+    if (t < 0.0f || t >= 3.0f)
+        return 0.0f;
+    if (t < 0.5f)
+        return t / 0.5f;
+    if (t < 2.5f)
+        return 1.0f;
+    return (3.0f - t) / 0.5f;
+}
+
+bool CTowersShopScreen::HasNewItemMark(unsigned long long towerType) const
+{
+    const CPlayerProfileV1* profile = Profile();
+    if (profile == nullptr || towerType == 0)
+        return false;
+    const std::string name = TypeName(towerType);
+    for (int category = 0; category < kTowerShopNewItemCategories; ++category)
+        if (profile->HasNewItemToView(name, category))
+            return true;
+    return false;
+}
+
 CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item, int shownTier)
+{
+    if (item != nullptr && item->m_pTowerInfo != nullptr && item->m_pTowerInfo->upgradeNames[0].empty())
+        return CreateOneUseSide(item);
+    auto* face = new CBasePositionableObject();
+    if (item == nullptr)
+        return face;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* sheet, const std::string& name)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
+    auto text = [this](CBasePositionableObject* parent, CVec2 at, const char* font, const std::string& value)
+    {
+        auto* object = new CTextObject(at, FontNamed(font), value);
+        parent->AddChild(object);
+        return object;
+    };
+    const STowerInfo* tower = item->m_pTowerInfo;
+    const std::string typeName = TypeName(item->m_TowerType);
+    CTowerFactory* towers = Towers();
+    const std::string displayName =
+        towers != nullptr ? towers->FlagToString(CTowerFactory::eCategory_DisplayName, item->m_TowerType) : typeName;
+    item->m_Panels.clear();
+    item->m_TitleLetters.clear();
+    item->m_LitCells.clear();
+    item->m_pCellRecess = nullptr;
+    item->m_pFlare = nullptr;
+
+    // 2. The glow with the flare the refresh plays, the tower's avatar, the info mark and the name.
+    auto* glow = new CCompoundSprite(
+        CVec2(0.0f, -55.0f),
+        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "towers_bg_glow_complete.json", true) : nullptr,
+        m_pEventManager);
+    face->AddChild(glow);
+    auto* flare = new CCompoundSprite(
+        CVec2(),
+        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "purchase_item_flare.json", true) : nullptr,
+        m_pEventManager);
+    flare->SetScale(0.0f, 0.0f);
+    glow->AddChild(flare);
+    item->m_pFlare = flare;
+    glow->AddChild(new CSprite(CVec2(), frame("basic_avatars", typeName + "_avatar"), false));
+    glow->AddChild(new CSprite(CVec2(57.0f, -27.0f), frame("lobby_screen", "white_info_icon"), false));
+    CTextObject* name = text(face, CVec2(0.0f, -30.0f), "vudadure_30_grey_stroke", displayName);
+    name->SetWrap(150.0f, true);
+    name->SetColour(g_MenuTextBlue, 0);
+    name->SetScale(0.85f, 0.85f);
+
+    // 3. What the face tells and offers.
+    const SFaceTexts texts = DescribeTowerFace(tower, shownTier);
+    const int unlocked = shownTier < 0 ? GetHighestUnlockedTier(tower) : std::min(shownTier, kTowerShopTierCount);
+    auto exploded = [&](const std::string& title, float y)
+    {
+        auto* object = new CExplodedTextObject(FontNamed(kTowerShopTitleFont), title);
+        object->SetXY(0.0f, y);
+        face->AddChild(object);
+        for (CTextObject* letter : object->GetLetters())
+            item->m_TitleLetters.push_back(letter);
+    };
+    auto holder = [&](float y)
+    {
+        auto* node = new CBasePositionableObject();
+        node->SetXY(0.0f, y);
+        face->AddChild(node);
+        item->m_Panels.push_back(node);
+        return node;
+    };
+    auto buyOffer = [&](const std::string& offer, uint32_t price)
+    {
+        CBasePositionableObject* lower = holder(75.0f);
+        auto* buy = new CSpriteChangeButton(m_pInput, "BuyLarge", CVec2(), frame("lobby_screen", "unlock_button_large"),
+                                            frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
+        buy->SetScale(0.9f, 0.9f);
+        buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+        lower->AddChild(buy);
+        text(buy, CVec2(0.0f, -30.0f), "vudadure_20", offer);
+        // The medal and the price centred together.
+        auto* pair = new CBasePositionableObject();
+        buy->AddChild(pair);
+        auto* medal = new CSprite(CVec2(0.0f, -8.0f), frame("shared_sheet", "medal_icon_small"), false);
+        pair->AddChild(medal);
+        CTextObject* amount =
+            text(pair, CVec2(), kTowerShopTitleFont, StringHelper::Format("%u", static_cast<unsigned>(price)));
+        const float medalWidth = medal->GetW() * medal->GetScale().x;
+        const float amountWidth = amount->GetW();
+        const float total = medalWidth + 5.0f + amountWidth;
+        medal->SetX(-total * 0.5f + medalWidth * 0.5f);
+        amount->SetX(total * 0.5f - amountWidth * 0.5f);
+    };
+    auto requirementPair = [&](CBasePositionableObject* parent, CVec2 icon, CVec2 number, uint32_t value)
+    {
+        parent->AddChild(new CSprite(icon, frame("lobby_screen", "points_icon"), false));
+        CTextObject* amount =
+            text(parent, number, "vudadure_30_grey_stroke", StringHelper::Format("%u", static_cast<unsigned>(value)));
+        amount->SetColour(g_MoneyTextGreen, 0);
+    };
+
+    if (unlocked != 0)
+    {
+        // 4. An unlocked tower: its tier, the tier cells and the next step.
+        exploded(texts.m_sTitle, 0.0f);
+        auto* cells = new CBasePositionableObject();
+        cells->SetXY(0.0f, 30.0f);
+        cells->SetScale(0.95f, 1.0f);
+        face->AddChild(cells);
+        auto* recess = new CSprite(CVec2(), frame("lobby_screen", "tower_card_cell_recess"), false);
+        cells->AddChild(recess);
+        if (unlocked <= 2)
+            item->m_pCellRecess = recess;
+        const float quarter = recess->GetW() * 0.25f;
+        for (int i = 0; i < kTowerShopTierCount; ++i)
+        {
+            auto* greyed = new CSprite(CVec2((static_cast<float>(i) - 1.5f) * quarter, 0.0f),
+                                       frame("lobby_screen", "tower_card_cell_greyed"), false);
+            cells->AddChild(greyed);
+            if (i >= unlocked)
+                continue;
+            auto* lit = new CSprite(CVec2(), frame("lobby_screen", "tower_card_cell"), false);
+            greyed->AddChild(lit);
+            if (unlocked < 3 || i == unlocked - 1)
+                item->m_LitCells.push_back(lit);
+        }
+        if (unlocked == kTowerShopTierCount)
+        {
+            CTextObject* done = text(holder(80.0f), CVec2(), kTowerShopTitleFont, texts.m_sWait);
+            done->SetScale(0.9f, 0.9f);
+        }
+        else if (!texts.m_sOffer.empty())
+            buyOffer(texts.m_sOffer, texts.m_uPrice);
+        else
+        {
+            CTextObject* wait = text(holder(50.0f), CVec2(), "vudadure_20", texts.m_sWait);
+            wait->SetWrap(300.0f, true);
+            requirementPair(holder(80.0f), CVec2(-20.0f, 0.0f), CVec2(10.0f, -8.0f), texts.m_uRequirement);
+        }
+    }
+    else if (texts.m_sOffer.empty())
+    {
+        // 5. Locked until the battle score is reached.
+        text(face, CVec2(0.0f, 15.0f), kTowerShopTitleFont, texts.m_sTitle);
+        text(face, CVec2(0.0f, 49.0f), "vudadure_20", texts.m_sWait)->SetWrap(300.0f, true);
+        requirementPair(face, CVec2(-20.0f, 80.0f), CVec2(10.0f, 72.0f), texts.m_uRequirement);
+    }
+    else
+    {
+        exploded(texts.m_sTitle, 15.0f);
+        buyOffer(texts.m_sOffer, texts.m_uPrice);
+    }
+
+    // 6. The skins the player owns for this tower, taking turns when there are several.
+    std::vector<CBasePositionableObject*> skinIcons;
+    if (CProjectileSkinDataList* skins = m_pGamePointers != nullptr ? m_pGamePointers->m_pProjectileSkins : nullptr)
+    {
+        const CPlayerProfileV1* profile = Profile();
+        for (unsigned int i = 0; profile != nullptr && i < skins->GetCount(); ++i)
+        {
+            const SProjectileSkinInfo* skin = skins->GetInfo(i);
+            if (skin == nullptr || skin->requiresTower != typeName || !profile->IsTowerSkinUnlocked(skin->id))
+                continue;
+            SSpriteInfo* small = skin->smallIcon.empty() ? nullptr : frame("shop_currency", skin->smallIcon);
+            if (small == nullptr)
+                continue;
+            auto* icon = new CSprite(CVec2(-52.0f, -77.0f), small, false);
+            face->AddChild(icon);
+            skinIcons.push_back(icon);
+        }
+    }
+    if (skinIcons.size() >= 2)
+        face->AddChild(new CSkinIconTurns(std::move(skinIcons)));
+
+    // 7. Something new to see on this tower.
+    if (HasNewItemMark(item->m_TowerType))
+        face->AddChild(new CSprite(CVec2(-60.0f, -90.0f), frame("lobby_screen", "new_banner"), false));
+    return face;
+}
+
+CBasePositionableObject* CTowersShopScreen::CreateOneUseSide(CTowerShopItem* item)
 {
     auto* face = new CBasePositionableObject();
     if (item == nullptr)
@@ -666,54 +910,29 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
     name->SetScale(0.8f, 0.8f);
     face->AddChild(name);
 
-    // The tier title, and the offer or what the player waits for.
+    // The copies owned, and one more for sale.
     auto* titlePanel = new CBasePositionableObject();
     auto* lowerPanel = new CBasePositionableObject();
     lowerPanel->SetXY(0.0f, 40.0f);
     face->AddChild(titlePanel);
     face->AddChild(lowerPanel);
     item->m_Panels = {lowerPanel, titlePanel};
-    const bool oneUse = tower != nullptr && tower->upgradeNames[0].empty();
-    std::string title, offer, wait, buttonName;
-    uint32_t price = 0, requirement = 0;
-    if (oneUse)
-    {
-        const CPlayerProfileV1* profile = Profile();
-        title = StringHelper::Format(
-            "owned: %i", profile != nullptr ? static_cast<int>(profile->GetInventoryTowerCount(item->m_TowerType)) : 0);
-        offer = "Get one more?";
-        price = GetUpgradeMedallionCost(tower, 1);
-        buttonName = "BuyOneUse";
-    }
-    else
-    {
-        const SFaceTexts face = DescribeTowerFace(tower, shownTier);
-        title = face.m_sTitle;
-        offer = face.m_sOffer;
-        wait = face.m_sWait;
-        price = face.m_uPrice;
-        requirement = face.m_uRequirement;
-        buttonName = "BuyLarge";
-    }
-    auto* titleText = new CTextObject(CVec2(0.0f, -10.0f), FontNamed(kTowerShopTitleFont), title);
-    titlePanel->AddChild(titleText);
-    if (!offer.empty())
-    {
-        lowerPanel->AddChild(new CTextObject(CVec2(), FontNamed("vudadure_20"), offer));
-        auto* buy = new CSpriteChangeButton(m_pInput, buttonName, CVec2(0.0f, 40.0f),
-                                            frame("lobby_screen", "unlock_button_large"),
-                                            frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
-        buy->SetScale(0.8f, 0.8f);
-        buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        buy->AddChild(new CTextObject(CVec2(0.0f, -14.0f), FontNamed(kTowerShopTitleFont),
-                                      StringHelper::Format("%u", static_cast<unsigned>(price))));
-        lowerPanel->AddChild(buy);
-        return face;
-    }
-    lowerPanel->AddChild(new CTextObject(CVec2(), FontNamed("vudadure_20"), wait));
-    if (requirement > 0)
-        lowerPanel->AddChild(new CTextObject(CVec2(0.0f, 28.0f), FontNamed("vudadure_30_grey_stroke"),
-                                             StringHelper::Format("%u", static_cast<unsigned>(requirement))));
+    const CPlayerProfileV1* profile = Profile();
+    titlePanel->AddChild(new CTextObject(
+        CVec2(0.0f, -10.0f), FontNamed(kTowerShopTitleFont),
+        StringHelper::Format("owned: %i", profile != nullptr
+                                              ? static_cast<int>(profile->GetInventoryTowerCount(item->m_TowerType))
+                                              : 0)));
+    lowerPanel->AddChild(new CTextObject(CVec2(), FontNamed("vudadure_20"), "Get one more?"));
+    auto* buy =
+        new CSpriteChangeButton(m_pInput, "BuyOneUse", CVec2(0.0f, 40.0f), frame("lobby_screen", "unlock_button_large"),
+                                frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
+    buy->SetScale(0.8f, 0.8f);
+    buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+    buy->AddChild(
+        new CTextObject(CVec2(0.0f, -14.0f), FontNamed(kTowerShopTitleFont),
+                        StringHelper::Format("%u", static_cast<unsigned>(GetUpgradeMedallionCost(tower, 1)))));
+    lowerPanel->AddChild(buy);
     return face;
 }
 

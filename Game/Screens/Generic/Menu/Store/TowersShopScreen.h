@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 class CBaseButton;
 class CBasePositionableObject;
 class CBaseScrollerItem;
+class CCompoundSprite;
 class CDynamicScroller;
 class CFlipCard;
 class CFlashingButton;
@@ -111,6 +113,7 @@ public:
     const std::string& GetExitTarget() const { return m_sExitTarget; }
 
     const STowersShopScreenData& GetData() const { return m_Data; }
+    CCompoundSprite* GetNewDecalsMark() const { return m_pNewDecalsMark; }
 
     // --- The row ---
     // The tower types of "settings"/"shop_settings"/"towerShopOrder" in the server settings, in
@@ -127,6 +130,11 @@ public:
     int FindFocusIndex(const std::vector<unsigned long long>& towers, const std::string& focus) const;
     // Clears the tower's new-item marks; saves the profile and tells the menus only when one was set.
     bool ClearNewItemMarks(unsigned long long towerType);
+    // Whether the tower has a new-item mark in any of its categories.
+    bool HasNewItemMark(unsigned long long towerType) const;
+    // How visible owned skin icon index of count is, seconds after its face was built: each has
+    // its turn of three seconds, fading in and out over half a second.
+    static float SkinIconAlpha(size_t index, size_t count, float seconds);
     // The tower types of the row, in order.
     const std::vector<unsigned long long>& GetTowers() const { return m_Towers; }
     int GetCentreIndex() const { return m_iCentreIndex; }
@@ -230,6 +238,8 @@ private:
     // The face of the item's tower, with the parts its refresh animates handed to the item; the
     // unlocked tier shown is the profile's, or the one given.
     CBasePositionableObject* CreateTowerSide(CTowerShopItem* item, int shownTier = -1);
+    // The face of a one-use tower: the copies owned and one more for sale.
+    CBasePositionableObject* CreateOneUseSide(CTowerShopItem* item);
     // Moves the card under the cards root where it stands on screen.
     void LiftCard(CFlipCard* card);
     void DeleteUpgradeScroller();
@@ -256,6 +266,7 @@ private:
     CBasePositionableObject* m_pBottomAnchor = nullptr; // the premium button's holder
     CFlashingButton* m_pHomeButton = nullptr;           // under the left anchor
     CFlashingButton* m_pQuibsButton = nullptr;          // under the right anchor
+    CCompoundSprite* m_pNewDecalsMark = nullptr;        // on the quibs button while new decals wait
     CPremiumButton* m_pPremiumButton = nullptr;         // under the bottom anchor
     CBasePositionableObject* m_pLoadingOverlay = nullptr;
     int m_iState = STATE_ENTERING;

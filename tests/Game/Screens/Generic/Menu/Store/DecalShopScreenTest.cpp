@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Factories/ProfileSkinDataList.h"
@@ -27,6 +28,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/DecalShopItem.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/FlipCard.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -50,6 +52,14 @@ std::vector<std::string> DecalNames(const std::vector<SDecalShopEntry>& entries)
         names.push_back(entry.m_Name);
     return names;
 }
+
+// An advert provider that can always show one.
+class DecalShopAdsReady : public C_AdHandler
+{
+public:
+    using C_AdHandler::C_AdHandler;
+    bool CanShowAds(const std::string&) const override { return true; }
+};
 
 class MedallionNotices : public CObserver<CMedallionsUpdated>
 {
@@ -528,4 +538,95 @@ TEST_F(DecalShopTest, ACardAskedAgainWhileArrivingRefreshesOnceMoreButNotWhileLe
     EXPECT_EQ(bareRefreshes, 1);
     bare.Process(time);
     EXPECT_EQ(bare.m_eRefreshState, CDecalShopItem::REFRESH_IDLE);
+}
+
+// --- Automatic scroll ---
+
+TEST_F(DecalShopTest, TheAutomaticScrollEasesToTheTargetCardAndEndsThere)
+{
+    SDecalShopScreenData first;
+    first.m_sSelectedDecal.clear();
+    CDecalShopScreen* shop = OpenShop(&first);
+    ASSERT_EQ(shop->GetScroller()->GetItemCount(), 3);
+    EXPECT_EQ(shop->GetTargetIndex(), 1) << "the target starts at the centre card";
+    EXPECT_EQ(shop->GetCentreIndex(), 1);
+
+    SGameTime frame;
+    frame.fDeltaTime = 0.1f;
+    const struct
+    {
+        int target;
+        float position;    // before the step
+        float afterStep;   // -5 x distance x frame time, at most the distance
+        bool stillRunning; // the target is not yet at the centre
+    } rows[] = {{2, -1.2f, -1.6f, false}, {0, -2.0f, -1.0f, true}, {2, -1.9f, -1.95f, false}};
+    for (const auto& row : rows)
+    {
+        shop->GetScroller()->SetIncrementalScroll(row.position);
+        shop->StartAutoScroll(row.target);
+        shop->AutoScroll(frame);
+        EXPECT_NEAR(shop->GetScroller()->GetScrollPosition(), row.afterStep, 1e-4f) << row.target << row.position;
+        EXPECT_EQ(shop->IsAutoScrolling(), row.stillRunning) << row.target << row.position;
+    }
+    // A long frame never carries the list past its target.
+    SGameTime slow;
+    slow.fDeltaTime = 2.0f;
+    shop->GetScroller()->SetIncrementalScroll(-2.0f);
+    shop->StartAutoScroll(0);
+    shop->AutoScroll(slow);
+    EXPECT_NEAR(shop->GetScroller()->GetScrollPosition(), 0.0f, 1e-4f);
+    EXPECT_EQ(shop->GetScroller()->GetCurrentItem(), 0);
+    EXPECT_FALSE(shop->IsAutoScrolling());
+    // Frames of the screen alone do not scroll it.
+    shop->StartAutoScroll(2);
+    Frame(shop, 0.1f);
+    EXPECT_NEAR(shop->GetScroller()->GetScrollPosition(), 0.0f, 1e-4f);
+}
+
+// --- Free medallions ---
+
+TEST_F(DecalShopTest, TheFreeMedallionsCardSettlesOnItsGreyedSideWithoutAdverts)
+{
+    CDecalShopScreen* shop = OpenShop();
+    C_AdHandler noAds(bag.get());
+    DecalShopAdsReady ads(bag.get());
+    const struct
+    {
+        C_AdHandler* handler;
+        unsigned side;
+    } rows[] = {{nullptr, 1u}, {&noAds, 1u}, {&ads, 0u}};
+    for (const auto& row : rows)
+    {
+        bag->m_pAdHandler = row.handler;
+        const int before = shop->GetScroller()->GetItemCount();
+        CDecalShopItem* item = shop->AttachFreeMedallionsCard(shop->GetScroller());
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(shop->GetScroller()->GetItemCount(), before + 1);
+        EXPECT_TRUE(item->m_Name.empty());
+        EXPECT_EQ(item->m_Cost, 0u);
+        auto* card = const_cast<CFlipCard*>(dynamic_cast<const CFlipCard*>(&item->GetChildren().front()));
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->m_Sides.size(), 2u);
+        EXPECT_EQ(card->m_iCurrentSide, row.side);
+        EXPECT_FLOAT_EQ(card->GetScale().x, 1.1f);
+        for (CBasePositionableObject* side : card->m_Sides)
+        {
+            EXPECT_TRUE(HasTextUnder(side, "Free Medallions"));
+            EXPECT_TRUE(HasTextUnder(side, "Watch an AD"));
+            EXPECT_TRUE(HasTextUnder(side, "for free medallions!"));
+        }
+        EXPECT_NE(FindButtonUnder(card->m_Sides[0], "Buy"), nullptr);
+        EXPECT_EQ(FindButtonUnder(card->m_Sides[1], "Buy"), nullptr) << "the greyed side has nothing to press";
+        // Relabelling the decal cards leaves its offer alone.
+        shop->RefreshDecalLock(item);
+        EXPECT_TRUE(HasTextUnder(card->m_Sides[0], "Watch an AD"));
+        // Its "Buy" neither spends nor switches a decal.
+        profile.Medallions = 500;
+        const std::string active = profile.QuibDecal;
+        shop->PressCard(item);
+        EXPECT_EQ(profile.Medallions, 500u);
+        EXPECT_EQ(profile.QuibDecal, active);
+    }
+    bag->m_pAdHandler = nullptr;
+    EXPECT_EQ(shop->AttachFreeMedallionsCard(nullptr), nullptr);
 }

@@ -502,11 +502,15 @@ TEST_F(TowersShopTest, ACardFaceShowsTheTierTitleAndOffersTheNextTierUnderItsBuy
         const char* lower;
         const char* number; // the price, or the battle score waited for
         bool buy;
-    } rows[] = {{0, 99, "Tower\nLocked!", "Tower unlocks at:", "100", false},
-                {0, 100, "Tower\nAvailable!", "Get Tier 1 & 2 upgrades?", "50", true},
-                {2, 299, "TIER 2", "Next tier unlocks at:", "300", false},
-                {2, 300, "TIER 2", "Get Tier 3 upgrades?", "70", true},
-                {4, 1000, "TIER 4", "FULLY UPGRADED!", nullptr, false}};
+        size_t holders;  // the lower area's holders the refresh plays out and in
+        size_t litCells; // the cells the refresh lights up
+        bool recess;     // the recess pops in on a refresh up to tier 2
+    } rows[] = {{0, 99, "Tower\nLocked!", "Tower unlocks at:", "100", false, 0, 0, false},
+                {0, 100, "Tower\nAvailable!", "Get Tier 1 & 2 upgrades?", "50", true, 1, 0, false},
+                {2, 299, "TIER 2", "Next tier unlocks at:", "300", false, 2, 2, true},
+                {2, 300, "TIER 2", "Get Tier 3 upgrades?", "70", true, 1, 2, true},
+                {3, 400, "TIER 3", "Get Tier 4 upgrades?", "90", true, 1, 1, false},
+                {4, 1000, "TIER 4", "FULLY UPGRADED!", nullptr, false, 1, 1, false}};
     for (const auto& row : rows)
     {
         profile.UnlockedTowerUpgrades.clear();
@@ -524,7 +528,10 @@ TEST_F(TowersShopTest, ACardFaceShowsTheTierTitleAndOffersTheNextTierUnderItsBuy
             EXPECT_TRUE(HasTextUnder(item, row.number)) << row.title;
         }
         EXPECT_EQ(FindButtonUnder(item, "BuyLarge") != nullptr, row.buy) << row.title;
-        EXPECT_EQ(item->m_Panels.size(), 2u) << "the parts the refresh plays out and in";
+        EXPECT_EQ(item->m_Panels.size(), row.holders) << row.title;
+        EXPECT_EQ(item->m_LitCells.size(), row.litCells) << row.title;
+        EXPECT_EQ(item->m_pCellRecess != nullptr, row.recess) << row.title;
+        EXPECT_NE(item->m_pFlare, nullptr) << "every tower face carries its flare";
     }
     item->DeleteChildren();
 }
@@ -920,4 +927,53 @@ TEST_F(TowersShopTest, ACardThatCannotTurnNamesItsButtonsSoTheShopIgnoresThem)
         EXPECT_NE(FindButtonUnder(card.get(), canFlip ? "UpgradeCard" : "UpgradeCard_CANTFLIP"), nullptr);
         card->DeleteChildren();
     }
+}
+
+TEST_F(TowersShopTest, OwnedSkinIconsTakeThreeSecondTurnsFadingOverHalfASecond)
+{
+    const struct
+    {
+        size_t index, count;
+        float seconds, alpha;
+    } rows[] = {{0, 2, 0.0f, 0.0f}, {0, 2, 0.25f, 0.5f}, {0, 2, 1.0f, 1.0f}, {0, 2, 2.75f, 0.5f}, {0, 2, 3.2f, 0.0f},
+                {1, 2, 2.9f, 0.0f}, {1, 2, 3.25f, 0.5f}, {1, 2, 5.0f, 1.0f}, {1, 2, 6.1f, 0.0f},  {0, 2, 6.25f, 0.5f},
+                {2, 3, 8.0f, 1.0f}, {0, 3, 8.0f, 0.0f},  {3, 3, 1.0f, 0.0f}};
+    for (const auto& row : rows)
+        EXPECT_NEAR(CTowersShopScreen::SkinIconAlpha(row.index, row.count, row.seconds), row.alpha, 1e-4f)
+            << row.index << " of " << row.count << " at " << row.seconds;
+}
+
+TEST_F(TowersShopTest, ATowerWithANewItemInAnyCategoryIsMarkedNew)
+{
+    Tower(kShopTackTower, {{100, 50}, {0, 0}, {300, 70}, {400, 90}});
+    CTowersShopScreen* shop = OpenShop();
+    const std::string name = bag->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, kShopTackTower);
+    EXPECT_FALSE(shop->HasNewItemMark(kShopTackTower));
+    for (int category : {0, 4})
+    {
+        profile.AddNewItemToSee(name, category);
+        EXPECT_TRUE(shop->HasNewItemMark(kShopTackTower)) << category;
+        profile.SeenNewItem(name, category);
+        EXPECT_FALSE(shop->HasNewItemMark(kShopTackTower)) << category;
+    }
+    profile.AddNewItemToSee(name, 5);
+    EXPECT_FALSE(shop->HasNewItemMark(kShopTackTower)) << "only categories 0 to 4 mark a tower";
+}
+
+TEST_F(TowersShopTest, TheQuibsButtonCarriesTheNewDecalsMarkOnlyWhileNewDecalsWait)
+{
+    for (bool waiting : {false, true})
+    {
+        profile.NewDecals = waiting;
+        CTowersShopScreen* shop = OpenShop();
+        ASSERT_NE(shop->GetQuibsButton(), nullptr);
+        EXPECT_EQ(shop->GetNewDecalsMark() != nullptr, waiting);
+        if (waiting)
+        {
+            EXPECT_EQ(shop->GetNewDecalsMark()->GetParent(),
+                      dynamic_cast<CBasePositionableObject*>(shop->GetQuibsButton()));
+            EXPECT_FLOAT_EQ(shop->GetNewDecalsMark()->GetY(), -2.0f);
+        }
+    }
+    EXPECT_TRUE(profile.NewDecals) << "the tower shop shows the mark; only the decal shop clears it";
 }
