@@ -2,19 +2,25 @@
 // side buttons and members list drawn from the shipped sheets, fonts and layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Objects/TickerTextObject.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
+#include "Game/Objects/UI/ProgressBar.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Tasks/TaskBase.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 
@@ -89,6 +95,35 @@ NGuild::SMemberInfo HubWindowMember(const std::string& id, const std::string& na
     return member;
 }
 
+// A node's drawn span along x in the window, from its summed position and its alignment.
+struct SHubSpan
+{
+    float left;
+    float right;
+};
+
+SHubSpan HubSpan(const CBasePositionableObject& node, float width)
+{
+    const float x = node.GetXYConcat().x;
+    switch (node.GetAlignmentX())
+    {
+    case SPRITE_ALIGNMENT_LEFT:
+        return {x, x + width};
+    case SPRITE_ALIGNMENT_RIGHT:
+        return {x - width, x};
+    default:
+        return {x - width / 2.0f, x + width / 2.0f};
+    }
+}
+
+template <class T> void HubCollect(const CBasePositionableObject& node, std::vector<const T*>& found)
+{
+    if (const auto* match = dynamic_cast<const T*>(&node))
+        found.push_back(match);
+    for (const CBasePositionableObject& child : node.GetChildren())
+        HubCollect(child, found);
+}
+
 class ClanHubWindowTest : public match_window::CMenuWindowFixture
 {
 };
@@ -126,7 +161,59 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
 
     EXPECT_EQ(hub->GetTitleText()->GetText(), "Keepers");
     EXPECT_EQ(hub->GetLeaderText()->GetText(), "Player");
+
+    // The header: the keys' number after its icon; the leader's name in a window 25 points narrower
+    // than its box, right of the leader icon, scrolling only when the name is wider than that.
+    const CValueDisplay* score = hub->GetScoreDisplay();
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(score->GetIcon(), nullptr);
+    const SHubSpan scoreIcon = HubSpan(*score->GetIcon(), score->GetIcon()->GetW());
+    const SHubSpan scoreText = HubSpan(*score->GetText(), score->GetText()->GetW());
+    EXPECT_LE(scoreIcon.right, scoreText.left) << "the keys' number overlaps its icon";
+    const auto* leader = dynamic_cast<const CTickerTextObject*>(hub->GetLeaderText());
+    ASSERT_NE(leader, nullptr);
+    const CBasePositionableObject* leaderBox = hub->GetLeaderInset();
+    EXPECT_GT(leader->GetW(), 40.0f) << "the leader's name is not laid out";
+    EXPECT_FLOAT_EQ(leader->GetWindowWidth(), leaderBox->GetW() - 25.0f);
+    if (leader->GetW() <= leader->GetWindowWidth())
+    {
+        EXPECT_EQ(leader->GetOffset(), 0.0f) << "a name that fits scrolls";
+    }
+    const SHubSpan window = HubSpan(*leader, leader->GetWindowWidth());
+    std::vector<const CSprite*> leaderIcons;
+    HubCollect(*leaderBox, leaderIcons);
+    ASSERT_FALSE(leaderIcons.empty());
+    const CSprite* leaderIcon = leaderIcons.back();
+    EXPECT_LE(HubSpan(*leaderIcon, leaderIcon->GetW()).right, window.left) << "the leader's name covers its icon";
+    EXPECT_GT(window.right, HubSpan(*leaderBox, leaderBox->GetW()).left + leaderBox->GetW() / 2.0f);
     ASSERT_FALSE(Screenshot("clan_hub_first_page").empty());
+
+    // The war chest: every number with an icon stands after its icon, not on it.
+    hub->ShowSubScreen("GuildWarChestScreen");
+    RunFrames(120);
+    auto* chest = dynamic_cast<CGuildWarChestScreen*>(hub->GetScreenRecursive("GuildWarChestScreen"));
+    ASSERT_NE(chest, nullptr) << "the war chest did not open";
+    ASSERT_NE(chest->GetKeysBar(), nullptr);
+    ASSERT_FALSE(Screenshot("clan_hub_war_chest").empty());
+    std::vector<const CValueDisplay*> chestValues;
+    for (const CBasePositionableObject* node = chest->GetKeysBar(); node != nullptr; node = node->GetParent())
+    {
+        if (node->GetParent() == nullptr)
+            HubCollect(*node, chestValues);
+    }
+    size_t checked = 0;
+    for (const CValueDisplay* value : chestValues)
+    {
+        // A chest level shows its icon alone.
+        if (value->GetIcon() == nullptr || value->GetText()->GetText().empty() || !value->GetVisibleConcat() ||
+            value->GetType() == CValueDisplay::VALUE_DISPLAY_CHEST_LEVEL)
+            continue;
+        ++checked;
+        EXPECT_LE(HubSpan(*value->GetIcon(), value->GetIcon()->GetW()).right,
+                  HubSpan(*value->GetText(), value->GetText()->GetW()).left + 0.5f)
+            << "a number overlaps its icon: " << value->GetText()->GetText();
+    }
+    EXPECT_GT(checked, 1u);
 
     // The members page, as its side button opens it.
     hub->ShowSubScreen("GuildMembersScreen");
@@ -148,6 +235,53 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
             << "row " << i;
         EXPECT_GT(at.x, 0.0f);
         EXPECT_LT(at.x, match_window::kMatchWindowWidth / 2.0f);
+    }
+
+    // In each row the name, the keys, the rank icon and the rank name stand one after another,
+    // and the row's bar spans the row but for the online light.
+    const char* names[] = {"Player", "Cole", "Otto", "Mo"};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        const CUIListItem& row = *list->GetItems()[i];
+        std::vector<const CTextObject*> texts;
+        HubCollect(row, texts);
+        std::vector<const CValueDisplay*> values;
+        HubCollect(row, values);
+        ASSERT_EQ(values.size(), 1u);
+        const CTextObject* name = nullptr;
+        const CTextObject* rank = nullptr;
+        for (const CTextObject* text : texts)
+        {
+            if (text->GetText() == names[i])
+                name = text;
+            if (text->GetParent() != nullptr && text->GetParent() != values[0] && !text->IsInSubtreeOf(values[0]) &&
+                text->GetText() != names[i])
+                rank = text;
+        }
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(rank, nullptr);
+        const CSprite* rankIcon = nullptr;
+        for (const CBasePositionableObject& sibling : rank->GetParent()->GetChildren())
+        {
+            if (const auto* sprite = dynamic_cast<const CSprite*>(&sibling))
+                rankIcon = sprite;
+        }
+        ASSERT_NE(rankIcon, nullptr);
+        const SHubSpan nameSpan = HubSpan(*name, name->GetW());
+        const SHubSpan keys = HubSpan(*values[0]->GetIcon(), values[0]->GetIcon()->GetW());
+        const SHubSpan keysText = HubSpan(*values[0]->GetText(), values[0]->GetText()->GetW());
+        const SHubSpan icon = HubSpan(*rankIcon, rankIcon->GetW());
+        const SHubSpan rankSpan = HubSpan(*rank, rank->GetW());
+        const SHubSpan rowSpan = HubSpan(row, row.GetW());
+        EXPECT_GE(nameSpan.left, rowSpan.left);
+        EXPECT_LT(nameSpan.right, std::min(keys.left, keysText.left)) << "the name runs into the keys";
+        EXPECT_LT(std::max(keys.right, keysText.right), icon.left) << "the keys run into the rank icon";
+        EXPECT_LE(icon.right, rankSpan.left) << "the rank icon overlaps the rank name";
+        EXPECT_LE(rankSpan.right, rowSpan.right);
+        const CBasePositionableObject* bar = name->GetParent()->GetParent();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GT(bar->GetW(), row.GetW() - 40.0f) << "the bar is narrower than its row";
     }
     EXPECT_GT(area.top, 0.0f);
     EXPECT_LT(area.bottom, match_window::kMatchWindowHeight / 2.0f);

@@ -233,7 +233,7 @@ void CGuildInfoScreen::BuildHeader()
     CFontManager* fonts = p ? p->m_pFontManager : nullptr;
     m_pScoreDisplay =
         new CValueDisplay(0, fonts ? fonts->GetFont("vudadure_30_grey_stroke") : nullptr, p, SPRITE_ALIGNMENT_CENTRE,
-                          SPRITE_ALIGNMENT_CENTRE, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
+                          SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
     score->AddChild(m_pScoreDisplay);
 
     m_pLeaderInset = inset(5);
@@ -401,7 +401,10 @@ void CGuildInfoScreen::FitLeaderTicker(float regionWidth)
         delete m_pLeaderText;
     }
     CFontManager* fonts = m_pGamePointers ? m_pGamePointers->m_pFontManager : nullptr;
-    m_pLeaderText = new CTickerTextObject(fonts ? fonts->GetFont(kHubFont) : nullptr, name, regionWidth - 25.0f, 30.0f);
+    auto* ticker = new CTickerTextObject(fonts ? fonts->GetFont(kHubFont) : nullptr, name, regionWidth - 25.0f, 30.0f);
+    // A name that fits stands still; only a longer one scrolls.
+    ticker->m_bStaticWhenFits = true;
+    m_pLeaderText = ticker;
     m_pLeaderText->SetXY(20.0f, 0.0f);
     m_pLeaderInset->AddChild(m_pLeaderText);
 }

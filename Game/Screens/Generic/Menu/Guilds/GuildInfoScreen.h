@@ -95,6 +95,8 @@ public:
     CTextObject* GetTitleText() const { return m_pTitleText; }
     CTextObject* GetMemberCountText() const { return m_pMemberCountText; }
     CTextObject* GetLeaderText() const { return m_pLeaderText; }
+    CValueDisplay* GetScoreDisplay() const { return m_pScoreDisplay; }
+    CBasePositionableObject* GetLeaderInset() const { return m_pLeaderInset; }
     CTextObject* GetMottoText() const { return m_pMottoText; }
     // The status box's text ("Open", "Full", ...), or null without status boxes.
     CTextObject* GetStatusText() const { return m_pStatusText; }

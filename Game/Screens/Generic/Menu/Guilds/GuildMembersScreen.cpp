@@ -156,27 +156,30 @@ ReactiveUI::CListItem* CGuildMembersScreen::CreateMemberInfo(const NGuild::SMemb
         CardPopupParts::Sprite(p, "clans_sheet", "member_light_offline",
                                row.Cell(CVec2(8.0f, 8.0f), 0.0f, 0.0f, false, 3.0f, 4.0f));
 
-    // 2. The rank bar, the profile button and the row's edges.
+    // 2. The rank bar, the profile button and the row's edges. The name, keys and rank are the bar's
+    // own cells, so they lie over it and keep their proportions however far it stretches; the kick
+    // button stays beside it, and the rank cell keeps the kick's room when there is none.
     const CVec2 barSize(rowSize.x - 22.0f, kRowHeight);
     ReactiveUI::ReshapeableObject* bar = row.Cell(barSize, 1.0f, 1.0f, true, 0.0f, 0.0f);
     row.PlaceBar(bar, position, barSize.x);
     row.InvisibleButton(bar, StringHelper::Format("ViewProfile_%s", member.sMemberID.c_str()), CVec2(), barSize, this);
     row.Edges(bar, rowSize.x + 50.0f);
 
-    // 3. The name.
+    // 3. The name, from its cell's left edge.
     CardPopupParts::Text(p, kMembersRowFont, member.sStats.Name,
-                         row.Cell(CVec2(50.0f, kRowHeight), 1.0f, 1.0f, false, 5.0f, 2.0f), CVec2(),
-                         SPRITE_ALIGNMENT_LEFT);
+                         row.Cell(CVec2(50.0f, kRowHeight), 1.0f, 1.0f, false, 5.0f, 2.0f, bar, SPRITE_ALIGNMENT_LEFT),
+                         CVec2(), SPRITE_ALIGNMENT_LEFT);
 
-    // 4. The keys.
-    row.Keys(row.Cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, 2.0f), member.iScore, kMembersRowFont,
-             SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_RIGHT, -75.0f);
-
-    // 5. The rank; 6. the kick button when the viewer may remove this member.
+    // 4. The keys and 5. the rank, measured back from their cells' right edges.
+    row.Keys(row.Cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, 2.0f, bar, SPRITE_ALIGNMENT_RIGHT),
+             member.iScore, kMembersRowFont, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_LEFT, -75.0f);
     const NGuild::SMemberInfo* viewer = NGuild::GetMemberInfo(SignedInUserID(), *m_pGuildInfo);
     const bool kick = GuildMembersList::CanKick(viewer, member);
-    row.Rank(row.Cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, kick ? 2.0f : 24.0f), member.ePermissions,
-             kMembersRowFont, -70.0f, -60.0f);
+    row.Rank(
+        row.Cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, kick ? 2.0f : 24.0f, bar, SPRITE_ALIGNMENT_RIGHT),
+        member.ePermissions, kMembersRowFont, -70.0f, -60.0f);
+
+    // 6. The kick button when the viewer may remove this member.
     if (kick)
         CardPopupParts::SpriteButton(p, this, StringHelper::Format("Kick_%s", member.sMemberID.c_str()), "clans_sheet",
                                      "clans_remove_icon",

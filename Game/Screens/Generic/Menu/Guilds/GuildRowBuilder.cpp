@@ -35,9 +35,10 @@ CGuildRowBuilder::~CGuildRowBuilder()
 
 ReactiveUI::ReshapeableObject* CGuildRowBuilder::Cell(CVec2 base, float grow, float shrink, bool scaled,
                                                       float leftMargin, float rightMargin,
-                                                      ReactiveUI::ReshapeableContainer* in)
+                                                      ReactiveUI::ReshapeableContainer* in, SPRITE_ALIGNMENT alignX)
 {
     auto* cell = new ReactiveUI::ReshapeableObject(base, grow, shrink, scaled);
+    cell->SetAlignmentX(alignX);
     cell->m_fLeftMargin = leftMargin;
     cell->m_fRightMargin = rightMargin;
     (in != nullptr ? in : m_pContent)->AddItem(cell);

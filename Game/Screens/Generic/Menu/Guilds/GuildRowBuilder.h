@@ -39,9 +39,11 @@ public:
     ReactiveUI::ReshapeableContainer* Content() const { return m_pContent; }
 
     // --- Pieces ---
-    // A cell appended to the row's content, or to the container given.
+    // A cell appended to the row's content, or to the container given. Its alignment says which
+    // point of the cell its position (and so its content's offsets) stands for.
     ReactiveUI::ReshapeableObject* Cell(CVec2 base, float grow, float shrink, bool scaled, float leftMargin,
-                                        float rightMargin, ReactiveUI::ReshapeableContainer* in = nullptr);
+                                        float rightMargin, ReactiveUI::ReshapeableContainer* in = nullptr,
+                                        SPRITE_ALIGNMENT alignX = SPRITE_ALIGNMENT_CENTRE);
     // Behind the parent's content, the gold, silver or bronze bar of places 1 to 3, stretched to the width.
     void PlaceBar(CBasePositionableObject* parent, unsigned place, float width);
     // A transparent button of that size at the position, reporting its presses to the delegate.

@@ -49,7 +49,7 @@ CValueDisplay* ChestValue(CGameSystemPointers* pointers, const char* font, long 
     CFontManager* fonts = pointers ? pointers->m_pFontManager : nullptr;
     auto* display =
         new CValueDisplay(value, fonts ? fonts->GetFont(font) : nullptr, pointers, SPRITE_ALIGNMENT_CENTRE,
-                          SPRITE_ALIGNMENT_CENTRE, static_cast<CValueDisplay::eValueDisplayType>(type), "", "", false);
+                          SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(type), "", "", false);
     display->SetXY(position);
     if (parent != nullptr)
         parent->AddChild(display);
