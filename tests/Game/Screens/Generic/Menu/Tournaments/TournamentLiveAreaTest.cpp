@@ -2,6 +2,8 @@
 // of results the player has not seen, and the winner's plaque.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -12,14 +14,21 @@
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/RenderableTextureObject.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Particles/Particle.h"
 #include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
+#include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Tournaments/TournamentOpenManager.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/Spinner.h"
@@ -34,6 +43,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -105,6 +115,82 @@ private:
     std::vector<std::unique_ptr<CSpriteButton>> m_buttons;
 };
 
+// An open of three stages with a badge for each band the tests reach, the page opened with the
+// open's manager, and the core's record and the player's last-seen copy of it set by the test.
+class TournamentLiveOpenOutcomeTest : public TournamentLiveAreaTest
+{
+protected:
+    void SetUp() override
+    {
+        TournamentLiveAreaTest::SetUp();
+        bag->m_pTournamentSeasonData = &schedule;
+        service = std::make_unique<Tournament::CService>(bag.get());
+        bag->m_pTournamentService = service.get();
+        using json = nlohmann::json;
+        auto tier = [](int band, int bandRound, const char* prize) {
+            return json{{"name", prize}, {"bandTournament", band}, {"bandRound", bandRound}, {"prizeNames", {prize}}};
+        };
+        const json open = {{"id", "O"},
+                           {"startTime", 0},
+                           {"endTime", 1000},
+                           {"stages", json::array({json::object(), json::object(), json::object()})},
+                           {"stagedEntry", json::array()},
+                           {"prizeTiers", json::array({tier(2, 0, "B20"), tier(1, 2, "B12"), tier(0, 0, "B00")})}};
+        specialEvents.LoadSpecialEventList(json::array({{{"type", CVornixSpecialEvents::KESHB_BR_SEASON},
+                                                         {"start", 0},
+                                                         {"end", 1000},
+                                                         {"id", "S"},
+                                                         {"rewards", json::array()},
+                                                         {"metadata", {{"opens", json::array({open})}}}}}));
+        schedule.UpdateFromSKU();
+        openManager = std::make_shared<TournamentSeason::CTournamentOpenManager>(bag.get());
+        ASSERT_TRUE(openManager->SetActiveOpen("O"));
+        ASSERT_TRUE(Tournament::Settings::OpenPrizeList().RebuildCache(
+            json::array({{{"Name", "B20"}, {"Type", "Badge"}, {"ID", "badge_2_0"}},
+                         {{"Name", "B12"}, {"Type", "Badge"}, {"ID", "badge_1_2"}},
+                         {{"Name", "B00"}, {"Type", "Badge"}, {"ID", "badge_0_0"}}})
+                .get<JSONArray>(),
+            false));
+    }
+    void TearDown() override
+    {
+        openManager.reset();
+        bag->m_pTournamentService = nullptr;
+        service.reset();
+        bag->m_pTournamentSeasonData = nullptr;
+        profile.ActiveOpenTournamentID.clear();
+        TournamentLiveAreaTest::TearDown();
+    }
+    // The open as the service reports it: the tournament stands in that stage.
+    void PlaceInStage(const std::string& id, int32_t stage)
+    {
+        Tournament::SOpenData state;
+        state.openId = "O";
+        state.seasonId = "S";
+        state.stages.resize(3);
+        state.stages[static_cast<size_t>(stage)].tournaments.push_back(
+            {id, "", NowMS() + 3600000, false, Tournament::ETournamentState::Active, 8});
+        TournamentSeason::SViewOpenResult result;
+        result.success = true;
+        result.open = state;
+        openManager->HandleViewResult(result);
+        events->ProcessQueue();
+    }
+    CTournamentScreen* OpenWithManager(const STournamentData& record)
+    {
+        Tournament::STournamentPublicData summary = Summary(record.id, record.creator);
+        CTournamentScreen* screen = OpenScreen(summary, 20.0f, -1.0f, "MainMenuScreen", openManager);
+        Update(record);
+        AnswerStats();
+        Run(1.5f);
+        return screen;
+    }
+
+    std::unique_ptr<Tournament::CService> service;
+    CVornixSpecialEvents specialEvents;
+    TournamentSeason::CTournamentSeasonData schedule{nullptr};
+    std::shared_ptr<TournamentSeason::CTournamentOpenManager> openManager;
+};
 // A slot built alone, with the shipped fonts and sheets.
 class TournamentBracketPlayerTest : public TournamentScreenFixture
 {
@@ -499,9 +585,10 @@ TEST_F(TournamentLiveAreaTest, AForfeitAlertsOncePerMatchupWithTheTextsOfItsRoun
         int32_t openStage; // -1 for a regular tournament
         bool realOpponent;
         uint32_t title;
+        uint32_t message;
         int32_t maps = 1;
-    } rows[] = {{0, -1, true, 257}, {0, -1, false, 259}, {2, -1, true, 255},
-                {2, 1, true, 289},  {2, 3, true, 257},   {0, -1, true, 257, 3}};
+    } rows[] = {{0, -1, true, 257, 258}, {0, -1, false, 259, 260}, {2, -1, true, 255, 256},
+                {2, 1, true, 289, 290},  {2, 3, true, 257, 258},   {0, -1, true, 257, 258, 3}};
     for (const auto& row : rows)
     {
         STournamentData record = Bracket(8, row.maps);
@@ -532,6 +619,10 @@ TEST_F(TournamentLiveAreaTest, AForfeitAlertsOncePerMatchupWithTheTextsOfItsRoun
         EXPECT_TRUE(page->MessageUserAboutResultChange(before, after, at, row.realOpponent));
         Run(0.2f);
         EXPECT_EQ(AlertTitle(), Text(row.title)) << row.round << " " << row.openStage;
+        CAlertScreen* shown = FindPopup<CAlertScreen>("AlertScreen");
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown->GetMessageText(), nullptr);
+        EXPECT_EQ(shown->GetMessageText()->GetText(), Text(row.message)) << row.round << " " << row.openStage;
         // Read again, as a best-of-3's other maps or a later update would: no second alert.
         page->MessageUserAboutResultChange(before, after, at, row.realOpponent);
         Run(0.2f);
@@ -802,5 +893,162 @@ TEST_F(TournamentLiveAreaTest, ALossByPlayingAlertsNothingButBooksOneWholeTourna
     Run(0.2f);
     bag->m_pTournamentService = nullptr;
     profile.ActiveTournamentID.clear();
+}
+// Knocked out of an open stage: one loss, "openOverallLoss" and the badge of the band reached,
+// counted from the stages still ahead and the rounds left; the last stage won: the top band; an
+// earlier stage won: the event alone.
+TEST_F(TournamentLiveOpenOutcomeTest, AnOpensKnockOutOrWinGrantsTheBandOfItsStageAndRound)
+{
+    const struct
+    {
+        int32_t players;
+        int32_t stage;
+        int32_t decidedRound; // the player won every round before it
+        bool won;
+        const char* event;
+        const char* badge; // null: nothing granted
+        const char* bandTournament;
+        const char* bandRound;
+    } rows[] = {{8, 1, 0, false, "openOverallLoss", "badge_2_0", "2", "0"},
+                {16, 1, 2, false, "openOverallLoss", "badge_1_2", "1", "2"},
+                {2, 2, 0, true, "openOverallWin", "badge_0_0", "0", "0"},
+                {2, 0, 0, true, "openOverallWin", nullptr, "", ""}};
+    for (const auto& row : rows)
+    {
+        const std::string label = std::to_string(row.players) + " players, stage " + std::to_string(row.stage);
+        STournamentData before = Bracket(row.players);
+        before.open.openId = "O";
+        before.open.seasonId = "S";
+        before.open.stage = row.stage;
+        before.open.index = 0;
+        before.open.groupSize = row.players;
+        before.players[0] = kMe;
+        for (int32_t r = 0; r <= row.decidedRound; ++r)
+        {
+            SMatchupData& matchup = before.bracket.rounds[static_cast<size_t>(r)].matchups[0];
+            matchup.players = {kMe, r == 0 ? std::string("p1") : "p" + std::to_string(1 << r)};
+            if (r < row.decidedRound)
+            {
+                matchup.maps[0].matchId = "M" + std::to_string(r);
+                matchup.maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+            }
+        }
+        STournamentData after = before;
+        SMatchupData& decided = after.bracket.rounds[static_cast<size_t>(row.decidedRound)].matchups[0];
+        decided.maps[0].matchId = "M";
+        if (row.won)
+            decided.maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+        else
+            decided.maps[0].result = {EResult::TR_LOSS, EResult::TR_WIN};
+
+        profile.ActiveOpenTournamentID = before.id;
+        profile.NewFeatures.clear();
+        profile.BadgesList.clear();
+        analytics.events.clear();
+        PlaceInStage(before.id, row.stage);
+        const uint32_t mode = static_cast<uint32_t>(before.rules.gameMode);
+        const uint64_t losses = profile.GetWholeTournamentLosses(mode);
+        CTournamentScreen* screen = OpenWithManager(before);
+        CTournamentScreen_LiveArea* page = Live(screen);
+        ASSERT_NE(page, nullptr) << label;
+        ASSERT_FALSE(screen->m_bSpectating) << label;
+        ASSERT_TRUE(analytics.Named(row.event).empty()) << label << ": nothing before the result";
+
+        // The result arrives; the player last saw the record before it.
+        Update(after);
+        Tournament::CService::STournamentContext& tracked = service->GetOpenContext();
+        tracked.record = after;
+        tracked.historicRecord = before;
+        page->CheckForChanges();
+        Run(0.2f);
+
+        const auto sent = analytics.Named(row.event);
+        ASSERT_EQ(sent.size(), 1u) << label;
+        EXPECT_EQ(sent[0].at("open"), "O") << label;
+        EXPECT_EQ(sent[0].at("season"), "S") << label;
+        EXPECT_EQ(sent[0].at("tournament"), before.id) << label;
+        EXPECT_EQ(sent[0].at("stage"), std::to_string(row.stage)) << label;
+        EXPECT_EQ(profile.GetWholeTournamentLosses(mode), losses + (row.won ? 0u : 1u)) << label;
+        if (!row.won)
+        {
+            EXPECT_EQ(sent[0].at("total_losses"), std::to_string(losses + 1)) << label << ": this loss included";
+        }
+        EXPECT_EQ(AlertCount(), 0u) << label << ": a result by playing is no news";
+        const auto rewards = analytics.Named("openReward");
+        if (row.badge == nullptr)
+        {
+            EXPECT_TRUE(rewards.empty()) << label;
+            EXPECT_TRUE(profile.BadgesList.empty()) << label;
+        }
+        else
+        {
+            ASSERT_EQ(rewards.size(), 1u) << label;
+            EXPECT_EQ(rewards[0].at("band_tournament"), row.bandTournament) << label;
+            EXPECT_EQ(rewards[0].at("band_round"), row.bandRound) << label;
+            ASSERT_EQ(profile.BadgesList.size(), 1u) << label;
+            EXPECT_EQ(profile.BadgesList[0].id, row.badge) << label;
+        }
+        // Read again: nothing more is booked or sent.
+        page->CheckForChanges();
+        EXPECT_EQ(analytics.Named(row.event).size(), 1u) << label;
+        EXPECT_EQ(profile.GetWholeTournamentLosses(mode), losses + (row.won ? 0u : 1u)) << label;
+
+        menu->Unload(screen);
+        Run(0.2f);
+        tracked.record = STournamentData();
+        tracked.historicRecord = STournamentData();
+    }
+}
+// Hiding the page while confetti fall takes the particles from full to nothing over half a second.
+TEST_F(TournamentLiveAreaTest, HidingThePageFadesTheFallingConfettiOverHalfASecond)
+{
+    CTournamentScreen* screen = OpenOn(Bracket(2));
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    Run(1.5f);
+    page->ShowWinnerPlaque(false);
+    Run(1.0f, 0.05f); // the reveal, then every side pair has burst
+    // The alpha of every live side particle, or -1 when none is alive.
+    auto alphas = [page]()
+    {
+        std::vector<int> found;
+        for (const PARTICLES::CParticleEmitter* emitter : page->GetSideConfetti())
+        {
+            for (const std::unique_ptr<PARTICLES::CParticle>& particle : emitter->GetParticles())
+            {
+                found.push_back(particle->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A());
+                if (CCompoundSprite* body = particle->GetBody())
+                    found.push_back(body->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A());
+            }
+        }
+        return found;
+    };
+    const std::vector<int> shown = alphas();
+    ASSERT_FALSE(shown.empty()) << "confetti are falling";
+    for (const int alpha : shown)
+        EXPECT_EQ(alpha, 255);
+
+    page->HideSubScreen(false);
+    float passed = 0.0f;
+    bool checkedHalfway = false;
+    for (; passed < 1.0f; passed += 0.05f)
+    {
+        const std::vector<int> now = alphas();
+        ASSERT_FALSE(now.empty()) << "the confetti live longer than the fade";
+        const int most = *std::max_element(now.begin(), now.end());
+        if (most == 0)
+            break;
+        if (passed > 0.24f && passed < 0.26f)
+        {
+            checkedHalfway = true;
+            EXPECT_NEAR(most, 128, 20) << "half faded halfway";
+            EXPECT_GT(*std::min_element(now.begin(), now.end()), 100) << "all fade together";
+        }
+        Tick(0.05f);
+    }
+    EXPECT_TRUE(checkedHalfway);
+    EXPECT_NEAR(passed, 0.5f, 0.06f) << "gone after half a second";
+    menu->Unload(screen);
+    Run(0.2f);
 }
 } // namespace
