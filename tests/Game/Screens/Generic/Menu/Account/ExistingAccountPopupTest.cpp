@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -48,6 +49,9 @@ protected:
     {
         bag->m_pApp = manager->m_pApp = menu->m_pApp = nullptr;
         PopupFixture::TearDown();
+        // "Yes" starts a login on the process's session; left running, it refuses the next
+        // test's sign-in.
+        BRManager::ResetForTests();
     }
 
     CExistingAccountPopup* OpenFound(IScreenData* data, bool showFully = true)
