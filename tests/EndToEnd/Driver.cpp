@@ -595,6 +595,20 @@ double SoftwareRasteriserCpuSeconds(pid_t pid)
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+std::string CpuShareFigure(pid_t pid)
+{
+    const double before = CpuSeconds(pid);
+    const double rasterBefore = SoftwareRasteriserCpuSeconds(pid);
+    const auto from = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    const double raster = (SoftwareRasteriserCpuSeconds(pid) - rasterBefore) / seconds;
+    const double own = (CpuSeconds(pid) - before) / seconds - raster;
+    char text[96];
+    std::snprintf(text, sizeof(text), "%.2f cores (and %.2f in the software rasteriser)", own, raster);
+    return text;
+}
+
 std::uint64_t ResidentBytes(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/statm");

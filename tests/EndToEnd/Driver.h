@@ -165,6 +165,9 @@ double CpuSeconds(pid_t pid);
 // ("llvmpipe-N"): under Xvfb it does the drawing a graphics card does on a player's machine.
 double SoftwareRasteriserCpuSeconds(pid_t pid);
 std::uint64_t ResidentBytes(pid_t pid);
+// The process's CPU over the next few seconds, as a figure for the output: its own threads in
+// cores, the software rasteriser's apart.
+std::string CpuShareFigure(pid_t pid);
 
 // One scenario's steps. Each step polls its condition until it holds or its deadline passes;
 // a failing step is reported with its name, its deadline, the last lines of every watched log

@@ -20,7 +20,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -329,22 +328,11 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     const std::set<std::string> oneDevice(firstDevices.begin(), firstDevices.end());
     EXPECT_EQ(oneDevice.size(), 1u) << "one program signed its requests as more than one device";
 
-    // Figures: the program's CPU while the menu idles, its own threads apart from the software
-    // rasteriser that stands in for a graphics card here (reported, not judged: speed goals live
-    // in the benchmarks).
-    {
-        const pid_t pid = player.Process().Pid();
-        const double before = CpuSeconds(pid);
-        const double rasterBefore = SoftwareRasteriserCpuSeconds(pid);
-        const auto from = Clock::now();
-        std::this_thread::sleep_for(3s);
-        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-        const double raster = (SoftwareRasteriserCpuSeconds(pid) - rasterBefore) / seconds;
-        const double own = (CpuSeconds(pid) - before) / seconds - raster;
-        char text[96];
-        std::snprintf(text, sizeof(text), "%.2f cores (and %.2f in the software rasteriser)", own, raster);
-        scenario.Figure("idle CPU on the menu", text);
-    }
+    // Figures: the program's CPU on the menu, its own threads apart from the software rasteriser
+    // that stands in for a graphics card here (reported, not judged: speed goals live in the
+    // benchmarks). Right after the first start the start-up's background work still runs; the
+    // idle menu is measured after the tutorial.
+    scenario.Figure("CPU on the menu right after the first start", CpuShareFigure(player.Process().Pid()));
 
     // QUICK PLAY on a new profile starts the tutorial.
     std::optional<SWindowGeometry> window;
@@ -851,6 +839,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                   why = missing ? "no " + profile.string() : "the profile was not written again";
                                   return !missing && now != savedInMatch;
                               }));
+    scenario.Figure("idle CPU on the menu after the tutorial", CpuShareFigure(player.Process().Pid()));
     // The tutorial's end is the record's bit 27 among the tips seen.
     const std::optional<int64_t> tipsSeen = SavedTipsSeen(profile);
     ASSERT_TRUE(tipsSeen.has_value()) << "the saved profile holds no tips seen";

@@ -25,7 +25,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -957,17 +956,7 @@ protected:
 
     void MeasureIdleCpu(CPlayerMachine& player)
     {
-        const pid_t pid = player.Process().Pid();
-        const double before = CpuSeconds(pid);
-        const double rasterBefore = SoftwareRasteriserCpuSeconds(pid);
-        const auto from = Clock::now();
-        std::this_thread::sleep_for(3s);
-        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-        const double raster = (SoftwareRasteriserCpuSeconds(pid) - rasterBefore) / seconds;
-        const double own = (CpuSeconds(pid) - before) / seconds - raster;
-        char text[96];
-        std::snprintf(text, sizeof(text), "%.2f cores (and %.2f in the software rasteriser)", own, raster);
-        m_pPlayers->Scenario().Figure("idle CPU of a program on the menu", text);
+        m_pPlayers->Scenario().Figure("idle CPU of a program on the menu", CpuShareFigure(player.Process().Pid()));
     }
 
     void MeasureMatchMemory(CPlayerMachine& player)

@@ -200,10 +200,11 @@ void CStageLoader::StartPrototype(const Json::Value& root, SCompoundSprite& comp
     delete compound.pAnimation;
     compound.pAnimation = new CAnimationSystem(static_cast<CCompoundSprite*>(nullptr));
     float length = options.isObject() ? ReadFloat(options, "StageLength", 20.0f) : 20.0f;
-    if (!(length > 0.0f))
+    // A still layout has a stage of length 0 and shows its first pose; a negative or unreadable
+    // one is a mistake in the file.
+    if (!(length >= 0.0f))
     {
-        // A clock over an empty stage cannot wrap; such a layout shows its first pose.
-        LOG_WARNING("CStageLoader: stage length %f in '%s' is not positive", static_cast<double>(length),
+        LOG_WARNING("CStageLoader: stage length %f in '%s' is negative", static_cast<double>(length),
                     compound.name.c_str());
         length = 0.0f;
     }

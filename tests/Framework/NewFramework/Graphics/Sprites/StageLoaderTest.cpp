@@ -48,3 +48,26 @@ TEST(StageLoaderTest, NumbersOutsideTheIntRangeLoadSafely)
     EXPECT_TRUE(loader.Load(nullptr, &files, "Assets/JSON/UILayout/", "huge.json", compound, true));
     EXPECT_EQ(compound.actors.size(), 2u);
 }
+
+// A still layout has a stage of length 0 and loads quietly; only a negative length is a mistake
+// worth a line (many shipped layouts are still, and each load of one used to log).
+TEST(StageLoaderTest, AStillStageLoadsQuietlyAndANegativeOneIsReported)
+{
+    CTempDir folder;
+    CScopedEnv resources("KESH5_RESOURCES", folder.Path().c_str());
+    folder.WriteFile("Assets/JSON/UILayout/still.json", R"({"stageOptions": {"Version": 1, "StageLength": 0}})");
+    folder.WriteFile("Assets/JSON/UILayout/backwards.json", R"({"stageOptions": {"Version": 1, "StageLength": -2}})");
+    OSXFileIO files;
+    CStageLoader loader;
+    SCompoundSprite still;
+    SCompoundSprite backwards;
+    backwards.name = "backwards.json"; // as the sprite's owner names it
+    CCaptureLog log;
+
+    EXPECT_TRUE(loader.Load(nullptr, &files, "Assets/JSON/UILayout/", "still.json", still, true));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(loader.Load(nullptr, &files, "Assets/JSON/UILayout/", "backwards.json", backwards, true));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("stage length -2.000000 in 'backwards.json' is negative"), std::string::npos)
+        << log.lines[0];
+}
