@@ -11,17 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
-#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
-#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
-#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
-#include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
+#include "tests/Content/SheetPackFixture.h"
 #include "tests/Support/CaptureLog.h"
-#include "tests/Support/ScopedEnv.h"
 
 namespace
 {
@@ -33,35 +27,8 @@ std::string ShippedText(const std::string& path)
     return text.str();
 }
 
-class QuibSpawningContentTest : public ::testing::Test
+class QuibSpawningContentTest : public CSheetPackFixture
 {
-protected:
-    void SetUp() override
-    {
-        CGlobalVariables* display = CGlobalVariables::Instance();
-        display->deviceScale = DeviceScale_Tablet;
-        display->uiParadigm = UIParadigm_Tablet;
-        {
-            CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
-            files = std::make_unique<OSXFileIO>();
-        }
-        loader = std::make_unique<CTextureLoader>(nullptr);
-        textures = std::make_unique<CTextureManager>(loader.get(), files.get());
-        ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
-    }
-    void TearDown() override
-    {
-        textures.reset();
-        loader.reset();
-        CRenderManager::DestroySingleton();
-        CRenderQueue::DestroySingleton();
-        CGlobalVariables::DestroyInstance();
-        CLogging::DestroySingleton();
-    }
-
-    std::unique_ptr<OSXFileIO> files;
-    std::unique_ptr<CTextureLoader> loader;
-    std::unique_ptr<CTextureManager> textures;
 };
 } // namespace
 

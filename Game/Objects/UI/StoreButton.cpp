@@ -181,6 +181,18 @@ void CStoreButton::Redraw()
     if (!m_bDrawnPlainMode)
         m_pLabel->SetXY(GetW() * GetScale().x * -0.15f, -5.0f);
     AddChild(m_pLabel);
+    // Our label font is wider than the frame leaves beside the icon: the label keeps, about its
+    // own centre, to the room between the frame's left edge and the icon.
+    if (m_pIcon != nullptr && GetW() > 0.0f)
+    {
+        constexpr float kMargin = 3.0f;
+        const float centre = m_pLabel->GetXY().x;
+        const float left = -GetW() * 0.5f + kMargin;
+        const float right = m_pIcon->GetXY().x - m_pIcon->GetW() * 0.5f - kMargin;
+        const float room = 2.0f * std::min(centre - left, right - centre);
+        if (room > 0.0f)
+            m_pLabel->ScaleToFit(room, 0.0f);
+    }
 }
 
 std::string CStoreButton::GetBadgeText() const

@@ -36,6 +36,7 @@ public:
     bool IsDrawnMedallionMultiplier() const { return m_bDrawnMedallionMultiplier; }
     bool IsDrawnEnergyMultiplier() const { return m_bDrawnEnergyMultiplier; }
     bool HasStoreIcon() const { return m_pIcon != nullptr; }
+    const CBasePositionableObject* GetIcon() const { return m_pIcon; }
     CTextObject* GetLabel() const { return m_pLabel; }
 
     // Set by the creating screen: a plain button shows only its label.

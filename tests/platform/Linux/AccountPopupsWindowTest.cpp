@@ -11,37 +11,18 @@
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/Account/LinkPromptPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
+using match_window::CMenuWindowFixture;
 
-class AccountPopupsWindowTest : public CMatchWindowFixture
+class AccountPopupsWindowTest : public CMenuWindowFixture
 {
 protected:
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
-
-    void BringUpMenu()
-    {
-        ASSERT_TRUE(RunUntil(
-            [this]
-            {
-                return Screens() != nullptr && Menu() != nullptr &&
-                       Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
-                       Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
-            },
-            3000))
-            << "the menu never came up";
-        if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-            Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
-    }
-
     // Opens the popup over the menu and waits until it is fully shown.
     CPopupScreenBase* OpenShown(const std::string& name, IScreenData* data)
     {
@@ -52,17 +33,14 @@ protected:
             return nullptr;
         Screens()->Load(popup, data, -10.0f, 0);
         EXPECT_TRUE(RunUntil([popup] { return popup->GetSubState() == SUBSTATE_SHOWN; }, 600)) << name;
-        RunUntil([] { return false; }, 30);
+        RunFrames(30);
         return popup;
     }
 
     // A frame read back from the window, saved under the name; how much of it is lit.
     size_t LitPixels(const std::string& name)
     {
-        view.AskForFrame();
-        std::vector<unsigned char> frame;
-        EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-        match_window::SaveScreenshot(frame, name);
+        const std::vector<unsigned char> frame = Screenshot(name);
         size_t lit = 0;
         for (size_t i = 0; i + 3 < frame.size(); i += 4)
             lit += frame[i] > 60 || frame[i + 1] > 60 || frame[i + 2] > 60 ? 1 : 0;
@@ -84,7 +62,7 @@ TEST_F(AccountPopupsWindowTest, TheFoundAccountAndTheNagAreDrawnOverTheMenu)
     ASSERT_NE(popup, nullptr);
     EXPECT_GT(LitPixels("existing_account_popup"), 1000u);
     popup->ChangeState(SUBSTATE_HIDING);
-    RunUntil([] { return false; }, 60);
+    RunFrames(60);
 
     SLinkPromptPopupData nag;
     CPopupScreenBase* prompt = OpenShown("LinkPromptPopup", &nag);

@@ -17,8 +17,8 @@ class CMenuWindowFixture : public CMatchWindowFixture
 protected:
     CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
 
-    // The menu up and idle past its title, then leaving, so that what is loaded over it is alone.
-    void BringUpMenuAndMakeWay()
+    // The menu up and idle past its title.
+    void BringUpMenu()
     {
         ASSERT_TRUE(RunUntil(
             [this]
@@ -32,6 +32,12 @@ protected:
         if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
             Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
         ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
+    }
+
+    // The menu up and idle, then leaving, so that what is loaded over it is alone.
+    void BringUpMenuAndMakeWay()
+    {
+        ASSERT_NO_FATAL_FAILURE(BringUpMenu());
         Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
         RunFrames(60);
     }

@@ -13,45 +13,17 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/VornixSpecialEvents.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
+using match_window::CMenuWindowFixture;
 
-class NewsWindowTest : public CMatchWindowFixture
+class NewsWindowTest : public CMenuWindowFixture
 {
 protected:
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
-
-    void BringUpMenu()
-    {
-        ASSERT_TRUE(RunUntil(
-            [this]
-            {
-                return Screens() != nullptr && Menu() != nullptr &&
-                       Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
-                       Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
-            },
-            3000))
-            << "the menu never came up";
-        if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-            Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
-    }
-
-    std::vector<unsigned char> Screenshot(const std::string& name)
-    {
-        view.AskForFrame();
-        std::vector<unsigned char> frame;
-        EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-        match_window::SaveScreenshot(frame, name);
-        return frame;
-    }
-
     // The share of pixels brighter than the dark backdrop.
     static double LitShare(const std::vector<unsigned char>& frame)
     {
@@ -79,7 +51,7 @@ TEST_F(NewsWindowTest, TheNewsAndAnEventsCardAreDrawnOverTheMenu)
     CQuibsBaseScreen* news = GetScreenForParadigm("EventsPanelPopup", UIParadigm_Tablet, pointers);
     ASSERT_NE(news, nullptr);
     Menu()->Load(news, nullptr, -20.0f, 0);
-    RunUntil([] { return false; }, 60);
+    RunFrames(60);
     auto* popup = dynamic_cast<CEventsPanelPopup*>(news);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetList()->GetItems().size(), 2u);
@@ -104,7 +76,7 @@ TEST_F(NewsWindowTest, TheNewsAndAnEventsCardAreDrawnOverTheMenu)
     CQuibsBaseScreen* info = GetScreenForParadigm("EventInfoPopup", UIParadigm_Tablet, pointers);
     ASSERT_NE(info, nullptr);
     Menu()->Load(info, &data, -20.0f, 0);
-    RunUntil([] { return false; }, 60);
+    RunFrames(60);
     auto* card = dynamic_cast<CEventInfoPopup*>(info);
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->IsBuilt());

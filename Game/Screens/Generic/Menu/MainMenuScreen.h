@@ -183,6 +183,7 @@ public:
     // The button groups a sub-menu slides in and out with its own buttons.
     CBasePositionableObject* GetDailySpinButtonGroup() const { return m_pDailySpinGroup.get(); }
     CBasePositionableObject* GetClansButtonGroup() const { return m_pClansGroup.get(); }
+    CStoreButton* GetStoreButton() const { return m_pStoreButton; }
 
     // --- Events ---
     void HandleEvent(COpenMenuPopupEvent* event, bool& handled) override;

@@ -8,23 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
-#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
-#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
-#include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
-#include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Guilds/GuildSymbol.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
-#include "tests/Support/ScopedEnv.h"
+#include "tests/Content/SheetPackFixture.h"
 
 namespace
 {
@@ -39,22 +32,14 @@ struct SGuildSymbolDeleter
 };
 using GuildSymbolNode = std::unique_ptr<CBasePositionableObject, SGuildSymbolDeleter>;
 
-class GuildSymbolDrawingTest : public ::testing::Test
+class GuildSymbolDrawingTest : public CSheetPackFixture
 {
 protected:
     void SetUp() override
     {
-        // The desktop reads the Tablet sheets.
-        CGlobalVariables* display = CGlobalVariables::Instance();
-        display->deviceScale = DeviceScale_Tablet;
-        display->uiParadigm = UIParadigm_Tablet;
-        {
-            CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
-            files = std::make_unique<OSXFileIO>();
-        }
-        loader = std::make_unique<CTextureLoader>(nullptr);
-        textures = std::make_unique<CTextureManager>(loader.get(), files.get());
-        ASSERT_TRUE(textures->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+        CSheetPackFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         IBasePointers base;
         base.m_pFileIO = files.get();
         base.m_pTextureManager = textures.get();
@@ -66,14 +51,10 @@ protected:
     void TearDown() override
     {
         NGuild::SSettings::ResetToDefaults();
-        bag->Nullify();
+        if (bag != nullptr)
+            bag->Nullify();
         bag.reset();
-        textures.reset();
-        loader.reset();
-        CRenderManager::DestroySingleton();
-        CRenderQueue::DestroySingleton();
-        CGlobalVariables::DestroyInstance();
-        CLogging::DestroySingleton();
+        CSheetPackFixture::TearDown();
     }
 
     // The frame each child of the symbol shows, in drawing order.
@@ -89,9 +70,6 @@ protected:
         return frames;
     }
 
-    std::unique_ptr<OSXFileIO> files;
-    std::unique_ptr<CTextureLoader> loader;
-    std::unique_ptr<CTextureManager> textures;
     std::unique_ptr<CGameSystemPointers> bag;
 };
 } // namespace

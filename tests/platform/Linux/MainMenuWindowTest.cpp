@@ -1,0 +1,34 @@
+// In the real window: the main menu's own buttons keep their labels inside their frames.
+#include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Objects/UI/StoreButton.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
+
+namespace
+{
+using match_window::CMenuWindowFixture;
+
+class MainMenuWindowTest : public CMenuWindowFixture
+{
+};
+} // namespace
+
+// The label's font is wider than the room beside the store icon: it used to run over the icon
+// and out of the frame's left edge.
+TEST_F(MainMenuWindowTest, TheStoreLabelStaysInsideItsFrameLeftOfTheIcon)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    CStoreButton* store = Menu()->GetStoreButton();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->HasStoreIcon());
+    const CTextObject* label = store->GetLabel();
+    ASSERT_NE(label, nullptr);
+    ASSERT_GT(label->GetW(), 0.0f) << "the label's font was not loaded";
+    const float labelLeft = label->GetXY().x - label->GetW() * 0.5f;
+    const float labelRight = label->GetXY().x + label->GetW() * 0.5f;
+    const float iconLeft = store->GetIcon()->GetXY().x - store->GetIcon()->GetW() * 0.5f;
+    EXPECT_GE(labelLeft, -store->GetW() * 0.5f);
+    EXPECT_LE(labelRight, iconLeft);
+    Screenshot("main_menu");
+}
