@@ -135,7 +135,9 @@ protected:
                            {"endTime", 1000},
                            {"stages", json::array({json::object(), json::object(), json::object()})},
                            {"stagedEntry", json::array()},
-                           {"prizeTiers", json::array({tier(2, 0, "B20"), tier(1, 2, "B12"), tier(0, 0, "B00")})}};
+                           // A band falls in the first tier whose band value reaches it, so the tiers
+                           // run from the best band up.
+                           {"prizeTiers", json::array({tier(0, 0, "B00"), tier(1, 2, "B12"), tier(2, 0, "B20")})}};
         specialEvents.LoadSpecialEventList(json::array({{{"type", CVornixSpecialEvents::KESHB_BR_SEASON},
                                                          {"start", 0},
                                                          {"end", 1000},
@@ -897,9 +899,7 @@ TEST_F(TournamentLiveAreaTest, ALossByPlayingAlertsNothingButBooksOneWholeTourna
 // Knocked out of an open stage: one loss, "openOverallLoss" and the badge of the band reached,
 // counted from the stages still ahead and the rounds left; the last stage won: the top band; an
 // earlier stage won: the event alone.
-// Off until diagnosed: the "openReward" event names each row's band, but after the first row the
-// badge the profile holds stays "badge_2_0" (the later rows' badges are not seen in the profile).
-TEST_F(TournamentLiveOpenOutcomeTest, DISABLED_AnOpensKnockOutOrWinGrantsTheBandOfItsStageAndRound)
+TEST_F(TournamentLiveOpenOutcomeTest, AnOpensKnockOutOrWinGrantsTheBandOfItsStageAndRound)
 {
     const struct
     {
@@ -987,6 +987,7 @@ TEST_F(TournamentLiveOpenOutcomeTest, DISABLED_AnOpensKnockOutOrWinGrantsTheBand
             ASSERT_EQ(rewards.size(), 1u) << label;
             EXPECT_EQ(rewards[0].at("band_tournament"), row.bandTournament) << label;
             EXPECT_EQ(rewards[0].at("band_round"), row.bandRound) << label;
+            EXPECT_EQ(rewards[0].at("badge_id"), row.badge) << label;
             ASSERT_EQ(profile.BadgesList.size(), 1u) << label;
             EXPECT_EQ(profile.BadgesList[0].id, row.badge) << label;
         }
