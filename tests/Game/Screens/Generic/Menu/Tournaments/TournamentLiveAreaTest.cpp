@@ -1003,10 +1003,7 @@ TEST_F(TournamentLiveOpenOutcomeTest, AnOpensKnockOutOrWinGrantsTheBandOfItsStag
     }
 }
 // Hiding the page while confetti fall takes the particles from full to nothing over half a second.
-// Off until diagnosed: hidden this way, the confetti stay opaque at 0.25 s and are gone only after
-// 1 s; either the page's own hide road (the tournament screen's page change) is the one that fades
-// them, or the fade is wrong.
-TEST_F(TournamentLiveAreaTest, DISABLED_HidingThePageFadesTheFallingConfettiOverHalfASecond)
+TEST_F(TournamentLiveAreaTest, HidingThePageFadesTheFallingConfettiOverHalfASecond)
 {
     CTournamentScreen* screen = OpenOn(Bracket(2));
     CTournamentScreen_LiveArea* page = Live(screen);
@@ -1014,7 +1011,8 @@ TEST_F(TournamentLiveAreaTest, DISABLED_HidingThePageFadesTheFallingConfettiOver
     Run(1.5f);
     page->ShowWinnerPlaque(false);
     Run(1.0f, 0.05f); // the reveal, then every side pair has burst
-    // The alpha of every live side particle, or -1 when none is alive.
+    // The drawn alpha of every live side particle: its body's when it has one (a particle with a
+    // body has no vertices of its own, so its own corners always read opaque).
     auto alphas = [page]()
     {
         std::vector<int> found;
@@ -1022,9 +1020,10 @@ TEST_F(TournamentLiveAreaTest, DISABLED_HidingThePageFadesTheFallingConfettiOver
         {
             for (const std::unique_ptr<PARTICLES::CParticle>& particle : emitter->GetParticles())
             {
-                found.push_back(particle->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A());
                 if (CCompoundSprite* body = particle->GetBody())
                     found.push_back(body->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A());
+                else
+                    found.push_back(particle->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A());
             }
         }
         return found;
