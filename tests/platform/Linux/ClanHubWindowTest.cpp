@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Objects/TickerTextObject.h"
@@ -18,6 +20,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/ProgressBar.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
@@ -124,6 +127,51 @@ template <class T> void HubCollect(const CBasePositionableObject& node, std::vec
         HubCollect(child, found);
 }
 
+// The box a node is drawn in, in design points: its laid-out size under every scale above it
+// (a text laid out first), placed by its alignment; no turns.
+struct SChestPageBox
+{
+    float left;
+    float right;
+    float top;
+    float bottom;
+};
+
+// Where a node is drawn: each place taken under the scales of the nodes above it (the summed
+// positions leave those scales out).
+CVec2 ChestPageAt(const CBasePositionableObject& node)
+{
+    const CBasePositionableObject* parent = node.GetParent();
+    if (parent == nullptr)
+        return node.GetXY();
+    return ChestPageAt(*parent) + node.GetXY() * parent->GetScaleConcat();
+}
+
+SChestPageBox ChestPageBox(const CBasePositionableObject& node)
+{
+    if (auto* text = dynamic_cast<const CTextObject*>(&node))
+        const_cast<CTextObject*>(text)->RefreshVertices();
+    const CVec2 at = ChestPageAt(node);
+    const CVec2 scale = node.GetScaleConcat();
+    const float w = node.GetSize().x * std::abs(scale.x);
+    const float h = node.GetSize().y * std::abs(scale.y);
+    const float left = node.GetAlignmentX() == SPRITE_ALIGNMENT_LEFT    ? at.x
+                       : node.GetAlignmentX() == SPRITE_ALIGNMENT_RIGHT ? at.x - w
+                                                                        : at.x - w / 2.0f;
+    const float top = node.GetAlignmentY() == SPRITE_ALIGNMENT_TOP      ? at.y
+                      : node.GetAlignmentY() == SPRITE_ALIGNMENT_BOTTOM ? at.y - h
+                                                                        : at.y - h / 2.0f;
+    return {left, left + w, top, top + h};
+}
+
+void ExpectChestPageInside(const SChestPageBox& inner, const SChestPageBox& outer, const std::string& what)
+{
+    EXPECT_GE(inner.left, outer.left - 0.5f) << what << " sticks out on the left";
+    EXPECT_LE(inner.right, outer.right + 0.5f) << what << " sticks out on the right";
+    EXPECT_GE(inner.top, outer.top - 0.5f) << what << " sticks out at the top";
+    EXPECT_LE(inner.bottom, outer.bottom + 0.5f) << what << " sticks out at the bottom";
+}
+
 class ClanHubWindowTest : public match_window::CMenuWindowFixture
 {
 };
@@ -214,6 +262,67 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
             << "a number overlaps its icon: " << value->GetText()->GetText();
     }
     EXPECT_GT(checked, 1u);
+
+    // Nothing on the war chest lies on anything else: the bar and its labels in the content box,
+    // the chest clear of the rewards panel, the panel's texts inside it, each heroes' bonus above
+    // its amount, the heroes line in its strip.
+    ASSERT_NE(chest->GetFirstPanel(), nullptr);
+    ASSERT_NE(chest->GetSecondPanel(), nullptr);
+    ASSERT_NE(chest->GetRewardsPanel(), nullptr);
+    const SChestPageBox content = ChestPageBox(*chest->GetFirstPanel());
+    const SChestPageBox rewards = ChestPageBox(*chest->GetRewardsPanel());
+    ExpectChestPageInside(ChestPageBox(*chest->GetKeysBar()), content, "the keys bar");
+    ExpectChestPageInside(rewards, content, "the rewards panel");
+    size_t thresholds = 0;
+    for (const CValueDisplay* value : chestValues)
+    {
+        if (value->GetType() != CValueDisplay::VALUE_DISPLAY_CLAN_KEYS || !value->GetVisibleConcat() ||
+            !value->IsInSubtreeOf(chest->GetKeysBar()))
+            continue;
+        ++thresholds;
+        ExpectChestPageInside(ChestPageBox(*value->GetIcon()), content, "a key threshold's icon");
+        ExpectChestPageInside(ChestPageBox(*value->GetText()), content, "a key threshold");
+    }
+    EXPECT_EQ(thresholds, 2u) << "the reached and the next tier's thresholds";
+    const size_t selected = static_cast<size_t>(chest->GetSelected());
+    ASSERT_LT(selected, chest->GetChestNodes().size());
+    std::vector<const CCompoundSprite*> chestLooks;
+    HubCollect(*chest->GetChestNodes()[selected], chestLooks);
+    ASSERT_FALSE(chestLooks.empty());
+    for (const CCompoundSprite* look : chestLooks)
+    {
+        const SChestPageBox box = ChestPageBox(*look);
+        EXPECT_LE(box.right, rewards.left + 0.5f) << "the chest runs under the rewards panel";
+        EXPECT_GE(box.left, ChestPageBox(*chest->GetKeysBar()).right - 0.5f) << "the chest lies on the keys bar";
+    }
+    std::vector<const CTextObject*> columnTexts;
+    HubCollect(*chest->GetPrizeColumns()[selected], columnTexts);
+    size_t bonuses = 0;
+    for (const CTextObject* text : columnTexts)
+    {
+        if (text->GetText() == "Chest    Contains")
+        {
+            const SChestPageBox title = ChestPageBox(*text);
+            EXPECT_GE(title.left, rewards.left) << "the title is wider than its panel";
+            EXPECT_LE(title.right, rewards.right) << "the title is wider than its panel";
+        }
+        if (text->GetText().find("Hero Bonus!") == std::string::npos)
+            continue;
+        ++bonuses;
+        const SChestPageBox bonus = ChestPageBox(*text);
+        EXPECT_GE(bonus.left, rewards.left) << "the heroes' bonus runs out of its panel";
+        EXPECT_LE(bonus.right, rewards.right) << "the heroes' bonus runs out of its panel";
+        std::vector<const CValueDisplay*> amounts;
+        HubCollect(*text->GetParent(), amounts);
+        ASSERT_EQ(amounts.size(), 1u);
+        EXPECT_LE(bonus.bottom, ChestPageBox(*amounts[0]->GetText()).top + 0.5f)
+            << "the heroes' bonus lies on its amount";
+    }
+    EXPECT_GT(bonuses, 0u) << "the shipped chests hold a prize with the heroes' bonus";
+    ASSERT_NE(chest->GetHeroesLabel(), nullptr);
+    EXPECT_EQ(chest->GetHeroesLabel()->GetText(), "No heroes this week");
+    ExpectChestPageInside(ChestPageBox(*chest->GetHeroesLabel()), ChestPageBox(*chest->GetSecondPanel()),
+                          "the heroes line");
 
     // The members page, as its side button opens it.
     hub->ShowSubScreen("GuildMembersScreen");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ public:
     float GetOffset() const { return m_fOffset; }
     float GetPauseTimer() const { return m_fPauseTimer; }
     float GetWindowWidth() const { return m_fWindowWidth; }
+    // For owners that lay the ticker out again as their space changes.
+    void SetWindowWidth(float width) { m_fWindowWidth = std::max(0.0f, width); }
     float GetSpeed() const { return m_fSpeed; }
 
 private:

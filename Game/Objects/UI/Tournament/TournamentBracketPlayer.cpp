@@ -592,27 +592,20 @@ void CTournamentBracketPlayer::BuildLineTransitions()
     const float out = std::abs(m_Lines[kOutgoingLine].line->GetW()) / kGrowth;
     const float join = gap / kGrowth;
     const float in = std::abs(m_Lines[kIncomingLine].line->GetW()) / kGrowth;
-    // 3. Out toward the middle of the gap.
-    const CLineInfo& outgoing = m_Lines[kOutgoingLine];
-    m_pTransitionHelper->ClearGroup(outgoing.transitionGroup);
-    m_pTransitionHelper->AddPositionableSetVisible(outgoing.transitionGroup, outgoing.newLine, 0.0f);
-    m_pTransitionHelper->AddPositionableScale(outgoing.transitionGroup, outgoing.newLine, out, 0.0f, CVec2(0.0f, 1.0f),
+    // 3. Out toward the middle of the gap, then up or down to the next slot's height; and in from
+    // the joining line to this slot.
+    GrowLine(m_Lines[kOutgoingLine], 0.0f, out, CVec2(0.0f, 1.0f));
+    GrowLine(m_Lines[kJoiningLine], out, join, CVec2(1.0f, 0.0f));
+    GrowLine(m_Lines[kIncomingLine], 0.0f, in, CVec2(0.0f, 1.0f));
+}
+
+void CTournamentBracketPlayer::GrowLine(const CLineInfo& info, float delay, float duration, CVec2 from)
+{
+    m_pTransitionHelper->ClearGroup(info.transitionGroup);
+    m_pTransitionHelper->AddPositionableSetVisible(info.transitionGroup, info.newLine, delay);
+    m_pTransitionHelper->AddPositionableScale(info.transitionGroup, info.newLine, duration, delay, from,
                                               CVec2(1.0f, 1.0f), TRANSITION_LINEAR, true);
-    m_pTransitionHelper->AddPositionableSetInvisible(outgoing.transitionGroup, outgoing.newLine, out);
-    // 4. Then up or down to the next slot's height.
-    const CLineInfo& joining = m_Lines[kJoiningLine];
-    m_pTransitionHelper->ClearGroup(joining.transitionGroup);
-    m_pTransitionHelper->AddPositionableSetVisible(joining.transitionGroup, joining.newLine, out);
-    m_pTransitionHelper->AddPositionableScale(joining.transitionGroup, joining.newLine, join, out, CVec2(1.0f, 0.0f),
-                                              CVec2(1.0f, 1.0f), TRANSITION_LINEAR, true);
-    m_pTransitionHelper->AddPositionableSetInvisible(joining.transitionGroup, joining.newLine, out + join);
-    // 5. In from the joining line to this slot.
-    const CLineInfo& incoming = m_Lines[kIncomingLine];
-    m_pTransitionHelper->ClearGroup(incoming.transitionGroup);
-    m_pTransitionHelper->AddPositionableSetVisible(incoming.transitionGroup, incoming.newLine, 0.0f);
-    m_pTransitionHelper->AddPositionableScale(incoming.transitionGroup, incoming.newLine, in, 0.0f, CVec2(0.0f, 1.0f),
-                                              CVec2(1.0f, 1.0f), TRANSITION_LINEAR, true);
-    m_pTransitionHelper->AddPositionableSetInvisible(incoming.transitionGroup, incoming.newLine, in);
+    m_pTransitionHelper->AddPositionableSetInvisible(info.transitionGroup, info.newLine, delay + duration);
 }
 
 void CTournamentBracketPlayer::SetStateForPrevLine(int state, bool /*unused*/)

@@ -154,6 +154,9 @@ public:
     static constexpr int kJoiningLine = 2;
 
 private:
+    // One line's growth: shown after the delay, its new line scales from the given scale to full
+    // over the duration, then hides again (the old line has taken its colour by then).
+    void GrowLine(const CLineInfo& info, float delay, float duration, CVec2 from);
     // Which way the next round lies: +1 right, -1 left.
     float NextRoundSide() const;
     CRGBA PlayerColour() const;

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Objects/TickerTextObject.h"
+#include "Framework/NewFramework/Math/Types/Rect.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PrizeDataList.h"
@@ -24,6 +25,7 @@
 #include "Game/Objects/UI/ProgressBar.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestMath.h"
 
 namespace
@@ -54,6 +56,24 @@ CValueDisplay* ChestValue(CGameSystemPointers* pointers, const char* font, long 
     if (parent != nullptr)
         parent->AddChild(display);
     return display;
+}
+
+// A text laid out at once: its size is read while the page is built, before it is first drawn.
+CTextObject* MeasuredText(CGameSystemPointers* pointers, const char* font, const std::string& text,
+                          CBasePositionableObject* parent, CVec2 position,
+                          SPRITE_ALIGNMENT alignX = SPRITE_ALIGNMENT_CENTRE)
+{
+    CTextObject* object = CardPopupParts::Text(pointers, font, text, parent, position, alignX);
+    object->RefreshVertices();
+    return object;
+}
+
+// A text wider than the room it has is scaled down to it.
+void FitTextWidth(CTextObject& text, float room)
+{
+    const float width = text.GetW();
+    if (room > 0.0f && width > room)
+        text.SetScale(room / width, room / width);
 }
 
 // The assertion of a prize kind that cannot be shown.
@@ -135,6 +155,7 @@ void CGuildWarChestScreen::Init(IScreenData* data)
     CSprite* full = CardPopupParts::Sprite(p, "clans_sheet", "clans_keys_bar_full", nullptr);
     const CVec2 barSize = empty->GetWH();
     m_pKeysBar = new CProgressBar(barSize, empty, PROGRESS_BAR_CLIPPED, full, PROGRESS_BAR_HORIZONTAL);
+    m_vBarSize = barSize;
     // Each item is placed after it joins the group, whose wrapper stays at the origin.
     m_pMainGroup->AddChild(m_pKeysBar);
     m_pMainGroup->AddItem(m_pKeysBar);
@@ -143,13 +164,14 @@ void CGuildWarChestScreen::Init(IScreenData* data)
         m_pKeysBar->SetXY(rect->second.x + 20.0f, rect->second.y + rect->second.height / 2.0f);
     m_pKeysBar->SetProgress(GuildWarChestMath::KeysProgress(chest.iClanKeys, reached, next), true);
 
-    // 5. The tier numbers and thresholds at the bar's ends; a missing tier shows 0 and 0.
+    // 5. The tier numbers and thresholds at the bar's ends; a missing tier shows 0 and 0. The bar
+    // is centred on its place, so its right end is half its width out and its left end as far in.
     const float bar = barSize.y + 10.0f;
     const auto ends = [&](const NGuild::SWarChestTier& tier, float y)
     {
         const bool real = tier.iLevel >= 0;
-        ChestValue(p, kChestGreyFont, real ? tier.iLevel + 1 : 0, 12, m_pKeysBar, CVec2(0.0f, y));
-        ChestValue(p, kChestGreyFont, real ? tier.iKeys : 0, 11, m_pKeysBar, CVec2(20.0f - barSize.x, y));
+        ChestValue(p, kChestGreyFont, real ? tier.iLevel + 1 : 0, 12, m_pKeysBar, CVec2(barSize.x / 2.0f, y));
+        ChestValue(p, kChestGreyFont, real ? tier.iKeys : 0, 11, m_pKeysBar, CVec2(20.0f - barSize.x / 2.0f, y));
     };
     ends(reached, bar);
     ends(next, -bar);
@@ -164,7 +186,8 @@ void CGuildWarChestScreen::Init(IScreenData* data)
         CCompoundSprite* glow = nullptr;
         if (tier.iLevel == reached.iLevel)
             glow = CardPopupParts::Layout(p, kChestsFolder, "chest_glow.json", node);
-        CardPopupParts::Layout(p, kChestsFolder, tier.sGraphic, node);
+        const CCompoundSprite* graphic = CardPopupParts::Layout(p, kChestsFolder, tier.sGraphic, node);
+        m_fChestSpan = std::max(m_fChestSpan, std::abs(graphic->GetW()));
         CSprite* padlock = nullptr;
         if (tier.iLevel > reached.iLevel)
             padlock = CardPopupParts::Sprite(p, "chests", "clans_padlock", node, CVec2(-20.0f, -60.0f));
@@ -187,6 +210,7 @@ void CGuildWarChestScreen::Init(IScreenData* data)
             CardPopupParts::SpriteButton(p, this, name, "shared_sheet", "scroll_arrow_shared", holder, CVec2());
         button->SetScale(scaleX, 0.5f);
         holder->PopIn(0.0f);
+        m_fChestSpan = std::max(m_fChestSpan, 2.0f * (std::abs(x) + std::abs(button->GetW()) / 2.0f));
         return holder;
     };
     m_pLeftArrow = arrow("LeftArrow", -90.0f, 0.5f);
@@ -195,11 +219,13 @@ void CGuildWarChestScreen::Init(IScreenData* data)
     // 9. The rewards panel and one prize column per tier.
     m_pRewardsPanel = CardPopupParts::Layout(p, kChestClansFolder, "rewards.json", m_pMainGroup);
     m_pMainGroup->AddItem(m_pRewardsPanel);
-    const float top = -std::max(m_pRewardsPanel->GetH(), 120.0f) / 2.0f;
+    m_vRewardsSize = m_pRewardsPanel->GetSize();
+    const float top = -std::max(m_vRewardsSize.y, 120.0f) / 2.0f;
     for (const NGuild::SWarChestTier& tier : NGuild::SSettings::WarChestTiers)
     {
         CPoppingObject* column = HiddenPopper(p, m_pRewardsPanel, CVec2(0.0f, tier.vPrizes.size() < 2 ? 30.0f : 0.0f));
-        CardPopupParts::Text(p, kChestYellowFont, "Chest    Contains", column, CVec2(0.0f, top + 12.0f));
+        CTextObject* title = MeasuredText(p, kChestYellowFont, "Chest    Contains", column, CVec2(0.0f, top + 12.0f));
+        FitTextWidth(*title, m_vRewardsSize.x - 10.0f);
         ChestValue(p, kChestGreyFont, tier.iLevel + 1, 12, column, CVec2(0.0f, top + 32.0f));
         BuildPrizeColumn(tier, column, top + 32.0f);
         m_vPrizeColumns.push_back(column);
@@ -211,9 +237,9 @@ void CGuildWarChestScreen::Init(IScreenData* data)
     m_pMainGroup->AddItem(m_pHeroesNode);
     if (const auto heroesRect = mScreenPoints.find(9); heroesRect != mScreenPoints.end())
         m_pHeroesNode->SetXY(heroesRect->second.x + 10.0f, heroesRect->second.y + 10.0f);
-    m_pHeroesLabel = CardPopupParts::Text(p, kChestYellowFont,
-                                          chest.vHeroIDs.empty() ? "No heroes this week" : "Heroes: ", m_pHeroesNode,
-                                          CVec2(), SPRITE_ALIGNMENT_LEFT);
+    m_pHeroesLabel =
+        MeasuredText(p, kChestYellowFont, chest.vHeroIDs.empty() ? "No heroes this week" : "Heroes: ", m_pHeroesNode,
+                     CVec2(), SPRITE_ALIGNMENT_LEFT);
     std::string names;
     for (const std::string& id : chest.vHeroIDs)
     {
@@ -318,8 +344,9 @@ CBasePositionableObject* CGuildWarChestScreen::CreatePrizeDisplay(SPrizeInfo* pr
     if (hero)
     {
         const long long capped = GuildWarChestMath::CappedHeroMultiplier(heroMultiplier);
-        CTextObject* text = CardPopupParts::Text(
-            p, kChestYellowFont, StringHelper::Format("%.1fx Hero Bonus!", capped / 10.0), node, CVec2(0.0f, -5.0f));
+        CTextObject* text = MeasuredText(p, kChestYellowFont, StringHelper::Format("%.1fx Hero Bonus!", capped / 10.0),
+                                         node, CVec2(0.0f, -5.0f));
+        FitTextWidth(*text, m_vRewardsSize.x - 10.0f);
         amount = GuildWarChestMath::HeroBonus(prize->quantity, capped);
         y = text->GetH() + 5.0f;
     }
@@ -345,12 +372,12 @@ CBasePositionableObject* CGuildWarChestScreen::CreatePrizeDisplay(SPrizeInfo* pr
         picture->SetScale(scale, scale);
         if (label)
         {
-            CTextObject* text = CardPopupParts::Text(p, kChestBlackFont, symbol ? "Symbol\nPiece" : "Profile\nSkin",
-                                                     node, CVec2(0.0f, y), SPRITE_ALIGNMENT_LEFT);
-            picture->SetX(-(symbol ? picture->GetW() * scale + 5.0f : 30.0f));
+            CTextObject* text = MeasuredText(p, kChestBlackFont, symbol ? "Symbol\nPiece" : "Profile\nSkin", node,
+                                             CVec2(0.0f, y), SPRITE_ALIGNMENT_LEFT);
+            picture->SetX(-(symbol ? picture->GetW() + 5.0f : 30.0f));
             text->SetX(5.0f);
         }
-        y += std::max(picture->GetH() * scale, 20.0f);
+        y += std::max(picture->GetH(), 20.0f);
         break;
     }
     default:
@@ -360,7 +387,7 @@ CBasePositionableObject* CGuildWarChestScreen::CreatePrizeDisplay(SPrizeInfo* pr
     // 3. The plus to the next prize.
     if (plus)
     {
-        CTextObject* sign = CardPopupParts::Text(p, kChestBlackFont, "+", node, CVec2(0.0f, y - 3.0f));
+        CTextObject* sign = MeasuredText(p, kChestBlackFont, "+", node, CVec2(0.0f, y - 3.0f));
         y += sign->GetH();
     }
     node->SetH(y);
@@ -403,29 +430,40 @@ void CGuildWarChestScreen::Process(const SGameTime& time)
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button);
 
-    // The layout against the hub's two panels.
+    // The layout against the hub's two panels. Scales come from the sizes as built: the sizes read
+    // now already carry the scales set on earlier frames.
     if (m_pFirstPanel != nullptr)
     {
-        const CVec2 centre = m_pFirstPanel->GetXYConcat();
-        const CVec2 size = m_pFirstPanel->GetWH() * m_pFirstPanel->GetScale().x;
-        const float room = size.y - 10.0f;
-        const float length = m_pKeysBar->GetW() + 40.0f;
+        const SRect panel = GuildScreenParts::WorldRect(*m_pFirstPanel);
+        const float middle = panel.y + panel.height / 2.0f;
+        const float room = panel.height - 10.0f;
+        const float length = m_vBarSize.x + 40.0f;
         const float barScale = length > 0.0f ? std::min(length, room) / length : 1.0f;
-        m_pKeysBar->SetScale(barScale, barScale);
-        m_pKeysBar->SetXY(centre.x - size.x / 2.0f + 10.0f + m_pKeysBar->GetW() * barScale / 2.0f, centre.y);
-        const float panelH = m_pRewardsPanel->GetH();
+        const float panelH = m_vRewardsSize.y;
         const float panelScale = panelH > 0.0f ? std::min(panelH, room) / panelH : 1.0f;
+        const float panelW = m_vRewardsSize.x * panelScale;
         m_pRewardsPanel->SetScale(panelScale, panelScale);
-        const float panelW = m_pRewardsPanel->GetW() * panelScale;
-        m_pRewardsPanel->SetXY(centre.x + size.x / 2.0f - 0.7f * panelW - 5.0f, centre.y);
-        const float left = m_pKeysBar->GetX() + m_pKeysBar->GetW() * barScale / 2.0f;
+        m_pRewardsPanel->SetXY(panel.x + panel.width - 0.7f * panelW - 5.0f, middle);
         const float right = m_pRewardsPanel->GetX() - panelW / 2.0f;
-        m_pChestArea->SetXY((left + right) / 2.0f, centre.y + 40.0f);
+        // A box too narrow for the bar, the chests with their arrows and the rewards side by side
+        // shrinks the bar and the chests alike, so none lies on another.
+        const float across = right - (panel.x + 10.0f);
+        const float wanted = m_vBarSize.x * barScale + m_fChestSpan;
+        const float fit = wanted > across && wanted > 0.0f ? std::max(0.0f, across) / wanted : 1.0f;
+        const float barW = m_vBarSize.x * barScale * fit;
+        m_pKeysBar->SetScale(barScale * fit, barScale * fit);
+        m_pKeysBar->SetXY(panel.x + 10.0f + barW / 2.0f, middle);
+        const float left = m_pKeysBar->GetX() + barW / 2.0f;
+        m_pChestArea->SetScale(fit, fit);
+        m_pChestArea->SetXY((left + right) / 2.0f, middle + 40.0f);
     }
+    // The heroes line from the strip's left edge; the ticker fills what the label leaves.
     if (m_pSecondPanel != nullptr)
     {
-        const CVec2 at = m_pSecondPanel->GetXYConcat();
-        m_pHeroesNode->SetXY(at.x + 10.0f, at.y - 5.0f);
+        const SRect strip = GuildScreenParts::WorldRect(*m_pSecondPanel);
+        m_pHeroesNode->SetXY(strip.x + 10.0f, strip.y + strip.height / 2.0f - 5.0f);
+        m_pHeroesTicker->SetX(m_pHeroesLabel->GetW() + 5.0f);
+        m_pHeroesTicker->SetWindowWidth(std::max(0.0f, strip.width - m_pHeroesLabel->GetW() - 20.0f));
     }
     const NLeaderboard::CCurrentLeaderboardIDEvent week = NLeaderboard::GetLeaderboardInfo(m_pGamePointers);
     m_pWeekTimer->SetValue(static_cast<long long>(week.m_uCountdownMS / 1000));

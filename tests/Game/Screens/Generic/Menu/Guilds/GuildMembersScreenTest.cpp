@@ -3,11 +3,14 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildMembersScreen.h"
 
 #include <functional>
+#include <map>
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Events/FriendOnlineCheckCompleted.h"
+#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusDot.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
@@ -198,4 +201,78 @@ TEST_F(GuildMembersScreenTest, AVisibleMemberRowOpensTheStatisticsPopupWhichKeep
     ASSERT_EQ(buttons.count("ViewProfile_mo"), 1u);
     screen->HandleButton(buttons.at("ViewProfile_mo"));
     EXPECT_NE(screen->GetScreen("PlayerStatsScreen"), nullptr);
+}
+
+// In the player's own clan each row has a light asking after that member; the friends' online
+// answers light it available, busy or offline, each row only by its own member's answers. Another
+// clan's rows have no lights.
+TEST_F(GuildMembersScreenTest, OwnClanRowsLightEachMembersOnlineStateFromItsAnswers)
+{
+    profile.JoinGuild("g1", "Clan One", false);
+    ASSERT_EQ(profile.GetActiveGuildID(), "g1");
+    clan.mMembers["mo"].sStats.BRID = "mo-stats";
+    CTestMembersScreen* screen = OpenMembers(GuildHubTest::kMe);
+    std::map<std::string, CPlayerOnlineStatusDot*> lights;
+    std::function<void(const CBasePositionableObject*)> walk = [&](const CBasePositionableObject* node)
+    {
+        if (auto* light = dynamic_cast<const CPlayerOnlineStatusDot*>(node))
+            lights[light->GetUserId()] = const_cast<CPlayerOnlineStatusDot*>(light);
+        for (const CBasePositionableObject& child : node->GetChildren())
+            walk(&child);
+    };
+    walk(screen->GetList());
+    // One per listed member, by the statistics id where the record has one; none for the applicant.
+    ASSERT_EQ(lights.size(), 5u);
+    for (const char* id : {"boss", "co", "off", "mo-stats", GuildHubTest::kMe})
+        ASSERT_EQ(lights.count(id), 1u) << id;
+    CPlayerOnlineStatusDot* anyLight = lights.begin()->second;
+    const SSpriteInfo* available = anyLight->GetSpriteFor(CPlayerOnlineStatus::STATUS_ONLINE);
+    const SSpriteInfo* busy = anyLight->GetSpriteFor(CPlayerOnlineStatus::STATUS_IN_BATTLE);
+    const SSpriteInfo* offline = anyLight->GetSpriteFor(CPlayerOnlineStatus::STATUS_OFFLINE);
+    ASSERT_NE(available, nullptr) << "the clan sheet's lights";
+    ASSERT_NE(busy, nullptr);
+    ASSERT_NE(offline, nullptr);
+    ASSERT_NE(available, offline);
+    ASSERT_NE(busy, offline);
+    for (const auto& [id, light] : lights)
+        EXPECT_EQ(light->GetSpriteInfoStruct(), offline) << id << " before any answer";
+
+    const struct
+    {
+        const char* user;
+        const char* state;
+        bool online;
+        bool success;
+    } answers[] = {{"co", "menu", true, true},
+                   {"off", "match", true, true},
+                   {"mo-stats", "menu", true, true},
+                   {"boss", "menu", true, false},
+                   {"stranger", "menu", true, true}};
+    for (const auto& answer : answers)
+        events->SendEvent(
+            new CFriendOnlineCheckCompleted(answer.success, "", answer.user, answer.state, answer.online));
+    events->ProcessQueue();
+    const struct
+    {
+        const char* user;
+        const SSpriteInfo* shown;
+    } expected[] = {{"co", available},
+                    {"off", busy},
+                    {"mo-stats", available},
+                    {"boss", offline}, // a failed check changes nothing
+                    {GuildHubTest::kMe, offline}};
+    for (const auto& row : expected)
+        EXPECT_EQ(lights.at(row.user)->GetSpriteInfoStruct(), row.shown) << row.user;
+
+    // Cole goes offline again.
+    events->SendEvent(new CFriendOnlineCheckCompleted(true, "", "co", "menu", false));
+    events->ProcessQueue();
+    EXPECT_EQ(lights.at("co")->GetSpriteInfoStruct(), offline);
+
+    // Another clan's members carry no lights.
+    profile.LeaveGuild("g1", false);
+    screen->RefreshMemberList(true);
+    lights.clear();
+    walk(screen->GetList());
+    EXPECT_TRUE(lights.empty());
 }

@@ -135,7 +135,9 @@ protected:
                            {"endTime", 1000},
                            {"stages", json::array({json::object(), json::object(), json::object()})},
                            {"stagedEntry", json::array()},
-                           {"prizeTiers", json::array({tier(2, 0, "B20"), tier(1, 2, "B12"), tier(0, 0, "B00")})}};
+                           // A band falls in the first tier whose band value reaches it, so the tiers
+                           // run from the best band up.
+                           {"prizeTiers", json::array({tier(0, 0, "B00"), tier(1, 2, "B12"), tier(2, 0, "B20")})}};
         specialEvents.LoadSpecialEventList(json::array({{{"type", CVornixSpecialEvents::KESHB_BR_SEASON},
                                                          {"start", 0},
                                                          {"end", 1000},
@@ -897,9 +899,7 @@ TEST_F(TournamentLiveAreaTest, ALossByPlayingAlertsNothingButBooksOneWholeTourna
 // Knocked out of an open stage: one loss, "openOverallLoss" and the badge of the band reached,
 // counted from the stages still ahead and the rounds left; the last stage won: the top band; an
 // earlier stage won: the event alone.
-// Off until diagnosed: the "openReward" event names each row's band, but after the first row the
-// badge the profile holds stays "badge_2_0" (the later rows' badges are not seen in the profile).
-TEST_F(TournamentLiveOpenOutcomeTest, DISABLED_AnOpensKnockOutOrWinGrantsTheBandOfItsStageAndRound)
+TEST_F(TournamentLiveOpenOutcomeTest, AnOpensKnockOutOrWinGrantsTheBandOfItsStageAndRound)
 {
     const struct
     {
@@ -987,6 +987,7 @@ TEST_F(TournamentLiveOpenOutcomeTest, DISABLED_AnOpensKnockOutOrWinGrantsTheBand
             ASSERT_EQ(rewards.size(), 1u) << label;
             EXPECT_EQ(rewards[0].at("band_tournament"), row.bandTournament) << label;
             EXPECT_EQ(rewards[0].at("band_round"), row.bandRound) << label;
+            EXPECT_EQ(rewards[0].at("badge_id"), row.badge) << label;
             ASSERT_EQ(profile.BadgesList.size(), 1u) << label;
             EXPECT_EQ(profile.BadgesList[0].id, row.badge) << label;
         }
@@ -1002,10 +1003,7 @@ TEST_F(TournamentLiveOpenOutcomeTest, DISABLED_AnOpensKnockOutOrWinGrantsTheBand
     }
 }
 // Hiding the page while confetti fall takes the particles from full to nothing over half a second.
-// Off until diagnosed: hidden this way, the confetti stay opaque at 0.25 s and are gone only after
-// 1 s; either the page's own hide road (the tournament screen's page change) is the one that fades
-// them, or the fade is wrong.
-TEST_F(TournamentLiveAreaTest, DISABLED_HidingThePageFadesTheFallingConfettiOverHalfASecond)
+TEST_F(TournamentLiveAreaTest, HidingThePageFadesTheFallingConfettiOverHalfASecond)
 {
     CTournamentScreen* screen = OpenOn(Bracket(2));
     CTournamentScreen_LiveArea* page = Live(screen);
@@ -1013,7 +1011,8 @@ TEST_F(TournamentLiveAreaTest, DISABLED_HidingThePageFadesTheFallingConfettiOver
     Run(1.5f);
     page->ShowWinnerPlaque(false);
     Run(1.0f, 0.05f); // the reveal, then every side pair has burst
-    // The alpha of every live side particle, or -1 when none is alive.
+    // The drawn alpha of every live side particle: its body's when it has one (a particle with a
+    // body has no vertices of its own, so its own corners always read opaque).
     auto alphas = [page]()
     {
         std::vector<int> found;
@@ -1021,9 +1020,10 @@ TEST_F(TournamentLiveAreaTest, DISABLED_HidingThePageFadesTheFallingConfettiOver
         {
             for (const std::unique_ptr<PARTICLES::CParticle>& particle : emitter->GetParticles())
             {
-                found.push_back(particle->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A());
                 if (CCompoundSprite* body = particle->GetBody())
                     found.push_back(body->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A());
+                else
+                    found.push_back(particle->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A());
             }
         }
         return found;
