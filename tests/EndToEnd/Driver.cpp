@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -542,6 +543,26 @@ bool PressKey(const std::string& display, const std::string& key, std::string* e
     // Held for a moment, so a frame sees it down.
     const int status =
         RunCommand("DISPLAY=" + display + " xdotool keydown " + key + " sleep 0.15 keyup " + key, &output);
+    if (status != 0 && error != nullptr)
+        *error = "xdotool failed (" + std::to_string(status) + "): " + output;
+    return status == 0;
+}
+
+bool TypeText(const std::string& display, const std::string& text, std::string* error)
+{
+    // Only letters, digits and spaces: the text goes through the shell.
+    for (const char c : text)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ')
+        {
+            if (error != nullptr)
+                *error = "not typed, not only letters, digits and spaces: " + text;
+            return false;
+        }
+    }
+    std::string output;
+    // A key a fifth of a second, held for a while, so every frame sees each one down.
+    const int status = RunCommand("DISPLAY=" + display + " xdotool type --delay 200 '" + text + "'", &output);
     if (status != 0 && error != nullptr)
         *error = "xdotool failed (" + std::to_string(status) + "): " + output;
     return status == 0;

@@ -158,6 +158,8 @@ bool ClickHeld(const std::string& display, int x, int y, std::string* error);
 bool Drag(const std::string& display, int fromX, int fromY, int toX, int toY, std::string* error);
 // A key (an X key name such as "Return") pressed and released.
 bool PressKey(const std::string& display, const std::string& key, std::string* error);
+// Text typed key by key on the keyboard (letters, digits and spaces only; anything else is refused).
+bool TypeText(const std::string& display, const std::string& text, std::string* error);
 
 // The CPU time the process has used so far, in seconds, and its resident memory in bytes.
 double CpuSeconds(pid_t pid);

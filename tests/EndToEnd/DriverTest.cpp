@@ -383,3 +383,31 @@ TEST(E2ESessionToken, FindsEveryTokenFileBelowAPlayersRootAndNothingElse)
               (std::vector<std::filesystem::path>{root.Path() / "cache/Dev/current.session",
                                                   root.Path() / "data/kesh5/services/Live/current.session"}));
 }
+
+TEST(E2EKeyboard, TypesOnlyLettersDigitsAndSpacesAndNeverHandsTheShellAnythingElse)
+{
+    // Each of these is refused before any command runs: the display named does not exist, so a
+    // text that got through would fail with xdotool's message instead.
+    for (const char* text : {"a'b", "a;b", "$(touch x)", "a`b`", "line\nbreak", "name\"", "back\\slash", "a|b"})
+    {
+        std::string error;
+        EXPECT_FALSE(TypeText(":9999", text, &error)) << text;
+        EXPECT_NE(error.find("not typed"), std::string::npos) << text << ": " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(TypeText(":9999", "Keepers 2", &error));
+    EXPECT_EQ(error.find("not typed"), std::string::npos) << error;
+}
+
+TEST(E2EDesignLayout, TheShippedContentHoldsTheClanScreensArt)
+{
+    const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content");
+    EXPECT_TRUE(layout.CompoundSize("Clans/clans_popup.json").has_value());
+    EXPECT_TRUE(layout.CompoundSize("Lobby Screen/ready_button_active.json").has_value());
+    EXPECT_TRUE(layout.CellSize("lobby_screen", "side_button").has_value());
+    for (const char* cell : {"clans_tick_box_off", "clans_tick_box_on", "clans_bottom_button", "clans_side_button"})
+        EXPECT_TRUE(layout.CellColour("clans_sheet", cell).has_value()) << cell;
+    // The tick box changes colour when ticked: that is how a scenario sees it ticked.
+    EXPECT_NE(layout.CellColour("clans_sheet", "clans_tick_box_off"),
+              layout.CellColour("clans_sheet", "clans_tick_box_on"));
+}

@@ -30,9 +30,9 @@
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
-#include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
+#include "tests/EndToEnd/PlayerMachine.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TestPrograms.h"
@@ -53,14 +53,6 @@ constexpr int kAssaultRow = 2;
 constexpr float kSelectFirstRowAboveMiddle = 12.0f;
 constexpr float kSelectRowStep = 40.0f * 0.8f;
 constexpr float kSelectRowOffMiddle = 25.0f;
-
-std::string Join(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += "\n  " + line;
-    return text;
-}
 
 // The pack's server settings with short matches in the room the scenarios play: one life a side,
 // a short lobby countdown, the disconnect waits shortened so the abandoned player's win comes
@@ -152,207 +144,6 @@ std::optional<SMatchFacts> ReadMatchFacts(const std::vector<std::string>& lines,
     return facts;
 }
 
-// The first number under the key anywhere in a saved profile.
-std::optional<uint64_t> FindCount(const nlohmann::json& value, const std::string& key)
-{
-    if (value.is_object())
-    {
-        if (value.contains(key) && value[key].is_number_unsigned())
-            return value[key].get<uint64_t>();
-        for (const auto& [name, inner] : value.items())
-        {
-            if (const std::optional<uint64_t> found = FindCount(inner, key))
-                return found;
-        }
-    }
-    if (value.is_array())
-    {
-        for (const nlohmann::json& inner : value)
-        {
-            if (const std::optional<uint64_t> found = FindCount(inner, key))
-                return found;
-        }
-    }
-    return std::nullopt;
-}
-
-// One player's machine: an X server, the program's own HOME, XDG and temporary folders, its runs.
-class CPlayerMachine
-{
-public:
-    CPlayerMachine(std::string name, const std::filesystem::path& root, std::string servicesUrl)
-        : m_name(std::move(name)), m_root(root / m_name), m_servicesUrl(std::move(servicesUrl))
-    {
-    }
-
-    bool StartDisplay(std::string* error) { return m_display.Start(1024, 768, error); }
-
-    // Starts the program, with the links given on its command line as the desktop hands them
-    // over; its log is kept in the scenario's output folder, one file per run.
-    bool Start(const std::filesystem::path& output, const std::vector<std::string>& links = {})
-    {
-        ++m_run;
-        const std::map<std::string, std::string> environment =
-            PlayerEnvironment(m_root, m_display.Name(), m_servicesUrl);
-        const std::string base = m_name + "-run-" + std::to_string(m_run);
-        m_logs.push_back(std::make_unique<CLogFile>(output / (base + ".log")));
-        m_pMapping.reset();
-        std::vector<std::string> arguments = {GameExecutable()};
-        arguments.insert(arguments.end(), links.begin(), links.end());
-        return m_process.Start(arguments, environment, output / (base + ".out"), Log().Path());
-    }
-
-    CProcess& Process() { return m_process; }
-    CLogFile& Log() { return *m_logs.back(); }
-    const CDisplay& Display() const { return m_display; }
-    std::filesystem::path DataFolder() const { return m_root / "data" / "kesh5"; }
-    const std::string& Name() const { return m_name; }
-
-    // Design points to this machine's screen, once the program's window is up.
-    const SWindowMapping* Mapping()
-    {
-        if (m_pMapping)
-            return m_pMapping.get();
-        const std::optional<SWindowGeometry> window = FindWindow(m_display.Name(), m_process.Pid());
-        if (!window)
-            return nullptr;
-        if (const std::optional<SWindowMapping> mapping =
-                SWindowMapping::ForWindow(window->x, window->y, window->width, window->height))
-            m_pMapping = std::make_unique<SWindowMapping>(*mapping);
-        return m_pMapping.get();
-    }
-
-    bool ClickDesign(SPoint at, std::string* error)
-    {
-        const SWindowMapping* mapping = Mapping();
-        if (mapping == nullptr)
-        {
-            *error = "no window of " + m_name + "'s program on " + m_display.Name();
-            return false;
-        }
-        return Click(m_display.Name(), mapping->X(at.x), mapping->Y(at.y), error);
-    }
-    // As ClickDesign, the button held a tenth of a second, so that no frame sees the press and the
-    // release at once (a button that counts its clicks would miss such a click).
-    bool ClickDesignHeld(SPoint at, std::string* error)
-    {
-        const SWindowMapping* mapping = Mapping();
-        if (mapping == nullptr)
-        {
-            *error = "no window of " + m_name + "'s program on " + m_display.Name();
-            return false;
-        }
-        return ClickHeld(m_display.Name(), mapping->X(at.x), mapping->Y(at.y), error);
-    }
-
-private:
-    std::string m_name;
-    std::filesystem::path m_root;
-    std::string m_servicesUrl;
-    CDisplay m_display;
-    CProcess m_process;
-    std::vector<std::unique_ptr<CLogFile>> m_logs;
-    std::unique_ptr<SWindowMapping> m_pMapping;
-    int m_run = 0;
-};
-
-// The step's condition: the line has been logged (at or after `from`), while the program runs.
-bool Logged(CPlayerMachine& player, const std::string& text, size_t from, std::string& why, size_t* at = nullptr)
-{
-    if (const std::optional<size_t> found = player.Log().Find(text, from))
-    {
-        if (at != nullptr)
-            *at = *found;
-        return true;
-    }
-    why = player.Process().Running() ? "waiting for the log line \"" + text + "\" from " + player.Name()
-                                     : player.Name() + " ended before it logged \"" + text + "\"";
-    return false;
-}
-
-// Both players' scenario: the steps, each with a deadline, report both programs' last log lines;
-// the second player's screen is kept beside the first's at every step.
-class CTwoPlayers
-{
-public:
-    CTwoPlayers(const std::string& scenario, const std::filesystem::path& root, const std::string& servicesUrl)
-        : ann("ann", root, servicesUrl), bob("bob", root, servicesUrl), m_output(OutputFolder(scenario))
-    {
-    }
-
-    bool StartDisplays(std::string* error)
-    {
-        if (!ann.StartDisplay(error) || !bob.StartDisplay(error))
-            return false;
-        m_pScenario = std::make_unique<CScenario>(m_output, &ann.Display());
-        return true;
-    }
-
-    CScenario& Scenario() { return *m_pScenario; }
-    const std::filesystem::path& Output() const { return m_output; }
-
-    bool Start(CPlayerMachine& player, const std::vector<std::string>& links = {})
-    {
-        if (!player.Start(m_output, links))
-            return false;
-        m_pScenario->Watch(player.Name() + " (run " + std::to_string(++m_runs[&player == &ann ? 0 : 1]) + ")",
-                           &player.Log());
-        return true;
-    }
-
-    // A step; the screen it names is ann's, bob's is kept beside it.
-    bool Step(const std::string& name, std::chrono::seconds deadline,
-              const std::function<bool(std::string& why)>& condition)
-    {
-        const bool passed = m_pScenario->Step(name, deadline, condition);
-        const std::string png = bob.Display().ScreenshotPng();
-        if (!png.empty())
-        {
-            char file[160];
-            std::snprintf(file, sizeof(file), "bob-%02d-%s%s.png", ++m_bobShots, Slug(name).c_str(),
-                          passed ? "" : "-FAILED");
-            std::ofstream(m_output / file, std::ios::binary) << png;
-            if (!passed)
-                std::printf("[e2e] bob's screen: %s\n", (m_output / file).c_str());
-        }
-        return passed;
-    }
-
-    // Both players' step, asked of each in turn until both hold.
-    bool BothStep(const std::string& name, std::chrono::seconds deadline,
-                  const std::function<bool(CPlayerMachine& player, std::string& why)>& condition)
-    {
-        bool annDone = false;
-        bool bobDone = false;
-        return Step(name, deadline,
-                    [&](std::string& why)
-                    {
-                        std::string annWhy;
-                        std::string bobWhy;
-                        annDone = annDone || condition(ann, annWhy);
-                        bobDone = bobDone || condition(bob, bobWhy);
-                        why = annDone ? "bob: " + bobWhy : (bobDone ? "ann: " + annWhy : annWhy + "; " + bobWhy);
-                        return annDone && bobDone;
-                    });
-    }
-
-    CPlayerMachine ann;
-    CPlayerMachine bob;
-
-private:
-    static std::string Slug(const std::string& name)
-    {
-        std::string slug;
-        for (char c : name)
-            slug += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-        return slug.substr(0, 60);
-    }
-
-    std::filesystem::path m_output;
-    std::unique_ptr<CScenario> m_pScenario;
-    int m_runs[2] = {0, 0};
-    int m_bobShots = 0;
-};
 } // namespace
 
 namespace
@@ -387,6 +178,10 @@ protected:
                 return false;
         }
         m_pPlayers = std::make_unique<CTwoPlayers>(scenario, m_World.Path(), m_Services.BaseUrl());
+        m_pRoads =
+            std::make_unique<CPlayerRoads>(m_Layout, [this](const std::string& name, std::chrono::seconds deadline,
+                                                            const std::function<bool(std::string&)>& condition)
+                                           { return m_pPlayers->Step(name, deadline, condition); });
         if (!m_pPlayers->StartDisplays(&error))
         {
             ADD_FAILURE() << error;
@@ -407,7 +202,7 @@ protected:
             return false;
         for (CPlayerMachine* player : {&players.ann, &players.bob})
         {
-            if (!LeaveTheTutorial(*player) || !SignIn(*player))
+            if (!m_pRoads->LeaveTheTutorial(*player) || !m_pRoads->SignIn(*player))
                 return false;
         }
         // Figures: a program idling on the menu, its own threads apart from the software
@@ -431,117 +226,6 @@ protected:
                               { return Logged(player, "(LobbyScreen)", m_Marks[&player], why); }))
             return false;
         return PressReady();
-    }
-
-    // The signed-in player's profile file: the one in the account's own folder below the data
-    // folder, else the signed-out one at its root.
-    static std::filesystem::path ProfilePath(CPlayerMachine& player)
-    {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(player.DataFolder(), error))
-        {
-            if (entry.is_directory(error) && std::filesystem::exists(entry.path() / "Profile.save", error))
-                return entry.path() / "Profile.save";
-        }
-        return player.DataFolder() / "Profile.save";
-    }
-
-    // A count in the player's saved profile; the file is the game's local data form, a checked
-    // header over the profile's JSON.
-    static std::optional<uint64_t> SavedCount(CPlayerMachine& player, const char* key)
-    {
-        std::string bytes = ReadWholeFile(ProfilePath(player).string());
-        std::string text;
-        if (LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text) !=
-            LocalDataFormat::Unwrap_Valid)
-            text = bytes;
-        const nlohmann::json saved = nlohmann::json::parse(text, nullptr, false);
-        return saved.is_discarded() ? std::nullopt : FindCount(saved, key);
-    }
-
-    // The player signs in as a player does, with the menu's cloud button: it opens the login page,
-    // which the local account answers. The session's token file is written, and the menu, told of
-    // a new account, starts again.
-    bool SignIn(CPlayerMachine& player)
-    {
-        const std::optional<SPoint> cloud = m_Layout.CloudButton();
-        const std::optional<SSize> art = m_Layout.CellSize("shared_sheet", "link_button");
-        const std::optional<std::string> fill = m_Layout.CellColour("shared_sheet", "link_button");
-        if (!cloud || !art || !fill || !ParseColour(*fill))
-        {
-            ADD_FAILURE() << "the menu's cloud button art is not in the sheet manifest";
-            return false;
-        }
-        const SRGB colour = *ParseColour(*fill);
-        const std::filesystem::path root = m_World.Path() / player.Name();
-        const size_t before = player.Log().Lines().size();
-        Clock::time_point clicked{};
-        std::optional<Clock::time_point> seenSince;
-        const bool signedIn =
-            m_pPlayers->Step(player.Name() + ": the cloud button signs in", kLongestStep,
-                             [&](std::string& why)
-                             {
-                                 if (!SessionTokenFiles(root).empty())
-                                     return true;
-                                 why = "no session token below " + root.string();
-                                 if (Clock::now() - clicked < 10s)
-                                     return false;
-                                 const SWindowMapping* mapping = player.Mapping();
-                                 SImage frame;
-                                 if (mapping == nullptr || !player.Display().Capture(frame))
-                                     return false;
-                                 // The button carries an icon and a label: most of it, not all, is its colour.
-                                 const float inX = art->w / 2.0f - 3.0f;
-                                 const float inY = art->h / 2.0f - 3.0f;
-                                 const double share =
-                                     ShareNear(frame, mapping->X(cloud->x - inX), mapping->Y(cloud->y - inY),
-                                               mapping->X(cloud->x + inX), mapping->Y(cloud->y + inY), {colour});
-                                 if (share < 0.4)
-                                 {
-                                     seenSince.reset();
-                                     why += "; the cloud button's colour covers " + std::to_string(share) + " of it";
-                                     return false;
-                                 }
-                                 if (!seenSince)
-                                     seenSince = Clock::now();
-                                 if (Clock::now() - *seenSince < 600ms)
-                                     return false;
-                                 seenSince.reset();
-                                 player.ClickDesign(*cloud, &why);
-                                 clicked = Clock::now();
-                                 return false;
-                             });
-        if (!signedIn)
-            return false;
-        if (!m_pPlayers->Step(player.Name() + ": the menu again, for the new account", kLongestStep,
-                              [&](std::string& why) { return Logged(player, "The main menu is ready", before, why); }))
-            return false;
-        // Once the new account's data is backed up, the idle menu says so: the player reads the
-        // notice and closes it with the back key. The alert logs its name as it shows and as it
-        // hides, so the key is pressed only while it stands.
-        const auto alertLines = [&player, before]
-        {
-            size_t count = 0;
-            const std::vector<std::string>& lines = player.Log().Lines();
-            for (size_t i = before; i < lines.size(); ++i)
-                count += lines[i].find("(AlertScreen)") != std::string::npos ? 1 : 0;
-            return count;
-        };
-        Clock::time_point pressed{};
-        return m_pPlayers->Step(player.Name() + ": the backup notice is read and closed", kLongestStep,
-                                [&](std::string& why)
-                                {
-                                    const size_t lines = alertLines();
-                                    if (lines >= 2)
-                                        return true;
-                                    why = "the backup notice logged " + std::to_string(lines) + " times";
-                                    if (lines == 1 && Clock::now() - pressed >= 2s)
-                                    {
-                                        pressed = Clock::now();
-                                        PressKey(player.Display().Name(), "Escape", &why);
-                                    }
-                                    return false;
-                                });
     }
 
     // How many requests to the path the double was sent since the request numbered `from`.
@@ -570,134 +254,6 @@ protected:
         return count;
     }
 
-    // A new profile's QUICK PLAY starts the tutorial; the player leaves it at once through the
-    // HUD's quit button and the tutorial's own question, which books the tutorial as played.
-    bool LeaveTheTutorial(CPlayerMachine& player)
-    {
-        CTwoPlayers& players = *m_pPlayers;
-        const std::optional<SPoint> quickPlay = m_Layout.MainMenuButton(0);
-        const std::optional<std::string> buttonFill = m_Layout.CellColour("lobby_screen", "main_menu_button_left");
-        if (!quickPlay || !buttonFill || !ParseColour(*buttonFill))
-        {
-            ADD_FAILURE() << "the main menu's button art is not in the content sources";
-            return false;
-        }
-        const size_t before = player.Log().Lines().size();
-        if (!ClickWhenShown(player, player.Name() + ": QUICK PLAY starts the tutorial", *quickPlay,
-                            *ParseColour(*buttonFill), "Starting the local match in room Tutorial", before))
-            return false;
-        if (!players.Step(player.Name() + ": the tutorial's HUD", kLongestStep,
-                          [&](std::string& why) { return Logged(player, "(GameHudScreen)", before, why); }))
-            return false;
-
-        // Its tips are closed with Return as they come; the quit button is pressed until the
-        // question shows.
-        const std::optional<SPoint> quit = m_Layout.HudQuitButton();
-        const std::optional<std::string> panelFill = m_Layout.CellColour("in_game_pop_ups", "tutorial_panel");
-        const std::optional<std::string> yesFill = m_Layout.CellColour("in_game_pop_ups", "ingame_button_ok");
-        if (!quit || !panelFill || !ParseColour(*panelFill) || !yesFill || !ParseColour(*yesFill))
-        {
-            ADD_FAILURE() << "the HUD's quit button, the tips box or YES is not in the sheet manifests";
-            return false;
-        }
-        const SRGB panelColour = *ParseColour(*panelFill);
-        Clock::time_point acted{};
-        // The first two tips come one after the other and hold the match: read and closed first.
-        const auto tipLines = [&player, before]
-        {
-            size_t count = 0;
-            const std::vector<std::string>& lines = player.Log().Lines();
-            for (size_t i = before; i < lines.size(); ++i)
-                count += lines[i].find("(TipsPopup)") != std::string::npos ? 1 : 0;
-            return count;
-        };
-        Clock::time_point returned{};
-        if (!players.Step(player.Name() + ": the tutorial's first tips read and closed", kLongestStep,
-                          [&](std::string& why)
-                          {
-                              // The popup logs its name as it shows and as it hides.
-                              if (tipLines() >= 4)
-                                  return true;
-                              why = "the tips popup logged " + std::to_string(tipLines()) + " times";
-                              if (Clock::now() - returned < 2s)
-                                  return false;
-                              const SWindowMapping* mapping = player.Mapping();
-                              SImage frame;
-                              if (mapping == nullptr || !player.Display().Capture(frame))
-                                  return false;
-                              // Return answers the tip's OK once its box is up.
-                              if (ShareNear(frame, mapping->X(kDesignWidth / 2.0f - 80.0f),
-                                            mapping->Y(kDesignHeight / 2.0f - 40.0f),
-                                            mapping->X(kDesignWidth / 2.0f + 80.0f),
-                                            mapping->Y(kDesignHeight / 2.0f + 20.0f), {panelColour}) > 0.6)
-                              {
-                                  returned = Clock::now();
-                                  PressKey(player.Display().Name(), "Return", &why);
-                              }
-                              return false;
-                          }))
-            return false;
-        if (!players.Step(player.Name() + ": the tutorial's quit question", kLongestStep,
-                          [&](std::string& why)
-                          {
-                              if (Logged(player, "(TutorialQuitConfirmationScreen)", before, why))
-                                  return true;
-                              if (Clock::now() - acted < 2s)
-                                  return false;
-                              const SWindowMapping* mapping = player.Mapping();
-                              SImage frame;
-                              if (mapping == nullptr || !player.Display().Capture(frame))
-                              {
-                                  why = "no window or no screenshot";
-                                  return false;
-                              }
-                              acted = Clock::now();
-                              // The question may be up before its screen's line is logged: YES's art
-                              // in the lower right, a large patch (the HUD's labels there are thin).
-                              if (CentreOfColour(frame, mapping->X(kDesignWidth * 0.75f),
-                                                 mapping->Y(kDesignHeight * 0.6f), mapping->X(kDesignWidth),
-                                                 mapping->Y(kDesignHeight), *ParseColour(*yesFill), 1500))
-                                  return true;
-                              const double tip = ShareNear(frame, mapping->X(kDesignWidth / 2.0f - 80.0f),
-                                                           mapping->Y(kDesignHeight / 2.0f - 40.0f),
-                                                           mapping->X(kDesignWidth / 2.0f + 80.0f),
-                                                           mapping->Y(kDesignHeight / 2.0f + 20.0f), {panelColour});
-                              // A tip is closed first; the quit button answers under the tutorial's lock.
-                              if (tip > 0.6)
-                                  PressKey(player.Display().Name(), "Return", &why);
-                              player.ClickDesign(*quit, &why);
-                              return false;
-                          }))
-            return false;
-        const SRGB yesColour = *ParseColour(*yesFill);
-        Clock::time_point confirmed{};
-        return players.Step(player.Name() + ": YES leaves the tutorial for the menu", kLongestStep,
-                            [&](std::string& why)
-                            {
-                                if (Logged(player, "The main menu is ready", before, why))
-                                    return true;
-                                if (Clock::now() - confirmed < 3s)
-                                    return false;
-                                const SWindowMapping* mapping = player.Mapping();
-                                SImage frame;
-                                if (mapping == nullptr || !player.Display().Capture(frame))
-                                    return false;
-                                const std::optional<SPixel> yes = CentreOfColour(
-                                    frame, mapping->X(kDesignWidth * 0.75f), mapping->Y(kDesignHeight * 0.6f),
-                                    mapping->X(kDesignWidth), mapping->Y(kDesignHeight), yesColour, 40);
-                                if (!yes)
-                                {
-                                    why = "no YES button in the lower right of " + player.Name() + "'s screen";
-                                    return false;
-                                }
-                                Click(player.Display().Name(), yes->x, yes->y, &why);
-                                confirmed = Clock::now();
-                                return false;
-                            });
-    }
-
-    // QUICK PLAY now asks for the play mode; ASSAULT MODE takes the player to matchmaking in the
-    // room's one free room.
     bool ChooseAssault(CPlayerMachine& player)
     {
         const std::optional<SPoint> quickPlay = m_Layout.MainMenuButton(0);
@@ -709,16 +265,16 @@ protected:
             return false;
         }
         const size_t before = player.Log().Lines().size();
-        if (!ClickWhenShown(player, player.Name() + ": QUICK PLAY asks for the play mode", *quickPlay,
-                            *ParseColour(*buttonFill), "SelectPlayScreen", before))
+        if (!m_pRoads->ClickWhenShown(player, player.Name() + ": QUICK PLAY asks for the play mode", *quickPlay,
+                                      *ParseColour(*buttonFill), "SelectPlayScreen", before))
             return false;
         const bool left = (kAssaultRow + 1) % 2 == 1;
         const SPoint assault{kDesignWidth / 2.0f + (left ? -kSelectRowOffMiddle : kSelectRowOffMiddle),
                              kDesignHeight / 2.0f - kSelectFirstRowAboveMiddle + 3.0f +
                                  static_cast<float>(kAssaultRow) * kSelectRowStep};
         m_Marks[&player] = player.Log().Lines().size();
-        return ClickWhenShown(player, player.Name() + ": ASSAULT MODE starts matchmaking", assault,
-                              *ParseColour(*assaultFill), "(ZelkMatchmakingScreen)", m_Marks[&player]);
+        return m_pRoads->ClickWhenShown(player, player.Name() + ": ASSAULT MODE starts matchmaking", assault,
+                                        *ParseColour(*assaultFill), "(ZelkMatchmakingScreen)", m_Marks[&player]);
     }
 
     // Both press READY in the lobby's tower selection once it shows, and the match starts. The
@@ -896,55 +452,6 @@ protected:
         return true;
     }
 
-    // Whether the art's colour covers the middle of a spot on the player's screen.
-    bool Shown(CPlayerMachine& player, SPoint at, const SRGB& colour, std::string& why)
-    {
-        const SWindowMapping* mapping = player.Mapping();
-        SImage frame;
-        if (mapping == nullptr || !player.Display().Capture(frame))
-        {
-            why = "no window of " + player.Name() + "'s program, or no screenshot";
-            return false;
-        }
-        const double share = ShareNear(frame, mapping->X(at.x - 6.0f), mapping->Y(at.y - 4.0f), mapping->X(at.x + 6.0f),
-                                       mapping->Y(at.y + 4.0f), {colour});
-        why = player.Name() + ": the button's colour covers " + std::to_string(share) + " of its centre";
-        return share > 0.6;
-    }
-
-    // Clicks a button once its art shows at its place, again every few seconds, until the line.
-    bool ClickWhenShown(CPlayerMachine& player, const std::string& step, SPoint at, const SRGB& colour,
-                        const std::string& line, size_t from)
-    {
-        Clock::time_point clicked{};
-        std::optional<Clock::time_point> seenSince;
-        return m_pPlayers->Step(step, kLongestStep,
-                                [&](std::string& why)
-                                {
-                                    if (Logged(player, line, from, why))
-                                        return true;
-                                    if (Clock::now() - clicked < 4s)
-                                        return false;
-                                    std::string shown;
-                                    if (!Shown(player, at, colour, shown))
-                                    {
-                                        seenSince.reset();
-                                        why += " (" + shown + ")";
-                                        return false;
-                                    }
-                                    // A menu's buttons slide in: another button can pass over the
-                                    // spot, so the button must stay put for a moment first.
-                                    if (!seenSince)
-                                        seenSince = Clock::now();
-                                    if (Clock::now() - *seenSince < 600ms)
-                                        return false;
-                                    seenSince.reset();
-                                    player.ClickDesign(at, &why);
-                                    clicked = Clock::now();
-                                    return false;
-                                });
-    }
-
     // Both programs show the end-of-match screen, and both profiles are written with the result.
     void ExpectEndOfMatchScreens()
     {
@@ -1011,8 +518,8 @@ protected:
         for (CPlayerMachine* player : {&m_pPlayers->ann, &m_pPlayers->bob})
         {
             const size_t before = player->Log().Lines().size();
-            if (!ClickWhenShown(*player, player->Name() + ": HOME leaves the end-of-match screen", home,
-                                *ParseColour(*homeFill), "(MainMenuScreen)", before))
+            if (!m_pRoads->ClickWhenShown(*player, player->Name() + ": HOME leaves the end-of-match screen", home,
+                                          *ParseColour(*homeFill), "(MainMenuScreen)", before))
                 return false;
         }
         return true;
@@ -1022,6 +529,7 @@ protected:
     CServicesDouble m_Services;
     const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content"};
     std::unique_ptr<CTwoPlayers> m_pPlayers;
+    std::unique_ptr<CPlayerRoads> m_pRoads;
     std::map<CPlayerMachine*, size_t> m_Marks; // where each log stood when the player went searching
     // Each profile's saved wins and losses on the menu, before the search.
     std::map<CPlayerMachine*, std::pair<std::optional<uint64_t>, std::optional<uint64_t>>> m_CountsBefore;
@@ -1255,8 +763,8 @@ TEST_F(LiveMatch, APlayerKilledMidMatchLeavesTheOtherTheWinAndStartsAgainOnHisSa
     const std::optional<std::string> buttonFill = m_Layout.CellColour("lobby_screen", "main_menu_button_left");
     ASSERT_TRUE(quickPlay && buttonFill && ParseColour(*buttonFill));
     const size_t before = players.bob.Log().Lines().size();
-    ASSERT_TRUE(ClickWhenShown(players.bob, "bob's QUICK PLAY asks for the play mode", *quickPlay,
-                               *ParseColour(*buttonFill), "SelectPlayScreen", before));
+    ASSERT_TRUE(m_pRoads->ClickWhenShown(players.bob, "bob's QUICK PLAY asks for the play mode", *quickPlay,
+                                         *ParseColour(*buttonFill), "SelectPlayScreen", before));
     EXPECT_FALSE(players.bob.Log().Find("Starting the local match in room Tutorial", before).has_value())
         << "bob's profile lost that he left the tutorial";
 }

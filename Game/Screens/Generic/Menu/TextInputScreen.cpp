@@ -165,6 +165,8 @@ CTextInputScreen::~CTextInputScreen()
 void CTextInputScreen::Init(IScreenData* data)
 {
     CBaseScreen::Init(data);
+    // Named in the log as the other screens are as they show and hide.
+    LOG_WARNING("(%s)", GetName().c_str());
     if (const auto* request = dynamic_cast<const STextInputScreenData*>(data))
     {
         m_pDelegate = request->delegate;
@@ -287,6 +289,7 @@ void CTextInputScreen::BuildNodes()
 
 void CTextInputScreen::Uninit()
 {
+    LOG_WARNING("(%s)", GetName().c_str());
     CBaseScreen::Uninit();
     if (m_pRoot)
         m_pRoot->DeleteChildren();

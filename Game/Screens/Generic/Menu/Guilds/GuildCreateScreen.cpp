@@ -42,6 +42,7 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
@@ -235,15 +236,15 @@ void CGuildCreateScreen::Init(IScreenData* data)
                                SPRITE_ALIGNMENT_CENTRE, store);
     }
 
-    // 8. "Back" in the top-left corner.
-    auto* backAnchor = new CAnchoredObject(6, CVec2(45.0f, 25.0f));
+    // 8. "Back" in the lower left corner, on the screen's corner rather than the centred popup's.
+    auto* backAnchor = new CAnchoredObject(6, CVec2(45.0f, -25.0f));
     auto* back =
         new CFlashingButton(m_pInput, "Back", CVec2(), layout(kCreateMenuFolder, "back_button.json"), true, "TAP");
     back->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     UIHelpers::AddText(buttonFont, "BACK", CVec2(20.0f, 5.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
                        back);
     backAnchor->AddChild(back);
-    m_pRootNode->AddChild(backAnchor);
+    GuildScreenParts::ScreenCornerLayer(m_pRootNode)->AddChild(backAnchor);
 
     // 9. The processing overlay over everything, hidden.
     const auto* globals = CGlobalVariables::Instance();
@@ -507,6 +508,7 @@ void CGuildCreateScreen::HandleEvent(NGuild::CCheckGuildNameResultEvent* event)
     }
     else
         CreateSetTextOf(m_pMessageText, "This name is not available.");
+    LOG_WARNING("Clan creation: the name \"%s\" is %s", m_sName.c_str(), m_bNameAccepted ? "accepted" : "refused");
     m_uiNameRequest = 0;
     CObserver<NGuild::CCheckGuildNameResultEvent>::Unsubscribe(m_pEventManager);
 }
@@ -552,6 +554,7 @@ void CGuildCreateScreen::HandleEvent(NGuild::CCreateGuildResultEvent* event)
     // 1. The time of this creation; 2. the service's record.
     NGuild::SStorage::uiLastCreateMS = static_cast<uint64_t>(std::max<int64_t>(0, BRManager::GetTimeMS()));
     m_GuildInfo = event->sGuildInfo;
+    LOG_WARNING("Clan creation: \"%s\" created as %s", m_GuildInfo.sGuildName.c_str(), m_GuildInfo.sGuildID.c_str());
     // The service has charged its bank; the profile follows it now.
     if (profile != nullptr && medallions > 0)
         profile->SpendMedallions(medallions, "Clan Creation");

@@ -209,12 +209,16 @@ void CGuildListScreen::BuildLeftColumn(CBasePositionableObject* column)
 void CGuildListScreen::BuildRightColumn(CBasePositionableObject* column)
 {
     CGameSystemPointers* p = m_pGamePointers;
-    GuildScreenParts::SheetButton(p, this, "Search_Go", "clans_side_button", "clans_side_button_pressed",
-                                  "clans_side_button_greyed", "SEARCH", kListButtonFont, column, CVec2(-60.0f, 25.0f));
+    CSpriteChangeButton* search = GuildScreenParts::SheetButton(
+        p, this, "Search_Go", "clans_side_button", "clans_side_button_pressed", "clans_side_button_greyed", "SEARCH",
+        kListButtonFont, column, CVec2(-60.0f, 25.0f));
+    // Beside SEARCH, between it and the search field: the list panel starts right under the
+    // column's one row, so a button below it would stand under the panel.
+    const float createX = -60.0f - std::max(search->GetW(), 1.0f) - 10.0f;
     if (!IsInGuild())
         m_pCreateButton = GuildScreenParts::SheetButton(p, this, "Create", "clans_side_button",
                                                         "clans_side_button_pressed", "clans_side_button_greyed",
-                                                        "CREATE\nCLAN", kListButtonFont, column, CVec2(-60.0f, 75.0f));
+                                                        "CREATE\nCLAN", kListButtonFont, column, CVec2(createX, 25.0f));
 }
 
 void CGuildListScreen::Uninit()
@@ -374,6 +378,10 @@ void CGuildListScreen::AddGuildsToList(const std::vector<NGuild::SGuildInfo>& gu
     const size_t visibleRows = GuildScreenParts::VisibleRows(*m_pList, false);
     const size_t before = m_pList->GetItems().size();
     unsigned number = 1;
+    std::string names;
+    for (const NGuild::SGuildInfo& guild : guilds)
+        names += (names.empty() ? "\"" : ", \"") + guild.sGuildName + "\"";
+    LOG_WARNING("Clan list: %zu clans listed: %s", guilds.size(), names.c_str());
     for (const NGuild::SGuildInfo& guild : guilds)
     {
         ReactiveUI::CListItem* row = CreateGuildItem(guild, m_bRanked ? number : 0u);
@@ -493,6 +501,7 @@ void CGuildListScreen::DiscardRequests()
 
 void CGuildListScreen::Search()
 {
+    LOG_WARNING("Clan list: searching for \"%s\" by %s", m_sSearchText.c_str(), GetFilterText().c_str());
     // 1. Out with the old rows and requests.
     if (m_pPopGroup != nullptr)
         m_pPopGroup->PopOut(0.0f);
@@ -549,6 +558,7 @@ void CGuildListScreen::TakeFinishedPage()
         m_vGuilds.insert(m_vGuilds.end(), page.begin(), page.end());
         if (page.empty())
         {
+            LOG_WARNING("Clan list: no clans found");
             m_pList->AddItem(CreateNoResultsItem());
             ++m_iTemporaryRows;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
@@ -79,6 +80,17 @@ CUIList* RowList(CGameSystemPointers* pointers, CBasePositionableObject* parent,
     if (parent != nullptr)
         parent->AddChild(list);
     return list;
+}
+
+CBasePositionableObject* ScreenCornerLayer(CBasePositionableObject* popupRoot)
+{
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    auto* layer = new CBasePositionableObject();
+    layer->SetXY(-static_cast<float>(display->screenWidth.load()) / 2.0f,
+                 -static_cast<float>(display->screenHeight.load()) / 2.0f);
+    if (popupRoot != nullptr)
+        popupRoot->AddChild(layer);
+    return layer;
 }
 
 SRect WorldRect(const CBasePositionableObject& node)

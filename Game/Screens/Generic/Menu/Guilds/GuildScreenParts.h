@@ -52,6 +52,10 @@ std::shared_ptr<CUIListController_Scroller> AddListScroller(CGameSystemPointers*
 CUIList* RowList(CGameSystemPointers* pointers, CBasePositionableObject* parent, SPRITE_ALIGNMENT alignmentY);
 // The node's box in screen points, its concatenated position being its centre.
 SRect WorldRect(const CBasePositionableObject& node);
+// A node under a popup's root, which stands at the screen's centre (and slides with the popup),
+// whose origin is the screen's top-left corner: anchored nodes under it stand at their screen
+// anchors and slide with the popup.
+CBasePositionableObject* ScreenCornerLayer(CBasePositionableObject* popupRoot);
 // Centres the list on the area, 5 by 4 points inside it, clipped to itself grown by 2 by 0.2, with
 // rows as wide as it.
 void FitListToArea(CUIList* list, const SRect& area);

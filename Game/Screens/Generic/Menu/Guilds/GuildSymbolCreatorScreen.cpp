@@ -29,6 +29,7 @@
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/UIHelpers.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 
 namespace
@@ -267,7 +268,9 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
     click->AddListener(this);
     palette->AddController(click);
 
-    // 8. "Back" and "Save".
+    // 8. "Back" and "Save" in the screen's lower corners, on the screen's corner rather than the
+    // centred popup's.
+    CBasePositionableObject* corners = GuildScreenParts::ScreenCornerLayer(m_pRoot.get());
     auto addButton = [&](const char* name, const char* folder, const char* file, unsigned char anchor, CVec2 offset,
                          const char* text)
     {
@@ -277,9 +280,9 @@ void CGuildSymbolCreatorScreen::Init(IScreenData* data)
         UIHelpers::AddText(FindFont(kSymbolButtonFont), text, CVec2(0.0f, 0.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE,
                            SPRITE_ALIGNMENT_CENTRE, button);
         anchored->AddChild(button);
-        m_pRoot->AddChild(anchored);
+        corners->AddChild(anchored);
     };
-    addButton("Back", "Assets/JSON/UILayout/Main Menu/", "back_button.json", 6, CVec2(45.0f, 25.0f), "BACK");
+    addButton("Back", "Assets/JSON/UILayout/Main Menu/", "back_button.json", 6, CVec2(45.0f, -25.0f), "BACK");
     addButton("Save", "Assets/JSON/UILayout/Lobby Screen/", "ready_button_active.json", 10, CVec2(-60.0f, -30.0f),
               "SAVE");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
@@ -493,4 +494,21 @@ TEST_F(GuildCreateScreenTest, TheSymbolStartsRandomAndASavedOneIsDrawnAnew)
     EXPECT_EQ(screen->GetSymbolNode()->GetChildren().size(), 3u);
     EXPECT_EQ(dynamic_cast<CBaseButton*>(screen->GetSymbolNode()->GetParent()),
               FindCreateButton(screen->GetRoot(), "Symbol"));
+}
+
+TEST_F(GuildCreateScreenTest, BackStandsInTheScreensLowerLeftCornerOnceThePopupIsShown)
+{
+    // Anchored under the popup's centred root it stood off the screen, and only the back key left.
+    CTestCreateScreen* screen = OpenCreate();
+    ASSERT_EQ(screen->GetSubState(), SUBSTATE_SHOWN);
+    const auto* back = dynamic_cast<const CBasePositionableObject*>(FindCreateButton(screen->GetRoot(), "Back"));
+    ASSERT_NE(back, nullptr);
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const float width = static_cast<float>(display->screenWidth.load());
+    const float height = static_cast<float>(display->screenHeight.load());
+    const CVec2 at = back->GetXYConcat();
+    EXPECT_GT(at.x, 0.0f);
+    EXPECT_LT(at.x, width / 2.0f);
+    EXPECT_GT(at.y, height / 2.0f);
+    EXPECT_LT(at.y, height);
 }

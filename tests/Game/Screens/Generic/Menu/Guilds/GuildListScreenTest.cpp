@@ -13,12 +13,14 @@
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Types/Rect.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Objects/Guilds/FetchGuildListTask.h"
 #include "Game/Objects/Guilds/GuildFilterMethod.h"
 #include "Game/Objects/Guilds/GuildStorage.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildScreenParts.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
 #include "tests/Support/SceneSearch.h"
@@ -373,6 +375,32 @@ TEST_F(GuildListScreenTest, RowButtonsReadViewForAPlayerInAClanElseJoinOrApply)
         EXPECT_TRUE(buttons[3]->IsDisabled()) << "a full clan cannot be pressed";
         EXPECT_FALSE(buttons[0]->IsDisabled());
     }
+}
+
+TEST_F(GuildListScreenTest, TheColumnButtonsStandInOneRowAboveTheListClearOfTheSearchField)
+{
+    // A player without a clan gets all four: CREATE CLAN once stood under the list's panel.
+    CTestListScreen* screen = OpenList();
+    ASSERT_NE(screen->GetList(), nullptr);
+    const float listTop = screen->GetList()->GetXYConcat().y;
+    std::vector<std::pair<std::string, SRect>> row;
+    for (const char* name : {"Sort", "Search_Edit", "Create", "Search_Go"})
+    {
+        const CBaseButton* button = FindButtonUnder(screen->GetRootNode(), name);
+        const auto* node = dynamic_cast<const CBasePositionableObject*>(button);
+        ASSERT_NE(node, nullptr) << name;
+        const SRect box = GuildScreenParts::WorldRect(*node);
+        ASSERT_GT(box.width, 0.0f) << name;
+        EXPECT_LE(box.y + box.height, listTop + 0.01f) << name << " reaches into the list's panel";
+        EXPECT_GE(box.x, 0.0f) << name;
+        row.emplace_back(name, box);
+    }
+    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+    for (size_t i = 1; i < row.size(); ++i)
+        EXPECT_LE(row[i - 1].second.x + row[i - 1].second.width, row[i].second.x + 0.01f)
+            << row[i - 1].first << " overlaps " << row[i].first;
+    EXPECT_EQ(row.front().first, "Sort");
+    EXPECT_EQ(row.back().first, "Search_Go");
 }
 
 TEST_F(GuildListScreenTest, CreateIsRefusedWhenDisabledOrWithoutClubAccessElseOpensTheCreation)

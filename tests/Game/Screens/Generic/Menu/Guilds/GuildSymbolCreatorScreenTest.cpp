@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
 #include "Game/Factories/GuildSymbolComponentDataList.h"
@@ -15,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildSymbolCreatorScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Support/SceneSearch.h"
 
 namespace
 {
@@ -144,4 +147,31 @@ TEST_F(GuildSymbolCreatorScreenTest, APickerSelectsTheItemInItsMiddleSlotClamped
     }
     // Other layers are untouched by this picker.
     EXPECT_EQ(record.sMetadata.Symbol.Layers[2], IdOf(2, 0));
+}
+
+TEST_F(GuildSymbolCreatorScreenTest, BackAndSaveStandInTheScreensLowerCornersOnceThePopupIsShown)
+{
+    // Anchored under the popup's centred root they stood off the screen: no symbol could be saved.
+    CGuildSymbolCreatorScreen* screen = OpenCreator(false);
+    for (int i = 0; i < 60 && screen->GetSubState() != SUBSTATE_SHOWN; ++i)
+        Frame(screen, 0.05f);
+    ASSERT_EQ(screen->GetSubState(), SUBSTATE_SHOWN);
+    const CGlobalVariables* display = CGlobalVariables::Instance();
+    const float width = static_cast<float>(display->screenWidth.load());
+    const float height = static_cast<float>(display->screenHeight.load());
+    struct SCase
+    {
+        const char* button;
+        bool left;
+    };
+    for (const SCase& c : {SCase{"Back", true}, SCase{"Save", false}})
+    {
+        const auto* node = dynamic_cast<const CBasePositionableObject*>(FindButtonUnder(screen->GetRoot(), c.button));
+        ASSERT_NE(node, nullptr) << c.button;
+        const CVec2 at = node->GetXYConcat();
+        EXPECT_GT(at.x, c.left ? 0.0f : width / 2.0f) << c.button;
+        EXPECT_LT(at.x, c.left ? width / 2.0f : width) << c.button;
+        EXPECT_GT(at.y, height / 2.0f) << c.button;
+        EXPECT_LT(at.y, height) << c.button;
+    }
 }

@@ -1,0 +1,359 @@
+// Two players on one machine, each through the real program's own window on an X server of its
+// own, against one services double: ann opens the clans from the menu, accepts the terms, and
+// founds a clan through the creator (its name typed on the keyboard, its symbol saved, the price
+// the double publishes paid in medallions, and her profile joins it); bob, on his own machine, opens the clans,
+// searches for a name no clan has and is told so, then searches for ann's clan by its name and finds it listed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
+#include "tests/EndToEnd/DesignLayout.h"
+#include "tests/EndToEnd/Driver.h"
+#include "tests/EndToEnd/PlayerMachine.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
+#include "tests/services/ServicesDouble.h"
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr const char* kClanName = "Keepers";
+constexpr const char* kNoSuchClan = "Nobody";
+constexpr int kClanPrice = 0;
+
+// Where the clan screens put what the players press, from the screens' own layout: the side
+// buttons of the menu stand 2 points in from the right edge, CLANS 125 points above the bottom;
+// the popups (terms, creator) are centred on the clans panel, which is never smaller than
+// 360 × 240 points; the clan list's columns hang 70 points below the top edge.
+constexpr float kSideButtonInFromRight = 2.0f;
+constexpr float kClansAboveBottom = 125.0f;
+constexpr float kPopupMinimumWidth = 360.0f;
+constexpr float kPopupMinimumHeight = 240.0f;
+constexpr float kListColumnsTop = 70.0f;
+
+// The pack's server settings with the clan's price at what a new player holds: a new profile
+// has no medallions, and earning them takes won matches. Written where the double reads it.
+bool WriteClanSettings(const std::filesystem::path& path, std::string* error)
+{
+    std::ifstream in(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
+    nlohmann::json pack = nlohmann::json::parse(in, nullptr, false);
+    if (pack.is_discarded() || !pack.contains("settings") || !pack["settings"].contains("guildSettings") ||
+        !pack["settings"]["guildSettings"].is_object())
+    {
+        *error = "the pack's server settings have no clan settings";
+        return false;
+    }
+    pack["settings"]["guildSettings"]["CostToCreateGuild"] = kClanPrice;
+    std::ofstream out(path);
+    out << pack.dump(2);
+    return static_cast<bool>(out);
+}
+
+std::optional<SSize> ClansPanel(const CDesignLayout& layout)
+{
+    const std::optional<SSize> art = layout.CompoundSize("Clans/clans_popup.json");
+    if (!art)
+        return std::nullopt;
+    return SSize{std::max(art->w, kPopupMinimumWidth), std::max(art->h, kPopupMinimumHeight)};
+}
+
+class ClanSearch : public ::testing::Test
+{
+protected:
+    bool StartWorld()
+    {
+        std::string error;
+        std::string xdotool;
+        EXPECT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps)";
+        std::filesystem::create_directories(m_World.Path() / "services");
+        {
+            CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+            const std::filesystem::path settings = m_World.Path() / "ClanSettings.json";
+            if (!WriteClanSettings(settings, &error))
+            {
+                ADD_FAILURE() << error;
+                return false;
+            }
+            const bool started =
+                m_Services.Start((m_World.Path() / "services").string(),
+                                 {"--relay-port", "0", "--server-settings", settings.string(), "--app-id",
+                                  std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)});
+            EXPECT_TRUE(started) << "the services double did not start";
+            if (!started)
+                return false;
+        }
+        m_pPlayers = std::make_unique<CTwoPlayers>("clan-search", m_World.Path(), m_Services.BaseUrl());
+        m_pRoads =
+            std::make_unique<CPlayerRoads>(m_Layout, [this](const std::string& name, std::chrono::seconds deadline,
+                                                            const std::function<bool(std::string&)>& condition)
+                                           { return m_pPlayers->Step(name, deadline, condition); });
+        if (!m_pPlayers->StartDisplays(&error))
+        {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        for (CPlayerMachine* player : {&m_pPlayers->ann, &m_pPlayers->bob})
+        {
+            if (!m_pPlayers->Start(*player))
+            {
+                ADD_FAILURE() << "the program could not be started: " << GameExecutable();
+                return false;
+            }
+        }
+        return m_pPlayers->BothStep("both on the main menu", kLongestStep,
+                                    [&](CPlayerMachine& player, std::string& why)
+                                    { return Logged(player, "The main menu is ready", 0, why); });
+    }
+
+    std::optional<SRGB> Colour(const std::string& sheet, const std::string& cell)
+    {
+        const std::optional<std::string> fill = m_Layout.CellColour(sheet, cell);
+        return fill ? ParseColour(*fill) : std::nullopt;
+    }
+
+    // Clicks the spot until its art turns from one colour to another (a tick box ticked).
+    bool ClickUntilColour(CPlayerMachine& player, const std::string& step, SPoint at, const SRGB& before,
+                          const SRGB& after)
+    {
+        Clock::time_point clicked{};
+        return m_pPlayers->Step(step, kLongestStep,
+                                [&](std::string& why)
+                                {
+                                    std::string shown;
+                                    if (m_pRoads->Shown(player, at, after, shown))
+                                        return true;
+                                    why = shown;
+                                    if (Clock::now() - clicked < 3s || !m_pRoads->Shown(player, at, before, shown))
+                                        return false;
+                                    player.ClickDesign(at, &why);
+                                    clicked = Clock::now();
+                                    return false;
+                                });
+    }
+
+    // The menu's CLANS, the terms with an age band and the consent ticked, ENTER, and the list
+    // with its explanation read and closed.
+    bool EnterClans(CPlayerMachine& player)
+    {
+        const std::optional<SSize> side = m_Layout.CellSize("lobby_screen", "side_button");
+        const std::optional<SRGB> sideColour = Colour("lobby_screen", "side_button");
+        const std::optional<SSize> panel = ClansPanel(m_Layout);
+        const std::optional<SRGB> boxOff = Colour("clans_sheet", "clans_tick_box_off");
+        const std::optional<SRGB> boxOn = Colour("clans_sheet", "clans_tick_box_on");
+        const std::optional<SRGB> enterColour = Colour("clans_sheet", "clans_bottom_button");
+        if (!side || !sideColour || !panel || !boxOff || !boxOn || !enterColour)
+        {
+            ADD_FAILURE() << "the clan screens' art is not in the content sources";
+            return false;
+        }
+        // Left of the clan icon, above the label: the button's own colour.
+        const SPoint clans{kDesignWidth - kSideButtonInFromRight - side->w + 10.0f,
+                           kDesignHeight - kClansAboveBottom - 5.0f};
+        const size_t before = player.Log().Lines().size();
+        if (!m_pRoads->ClickWhenShown(player, player.Name() + ": CLANS opens the clan terms", clans, *sideColour,
+                                      "(GuildTOCScreen)", before))
+            return false;
+        // The terms' form, once the country is known: the older age band, then the consent.
+        const float top = kDesignHeight / 2.0f - panel->h / 2.0f;
+        const SPoint olderBand{kDesignWidth / 2.0f - 50.0f, top + 55.0f};
+        const SPoint consent{kDesignWidth / 2.0f - 50.0f, top + 110.0f};
+        const SPoint enter{kDesignWidth / 2.0f, kDesignHeight / 2.0f + panel->h / 2.0f - 42.0f};
+        if (!ClickUntilColour(player, player.Name() + ": the older age band ticked", olderBand, *boxOff, *boxOn) ||
+            !ClickUntilColour(player, player.Name() + ": the terms accepted", consent, *boxOff, *boxOn))
+            return false;
+        const size_t entered = player.Log().Lines().size();
+        if (!m_pRoads->ClickWhenShown(player, player.Name() + ": ENTER CLANS opens the clan list", enter, *enterColour,
+                                      "(GuildListScreen)", entered))
+            return false;
+        return m_pRoads->CloseAlert(player, player.Name() + ": how clans work, read and closed", entered);
+    }
+
+    // A field of a clan screen is clicked, the characters it held erased, the text typed and
+    // Return pressed; the keyboard's band opens and closes again.
+    bool TypeInto(CPlayerMachine& player, const std::string& step, SPoint field, const std::string& text,
+                  size_t erase = 0)
+    {
+        const size_t before = player.Log().Lines().size();
+        Clock::time_point clicked{};
+        bool typed = false;
+        return m_pPlayers->Step(step, kLongestStep,
+                                [&](std::string& why)
+                                {
+                                    const size_t lines = CountLogged(player, "(TextInputScreen)", before);
+                                    if (lines >= 2)
+                                        return true;
+                                    why = "the keyboard's band logged " + std::to_string(lines) + " times";
+                                    if (lines == 0 && Clock::now() - clicked > 4s)
+                                    {
+                                        player.ClickDesign(field, &why);
+                                        clicked = Clock::now();
+                                    }
+                                    else if (lines == 1 && !typed)
+                                    {
+                                        for (size_t i = 0; i < erase; ++i)
+                                            PressKey(player.Display().Name(), "BackSpace", &why);
+                                        typed = TypeText(player.Display().Name(), text, &why) &&
+                                                PressKey(player.Display().Name(), "Return", &why);
+                                    }
+                                    return false;
+                                });
+    }
+
+    CTempDir m_World;
+    CServicesDouble m_Services;
+    const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content"};
+    std::unique_ptr<CTwoPlayers> m_pPlayers;
+    std::unique_ptr<CPlayerRoads> m_pRoads;
+};
+} // namespace
+
+TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
+{
+    ASSERT_TRUE(StartWorld());
+    CTwoPlayers& players = *m_pPlayers;
+    CPlayerMachine& ann = players.ann;
+    CPlayerMachine& bob = players.bob;
+    for (CPlayerMachine* player : {&ann, &bob})
+    {
+        ASSERT_TRUE(m_pRoads->LeaveTheTutorial(*player));
+        ASSERT_TRUE(m_pRoads->SignIn(*player));
+    }
+    const std::optional<uint64_t> medallions = SavedCount(ann, "Medallions");
+    ASSERT_TRUE(medallions.has_value()) << "ann's saved profile counts no medallions";
+    ASSERT_GE(*medallions, static_cast<uint64_t>(kClanPrice)) << "ann cannot pay for a clan";
+
+    // Ann: the clans, CREATE CLAN, the creator.
+    ASSERT_TRUE(EnterClans(ann));
+    const std::optional<SRGB> columnButton = Colour("clans_sheet", "clans_side_button");
+    const std::optional<SRGB> createColour = Colour("clans_sheet", "clans_bottom_button");
+    const std::optional<SSize> panel = ClansPanel(m_Layout);
+    ASSERT_TRUE(columnButton && createColour && panel);
+    // CREATE CLAN stands beside SEARCH in the right column's row, 10 points apart.
+    const std::optional<SSize> columnArt = m_Layout.CellSize("clans_sheet", "clans_side_button");
+    ASSERT_TRUE(columnArt.has_value());
+    const SPoint createClan{kDesignWidth - 60.0f - columnArt->w - 10.0f, kListColumnsTop + 25.0f};
+    size_t before = ann.Log().Lines().size();
+    ASSERT_TRUE(m_pRoads->ClickWhenShown(ann, "ann: CREATE CLAN opens the creator", createClan, *columnButton,
+                                         "(GuildCreateScreen)", before));
+
+    // The creator's rows: the name field right of its label, the symbol below; the create buttons
+    // on the panel's lower edge.
+    const float labelX = kDesignWidth / 2.0f - panel->w / 2.0f + 20.0f;
+    const float fieldX = labelX + 110.0f;
+    const float top = kDesignHeight / 2.0f - panel->h / 2.0f;
+    const SPoint nameField{fieldX + 100.0f, top + 45.0f};
+    before = ann.Log().Lines().size();
+    ASSERT_TRUE(TypeInto(ann, "ann: the clan's name typed", nameField, kClanName));
+    ASSERT_TRUE(players.Step(
+        "ann: the double accepts the clan's name", kLongestStep,
+        [&](std::string& why) {
+            return Logged(ann, std::string("Clan creation: the name \"") + kClanName + "\" is accepted", before, why);
+        }));
+
+    // Her symbol: the creator opens from the symbol's square and SAVE keeps it.
+    const SPoint symbol{fieldX + 35.0f, top + 145.0f};
+    const std::optional<SSize> saveArt = m_Layout.CompoundSize("Lobby Screen/ready_button_active.json");
+    ASSERT_TRUE(saveArt.has_value());
+    before = ann.Log().Lines().size();
+    Clock::time_point acted{};
+    ASSERT_TRUE(players.Step(
+        "ann: the symbol creator opened and her symbol saved", kLongestStep,
+        [&](std::string& why)
+        {
+            const size_t lines = CountLogged(ann, "(GuildSymbolCreatorScreen)", before);
+            if (lines >= 2)
+                return true;
+            why = "the symbol creator logged " + std::to_string(lines) + " times";
+            if (Clock::now() - acted < 4s)
+                return false;
+            acted = Clock::now();
+            // SAVE stands in the lower right corner, 60 and 30 points in.
+            ann.ClickDesign(lines == 0 ? symbol : SPoint{kDesignWidth - 60.0f, kDesignHeight - 30.0f}, &why);
+            return false;
+        }));
+
+    // CREATE CLAN for medallions: the left one of the panel's lower edge when the store offers
+    // a second.
+    before = ann.Log().Lines().size();
+    acted = {};
+    size_t created = 0;
+    ASSERT_TRUE(players.Step(
+        "ann: CREATE CLAN founds the clan", kLongestStep,
+        [&](std::string& why)
+        {
+            if (Logged(ann, std::string("Clan creation: \"") + kClanName + "\" created as ", before, why, &created))
+                return true;
+            if (Clock::now() - acted < 5s)
+                return false;
+            const SWindowMapping* mapping = ann.Mapping();
+            SImage frame;
+            if (mapping == nullptr || !ann.Display().Capture(frame))
+                return false;
+            const float edge = kDesignHeight / 2.0f + panel->h / 2.0f;
+            const std::optional<SPixel> button =
+                CentreOfColour(frame, mapping->X(kDesignWidth / 2.0f - 150.0f), mapping->Y(edge - 20.0f),
+                               mapping->X(kDesignWidth / 2.0f + 1.0f), mapping->Y(edge + 20.0f), *createColour, 200);
+            if (!button)
+            {
+                why += "; no CREATE CLAN on the creator's lower edge";
+                return false;
+            }
+            acted = Clock::now();
+            Click(ann.Display().Name(), button->x, button->y, &why);
+            return false;
+        }));
+    ASSERT_TRUE(players.Step("ann: her clan's hub", kLongestStep,
+                             [&](std::string& why) { return Logged(ann, "(GuildInfoScreen)", created, why); }));
+    // Her profile is saved in the clan, the price paid.
+    const std::string& founded = ann.Log().Lines()[created];
+    const std::string clanId = founded.substr(founded.find(" created as ") + std::string(" created as ").size());
+    ASSERT_FALSE(clanId.empty()) << founded;
+    EXPECT_TRUE(players.Step("ann's profile saved in her clan", 30s,
+                             [&](std::string& why)
+                             {
+                                 const std::optional<std::string> saved = SavedProfileText(ProfilePath(ann));
+                                 why = "ann's saved profile does not name the clan " + clanId;
+                                 return saved && saved->find("\"" + clanId + "\"") != std::string::npos;
+                             }));
+    EXPECT_EQ(SavedCount(ann, "Medallions"), std::optional<uint64_t>(*medallions - kClanPrice));
+
+    // Bob: the clans; a name no clan has finds nothing, ann's clan's name finds it.
+    ASSERT_TRUE(EnterClans(bob));
+    const SPoint searchField{120.0f + (kDesignWidth - 26.0f - 322.0f) / 2.0f, kListColumnsTop + 25.0f};
+    before = bob.Log().Lines().size();
+    ASSERT_TRUE(TypeInto(bob, "bob: a name no clan has typed into the search", searchField, kNoSuchClan));
+    ASSERT_TRUE(players.Step("bob: the search finds no clan", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 size_t searched = 0;
+                                 return Logged(bob, std::string("Clan list: searching for \"") + kNoSuchClan + "\"",
+                                               before, why, &searched) &&
+                                        Logged(bob, "Clan list: no clans found", searched, why);
+                             }));
+    // The field still holds the last search: emptied key by key before the clan's name goes in.
+    before = bob.Log().Lines().size();
+    ASSERT_TRUE(TypeInto(bob, "bob: ann's clan's name typed into the search", searchField, kClanName,
+                         std::string(kNoSuchClan).size()));
+    size_t listed = 0;
+    ASSERT_TRUE(players.Step("bob: the search lists ann's clan", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 size_t searched = 0;
+                                 return Logged(bob, std::string("Clan list: searching for \"") + kClanName + "\"",
+                                               before, why, &searched) &&
+                                        Logged(bob, "Clan list: 1 clans listed: ", searched, why, &listed);
+                             }));
+    EXPECT_NE(bob.Log().Lines()[listed].find(std::string("\"") + kClanName + "\""), std::string::npos)
+        << bob.Log().Lines()[listed];
+}
