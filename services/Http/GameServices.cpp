@@ -124,6 +124,7 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
 {
     const bool isObject = document.is_object();
     m_pOpenSeasons->SetSeasons(isObject && document.contains("events") ? document["events"] : nlohmann::json());
+    m_pBank->SetSpecialEvents(isObject && document.contains("events") ? document["events"] : nlohmann::json());
     const nlohmann::json settings = isObject && document.contains("settings") ? document["settings"] : nlohmann::json();
     m_pBoardStandings->SetAwardBands(settings.is_object() && settings.contains("leaderboard_banding")
                                          ? settings["leaderboard_banding"]
