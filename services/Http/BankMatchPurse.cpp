@@ -75,17 +75,24 @@ void CBankService::SetSpecialEvents(const nlohmann::json& events)
     {
         for (const nlohmann::json& event : events)
         {
-            if (!event.is_object() || event.value("type", "") != kTokenEventType)
+            // Each part must be there with its kind; an event that does not read scales nothing.
+            const auto part = [](const nlohmann::json& object, const char* key) -> const nlohmann::json*
+            {
+                if (!object.is_object())
+                    return nullptr;
+                const auto found = object.find(key);
+                return found != object.end() ? &*found : nullptr;
+            };
+            const nlohmann::json* type = part(event, "type");
+            if (!type || !type->is_string() || type->get<std::string>() != kTokenEventType)
                 continue;
-            const auto metadata = event.find("metadata");
-            const auto rooms = metadata != event.end() && metadata->is_object() ? metadata->find("rooms") : event.end();
-            const auto multiplier =
-                metadata != event.end() && metadata->is_object() ? metadata->find("multiplier") : event.end();
-            const auto start = event.find("start");
-            const auto end = event.find("end");
-            if (rooms == event.end() || !rooms->is_object() || multiplier == event.end() ||
-                !multiplier->is_number_unsigned() || start == event.end() || !start->is_number_integer() ||
-                end == event.end() || !end->is_number_integer())
+            const nlohmann::json* metadata = part(event, "metadata");
+            const nlohmann::json* rooms = metadata ? part(*metadata, "rooms") : nullptr;
+            const nlohmann::json* multiplier = metadata ? part(*metadata, "multiplier") : nullptr;
+            const nlohmann::json* start = part(event, "start");
+            const nlohmann::json* end = part(event, "end");
+            if (!rooms || !rooms->is_object() || !multiplier || !multiplier->is_number_unsigned() || !start ||
+                !start->is_number_integer() || !end || !end->is_number_integer())
             {
                 std::fprintf(stderr, "kesh5-services: skipped an unreadable open-token event\n");
                 continue;

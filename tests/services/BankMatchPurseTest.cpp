@@ -34,7 +34,15 @@ nlohmann::json PurseTokenEvents()
     const int64_t later = 32503680000000; // the year 3000
     return nlohmann::json::array({event("double", 2, {{"Arena_Tokens", true}, {"Arena_Vast", true}}, later),
                                   event("triple", 3, {{"Arena_Tokens", true}, {"Arena_Plain", false}}, later),
-                                  event("ended", 9, {{"Arena_Tokens", true}, {"Arena_Plain", true}}, 1000)});
+                                  event("ended", 9, {{"Arena_Tokens", true}, {"Arena_Plain", true}}, 1000),
+                                  // Entries that do not read are skipped, never fatal.
+                                  {{"type", 5}},
+                                  {{"type", "keshb_multiplierOpenTokens"}, {"metadata", "x9"}},
+                                  {{"type", "keshb_multiplierOpenTokens"},
+                                   {"start", 0},
+                                   {"end", later},
+                                   {"metadata", {{"multiplier", -9}, {"rooms", {{"Arena_Plain", true}}}}}},
+                                  "not an event"});
 }
 
 class BankMatchPurseTest : public ModuleServicesTest
