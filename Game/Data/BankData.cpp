@@ -1,32 +1,138 @@
 #include "Game/Data/BankData.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
-#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/BankDataAvailable.h"
 
-CBankData::CBankData(bool device)
+namespace
 {
-    m_bDevice = device;
+bool BankFitsInt32(int64_t value)
+{
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+// A reply's amount, when it is a whole number that fits 32 bits.
+bool ReadBankAmount32(const nlohmann::json& value, int32_t& out)
+{
+    if (!value.is_number_integer())
+        return false;
+    if (value.is_number_unsigned() ? value.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())
+                                   : !BankFitsInt32(value.get<int64_t>()))
+        return false;
+    out = static_cast<int32_t>(value.get<int64_t>());
+    return true;
+}
+
+// A refusal by the bank itself will be refused again: it is dropped, not retried. A failed
+// transfer or a busy service is worth another try.
+bool IsBankRefusal(const BRError& error)
+{
+    return error.m_type == BRERROR_SERVICE && !error.m_sTypeText.empty() &&
+           error.m_sTypeText != "ERR_SERVICE_UNAVAILABLE";
+}
+
+BRModuleBank* BankModuleOrNull()
+{
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager ? manager->GetModules() : nullptr;
+    return modules ? modules->Bank() : nullptr;
+}
+
+template <class Message, class Response>
+std::function<void(Message&, BRModuleCallback<Response>)>
+BankModuleCall(int (BRModuleBank::*call)(Message&, BRModuleCallback<Response>))
+{
+    return [call](Message& message, BRModuleCallback<Response> callback)
+    {
+        BRModuleBank* bank = BankModuleOrNull();
+        if (!bank)
+        {
+            BRError error;
+            error.m_type = BRERROR_CLIENT;
+            error.m_sReason = "The online services are not running";
+            callback(&error, Response{});
+            return;
+        }
+        (bank->*call)(message, std::move(callback));
+    };
+}
+} // namespace
+
+SBankDataNode::SBankDataNode(std::string user, std::string wallet, std::string key, int64_t amount)
+    : user(std::move(user)), wallet(std::move(wallet)), key(std::move(key)), amount(amount)
+{
+}
+
+SBankDataNode::SBankDataNode(std::string key, int64_t amount, bool global)
+    : key(std::move(key)), amount(amount), global(global)
+{
+}
+
+CBankData::CBankData(bool advertisingId) : m_link(DefaultLink())
+{
+    m_bDevice = advertisingId;
 }
 
 CBankData::~CBankData() = default;
+
+CBankData::SLink CBankData::DefaultLink()
+{
+    SLink link;
+    link.getBalances = BankModuleCall(&BRModuleBank::GetBalances);
+    link.update = BankModuleCall(&BRModuleBank::Update);
+    link.getBalancesGlobal = BankModuleCall(&BRModuleBank::GetBalancesGlobal);
+    link.userID = [] { return REZodedudad::Instance()->GetUserID(); };
+    link.nonAccountID = [] { return REZodedudad::Instance()->GetNonZelkID(); };
+    link.nowMS = [] { return static_cast<int64_t>(GetClock().GetMonotonicSeconds() * 1000.0); };
+    return link;
+}
 
 std::string CBankData::GetLocalUserID() const
 {
     if (m_bDevice)
         return StringHelper::ToUpper(CCore::GetAdId());
-    BRSession* session = BRManager::GetManager()->GetSessionModule();
-    return session ? session->GetUserDetails().brapiID : std::string();
+    const std::string user = m_link.userID();
+    return user.empty() ? std::string(kLocalUser) : user;
+}
+
+void CBankData::UpdateBankLocalID()
+{
+    MoveEarlierIDs();
+}
+
+void CBankData::MoveEarlierIDs() const
+{
+    // 1. The current id and the device's no-account id; 2. nothing to move onto "LOCAL" itself.
+    const std::string local = GetLocalUserID();
+    if (local == kLocalUser || local.empty())
+        return;
+    const std::string nonAccount = m_link.nonAccountID();
+    const auto move = [this, &local](const std::string& from)
+    {
+        auto found = m_balances.find(from);
+        if (found == m_balances.end())
+            return;
+        Wallets wallets = std::move(found->second);
+        m_balances.erase(found);
+        m_balances[local] = std::move(wallets);
+    };
+    // 3. From "LOCAL"; 4. from the no-account id once an account is signed in.
+    move(kLocalUser);
+    if (!nonAccount.empty() && local != nonAccount)
+        move(nonAccount);
 }
 
 void CBankData::AddWallet(const std::string& wallet)
@@ -34,104 +140,354 @@ void CBankData::AddWallet(const std::string& wallet)
     m_wallets.insert(wallet);
 }
 
-int64_t CBankData::GetValue(const std::string& wallet, const std::string& key) const
+bool CBankData::AddValue(const std::string& wallet, const std::string& key, int64_t amount, bool upload)
 {
-    const auto found = m_values.find(wallet);
-    if (found == m_values.end())
-        return 0;
-    const auto value = found->second.find(key);
-    return value == found->second.end() ? 0 : value->second;
+    return AddValue(GetLocalUserID(), wallet, key, amount, upload);
 }
 
-void CBankData::AddValue(const std::string& wallet, const std::string& key, int64_t amount)
+bool CBankData::AddValue(const std::string& user, const std::string& wallet, const std::string& key, int64_t amount,
+                         bool upload)
 {
-    m_values[wallet][key] += amount;
+    // 1. Earlier ids first.
+    MoveEarlierIDs();
+    // 2. and 3. The sum is taken in 64 bits; one that leaves 32 bits is refused.
+    const int32_t* held = Find(user, wallet, key);
+    const int64_t sum = (held ? *held : 0) + amount;
+    if (!BankFitsInt32(amount) || !BankFitsInt32(sum))
+    {
+        LOG_ERROR("Bank: adding %lld to %s/%s/%s leaves 32 bits; refused", static_cast<long long>(amount), user.c_str(),
+                  wallet.c_str(), key.c_str());
+        return false;
+    }
+    m_wallets.insert(wallet);
+    m_balances[user][wallet][key] = static_cast<int32_t>(sum);
+    // 4. The increment goes to the bank.
+    if (upload)
+        Queue(SBankDataNode(user, wallet, key, amount));
+    return true;
 }
 
-void CBankData::AddValue(const std::string& user, const std::string& wallet, const std::string& key, int64_t amount,
-                         bool /*upload*/)
+bool CBankData::AddValue(const SBankDataNode& node)
 {
-    if (user == GetLocalUserID())
-        AddValue(wallet, key, amount);
-    else
-        m_userValues[user][wallet][key] += amount;
+    if (node.global)
+        return AddGlobalValue(node.key, node.amount, false);
+    return AddValue(node.user, node.wallet, node.key, node.amount, false);
 }
 
-int64_t CBankData::GetValue(const std::string& user, const std::string& wallet, const std::string& key) const
+bool CBankData::AddGlobalValue(const std::string& key, int64_t amount, bool upload)
 {
-    if (user == GetLocalUserID())
-        return GetValue(wallet, key);
-    const auto found = m_userValues.find(user);
-    if (found == m_userValues.end())
-        return 0;
-    const auto inWallet = found->second.find(wallet);
-    if (inWallet == found->second.end())
-        return 0;
+    const auto found = m_globalValues.find(key);
+    const int64_t sum = (found != m_globalValues.end() ? found->second : 0) + amount;
+    if (!BankFitsInt32(amount) || !BankFitsInt32(sum))
+    {
+        LOG_ERROR("Bank: adding %lld to the global %s leaves 32 bits; refused", static_cast<long long>(amount),
+                  key.c_str());
+        return false;
+    }
+    m_globalValues[key] = static_cast<int32_t>(sum);
+    if (upload)
+        Queue(SBankDataNode(key, amount, true));
+    return true;
+}
+
+void CBankData::SetValue(const std::string& user, const std::string& wallet, const std::string& key, int32_t value,
+                         bool upload)
+{
+    // 1. Earlier ids first; 2. the change from what is held (all of it when nothing is).
+    MoveEarlierIDs();
+    const int32_t* held = Find(user, wallet, key);
+    if (held && *held == value)
+        return;
+    const int64_t change = static_cast<int64_t>(value) - (held ? *held : 0);
+    // 3. Store; 4. send the difference.
+    m_wallets.insert(wallet);
+    m_balances[user][wallet][key] = value;
+    if (upload)
+        Queue(SBankDataNode(user, wallet, key, change));
+}
+
+void CBankData::SetGlobalValue(const std::string& key, int32_t value, bool upload)
+{
+    const auto found = m_globalValues.find(key);
+    if (found != m_globalValues.end() && found->second == value)
+        return;
+    const int64_t change = static_cast<int64_t>(value) - (found != m_globalValues.end() ? found->second : 0);
+    m_globalValues[key] = value;
+    if (upload)
+        Queue(SBankDataNode(key, change, true));
+}
+
+const int32_t* CBankData::Find(const std::string& user, const std::string& wallet, const std::string& key) const
+{
+    const auto inUser = m_balances.find(user);
+    if (inUser == m_balances.end())
+        return nullptr;
+    const auto inWallet = inUser->second.find(wallet);
+    if (inWallet == inUser->second.end())
+        return nullptr;
     const auto value = inWallet->second.find(key);
-    return value != inWallet->second.end() ? value->second : 0;
+    return value == inWallet->second.end() ? nullptr : &value->second;
 }
 
-void CBankData::AddGlobalValue(const std::string& name, int64_t value)
+int32_t CBankData::GetValue(const std::string& wallet, const std::string& key) const
 {
-    m_globalValues[name] += value;
+    bool exists = false;
+    return GetValueGetExists(GetLocalUserID(), wallet, key, exists);
 }
 
-int64_t CBankData::GetGlobalValue(const std::string& name) const
+int32_t CBankData::GetValue(const std::string& user, const std::string& wallet, const std::string& key) const
 {
-    const auto found = m_globalValues.find(name);
+    bool exists = false;
+    return GetValueGetExists(user, wallet, key, exists);
+}
+
+int32_t CBankData::GetValueGetExists(const std::string& wallet, const std::string& key, bool& exists) const
+{
+    return GetValueGetExists(GetLocalUserID(), wallet, key, exists);
+}
+
+int32_t CBankData::GetValueGetExists(const std::string& user, const std::string& wallet, const std::string& key,
+                                     bool& exists) const
+{
+    MoveEarlierIDs();
+    const int32_t* held = Find(user, wallet, key);
+    exists = held != nullptr;
+    return held ? *held : 0;
+}
+
+int32_t CBankData::GetGlobalValue(const std::string& key) const
+{
+    const auto found = m_globalValues.find(key);
     return found != m_globalValues.end() ? found->second : 0;
+}
+
+void CBankData::Queue(SBankDataNode node)
+{
+    if (!IsSentToBank(node))
+        return;
+    node.id = m_nextNodeID++;
+    m_queue.push_back(std::move(node));
+    UploadValues();
+}
+
+bool CBankData::IsSentToBank(const SBankDataNode& node)
+{
+    // A change of nothing needs no request.
+    if (node.amount == 0)
+        return false;
+    const std::string local = GetLocalUserID();
+    if (!node.global && node.amount < 0 && !m_bDevice && !local.empty() && local != kLocalUser && node.user == local)
+        return true;
+    const std::string name = node.global ? "global/" + node.key : node.wallet + "/" + node.key;
+    if (!m_keptHereNoted.insert(name).second)
+        return false;
+    if (node.global)
+        LOG_WARNING("Bank: the global count %s stays on this device; the bank does not take it from a player",
+                    node.key.c_str());
+    else if (node.user != local || m_bDevice || local == kLocalUser)
+        LOG_WARNING("Bank: changes to %s of %s stay on this device; the bank takes only the signed-in player's spends",
+                    name.c_str(), node.user.empty() ? "nobody" : node.user.c_str());
+    else
+        LOG_WARNING("Bank: additions to %s stay on this device until the bank's balance is fetched; the bank makes "
+                    "its own grants",
+                    name.c_str());
+    return false;
+}
+
+void CBankData::UploadValues()
+{
+    // 1. Nothing queued, a request on its way, or a failed one's pause still running.
+    if (m_queue.empty() || m_bUploading)
+        return;
+    if (m_retryDelayMS > 0 && m_link.nowMS() < m_retryAtMS)
+        return;
+    // 2. and 4. One request for the oldest change.
+    const SBankDataNode& node = m_queue.front();
+    const std::vector<uint64_t> sent{node.id};
+    std::weak_ptr<int> alive = m_pToken;
+    m_bUploading = true;
+    BRMessageBankUpdate message;
+    message.accountHolder = node.user;
+    message.wallets[node.wallet] = nlohmann::json{{node.key, node.amount}};
+    m_link.update(message,
+                  [this, alive, sent](const BRError* error, BRResponseBankUpdate)
+                  {
+                      if (!alive.expired())
+                          UpdateResponse(error, sent);
+                  });
+}
+
+void CBankData::UpdateResponse(const BRError* error, const std::vector<uint64_t>& sent)
+{
+    m_bUploading = false;
+    const auto wasSent = [&sent](const SBankDataNode& node)
+    { return std::find(sent.begin(), sent.end(), node.id) != sent.end(); };
+    if (error && !IsBankRefusal(*error))
+    {
+        // Kept at the head of the queue; the next try waits, longer after each failure.
+        m_retryDelayMS = m_retryDelayMS == 0 ? kFirstRetryMS : std::min(m_retryDelayMS * 2, kMaxRetryMS);
+        m_retryAtMS = m_link.nowMS() + m_retryDelayMS;
+        LOG_WARNING("Bank update failed (%s); trying again in %lld ms", error->m_sReason.c_str(),
+                    static_cast<long long>(m_retryDelayMS));
+        return;
+    }
+    m_retryDelayMS = 0;
+    for (auto node = m_queue.begin(); node != m_queue.end();)
+    {
+        if (!wasSent(*node))
+        {
+            ++node;
+            continue;
+        }
+        // The bank decides: a spend it refused is taken back here too.
+        if (error)
+        {
+            LOG_ERROR("The bank refused %lld for %s (%s): %s", static_cast<long long>(node->amount), node->key.c_str(),
+                      error->m_sTypeText.c_str(), error->m_sReason.c_str());
+            SBankDataNode undo = *node;
+            undo.amount = -undo.amount;
+            AddValue(undo);
+        }
+        node = m_queue.erase(node);
+    }
+    UploadValues();
 }
 
 void CBankData::GrabOnlineData(CEventManager* events)
 {
-    m_pEventManager = events;
     m_bOnlineDataRequested = true;
+    m_pEventManager = events;
+    GrabOnlineData(events, GetLocalUserID());
+}
+
+void CBankData::GrabOnlineData(CEventManager* events, const std::string& user)
+{
+    // 1. No id, or an all-wallets fetch already waiting.
+    if (user.empty() || m_bFetching)
+        return;
+    // 2. Every wallet named so far.
+    BRMessageBankBalances message;
+    message.accountHolder = user;
+    message.wallets.assign(m_wallets.begin(), m_wallets.end());
+    // 3. and 4. The reply comes back to this bank, for this user.
+    m_bFetching = true;
+    m_pEventManager = events;
+    std::weak_ptr<int> alive = m_pToken;
+    m_link.getBalances(message,
+                       [this, alive, user](const BRError* error, BRResponseBankBalances reply)
+                       {
+                           if (!alive.expired())
+                               BankBalancesResponse(error, reply, user);
+                       });
+}
+
+void CBankData::GrabOnlineData(CEventManager* events, const std::string& user, const std::string& wallet)
+{
+    if (user.empty())
+        return;
+    BRMessageBankBalances message;
+    message.accountHolder = user;
+    message.wallets = {wallet};
+    m_pEventManager = events;
+    std::weak_ptr<int> alive = m_pToken;
+    m_link.getBalances(message,
+                       [this, alive, user](const BRError* error, BRResponseBankBalances reply)
+                       {
+                           if (!alive.expired())
+                               BankBalancesResponse(error, reply, user);
+                       });
+}
+
+void CBankData::GrabGlobalOnlineData()
+{
+    BRMessageBankGlobalBalances message;
+    std::weak_ptr<int> alive = m_pToken;
+    m_link.getBalancesGlobal(message,
+                             [this, alive](const BRError* error, BRResponseBankGlobalBalances reply)
+                             {
+                                 if (!alive.expired())
+                                     GlobalBankBalancesResponse(error, reply);
+                             });
 }
 
 void CBankData::FetchOnlineBalances(CEventManager* events)
 {
-    GrabOnlineData(events);
+    m_bOnlineDataRequested = true;
+    m_pEventManager = events;
     if (m_bFetching)
         return;
     const std::string holder = GetLocalUserID();
-    BRManager* manager = BRManager::GetManager();
-    BRModules* modules = manager ? manager->GetModules() : nullptr;
-    if (holder.empty() || m_bDevice || !modules)
+    const bool online = m_link.online ? m_link.online() : BankModuleOrNull() != nullptr;
+    if (holder.empty() || holder == kLocalUser || m_bDevice || !online)
     {
         // Nothing online to fetch: what is held locally is all there is.
         m_bReceived = true;
         return;
     }
-    BRMessageBankBalances message;
-    message.accountHolder = holder;
-    message.wallets.assign(m_wallets.begin(), m_wallets.end());
-    m_bFetching = true;
-    std::weak_ptr<int> alive = m_pToken;
-    modules->Bank()->GetBalances(message,
-                                 [this, alive, holder](const BRError* error, BRResponseBankBalances response)
-                                 {
-                                     if (alive.expired())
-                                         return;
-                                     m_bFetching = false;
-                                     if (error)
-                                     {
-                                         LOG_ERROR("Failed to download wallets!");
-                                         return;
-                                     }
-                                     for (const auto& [name, wallet] : response.wallets.wallets)
-                                     {
-                                         for (const auto& [currency, amount] : wallet.currencies)
-                                         {
-                                             if (amount.is_number_integer())
-                                                 m_values[name][currency] = amount.get<int64_t>();
-                                         }
-                                     }
-                                     m_bReceived = true;
-                                     if (m_pEventManager)
-                                     {
-                                         auto* available = new CBankDataAvailable();
-                                         available->m_sUserId = holder;
-                                         CEventManager::SendEvent(m_pEventManager, available);
-                                     }
-                                 });
+    GrabOnlineData(events, holder);
+}
+
+void CBankData::BankBalancesResponse(const BRError* error, const BRResponseBankBalances& reply, const std::string& user)
+{
+    // 1. The fetch is over; 2. a failure leaves the balances as they are.
+    m_bFetching = false;
+    if (error)
+    {
+        LOG_ERROR("Failed to download wallets!");
+        return;
+    }
+    // 3. The server's amounts, applied without uploading them back.
+    for (const auto& [name, wallet] : reply.wallets.wallets)
+    {
+        for (const auto& [key, value] : wallet.currencies)
+        {
+            if (value.is_null())
+                continue;
+            int32_t amount = 0;
+            if (!ReadBankAmount32(value, amount))
+            {
+                LOG_ERROR("Bank reply: %s/%s is not a 32-bit amount; skipped", wallet.walletName.c_str(), key.c_str());
+                continue;
+            }
+            SetValue(user, wallet.walletName.empty() ? name : wallet.walletName, key, amount, false);
+        }
+    }
+    // 4. and 5. Announce it.
+    m_bReceived = true;
+    if (m_pEventManager)
+    {
+        auto* available = new CBankDataAvailable();
+        available->m_sUserId = user;
+        CEventManager::SendEvent(m_pEventManager, available);
+    }
+    // The bank answered: a paused upload may go now.
+    m_retryAtMS = 0;
+    UploadValues();
+}
+
+void CBankData::GlobalBankBalancesResponse(const BRError* error, const BRResponseBankGlobalBalances& reply)
+{
+    m_bFetching = false;
+    if (error)
+    {
+        LOG_ERROR("Failed to download wallets!");
+        return;
+    }
+    for (const auto& [key, value] : reply.wallet.currencies)
+    {
+        int32_t amount = 0;
+        if (!ReadBankAmount32(value, amount))
+        {
+            LOG_ERROR("Bank reply: the global %s is not a 32-bit amount; skipped", key.c_str());
+            continue;
+        }
+        SetGlobalValue(key, amount, false);
+    }
+    m_bReceived = true;
+    if (m_pEventManager)
+    {
+        auto* available = new CBankDataAvailable();
+        available->m_bGlobal = true;
+        CEventManager::SendEvent(m_pEventManager, available);
+    }
 }

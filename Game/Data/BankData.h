@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageBank.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleCall.h"
 
 class CEventManager;
+struct BRError;
 
 namespace Bank
 {
@@ -18,64 +25,159 @@ inline constexpr char Tapjoy[] = "tapjoy";
 } // namespace Wallets
 namespace Currencies
 {
+inline constexpr char OpenTokens[] = "Tokens";
 inline constexpr char Medallions[] = "medallions";
 inline constexpr char RewardsPending[] = "rewards_pending";
 } // namespace Currencies
 } // namespace Bank
 
-// The player's (or, with the flag, the device's) bank balances: wallets of named values.
+// One change waiting for the online bank: always an increment. A global entry has no user or
+// wallet. The id tells a request's entries from those queued after it left.
+struct SBankDataNode
+{
+    SBankDataNode() = default;
+    SBankDataNode(std::string user, std::string wallet, std::string key, int64_t amount);
+    SBankDataNode(std::string key, int64_t amount, bool global);
+
+    std::string user;
+    std::string wallet;
+    std::string key;
+    int64_t amount = 0;
+    bool global = false;
+    uint64_t id = 0;
+};
+
+// The client's copy of balances on the online bank: per user, named wallets of 32-bit amounts per
+// key, and global amounts per key. Local changes apply at once. The bank authorises every change:
+// only the signed-in player's spends go up, as increments, one request at a time, and a spend it
+// refuses is taken back here. Additions are the bank's own to make (it grants from what it knows
+// of the match, the refund or the order); here they stay on this device until a fetch replaces
+// them with the bank's balance, as do the global counters and other players' counters, which the
+// bank cannot check. Balances recorded before sign-in follow the player to the account id. Main
+// thread only.
 class CBankData
 {
 public:
-    explicit CBankData(bool device);
+    // What the bank needs of the online services; the defaults reach the real ones, tests replace
+    // them.
+    struct SLink
+    {
+        std::function<void(BRMessageBankBalances&, BRModuleCallback<BRResponseBankBalances>)> getBalances;
+        std::function<void(BRMessageBankUpdate&, BRModuleCallback<BRResponseBankUpdate>)> update;
+        std::function<void(BRMessageBankGlobalBalances&, BRModuleCallback<BRResponseBankGlobalBalances>)>
+            getBalancesGlobal;
+        // The signed-in account's id, else the device's no-account id; and the latter alone.
+        std::function<std::string()> userID;
+        std::function<std::string()> nonAccountID;
+        std::function<int64_t()> nowMS;
+        // Whether the online bank can be reached at all; unset: whether its module exists.
+        std::function<bool()> online;
+    };
+
+    static constexpr char kLocalUser[] = "LOCAL";
+    // After a failed upload the next waits this long, doubling up to the cap.
+    static constexpr int64_t kFirstRetryMS = 1000;
+    static constexpr int64_t kMaxRetryMS = 60000;
+
+    explicit CBankData(bool advertisingId = false);
     virtual ~CBankData();
     CBankData(const CBankData&) = delete;
     CBankData& operator=(const CBankData&) = delete;
 
-    // The user whose balances these are: the signed-in player's id, or for the device's bank the
-    // advertising id in upper case.
+    // --- Who ---
+    // The user whose wallets are the local player's: the account (or no-account) id, else
+    // "LOCAL"; for the advertising bank the advertising id in upper case.
     virtual std::string GetLocalUserID() const;
-    // Adds a wallet to those fetched (once).
+    // Moves wallets kept under "LOCAL" or the no-account id to the current id.
+    void UpdateBankLocalID();
+
+    // --- Changes ---
+    // Adds the name to the wallets fetched.
     void AddWallet(const std::string& wallet);
     bool HasWallet(const std::string& wallet) const { return m_wallets.count(wallet) != 0; }
-    // A value of a wallet; 0 when unknown.
-    int64_t GetValue(const std::string& wallet, const std::string& key) const;
-    // Changes a value of a wallet by the amount.
-    void AddValue(const std::string& wallet, const std::string& key, int64_t amount);
-    // A balance of any user's wallet (another player's "replay_stats", say); the local player's
-    // are those of GetLocalUserID(). The upload flag is kept for the online bank, not built yet.
-    void AddValue(const std::string& user, const std::string& wallet, const std::string& key, int64_t amount,
+    // Adds to a balance and, with `upload`, sends the increment when it is a spend of the signed-in
+    // player's own wallet (see above). A sum outside 32 bits is refused and logged; false then, and
+    // nothing changes.
+    bool AddValue(const std::string& wallet, const std::string& key, int64_t amount, bool upload = true);
+    bool AddValue(const std::string& user, const std::string& wallet, const std::string& key, int64_t amount,
                   bool upload);
-    int64_t GetValue(const std::string& user, const std::string& wallet, const std::string& key) const;
-    // Adds to one of the game's global play counters (plays, rounds, pops by kind), which the bank
-    // sums over every player. They wait here until the online bank takes them.
-    void AddGlobalValue(const std::string& name, int64_t value);
-    // The global counters added and not yet sent; 0 for one never added.
-    int64_t GetGlobalValue(const std::string& name) const;
-    // Asks the bank for the wallets' balances; `CBankDataAvailable` tells when they are in. The
-    // request stays recorded; FetchOnlineBalances sends it.
+    // Applies a queued change without uploading it.
+    bool AddValue(const SBankDataNode& node);
+    bool AddGlobalValue(const std::string& key, int64_t amount, bool upload = true);
+    // Sets a balance; with `upload`, sends the difference when there is one.
+    void SetValue(const std::string& user, const std::string& wallet, const std::string& key, int32_t value,
+                  bool upload);
+    void SetGlobalValue(const std::string& key, int32_t value, bool upload);
+
+    // --- Reading (never creates entries) ---
+    int32_t GetValue(const std::string& wallet, const std::string& key) const;
+    int32_t GetValue(const std::string& user, const std::string& wallet, const std::string& key) const;
+    int32_t GetValueGetExists(const std::string& wallet, const std::string& key, bool& exists) const;
+    int32_t GetValueGetExists(const std::string& user, const std::string& wallet, const std::string& key,
+                              bool& exists) const;
+    // A global amount; 0 for one never set.
+    int32_t GetGlobalValue(const std::string& key) const;
+
+    // --- The online bank ---
+    // Fetches every known wallet of the local player (or of the user); `CBankDataAvailable` goes
+    // through the manager when they are in. Nothing while such a fetch waits or for an empty id.
     virtual void GrabOnlineData(CEventManager* events);
-    // Fetches the wallets' balances from the online bank. A failed fetch logs "Failed to download
-    // wallets!" and leaves the balances not received. With nobody signed in there is nothing
-    // online to fetch: the local values count as received.
+    void GrabOnlineData(CEventManager* events, const std::string& user);
+    // One wallet of a user, whether or not another fetch waits.
+    void GrabOnlineData(CEventManager* events, const std::string& user, const std::string& wallet);
+    void GrabGlobalOnlineData();
+    // The start-up check's fetch: with nobody to fetch for, or no online services, what is held
+    // here counts as received.
     void FetchOnlineBalances(CEventManager* events);
+    // Sends the oldest queued change, unless a request is on its way or a failed one's pause has not
+    // passed.
+    void UploadValues();
+
+    // --- State ---
     bool IsOnlineDataRequested() const { return m_bOnlineDataRequested; }
     // Balances arrived at least once.
     bool HasReceivedOnlineData() const { return m_bReceived; }
-    // A fetch is in flight.
+    // An all-wallets fetch is in flight.
     bool IsFetching() const { return m_bFetching; }
+    bool IsUploading() const { return m_bUploading; }
+    const std::list<SBankDataNode>& GetUploadQueue() const { return m_queue; }
 
-    bool m_bDevice = false;
+    void SetLink(SLink link) { m_link = std::move(link); }
+
+    bool m_bDevice = false; // the advertising-id flag
 
 private:
+    using Wallet = std::map<std::string, int32_t>;
+    using Wallets = std::map<std::string, Wallet>;
+
+    SLink DefaultLink();
+    void Queue(SBankDataNode node);
+    // Whether the bank takes this change from the client: a spend of the signed-in player's own
+    // wallet. Anything else is kept here, with a note logged once per wallet and key.
+    bool IsSentToBank(const SBankDataNode& node);
+    // The move of UpdateBankLocalID, which reads run too.
+    void MoveEarlierIDs() const;
+    // The reply to the update carrying the entries with these ids.
+    void UpdateResponse(const BRError* error, const std::vector<uint64_t>& sent);
+    void BankBalancesResponse(const BRError* error, const BRResponseBankBalances& reply, const std::string& user);
+    void GlobalBankBalancesResponse(const BRError* error, const BRResponseBankGlobalBalances& reply);
+    const int32_t* Find(const std::string& user, const std::string& wallet, const std::string& key) const;
+
+    SLink m_link;
+    // By user. Reads move earlier ids of the local player too, so the map is mutable.
+    mutable std::map<std::string, Wallets> m_balances;
+    std::list<SBankDataNode> m_queue; // oldest first
     std::set<std::string> m_wallets;
-    std::map<std::string, std::map<std::string, int64_t>> m_values; // wallet, key, value
-    std::map<std::string, int64_t> m_globalValues;
-    std::map<std::string, std::map<std::string, std::map<std::string, int64_t>>> m_userValues; // user, wallet, key
+    std::map<std::string, int32_t> m_globalValues;
+    bool m_bUploading = false;
     CEventManager* m_pEventManager = nullptr;
-    bool m_bOnlineDataRequested = false;
     bool m_bReceived = false;
     bool m_bFetching = false;
+    bool m_bOnlineDataRequested = false;
+    uint64_t m_nextNodeID = 1;
+    int64_t m_retryDelayMS = 0; // 0 after a success
+    int64_t m_retryAtMS = 0;
+    std::set<std::string> m_keptHereNoted; // "wallet/key" of changes already noted as kept here
     // Expires with this record, so a reply after it is gone is dropped.
     std::shared_ptr<int> m_pToken = std::make_shared<int>(0);
 };

@@ -56,15 +56,79 @@ void CBankService::SetArenaRooms(const nlohmann::json& rooms)
             std::fprintf(stderr, "kesh5-services: the room %s has no usable fee or payout\n", name.c_str());
             continue;
         }
-        m_rooms[name] = SArenaRoom{entryCost, payout};
+        // Tokens the game could not count are none.
+        int64_t tokens = room.contains("tokens") ? ReadAmount(room, "tokens") : 0;
+        if (tokens < 0 || tokens > kMaxTokenBalance)
+        {
+            std::fprintf(stderr, "kesh5-services: the room %s has no usable token reward; it pays none\n",
+                         name.c_str());
+            tokens = 0;
+        }
+        m_rooms[name] = SArenaRoom{entryCost, payout, tokens};
     }
+}
+
+void CBankService::SetSpecialEvents(const nlohmann::json& events)
+{
+    std::vector<STokenEvent> read;
+    if (events.is_array())
+    {
+        for (const nlohmann::json& event : events)
+        {
+            // Each part must be there with its kind; an event that does not read scales nothing.
+            const auto part = [](const nlohmann::json& object, const char* key) -> const nlohmann::json*
+            {
+                if (!object.is_object())
+                    return nullptr;
+                const auto found = object.find(key);
+                return found != object.end() ? &*found : nullptr;
+            };
+            const nlohmann::json* type = part(event, "type");
+            if (!type || !type->is_string() || type->get<std::string>() != kTokenEventType)
+                continue;
+            const nlohmann::json* metadata = part(event, "metadata");
+            const nlohmann::json* rooms = metadata ? part(*metadata, "rooms") : nullptr;
+            const nlohmann::json* multiplier = metadata ? part(*metadata, "multiplier") : nullptr;
+            const nlohmann::json* start = part(event, "start");
+            const nlohmann::json* end = part(event, "end");
+            if (!rooms || !rooms->is_object() || !multiplier || !multiplier->is_number_unsigned() || !start ||
+                !start->is_number_integer() || !end || !end->is_number_integer())
+            {
+                std::fprintf(stderr, "kesh5-services: skipped an unreadable open-token event\n");
+                continue;
+            }
+            STokenEvent token{start->get<int64_t>(), end->get<int64_t>(), multiplier->get<uint64_t>(), {}};
+            for (const auto& [name, listed] : rooms->items())
+                if (listed.is_boolean() && listed.get<bool>())
+                    token.rooms.push_back(name);
+            read.push_back(std::move(token));
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tokenEvents = std::move(read);
+}
+
+int64_t CBankService::TokenGrantLocked(const SPurse& purse, int game) const
+{
+    // A rematch pays none of the first match's extras.
+    if (game != 0 || purse.tokens <= 0)
+        return 0;
+    const int64_t now = m_nowMs();
+    uint64_t multiplier = 1;
+    for (const STokenEvent& event : m_tokenEvents)
+        if (event.start <= now && now <= event.end &&
+            std::find(event.rooms.begin(), event.rooms.end(), purse.room) != event.rooms.end())
+            multiplier = std::max(multiplier, event.multiplier);
+    if (multiplier > static_cast<uint64_t>(kMaxTokenBalance / purse.tokens))
+        return kMaxTokenBalance + 1; // more than any balance may hold: refused at the payment
+    return purse.tokens * static_cast<int64_t>(multiplier);
 }
 
 nlohmann::json CBankService::PurseRecord(const SPurse& purse)
 {
     return {{"room", purse.room},       {"entryCost", purse.entryCost}, {"payout", purse.payout},
             {"stakes", purse.stakes},   {"reports", purse.reports},     {"paid", purse.paid},
-            {"settled", purse.settled}, {"changedMs", purse.changedMs}};
+            {"settled", purse.settled}, {"changedMs", purse.changedMs}, {"tokens", purse.tokens}};
 }
 
 bool CBankService::ReadPurse(const nlohmann::json& record, SPurse& purse)
@@ -80,6 +144,7 @@ bool CBankService::ReadPurse(const nlohmann::json& record, SPurse& purse)
         purse.settled = record.at("settled").get<bool>();
         // Records from before purses were pruned count from their loading.
         purse.changedMs = record.value("changedMs", int64_t{-1});
+        purse.tokens = record.value("tokens", int64_t{0});
         return true;
     }
     catch (const nlohmann::json::exception&)
@@ -114,7 +179,7 @@ SUserReply CBankService::StakeMatch(const nlohmann::json& request, const std::st
                          m_purses.size(), key.c_str());
             return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "Too many matches hold stakes", "Try again later");
         }
-        purse = SPurse{room, known->second.entryCost, known->second.payout, {}, {}, {}, false, 0};
+        purse = SPurse{room, known->second.entryCost, known->second.payout, {}, {}, {}, false, 0, known->second.tokens};
     }
 
     // A repeated stake is answered as the first was: the fee is taken once.
@@ -147,7 +212,8 @@ SUserReply CBankService::StakeMatch(const nlohmann::json& request, const std::st
         {{"purse", {{"staked", purse.entryCost}, {"balance", m_wallets[brapiID][kPurseWallet][kPurseCurrency]}}}});
 }
 
-const char* CBankService::SettleLocked(SPurse& purse, std::map<std::string, std::map<std::string, Currencies>>& changed)
+const char* CBankService::SettleLocked(SPurse& purse, int64_t tokens,
+                                       std::map<std::string, std::map<std::string, Currencies>>& changed)
 {
     const auto pay = [&](const std::string& player, int64_t amount)
     {
@@ -171,8 +237,21 @@ const char* CBankService::SettleLocked(SPurse& purse, std::map<std::string, std:
     if (purse.stakes.size() == 2 && conceded.size() == 1)
     {
         for (const auto& [player, stake] : purse.stakes)
-            if (player != conceded.front())
-                pay(player, purse.payout);
+        {
+            if (player == conceded.front())
+                continue;
+            pay(player, purse.payout);
+            // The open tokens of the win, once with the pot; a balance the game could not count
+            // takes none.
+            if (tokens <= 0)
+                continue;
+            int64_t& held = changed[player][kPurseWallet][kOpenTokensCurrency];
+            if (held <= kMaxTokenBalance - tokens)
+                held += tokens;
+            else
+                std::fprintf(stderr, "kesh5-services: %lld open tokens for %s would leave 32 bits; none given\n",
+                             static_cast<long long>(tokens), player.c_str());
+        }
         purse.settled = true;
         return "match payout ";
     }
@@ -277,7 +356,9 @@ SUserReply CBankService::SettleMatch(const nlohmann::json& request, const std::s
     std::map<std::string, std::map<std::string, Currencies>> changed;
     for (const auto& [player, stake] : purse.stakes)
         changed[player] = m_wallets[player];
-    const char* reason = SettleLocked(purse, changed);
+    int64_t game = 0;
+    ServiceReply::ReadInteger(request, "game", game);
+    const char* reason = SettleLocked(purse, TokenGrantLocked(purse, static_cast<int>(game)), changed);
     const bool settled = reason != nullptr;
     CServiceWrite write;
     if (settled)

@@ -224,6 +224,12 @@ SUserReply CBankService::GlobalUpdate(const nlohmann::json& request)
 bool CBankService::Grant(const std::string& holder, const std::string& wallet, const std::string& currency,
                          int64_t amount, const std::string& reason, std::string& refusal)
 {
+    return Grant(holder, wallet, currency, amount, reason, refusal, CServiceWrite());
+}
+
+bool CBankService::Grant(const std::string& holder, const std::string& wallet, const std::string& currency,
+                         int64_t amount, const std::string& reason, std::string& refusal, CServiceWrite alongside)
+{
     if (reason.empty())
     {
         refusal = "a grant needs the reason it is made for";
@@ -245,7 +251,8 @@ bool CBankService::Grant(const std::string& holder, const std::string& wallet, c
         return false;
     }
     balance = sum;
-    if (!CommitLocked(holder, before, changed, reason))
+    AddWalletChanges(alongside, holder, before, changed, reason);
+    if (!m_database.Commit(alongside))
     {
         refusal = "the grant could not be stored";
         return false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,9 @@ class CServiceWrite;
 // its one stake. Fees and pots come from the published rooms, never from a request;
 // each player stakes once and reports once, and a settled purse takes nothing more. Purses are
 // kept a week after their last change (an unsettled one refunds its stakes then) and at most
-// kMaxPurses at once.
+// kMaxPurses at once. The winner of a pairing's first match (game 0) also gets the room's open
+// tokens with the pot, scaled by the largest running token event of the room: the game grants
+// them on its side too, and its count is replaced by this one at its next fetch.
 //
 // Control route, only for tests: "/_double/bank/grant" {"holder","wallet","currency","amount",
 // "reason"} (no holder: the global wallet) grants as the service's rewards and purchases do;
@@ -53,8 +56,15 @@ public:
     SUserReply GlobalUpdate(const nlohmann::json& request);
 
     // The arena rooms whose fees and pots the purses use: the "Rooms" array of the published
-    // settings (objects with "name", "entryCost", "payout"); entries without a name are skipped.
+    // settings (objects with "name", "entryCost", "payout", "tokens"); entries without a name are
+    // skipped.
     void SetArenaRooms(const nlohmann::json& rooms);
+    // The published special events: those of type kTokenEventType scale the open tokens a match
+    // pays ({"start", "end" in ms, "metadata": {"multiplier", "rooms": {name: listed}}}).
+    void SetSpecialEvents(const nlohmann::json& events);
+    static constexpr const char* kTokenEventType = "keshb_multiplierOpenTokens";
+    // Open tokens are counted in 32 bits by the game: a grant beyond this balance is refused.
+    static constexpr int64_t kMaxTokenBalance = 2147483647;
     SUserReply StakeMatch(const nlohmann::json& request, const std::string& brapiID);
     // Test seam: a smaller cap on the purses kept than kMaxPurses.
     void SetMaxPursesForTests(size_t most) { m_maxPurses = most; }
@@ -81,6 +91,10 @@ public:
     // false, with the refusal, when the reason is empty or the amount does not fit.
     bool Grant(const std::string& holder, const std::string& wallet, const std::string& currency, int64_t amount,
                const std::string& reason, std::string& refusal);
+    // The same, committed together with `alongside` (the record the grant is made for), so that
+    // the one is never kept without the other.
+    bool Grant(const std::string& holder, const std::string& wallet, const std::string& currency, int64_t amount,
+               const std::string& reason, std::string& refusal, CServiceWrite alongside);
 
     // Open tokens: the wallet "BR_OPEN", currency "Tokens". The game spends the entry price of an
     // open itself ("/bank/update") before it asks to join; what a holder spends of them waits as
@@ -103,6 +117,14 @@ private:
     {
         int64_t entryCost = 0;
         int64_t payout = 0;
+        int64_t tokens = 0; // open tokens for the first match of a pairing won here
+    };
+    struct STokenEvent
+    {
+        int64_t start = 0;
+        int64_t end = 0;
+        uint64_t multiplier = 1;
+        std::vector<std::string> rooms; // those listed true
     };
     // One match's (or rematch's) pot: who staked what and what each reported.
     struct SPurse
@@ -115,12 +137,18 @@ private:
         std::map<std::string, int64_t> paid;        // by player, what the purse paid out
         bool settled = false;
         int64_t changedMs = 0; // the service's time of the last stake or report
+        int64_t tokens = 0;    // the room's open tokens when the purse opened
     };
     static nlohmann::json PurseRecord(const SPurse& purse);
     static bool ReadPurse(const nlohmann::json& record, SPurse& purse);
     // Pays what the reports decide into `changed` (wallets by holder); the ledger's reason when the
     // purse settled, null while it waits.
-    static const char* SettleLocked(SPurse& purse, std::map<std::string, std::map<std::string, Currencies>>& changed);
+    // A winner of the pairing's first match also gets `tokens` open tokens (0: none).
+    static const char* SettleLocked(SPurse& purse, int64_t tokens,
+                                    std::map<std::string, std::map<std::string, Currencies>>& changed);
+    // The open tokens the purse's winner gets now: the room's, times the largest multiplier of the
+    // token events running for its room; m_mutex held.
+    int64_t TokenGrantLocked(const SPurse& purse, int game) const;
     // Forgets the purses unchanged for kPurseKeepMs, refunding the stakes of those never settled,
     // in one write; m_mutex held.
     void PruneLocked();
@@ -142,6 +170,7 @@ private:
     std::mutex m_mutex;                                                 // guards the wallets
     std::map<std::string, std::map<std::string, Currencies>> m_wallets; // by holder ("" global), then wallet
     std::map<std::string, SArenaRoom> m_rooms;                          // by name; guarded by m_mutex
+    std::vector<STokenEvent> m_tokenEvents;                             // guarded by m_mutex
     std::map<std::string, SPurse> m_purses;                             // by "<match>#<game>"
     std::map<std::string, int64_t> m_openPayIns;                        // by holder; guarded by m_mutex
     size_t m_maxPurses = kMaxPurses;

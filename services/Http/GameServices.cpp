@@ -93,6 +93,8 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     // Steam microtransactions: orders started and ended for the catalogue's products.
     m_pPayments = std::make_unique<CPaymentService>(server.Users(), server.Database(), nowMs);
     m_pPayments->Register(server);
+    // A confirmed order of medallions credits the buyer's bank.
+    m_pPayments->SetBank(m_pBank.get());
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");
@@ -124,6 +126,7 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
 {
     const bool isObject = document.is_object();
     m_pOpenSeasons->SetSeasons(isObject && document.contains("events") ? document["events"] : nlohmann::json());
+    m_pBank->SetSpecialEvents(isObject && document.contains("events") ? document["events"] : nlohmann::json());
     const nlohmann::json settings = isObject && document.contains("settings") ? document["settings"] : nlohmann::json();
     m_pBoardStandings->SetAwardBands(settings.is_object() && settings.contains("leaderboard_banding")
                                          ? settings["leaderboard_banding"]

@@ -19,17 +19,47 @@ std::string EncodeColons(const std::string& id)
     return encoded;
 }
 
+// Token events of the rooms: the largest running multiplier of a room counts.
+nlohmann::json PurseTokenEvents()
+{
+    const auto event = [](const char* id, uint32_t multiplier, const nlohmann::json& rooms, int64_t end)
+    {
+        return nlohmann::json{{"type", "keshb_multiplierOpenTokens"},
+                              {"id", id},
+                              {"start", 0},
+                              {"end", end},
+                              {"rewards", nlohmann::json::array()},
+                              {"metadata", {{"multiplier", multiplier}, {"rooms", rooms}}}};
+    };
+    const int64_t later = 32503680000000; // the year 3000
+    return nlohmann::json::array({event("double", 2, {{"Arena_Tokens", true}, {"Arena_Vast", true}}, later),
+                                  event("triple", 3, {{"Arena_Tokens", true}, {"Arena_Plain", false}}, later),
+                                  event("ended", 9, {{"Arena_Tokens", true}, {"Arena_Plain", true}}, 1000),
+                                  // Entries that do not read are skipped, never fatal.
+                                  {{"type", 5}},
+                                  {{"type", "keshb_multiplierOpenTokens"}, {"metadata", "x9"}},
+                                  {{"type", "keshb_multiplierOpenTokens"},
+                                   {"start", 0},
+                                   {"end", later},
+                                   {"metadata", {{"multiplier", -9}, {"rooms", {{"Arena_Plain", true}}}}}},
+                                  "not an event"});
+}
+
 class BankMatchPurseTest : public ModuleServicesTest
 {
 protected:
     std::vector<std::string> DoubleArguments() override
     {
-        std::ofstream((settings.Path() / "settings.json").string())
-            << nlohmann::json{{"settings",
-                               {{"Rooms",
-                                 {{{"name", "Arena_Bronze"}, {"entryCost", 25}, {"payout", 45}},
-                                  {{"name", "Arena_Free"}, {"entryCost", 0}, {"payout", 10}},
-                                  {{"name", "Arena_Broken"}, {"entryCost", -5}, {"payout", 10}}}}}}};
+        std::ofstream((settings.Path() / "settings.json").string()) << nlohmann::json{
+            {"settings",
+             {{"Rooms",
+               {{{"name", "Arena_Bronze"}, {"entryCost", 25}, {"payout", 45}},
+                {{"name", "Arena_Free"}, {"entryCost", 0}, {"payout", 10}},
+                {{"name", "Arena_Broken"}, {"entryCost", -5}, {"payout", 10}},
+                {{"name", "Arena_Tokens"}, {"entryCost", 0}, {"payout", 10}, {"tokens", 5}},
+                {{"name", "Arena_Plain"}, {"entryCost", 0}, {"payout", 10}, {"tokens", 4}},
+                {{"name", "Arena_Vast"}, {"entryCost", 0}, {"payout", 10}, {"tokens", 1500000000}}}}}},
+            {"events", PurseTokenEvents()}};
         return {"--server-settings", (settings.Path() / "settings.json").string()};
     }
 
@@ -46,7 +76,9 @@ protected:
         ASSERT_EQ(result->status, 200);
     }
 
-    int64_t Medallions(const SDoublePlayer& player)
+    int64_t Medallions(const SDoublePlayer& player) { return Held(player, "medallions"); }
+
+    int64_t Held(const SDoublePlayer& player, const char* currency)
     {
         PlayAs(player);
         SServiceOutcome<BRResponseBankBalances> outcome;
@@ -54,9 +86,9 @@ protected:
         Modules()->Bank()->GetBalances(balances, Into(outcome));
         EXPECT_TRUE(Await(outcome));
         const auto& wallets = outcome.response.wallets.wallets;
-        if (wallets.count("BR_OPEN") == 0 || !wallets.at("BR_OPEN").currencies.contains("medallions"))
+        if (wallets.count("BR_OPEN") == 0 || !wallets.at("BR_OPEN").currencies.contains(currency))
             return 0;
-        return wallets.at("BR_OPEN").currencies.at("medallions").get<int64_t>();
+        return wallets.at("BR_OPEN").currencies.at(currency).get<int64_t>();
     }
 
     // The error type of a stake ("" when it was taken).
@@ -287,3 +319,39 @@ TEST_F(BankMatchPurseTest, AHeldStakeSurvivesARestartOfTheDouble)
     EXPECT_EQ(Medallions(ann), 75);
 }
 } // namespace
+
+TEST_F(BankMatchPurseTest, TheWinnerOfAPairingsFirstMatchGetsTheRoomsOpenTokensOnceWithThePot)
+{
+    const struct
+    {
+        const char* name;
+        const char* room;
+        uint64_t game;
+        std::vector<std::pair<int, const char*>> reports; // 0 Ann, 1 Bob
+        int64_t annTokens;
+        int64_t bobTokens;
+    } rows[] = {
+        {"the loser concedes: the larger running multiplier, 3, scales 5", "Arena_Tokens", 0, {{1, "lost"}}, 15, 0},
+        {"reported twice, paid once", "Arena_Tokens", 0, {{1, "lost"}, {0, "won"}, {1, "lost"}}, 15, 0},
+        {"a rematch pays no tokens", "Arena_Tokens", 1, {{1, "lost"}}, 0, 0},
+        {"a claim alone pays nothing", "Arena_Tokens", 0, {{0, "won"}}, 0, 0},
+        {"a draw pays nothing", "Arena_Tokens", 0, {{0, "draw"}, {1, "draw"}}, 0, 0},
+        {"an ended or unlisting event does not scale", "Arena_Plain", 0, {{0, "lost"}}, 0, 4},
+        {"no tokens in the room", "Arena_Free", 0, {{1, "lost"}}, 0, 0},
+        {"3 billion would leave the game's 32-bit count: none", "Arena_Vast", 0, {{1, "lost"}}, 0, 0},
+    };
+    int match = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const SDoublePlayer ann = MakePlayer("Ann");
+        const SDoublePlayer bob = MakePlayer("Bob");
+        const std::string id = "tokens-" + std::to_string(++match);
+        ASSERT_EQ(Stake(ann, row.room, id, row.game), "");
+        ASSERT_EQ(Stake(bob, row.room, id, row.game), "");
+        for (const auto& [who, outcome] : row.reports)
+            Settle(who == 0 ? ann : bob, outcome, id, row.game);
+        EXPECT_EQ(Held(ann, "Tokens"), row.annTokens);
+        EXPECT_EQ(Held(bob, "Tokens"), row.bobTokens);
+    }
+}

@@ -57,7 +57,10 @@ void GiveTokens(int amount, const std::string& room, const std::string& descript
         return;
     }
     const int64_t previous = bank->GetValue(Bank::Wallets::Open, kOpenTokensCurrency);
-    bank->AddValue(Bank::Wallets::Open, kOpenTokensCurrency, tokens);
+    // The count is 32 bits: a grant it cannot hold is refused whole (the bank logs it) and
+    // recorded nowhere.
+    if (!bank->AddValue(Bank::Wallets::Open, kOpenTokensCurrency, tokens))
+        return;
     const int64_t remaining = bank->GetValue(Bank::Wallets::Open, kOpenTokensCurrency);
     REZodedudadData data("CurrencyAdd");
     data.AddPair("Currency", "OpenTokens")

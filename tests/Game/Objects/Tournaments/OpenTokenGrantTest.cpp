@@ -15,6 +15,7 @@
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -80,7 +81,7 @@ TEST_F(OpenTokenGrantTest, TheLargestMultiplierOfTheRoomsRunningEventsScalesTheG
         {"Hidden", 5, 5},  // listed false
         {"Old", 5, 5},     // its event has ended
         {"Nowhere", 5, 5}, // no event lists it
-        {"Huge", 7, 28000000000},
+        {"Huge", 7, 0},    // 28 billion does not fit the 32-bit count: refused whole
     };
     for (const auto& c : cases)
     {
@@ -89,6 +90,22 @@ TEST_F(OpenTokenGrantTest, TheLargestMultiplierOfTheRoomsRunningEventsScalesTheG
         Tournament::Helpers::GiveTokens(c.amount, c.room, "ingame", &bag);
         EXPECT_EQ(Tokens() - before, c.granted);
     }
+}
+
+TEST_F(OpenTokenGrantTest, AGrantTheCountCannotHoldIsRefusedWithALogAndRecordedNowhere)
+{
+    bank.AddValue(Bank::Wallets::Open, Tournament::Helpers::kOpenTokensCurrency, 2147483000);
+    CCaptureLog log;
+    // 1,000 fits a 32-bit grant but not the count it lands on; 7 x 4 billion fits neither.
+    Tournament::Helpers::GiveTokens(1000, "", "ingame", &bag);
+    Tournament::Helpers::GiveTokens(7, "Huge", "ingame", &bag);
+    EXPECT_EQ(Tokens(), 2147483000);
+    EXPECT_TRUE(analytics.Named("CurrencyAdd").empty());
+    EXPECT_TRUE(log.HasLineContaining("leaves 32 bits; refused"));
+    // What still fits is granted.
+    Tournament::Helpers::GiveTokens(647, "", "ingame", &bag);
+    EXPECT_EQ(Tokens(), 2147483647);
+    EXPECT_EQ(analytics.Named("CurrencyAdd").size(), 1u);
 }
 
 TEST_F(OpenTokenGrantTest, NothingIsGrantedOrRecordedForZeroOrLess)

@@ -116,7 +116,7 @@ TEST_F(TournamentOpenManagerTest, AFinishingPositionFallsInTheFirstTierThatReach
 
 TEST_F(TournamentOpenManagerTest, AFailedJoinRefundsTheBandInForceOnceAndOnlyToItsOwnManager)
 {
-    Schedule(json::array({{{"startTime", 100}, {"endTime", 200}, {"percent", 10}, {"cost", 5000000000ull}},
+    Schedule(json::array({{{"startTime", 100}, {"endTime", 200}, {"percent", 10}, {"cost", 2147483647ull}},
                           {{"startTime", 300}, {"endTime", 400}, {"percent", 10}}}),
              json::array());
     CTournamentOpenManager other(&bag);
@@ -124,17 +124,29 @@ TEST_F(TournamentOpenManagerTest, AFailedJoinRefundsTheBandInForceOnceAndOnlyToI
     EXPECT_FALSE(other.HandleJoinResult({tag, false, "busy"}, 150)) << "another manager's request";
     EXPECT_EQ(Tokens(), 0);
     EXPECT_TRUE(manager.HandleJoinResult({tag, false, "busy"}, 150));
-    EXPECT_EQ(Tokens(), 5000000000ll) << "the whole cost, past 32 bits";
+    EXPECT_EQ(Tokens(), 2147483647ll) << "the whole cost, the largest the 32-bit count holds";
     EXPECT_FALSE(manager.HandleJoinResult({tag, false, "busy"}, 150)) << "answered already";
-    EXPECT_EQ(Tokens(), 5000000000ll);
+    EXPECT_EQ(Tokens(), 2147483647ll);
 
     // A band without a cost was never paid; no band in force is reported.
     EXPECT_TRUE(manager.HandleJoinResult({manager.TagJoinRequest(), false, ""}, 350));
-    EXPECT_EQ(Tokens(), 5000000000ll);
+    EXPECT_EQ(Tokens(), 2147483647ll);
     CCaptureLog log;
     EXPECT_TRUE(manager.HandleJoinResult({manager.TagJoinRequest(), false, ""}, 250));
-    EXPECT_EQ(Tokens(), 5000000000ll);
+    EXPECT_EQ(Tokens(), 2147483647ll);
     EXPECT_TRUE(log.HasLineContaining("Currenty entry is zero"));
+}
+
+TEST_F(TournamentOpenManagerTest, ARefundTheTokenCountCannotHoldIsRefusedHereWithALog)
+{
+    // The count is 32 bits: 5 billion is not given back here (the service gives its own pay-in
+    // back, and the next fetch brings that balance).
+    Schedule(json::array({{{"startTime", 100}, {"endTime", 200}, {"percent", 10}, {"cost", 5000000000ull}}}),
+             json::array());
+    CCaptureLog log;
+    EXPECT_TRUE(manager.HandleJoinResult({manager.TagJoinRequest(), false, "busy"}, 150));
+    EXPECT_EQ(Tokens(), 0);
+    EXPECT_TRUE(log.HasLineContaining("leaves 32 bits; refused"));
 }
 
 TEST_F(TournamentOpenManagerTest, ARefundIsLoggedOnceWithTheSeasonTheOpenAndTheError)

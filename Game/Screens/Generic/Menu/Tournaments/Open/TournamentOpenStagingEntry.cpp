@@ -199,10 +199,12 @@ void CTournamentOpenSubScreen_StagingArea::PayIn()
         .AddPair("Previous", static_cast<long long>(balance));
     REZodedudad::Instance()->SendDataEvent(spend, true, AnalyticsEventGroups::Global, 2);
     // 4. The spend, by its amount: the balance shown drops at once, the bank takes the same
-    // amount, and the join goes only once the bank has taken it.
+    // amount, and the join goes only once the bank has taken it. The bank hears of it from the
+    // spend below alone, so the local change is not sent again.
     m_bEntryInFlight = true;
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pBankData != nullptr)
-        m_pGamePointers->m_pBankData->AddValue(Bank::Wallets::Open, Tournament::Helpers::kOpenTokensCurrency, -cost);
+        m_pGamePointers->m_pBankData->AddValue(Bank::Wallets::Open, Tournament::Helpers::kOpenTokensCurrency, -cost,
+                                               false);
     std::weak_ptr<bool> alive = m_pAlive;
     SpendTokens()(cost,
                   [this, alive, band, cost](bool spent)
@@ -217,7 +219,7 @@ void CTournamentOpenSubScreen_StagingArea::PayIn()
                       // Nothing was taken: the balance comes back and JOIN with it.
                       if (m_pGamePointers != nullptr && m_pGamePointers->m_pBankData != nullptr)
                           m_pGamePointers->m_pBankData->AddValue(Bank::Wallets::Open,
-                                                                 Tournament::Helpers::kOpenTokensCurrency, cost);
+                                                                 Tournament::Helpers::kOpenTokensCurrency, cost, false);
                       m_bEntryInFlight = false;
                       ShowJoinFace();
                       if (m_pOwner != nullptr)
