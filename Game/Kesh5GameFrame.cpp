@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/NetworkMessageTranslator.h"
@@ -126,6 +127,9 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
             UpdateEventsPanel();
         if (m_pGamePointers && m_pGamePointers->m_pEventsPanelManager)
             m_pGamePointers->m_pEventsPanelManager->Process();
+        // The welcome offer's picture downloads like the panels' images.
+        if (m_pAdHandler)
+            m_pAdHandler->Process(m_gameTime);
         break;
     case EFrameHook::VideoSharePopup:
         CEveryplayPopup::ProcessEveryplayPopup(m_pGamePointers);

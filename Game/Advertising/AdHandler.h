@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class CDownloadedSprite;
 class CGameSystemPointers;
+struct SGameTime;
 
 // Schedules advertising and prompts.
 class C_AdHandler
@@ -38,6 +41,17 @@ public:
     // The cross-promotion prompt: the promotion tagged "landscape" in "CrossPromoPopup", when the
     // online services have downloaded one. Answers whether it opened.
     bool ShowCrossPromoPopup();
+    // The starter pack offer: "StarterPackPopup" for the product, queued over the menu once the
+    // offer is marked seen and the profile saved.
+    void ShowStarterPackPopup(const std::string& productId);
+    // The welcome offer of a running welcome event: its picture is downloaded first, and the popup
+    // shows once it is ready (nothing when it fails). A second call while one loads does nothing.
+    void ShowWelcomePopup();
+    // Per frame: drives the welcome picture's download.
+    void Process(const SGameTime& time);
+    // The welcome picture still loading; null when none.
+    CDownloadedSprite* GetWelcomeSprite() const { return m_pWelcomeSprite.get(); }
+
     // An advert that ended without its provider saying so.
     void AdEndedWithoutNotification() { m_bAdInProgress = false; }
     bool IsAdInProgress() const { return m_bAdInProgress; }
@@ -50,8 +64,16 @@ public:
     bool m_bAttemptCreateAccount = true;
     // The product the club starter-pack offer sells.
     std::string m_sClubStarterPackProductId = "ClubStarterPack";
+    // The product of the starter pack it offers; empty until set.
+    std::string m_sStarterPackProductId;
 
 private:
+    // The welcome popup with the ready picture, which it then owns.
+    void OpenWelcomePopup();
+
+    std::unique_ptr<CDownloadedSprite> m_pWelcomeSprite;
+    std::string m_sWelcomeMessage;
+    int32_t m_iWelcomeY = 0;
     uint32_t m_uGamesStarted = 0;
     uint32_t m_uGamesEnded = 0;
 };

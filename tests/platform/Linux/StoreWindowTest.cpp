@@ -13,10 +13,13 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/DecalShopItem.h"
 #include "Game/Objects/UI/TowerShopItem.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
@@ -86,6 +89,27 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
     for (size_t i = 0; i + 3 < frame.size(); i += 4)
         lit += frame[i] > 40 || frame[i + 1] > 40 || frame[i + 2] > 40 ? 1 : 0;
     EXPECT_GT(lit, frame.size() / 4 / 10) << "the store drew next to nothing around " << at.x << ", " << at.y;
+
+    // The tiles wrap into rows inside the view, and each name stands inside its tile.
+    const float viewWidth = static_cast<float>(CGlobalVariables::Instance()->screenWidth);
+    for (CUIListItem* item : store->GetCategoryList()->GetItems())
+    {
+        auto* tile = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        ASSERT_NE(tile, nullptr);
+        const std::string id = tile->GetCardButton()->GetName();
+        const float centre = tile->GetAbsoluteXYZ().x;
+        const float half = tile->GetCardButton()->GetSize().x * 0.5f;
+        EXPECT_GE(centre - half, 0.0f) << id << " starts left of the view";
+        EXPECT_LE(centre + half, viewWidth) << id << " ends right of the view";
+        for (const CBasePositionableObject& child : tile->GetCardButton()->GetChildren())
+        {
+            const auto* name = dynamic_cast<const CTextObject*>(&child);
+            if (name == nullptr)
+                continue;
+            EXPECT_GT(name->GetW(), 0.0f) << id;
+            EXPECT_LE(name->GetW(), 2.0f * half) << name->GetText() << " spills past its tile";
+        }
+    }
 }
 
 TEST_F(StoreWindowTest, ATierBoughtOnATowerCardIsUnlockedOnce)

@@ -15,17 +15,23 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Math/Types/Rect.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Kesh5Game.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/ShopPriceLabels.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/VornixSpecialEvents.h"
 
 namespace
 {
@@ -113,8 +119,9 @@ struct SCardKit
         parent->AddChild(icon);
         return icon;
     }
-    // The price of a medallion item as a value, else the store's price text.
-    void PriceLabel(CSpriteChangeButton* button, const SItemCostData& item, uint64_t medallions, float textY) const
+    // The price of a medallion item as a value, else the store's price text; answers the label.
+    CBasePositionableObject* PriceLabel(CBasePositionableObject* parent, const SItemCostData& item, uint64_t medallions,
+                                        float textY) const
     {
         if (item.m_CostType == "Medallions")
         {
@@ -122,11 +129,15 @@ struct SCardKit
                                             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
                                             CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT, "", "", false);
             value->SetXY(0.0f, -10.0f);
-            button->AddChild(value);
+            parent->AddChild(value);
+            return value;
         }
-        else
-            Text(button, CVec2(0.0f, textY), kCardTitleFont,
-                 item.m_CostType == "Ad" ? item.m_Cost : NShop::GetItemCost(item, pointers));
+        CTextObject* text = Text(parent, CVec2(0.0f, textY), kCardTitleFont,
+                                 item.m_CostType == "Ad" ? item.m_Cost : NShop::GetItemCost(item, pointers));
+        // A currency sign the font lacks is left out rather than drawn as a stand-in glyph.
+        if (item.m_CostType != "Ad")
+            text->SetUseFallback(false);
+        return text;
     }
     // The two flip animations and the card over the sides, attached to the card.
     CFlipCard* Flip(CShopDisplayItem* card, const std::string& first, const std::string& second,
@@ -149,6 +160,248 @@ uint64_t ReadUnsigned(const std::string& text)
 bool IsFreeReward(const std::string& productId)
 {
     return productId == "FreeEnergy" || productId == "FreeMedallions" || productId == "FreeMedallionsOffer";
+}
+
+// What a product grants by default and with the live events' multipliers now.
+struct SCardAmounts
+{
+    uint64_t base = 0;
+    uint64_t boosted = 0;
+
+    bool IsBoosted() const { return base < boosted; }
+    // The boost as a whole factor; 0 without a default grant.
+    uint64_t Ratio() const { return base != 0 ? boosted / base : 0; }
+
+    static const CKesh5Game* Game(CGameSystemPointers* pointers)
+    {
+        return pointers != nullptr ? dynamic_cast<const CKesh5Game*>(pointers->m_pApp) : nullptr;
+    }
+    static SCardAmounts Medallions(CGameSystemPointers* pointers, const std::string& storeProductId)
+    {
+        const CKesh5Game* game = Game(pointers);
+        if (game == nullptr)
+            return {};
+        return {game->GetDefaultMedallionsIncreaseForPurchase(storeProductId),
+                game->GetCalculatedMedallionsIncreaseForPurchase(storeProductId)};
+    }
+    static SCardAmounts Energy(CGameSystemPointers* pointers, const std::string& storeProductId)
+    {
+        const CKesh5Game* game = Game(pointers);
+        if (game == nullptr)
+            return {};
+        return {game->GetDefaultEnergyIncreaseForPurchase(storeProductId),
+                game->GetCalculatedEnergyIncreaseForPurchase(storeProductId)};
+    }
+};
+
+uint64_t NowMs()
+{
+    return static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
+}
+
+// Whether the first running store-wide sale event that lists products lists this one.
+bool IsInIAPSale(const std::string& productId)
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    if (events == nullptr)
+        return false;
+    for (const CSpecialEvents::SpecialEvent* event :
+         events->FindActiveSpecialEvents(CVornixSpecialEvents::IAP_SALE, NowMs()))
+    {
+        if (const auto* sale = dynamic_cast<const CVornixSpecialEvents::IAPSaleEvent*>(event);
+            sale != nullptr && sale->productIDs.count(productId) != 0)
+            return true;
+        // Later events are not looked at.
+        if (dynamic_cast<const CVornixSpecialEvents::IAPSaleEvent*>(event) != nullptr)
+            return false;
+    }
+    return false;
+}
+
+// The medallion and energy rewards with their sashes, and the advert reward's sash and icon.
+void AddRewards(const SCardKit& kit, const SItemCostData& item, CShopDisplayItem* card, CBasePositionableObject* icon,
+                CBasePositionableObject* values, const SCardAmounts& medallions, const SCardAmounts& energy)
+{
+    CGameSystemPointers* pointers = kit.pointers;
+    CTextureManager* textures = kit.Textures();
+    CFontManager* fonts = pointers != nullptr ? pointers->m_pFontManager : nullptr;
+    const CPlayerProfileV1* profile = kit.Profile();
+    const bool clubMember = profile != nullptr && profile->HasCurrentClubRoomMembership();
+    const bool bonus = medallions.IsBoosted() || energy.IsBoosted();
+    auto sash = [&](eMultiplierSashType kind, uint64_t multiplier, bool club)
+    {
+        CBasePositionableObject* node = CreateMultiplierSash(
+            kind, static_cast<int>(std::min<uint64_t>(multiplier, 1'000'000)), club, textures, fonts);
+        if (node != nullptr)
+        {
+            node->SetXY(68.0f, -84.0f);
+            values->AddChild(node);
+        }
+        return node;
+    };
+
+    // 9. Medallions: the club's own reward sits on its icon, any other in the group.
+    CBasePositionableObject* medallionDisplay = nullptr;
+    if (medallions.boosted != 0)
+    {
+        if (item.m_UnlockType == "ClubUnlock" && (item.m_Tags & StoreTags::BitOf("PACK")) == 0)
+        {
+            medallionDisplay = NShop::CreateRewardValueDisplay(CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT,
+                                                               medallions.boosted, medallions.boosted, pointers, true);
+            const float y = (item.m_SaleForOriginalItem.empty() ? 35.0f : 23.0f) - (bonus ? 10.0f : 0.0f);
+            medallionDisplay->SetXY(-15.0f, y);
+            icon->AddChild(medallionDisplay);
+        }
+        else
+        {
+            medallionDisplay = NShop::CreateRewardValueDisplay(CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT,
+                                                               medallions.base, medallions.boosted, pointers, false);
+            medallionDisplay->SetXY(0.0f, 40.0f);
+            values->AddChild(medallionDisplay);
+        }
+        if (medallions.Ratio() >= 2)
+            card->m_pMedallionSash = sash(MULTIPLIER_SASH_MEDALLIONS, medallions.Ratio(), clubMember);
+    }
+    // 10. An advert's reward: its boost and its icon.
+    if (item.m_CostType == "Ad")
+    {
+        const CKesh5Game* game = SCardAmounts::Game(pointers);
+        const int multiplier = game != nullptr ? game->GetAdWatchRewardMultiplier(item.m_ProductID) : 1;
+        const bool medallionAd = item.m_ProductID == "FreeMedallions" || item.m_ProductID == "FreeMedallionsOffer";
+        if (multiplier >= 2 && (medallionAd || item.m_ProductID == "FreeEnergy"))
+            card->m_pMedallionSash = sash(medallionAd ? MULTIPLIER_SASH_MEDALLIONS : MULTIPLIER_SASH_ENERGY,
+                                          static_cast<uint64_t>(multiplier), false);
+        const char* cell = item.m_ProductID == "FreeMedallions"        ? "watch_video_icon_medallions"
+                           : item.m_ProductID == "FreeMedallionsOffer" ? "offer_icon_medallions"
+                           : item.m_ProductID == "FreeEnergy"          ? "watch_video_icon_energy"
+                                                                       : nullptr;
+        if (cell != nullptr)
+            values->AddChild(new CSprite(CVec2(0.0f, 40.0f), kit.Frame("shop_currency", cell), false));
+    }
+    // 11. Energy, its sash stacked over the medallions' and the two rewards side by side.
+    CBasePositionableObject* energyDisplay = nullptr;
+    if (energy.boosted != 0)
+    {
+        energyDisplay = NShop::CreateRewardValueDisplay(CValueDisplay::VALUE_DISPLAY_ENERGY_WHITE, energy.base,
+                                                        energy.boosted, pointers, false);
+        energyDisplay->SetXY(0.0f, 40.0f);
+        values->AddChild(energyDisplay);
+        if (energy.Ratio() >= 2)
+        {
+            CBasePositionableObject* energySash = sash(MULTIPLIER_SASH_ENERGY, energy.Ratio(), clubMember);
+            if (card->m_pMedallionSash != nullptr && energySash != nullptr)
+                card->m_pMedallionSash->SetXY(68.0f, energySash->GetH() - 5.0f - 84.0f);
+            card->m_pEnergySash = energySash;
+        }
+        if (medallionDisplay != nullptr)
+        {
+            medallionDisplay->SetX(-40.0f);
+            energyDisplay->SetX(40.0f);
+        }
+    }
+    // 12. A boosted reward sits a little lower.
+    if (bonus)
+    {
+        for (CBasePositionableObject* display : {medallionDisplay, energyDisplay})
+        {
+            if (display != nullptr)
+                display->SetY(display->GetY() + 10.0f);
+        }
+    }
+}
+
+// The number of the description that a boost raised, struck out with the new one beside it.
+void StrikeOutInDescription(const SCardKit& kit, const SItemCostData& item, CTextObject* description,
+                            const SCardAmounts& medallions)
+{
+    const CPlayerProfileV1* profile = kit.Profile();
+    const CPremiumItemsManager* catalogue = kit.pointers != nullptr ? kit.pointers->m_pPremiumItemsManager : nullptr;
+    std::string before;
+    std::string after;
+    if (item.m_UnlockType == "PowerXP_Multiplier" && profile != nullptr && profile->HasBoughtXPMultiplier &&
+        catalogue != nullptr && catalogue->m_XpMultAdditionalPurchaseMult > 1.0001f)
+    {
+        before = StringHelper::Format("%d", item.m_UpgradeableValue);
+        after = StringHelper::Format("%d", static_cast<int>(catalogue->m_XpMultAdditionalPurchaseMult *
+                                                            static_cast<float>(item.m_UpgradeableValue)));
+    }
+    else if (item.m_UnlockType == "ClubUnlock" && medallions.IsBoosted())
+    {
+        before = StringHelper::Format("%llu", static_cast<unsigned long long>(medallions.base));
+        after = StringHelper::Format("%llu", static_cast<unsigned long long>(medallions.boosted));
+    }
+    SRect where;
+    if (before.empty() || description->GetText().find(before) == std::string::npos ||
+        !description->GetStringRenderPos(before, where))
+        return;
+    const CVec2 centre(where.x + where.width * 0.5f, where.y + where.height * 0.5f);
+    auto* line = new CSprite(centre, kit.Frame("lobby_screen", "crossed_out"), false);
+    if (line->GetW() > 0.0f)
+        line->SetScale(where.width / line->GetW(), 1.0f);
+    description->AddChild(line);
+    auto* raised = new CTextObject(centre + CVec2(-1.0f, 11.0f), description->GetFont(), after);
+    raised->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    description->AddChild(raised);
+}
+
+// The front's price with a sale's struck-out full price, the sale banner, the description and
+// the limited-time mark.
+void AddFrontOffer(const SCardKit& kit, const SItemCostData& item, CSpriteChangeButton* buy,
+                   CBasePositionableObject* side, const SCardAmounts& medallions, const SCardAmounts& energy)
+{
+    CGameSystemPointers* pointers = kit.pointers;
+    const CPremiumItemsManager* catalogue = pointers != nullptr ? pointers->m_pPremiumItemsManager : nullptr;
+    // 17. The price.
+    CBasePositionableObject* price = kit.PriceLabel(buy, item, ReadUnsigned(item.m_Cost), -15.0f);
+    // 18. On sale: the full price struck out beside it, when the catalogue has the full-price item.
+    if (!item.m_SaleForOriginalItem.empty() && item.m_CostType != "Ad" && catalogue != nullptr &&
+        catalogue->HasItemCostDataByProductId(item.m_SaleForOriginalItem))
+    {
+        const SItemCostData full = catalogue->GetItemCostDataByProductId(item.m_SaleForOriginalItem, true);
+        if (full.m_ProductID == item.m_SaleForOriginalItem)
+        {
+            price->SetX(30.0f);
+            auto* old = new CBasePositionableObject();
+            old->SetX(-30.0f);
+            buy->AddChild(old);
+            SSpriteInfo* cross = kit.Frame("lobby_screen", "crossed_out");
+            if (item.m_CostType == "Medallions")
+            {
+                auto* was = static_cast<CValueDisplay*>(kit.PriceLabel(old, item, ReadUnsigned(full.m_Cost), -15.0f));
+                if (cross != nullptr)
+                    was->AddForegroundSprite(cross, CVec2(0.0f, 0.0f));
+            }
+            else
+            {
+                auto* was = static_cast<CTextObject*>(kit.PriceLabel(old, full, 0, -15.0f));
+                old->AddChild(new CSprite(CVec2(), cross, false));
+                was->ScaleToFit(55.0f, 0.0f);
+                static_cast<CTextObject*>(price)->ScaleToFit(55.0f, 0.0f);
+            }
+        }
+    }
+    // 19. The sale banner.
+    if (!item.m_SaleForOriginalItem.empty())
+        AttachSaleBanner(side, kit.Font(kCardTextFont), kit.Textures());
+    // 20. The description, with a raised number struck out.
+    if (!item.m_Description.empty())
+    {
+        const float base = medallions.boosted == 0 && energy.boosted == 0 ? 40.0f
+                           : item.m_Tagline.empty()                       ? 20.0f
+                                                                          : 30.0f;
+        CTextObject* description = kit.Text(side, CVec2(0.0f, base + std::trunc(item.m_DescriptionOffsetY)),
+                                            kCardTextFont, item.m_Description, 0.72f);
+        description->SetWrap(210.0f, true);
+        description->RefreshVertices();
+        StrikeOutInDescription(kit, item, description, medallions);
+    }
+    // 21. The limited-time mark, but not on the offers that carry their own countdown.
+    const C_AdHandler* ads = pointers != nullptr ? pointers->m_pAdHandler : nullptr;
+    const bool ownCountdown =
+        (ads != nullptr && !ads->m_sStarterPackProductId.empty() && item.m_ProductID == ads->m_sStarterPackProductId) ||
+        item.m_ProductID == "ClubRoomEntrySale" || item.m_ProductID == "ClubRoomEntryPlusSale";
+    if (item.m_IsLimitedEdition && !ownCountdown)
+        side->AddChild(CreateLimitedEditionSprite(kit.Textures()));
 }
 
 // The toggle of a cosmetic's back: its state and hint texts and the tick, stored in the card.
@@ -200,6 +453,9 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
     const SCardKit kit{pointers};
     const CPremiumItemsManager* catalogue = pointers != nullptr ? pointers->m_pPremiumItemsManager : nullptr;
     const CPlayerProfileV1* profile = kit.Profile();
+    // 1. What the product grants, by default and with the live events' multipliers.
+    const SCardAmounts medallions = SCardAmounts::Medallions(pointers, item->m_StoreProductID);
+    const SCardAmounts energy = SCardAmounts::Energy(pointers, item->m_StoreProductID);
     // 2. Whether it can be bought now, and whether it was.
     const bool available = catalogue != nullptr && (catalogue->IsSKUEnabledPurchaseAvailable(item->m_ProductID) ||
                                                     catalogue->IsItemOnSale(item->m_ProductID));
@@ -219,21 +475,26 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
     glow->AddChild(icon);
     // 6 and 7. The count on the front; the remaining wins of an experience multiplier.
     if (!back)
-    {
         card->m_pCountText = kit.Text(side, CVec2(0.0f, 111.0f), kCardCountFont, "");
-        if (item->m_UnlockType == "PowerXP_Multiplier")
-        {
-            card->SetCountText("%lli wins remaining");
-            card->m_bFadeCount = true;
-            if (profile != nullptr && item->m_ProductID.find("X10") != std::string::npos)
-                card->SetCount(profile->PowerTrees.GetRemainingWinsForMultipliers(10));
-            else if (profile != nullptr && item->m_ProductID.find("X3") != std::string::npos)
-                card->SetCount(profile->PowerTrees.GetRemainingWinsForMultipliers(3));
-        }
+    if (item->m_UnlockType == "PowerXP_Multiplier")
+    {
+        card->SetCountText("%lli wins remaining");
+        card->m_bFadeCount = true;
+        if (profile != nullptr && item->m_ProductID.find("X10") != std::string::npos)
+            card->SetCount(profile->PowerTrees.GetRemainingWinsForMultipliers(10));
+        else if (profile != nullptr && item->m_ProductID.find("X3") != std::string::npos)
+            card->SetCount(profile->PowerTrees.GetRemainingWinsForMultipliers(3));
     }
+    // 8 to 12. The rewards and their boost sashes, in a group drawn over the rest.
+    const bool bonus = medallions.IsBoosted() || energy.IsBoosted();
+    auto* values = new CBasePositionableObject();
+    side->AddChild(values);
+    AddRewards(kit, *item, card, icon, values, medallions, energy);
     // 13 and 14. Title and tag line.
-    CTextObject* title = kit.Text(side, CVec2(0.0f, 3.0f), kCardTitleFont, item->m_Name, 0.8f);
+    CTextObject* title = kit.Text(side, CVec2(0.0f, 3.0f), kCardTitleFont, item->m_Name);
     title->SetSpacing(CVec2(0.0f, 4.0f));
+    title->RefreshVertices();
+    title->SetScale(0.8f, 0.8f);
     title->SetWrap(200.0f, true);
     if (!item->m_Tagline.empty())
         kit.Text(side, CVec2(0.0f, 20.0f), kCardTextFont, item->m_Tagline, 0.7f)->SetWrap(200.0f, true);
@@ -246,24 +507,37 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
         // 16. The back says why it cannot be pressed.
         kit.Text(buy, CVec2(0.0f, -5.0f), kCardTitleFont,
                  IsFreeReward(item->m_ProductID) ? "NOT AVAILABLE" : "PURCHASED");
-        return side;
     }
-    // 17. The price.
-    card->m_pBuyButton = buy;
-    kit.PriceLabel(buy, *item, ReadUnsigned(item->m_Cost), -15.0f);
-    // 20. The description.
-    if (!item->m_Description.empty())
+    else
     {
-        const float base = item->m_Tagline.empty() ? 20.0f : 30.0f;
-        CTextObject* description = kit.Text(side, CVec2(0.0f, base + std::trunc(item->m_DescriptionOffsetY)),
-                                            kCardTextFont, item->m_Description, 0.72f);
-        description->SetWrap(210.0f, true);
+        // 17 to 21. The price, the sale, the description and the limited-time mark.
+        card->m_pBuyButton = buy;
+        AddFrontOffer(kit, *item, buy, side, medallions, energy);
     }
-    // 21. The limited-time mark.
-    if (item->m_IsLimitedEdition && item->m_ProductID != "ClubRoomEntrySale" &&
-        item->m_ProductID != "ClubRoomEntryPlusSale")
-        side->AddChild(
-            kit.Layout("Assets/JSON/UILayout/Lobby Screen/", "limited_time_only.json", CVec2(-55.0f, -85.0f)));
+    // 22. A boosted reward says so, unless the club card's own reward shows it.
+    if (bonus && item->m_UnlockType != "ClubUnlock")
+    {
+        CTextObject* now = kit.Text(values, CVec2(), kCardTitleFont, "Now!", 0.75f);
+        if (energy.boosted != 0 && medallions.boosted != 0)
+            now->SetXY(std::trunc(10.0f - buy->GetHalfSize().x * buy->GetScale().x), 28.0f);
+        else
+            now->SetXY(-50.0f, 34.0f);
+        now->SetAngle(now->GetAngle() - 20.0f);
+    }
+    // 23. A sale event naming the product puts its banner and badge on the front.
+    if (!back && IsInIAPSale(item->m_ProductID))
+    {
+        for (const auto& [cell, at] :
+             {std::pair{"iap_sale_banner", CVec2(0.0f, -90.0f)}, std::pair{"iap_sale_badge", CVec2(-50.0f, 80.0f)}})
+        {
+            auto* sprite = new CSprite(at, kit.Frame("shop_currency", cell), false);
+            sprite->SetScale(1.0f / 1.1f, 1.0f / 1.1f);
+            side->AddChild(sprite);
+        }
+    }
+    // 24. The rewards draw last, over everything else.
+    side->RemoveChild(values);
+    side->AddChild(values);
     return side;
 }
 
@@ -514,4 +788,71 @@ void CShopDisplayItem::Draw(bool drawChildren)
         return;
     UpdateTransform(false);
     CBaseScrollerItem::Draw(drawChildren);
+}
+
+// --- Decorations ---
+
+namespace
+{
+// Where the next limited-time mark starts its animation; each mark starts 0.1 s behind the last.
+float g_fLimitedEditionStartTime = 0.1f;
+} // namespace
+
+CCompoundSprite* CreateLimitedEditionSprite(CTextureManager* textures)
+{
+    SCompoundSprite* definition = textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/Lobby Screen/",
+                                                                               "limited_time_only.json", true)
+                                                      : nullptr;
+    auto* mark = new CCompoundSprite(CVec2(-55.0f, -85.0f), definition, nullptr);
+    CAnimationSystem::AnimateLooping_r(mark);
+    g_fLimitedEditionStartTime -= 0.1f;
+    mark->SetTime(g_fLimitedEditionStartTime);
+    return mark;
+}
+
+void ResetLimitedEditionStartTime()
+{
+    g_fLimitedEditionStartTime = 0.1f;
+}
+
+CBasePositionableObject* AttachSaleBanner(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font,
+                                          CTextureManager* textures)
+{
+    if (parent == nullptr)
+        return nullptr;
+    SCompoundSprite* definition =
+        textures != nullptr ? textures->LoadCompound("Assets/JSON/UILayout/", "sale_banner_card.json", true) : nullptr;
+    auto* banner = new CCompoundSprite(CVec2(0.0f, -15.0f), definition, nullptr);
+    parent->AddChild(banner);
+    banner->AddChild(new CTextObject(CVec2(0.0f, -2.0f), font, "Special Offer"));
+    return banner;
+}
+
+CBasePositionableObject* CreateMultiplierSash(eMultiplierSashType kind, int multiplier, bool clubMember,
+                                              CTextureManager* textures, CFontManager* fonts)
+{
+    const bool energy = (kind & MULTIPLIER_SASH_ENERGY) != 0;
+    if (!energy && (kind & MULTIPLIER_SASH_MEDALLIONS) == 0)
+        return nullptr;
+    const std::shared_ptr<CFont> font = fonts != nullptr ? fonts->GetFont("vudadure_24_black_stroke") : nullptr;
+    const char* layout = energy       ? "store_boost_energy.json"
+                         : clubMember ? "store_boost_club_medallions.json"
+                                      : "store_boost_medallions.json";
+    SCompoundSprite* definition = textures != nullptr
+                                      ? textures->LoadCompound("Assets/JSON/UILayout/Promotional Boosts/", layout, true)
+                                      : nullptr;
+    auto* sash = new CCompoundSprite(CVec2(), definition, nullptr);
+    sash->SetScale(0.8f, 0.8f);
+    CAnimationSystem::AnimateLooping_r(sash);
+    auto* count = new CTextObject(CVec2(12.0f, 2.0f), font, StringHelper::Format("x%d", multiplier));
+    count->SetScale(0.9f, 0.9f);
+    sash->AddChild(count);
+    if (!energy && clubMember)
+    {
+        auto* club = new CTextObject(CVec2(1.0f, 10.0f), font, "CLUB\nBONUS!");
+        club->SetScale(0.75f, 0.75f);
+        club->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+        sash->AddChild(club);
+    }
+    return sash;
 }

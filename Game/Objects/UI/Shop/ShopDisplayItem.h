@@ -9,11 +9,21 @@ class CAssetBag;
 class CBasePositionableObject;
 class CCompoundSprite;
 class CFlipCard;
+class CFont;
+class CFontManager;
 class CGameSystemPointers;
+class CTextureManager;
 class CSpriteChangeButton;
 class CTextObject;
 class IButtonDelegate;
 struct SItemCostData;
+
+// The kinds of multiplier sash, tested as bits.
+enum eMultiplierSashType : int32_t
+{
+    MULTIPLIER_SASH_ENERGY = 1,
+    MULTIPLIER_SASH_MEDALLIONS = 2
+};
 
 // The store's card of one catalogue record, an item of the store list's scroller: a two-sided flip
 // card whose front offers the record and whose back shows it bought or, for cosmetics, switches
@@ -76,3 +86,17 @@ public:
     CBasePositionableObject* m_pMedallionSash = nullptr;
     CBasePositionableObject* m_pEnergySash = nullptr;
 };
+
+// --- Decorations that several card kinds share ---
+// The looping limited-time mark; each one made starts a tenth of a second behind the one before,
+// so marks side by side run out of step.
+CCompoundSprite* CreateLimitedEditionSprite(CTextureManager* textures);
+// Marks made from now on start again at time 0 (tests).
+void ResetLimitedEditionStartTime();
+// The "Special Offer" banner, attached to the parent; answers the banner.
+CBasePositionableObject* AttachSaleBanner(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font,
+                                          CTextureManager* textures);
+// The boost badge "x<multiplier>" of energy or medallions (a member's medallion badge says
+// "CLUB\nBONUS!" too); null for any other kind. The caller owns it.
+CBasePositionableObject* CreateMultiplierSash(eMultiplierSashType kind, int multiplier, bool clubMember,
+                                              CTextureManager* textures, CFontManager* fonts);

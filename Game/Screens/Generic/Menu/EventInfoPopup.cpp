@@ -239,9 +239,10 @@ void CEventInfoPopup::AddButton(const std::string& name, const std::string& labe
     button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     // A label longer than the button's face shrinks to fit it rather than spilling past its edges.
     auto* text = new CTextObject(CVec2(0.0f, -6.0f), FindFont(kInfoTitleFont), label);
+    // A text has no size until it is laid out, which ScaleToFit does before measuring.
     const float room = 2.0f * (button->GetHalfSize().x - kInfoLabelMargin);
-    if (room > 0.0f && text->GetW() > room)
-        text->SetScale(room / text->GetW(), room / text->GetW());
+    if (room > 0.0f)
+        text->ScaleToFit(room, 0.0f);
     button->AddChild(text);
     m_pRoot->AddChild(button);
 }

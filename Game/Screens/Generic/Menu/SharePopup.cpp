@@ -41,6 +41,18 @@ bool IsShareNameUTF8(const std::string& text)
     return utf8::find_invalid(text.begin(), text.end()) == text.end();
 }
 
+// A target button's label stands right of its icon, centred 15 points right of the button's
+// centre: it shrinks to the room between there and the button's right edge, less a margin.
+void FitTargetLabel(CTextObject* label)
+{
+    const CBasePositionableObject* button = label != nullptr ? label->GetParent() : nullptr;
+    if (button == nullptr)
+        return;
+    const float room = 2.0f * (button->GetHalfSize().x - label->GetX() - 4.0f);
+    if (room > 0.0f)
+        label->ScaleToFit(room, 0.0f);
+}
+
 void RemoveEveryShareScheme(std::string& text, const std::string& part)
 {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
@@ -199,8 +211,10 @@ int CSharePopup::CreateButtons(CBasePositionableObject* parent, const std::share
     { return textures != nullptr ? textures->GetSpriteInfoPtr("shared_sheet", frame) : nullptr; };
     auto makeButton = [&](const char* name, float x, const char* icon, float iconScale, const char* label)
     {
-        auto* button = new CShareTargetButton(m_pInput, name, CVec2(x, 0.0f), cell("leaderboard_button"),
-                                              cell("leaderboard_button_pressed"), nullptr, "TAP", true);
+        // A face of its own: the icon and label beside it need more room than the square filter
+        // buttons of the same look.
+        auto* button = new CShareTargetButton(m_pInput, name, CVec2(x, 0.0f), cell("share_target_button"),
+                                              cell("share_target_button_pressed"), nullptr, "TAP", true);
         auto* picture = new CSprite(CVec2(-30.0f, 0.0f), cell(icon), false);
         picture->SetScale(iconScale, iconScale);
         button->AddChild(picture);
@@ -208,6 +222,7 @@ int CSharePopup::CreateButtons(CBasePositionableObject* parent, const std::share
         text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         text->SetColour(CRGBA(255, 255, 255, 255), 0);
         button->AddChild(text);
+        FitTargetLabel(text);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
         parent->AddChild(button);
         return std::pair{button, text};
@@ -251,6 +266,7 @@ void CSharePopup::ChangeClanButton(CShareTargetButton* button)
     {
         m_pClanLabel->SetText("GO TO\nCLAN");
         m_pClanLabel->SetScale(0.8f, 0.8f);
+        FitTargetLabel(m_pClanLabel);
     }
 }
 

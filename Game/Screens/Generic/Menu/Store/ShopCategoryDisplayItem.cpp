@@ -27,6 +27,7 @@ constexpr const char* kBoostFolder = "Assets/JSON/UILayout/Promotional Boosts/";
 constexpr const char* kLargeFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kSmallFont = "vudadure_24";
 constexpr const char* kBadgeFont = "vudadure_24_black_stroke";
+constexpr float kTileNameMargin = 5.0f; // each side of a tile's name
 
 const char* const kClubPerks[] = {"New Maps!", "Past cards: 50% head start", "Special and CRAZY game modes",
                                   "Create your own tournaments!", "x2 medallions from store & spin"};
@@ -111,8 +112,10 @@ CShopCategoryDisplayItem* CShopCategoryDisplayItem::Create(SStoreCategory* categ
     // 2 and 3. The button, named with the category id, and the row around it.
     CShopCategoryDisplayItem* row = MakeRow("store_card.json", category->m_CategoryId, delegate, pointers);
     row->m_pCategory = category;
-    // 4. The name.
-    AddText(row->m_pCardButton, CVec2(0.0f, 30.0f), font, category->m_DisplayName, 0.9f);
+    // 4. The name, shrunk to the card's width less a margin when it is longer.
+    CTextObject* name = AddText(row->m_pCardButton, CVec2(0.0f, 30.0f), font, category->m_DisplayName, 0.9f);
+    if (const float room = row->m_pCardButton->GetSize().x - 2.0f * kTileNameMargin; room > 0.0f)
+        name->ScaleToFit(room, 0.0f);
     // 5. The icon, still unless the category animates.
     CCompoundSprite* icon = AddLayout(row->m_pCardButton, textures, kStoreFolder, category->m_IconFile,
                                       CVec2(0.0f, -8.0f), category->m_bAnimated);

@@ -912,8 +912,13 @@ void CStoreScreen::RefreshCategories(bool withSashes)
     // 3. A member's club card at the end.
     if (m_bClubMember)
         m_pCategoryList->AddItem(CShopCategoryDisplayItem::CreateClubEntry(kClubEntryProduct, this, m_pGamePointers));
-    // 4. Cells a little larger than the tiles.
+    // 4. Cells a little larger than the tiles, in as many columns as the view holds, so the
+    // tiles wrap into rows instead of running past its edges.
     m_pCategoryList->m_vCellSize = m_vCategoryTileSize + CVec2(5.0f, 5.0f);
+    m_pCategoryList->m_iMaxColumns =
+        m_pCategoryList->m_vCellSize.x > 0.0f
+            ? std::max(1, static_cast<int>(m_pCategoryList->GetWH().x / m_pCategoryList->m_vCellSize.x))
+            : 0;
     m_pCategoryList->UpdateLayout();
     // 5. The sashes.
     if (withSashes)

@@ -15,13 +15,19 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlipCard.h"
+#include "Game/VornixSpecialEvents.h"
+#include "tests/Game/TestGame.h"
 #include "tests/Support/SceneSearch.h"
 
 using nlohmann::json;
@@ -183,4 +189,261 @@ TEST_F(ShopDisplayItemTest, AnActiveDecalSaysOnAndTapToDeactivateAndAnInactiveOn
     EXPECT_EQ(card->m_pToggleStateText->GetText(), "OFF");
     EXPECT_EQ(card->m_pToggleHintText->GetText(), "Tap to activate");
     EXPECT_FALSE(card->m_pActiveTick->m_bVisible);
+}
+
+namespace
+{
+// The card's decorations over the live events: a game for the grants, a catalogue for sale
+// originals and an advertising handler for the starter pack it offers.
+class ShopCardDecorationTest : public ShopDisplayItemTest
+{
+protected:
+    ShopCardDecorationTest()
+    {
+        SetClock(&clock);
+        BRManager::ResetForTests();
+        BRManager::GetManager()->StoreServerTime(kDecorationNowMs);
+        pointers.m_pApp = &game;
+        pointers.m_pPremiumItemsManager = &catalogue;
+        pointers.m_pAdHandler = &ads;
+    }
+    ~ShopCardDecorationTest() override
+    {
+        pointers.m_pApp = nullptr;
+        pointers.m_pPremiumItemsManager = nullptr;
+        pointers.m_pAdHandler = nullptr;
+        BRManager::ResetForTests();
+        SetClock(nullptr);
+    }
+
+    static json Event(const char* type, const std::string& id, json metadata)
+    {
+        return {{"type", type},
+                {"id", id},
+                {"start", kDecorationNowMs - 60'000},
+                {"end", kDecorationNowMs + 3'600'000},
+                {"rewards", json::array()},
+                {"metadata", std::move(metadata)}};
+    }
+    static json Boost(const char* type, int multiplier)
+    {
+        return Event(type, type, {{"specificProductIDs", {"none"}}, {"multiplier", multiplier}});
+    }
+
+    SItemCostData Pack(const std::string& id, const std::string& storeId)
+    {
+        SItemCostData item = Item(id);
+        item.m_StoreProductID = storeId;
+        return item;
+    }
+    // The first text of the subtree that says exactly this; null when none.
+    static const CTextObject* TextNamed(const CBasePositionableObject* node, const std::string& wanted)
+    {
+        if (node == nullptr)
+            return nullptr;
+        if (const auto* text = dynamic_cast<const CTextObject*>(node); text != nullptr && text->GetText() == wanted)
+            return text;
+        for (const CBasePositionableObject& child : node->GetChildren())
+        {
+            if (const CTextObject* found = TextNamed(&child, wanted))
+                return found;
+        }
+        return nullptr;
+    }
+    // The sprites placed directly on a side at the point.
+    static int SpritesAt(const CBasePositionableObject* side, CVec2 at)
+    {
+        int count = 0;
+        for (const CBasePositionableObject& child : side->GetChildren())
+            count += dynamic_cast<const CSprite*>(&child) != nullptr && child.GetXY() == at ? 1 : 0;
+        return count;
+    }
+
+    static constexpr int64_t kDecorationNowMs = 1'800'000'000'000;
+    CManualClock clock{0.0, kDecorationNowMs / 1000};
+    CTestGame game;
+    CPremiumItemsManager catalogue;
+    CVornixSpecialEvents events;
+    C_AdHandler ads{&pointers};
+};
+} // namespace
+
+TEST_F(ShopCardDecorationTest, BoostedMedallionsAndEnergyStandSideBySideWithTheMedallionSashUnderTheEnergySash)
+{
+    events.LoadSpecialEventList(
+        json::array({Boost(CVornixSpecialEvents::MULT_ENERGY, 3), Boost(CVornixSpecialEvents::MULT_MEDALLIONS, 2)}));
+    const SItemCostData item = Pack("VornixChampion", "keshvornix_champion_pack");
+    std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&item, &pointers, nullptr));
+    ASSERT_NE(card->m_pEnergySash, nullptr);
+    ASSERT_NE(card->m_pMedallionSash, nullptr);
+    EXPECT_TRUE(HasTextUnder(card->m_pEnergySash, "x3"));
+    EXPECT_TRUE(HasTextUnder(card->m_pMedallionSash, "x2"));
+    EXPECT_FALSE(HasTextUnder(card->m_pMedallionSash, "CLUB\nBONUS!"));
+    EXPECT_EQ(card->m_pEnergySash->GetXY(), CVec2(68.0f, -84.0f));
+    EXPECT_EQ(card->m_pMedallionSash->GetXY(), CVec2(68.0f, card->m_pEnergySash->GetH() - 5.0f - 84.0f));
+    // Both amounts, boosted, and "Now!" on both sides; the rewards' group draws last.
+    for (unsigned side = 0; side < 2; ++side)
+    {
+        const CBasePositionableObject* root = card->m_pFlipCard->m_Sides[side];
+        EXPECT_TRUE(HasTextUnder(root, "16,000") || HasTextUnder(root, "16000")) << side;
+        EXPECT_TRUE(HasTextUnder(root, "1,500") || HasTextUnder(root, "1500")) << side;
+        const CTextObject* now = TextNamed(root, "Now!");
+        ASSERT_NE(now, nullptr) << side;
+        EXPECT_FLOAT_EQ(now->GetY(), 28.0f);
+        EXPECT_FLOAT_EQ(now->GetAngle(), -20.0f);
+        EXPECT_EQ(&root->GetChildren().back(), now->GetParent()) << "the rewards draw over the rest";
+        std::vector<float> xs;
+        for (const CBasePositionableObject& child : now->GetParent()->GetChildren())
+        {
+            if (dynamic_cast<const CTextObject*>(&child) == nullptr && child.GetY() == 50.0f)
+                xs.push_back(child.GetX());
+        }
+        EXPECT_EQ(xs, (std::vector<float>{-40.0f, 40.0f})) << "a boosted reward sits 10 points lower, side by side";
+    }
+}
+
+TEST_F(ShopCardDecorationTest, AnUnboostedPackHasNoSashAndNoNow)
+{
+    const SItemCostData item = Pack("VornixChampion", "keshvornix_champion_pack");
+    std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&item, &pointers, nullptr));
+    EXPECT_EQ(card->m_pEnergySash, nullptr);
+    EXPECT_EQ(card->m_pMedallionSash, nullptr);
+    EXPECT_EQ(TextNamed(card.get(), "Now!"), nullptr);
+    EXPECT_TRUE(HasTextUnder(card->m_pFlipCard->m_Sides[0], "8,000") ||
+                HasTextUnder(card->m_pFlipCard->m_Sides[0], "8000"));
+}
+
+TEST_F(ShopCardDecorationTest, AClubMembersMedallionSashSaysClubBonus)
+{
+    profile.SetClubRoomMembership(true);
+    events.LoadSpecialEventList(json::array({Boost(CVornixSpecialEvents::MULT_MEDALLIONS, 3)}));
+    const SItemCostData item = Pack("BagMedallions", "keshvornix_bagmedallions");
+    std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&item, &pointers, nullptr));
+    ASSERT_NE(card->m_pMedallionSash, nullptr);
+    EXPECT_TRUE(HasTextUnder(card->m_pMedallionSash, "CLUB\nBONUS!"));
+    EXPECT_EQ(card->m_pEnergySash, nullptr);
+    // One reward alone: "Now!" at its own place.
+    const CTextObject* now = TextNamed(card->m_pFlipCard->m_Sides[0], "Now!");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetXY(), CVec2(-50.0f, 34.0f));
+}
+
+TEST_F(ShopCardDecorationTest, AnAdvertsSashComesOnlyWithABoostButItsIconAlways)
+{
+    const struct
+    {
+        const char* product;
+        int multiplier; // 0: no event
+        const char* sash;
+    } rows[] = {{"FreeMedallions", 0, nullptr},
+                {"FreeMedallions", 2, "x2"},
+                {"FreeEnergy", 3, "x3"},
+                {"FreeMedallionsOffer", 1, nullptr}};
+    for (const auto& row : rows)
+    {
+        events.LoadSpecialEventList(row.multiplier == 0
+                                        ? json::array()
+                                        : json::array({Boost(CVornixSpecialEvents::MULT_AD_REWARDS, row.multiplier)}));
+        const SItemCostData item = Item(row.product, "Ad");
+        std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&item, &pointers, nullptr));
+        if (row.sash == nullptr)
+            EXPECT_EQ(card->m_pMedallionSash, nullptr) << row.product << " " << row.multiplier;
+        else
+        {
+            ASSERT_NE(card->m_pMedallionSash, nullptr) << row.product << " " << row.multiplier;
+            EXPECT_TRUE(HasTextUnder(card->m_pMedallionSash, row.sash)) << row.product;
+        }
+    }
+}
+
+TEST_F(ShopCardDecorationTest, ASaleShowsBothPricesTheBannerAndAMissingOriginalOnlyTheBanner)
+{
+    SItemCostData& full = catalogue.m_Items.emplace_back(Item("BagMedallions"));
+    full.m_Cost = "4.99";
+    full.m_OverridenByItem = "BagMedallionsSale";
+    SItemCostData sale = Item("BagMedallionsSale");
+    sale.m_Cost = "3.49";
+    sale.m_SaleForOriginalItem = "BagMedallions";
+    std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&sale, &pointers, nullptr));
+    const CBasePositionableObject* front = card->m_pFlipCard->m_Sides[0];
+    EXPECT_NE(TextNamed(front, "Special Offer"), nullptr);
+    const CTextObject* now = TextNamed(card->m_pBuyButton, "3.49");
+    const CTextObject* was = TextNamed(card->m_pBuyButton, "4.99");
+    ASSERT_NE(now, nullptr);
+    ASSERT_NE(was, nullptr);
+    EXPECT_FLOAT_EQ(now->GetX(), 30.0f);
+    EXPECT_FLOAT_EQ(was->GetParent()->GetX(), -30.0f);
+    EXPECT_LE(now->GetW(), 55.0f);
+    EXPECT_LE(was->GetW(), 55.0f);
+    EXPECT_FALSE(HasTextUnder(card->m_pFlipCard->m_Sides[1], "Special Offer")) << "the back has no banner";
+
+    SItemCostData orphan = sale;
+    orphan.m_SaleForOriginalItem = "NoSuchItem";
+    std::unique_ptr<CShopDisplayItem> lone(CShopDisplayItem::BuildFromInfo(&orphan, &pointers, nullptr));
+    EXPECT_NE(TextNamed(lone->m_pFlipCard->m_Sides[0], "Special Offer"), nullptr);
+    const CTextObject* price = TextNamed(lone->m_pBuyButton, "3.49");
+    ASSERT_NE(price, nullptr);
+    EXPECT_FLOAT_EQ(price->GetX(), 0.0f);
+    EXPECT_EQ(TextNamed(lone->m_pBuyButton, "4.99"), nullptr);
+}
+
+TEST_F(ShopCardDecorationTest, AStoreWideSaleNamingTheProductPutsItsBannerAndBadgeOnTheFrontOnly)
+{
+    const CVec2 banner(0.0f, -90.0f);
+    const CVec2 badge(-50.0f, 80.0f);
+    events.LoadSpecialEventList(json::array(
+        {Event(CVornixSpecialEvents::IAP_SALE, "sale", {{"productIDs", {{"BagMedallions", true}, {"Other", true}}}})}));
+    const SItemCostData listed = Item("BagMedallions");
+    std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&listed, &pointers, nullptr));
+    EXPECT_EQ(SpritesAt(card->m_pFlipCard->m_Sides[0], banner), 1);
+    EXPECT_EQ(SpritesAt(card->m_pFlipCard->m_Sides[0], badge), 1);
+    EXPECT_EQ(SpritesAt(card->m_pFlipCard->m_Sides[1], banner), 0);
+    const SItemCostData unlisted = Item("HandfulMedallions");
+    std::unique_ptr<CShopDisplayItem> plain(CShopDisplayItem::BuildFromInfo(&unlisted, &pointers, nullptr));
+    EXPECT_EQ(SpritesAt(plain->m_pFlipCard->m_Sides[0], banner), 0);
+}
+
+TEST_F(ShopCardDecorationTest, TheLimitedTimeMarkIsLeftOffTheOffersWithTheirOwnCountdown)
+{
+    ads.m_sStarterPackProductId = "StarterPack";
+    const struct
+    {
+        const char* product;
+        bool marked;
+    } rows[] = {
+        {"WeekendPack", true}, {"StarterPack", false}, {"ClubRoomEntrySale", false}, {"ClubRoomEntryPlusSale", false}};
+    for (const auto& row : rows)
+    {
+        SItemCostData item = Item(row.product);
+        item.m_IsLimitedEdition = true;
+        std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&item, &pointers, nullptr));
+        EXPECT_EQ(SpritesAt(card->m_pFlipCard->m_Sides[0], CVec2(-55.0f, -85.0f)), row.marked ? 1 : 0) << row.product;
+    }
+}
+
+TEST(ShopCardSash, TheKindDecidesTheBadgeAndAMembersMedallionsSayClubBonus)
+{
+    const struct
+    {
+        int kind;
+        bool club;
+        bool made;
+        bool clubText;
+    } rows[] = {{MULTIPLIER_SASH_ENERGY, false, true, false},
+                {MULTIPLIER_SASH_ENERGY, true, true, false},
+                {MULTIPLIER_SASH_MEDALLIONS, false, true, false},
+                {MULTIPLIER_SASH_MEDALLIONS, true, true, true},
+                {0, true, false, false},
+                {4, false, false, false}};
+    for (const auto& row : rows)
+    {
+        std::unique_ptr<CBasePositionableObject> sash(
+            CreateMultiplierSash(static_cast<eMultiplierSashType>(row.kind), 4, row.club, nullptr, nullptr));
+        ASSERT_EQ(sash != nullptr, row.made) << row.kind;
+        if (!sash)
+            continue;
+        EXPECT_TRUE(HasTextUnder(sash.get(), "x4")) << row.kind;
+        EXPECT_EQ(HasTextUnder(sash.get(), "CLUB\nBONUS!"), row.clubText) << row.kind << " " << row.club;
+        EXPECT_FLOAT_EQ(sash->GetScale().x, 0.8f);
+    }
 }

@@ -212,9 +212,9 @@ TEST_F(EventInfoPopupTest, AnyOtherKindHasOneOkButtonThatCloses)
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
 }
 
-// Disabled: the fixture's fonts measure every text 0 wide, so the label's fit cannot be seen here;
-// it wants a fixture with measured glyphs.
-TEST_F(EventInfoPopupTest, DISABLED_EveryLabelFitsItsButtonAndTheMessageIsDrawnInWhiteGlyphs)
+// Labels are measured as they are built (a text has no size until laid out), so a long one shrinks
+// to the button's face less its margins.
+TEST_F(EventInfoPopupTest, EveryLabelFitsItsButtonAndTheMessageIsDrawnInWhiteGlyphs)
 {
     struct SCase
     {
@@ -237,8 +237,9 @@ TEST_F(EventInfoPopupTest, DISABLED_EveryLabelFitsItsButtonAndTheMessageIsDrawnI
             ASSERT_NE(button, nullptr) << c.type << " " << name;
             const CTextObject* text = InfoTextUnder(button, label);
             ASSERT_NE(text, nullptr) << c.type << " " << name;
+            // The width is the scaled one; the face is the button's own, less 10 points each side.
             EXPECT_GT(text->GetW(), 0.0f) << label;
-            EXPECT_LE(text->GetW() * text->GetScale().x, 2.0f * button->GetHalfSize().x) << label << " spills";
+            EXPECT_LE(text->GetW(), 2.0f * (button->GetHalfSize().x - 10.0f) + 0.01f) << label << " spills";
         }
         // The message in the face whose glyphs are white, not the title's yellow.
         const CTextObject* message = InfoTextUnder(popup->GetRoot(), "One\nTwo");

@@ -295,3 +295,29 @@ TEST_F(SharePopupTest, WithoutItsDataThePopupStaysEmptyAndTheBackKeyIsStillConsu
     EXPECT_TRUE(popup->HandleBackButton());
 }
 } // namespace
+
+// Both labels of the clan button stand inside its face, right of its icon: "GO TO\nCLAN" is
+// measured once laid out and shrinks to fit.
+TEST_F(SharePopupTest, EveryClanLabelFitsItsButtonRightOfTheIcon)
+{
+    Replays::Settings::bSharingToClanEnabled = true;
+    JoinClan("clan-1");
+    UseGame();
+    auto* popup = OpenShown();
+    auto checkFit = [&](const char* name)
+    {
+        const auto* button = dynamic_cast<const CBasePositionableObject*>(Named(popup->GetRoot(), name));
+        ASSERT_NE(button, nullptr) << name;
+        const CTextObject* label = popup->GetClanLabel();
+        ASSERT_NE(label, nullptr);
+        // The width is the scaled one; the label is centred on its x.
+        const float half = label->GetW() * 0.5f;
+        EXPECT_GT(half, 0.0f) << label->GetText() << " was never measured";
+        EXPECT_LE(label->GetX() + half, button->GetHalfSize().x) << label->GetText() << " spills right";
+        EXPECT_GE(label->GetX() - half, -30.0f) << label->GetText() << " runs over the icon's centre";
+    };
+    checkFit("share_to_clan");
+    Press(popup, "share_to_clan");
+    ASSERT_EQ(popup->GetClanLabel()->GetText(), "GO TO\nCLAN");
+    checkFit("go_to_clan");
+}

@@ -1,0 +1,155 @@
+// The advertising handler's offers on a platform without adverts: the starter pack popup it asks
+// the menu for, and the welcome popup that waits for its downloaded picture.
+#include "Game/Advertising/AdHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Game/Objects/UI/DownloadedSprite.h"
+#include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
+#include "Game/VornixSpecialEvents.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Game/TestGame.h"
+
+namespace
+{
+constexpr int64_t kAdNowMs = 1'800'000'000'000;
+
+class AdHandlerTest : public PopupFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        SetClock(&clock);
+        BRManager::ResetForTests();
+        BRManager::GetManager()->StoreServerTime(kAdNowMs);
+        BRFileClient::ResetForTests();
+        bag->m_pScreenManager = manager.get();
+        bag->m_pPlayerProfile = &profile;
+        profile.CanSave = false;
+        ads = std::make_unique<C_AdHandler>(bag.get());
+    }
+    void TearDown() override
+    {
+        ads.reset();
+        manager.reset();
+        bag->m_pPlayerProfile = nullptr;
+        BRFileClient::ResetForTests();
+        BRManager::ResetForTests();
+        SetClock(nullptr);
+        PopupFixture::TearDown();
+    }
+
+    void Welcome(const std::string& message, const std::string& url, int y)
+    {
+        specialEvents.LoadSpecialEventList(
+            nlohmann::json::array({{{"id", "hello"},
+                                    {"type", CVornixSpecialEvents::WELCOME},
+                                    {"start", kAdNowMs - 60'000},
+                                    {"end", kAdNowMs + 3'600'000},
+                                    {"rewards", nlohmann::json::array()},
+                                    {"metadata", {{"messageStr", message}, {"imageURL", url}, {"yPos", y}}}}}));
+    }
+    CInfoBoxPopUp* WelcomePopup() { return manager->GetScreenRecursive<CInfoBoxPopUp>("InfoBoxPopUp"); }
+
+    CManualClock clock{0.0, kAdNowMs / 1000};
+    CVornixSpecialEvents specialEvents;
+    std::unique_ptr<C_AdHandler> ads;
+};
+} // namespace
+
+TEST_F(AdHandlerTest, TheStarterPackOfferIsMarkedSeenAndAskedOfTheMenuWithItsTexts)
+{
+    const struct
+    {
+        const char* product;
+        const char* title;
+        const char* layout;
+        bool club;
+        CVec2 medallionOffset;
+        CVec2 energyOffset;
+    } rows[] = {
+        {"StarterPack", "STARTER PACK", "starter_pack_popup_NoAds_offset.json", false, CVec2(), CVec2()},
+        {"ClubStarterPack", "CLUB STARTER PACK", "club_starter_pack_popup_NoAds_offset.json", true, CVec2(-3.0f, 0.0f),
+         CVec2(-6.0f, 0.0f)},
+        {"ClubStarterPackMobile", "CLUB STARTER PACK", "club_starter_pack_popup_NoAds_offset.json", true,
+         CVec2(-3.0f, 0.0f), CVec2(-6.0f, 0.0f)},
+    };
+    for (const auto& row : rows)
+    {
+        CEventRecorder<COpenMenuPopupEvent> asked(*events);
+        EXPECT_FALSE(profile.IsOfferSeen_Initial(row.product));
+        ads->ShowStarterPackPopup(row.product);
+        EXPECT_TRUE(profile.IsOfferSeen_Initial(row.product)) << row.product;
+        ASSERT_EQ(asked.seen.size(), 1u) << row.product;
+        EXPECT_EQ(asked.seen[0].sScreenName, "StarterPackPopup");
+        EXPECT_EQ(asked.seen[0].iDepth, -10);
+        const auto* data = dynamic_cast<const SStarterPackPopupData*>(asked.seen[0].pScreenData.get());
+        ASSERT_NE(data, nullptr) << row.product;
+        EXPECT_EQ(data->m_ProductID, row.product);
+        EXPECT_EQ(data->m_Title, row.title);
+        EXPECT_EQ(data->m_LayoutFile, row.layout);
+        EXPECT_EQ(data->m_IsClubPack, row.club);
+        EXPECT_EQ(data->m_MedallionOffset, row.medallionOffset);
+        EXPECT_EQ(data->m_EnergyOffset, row.energyOffset);
+        EXPECT_EQ(data->m_pButtonDelegate, nullptr);
+        EXPECT_NE(data->m_DescriptionFormat.find("%llu medallions, %llu energy"), std::string::npos);
+    }
+}
+
+TEST_F(AdHandlerTest, TheWelcomePopupWaitsForItsPictureAndShowsItWithTheMessage)
+{
+    Welcome("Hello there", "", 12);
+    ads->ShowWelcomePopup();
+    CDownloadedSprite* picture = ads->GetWelcomeSprite();
+    ASSERT_NE(picture, nullptr);
+    // The picture arrives; its texture has not loaded yet.
+    picture->ImageDownloadCallback(true, "/cache/downloads", "welcome.png", nullptr);
+    ASSERT_EQ(picture->m_iState, CDownloadedSprite::STATE_DOWNLOADED);
+    SGameTime frame;
+    ads->Process(frame);
+    EXPECT_EQ(WelcomePopup(), nullptr) << "not before the picture is ready";
+    EXPECT_EQ(ads->GetWelcomeSprite(), picture);
+    // A second request while it loads starts nothing new.
+    ads->ShowWelcomePopup();
+    EXPECT_EQ(ads->GetWelcomeSprite(), picture);
+
+    CTexture* texture = textures->GetTextureHandlePtr(picture->m_sTextureName);
+    ASSERT_NE(texture, nullptr);
+    texture->m_iWidth = 64;
+    texture->m_iHeight = 32;
+    ads->Process(frame);
+    CInfoBoxPopUp* popup = WelcomePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetText()->GetText(), "Hello there");
+    EXPECT_EQ(picture->GetParent(), popup->GetPanel()) << "the popup owns the picture now";
+    EXPECT_FLOAT_EQ(picture->GetY(), 12.0f);
+    EXPECT_EQ(ads->GetWelcomeSprite(), nullptr);
+}
+
+TEST_F(AdHandlerTest, AWelcomePictureThatFailsOpensNothingAndWithoutTheEventNothingStarts)
+{
+    ads->ShowWelcomePopup();
+    EXPECT_EQ(ads->GetWelcomeSprite(), nullptr) << "no welcome event";
+
+    Welcome("Hello there", "", 0);
+    ads->ShowWelcomePopup();
+    ASSERT_NE(ads->GetWelcomeSprite(), nullptr);
+    EXPECT_EQ(ads->GetWelcomeSprite()->m_iState, CDownloadedSprite::STATE_FAILED);
+    SGameTime frame;
+    ads->Process(frame);
+    EXPECT_EQ(ads->GetWelcomeSprite(), nullptr);
+    EXPECT_EQ(WelcomePopup(), nullptr);
+}
