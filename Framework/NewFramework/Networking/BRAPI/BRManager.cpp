@@ -116,6 +116,12 @@ int64_t BRManager::GetTimeMS()
     return GetLocalTimeMS() + (manager->m_iServerTime - manager->m_iLocalTimeAtFetch);
 }
 
+uint64_t BRManager::GetUnsignedTimeMS()
+{
+    const int64_t now = GetTimeMS();
+    return now > 0 ? static_cast<uint64_t>(now) : 0u;
+}
+
 bool BRManager::IsServerTimeAvailable()
 {
     return GetManager()->m_bServerTimeAvailable;

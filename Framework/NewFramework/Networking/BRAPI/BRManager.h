@@ -78,6 +78,8 @@ public:
     // The best estimate of the server's clock: the local clock plus the offset seen at the last
     // server time, or the local clock alone while no server time is known.
     static int64_t GetTimeMS();
+    // The same, never below 0, for the unsigned time windows of events and offers.
+    static uint64_t GetUnsignedTimeMS();
     static bool IsServerTimeAvailable();
     int64_t GetLocalTimeSinceLastServerTimeFetch() const;
     // Milliseconds from 1970-01-01 00:00 UTC to 00:00 UTC of the date; an invalid Gregorian date

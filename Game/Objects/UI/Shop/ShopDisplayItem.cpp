@@ -194,11 +194,6 @@ struct SCardAmounts
     }
 };
 
-uint64_t NowMs()
-{
-    return static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
-}
-
 // Whether the first running store-wide sale event that lists products lists this one.
 bool IsInIAPSale(const std::string& productId)
 {
@@ -206,7 +201,7 @@ bool IsInIAPSale(const std::string& productId)
     if (events == nullptr)
         return false;
     for (const CSpecialEvents::SpecialEvent* event :
-         events->FindActiveSpecialEvents(CVornixSpecialEvents::IAP_SALE, NowMs()))
+         events->FindActiveSpecialEvents(CVornixSpecialEvents::IAP_SALE, BRManager::GetUnsignedTimeMS()))
     {
         if (const auto* sale = dynamic_cast<const CVornixSpecialEvents::IAPSaleEvent*>(event);
             sale != nullptr && sale->productIDs.count(productId) != 0)

@@ -48,11 +48,6 @@ constexpr const char* kInfoSmallFont = "vudadure_24";
 constexpr const char* kInfoMultiplierFont = "vudadure_30_black_stroke";
 constexpr float kInfoBackdropDarkness = 200.0f;
 
-int64_t InfoServerNowMs()
-{
-    return BRManager::GetTimeMS();
-}
-
 bool InfoIsMultiplierKind(const std::string& type)
 {
     return type == CVornixSpecialEvents::MULT_ENERGY || type == CVornixSpecialEvents::MULT_MEDALLIONS ||
@@ -83,7 +78,7 @@ void CEventInfoPopup::Init(IScreenData* data)
     {
         m_pForwardedDelegate = info->m_pButtonDelegate;
         m_sEventType = info->m_sEventType;
-        const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, InfoServerNowMs()));
+        const uint64_t now = BRManager::GetUnsignedTimeMS();
         event = info->m_sEventId.empty() ? events->FindActiveSpecialEvent(m_sEventType, now)
                                          : events->FindActiveEventById(info->m_sEventId, now);
     }
@@ -282,7 +277,7 @@ void CEventInfoPopup::Process(const SGameTime& time)
     if (m_pCountdownText != nullptr)
     {
         const bool room = m_sEventType == CVornixSpecialEvents::LIMITED_TIME_ROOM;
-        const int64_t remaining = static_cast<int64_t>(m_uEndTime) - InfoServerNowMs();
+        const int64_t remaining = static_cast<int64_t>(m_uEndTime) - BRManager::GetTimeMS();
         if (remaining > 0)
         {
             const CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
@@ -395,7 +390,7 @@ void CEventInfoPopup::GoToTower()
 {
     // 1. The sale's tower.
     const CSpecialEvents* events = CSpecialEvents::Get();
-    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(0, InfoServerNowMs()));
+    const uint64_t now = BRManager::GetUnsignedTimeMS();
     const auto* sale = events != nullptr
                            ? dynamic_cast<const CVornixSpecialEvents::StoreItemIAPSaleEvent*>(
                                  events->FindActiveSpecialEvent(CVornixSpecialEvents::STOREITEM_IAP_SALE, now))

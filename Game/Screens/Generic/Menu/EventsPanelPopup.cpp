@@ -53,12 +53,6 @@ const CVec2 kNewsSpotlightPosition(186.0f - 59.0f, 17.0f);
 const CVec2 kNewsSpotlightClipPosition(-186.0f, -55.0f);
 const CVec2 kNewsSpotlightClipSize(372.0f, 95.0f);
 
-uint64_t NewsServerNowMs()
-{
-    const int64_t now = BRManager::GetTimeMS();
-    return now > 0 ? static_cast<uint64_t>(now) : 0u;
-}
-
 long long NewsSecondsLeft(uint64_t end, uint64_t now)
 {
     return end > now ? static_cast<long long>((end - now) / 1000u) : 0;
@@ -90,7 +84,7 @@ void CEventsPanelScrollerItem::Process(const SGameTime& time)
 {
     CUIListItem::Process(time);
     if (m_pCountdown != nullptr)
-        m_pCountdown->SetValue(NewsSecondsLeft(m_uEnd, NewsServerNowMs()));
+        m_pCountdown->SetValue(NewsSecondsLeft(m_uEnd, BRManager::GetUnsignedTimeMS()));
 }
 
 // --- The popup ---
@@ -183,7 +177,7 @@ void CEventsPanelPopup::BuildPanels()
     const SCompoundSprite* timerLayout =
         textures != nullptr ? textures->LoadCompound(kNewsNotificationsFolder, "notification_timer.json", true)
                             : nullptr;
-    const uint64_t now = NewsServerNowMs();
+    const uint64_t now = BRManager::GetUnsignedTimeMS();
 
     // 2. The first ten active panels, less the advert-reward multipliers: those are offered elsewhere.
     m_Panels = manager->GetActivePanels(kMaxPanels);

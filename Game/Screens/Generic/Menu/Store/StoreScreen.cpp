@@ -62,11 +62,6 @@ bool IsNonPurchaseableToggleable(const std::string& id)
            std::end(NonPurchaseableToggleables);
 }
 
-uint64_t NowMs()
-{
-    return static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
-}
-
 // One entry of the decal file, read whole before anything is stored.
 struct SDecalEntry
 {
@@ -941,7 +936,7 @@ void CStoreScreen::UpdateCategoryVisuals()
     { return game != nullptr && game->GetDefaultEnergyIncreaseForPurchase(item->m_StoreProductID) != 0; };
 
     // The events, collected once.
-    const uint64_t now = NowMs();
+    const uint64_t now = BRManager::GetUnsignedTimeMS();
     const CSpecialEvents::EventList storeSales =
         events->FindActiveSpecialEvents(CVornixSpecialEvents::STOREITEM_IAP_SALE, now);
     const auto* iapSale = GameEvent<CVornixSpecialEvents::IAPSaleEvent>(
