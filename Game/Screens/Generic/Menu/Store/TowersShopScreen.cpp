@@ -46,11 +46,15 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/ShopCardParts.h"
 #include "Game/Objects/UI/PremiumButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TowerShopItem.h"
+#include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
+#include "Game/Screens/ScreenAnchors.h"
 #include "Game/Objects/UI/TowerShopUpgradeItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -248,8 +252,12 @@ void CTowersShopScreen::Init(IScreenData* data)
                                      GetHomeLabel() == "HOME" ? "home_button.json" : "back_button.json", true)
             : nullptr;
     m_pHomeButton = new CFlashingButton(m_pInput, "Home", CVec2(), homeLayout, true, "TAP");
-    m_pHomeButton->SetXY(std::round(m_pHomeButton->GetW() * m_pHomeButton->GetScale().x - width * 0.5f + 5.0f),
-                         std::round(height * 0.5f - m_pHomeButton->GetH() * m_pHomeButton->GetScale().y + 2.0f));
+    // Anchored from the bottom-left corner, in the root's frame at the screen's centre.
+    ScreenAnchors::Home =
+        AnchoredPosition(AnchoredPosition::Bottom | AnchoredPosition::Left,
+                         CVec2(std::round(m_pHomeButton->GetW() * m_pHomeButton->GetScale().x - width * 0.5f + 5.0f),
+                               std::round(2.0f - height * 0.5f - m_pHomeButton->GetH() * m_pHomeButton->GetScale().y)));
+    m_pHomeButton->SetXY(ScreenAnchors::Home.m_x, ScreenAnchors::Home.m_y);
     m_pHomeButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     auto* homeLabel = new CTextObject(CVec2(22.0f, 5.0f), FontNamed(kTowerShopTitleFont), GetHomeLabel());
     homeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
@@ -263,8 +271,11 @@ void CTowersShopScreen::Init(IScreenData* data)
                                                                          "quibs_button.json", true)
                                                 : nullptr,
                             true, "TAP");
-    m_pQuibsButton->SetXY(std::round(width * 0.5f - m_pQuibsButton->GetW() * m_pQuibsButton->GetScale().x - 5.0f),
-                          std::round(height * 0.5f - m_pQuibsButton->GetH() * m_pQuibsButton->GetScale().y + 2.0f));
+    ScreenAnchors::Quibs = AnchoredPosition(
+        AnchoredPosition::Bottom | AnchoredPosition::Right,
+        CVec2(std::round(-width * 0.5f - m_pQuibsButton->GetW() * m_pQuibsButton->GetScale().x - 5.0f),
+              std::round(2.0f - height * 0.5f - m_pQuibsButton->GetH() * m_pQuibsButton->GetScale().y)));
+    m_pQuibsButton->SetXY(ScreenAnchors::Quibs.m_x, ScreenAnchors::Quibs.m_y);
     m_pQuibsButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     auto* quibsLabel = new CTextObject(CVec2(-25.0f, 5.0f), FontNamed(kTowerShopTitleFont), "QUIBS");
     quibsLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
@@ -312,6 +323,7 @@ void CTowersShopScreen::Init(IScreenData* data)
     // 11. Purchases delivered by the store.
     CObserver<CTowerFullUnlockedEvent>::Subscribe(m_pEventManager);
     CObserver<SUpgradeCardPressedEvent>::Subscribe(m_pEventManager);
+    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     if (m_pStoreInterface != nullptr)
         m_pStoreInterface->AddDelegate(this);
 
@@ -348,6 +360,7 @@ void CTowersShopScreen::Uninit()
         m_pStoreInterface->RemoveDelegate(this);
     CObserver<CTowerFullUnlockedEvent>::Unsubscribe(m_pEventManager);
     CObserver<SUpgradeCardPressedEvent>::Unsubscribe(m_pEventManager);
+    CObserver<ScreenResizedEvent>::Unsubscribe(m_pEventManager);
     if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
     {
         for (int* id : {&m_iEntryTransition, &m_iCardsTransition, &m_iFanTransition})
@@ -621,10 +634,53 @@ void CTowersShopScreen::HandleButton(CBaseButton* button)
         return;
     if (name == "TowerCard")
         OpenUpgradeView(item);
+    else if (name == "BuyLarge" && item->m_TowerType == 0)
+        GetFreeMedallions();
     else if (name == "BuyLarge")
         BuyUpgradeTier(item);
     else if (name == "BuyOneUse")
         BuyOneUseTower(item);
+}
+
+void CTowersShopScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    if (m_pHomeButton != nullptr)
+        m_pHomeButton->SetXY(ScreenAnchors::Home.m_x, ScreenAnchors::Home.m_y);
+    if (m_pQuibsButton != nullptr)
+        m_pQuibsButton->SetXY(ScreenAnchors::Quibs.m_x, ScreenAnchors::Quibs.m_y);
+}
+
+// --- Free medallions ---
+
+CTowerShopItem* CTowersShopScreen::AttachFreeMedallionsCard(CDynamicScroller* scroller)
+{
+    if (scroller == nullptr)
+        return nullptr;
+    C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    const ShopCardParts::SFreeMedallionsCard card =
+        ShopCardParts::CreateFreeMedallionsCard({.pInput = m_pInput,
+                                                 .pDelegate = this,
+                                                 .pTextures = textures,
+                                                 .pFonts = m_pFontManager,
+                                                 .pEvents = m_pEventManager,
+                                                 .sButtonName = "BuyLarge",
+                                                 .bCanShowAds = ads != nullptr && ads->CanShowAds("medallions")});
+    auto* item =
+        new CTowerShopItem(0, nullptr, nullptr, textures,
+                           m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr, m_pGamePointers);
+    item->m_pFreeMedallionsButton = card.pButton;
+    item->AddChild(card.pCard);
+    scroller->AddItem(item);
+    return item;
+}
+
+void CTowersShopScreen::GetFreeMedallions()
+{
+    // The reward itself comes from the advert's side.
+    C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
+    if (ads != nullptr && ads->CanShowAds("medallions"))
+        ads->ShowRewardedAd("medallions", "TowerShop");
 }
 
 // --- On screen ---
@@ -780,18 +836,9 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
         buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
         lower->AddChild(buy);
         text(buy, CVec2(0.0f, -30.0f), "vudadure_20", offer);
-        // The medal and the price centred together.
-        auto* pair = new CBasePositionableObject();
-        buy->AddChild(pair);
-        auto* medal = new CSprite(CVec2(0.0f, -8.0f), frame("shared_sheet", "medal_icon_small"), false);
-        pair->AddChild(medal);
-        CTextObject* amount =
-            text(pair, CVec2(), kTowerShopTitleFont, StringHelper::Format("%u", static_cast<unsigned>(price)));
-        const float medalWidth = medal->GetW() * medal->GetScale().x;
-        const float amountWidth = amount->GetW();
-        const float total = medalWidth + 5.0f + amountWidth;
-        medal->SetX(-total * 0.5f + medalWidth * 0.5f);
-        amount->SetX(total * 0.5f - amountWidth * 0.5f);
+        ShopCardParts::AddMedalPrice(buy, FontNamed(kTowerShopTitleFont), frame("shared_sheet", "medal_icon_small"),
+                                     CVec2(10.0f, -4.0f), 20.0f,
+                                     StringHelper::Format("%u", static_cast<unsigned>(price)));
     };
     auto requirementPair = [&](CBasePositionableObject* parent, CVec2 icon, CVec2 number, uint32_t value)
     {

@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
@@ -976,4 +977,36 @@ TEST_F(TowersShopTest, TheQuibsButtonCarriesTheNewDecalsMarkOnlyWhileNewDecalsWa
         }
     }
     EXPECT_TRUE(profile.NewDecals) << "the tower shop shows the mark; only the decal shop clears it";
+}
+
+// --- The price on the buy button ---
+
+TEST_F(TowersShopTest, TheMedalOnACardsBuyButtonStandsClearLeftOfItsPriceHoweverLongThePrice)
+{
+    CTowersShopScreen* shop = OpenShop();
+    for (const uint32_t price : {5u, 90u, 4500u, 1234567u})
+    {
+        STowerInfo* tower = Tower(kShopTackTower, {{0, price}, {0, 0}, {0, 0}, {0, 0}});
+        CTowerShopItem* item = Item(kShopTackTower, tower);
+        shop->BuildTowerFace(item);
+        auto* buy = dynamic_cast<CBasePositionableObject*>(FindButtonUnder(item, "BuyLarge"));
+        ASSERT_NE(buy, nullptr) << price;
+        const CTextObject* amount = nullptr;
+        const CSprite* medal = nullptr;
+        for (const CBasePositionableObject& child : buy->GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                amount = text->GetText() == std::to_string(price) ? text : amount;
+            else if (const auto* sprite = dynamic_cast<const CSprite*>(&child))
+                medal = sprite;
+        }
+        ASSERT_NE(amount, nullptr) << price;
+        ASSERT_NE(medal, nullptr) << price;
+        const float amountHalf = amount->GetW() * amount->GetScale().x * 0.5f;
+        ASSERT_GT(amountHalf, 0.0f) << "the price is measured before its first draw";
+        const float medalRight = medal->GetX() + medal->GetW() * medal->GetScale().x * 0.5f;
+        EXPECT_LE(medalRight, amount->GetX() - amountHalf) << price;
+        EXPECT_FLOAT_EQ(medal->GetY(), amount->GetY()) << "on the price's line: " << price;
+        item->DeleteChildren();
+    }
 }
