@@ -24,8 +24,8 @@ constexpr const char* kCardLayouts = "Assets/JSON/UILayout/Towers and Quibs/";
 constexpr const char* kCardTitleFont = "vudadure_30_yellow_grey_stroke";
 } // namespace
 
-SMedalPrice AddMedalPrice(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font,
-                          const SSpriteInfo* medal, CVec2 at, float nearest, const std::string& amount)
+SMedalPrice AddMedalPrice(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font, const SSpriteInfo* medal,
+                          CVec2 at, float nearest, const std::string& amount)
 {
     SMedalPrice parts;
     if (parent == nullptr)
@@ -65,8 +65,8 @@ SFreeMedallionsCard CreateFreeMedallionsCard(const SFreeMedallionsSetup& setup)
     auto side = [&]
     {
         auto* face = new CBasePositionableObject();
-        auto* glow =
-            new CCompoundSprite(CVec2(0.0f, -55.0f), layout(kCardLayouts, "towers_bg_glow_complete.json"), setup.pEvents);
+        auto* glow = new CCompoundSprite(CVec2(0.0f, -55.0f), layout(kCardLayouts, "towers_bg_glow_complete.json"),
+                                         setup.pEvents);
         face->AddChild(glow);
         auto* icon = new CCompoundSprite(CVec2(), layout("Assets/JSON/UILayout/Store/", "free_medallions_icon.json"),
                                          setup.pEvents);
@@ -80,13 +80,14 @@ SFreeMedallionsCard CreateFreeMedallionsCard(const SFreeMedallionsSetup& setup)
     SFreeMedallionsCard card;
     // Side 0: an advert can be shown.
     CBasePositionableObject* available = side();
-    card.pButton = new CSpriteChangeButton(setup.pInput, setup.sButtonName, CVec2(0.0f, 75.0f),
-                                           frame("unlock_button_large"), frame("unlock_button_large_pressed"), nullptr,
-                                           "TAP", true);
+    card.pButton =
+        new CSpriteChangeButton(setup.pInput, setup.sButtonName, CVec2(0.0f, 75.0f), frame("unlock_button_large"),
+                                frame("unlock_button_large_pressed"), nullptr, "TAP", true);
     card.pButton->SetScale(0.9f, 0.9f);
     if (setup.pDelegate != nullptr)
-        card.pButton->RegisterListener(
-            {.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_DOWN | BUTTON_MODE_CLICK, .pDelegate = setup.pDelegate});
+        card.pButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL,
+                                        .uModes = BUTTON_MODE_DOWN | BUTTON_MODE_CLICK,
+                                        .pDelegate = setup.pDelegate});
     lines(card.pButton, card.pButton->GetH() * card.pButton->GetScale().y);
     available->AddChild(card.pButton);
     // Side 1: none can; nothing to press.

@@ -31,8 +31,8 @@ struct SMedalPrice
 // Adds the amount centred at `at` and the medal on its line, clear of the amount however wide it
 // draws; the medal's centre is never nearer the amount's centre than `nearest`, so short amounts
 // keep the button's usual look. Nothing without a parent.
-SMedalPrice AddMedalPrice(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font,
-                          const SSpriteInfo* medal, CVec2 at, float nearest, const std::string& amount);
+SMedalPrice AddMedalPrice(CBasePositionableObject* parent, const std::shared_ptr<CFont>& font, const SSpriteInfo* medal,
+                          CVec2 at, float nearest, const std::string& amount);
 
 // What a shop gives the free-medallions card.
 struct SFreeMedallionsSetup
@@ -42,8 +42,8 @@ struct SFreeMedallionsSetup
     CTextureManager* pTextures = nullptr;
     CFontManager* pFonts = nullptr;
     CEventManager* pEvents = nullptr;
-    std::string sButtonName;   // the shop's name for the press
-    bool bCanShowAds = false;  // side 0 when an advert can be shown, the greyed side 1 otherwise
+    std::string sButtonName;  // the shop's name for the press
+    bool bCanShowAds = false; // side 0 when an advert can be shown, the greyed side 1 otherwise
 };
 
 struct SFreeMedallionsCard

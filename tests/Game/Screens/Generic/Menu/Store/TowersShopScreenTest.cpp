@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,12 +23,16 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/PremiumButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Game/Events/ScreenResizedEvent.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
 #include "Game/Factories/TowerFactory.h"
@@ -1009,4 +1014,141 @@ TEST_F(TowersShopTest, TheMedalOnACardsBuyButtonStandsClearLeftOfItsPriceHowever
         EXPECT_FLOAT_EQ(medal->GetY(), amount->GetY()) << "on the price's line: " << price;
         item->DeleteChildren();
     }
+}
+
+// --- Window resizes ---
+
+namespace
+{
+// The window grows by the margins around the design area for the scope, then shrinks back.
+class ShopWindowMargins
+{
+public:
+    ShopWindowMargins(int32_t extraWidth, int32_t extraHeight)
+    {
+        CGlobalVariables* globals = CGlobalVariables::Instance();
+        m_Prefer = globals->preferScreenSize;
+        m_Width = globals->fullWidth.load();
+        m_Height = globals->fullHeight.load();
+        globals->preferScreenSize = false;
+        globals->fullWidth = globals->screenWidth.load() + extraWidth;
+        globals->fullHeight = globals->screenHeight.load() + extraHeight;
+    }
+    ~ShopWindowMargins()
+    {
+        CGlobalVariables* globals = CGlobalVariables::Instance();
+        globals->preferScreenSize = m_Prefer;
+        globals->fullWidth = m_Width;
+        globals->fullHeight = m_Height;
+    }
+    ShopWindowMargins(const ShopWindowMargins&) = delete;
+    ShopWindowMargins& operator=(const ShopWindowMargins&) = delete;
+
+private:
+    bool m_Prefer = false;
+    int32_t m_Width = 0, m_Height = 0;
+};
+} // namespace
+
+TEST_F(TowersShopTest, AResizedWindowPutsBothShopsCornerButtonsBackInItsCorners)
+{
+    ShopWindowMargins designSize(0, 0);
+    CTowersShopScreen* towers = OpenShop();
+    auto* decals = new CDecalShopScreen(bag.get());
+    menu->Load(decals, nullptr, -1, 0);
+    const struct
+    {
+        const char* shop;
+        CBasePositionableObject* left;
+        CBasePositionableObject* right;
+    } rows[] = {{"towers", dynamic_cast<CBasePositionableObject*>(towers->GetHomeButton()),
+                 dynamic_cast<CBasePositionableObject*>(towers->GetQuibsButton())},
+                {"decals", dynamic_cast<CBasePositionableObject*>(decals->GetHomeButton()),
+                 dynamic_cast<CBasePositionableObject*>(decals->GetTowersButton())}};
+    std::vector<std::pair<CVec2, CVec2>> opened;
+    for (const auto& row : rows)
+    {
+        ASSERT_NE(row.left, nullptr) << row.shop;
+        ASSERT_NE(row.right, nullptr) << row.shop;
+        EXPECT_LT(row.left->GetX(), 0.0f) << row.shop << ": left of the centre";
+        EXPECT_GT(row.right->GetX(), 0.0f) << row.shop << ": right of the centre";
+        opened.emplace_back(CVec2(row.left->GetX(), row.left->GetY()), CVec2(row.right->GetX(), row.right->GetY()));
+    }
+    {
+        // 100 points more on each side and 50 above and below: the corners move out by as much.
+        ShopWindowMargins wider(200, 100);
+        events->SendEvent(new ScreenResizedEvent());
+        for (size_t i = 0; i < std::size(rows); ++i)
+        {
+            EXPECT_FLOAT_EQ(rows[i].left->GetX(), opened[i].first.x - 100.0f) << rows[i].shop;
+            EXPECT_FLOAT_EQ(rows[i].left->GetY(), opened[i].first.y + 50.0f) << rows[i].shop;
+            EXPECT_FLOAT_EQ(rows[i].right->GetX(), opened[i].second.x + 100.0f) << rows[i].shop;
+            EXPECT_FLOAT_EQ(rows[i].right->GetY(), opened[i].second.y + 50.0f) << rows[i].shop;
+        }
+    }
+    // Back to the design size: back to where they opened.
+    events->SendEvent(new ScreenResizedEvent());
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        EXPECT_FLOAT_EQ(rows[i].left->GetX(), opened[i].first.x) << rows[i].shop;
+        EXPECT_FLOAT_EQ(rows[i].right->GetY(), opened[i].second.y) << rows[i].shop;
+    }
+}
+
+// --- Free medallions ---
+
+namespace
+{
+class TowerShopAdsReady : public C_AdHandler
+{
+public:
+    using C_AdHandler::C_AdHandler;
+    bool CanShowAds(const std::string&) const override { return true; }
+};
+} // namespace
+
+TEST_F(TowersShopTest, TheFreeMedallionsCardSettlesOnItsGreyedSideWithoutAdvertsAndItsButtonBuysNoTier)
+{
+    CTowersShopScreen* shop = OpenShop();
+    CDynamicScroller row(nullptr, CVec2(), CVec2(400.0f, 200.0f));
+    C_AdHandler noAds(bag.get());
+    TowerShopAdsReady ads(bag.get());
+    const struct
+    {
+        C_AdHandler* handler;
+        unsigned side;
+    } rows[] = {{nullptr, 1u}, {&noAds, 1u}, {&ads, 0u}};
+    for (const auto& expected : rows)
+    {
+        bag->m_pAdHandler = expected.handler;
+        const int before = row.GetItemCount();
+        CTowerShopItem* item = shop->AttachFreeMedallionsCard(&row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(row.GetItemCount(), before + 1);
+        EXPECT_EQ(item->m_TowerType, 0u);
+        EXPECT_EQ(item->m_pTowerInfo, nullptr);
+        auto* card = const_cast<CFlipCard*>(dynamic_cast<const CFlipCard*>(&item->GetChildren().front()));
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->m_Sides.size(), 2u);
+        EXPECT_EQ(card->m_iCurrentSide, expected.side);
+        EXPECT_FLOAT_EQ(card->GetScale().x, 1.1f);
+        for (CBasePositionableObject* side : card->m_Sides)
+        {
+            EXPECT_TRUE(HasTextUnder(side, "Free Medallions"));
+            EXPECT_TRUE(HasTextUnder(side, "Watch an AD"));
+            EXPECT_TRUE(HasTextUnder(side, "for free medallions!"));
+        }
+        CBaseButton* buy = FindButtonUnder(card->m_Sides[0], "BuyLarge");
+        ASSERT_NE(buy, nullptr);
+        EXPECT_EQ(dynamic_cast<CBaseButton*>(item->m_pFreeMedallionsButton), buy);
+        EXPECT_EQ(FindButtonUnder(card->m_Sides[1], "BuyLarge"), nullptr) << "the greyed side has nothing to press";
+        // Its button asks for an advert, never for a tier.
+        profile.Medallions = 500;
+        shop->HandleButton(buy);
+        EXPECT_EQ(profile.Medallions, 500u);
+        EXPECT_TRUE(profile.UnlockedTowerUpgrades.empty());
+    }
+    bag->m_pAdHandler = nullptr;
+    EXPECT_EQ(shop->AttachFreeMedallionsCard(nullptr), nullptr);
+    row.DeleteChildren();
 }
