@@ -640,6 +640,8 @@ void CTowersShopScreen::HandleButton(CBaseButton* button)
         BuyUpgradeTier(item);
     else if (name == "BuyOneUse")
         BuyOneUseTower(item);
+    else if (name == "GoToShopForOneUse")
+        GoToShopForItem(item);
 }
 
 void CTowersShopScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
@@ -944,42 +946,71 @@ CBasePositionableObject* CTowersShopScreen::CreateOneUseSide(CTowerShopItem* ite
     item->m_TitleLetters.clear();
     item->m_LitCells.clear();
     item->m_pCellRecess = nullptr;
-    item->m_pFlare = nullptr;
 
-    // The tower's picture and its name; the card under them is the flip card's.
-    std::string iconName = typeName;
-    std::transform(iconName.begin(), iconName.end(), iconName.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    SSpriteInfo* icon = frame("shop_towers", iconName + "_icon");
-    face->AddChild(
-        new CSprite(CVec2(0.0f, -62.0f), icon != nullptr ? icon : frame("shop_towers", "icon_generic_tower"), false));
-    auto* name = new CTextObject(CVec2(0.0f, -112.0f), FontNamed("vudadure_30_grey_stroke"), displayName);
-    name->SetScale(0.8f, 0.8f);
+    // 1. The catalogue item that sells this tower (the last one listed), if any.
+    std::string productId, costType;
+    if (const CPremiumItemsManager* catalogue = m_pGamePointers ? m_pGamePointers->m_pPremiumItemsManager : nullptr)
+    {
+        for (const SItemCostData& entry : catalogue->m_Items)
+        {
+            if (!typeName.empty() && entry.m_TowerType == typeName)
+            {
+                productId = entry.m_ProductID;
+                costType = entry.m_CostType;
+            }
+        }
+    }
+    item->m_ProductID = productId;
+
+    // 2. Glow, hidden flare, avatar, name, description and the copies owned.
+    auto* glow = new CCompoundSprite(
+        CVec2(0.0f, -55.0f),
+        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "towers_bg_glow_complete.json", true) : nullptr,
+        m_pEventManager);
+    face->AddChild(glow);
+    auto* flare = new CCompoundSprite(
+        CVec2(),
+        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "purchase_item_flare.json", true) : nullptr,
+        m_pEventManager);
+    flare->SetScale(0.0f, 0.0f);
+    glow->AddChild(flare);
+    item->m_pFlare = flare;
+    auto* avatar = new CSprite(CVec2(), frame("basic_avatars", typeName + "_avatar"), false);
+    avatar->SetScale(0.9f, 0.9f);
+    glow->AddChild(avatar);
+    auto* name = new CTextObject(CVec2(0.0f, -15.0f), FontNamed(kTowerShopTitleFont), displayName);
+    name->SetWrap(150.0f, true);
     face->AddChild(name);
-
-    // The copies owned, and one more for sale.
-    auto* titlePanel = new CBasePositionableObject();
-    auto* lowerPanel = new CBasePositionableObject();
-    lowerPanel->SetXY(0.0f, 40.0f);
-    face->AddChild(titlePanel);
-    face->AddChild(lowerPanel);
-    item->m_Panels = {lowerPanel, titlePanel};
+    auto* description =
+        new CTextObject(CVec2(0.0f, 15.0f), FontNamed("vudadure_20"), tower != nullptr ? tower->description : "");
+    description->SetWrap(145.0f, true);
+    face->AddChild(description);
     const CPlayerProfileV1* profile = Profile();
-    titlePanel->AddChild(new CTextObject(
-        CVec2(0.0f, -10.0f), FontNamed(kTowerShopTitleFont),
-        StringHelper::Format("owned: %i", profile != nullptr
-                                              ? static_cast<int>(profile->GetInventoryTowerCount(item->m_TowerType))
-                                              : 0)));
-    lowerPanel->AddChild(new CTextObject(CVec2(), FontNamed("vudadure_20"), "Get one more?"));
-    auto* buy =
-        new CSpriteChangeButton(m_pInput, "BuyOneUse", CVec2(0.0f, 40.0f), frame("lobby_screen", "unlock_button_large"),
-                                frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
-    buy->SetScale(0.8f, 0.8f);
+    auto* owned = new CTextObject(
+        CVec2(60.0f, -19.0f), FontNamed("vudadure_22_grey_stroke"),
+        StringHelper::Format(
+            "owned: %u",
+            profile != nullptr ? static_cast<unsigned>(profile->GetInventoryTowerCount(item->m_TowerType)) : 0u));
+    owned->SetColour(g_UIYellowText, 0);
+    face->AddChild(owned);
+
+    // 3. One more copy: through the store for a money item, else for medallions.
+    auto* lower = new CBasePositionableObject();
+    lower->SetXY(0.0f, 88.0f);
+    face->AddChild(lower);
+    item->m_Panels = {lower};
+    const bool forMoney = !productId.empty() && costType != "Medallions";
+    auto* buy = new CSpriteChangeButton(m_pInput, forMoney ? "GoToShopForOneUse" : "BuyOneUse", CVec2(),
+                                        frame("lobby_screen", "unlock_button_small"),
+                                        frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true);
     buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    buy->AddChild(
-        new CTextObject(CVec2(0.0f, -14.0f), FontNamed(kTowerShopTitleFont),
-                        StringHelper::Format("%u", static_cast<unsigned>(GetUpgradeMedallionCost(tower, 1)))));
-    lowerPanel->AddChild(buy);
+    lower->AddChild(buy);
+    if (forMoney)
+        buy->AddChild(new CTextObject(CVec2(), FontNamed(kTowerShopTitleFont), "Buy"));
+    else
+        ShopCardParts::AddMedalPrice(buy, FontNamed(kTowerShopTitleFont), frame("shared_sheet", "medal_icon_small"),
+                                     CVec2(10.0f, -3.0f), 12.0f,
+                                     StringHelper::Format("%d", static_cast<int>(GetUpgradeMedallionCost(tower, 1))));
     return face;
 }
 
@@ -1779,6 +1810,20 @@ bool CTowersShopScreen::BuyOneUseTower(CTowerShopItem* item)
     // 4. Commit.
     CommitPurchase(true);
     return true;
+}
+
+void CTowersShopScreen::GoToShopForItem(CTowerShopItem* item)
+{
+    if (item == nullptr || item->m_ProductID.empty())
+        return;
+    auto* data = new SStoreScreenData();
+    data->m_sReturnScreen = GetName();
+    data->m_TagFilter[0] = 128;
+    data->m_TagFilter[1] = 0;
+    data->m_TagFilter[2] = 0;
+    data->m_Items = {item->m_ProductID};
+    if (!CloseToScreen("StoreScreen", data))
+        delete data;
 }
 
 void CTowersShopScreen::OpenStoreForMedallions()

@@ -207,6 +207,8 @@ public:
     bool BuyOneUseTower(CTowerShopItem* item);
     // The not-enough-medallions confirmation answered yes: the store on the medallion offers.
     void OpenStoreForMedallions();
+    // Opens the store on the one-use item's product.
+    void GoToShopForItem(CTowerShopItem* item);
     // Appends the free-medallions card (tower type 0) to the row: its live side where an advert
     // for medallions can be shown, its greyed side otherwise. Null for no row.
     CTowerShopItem* AttachFreeMedallionsCard(CDynamicScroller* scroller);

@@ -1152,3 +1152,54 @@ TEST_F(TowersShopTest, TheFreeMedallionsCardSettlesOnItsGreyedSideWithoutAdverts
     EXPECT_EQ(shop->AttachFreeMedallionsCard(nullptr), nullptr);
     row.DeleteChildren();
 }
+
+// --- One-use faces ---
+
+TEST_F(TowersShopTest, AOneUseFaceSellsThroughTheStoreForAMoneyItemAndForMedallionsOtherwise)
+{
+    STowerInfo* farmer = Tower(kShopRazeviFarmer, {{0, 40}, {0, 0}, {0, 0}, {0, 0}});
+    farmer->upgradeNames[0].clear();
+    farmer->description = "Grows medallions";
+    CTowersShopScreen* shop = OpenShop();
+    profile.AddInventoryTower(kShopRazeviFarmer);
+    profile.AddInventoryTower(kShopRazeviFarmer);
+    const std::string typeName =
+        bag->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, kShopRazeviFarmer);
+    auto sale = [&](const std::string& product, const std::string& costType)
+    {
+        SItemCostData entry;
+        entry.m_ProductID = product;
+        entry.m_TowerType = typeName;
+        entry.m_CostType = costType;
+        return entry;
+    };
+    const struct
+    {
+        std::vector<SItemCostData> catalogueItems;
+        const char* button;
+        const char* label; // on the button
+        const char* product;
+    } rows[] = {
+        {{}, "BuyOneUse", "40", ""},
+        {{sale("farmer_medals", "Medallions")}, "BuyOneUse", "40", "farmer_medals"},
+        // The last catalogue item for the tower decides.
+        {{sale("farmer_medals", "Medallions"), sale("farmer_pack", "")}, "GoToShopForOneUse", "Buy", "farmer_pack"}};
+    for (const auto& row : rows)
+    {
+        catalogue.m_Items = row.catalogueItems;
+        CTowerShopItem* item = Item(kShopRazeviFarmer, farmer);
+        shop->BuildTowerFace(item);
+        EXPECT_EQ(item->m_ProductID, row.product);
+        EXPECT_TRUE(HasTextUnder(item, "owned: 2")) << row.button;
+        EXPECT_TRUE(HasTextUnder(item, "Grows medallions")) << row.button;
+        EXPECT_NE(item->m_pFlare, nullptr) << "the face carries its flare";
+        EXPECT_EQ(item->m_Panels.size(), 1u) << "the lower holder refreshes";
+        CBaseButton* buy = FindButtonUnder(item, row.button);
+        ASSERT_NE(buy, nullptr) << row.button;
+        EXPECT_TRUE(HasTextUnder(dynamic_cast<CBasePositionableObject*>(buy), row.label)) << row.button;
+        EXPECT_EQ(FindButtonUnder(item, std::string(row.button) == "BuyOneUse" ? "GoToShopForOneUse" : "BuyOneUse"),
+                  nullptr);
+        item->DeleteChildren();
+    }
+    catalogue.m_Items.clear();
+}
