@@ -1093,13 +1093,27 @@ CBasePositionableObject* CTowersShopScreen::CreateUpgradeSide(const STowerInfo* 
                                             frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true);
         buy->SetScale(0.9f, 0.9f);
         buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        auto* activate = new CTextObject(CVec2(-20.0f, 0.0f), FontNamed(kTowerShopTitleFont), "ACTIVATE?");
+        // The label, the medal and the price in one row, shrunk to fit the small button.
+        auto* row = new CBasePositionableObject();
+        buy->AddChild(row);
+        auto* activate = new CTextObject(CVec2(), FontNamed(kTowerShopTitleFont), "ACTIVATE?");
         activate->SetScale(0.8f, 0.8f);
-        buy->AddChild(activate);
-        buy->AddChild(new CSprite(CVec2(35.0f, -2.0f), frame("shared_sheet", "medal_icon_small"), false));
-        buy->AddChild(new CTextObject(
-            CVec2(60.0f, 0.0f), FontNamed(kTowerShopTitleFont),
-            StringHelper::Format("%d", static_cast<int>(GetUpgradeMedallionCost(tower, static_cast<unsigned>(tier))))));
+        row->AddChild(activate);
+        activate->RefreshVertices();
+        const ShopCardParts::SMedalPrice price = ShopCardParts::AddMedalPrice(
+            row, FontNamed(kTowerShopTitleFont), frame("shared_sheet", "medal_icon_small"), CVec2(), 0.0f,
+            StringHelper::Format("%d", static_cast<int>(GetUpgradeMedallionCost(tower, static_cast<unsigned>(tier)))));
+        const float labelWidth = activate->GetW() * activate->GetScale().x;
+        const float priceWidth = price.pAmount->GetW() * price.pAmount->GetScale().x;
+        const float priceToMedal = -price.pMedal->GetX() + price.pMedal->GetW() * price.pMedal->GetScale().x * 0.5f;
+        const float total = labelWidth + 8.0f + priceToMedal + priceWidth * 0.5f;
+        activate->SetX(-total * 0.5f + labelWidth * 0.5f);
+        const float priceX = total * 0.5f - priceWidth * 0.5f;
+        price.pAmount->SetX(priceX);
+        price.pMedal->SetX(priceX + price.pMedal->GetX());
+        const float room = buy->GetW() - 20.0f;
+        if (total > room && room > 0.0f)
+            row->SetScale(room / total, room / total);
         face->AddChild(buy);
         return face;
     }

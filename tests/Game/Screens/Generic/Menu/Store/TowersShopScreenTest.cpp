@@ -1203,3 +1203,36 @@ TEST_F(TowersShopTest, AOneUseFaceSellsThroughTheStoreForAMoneyItemAndForMedalli
     }
     catalogue.m_Items.clear();
 }
+
+TEST_F(TowersShopTest, ActivateItsMedalAndItsPriceFitTheSmallButtonInOrderHoweverLongThePrice)
+{
+    CTowersShopScreen* shop = OpenShop();
+    for (const uint32_t price : {5u, 300u, 1234567u})
+    {
+        STowerInfo* tower = Tower(kShopTackTower, {{0, price}, {0, 0}, {0, 0}, {0, 0}});
+        profile.UnlockedTowerUpgrades.clear();
+        profile.UnlockTower(kShopTackTower, false);
+        std::unique_ptr<CBasePositionableObject> face(shop->CreateUpgradeSide(tower, 2));
+        auto* buy = dynamic_cast<CBasePositionableObject*>(FindButtonUnder(face.get(), "BuySmall"));
+        ASSERT_NE(buy, nullptr) << price;
+        const CBasePositionableObject* row = nullptr;
+        for (const CBasePositionableObject& child : buy->GetChildren())
+            row = HasTextUnder(&child, "ACTIVATE?") ? &child : row;
+        ASSERT_NE(row, nullptr) << price;
+        // Left and right edges of the label, the medal and the price in the button's frame.
+        std::vector<std::pair<float, float>> spans;
+        for (const CBasePositionableObject& part : row->GetChildren())
+        {
+            const float half = part.GetW() * part.GetScale().x * 0.5f;
+            ASSERT_GT(half, 0.0f) << price << ": measured before the first draw";
+            spans.emplace_back((part.GetX() - half) * row->GetScale().x, (part.GetX() + half) * row->GetScale().x);
+        }
+        ASSERT_EQ(spans.size(), 3u) << price;
+        std::sort(spans.begin(), spans.end());
+        const float edge = buy->GetW() * 0.5f - 10.0f + 0.01f;
+        EXPECT_GE(spans.front().first, -edge) << price;
+        EXPECT_LE(spans.back().second, edge) << price;
+        for (size_t i = 1; i < spans.size(); ++i)
+            EXPECT_LE(spans[i - 1].second, spans[i].first + 0.01f) << price << ": part " << i << " overlaps";
+    }
+}
