@@ -18,4 +18,7 @@ AnchoredPosition Email;
 AnchoredPosition RazeviChallengeButton;
 AnchoredPosition Challenge;
 AnchoredPosition AdvancedRules;
+AnchoredPosition Home;
+AnchoredPosition Quibs;
+AnchoredPosition Towers;
 } // namespace ScreenAnchors

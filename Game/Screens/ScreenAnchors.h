@@ -22,4 +22,7 @@ extern AnchoredPosition Email;
 extern AnchoredPosition RazeviChallengeButton;
 extern AnchoredPosition Challenge;
 extern AnchoredPosition AdvancedRules;
+extern AnchoredPosition Home; // the news popup and the shops, each set as it opens
+extern AnchoredPosition Quibs;
+extern AnchoredPosition Towers;
 } // namespace ScreenAnchors

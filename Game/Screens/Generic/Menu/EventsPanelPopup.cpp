@@ -29,13 +29,8 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/ScreenAnchors.h"
 #include "Game/VornixSpecialEvents.h"
-
-namespace ScreenAnchors
-{
-// Where the news popup's back button sits; set by its Init.
-AnchoredPosition Home;
-} // namespace ScreenAnchors
 
 namespace
 {

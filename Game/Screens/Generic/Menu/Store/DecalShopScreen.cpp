@@ -1,6 +1,7 @@
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exception>
 
@@ -40,12 +41,17 @@
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Screens/ScreenAnchors.h"
+#include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/DecalDisplay.h"
 #include "Game/Objects/UI/DecalShopItem.h"
+#include "Game/Objects/UI/ShopCardParts.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Spinner.h"
@@ -151,6 +157,7 @@ void CDecalShopScreen::Init(IScreenData* data)
     for (const char* sheet :
          {"shared_sheet", "shared_screen", "lobby_screen", "shop_decals", "shop_towers", "profile_edges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     const auto* globals = CGlobalVariables::Instance();
     const int width = globals->screenWidth.load();
     const int height = globals->screenHeight.load();
@@ -180,12 +187,17 @@ void CDecalShopScreen::Init(IScreenData* data)
                                         back ? layout(kDecalShopMenuLayouts, "back_button.json")
                                              : layout(kDecalShopMenuLayouts, "home_button.json"),
                                         true, "TAP");
-    m_pHomeButton->SetXY(std::round(m_pHomeButton->GetW() - halfW + 5.0f),
-                         std::round(halfH - m_pHomeButton->GetH() + 2.0f));
+    // Anchored from the bottom corners, in the root's frame at the screen's centre.
+    ScreenAnchors::Home = AnchoredPosition(
+        AnchoredPosition::Bottom | AnchoredPosition::Left,
+        CVec2(std::round(m_pHomeButton->GetW() - halfW + 5.0f), std::round(2.0f - halfH - m_pHomeButton->GetH())));
+    m_pHomeButton->SetXY(ScreenAnchors::Home.m_x, ScreenAnchors::Home.m_y);
     m_pTowersButton =
         new CFlashingButton(m_pInput, "Towers", CVec2(), layout(kDecalShopLayouts, "towers_button.json"), true, "TAP");
-    m_pTowersButton->SetXY(std::round(halfW - m_pTowersButton->GetW() - 5.0f),
-                           std::round(halfH - m_pTowersButton->GetH() + 2.0f));
+    ScreenAnchors::Towers = AnchoredPosition(
+        AnchoredPosition::Bottom | AnchoredPosition::Right,
+        CVec2(std::round(-halfW - m_pTowersButton->GetW() - 5.0f), std::round(2.0f - halfH - m_pTowersButton->GetH())));
+    m_pTowersButton->SetXY(ScreenAnchors::Towers.m_x, ScreenAnchors::Towers.m_y);
     const struct
     {
         CFlashingButton* button;
@@ -395,8 +407,17 @@ void CDecalShopScreen::HandleButton(CBaseButton* button)
         ToggleProfileSkin(SkinIdFromButton(name));
 }
 
+void CDecalShopScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    if (m_pHomeButton != nullptr)
+        m_pHomeButton->SetXY(ScreenAnchors::Home.m_x, ScreenAnchors::Home.m_y);
+    if (m_pTowersButton != nullptr)
+        m_pTowersButton->SetXY(ScreenAnchors::Towers.m_x, ScreenAnchors::Towers.m_y);
+}
+
 void CDecalShopScreen::Uninit()
 {
+    CObserver<ScreenResizedEvent>::Unsubscribe(m_pEventManager);
     if (m_pStoreInterface)
         m_pStoreInterface->RemoveDelegate(this);
     if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
@@ -415,6 +436,7 @@ void CDecalShopScreen::Uninit()
     m_pAnchors[0] = m_pAnchors[1] = nullptr;
     m_pHomeButton = m_pTowersButton = nullptr;
     m_pLoadingOverlay = nullptr;
+    m_ProfileCards.clear();
     if (m_pRoot)
         m_pRoot->DeleteChildren();
     m_pRoot.reset();
@@ -572,63 +594,18 @@ CDecalShopItem* CDecalShopScreen::AttachFreeMedallionsCard(CDynamicScroller* scr
 {
     if (scroller == nullptr)
         return nullptr;
-    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
-    auto layout = [textures](const char* folder, const char* file)
-    { return textures != nullptr ? textures->LoadCompound(folder, file, true) : nullptr; };
-    auto frame = [textures](const char* name)
-    { return textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
-    // The two lines on the button or on its greyed stand-in.
-    auto lines = [this](CBasePositionableObject* on, float height)
-    {
-        on->AddChild(new CTextObject(CVec2(0.0f, -14.0f), FontNamed(kDecalShopTitleFont),
-                                     StringHelper::Format("%s", "Watch an AD")));
-        auto* second = new CTextObject(CVec2(0.0f, height - 17.0f), FontNamed("vudadure_24"),
-                                       StringHelper::Format("%s", "for free medallions!"));
-        second->SetWrap(300.0f, true);
-        second->SetScale(0.8f, 0.8f);
-        on->AddChild(second);
-    };
-    auto side = [&]
-    {
-        auto* face = new CBasePositionableObject();
-        auto* glow = new CCompoundSprite(CVec2(0.0f, -55.0f), layout(kDecalShopLayouts, "towers_bg_glow_complete.json"),
-                                         m_pEventManager);
-        face->AddChild(glow);
-        auto* icon = new CCompoundSprite(CVec2(), layout("Assets/JSON/UILayout/Store/", "free_medallions_icon.json"),
-                                         m_pEventManager);
-        CAnimationSystem::AnimateLooping_r(icon);
-        glow->AddChild(icon);
-        auto* title = new CTextObject(CVec2(0.0f, 15.0f), FontNamed(kDecalShopTitleFont), "Free Medallions");
-        title->SetWrap(150.0f, true);
-        face->AddChild(title);
-        return face;
-    };
-    // Side 0: an advert can be shown.
-    CBasePositionableObject* available = side();
-    auto* buy = new CSpriteChangeButton(m_pInput, "Buy", CVec2(0.0f, 75.0f), frame("unlock_button_large"),
-                                        frame("unlock_button_large_pressed"), nullptr, "TAP", true);
-    buy->SetScale(0.9f, 0.9f);
-    buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = 9, .pDelegate = this});
-    lines(buy, buy->GetH() * buy->GetScale().y);
-    available->AddChild(buy);
-    // Side 1: none can.
-    CBasePositionableObject* unavailable = side();
-    auto* greyed = new CSprite(CVec2(0.0f, 75.0f), frame("unlock_button_large_greyed"), false);
-    greyed->SetScale(0.9f, 0.9f);
-    lines(greyed, greyed->GetH() * greyed->GetScale().y);
-    unavailable->AddChild(greyed);
-
-    auto* card = new CFlipCard(
-        {new CCompoundSprite(CVec2(), layout(kDecalShopLayouts, "blue_card_back_to_front.json"), m_pEventManager),
-         new CCompoundSprite(CVec2(), layout(kDecalShopLayouts, "blue_card_back_to_front_greyed.json"),
-                             m_pEventManager)},
-        {available, unavailable}, {{0, {{1, 1}}}, {1, {{0, 0}}}});
-    card->SetScale(1.1f, 1.1f);
-    card->ForceFlip(CanShowMedallionAds() ? 0 : 1);
+    const ShopCardParts::SFreeMedallionsCard card = ShopCardParts::CreateFreeMedallionsCard(
+        {.pInput = m_pInput,
+         .pDelegate = this,
+         .pTextures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr,
+         .pFonts = m_pFontManager,
+         .pEvents = m_pEventManager,
+         .sButtonName = "Buy",
+         .bCanShowAds = CanShowMedallionAds()});
     CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
     auto* item = new CDecalShopItem("", nullptr, 0, "", false, transitions);
-    item->m_pFaceButton = buy;
-    item->AddChild(card);
+    item->m_pFaceButton = card.pButton;
+    item->AddChild(card.pCard);
     scroller->AddItem(item);
     return item;
 }
@@ -718,13 +695,9 @@ CBasePositionableObject* CDecalShopScreen::CreateDecalSide(const SDecalShopEntry
     else
     {
         buyButton();
-        auto* cost = new CTextObject(CVec2(5.0f, -10.0f), FontNamed(kDecalShopTitleFont),
+        ShopCardParts::AddMedalPrice(buy, FontNamed(kDecalShopTitleFont), frame("shared_sheet", "medal_icon_small"),
+                                     CVec2(5.0f, -10.0f), 20.0f,
                                      StringHelper::Format("%d", static_cast<int>(entry.m_Cost)));
-        buy->AddChild(cost);
-        // The medal stands just left of the price, however wide the price is drawn.
-        cost->RefreshVertices();
-        buy->AddChild(new CSprite(CVec2(std::min(-15.0f, 5.0f - cost->GetW() * 0.5f - 12.0f), -10.0f),
-                                  frame("shared_sheet", "medal_icon_small"), false));
         buy->AddChild(new CTextObject(CVec2(0.0f, 10.0f), FontNamed(kDecalShopSmallFont), "Get this decal?"));
     }
     // 4. What the card animates and relabels.
@@ -1024,6 +997,129 @@ std::string CDecalShopScreen::SkinIdFromButton(const std::string& buttonName)
     return underscore == std::string::npos ? std::string() : buttonName.substr(underscore + 1);
 }
 
+CBaseScrollerItem* CDecalShopScreen::AttachProfileSkinCard(CDynamicScroller* scroller, SProfileSkinInfo* skin)
+{
+    if (scroller == nullptr || skin == nullptr)
+        return nullptr;
+    const CPlayerProfileV1* profile = Profile();
+    const bool owned = profile != nullptr && profile->IsProfileSkinUnlocked(skin->ID);
+    const bool active = profile != nullptr && profile->ProfileSkin == skin->ID;
+    if (!owned && skin->Hide)
+        return nullptr;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    auto layout = [textures](const char* folder, const std::string& file)
+    { return textures != nullptr && !file.empty() ? textures->LoadCompound(folder, file, true) : nullptr; };
+    auto frame = [textures](const char* name)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
+    SProfileCard parts;
+    // The glow with the skin's art, its name and description: the same on both sides.
+    auto side = [&](bool ownedSide)
+    {
+        auto* face = new CBasePositionableObject();
+        auto* glow = new CCompoundSprite(CVec2(0.0f, -55.0f), layout(kDecalShopLayouts, "towers_bg_glow_complete.json"),
+                                         m_pEventManager);
+        face->AddChild(glow);
+        auto* art = new CCompoundSprite(
+            CVec2(), layout("Assets/JSON/UILayout/Lobby Screen/Profiles/", skin->DisplayIcon), m_pEventManager);
+        CAnimationSystem::AnimateLooping_r(art);
+        art->SetScale(0.75f, 0.75f);
+        glow->AddChild(art);
+        if (ownedSide)
+        {
+            parts.m_pTick = new CSprite(CVec2(55.0f, -30.0f), frame("small_tick_icon"), false);
+            parts.m_pTick->m_bVisible = active;
+            glow->AddChild(parts.m_pTick);
+        }
+        std::string upper = skin->DisplayName;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        auto* name = new CTextObject(CVec2(), FontNamed(kDecalShopTitleFont), upper);
+        name->SetWrap(150.0f, true);
+        face->AddChild(name);
+        auto* description =
+            new CTextObject(CVec2(0.0f, 25.0f), FontNamed(kDecalShopTitleFont), skin->DisplayDescription);
+        description->SetWrap(150.0f, true);
+        description->SetScale(0.8f, 0.8f);
+        face->AddChild(description);
+        return face;
+    };
+    auto button = [&](const std::string& name, bool greyedWhenDisabled)
+    {
+        auto* made = new CSpriteChangeButton(
+            m_pInput, name, CVec2(0.0f, 75.0f), frame("unlock_button_large"), frame("unlock_button_large_pressed"),
+            greyedWhenDisabled ? frame("unlock_button_large_greyed") : nullptr, "TAP", true);
+        made->SetScale(0.9f, 0.9f);
+        made->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = 9, .pDelegate = this});
+        return made;
+    };
+    auto lowerLine = [&](CSpriteChangeButton* on, const std::string& text)
+    {
+        auto* line =
+            new CTextObject(CVec2(0.0f, on->GetH() * on->GetScale().y - 17.0f), FontNamed("vudadure_24"), text);
+        line->SetScale(0.8f, 0.8f);
+        on->AddChild(line);
+        return line;
+    };
+    // Side 0: the offer.
+    CBasePositionableObject* offer = side(false);
+    parts.m_pBuyButton = button("BuyProfileSkin_" + skin->ID, true);
+    auto* cost = new CValueDisplay(static_cast<long long>(skin->MedallionCost), FontNamed(kDecalShopTitleFont),
+                                   m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
+                                   CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false);
+    cost->SetY(-10.0f);
+    parts.m_pBuyButton->AddChild(cost);
+    parts.m_pOfferText = lowerLine(parts.m_pBuyButton, "Get this skin?");
+    parts.m_pBuyButton->SetDisabled(owned);
+    offer->AddChild(parts.m_pBuyButton);
+    // Side 1: the switch.
+    CBasePositionableObject* switchSide = side(true);
+    parts.m_pActivateButton = button("ActivateProfileSkin_" + skin->ID, false);
+    parts.m_pStateText = new CTextObject(CVec2(0.0f, -14.0f), FontNamed(kDecalShopTitleFont), active ? "ON" : "OFF");
+    parts.m_pStateText->SetColour(active ? g_UIGreenText : g_UIRedText, 0);
+    parts.m_pActivateButton->AddChild(parts.m_pStateText);
+    parts.m_pTapText = lowerLine(parts.m_pActivateButton, active ? "Tap to deactivate" : "Tap to activate");
+    parts.m_pActivateButton->SetDisabled(!owned);
+    switchSide->AddChild(parts.m_pActivateButton);
+
+    SCompoundSprite* flip = layout(kDecalShopLayouts, "blue_card_back_to_front.json");
+    parts.m_pCard = new CFlipCard(
+        {new CCompoundSprite(CVec2(), flip, m_pEventManager), new CCompoundSprite(CVec2(), flip, m_pEventManager)},
+        {offer, switchSide}, {{0, {{1, 1}}}, {1, {{0, 0}}}});
+    parts.m_pCard->SetScale(1.1f, 1.1f);
+    parts.m_pCard->ForceFlip(owned ? 1 : 0);
+    auto* item = new CBaseScrollerItem();
+    item->AddChild(parts.m_pCard);
+    scroller->AddItem(item);
+    m_ProfileCards[skin->ID] = parts;
+    return item;
+}
+
+void CDecalShopScreen::ActivateProfileSkin(std::string skinId)
+{
+    CPlayerProfileV1* profile = Profile();
+    if (profile != nullptr)
+        profile->ProfileSkin = skinId;
+    for (auto& [id, card] : m_ProfileCards)
+    {
+        const bool active = !skinId.empty() && id == skinId;
+        if (card.m_pStateText != nullptr)
+        {
+            card.m_pStateText->SetText(active ? "ON" : "OFF");
+            card.m_pStateText->SetColour(active ? g_UIGreenText : g_UIRedText, 0);
+        }
+        if (card.m_pTapText != nullptr)
+            card.m_pTapText->SetText(active ? "Tap to deactivate" : "Tap to activate");
+        if (card.m_pTick != nullptr)
+            card.m_pTick->m_bVisible = active;
+    }
+}
+
+const CDecalShopScreen::SProfileCard* CDecalShopScreen::FindProfileCard(const std::string& skinId) const
+{
+    const auto found = m_ProfileCards.find(skinId);
+    return found != m_ProfileCards.end() ? &found->second : nullptr;
+}
+
 bool CDecalShopScreen::BuyProfileSkin(const std::string& skinId)
 {
     CPlayerProfileV1* profile = Profile();
@@ -1032,6 +1128,12 @@ bool CDecalShopScreen::BuyProfileSkin(const std::string& skinId)
     if (skin == nullptr)
     {
         BR_ASSERT(false, StringHelper::Format("NO Profile INFO FOUND FOR SKIN ID %s", skinId.c_str()).c_str());
+        return false;
+    }
+    const auto card = m_ProfileCards.find(skinId);
+    if (card == m_ProfileCards.end())
+    {
+        BR_ASSERT(false, StringHelper::Format("NO Profile CARD FOUND FOR SKIN ID %s", skinId.c_str()).c_str());
         return false;
     }
     if (profile == nullptr)
@@ -1053,10 +1155,18 @@ bool CDecalShopScreen::BuyProfileSkin(const std::string& skinId)
         }
         return false;
     }
-    // 2. Spend, unlock and wear it; the reason keeps the text the reports know.
+    // 2. Spend, unlock, turn the card to its switch and wear it; the reason keeps the text the
+    // reports know.
     profile->SpendMedallions(skin->MedallionCost, StringHelper::Format("Unlock Projectil Skin %s", skinId.c_str()));
     profile->UnlockProfileSkin(skinId);
-    profile->ProfileSkin = skinId;
+    SProfileCard& parts = card->second;
+    if (parts.m_pBuyButton != nullptr)
+        parts.m_pBuyButton->SetDisabled(true);
+    if (parts.m_pActivateButton != nullptr)
+        parts.m_pActivateButton->SetDisabled(false);
+    if (parts.m_pCard != nullptr)
+        parts.m_pCard->Flip(1);
+    ActivateProfileSkin(skinId);
     profile->Save(m_pFileIO, {});
     if (m_pEventManager)
         m_pEventManager->SendEvent(new CMedallionsUpdated(profile->Medallions));
@@ -1066,9 +1176,20 @@ bool CDecalShopScreen::BuyProfileSkin(const std::string& skinId)
 void CDecalShopScreen::ToggleProfileSkin(const std::string& skinId)
 {
     CPlayerProfileV1* profile = Profile();
+    CProfileSkinDataList* skins = m_pGamePointers ? m_pGamePointers->m_pProfileSkins : nullptr;
+    if (skins == nullptr || !skins->HasInfo(skinId))
+    {
+        BR_ASSERT(false, StringHelper::Format("NO Profile INFO FOUND FOR SKIN ID %s", skinId.c_str()).c_str());
+        return;
+    }
+    if (m_ProfileCards.find(skinId) == m_ProfileCards.end())
+    {
+        BR_ASSERT(false, StringHelper::Format("NO Profile CARD FOUND FOR SKIN ID %s", skinId.c_str()).c_str());
+        return;
+    }
     if (profile == nullptr)
         return;
-    profile->ProfileSkin = profile->ProfileSkin == skinId ? std::string() : skinId;
+    ActivateProfileSkin(profile->ProfileSkin == skinId ? std::string() : skinId);
     profile->Save(m_pFileIO, {});
 }
 

@@ -10,16 +10,24 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
+#include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
+#include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;
 class CBasePositionableObject;
+class CBaseScrollerItem;
 class CDecalShopItem;
 class CDynamicScroller;
 class CFlashingButton;
+class CFlipCard;
 class CFont;
+class CSprite;
+class CSpriteChangeButton;
+class CTextObject;
+struct SProfileSkinInfo;
 class CPlayerProfileV1;
 class CPremiumItemsManager;
 class CStoreInterface;
@@ -52,7 +60,10 @@ struct SDecalShopEntry
 
 // The decal shop: every decal as a card, bought for medallions or through the store, and the
 // one active decal switched on and off. Main thread only.
-class CDecalShopScreen : public CQuibsBaseScreen, public CMainMenuSubScreen, public CStoreInterfaceDelegate
+class CDecalShopScreen : public CQuibsBaseScreen,
+                         public CMainMenuSubScreen,
+                         public CStoreInterfaceDelegate,
+                         public CObserver<ScreenResizedEvent>
 {
 public:
     // What a decal card offers.
@@ -164,12 +175,31 @@ public:
     void GetFreeMedallions();
 
     // --- Profile skins ---
+    // The parts of a profile-skin card that purchases and switches change.
+    struct SProfileCard
+    {
+        CFlipCard* m_pCard = nullptr;
+        CSprite* m_pTick = nullptr;                       // on the owned side, shown while worn
+        CSpriteChangeButton* m_pBuyButton = nullptr;      // "BuyProfileSkin_" on the offer side
+        CTextObject* m_pOfferText = nullptr;              // "Get this skin?"
+        CSpriteChangeButton* m_pActivateButton = nullptr; // "ActivateProfileSkin_" on the owned side
+        CTextObject* m_pStateText = nullptr;              // "ON" or "OFF"
+        CTextObject* m_pTapText = nullptr;                // "Tap to activate" or "Tap to deactivate"
+    };
+    // Appends a card selling the skin for medallions, then switching it on and off: on its owned
+    // side when owned. A hidden skin not owned gets none. Null when nothing was added.
+    CBaseScrollerItem* AttachProfileSkinCard(CDynamicScroller* scroller, SProfileSkinInfo* skin);
+    // Wears the skin (empty: none) and relabels every skin card; the callers save.
+    void ActivateProfileSkin(std::string skinId);
+    // The skin's card; null when it has none.
+    const SProfileCard* FindProfileCard(const std::string& skinId) const;
     // The skin id of a "BuyProfileSkin_" or "ActivateProfileSkin_" button: everything after the
     // first underscore, so an id may hold underscores of its own.
     static std::string SkinIdFromButton(const std::string& buttonName);
-    // Buys the skin for medallions and wears it; whether it was bought.
+    // Buys the skin of a listed card for medallions, turns the card to its owned side and wears
+    // it; whether it was bought.
     bool BuyProfileSkin(const std::string& skinId);
-    // Wears the skin, or takes it off when it is the one worn; saves.
+    // Wears the skin of a listed card, or takes it off when it is the one worn; saves.
     void ToggleProfileSkin(const std::string& skinId);
 
     // --- Leaving ---
@@ -188,6 +218,8 @@ public:
     // Completes the waiting card, when the product is the one it waits for.
     void ProductPurchased(std::string productId) override;
     const std::string& GetPendingProduct() const { return m_sPendingProduct; }
+    // The corner buttons go back to their corners of the resized window.
+    void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
 private:
     CPlayerProfileV1* Profile() const;
@@ -212,6 +244,7 @@ private:
     std::string m_sPendingProduct;
     std::map<std::string, std::string> m_DecalPrices;
     std::unique_ptr<SConfirmationScreenData> m_pConfirmation;
+    std::map<std::string, SProfileCard> m_ProfileCards; // by skin id
 
     int m_eState = STATE_ENTERING;
     std::unique_ptr<CBasePositionableObject> m_pRoot; // at the screen's centre

@@ -46,11 +46,15 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/ShopCardParts.h"
 #include "Game/Objects/UI/PremiumButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TowerShopItem.h"
+#include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
+#include "Game/Screens/ScreenAnchors.h"
 #include "Game/Objects/UI/TowerShopUpgradeItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -248,8 +252,12 @@ void CTowersShopScreen::Init(IScreenData* data)
                                      GetHomeLabel() == "HOME" ? "home_button.json" : "back_button.json", true)
             : nullptr;
     m_pHomeButton = new CFlashingButton(m_pInput, "Home", CVec2(), homeLayout, true, "TAP");
-    m_pHomeButton->SetXY(std::round(m_pHomeButton->GetW() * m_pHomeButton->GetScale().x - width * 0.5f + 5.0f),
-                         std::round(height * 0.5f - m_pHomeButton->GetH() * m_pHomeButton->GetScale().y + 2.0f));
+    // Anchored from the bottom-left corner, in the root's frame at the screen's centre.
+    ScreenAnchors::Home =
+        AnchoredPosition(AnchoredPosition::Bottom | AnchoredPosition::Left,
+                         CVec2(std::round(m_pHomeButton->GetW() * m_pHomeButton->GetScale().x - width * 0.5f + 5.0f),
+                               std::round(2.0f - height * 0.5f - m_pHomeButton->GetH() * m_pHomeButton->GetScale().y)));
+    m_pHomeButton->SetXY(ScreenAnchors::Home.m_x, ScreenAnchors::Home.m_y);
     m_pHomeButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     auto* homeLabel = new CTextObject(CVec2(22.0f, 5.0f), FontNamed(kTowerShopTitleFont), GetHomeLabel());
     homeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
@@ -263,8 +271,11 @@ void CTowersShopScreen::Init(IScreenData* data)
                                                                          "quibs_button.json", true)
                                                 : nullptr,
                             true, "TAP");
-    m_pQuibsButton->SetXY(std::round(width * 0.5f - m_pQuibsButton->GetW() * m_pQuibsButton->GetScale().x - 5.0f),
-                          std::round(height * 0.5f - m_pQuibsButton->GetH() * m_pQuibsButton->GetScale().y + 2.0f));
+    ScreenAnchors::Quibs = AnchoredPosition(
+        AnchoredPosition::Bottom | AnchoredPosition::Right,
+        CVec2(std::round(-width * 0.5f - m_pQuibsButton->GetW() * m_pQuibsButton->GetScale().x - 5.0f),
+              std::round(2.0f - height * 0.5f - m_pQuibsButton->GetH() * m_pQuibsButton->GetScale().y)));
+    m_pQuibsButton->SetXY(ScreenAnchors::Quibs.m_x, ScreenAnchors::Quibs.m_y);
     m_pQuibsButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     auto* quibsLabel = new CTextObject(CVec2(-25.0f, 5.0f), FontNamed(kTowerShopTitleFont), "QUIBS");
     quibsLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
@@ -312,6 +323,7 @@ void CTowersShopScreen::Init(IScreenData* data)
     // 11. Purchases delivered by the store.
     CObserver<CTowerFullUnlockedEvent>::Subscribe(m_pEventManager);
     CObserver<SUpgradeCardPressedEvent>::Subscribe(m_pEventManager);
+    CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     if (m_pStoreInterface != nullptr)
         m_pStoreInterface->AddDelegate(this);
 
@@ -348,6 +360,7 @@ void CTowersShopScreen::Uninit()
         m_pStoreInterface->RemoveDelegate(this);
     CObserver<CTowerFullUnlockedEvent>::Unsubscribe(m_pEventManager);
     CObserver<SUpgradeCardPressedEvent>::Unsubscribe(m_pEventManager);
+    CObserver<ScreenResizedEvent>::Unsubscribe(m_pEventManager);
     if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
     {
         for (int* id : {&m_iEntryTransition, &m_iCardsTransition, &m_iFanTransition})
@@ -621,10 +634,55 @@ void CTowersShopScreen::HandleButton(CBaseButton* button)
         return;
     if (name == "TowerCard")
         OpenUpgradeView(item);
+    else if (name == "BuyLarge" && item->m_TowerType == 0)
+        GetFreeMedallions();
     else if (name == "BuyLarge")
         BuyUpgradeTier(item);
     else if (name == "BuyOneUse")
         BuyOneUseTower(item);
+    else if (name == "GoToShopForOneUse")
+        GoToShopForItem(item);
+}
+
+void CTowersShopScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    if (m_pHomeButton != nullptr)
+        m_pHomeButton->SetXY(ScreenAnchors::Home.m_x, ScreenAnchors::Home.m_y);
+    if (m_pQuibsButton != nullptr)
+        m_pQuibsButton->SetXY(ScreenAnchors::Quibs.m_x, ScreenAnchors::Quibs.m_y);
+}
+
+// --- Free medallions ---
+
+CTowerShopItem* CTowersShopScreen::AttachFreeMedallionsCard(CDynamicScroller* scroller)
+{
+    if (scroller == nullptr)
+        return nullptr;
+    C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    const ShopCardParts::SFreeMedallionsCard card =
+        ShopCardParts::CreateFreeMedallionsCard({.pInput = m_pInput,
+                                                 .pDelegate = this,
+                                                 .pTextures = textures,
+                                                 .pFonts = m_pFontManager,
+                                                 .pEvents = m_pEventManager,
+                                                 .sButtonName = "BuyLarge",
+                                                 .bCanShowAds = ads != nullptr && ads->CanShowAds("medallions")});
+    auto* item =
+        new CTowerShopItem(0, nullptr, nullptr, textures,
+                           m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr, m_pGamePointers);
+    item->m_pFreeMedallionsButton = card.pButton;
+    item->AddChild(card.pCard);
+    scroller->AddItem(item);
+    return item;
+}
+
+void CTowersShopScreen::GetFreeMedallions()
+{
+    // The reward itself comes from the advert's side.
+    C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
+    if (ads != nullptr && ads->CanShowAds("medallions"))
+        ads->ShowRewardedAd("medallions", "TowerShop");
 }
 
 // --- On screen ---
@@ -780,18 +838,9 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
         buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
         lower->AddChild(buy);
         text(buy, CVec2(0.0f, -30.0f), "vudadure_20", offer);
-        // The medal and the price centred together.
-        auto* pair = new CBasePositionableObject();
-        buy->AddChild(pair);
-        auto* medal = new CSprite(CVec2(0.0f, -8.0f), frame("shared_sheet", "medal_icon_small"), false);
-        pair->AddChild(medal);
-        CTextObject* amount =
-            text(pair, CVec2(), kTowerShopTitleFont, StringHelper::Format("%u", static_cast<unsigned>(price)));
-        const float medalWidth = medal->GetW() * medal->GetScale().x;
-        const float amountWidth = amount->GetW();
-        const float total = medalWidth + 5.0f + amountWidth;
-        medal->SetX(-total * 0.5f + medalWidth * 0.5f);
-        amount->SetX(total * 0.5f - amountWidth * 0.5f);
+        ShopCardParts::AddMedalPrice(buy, FontNamed(kTowerShopTitleFont), frame("shared_sheet", "medal_icon_small"),
+                                     CVec2(10.0f, -4.0f), 20.0f,
+                                     StringHelper::Format("%u", static_cast<unsigned>(price)));
     };
     auto requirementPair = [&](CBasePositionableObject* parent, CVec2 icon, CVec2 number, uint32_t value)
     {
@@ -897,42 +946,71 @@ CBasePositionableObject* CTowersShopScreen::CreateOneUseSide(CTowerShopItem* ite
     item->m_TitleLetters.clear();
     item->m_LitCells.clear();
     item->m_pCellRecess = nullptr;
-    item->m_pFlare = nullptr;
 
-    // The tower's picture and its name; the card under them is the flip card's.
-    std::string iconName = typeName;
-    std::transform(iconName.begin(), iconName.end(), iconName.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    SSpriteInfo* icon = frame("shop_towers", iconName + "_icon");
-    face->AddChild(
-        new CSprite(CVec2(0.0f, -62.0f), icon != nullptr ? icon : frame("shop_towers", "icon_generic_tower"), false));
-    auto* name = new CTextObject(CVec2(0.0f, -112.0f), FontNamed("vudadure_30_grey_stroke"), displayName);
-    name->SetScale(0.8f, 0.8f);
+    // 1. The catalogue item that sells this tower (the last one listed), if any.
+    std::string productId, costType;
+    if (const CPremiumItemsManager* catalogue = m_pGamePointers ? m_pGamePointers->m_pPremiumItemsManager : nullptr)
+    {
+        for (const SItemCostData& entry : catalogue->m_Items)
+        {
+            if (!typeName.empty() && entry.m_TowerType == typeName)
+            {
+                productId = entry.m_ProductID;
+                costType = entry.m_CostType;
+            }
+        }
+    }
+    item->m_ProductID = productId;
+
+    // 2. Glow, hidden flare, avatar, name, description and the copies owned.
+    auto* glow = new CCompoundSprite(
+        CVec2(0.0f, -55.0f),
+        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "towers_bg_glow_complete.json", true) : nullptr,
+        m_pEventManager);
+    face->AddChild(glow);
+    auto* flare = new CCompoundSprite(
+        CVec2(),
+        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "purchase_item_flare.json", true) : nullptr,
+        m_pEventManager);
+    flare->SetScale(0.0f, 0.0f);
+    glow->AddChild(flare);
+    item->m_pFlare = flare;
+    auto* avatar = new CSprite(CVec2(), frame("basic_avatars", typeName + "_avatar"), false);
+    avatar->SetScale(0.9f, 0.9f);
+    glow->AddChild(avatar);
+    auto* name = new CTextObject(CVec2(0.0f, -15.0f), FontNamed(kTowerShopTitleFont), displayName);
+    name->SetWrap(150.0f, true);
     face->AddChild(name);
-
-    // The copies owned, and one more for sale.
-    auto* titlePanel = new CBasePositionableObject();
-    auto* lowerPanel = new CBasePositionableObject();
-    lowerPanel->SetXY(0.0f, 40.0f);
-    face->AddChild(titlePanel);
-    face->AddChild(lowerPanel);
-    item->m_Panels = {lowerPanel, titlePanel};
+    auto* description =
+        new CTextObject(CVec2(0.0f, 15.0f), FontNamed("vudadure_20"), tower != nullptr ? tower->description : "");
+    description->SetWrap(145.0f, true);
+    face->AddChild(description);
     const CPlayerProfileV1* profile = Profile();
-    titlePanel->AddChild(new CTextObject(
-        CVec2(0.0f, -10.0f), FontNamed(kTowerShopTitleFont),
-        StringHelper::Format("owned: %i", profile != nullptr
-                                              ? static_cast<int>(profile->GetInventoryTowerCount(item->m_TowerType))
-                                              : 0)));
-    lowerPanel->AddChild(new CTextObject(CVec2(), FontNamed("vudadure_20"), "Get one more?"));
-    auto* buy =
-        new CSpriteChangeButton(m_pInput, "BuyOneUse", CVec2(0.0f, 40.0f), frame("lobby_screen", "unlock_button_large"),
-                                frame("lobby_screen", "unlock_button_large_pressed"), nullptr, "TAP", true);
-    buy->SetScale(0.8f, 0.8f);
+    auto* owned = new CTextObject(
+        CVec2(60.0f, -19.0f), FontNamed("vudadure_22_grey_stroke"),
+        StringHelper::Format(
+            "owned: %u",
+            profile != nullptr ? static_cast<unsigned>(profile->GetInventoryTowerCount(item->m_TowerType)) : 0u));
+    owned->SetColour(g_UIYellowText, 0);
+    face->AddChild(owned);
+
+    // 3. One more copy: through the store for a money item, else for medallions.
+    auto* lower = new CBasePositionableObject();
+    lower->SetXY(0.0f, 88.0f);
+    face->AddChild(lower);
+    item->m_Panels = {lower};
+    const bool forMoney = !productId.empty() && costType != "Medallions";
+    auto* buy = new CSpriteChangeButton(m_pInput, forMoney ? "GoToShopForOneUse" : "BuyOneUse", CVec2(),
+                                        frame("lobby_screen", "unlock_button_small"),
+                                        frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true);
     buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    buy->AddChild(
-        new CTextObject(CVec2(0.0f, -14.0f), FontNamed(kTowerShopTitleFont),
-                        StringHelper::Format("%u", static_cast<unsigned>(GetUpgradeMedallionCost(tower, 1)))));
-    lowerPanel->AddChild(buy);
+    lower->AddChild(buy);
+    if (forMoney)
+        buy->AddChild(new CTextObject(CVec2(), FontNamed(kTowerShopTitleFont), "Buy"));
+    else
+        ShopCardParts::AddMedalPrice(buy, FontNamed(kTowerShopTitleFont), frame("shared_sheet", "medal_icon_small"),
+                                     CVec2(10.0f, -3.0f), 12.0f,
+                                     StringHelper::Format("%d", static_cast<int>(GetUpgradeMedallionCost(tower, 1))));
     return face;
 }
 
@@ -1015,13 +1093,27 @@ CBasePositionableObject* CTowersShopScreen::CreateUpgradeSide(const STowerInfo* 
                                             frame("lobby_screen", "unlock_button_small_pressed"), nullptr, "TAP", true);
         buy->SetScale(0.9f, 0.9f);
         buy->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        auto* activate = new CTextObject(CVec2(-20.0f, 0.0f), FontNamed(kTowerShopTitleFont), "ACTIVATE?");
+        // The label, the medal and the price in one row, shrunk to fit the small button.
+        auto* row = new CBasePositionableObject();
+        buy->AddChild(row);
+        auto* activate = new CTextObject(CVec2(), FontNamed(kTowerShopTitleFont), "ACTIVATE?");
         activate->SetScale(0.8f, 0.8f);
-        buy->AddChild(activate);
-        buy->AddChild(new CSprite(CVec2(35.0f, -2.0f), frame("shared_sheet", "medal_icon_small"), false));
-        buy->AddChild(new CTextObject(
-            CVec2(60.0f, 0.0f), FontNamed(kTowerShopTitleFont),
-            StringHelper::Format("%d", static_cast<int>(GetUpgradeMedallionCost(tower, static_cast<unsigned>(tier))))));
+        row->AddChild(activate);
+        activate->RefreshVertices();
+        const ShopCardParts::SMedalPrice price = ShopCardParts::AddMedalPrice(
+            row, FontNamed(kTowerShopTitleFont), frame("shared_sheet", "medal_icon_small"), CVec2(), 0.0f,
+            StringHelper::Format("%d", static_cast<int>(GetUpgradeMedallionCost(tower, static_cast<unsigned>(tier)))));
+        const float labelWidth = activate->GetW() * activate->GetScale().x;
+        const float priceWidth = price.pAmount->GetW() * price.pAmount->GetScale().x;
+        const float priceToMedal = -price.pMedal->GetX() + price.pMedal->GetW() * price.pMedal->GetScale().x * 0.5f;
+        const float total = labelWidth + 8.0f + priceToMedal + priceWidth * 0.5f;
+        activate->SetX(-total * 0.5f + labelWidth * 0.5f);
+        const float priceX = total * 0.5f - priceWidth * 0.5f;
+        price.pAmount->SetX(priceX);
+        price.pMedal->SetX(priceX + price.pMedal->GetX());
+        const float room = buy->GetW() - 20.0f;
+        if (total > room && room > 0.0f)
+            row->SetScale(room / total, room / total);
         face->AddChild(buy);
         return face;
     }
@@ -1732,6 +1824,20 @@ bool CTowersShopScreen::BuyOneUseTower(CTowerShopItem* item)
     // 4. Commit.
     CommitPurchase(true);
     return true;
+}
+
+void CTowersShopScreen::GoToShopForItem(CTowerShopItem* item)
+{
+    if (item == nullptr || item->m_ProductID.empty())
+        return;
+    auto* data = new SStoreScreenData();
+    data->m_sReturnScreen = GetName();
+    data->m_TagFilter[0] = 128;
+    data->m_TagFilter[1] = 0;
+    data->m_TagFilter[2] = 0;
+    data->m_Items = {item->m_ProductID};
+    if (!CloseToScreen("StoreScreen", data))
+        delete data;
 }
 
 void CTowersShopScreen::OpenStoreForMedallions()

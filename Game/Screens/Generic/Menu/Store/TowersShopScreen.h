@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
+#include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Events/TowerFullUnlockedEvent.h"
 #include "Game/Events/UpgradeCardPressedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
@@ -64,7 +65,8 @@ class CTowersShopScreen : public CQuibsBaseScreen,
                           public CMainMenuSubScreen,
                           public CStoreInterfaceDelegate,
                           public CObserver<CTowerFullUnlockedEvent>,
-                          public CObserver<SUpgradeCardPressedEvent>
+                          public CObserver<SUpgradeCardPressedEvent>,
+                          public CObserver<ScreenResizedEvent>
 {
 public:
     enum eState : int
@@ -205,6 +207,13 @@ public:
     bool BuyOneUseTower(CTowerShopItem* item);
     // The not-enough-medallions confirmation answered yes: the store on the medallion offers.
     void OpenStoreForMedallions();
+    // Opens the store on the one-use item's product.
+    void GoToShopForItem(CTowerShopItem* item);
+    // Appends the free-medallions card (tower type 0) to the row: its live side where an advert
+    // for medallions can be shown, its greyed side otherwise. Null for no row.
+    CTowerShopItem* AttachFreeMedallionsCard(CDynamicScroller* scroller);
+    // Starts the rewarded advert for medallions, when one can be shown.
+    void GetFreeMedallions();
     // Buys the rest of the centred tower's tiers through the store; whether a purchase started.
     bool StartPremiumPurchase();
     bool IsLoadingShown() const;
@@ -217,6 +226,8 @@ public:
     void RestoreCompleted() override;
     // The delivered tiers arrive through the fulfilment's event: the card shows them.
     void HandleEvent(CTowerFullUnlockedEvent* event, bool& handled) override;
+    // The corner buttons go back to their corners of the resized window.
+    void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
 
 private:
     CPlayerProfileV1* Profile() const;

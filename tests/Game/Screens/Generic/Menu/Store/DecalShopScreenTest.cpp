@@ -356,6 +356,8 @@ TEST_F(DecalShopTest, BuyingASkinSpendsItsCostWearsItAndTappingItAgainTakesItOff
     skins.RebuildCache({{{"ID", "Snow_Owl"}, {"MedallionCost", 120}}, {{"ID", "Fox"}, {"MedallionCost", 5}}}, true);
     bag->m_pProfileSkins = &skins;
     CDecalShopScreen* shop = OpenShop();
+    for (const char* id : {"Snow_Owl", "Fox"})
+        ASSERT_NE(shop->AttachProfileSkinCard(shop->GetScroller(), skins.GetInfo(id, true)), nullptr) << id;
     profile.Medallions = 119;
     EXPECT_FALSE(shop->BuyProfileSkin("Snow_Owl"));
     EXPECT_FALSE(profile.IsProfileSkinUnlocked("Snow_Owl"));
@@ -629,4 +631,142 @@ TEST_F(DecalShopTest, TheFreeMedallionsCardSettlesOnItsGreyedSideWithoutAdverts)
     }
     bag->m_pAdHandler = nullptr;
     EXPECT_EQ(shop->AttachFreeMedallionsCard(nullptr), nullptr);
+}
+
+// --- Profile skins on screen ---
+
+namespace
+{
+// The texts under the node, joined, for messages.
+std::string SkinCardTexts(const CBasePositionableObject* node)
+{
+    std::string joined;
+    for (const std::string& text : TextsUnder(node))
+        joined += "[" + text + "]";
+    return joined;
+}
+} // namespace
+
+TEST_F(DecalShopTest, AHiddenSkinGetsACardOnlyOnceOwnedAndAnOwnedOneOpensOnItsSwitch)
+{
+    CProfileSkinDataList skins;
+    skins.RebuildCache({{{"ID", "Mole"}, {"DisplayName", "Mole"}, {"Hide", true}, {"MedallionCost", 50}},
+                        {{"ID", "Owl"}, {"DisplayName", "Night owl"}, {"MedallionCost", 80}}},
+                       true);
+    bag->m_pProfileSkins = &skins;
+    CDecalShopScreen* shop = OpenShop();
+    CDynamicScroller* row = shop->GetScroller();
+    const int before = row->GetItemCount();
+    EXPECT_EQ(shop->AttachProfileSkinCard(row, skins.GetInfo("Mole", true)), nullptr);
+    EXPECT_EQ(shop->FindProfileCard("Mole"), nullptr);
+    EXPECT_EQ(row->GetItemCount(), before) << "a hidden skin not owned is not offered";
+    EXPECT_EQ(shop->AttachProfileSkinCard(nullptr, skins.GetInfo("Owl", true)), nullptr);
+    EXPECT_EQ(shop->AttachProfileSkinCard(row, nullptr), nullptr);
+
+    profile.UnlockProfileSkin("Mole");
+    profile.ProfileSkin = "Mole";
+    ASSERT_NE(shop->AttachProfileSkinCard(row, skins.GetInfo("Mole", true)), nullptr);
+    ASSERT_NE(shop->AttachProfileSkinCard(row, skins.GetInfo("Owl", true)), nullptr);
+    EXPECT_EQ(row->GetItemCount(), before + 2);
+    const struct
+    {
+        const char* id;
+        unsigned side;
+        bool buyDisabled, activateDisabled, tick;
+        const char* state;
+        const char* tap;
+        const char* name;
+    } rows[] = {{"Mole", 1u, true, false, true, "ON", "Tap to deactivate", "MOLE"},
+                {"Owl", 0u, false, true, false, "OFF", "Tap to activate", "NIGHT OWL"}};
+    for (const auto& expected : rows)
+    {
+        const CDecalShopScreen::SProfileCard* card = shop->FindProfileCard(expected.id);
+        ASSERT_NE(card, nullptr) << expected.id;
+        EXPECT_EQ(card->m_pCard->m_iCurrentSide, expected.side) << expected.id;
+        EXPECT_FLOAT_EQ(card->m_pCard->GetScale().x, 1.1f);
+        EXPECT_EQ(card->m_pBuyButton->GetName(), std::string("BuyProfileSkin_") + expected.id);
+        EXPECT_EQ(card->m_pActivateButton->GetName(), std::string("ActivateProfileSkin_") + expected.id);
+        EXPECT_EQ(card->m_pBuyButton->IsDisabled(), expected.buyDisabled) << expected.id;
+        EXPECT_EQ(card->m_pActivateButton->IsDisabled(), expected.activateDisabled) << expected.id;
+        EXPECT_EQ(card->m_pTick->m_bVisible, expected.tick) << expected.id;
+        EXPECT_EQ(card->m_pStateText->GetText(), expected.state) << expected.id;
+        EXPECT_EQ(card->m_pTapText->GetText(), expected.tap) << expected.id;
+        EXPECT_EQ(card->m_pOfferText->GetText(), "Get this skin?");
+        for (CBasePositionableObject* side : card->m_pCard->m_Sides)
+            EXPECT_TRUE(HasTextUnder(side, expected.name)) << expected.id << SkinCardTexts(side);
+    }
+    bag->m_pProfileSkins = nullptr;
+}
+
+TEST_F(DecalShopTest, BuyingASkinOnItsCardTurnsItOnAndEveryOtherSkinCardOffAndTappingItTurnsAllOff)
+{
+    CProfileSkinDataList skins;
+    skins.RebuildCache({{{"ID", "Snow_Owl_2"}, {"MedallionCost", 120}},
+                        {{"ID", "Fox"}, {"MedallionCost", 5}},
+                        {{"ID", "Bat"}, {"MedallionCost", 5}}},
+                       true);
+    bag->m_pProfileSkins = &skins;
+    profile.UnlockProfileSkin("Fox");
+    profile.UnlockProfileSkin("Bat");
+    profile.ProfileSkin = "Fox";
+    CDecalShopScreen* shop = OpenShop();
+    for (const char* id : {"Snow_Owl_2", "Fox", "Bat"})
+        ASSERT_NE(shop->AttachProfileSkinCard(shop->GetScroller(), skins.GetInfo(id, true)), nullptr) << id;
+    const CDecalShopScreen::SProfileCard* owl = shop->FindProfileCard("Snow_Owl_2");
+    ASSERT_NE(owl, nullptr);
+    profile.Medallions = 200;
+
+    shop->HandleButton(owl->m_pBuyButton);
+    EXPECT_EQ(profile.Medallions, 80u) << "exactly its cost";
+    EXPECT_EQ(profile.ProfileSkin, "Snow_Owl_2") << "the id keeps its own underscores";
+    EXPECT_EQ(analytics.Named("CurrencySpend").at(0).pairs.at("Description"), "Unlock Projectil Skin Snow_Owl_2");
+    EXPECT_TRUE(owl->m_pBuyButton->IsDisabled());
+    EXPECT_FALSE(owl->m_pActivateButton->IsDisabled());
+    EXPECT_EQ(owl->m_pCard->m_iTargetSide, 1u) << "the card turns to its switch";
+    auto expectLabels = [&](const char* on)
+    {
+        for (const char* id : {"Snow_Owl_2", "Fox", "Bat"})
+        {
+            const bool active = on != nullptr && std::string(on) == id;
+            const CDecalShopScreen::SProfileCard* card = shop->FindProfileCard(id);
+            EXPECT_EQ(card->m_pStateText->GetText(), active ? "ON" : "OFF") << id;
+            EXPECT_EQ(card->m_pTapText->GetText(), active ? "Tap to deactivate" : "Tap to activate") << id;
+            EXPECT_EQ(card->m_pTick->m_bVisible, active) << id;
+        }
+    };
+    expectLabels("Snow_Owl_2");
+
+    // Tapping the worn skin leaves none worn; tapping another wears it.
+    shop->HandleButton(owl->m_pActivateButton);
+    EXPECT_EQ(profile.ProfileSkin, "");
+    expectLabels(nullptr);
+    shop->HandleButton(shop->FindProfileCard("Bat")->m_pActivateButton);
+    EXPECT_EQ(profile.ProfileSkin, "Bat");
+    expectLabels("Bat");
+    EXPECT_EQ(profile.Medallions, 80u) << "switching costs nothing";
+    bag->m_pProfileSkins = nullptr;
+}
+
+TEST_F(DecalShopTest, ASkinWithoutItsListingOrItsCardChangesNothing)
+{
+    CProfileSkinDataList skins;
+    skins.RebuildCache({{{"ID", "Fox"}, {"MedallionCost", 5}}, {{"ID", "Bat"}, {"MedallionCost", 5}}}, true);
+    bag->m_pProfileSkins = &skins;
+    CDecalShopScreen* shop = OpenShop();
+    ASSERT_NE(shop->AttachProfileSkinCard(shop->GetScroller(), skins.GetInfo("Fox", true)), nullptr);
+    profile.Medallions = 100;
+    profile.ProfileSkin = "Fox";
+    CCaptureLog log;
+    // "Ghost" is not listed; "Bat" is listed but has no card.
+    for (const char* id : {"Ghost", "Bat"})
+    {
+        EXPECT_FALSE(shop->BuyProfileSkin(id)) << id;
+        shop->ToggleProfileSkin(id);
+        EXPECT_EQ(profile.Medallions, 100u) << id;
+        EXPECT_FALSE(profile.IsProfileSkinUnlocked(id)) << id;
+        EXPECT_EQ(profile.ProfileSkin, "Fox") << id;
+    }
+    EXPECT_TRUE(log.HasLineContaining("NO Profile INFO FOUND FOR SKIN ID Ghost"));
+    EXPECT_TRUE(log.HasLineContaining("NO Profile CARD FOUND FOR SKIN ID Bat"));
+    bag->m_pProfileSkins = nullptr;
 }

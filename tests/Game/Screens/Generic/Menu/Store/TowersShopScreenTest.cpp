@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,13 +21,18 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/PremiumButton.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Game/Events/ScreenResizedEvent.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Events/MedallionsUpdated.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
 #include "Game/Factories/TowerFactory.h"
@@ -976,4 +982,257 @@ TEST_F(TowersShopTest, TheQuibsButtonCarriesTheNewDecalsMarkOnlyWhileNewDecalsWa
         }
     }
     EXPECT_TRUE(profile.NewDecals) << "the tower shop shows the mark; only the decal shop clears it";
+}
+
+// --- The price on the buy button ---
+
+TEST_F(TowersShopTest, TheMedalOnACardsBuyButtonStandsClearLeftOfItsPriceHoweverLongThePrice)
+{
+    CTowersShopScreen* shop = OpenShop();
+    for (const uint32_t price : {5u, 90u, 4500u, 1234567u})
+    {
+        STowerInfo* tower = Tower(kShopTackTower, {{0, price}, {0, 0}, {0, 0}, {0, 0}});
+        CTowerShopItem* item = Item(kShopTackTower, tower);
+        shop->BuildTowerFace(item);
+        auto* buy = dynamic_cast<CBasePositionableObject*>(FindButtonUnder(item, "BuyLarge"));
+        ASSERT_NE(buy, nullptr) << price;
+        const CTextObject* amount = nullptr;
+        const CSprite* medal = nullptr;
+        for (const CBasePositionableObject& child : buy->GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                amount = text->GetText() == std::to_string(price) ? text : amount;
+            else if (const auto* sprite = dynamic_cast<const CSprite*>(&child))
+                medal = sprite;
+        }
+        ASSERT_NE(amount, nullptr) << price;
+        ASSERT_NE(medal, nullptr) << price;
+        const float amountHalf = amount->GetW() * amount->GetScale().x * 0.5f;
+        ASSERT_GT(amountHalf, 0.0f) << "the price is measured before its first draw";
+        const float medalRight = medal->GetX() + medal->GetW() * medal->GetScale().x * 0.5f;
+        EXPECT_LE(medalRight, amount->GetX() - amountHalf) << price;
+        EXPECT_FLOAT_EQ(medal->GetY(), amount->GetY()) << "on the price's line: " << price;
+        item->DeleteChildren();
+    }
+}
+
+// --- Window resizes ---
+
+namespace
+{
+// The window grows by the margins around the design area for the scope, then shrinks back.
+class ShopWindowMargins
+{
+public:
+    ShopWindowMargins(int32_t extraWidth, int32_t extraHeight)
+    {
+        CGlobalVariables* globals = CGlobalVariables::Instance();
+        m_Prefer = globals->preferScreenSize;
+        m_Width = globals->fullWidth.load();
+        m_Height = globals->fullHeight.load();
+        globals->preferScreenSize = false;
+        globals->fullWidth = globals->screenWidth.load() + extraWidth;
+        globals->fullHeight = globals->screenHeight.load() + extraHeight;
+    }
+    ~ShopWindowMargins()
+    {
+        CGlobalVariables* globals = CGlobalVariables::Instance();
+        globals->preferScreenSize = m_Prefer;
+        globals->fullWidth = m_Width;
+        globals->fullHeight = m_Height;
+    }
+    ShopWindowMargins(const ShopWindowMargins&) = delete;
+    ShopWindowMargins& operator=(const ShopWindowMargins&) = delete;
+
+private:
+    bool m_Prefer = false;
+    int32_t m_Width = 0, m_Height = 0;
+};
+} // namespace
+
+TEST_F(TowersShopTest, AResizedWindowPutsBothShopsCornerButtonsBackInItsCorners)
+{
+    ShopWindowMargins designSize(0, 0);
+    CTowersShopScreen* towers = OpenShop();
+    auto* decals = new CDecalShopScreen(bag.get());
+    menu->Load(decals, nullptr, -1, 0);
+    const struct
+    {
+        const char* shop;
+        CBasePositionableObject* left;
+        CBasePositionableObject* right;
+    } rows[] = {{"towers", dynamic_cast<CBasePositionableObject*>(towers->GetHomeButton()),
+                 dynamic_cast<CBasePositionableObject*>(towers->GetQuibsButton())},
+                {"decals", dynamic_cast<CBasePositionableObject*>(decals->GetHomeButton()),
+                 dynamic_cast<CBasePositionableObject*>(decals->GetTowersButton())}};
+    std::vector<std::pair<CVec2, CVec2>> opened;
+    for (const auto& row : rows)
+    {
+        ASSERT_NE(row.left, nullptr) << row.shop;
+        ASSERT_NE(row.right, nullptr) << row.shop;
+        EXPECT_LT(row.left->GetX(), 0.0f) << row.shop << ": left of the centre";
+        EXPECT_GT(row.right->GetX(), 0.0f) << row.shop << ": right of the centre";
+        opened.emplace_back(CVec2(row.left->GetX(), row.left->GetY()), CVec2(row.right->GetX(), row.right->GetY()));
+    }
+    {
+        // 100 points more on each side and 50 above and below: the corners move out by as much.
+        ShopWindowMargins wider(200, 100);
+        events->SendEvent(new ScreenResizedEvent());
+        for (size_t i = 0; i < std::size(rows); ++i)
+        {
+            EXPECT_FLOAT_EQ(rows[i].left->GetX(), opened[i].first.x - 100.0f) << rows[i].shop;
+            EXPECT_FLOAT_EQ(rows[i].left->GetY(), opened[i].first.y + 50.0f) << rows[i].shop;
+            EXPECT_FLOAT_EQ(rows[i].right->GetX(), opened[i].second.x + 100.0f) << rows[i].shop;
+            EXPECT_FLOAT_EQ(rows[i].right->GetY(), opened[i].second.y + 50.0f) << rows[i].shop;
+        }
+    }
+    // Back to the design size: back to where they opened.
+    events->SendEvent(new ScreenResizedEvent());
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        EXPECT_FLOAT_EQ(rows[i].left->GetX(), opened[i].first.x) << rows[i].shop;
+        EXPECT_FLOAT_EQ(rows[i].right->GetY(), opened[i].second.y) << rows[i].shop;
+    }
+}
+
+// --- Free medallions ---
+
+namespace
+{
+class TowerShopAdsReady : public C_AdHandler
+{
+public:
+    using C_AdHandler::C_AdHandler;
+    bool CanShowAds(const std::string&) const override { return true; }
+};
+} // namespace
+
+TEST_F(TowersShopTest, TheFreeMedallionsCardSettlesOnItsGreyedSideWithoutAdvertsAndItsButtonBuysNoTier)
+{
+    CTowersShopScreen* shop = OpenShop();
+    CDynamicScroller row(nullptr, CVec2(), CVec2(400.0f, 200.0f));
+    C_AdHandler noAds(bag.get());
+    TowerShopAdsReady ads(bag.get());
+    const struct
+    {
+        C_AdHandler* handler;
+        unsigned side;
+    } rows[] = {{nullptr, 1u}, {&noAds, 1u}, {&ads, 0u}};
+    for (const auto& expected : rows)
+    {
+        bag->m_pAdHandler = expected.handler;
+        const int before = row.GetItemCount();
+        CTowerShopItem* item = shop->AttachFreeMedallionsCard(&row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(row.GetItemCount(), before + 1);
+        EXPECT_EQ(item->m_TowerType, 0u);
+        EXPECT_EQ(item->m_pTowerInfo, nullptr);
+        auto* card = const_cast<CFlipCard*>(dynamic_cast<const CFlipCard*>(&item->GetChildren().front()));
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->m_Sides.size(), 2u);
+        EXPECT_EQ(card->m_iCurrentSide, expected.side);
+        EXPECT_FLOAT_EQ(card->GetScale().x, 1.1f);
+        for (CBasePositionableObject* side : card->m_Sides)
+        {
+            EXPECT_TRUE(HasTextUnder(side, "Free Medallions"));
+            EXPECT_TRUE(HasTextUnder(side, "Watch an AD"));
+            EXPECT_TRUE(HasTextUnder(side, "for free medallions!"));
+        }
+        CBaseButton* buy = FindButtonUnder(card->m_Sides[0], "BuyLarge");
+        ASSERT_NE(buy, nullptr);
+        EXPECT_EQ(dynamic_cast<CBaseButton*>(item->m_pFreeMedallionsButton), buy);
+        EXPECT_EQ(FindButtonUnder(card->m_Sides[1], "BuyLarge"), nullptr) << "the greyed side has nothing to press";
+        // Its button asks for an advert, never for a tier.
+        profile.Medallions = 500;
+        shop->HandleButton(buy);
+        EXPECT_EQ(profile.Medallions, 500u);
+        EXPECT_TRUE(profile.UnlockedTowerUpgrades.empty());
+    }
+    bag->m_pAdHandler = nullptr;
+    EXPECT_EQ(shop->AttachFreeMedallionsCard(nullptr), nullptr);
+    row.DeleteChildren();
+}
+
+// --- One-use faces ---
+
+TEST_F(TowersShopTest, AOneUseFaceSellsThroughTheStoreForAMoneyItemAndForMedallionsOtherwise)
+{
+    STowerInfo* farmer = Tower(kShopRazeviFarmer, {{0, 40}, {0, 0}, {0, 0}, {0, 0}});
+    farmer->upgradeNames[0].clear();
+    farmer->description = "Grows medallions";
+    CTowersShopScreen* shop = OpenShop();
+    profile.AddInventoryTower(kShopRazeviFarmer);
+    profile.AddInventoryTower(kShopRazeviFarmer);
+    const std::string typeName =
+        bag->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, kShopRazeviFarmer);
+    auto sale = [&](const std::string& product, const std::string& costType)
+    {
+        SItemCostData entry;
+        entry.m_ProductID = product;
+        entry.m_TowerType = typeName;
+        entry.m_CostType = costType;
+        return entry;
+    };
+    const struct
+    {
+        std::vector<SItemCostData> catalogueItems;
+        const char* button;
+        const char* label; // on the button
+        const char* product;
+    } rows[] = {
+        {{}, "BuyOneUse", "40", ""},
+        {{sale("farmer_medals", "Medallions")}, "BuyOneUse", "40", "farmer_medals"},
+        // The last catalogue item for the tower decides.
+        {{sale("farmer_medals", "Medallions"), sale("farmer_pack", "")}, "GoToShopForOneUse", "Buy", "farmer_pack"}};
+    for (const auto& row : rows)
+    {
+        catalogue.m_Items = row.catalogueItems;
+        CTowerShopItem* item = Item(kShopRazeviFarmer, farmer);
+        shop->BuildTowerFace(item);
+        EXPECT_EQ(item->m_ProductID, row.product);
+        EXPECT_TRUE(HasTextUnder(item, "owned: 2")) << row.button;
+        EXPECT_TRUE(HasTextUnder(item, "Grows medallions")) << row.button;
+        EXPECT_NE(item->m_pFlare, nullptr) << "the face carries its flare";
+        EXPECT_EQ(item->m_Panels.size(), 1u) << "the lower holder refreshes";
+        CBaseButton* buy = FindButtonUnder(item, row.button);
+        ASSERT_NE(buy, nullptr) << row.button;
+        EXPECT_TRUE(HasTextUnder(dynamic_cast<CBasePositionableObject*>(buy), row.label)) << row.button;
+        EXPECT_EQ(FindButtonUnder(item, std::string(row.button) == "BuyOneUse" ? "GoToShopForOneUse" : "BuyOneUse"),
+                  nullptr);
+        item->DeleteChildren();
+    }
+    catalogue.m_Items.clear();
+}
+
+TEST_F(TowersShopTest, ActivateItsMedalAndItsPriceFitTheSmallButtonInOrderHoweverLongThePrice)
+{
+    CTowersShopScreen* shop = OpenShop();
+    for (const uint32_t price : {5u, 300u, 1234567u})
+    {
+        STowerInfo* tower = Tower(kShopTackTower, {{0, price}, {0, 0}, {0, 0}, {0, 0}});
+        profile.UnlockedTowerUpgrades.clear();
+        profile.UnlockTower(kShopTackTower, false);
+        std::unique_ptr<CBasePositionableObject> face(shop->CreateUpgradeSide(tower, 2));
+        auto* buy = dynamic_cast<CBasePositionableObject*>(FindButtonUnder(face.get(), "BuySmall"));
+        ASSERT_NE(buy, nullptr) << price;
+        const CBasePositionableObject* row = nullptr;
+        for (const CBasePositionableObject& child : buy->GetChildren())
+            row = HasTextUnder(&child, "ACTIVATE?") ? &child : row;
+        ASSERT_NE(row, nullptr) << price;
+        // Left and right edges of the label, the medal and the price in the button's frame.
+        std::vector<std::pair<float, float>> spans;
+        for (const CBasePositionableObject& part : row->GetChildren())
+        {
+            const float half = part.GetW() * part.GetScale().x * 0.5f;
+            ASSERT_GT(half, 0.0f) << price << ": measured before the first draw";
+            spans.emplace_back((part.GetX() - half) * row->GetScale().x, (part.GetX() + half) * row->GetScale().x);
+        }
+        ASSERT_EQ(spans.size(), 3u) << price;
+        std::sort(spans.begin(), spans.end());
+        const float edge = buy->GetW() * 0.5f - 10.0f + 0.01f;
+        EXPECT_GE(spans.front().first, -edge) << price;
+        EXPECT_LE(spans.back().second, edge) << price;
+        for (size_t i = 1; i < spans.size(); ++i)
+            EXPECT_LE(spans[i - 1].second, spans[i].first + 0.01f) << price << ": part " << i << " overlaps";
+    }
 }
