@@ -124,6 +124,11 @@ protected:
     {
         owner.ListenForInvites(nullptr);
         counter.Subscribe(nullptr);
+        // The bag deletes what it holds; these belong to the test.
+        bag->m_pRoomDataList = nullptr;
+        bag->m_pPlayerProfile = nullptr;
+        bag->m_pMatchmakingManager = nullptr;
+        bag->m_pPrivateGameManager = nullptr;
         matchmaking.reset();
         bag.reset();
         CCheckForInvitesState::ResetRemovedInvites();

@@ -427,9 +427,10 @@ void CPrivateGameInviteReceivedScreen::ActOnButton(const std::string& name)
         // 2. A club room for someone who is not in the club: the offer, and the invitation waits.
         if (room != nullptr && room->IsClubRoom() && !member && !freeEntry)
         {
-            auto* offer = new SClubJoinPopupData();
-            offer->delegate = this;
-            CardPopupParts::OpenScreen(m_pGamePointers, this, "ClubJoinPopup", offer, -1);
+            // The club popup reads its data while it is opened.
+            SClubJoinPopupData offer;
+            offer.delegate = this;
+            CardPopupParts::OpenScreen(m_pGamePointers, this, "ClubJoinPopup", &offer, -1);
             return;
         }
         // 3. A free club entry pays for the room.

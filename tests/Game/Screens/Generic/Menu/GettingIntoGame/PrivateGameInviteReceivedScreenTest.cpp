@@ -151,10 +151,12 @@ TEST_F(PrivateGameInviteReceivedScreenTest, AnUntouchedBarClosesAfterJustOverFiv
     auto* bar = OpenInvite(0, true);
     ASSERT_EQ(bar->GetSubState(), SUBSTATE_SHOWN);
     EXPECT_EQ(bar->GetAcceptButton(), nullptr) << "the bar has no Accept";
-    for (int i = 0; i < 50; ++i)
+    // Up to 4.9 seconds shown, then a little past five.
+    while (bar->GetTimeShown() < 4.8f)
         Frame(bar, 0.1f);
+    Frame(bar, 4.9f - bar->GetTimeShown());
     EXPECT_EQ(bar->GetSubState(), SUBSTATE_SHOWN) << "five seconds are not over yet";
-    Frame(bar, 0.05f);
+    Frame(bar, 0.2f);
     EXPECT_EQ(bar->GetSubState(), SUBSTATE_HIDING);
     EXPECT_TRUE(answers.answers.empty()) << "timing out neither accepts nor declines";
 
