@@ -86,6 +86,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
@@ -347,6 +348,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CPlayWithFriendsScreen(pointers);
     if (name == "JoinPrivateMatchPopup")
         return new CJoinPrivateMatchPopup(pointers);
+    if (name == "PrivateGameInviteReceivedScreen")
+        return new CPrivateGameInviteReceivedScreen(pointers);
     // The live match's disconnect popup.
     if (name == "DisconnectScreen")
         return new CDisconnectScreen(pointers);

@@ -68,6 +68,14 @@ public:
     CPrivateMatchInvite m_Invite;
 };
 
+// The invitee took up a private-match invitation on its screen; matchmaking is to join it.
+class CPrivateInviteAcceptedEvent : public IEvent
+{
+public:
+    explicit CPrivateInviteAcceptedEvent(CPrivateMatchInvite invite) : m_Invite(std::move(invite)) {}
+    CPrivateMatchInvite m_Invite;
+};
+
 // An invitation was stored for its invitees.
 class CPrivateInviteSent : public IEvent
 {

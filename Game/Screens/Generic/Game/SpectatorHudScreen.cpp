@@ -1068,7 +1068,7 @@ void CSpectatorHudScreen::HandlePrivateMatchAccepted(const CPrivateMatchInvite& 
     BR_ASSERT(false, "Tried to accept a private match invite while in spectate");
 }
 
-void CSpectatorHudScreen::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& /*invite*/, int /*error*/)
+void CSpectatorHudScreen::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& /*invite*/, eInviteError /*error*/)
 {
     BR_ASSERT(false, "Tried to accept a private match invite while in spectate, and got an error as well");
 }

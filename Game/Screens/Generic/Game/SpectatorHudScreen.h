@@ -140,7 +140,7 @@ public:
     bool ShouldShowToastNotification() override { return true; }
     void HandlePrivateMatchAccepted(const CPrivateMatchInvite& invite, const CMatchmakingBlueprint& blueprint,
                                     const RoomInfo& room) override;
-    void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& invite, int error) override;
+    void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& invite, eInviteError error) override;
     void HandlePrivateMatchJoined(const std::string& matchID, const CMatchmakingBlueprint& blueprint) override;
 
     // --- Queries ---

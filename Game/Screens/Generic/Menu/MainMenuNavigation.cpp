@@ -28,6 +28,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
@@ -170,6 +171,27 @@ bool CMainMenuScreen::ShouldHandlePrivateMatchInvite()
     return true;
 }
 
+void CMainMenuScreen::ProcessInvites()
+{
+    // A tournament match comes first: no invitation is looked for meanwhile.
+    Tournament::CService* tournaments = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
+    if (tournaments && tournaments->HasPendingOrActiveMatch())
+    {
+        if (CMatchmakingManager* matchmaking = m_pGamePointers->m_pMatchmakingManager)
+            matchmaking->StopCheckingForInvites();
+    }
+    else
+    {
+        bool covered = false;
+        for (const char* name : kInviteBlockingScreens)
+            covered = covered || IsScreenOpen(name);
+        if (!covered)
+            CheckForInvites(GetName());
+    }
+    if (!GetPopupsOpen() && m_PopupQueue.empty())
+        ReadyForInvites();
+}
+
 bool CMainMenuScreen::ShouldShowToastNotification()
 {
     if (GetPopupsOpen())
@@ -194,7 +216,7 @@ void CMainMenuScreen::HandlePrivateMatchAccepted(const CPrivateMatchInvite& invi
     ChangeState(eMM_LeaveSubMenu);
 }
 
-void CMainMenuScreen::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& /*invite*/, int error)
+void CMainMenuScreen::HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& /*invite*/, eInviteError error)
 {
     HandlePrivateMatchAcceptedError(error);
 }

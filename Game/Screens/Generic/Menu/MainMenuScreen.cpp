@@ -177,7 +177,7 @@ void CMainMenuScreen::Init(IScreenData* data)
 {
     // The screen, and the record it was opened with.
     CQuibsBaseScreen::Init(data);
-    ListenForJoinedMatches(m_pGamePointers);
+    ListenForInvites(m_pGamePointers);
     auto* record = dynamic_cast<SMainMenuScreenData*>(data);
     m_bOpenedWithData = record != nullptr;
     if (record)
@@ -692,7 +692,7 @@ void CMainMenuScreen::UpdateCloudConnectButton()
 
 void CMainMenuScreen::Uninit()
 {
-    ListenForJoinedMatches(nullptr);
+    ListenForInvites(nullptr);
     CQuibsBaseScreen::Uninit();
     m_Root.DeleteChildren();
     if (m_pTransitions)
@@ -788,6 +788,7 @@ void CMainMenuScreen::Process(const SGameTime& time)
         (GetParent() && GetParent()->GetScreenRecursive("RoomSelectScreen")))
         ProcessPopupQueue();
     ProcessBackupNotification();
+    ProcessInvites();
 
     // Gifts are read while the menu is up; the manager itself waits for an open session.
     if ((m_eState == eMM_SubMenu || m_eState == eMM_Idle) && m_pGamePointers && m_pGamePointers->m_pGiftingManager)

@@ -298,7 +298,7 @@ public:
     bool ShouldShowToastNotification() override;
     void HandlePrivateMatchAccepted(const CPrivateMatchInvite& invite, const CMatchmakingBlueprint& blueprint,
                                     const RoomInfo& room) override;
-    void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& invite, int error) override;
+    void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite& invite, eInviteError error) override;
     void HandlePrivateMatchJoined(const std::string& matchID, const CMatchmakingBlueprint& blueprint) override;
     // The button of a live challenge, while one is active and its reward not yet won.
     void SetupRazeviChallengeEvent();
@@ -368,6 +368,8 @@ private:
     void ProcessState(float deltaSeconds);
     void ProcessIdle(float deltaSeconds);
     void ProcessPopupQueue();
+    // Polls for private-match invitations and lets one be announced when nothing covers the menu.
+    void ProcessInvites();
     void ProcessStartupDeadline(float deltaSeconds);
     // Places the main buttons, and with edges the bottom, quit and side layers, from the tweens.
     void PlaceMainButtons(bool edges, bool quitAlways);

@@ -25,7 +25,7 @@ public:
     void HandlePrivateMatchAccepted(const CPrivateMatchInvite&, const CMatchmakingBlueprint&, const RoomInfo&) override
     {
     }
-    void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite&, int) override {}
+    void HandlePrivateMatchAcceptedError(const CPrivateMatchInvite&, eInviteError) override {}
     void HandlePrivateMatchJoined(const std::string& matchID, const CMatchmakingBlueprint& blueprint) override
     {
         matches.push_back(matchID);
@@ -83,12 +83,12 @@ TEST_F(PrivateMatchBlueprintTest, AMatchJoinedByCodeReachesTheListenerWithThePri
     CJoinRecorder listener;
     bag->m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchJoinedEvent("M0000000003"));
     EXPECT_TRUE(listener.matches.empty()) << "not listening yet";
-    listener.ListenForJoinedMatches(bag.get());
+    listener.ListenForInvites(bag.get());
     bag->m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchJoinedEvent("M0000000004"));
     ASSERT_EQ(listener.matches, std::vector<std::string>{"M0000000004"});
     EXPECT_EQ(listener.blueprints[0].gameMode, 6);
     EXPECT_TRUE(listener.blueprints[0].privateMatch);
-    listener.ListenForJoinedMatches(nullptr);
+    listener.ListenForInvites(nullptr);
     bag->m_pEventManager->SendEvent(new MatchmakingEvents::CPrivateMatchJoinedEvent("M0000000005"));
     EXPECT_EQ(listener.matches.size(), 1u) << "a screen that stopped listening hears nothing";
 }
