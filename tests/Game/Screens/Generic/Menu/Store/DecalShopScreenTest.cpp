@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Advertising/AdHandler.h"
