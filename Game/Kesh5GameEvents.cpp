@@ -117,7 +117,9 @@ void CKesh5Game::HandleEvent(LoginCompleted* event)
     {
         bank->AddWallet(Bank::Wallets::Open);
         bank->AddWallet("replay_stats");
-        bank->GrabOnlineData(m_pEventManager);
+        // Only a signed-in player has wallets at the bank: a failed login's fetch is refused.
+        if (IsSignedIn())
+            bank->GrabOnlineData(m_pEventManager);
     }
 }
 

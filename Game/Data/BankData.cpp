@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Platform/Clock.h"
@@ -97,6 +98,14 @@ CBankData::SLink CBankData::DefaultLink()
     link.userID = [] { return REZodedudad::Instance()->GetUserID(); };
     link.nonAccountID = [] { return REZodedudad::Instance()->GetNonZelkID(); };
     link.nowMS = [] { return static_cast<int64_t>(GetClock().GetMonotonicSeconds() * 1000.0); };
+    // The bank answers only a signed-in session; before the sign-in (or after a failed one) the
+    // analytics id stands in for the player and the bank would refuse every request.
+    link.online = []
+    {
+        BRManager* manager = BRManager::GetManager();
+        BRSession* session = manager != nullptr ? manager->GetSessionModule() : nullptr;
+        return BankModuleOrNull() != nullptr && session != nullptr && !session->GetUserDetails().brapiID.empty();
+    };
     return link;
 }
 
@@ -433,7 +442,7 @@ void CBankData::BankBalancesResponse(const BRError* error, const BRResponseBankB
     m_bFetching = false;
     if (error)
     {
-        LOG_ERROR("Failed to download wallets!");
+        LOG_ERROR("Failed to download wallets! (%s: %s)", error->m_sTypeText.c_str(), error->m_sReason.c_str());
         return;
     }
     // 3. The server's amounts, applied without uploading them back.
@@ -470,7 +479,7 @@ void CBankData::GlobalBankBalancesResponse(const BRError* error, const BRRespons
     m_bFetching = false;
     if (error)
     {
-        LOG_ERROR("Failed to download wallets!");
+        LOG_ERROR("Failed to download wallets! (%s: %s)", error->m_sTypeText.c_str(), error->m_sReason.c_str());
         return;
     }
     for (const auto& [key, value] : reply.wallet.currencies)

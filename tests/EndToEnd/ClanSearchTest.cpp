@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,18 +45,19 @@ constexpr float kListColumnsTop = 70.0f;
 // has no medallions, and earning them takes won matches. Written where the double reads it.
 bool WriteClanSettings(const std::filesystem::path& path, std::string* error)
 {
-    std::ifstream in(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
-    nlohmann::json pack = nlohmann::json::parse(in, nullptr, false);
-    if (pack.is_discarded() || !pack.contains("settings") || !pack["settings"].contains("guildSettings") ||
-        !pack["settings"]["guildSettings"].is_object())
-    {
-        *error = "the pack's server settings have no clan settings";
-        return false;
-    }
-    pack["settings"]["guildSettings"]["CostToCreateGuild"] = kClanPrice;
-    std::ofstream out(path);
-    out << pack.dump(2);
-    return static_cast<bool>(out);
+    return WritePackSettings(
+        path,
+        [](nlohmann::json& settings, std::string* why)
+        {
+            if (!settings.contains("guildSettings") || !settings["guildSettings"].is_object())
+            {
+                *why = "the pack's server settings have no clan settings";
+                return false;
+            }
+            settings["guildSettings"]["CostToCreateGuild"] = kClanPrice;
+            return true;
+        },
+        error);
 }
 
 std::optional<SSize> ClansPanel(const CDesignLayout& layout)

@@ -22,7 +22,6 @@
 #include <optional>
 #include <set>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,43 +58,44 @@ constexpr float kSelectRowOffMiddle = 25.0f;
 // within a step's deadline. Written where the double reads it.
 bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* error)
 {
-    std::ifstream in(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
-    nlohmann::json pack = nlohmann::json::parse(in, nullptr, false);
-    if (pack.is_discarded() || !pack.contains("settings") || !pack["settings"].contains("Rooms") ||
-        !pack["settings"]["Rooms"].is_array())
-    {
-        *error = "the pack's server settings have no rooms";
-        return false;
-    }
-    bool found = false;
-    for (nlohmann::json& room : pack["settings"]["Rooms"])
-    {
-        if (room.value("name", std::string()) != kRoom)
-            continue;
-        room["AdditionalRules"] = {{"Rules", {{"UseSingleLife", true}, {"InitialRoundDelay", 3}}},
-                                   {"LobbyRules", {{"Countdown", 20}}}};
-        found = true;
-    }
-    if (!found)
-    {
-        *error = std::string("the pack's server settings have no room ") + kRoom;
-        return false;
-    }
-    // The first searcher creates the match after half of this wait, and the second finds it.
-    if (pack["settings"].contains("matchmaking") && pack["settings"]["matchmaking"].contains("bucket_expansion"))
-        pack["settings"]["matchmaking"]["bucket_expansion"]["max_wait_time"] = 30.0;
-    // The relay keeps a finished match's room this long once both have left, and writes its
-    // replay when the room closes: the game's ten seconds would only be waited out.
-    if (pack["settings"].contains("matchmaking"))
-        pack["settings"]["matchmaking"]["public_matches"] = {{"cleanup_timer", 2.0}};
-    pack["settings"]["reconnect"] = {{"disconnect_limit", 1},
+    return WritePackSettings(
+        path,
+        [](nlohmann::json& settings, std::string* why)
+        {
+            if (!settings.contains("Rooms") || !settings["Rooms"].is_array())
+            {
+                *why = "the pack's server settings have no rooms";
+                return false;
+            }
+            bool found = false;
+            for (nlohmann::json& room : settings["Rooms"])
+            {
+                if (room.value("name", std::string()) != kRoom)
+                    continue;
+                room["AdditionalRules"] = {{"Rules", {{"UseSingleLife", true}, {"InitialRoundDelay", 3}}},
+                                           {"LobbyRules", {{"Countdown", 20}}}};
+                found = true;
+            }
+            if (!found)
+            {
+                *why = std::string("the pack's server settings have no room ") + kRoom;
+                return false;
+            }
+            // The first searcher creates the match after half of this wait, and the second finds it.
+            if (settings.contains("matchmaking") && settings["matchmaking"].contains("bucket_expansion"))
+                settings["matchmaking"]["bucket_expansion"]["max_wait_time"] = 30.0;
+            // The relay keeps a finished match's room this long once both have left, and writes its
+            // replay when the room closes: the game's ten seconds would only be waited out.
+            if (settings.contains("matchmaking"))
+                settings["matchmaking"]["public_matches"] = {{"cleanup_timer", 2.0}};
+            settings["reconnect"] = {{"disconnect_limit", 1},
                                      {"reconnect_timer", 2},
                                      {"disconnect_timer", 10},
                                      {"resume_timer", 3},
                                      {"quit_timer", 15}};
-    std::ofstream out(path);
-    out << pack.dump(2);
-    return static_cast<bool>(out);
+            return true;
+        },
+        error);
 }
 
 // What a program tells of its match in its log: the map, its side, the towers its lobby dealt.

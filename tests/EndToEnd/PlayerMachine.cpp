@@ -1,5 +1,7 @@
 #include "tests/EndToEnd/PlayerMachine.h"
 
+#include "BuildInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -106,6 +108,24 @@ std::string Join(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         text += "\n  " + line;
     return text;
+}
+
+bool WritePackSettings(const std::filesystem::path& path,
+                       const std::function<bool(nlohmann::json& settings, std::string* error)>& edit,
+                       std::string* error)
+{
+    std::ifstream in(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
+    nlohmann::json pack = nlohmann::json::parse(in, nullptr, false);
+    if (pack.is_discarded() || !pack.contains("settings") || !pack["settings"].is_object())
+    {
+        *error = "the pack's server settings do not read";
+        return false;
+    }
+    if (!edit(pack["settings"], error))
+        return false;
+    std::ofstream out(path);
+    out << pack.dump(2);
+    return static_cast<bool>(out);
 }
 
 std::filesystem::path ProfilePath(CPlayerMachine& player)

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 
@@ -71,6 +73,12 @@ std::string Join(const std::vector<std::string>& lines);
 
 // The player's profile file: the one in an account's own folder below the data folder when there
 // is one, else the signed-out one at its root.
+// The pack's server settings, changed by the edit (which may refuse with its error), written
+// where the double reads them.
+bool WritePackSettings(const std::filesystem::path& path,
+                       const std::function<bool(nlohmann::json& settings, std::string* error)>& edit,
+                       std::string* error);
+
 std::filesystem::path ProfilePath(CPlayerMachine& player);
 // A saved profile's JSON: the file is the game's local data form, a checked header over the text.
 std::optional<std::string> SavedProfileText(const std::filesystem::path& file);

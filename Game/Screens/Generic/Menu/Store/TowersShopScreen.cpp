@@ -162,6 +162,30 @@ const STowerUnlock* FindTowerShopUnlockRow(unsigned long long type)
     }
     return nullptr;
 }
+// The glow behind a card's face, with the flare a refresh plays (hidden until then) and the
+// tower's avatar on it.
+CCompoundSprite* AddGlowWithFlare(CBasePositionableObject* face, CTowerShopItem* item, CTextureManager* textures,
+                                  CEventManager* events, const std::string& typeName, float avatarScale)
+{
+    auto* glow = new CCompoundSprite(
+        CVec2(0.0f, -55.0f),
+        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "towers_bg_glow_complete.json", true) : nullptr,
+        events);
+    face->AddChild(glow);
+    auto* flare = new CCompoundSprite(
+        CVec2(),
+        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "purchase_item_flare.json", true) : nullptr,
+        events);
+    flare->SetScale(0.0f, 0.0f);
+    glow->AddChild(flare);
+    item->m_pFlare = flare;
+    auto* avatar = new CSprite(
+        CVec2(), textures != nullptr ? textures->GetSpriteInfoPtr("basic_avatars", typeName + "_avatar") : nullptr,
+        false);
+    avatar->SetScale(avatarScale, avatarScale);
+    glow->AddChild(avatar);
+    return glow;
+}
 } // namespace
 
 CTowersShopScreen::CTowersShopScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("TowersShopScreen", pointers) {}
@@ -791,19 +815,7 @@ CBasePositionableObject* CTowersShopScreen::CreateTowerSide(CTowerShopItem* item
     item->m_pFlare = nullptr;
 
     // 2. The glow with the flare the refresh plays, the tower's avatar, the info mark and the name.
-    auto* glow = new CCompoundSprite(
-        CVec2(0.0f, -55.0f),
-        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "towers_bg_glow_complete.json", true) : nullptr,
-        m_pEventManager);
-    face->AddChild(glow);
-    auto* flare = new CCompoundSprite(
-        CVec2(),
-        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "purchase_item_flare.json", true) : nullptr,
-        m_pEventManager);
-    flare->SetScale(0.0f, 0.0f);
-    glow->AddChild(flare);
-    item->m_pFlare = flare;
-    glow->AddChild(new CSprite(CVec2(), frame("basic_avatars", typeName + "_avatar"), false));
+    CCompoundSprite* glow = AddGlowWithFlare(face, item, textures, m_pEventManager, typeName, 1.0f);
     glow->AddChild(new CSprite(CVec2(57.0f, -27.0f), frame("lobby_screen", "white_info_icon"), false));
     CTextObject* name = text(face, CVec2(0.0f, -30.0f), "vudadure_30_grey_stroke", displayName);
     name->SetWrap(150.0f, true);
@@ -963,21 +975,7 @@ CBasePositionableObject* CTowersShopScreen::CreateOneUseSide(CTowerShopItem* ite
     item->m_ProductID = productId;
 
     // 2. Glow, hidden flare, avatar, name, description and the copies owned.
-    auto* glow = new CCompoundSprite(
-        CVec2(0.0f, -55.0f),
-        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "towers_bg_glow_complete.json", true) : nullptr,
-        m_pEventManager);
-    face->AddChild(glow);
-    auto* flare = new CCompoundSprite(
-        CVec2(),
-        textures != nullptr ? textures->LoadCompound(kTowerShopLayouts, "purchase_item_flare.json", true) : nullptr,
-        m_pEventManager);
-    flare->SetScale(0.0f, 0.0f);
-    glow->AddChild(flare);
-    item->m_pFlare = flare;
-    auto* avatar = new CSprite(CVec2(), frame("basic_avatars", typeName + "_avatar"), false);
-    avatar->SetScale(0.9f, 0.9f);
-    glow->AddChild(avatar);
+    AddGlowWithFlare(face, item, textures, m_pEventManager, typeName, 0.9f);
     auto* name = new CTextObject(CVec2(0.0f, -15.0f), FontNamed(kTowerShopTitleFont), displayName);
     name->SetWrap(150.0f, true);
     face->AddChild(name);

@@ -1234,5 +1234,6 @@ TEST_F(TowersShopTest, ActivateItsMedalAndItsPriceFitTheSmallButtonInOrderHoweve
         EXPECT_LE(spans.back().second, edge) << price;
         for (size_t i = 1; i < spans.size(); ++i)
             EXPECT_LE(spans[i - 1].second, spans[i].first + 0.01f) << price << ": part " << i << " overlaps";
+        face->DeleteChildren();
     }
 }
