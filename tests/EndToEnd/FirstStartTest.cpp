@@ -800,8 +800,9 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                           return false;
                                       }
                                       const size_t before = tutorial.milestones;
-                                      tutorial.Read(player.Log(), seen);
-                                      seen = player.Log().Lines().size();
+                                      // Counted by the read itself: lines logged after it are
+                                      // read next time, never skipped.
+                                      seen = tutorial.Read(player.Log(), seen);
                                       if (tutorial.milestones > before)
                                       {
                                           note("-- " + tutorial.lastMilestone);

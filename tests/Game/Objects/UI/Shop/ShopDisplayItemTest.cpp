@@ -445,5 +445,6 @@ TEST(ShopCardSash, TheKindDecidesTheBadgeAndAMembersMedallionsSayClubBonus)
         EXPECT_TRUE(HasTextUnder(sash.get(), "x4")) << row.kind;
         EXPECT_EQ(HasTextUnder(sash.get(), "CLUB\nBONUS!"), row.clubText) << row.kind << " " << row.club;
         EXPECT_FLOAT_EQ(sash->GetScale().x, 0.8f);
+        sash->DeleteChildren();
     }
 }
