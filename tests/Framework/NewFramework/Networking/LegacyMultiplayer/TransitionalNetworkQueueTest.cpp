@@ -336,7 +336,9 @@ TEST_F(TransitionalNetworkQueueConnect, ANewConnectEndsTheConnectionBeforeIt)
     queue.Connect(REALTIME_PROTOCOL_TARN, false, Listener(), "second");
     const tConnectionHandle second = queue.GetConnectionHandle();
     EXPECT_NE(first, second);
-    EXPECT_TRUE(queue.GetIsConnecting());
+    // Over loopback the new connect can complete before this line runs; either state is the new
+    // connection's (a connect marks the queue connecting at once), never a dropped one.
+    EXPECT_TRUE(queue.GetIsConnecting() || queue.GetHasConnected());
     m_manager->FlushDelegateReceive(first, &queue);
     EXPECT_EQ(0u, queue.GetReceiveQueueSize());
     EXPECT_FALSE(log.HasLineContaining("unexpected connection handle"));
