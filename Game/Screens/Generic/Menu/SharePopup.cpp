@@ -41,9 +41,10 @@ bool IsShareNameUTF8(const std::string& text)
     return utf8::find_invalid(text.begin(), text.end()) == text.end();
 }
 
-// A target button's label stands right of its icon, centred 15 points right of the button's
-// centre: it shrinks to the room between there and the button's right edge, less a margin.
-void FitTargetLabel(CTextObject* label)
+// A label placed right of its button's centre (a target's, right of the icon; CANCEL's) shrinks to
+// the room between there and the button's right edge, less a margin: our font is wider than the
+// faces were drawn for.
+void FitLabelInButton(CTextObject* label)
 {
     const CBasePositionableObject* button = label != nullptr ? label->GetParent() : nullptr;
     if (button == nullptr)
@@ -199,6 +200,7 @@ void CSharePopup::Init(IScreenData* data)
     auto* cancel = new CTextObject(CVec2(20.0f, 5.0f), titleFont, "CANCEL");
     cancel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pBackButton->AddChild(cancel);
+    FitLabelInButton(cancel);
     // 10. Every button tells the popup.
     m_pBackButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     root->AddChild(m_pBackButton);
@@ -222,7 +224,7 @@ int CSharePopup::CreateButtons(CBasePositionableObject* parent, const std::share
         text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         text->SetColour(CRGBA(255, 255, 255, 255), 0);
         button->AddChild(text);
-        FitTargetLabel(text);
+        FitLabelInButton(text);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
         parent->AddChild(button);
         return std::pair{button, text};
@@ -266,7 +268,7 @@ void CSharePopup::ChangeClanButton(CShareTargetButton* button)
     {
         m_pClanLabel->SetText("GO TO\nCLAN");
         m_pClanLabel->SetScale(0.8f, 0.8f);
-        FitTargetLabel(m_pClanLabel);
+        FitLabelInButton(m_pClanLabel);
     }
 }
 

@@ -321,3 +321,22 @@ TEST_F(SharePopupTest, EveryClanLabelFitsItsButtonRightOfTheIcon)
     ASSERT_EQ(popup->GetClanLabel()->GetText(), "GO TO\nCLAN");
     checkFit("go_to_clan");
 }
+
+// CANCEL sits right of the back button's centre; in our wider font it must still end inside the face.
+TEST_F(SharePopupTest, TheCancelLabelEndsInsideTheBackButton)
+{
+    UseGame();
+    auto* popup = OpenShown();
+    CFlashingButton* back = popup->GetBackButton();
+    ASSERT_NE(back, nullptr);
+    CTextObject* cancel = nullptr;
+    for (const CBasePositionableObject& child : back->GetChildren())
+        if (const auto* text = dynamic_cast<const CTextObject*>(&child); text != nullptr && text->GetText() == "CANCEL")
+            cancel = const_cast<CTextObject*>(text); // measuring lays the text out
+    ASSERT_NE(cancel, nullptr) << "the back button has no CANCEL label";
+    // Measured as drawn: laid out, with the label's scale.
+    cancel->RefreshVertices();
+    const float half = cancel->GetW() * 0.5f;
+    EXPECT_GT(half, 0.0f) << "CANCEL has no width";
+    EXPECT_LE(cancel->GetX() + half, back->GetHalfSize().x) << "CANCEL spills out of the button's right edge";
+}
