@@ -25,78 +25,12 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestScreen.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Tasks/TaskBase.h"
+#include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubDoubles.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace
 {
-constexpr const char* kHubWindowPlayer = "me";
-
-// A fetch that fills the hub's record with the prepared clan when first updated.
-class CHubWindowFetch : public TaskBase
-{
-public:
-    CHubWindowFetch(NGuild::SGuildInfo* target, NGuild::SGuildInfo prepared) : m_pTarget(target), m_prepared(prepared)
-    {
-    }
-    void Start() override {}
-    bool Update() override
-    {
-        *m_pTarget = m_prepared;
-        return true;
-    }
-
-private:
-    NGuild::SGuildInfo* m_pTarget;
-    NGuild::SGuildInfo m_prepared;
-};
-
-// A membership repair that finds the player in the prepared clan at once.
-class CHubWindowSync : public NGuild::CSyncLocalGuildState
-{
-public:
-    CHubWindowSync(CGameSystemPointers* pointers, NGuild::SGuildInfo guild)
-        : NGuild::CSyncLocalGuildState(pointers, kHubWindowPlayer)
-    {
-        m_bInGuild = true;
-        m_Guild = std::move(guild);
-    }
-    void Start() override {}
-    bool Update() override
-    {
-        m_bDone = true;
-        return true;
-    }
-};
-
-// The hub with no services behind it: its chains answer with the prepared clan.
-class CHubWindowHub : public CGuildInfoScreen
-{
-public:
-    using CGuildInfoScreen::CGuildInfoScreen;
-    NGuild::SGuildInfo served;
-
-protected:
-    std::shared_ptr<TaskBase> MakeFetchTask() override
-    {
-        eFetchError = NGuild::EError::ERR_GUILD_NO_ERROR;
-        return std::make_shared<CHubWindowFetch>(&sGuildInfo, served);
-    }
-    std::shared_ptr<NGuild::CSyncLocalGuildState> MakeSyncTask() override
-    {
-        return std::make_shared<CHubWindowSync>(m_pGamePointers, served);
-    }
-    std::string SignedInUserID() const override { return kHubWindowPlayer; }
-};
-
-NGuild::SMemberInfo HubWindowMember(const std::string& id, const std::string& name, int32_t level, int64_t keys)
-{
-    NGuild::SMemberInfo member;
-    member.sMemberID = id;
-    member.sStats.Name = name;
-    member.ePermissions = level;
-    member.iScore = keys;
-    return member;
-}
+using HubWindowHub = GuildHubTest::CTestHub;
 
 // A node's drawn span along x in the window, from its summed position and its alignment.
 struct SHubSpan
@@ -185,13 +119,13 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
     clan.sGuildID = "g1";
     clan.sGuildName = "Keepers";
     clan.eStatus = NGuild::EStatus::OPEN;
-    clan.sOwnerID = kHubWindowPlayer;
+    clan.sOwnerID = GuildHubTest::kMe;
     clan.sMetadata.Tagline = "Hold the line";
     clan.sMetadata.Symbol.Layers = {"colour_teal", "shape_ring", "", ""};
-    clan.mMembers[kHubWindowPlayer] = HubWindowMember(kHubWindowPlayer, "Player", P::LEADER, 340);
-    clan.mMembers["co"] = HubWindowMember("co", "Cole", P::CO_LEADER, 220);
-    clan.mMembers["off"] = HubWindowMember("off", "Otto", P::OFFICER, 150);
-    clan.mMembers["mo"] = HubWindowMember("mo", "Mo", P::MEMBER, 90);
+    clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Player", P::LEADER, 340);
+    clan.mMembers["co"] = GuildHubTest::Member("co", "Cole", P::CO_LEADER, 220);
+    clan.mMembers["off"] = GuildHubTest::Member("off", "Otto", P::OFFICER, 150);
+    clan.mMembers["mo"] = GuildHubTest::Member("mo", "Mo", P::MEMBER, 90);
     clan.uiNumMembers = 4;
     clan.uiMaxMembers = 40;
     clan.iScore = 800;
@@ -199,8 +133,10 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
     ASSERT_NE(pointers->m_pPlayerProfile, nullptr);
     pointers->m_pPlayerProfile->JoinGuild("g1", "Keepers", false);
 
-    auto* hub = new CHubWindowHub(pointers);
+    auto* hub = new HubWindowHub(pointers);
     hub->served = clan;
+    hub->syncInGuild = true;
+    hub->syncGuild = clan;
     SGuildInfoScreenData data(NGuild::SGuildInfo(), false);
     data.sGuildInfo.sGuildID = "g1";
     Menu()->Load(hub, &data, -10.0f, 0);
