@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -329,6 +331,8 @@ std::optional<SPixel> CentreOfColour(const SImage& image, int left, int top, int
 
 CDisplay::~CDisplay()
 {
+    if (m_pConnection != nullptr)
+        XCloseDisplay(m_pConnection);
     if (m_serverPid > 0)
     {
         kill(m_serverPid, SIGTERM);
@@ -401,52 +405,76 @@ bool CDisplay::Start(int width, int height, std::string* error)
     return true;
 }
 
-bool CDisplay::Capture(SImage& out) const
+void CopyImagePixels(const XImage& image, SImage& out)
 {
-    Display* display = XOpenDisplay(m_name.c_str());
-    if (display == nullptr)
-        return false;
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    const bool read = image != nullptr;
-    if (read)
+    out.width = image.width;
+    out.height = image.height;
+    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    const auto shift = [](unsigned long mask)
     {
-        out.width = attributes.width;
-        out.height = attributes.height;
-        out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
-        const auto shift = [](unsigned long mask)
+        int bits = 0;
+        while (mask != 0 && (mask & 1UL) == 0)
         {
-            int bits = 0;
-            while (mask != 0 && (mask & 1UL) == 0)
-            {
-                mask >>= 1;
-                ++bits;
-            }
-            return bits;
-        };
-        const int red = shift(image->red_mask);
-        const int green = shift(image->green_mask);
-        const int blue = shift(image->blue_mask);
-        for (int y = 0; y < out.height; ++y)
+            mask >>= 1;
+            ++bits;
+        }
+        return bits;
+    };
+    const int red = shift(image.red_mask);
+    const int green = shift(image.green_mask);
+    const int blue = shift(image.blue_mask);
+    const auto store = [&](unsigned long pixel, unsigned char* at)
+    {
+        at[0] = static_cast<unsigned char>((pixel & image.red_mask) >> red);
+        at[1] = static_cast<unsigned char>((pixel & image.green_mask) >> green);
+        at[2] = static_cast<unsigned char>((pixel & image.blue_mask) >> blue);
+        at[3] = 255;
+    };
+    // A screen of 32-bit pixels in this machine's byte order (what Xvfb gives at depth 24) is read
+    // straight from its rows, not through a library call per pixel: the scenarios read the whole
+    // screen at every step, often while the match waits for the player.
+    const bool nativeWords = image.bits_per_pixel == 32 && image.data != nullptr &&
+                             (image.byte_order == LSBFirst) == (std::endian::native == std::endian::little);
+    for (int y = 0; y < out.height; ++y)
+    {
+        unsigned char* row = &out.rgba[static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4];
+        if (nativeWords)
         {
+            const char* from = image.data + static_cast<size_t>(y) * static_cast<size_t>(image.bytes_per_line);
             for (int x = 0; x < out.width; ++x)
             {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                unsigned char* at =
-                    &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4];
-                at[0] = static_cast<unsigned char>((pixel & image->red_mask) >> red);
-                at[1] = static_cast<unsigned char>((pixel & image->green_mask) >> green);
-                at[2] = static_cast<unsigned char>((pixel & image->blue_mask) >> blue);
-                at[3] = 255;
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, from + static_cast<size_t>(x) * 4, sizeof(pixel));
+                store(pixel, row + static_cast<size_t>(x) * 4);
             }
+            continue;
         }
-        XDestroyImage(image);
+        for (int x = 0; x < out.width; ++x)
+            store(XGetPixel(const_cast<XImage*>(&image), x, y), row + static_cast<size_t>(x) * 4);
     }
-    XCloseDisplay(display);
-    return read;
+}
+
+bool CDisplay::Capture(SImage& out) const
+{
+    if (m_pConnection == nullptr)
+        m_pConnection = XOpenDisplay(m_name.c_str());
+    if (m_pConnection == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(m_pConnection);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_pConnection, root, &attributes);
+    XImage* image = XGetImage(m_pConnection, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+    {
+        // Opened again for the next screenshot.
+        XCloseDisplay(m_pConnection);
+        m_pConnection = nullptr;
+        return false;
+    }
+    CopyImagePixels(*image, out);
+    XDestroyImage(image);
+    return true;
 }
 
 std::string CDisplay::ScreenshotPng() const

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;
+struct _XImage;
+
 namespace e2e
 {
 using Clock = std::chrono::steady_clock;
@@ -119,11 +122,17 @@ struct SPixel
 std::optional<SPixel> CentreOfColour(const SImage& image, int left, int top, int right, int bottom, const SRGB& colour,
                                      int minimumPixels);
 
+// An X screen image's pixels as red, green, blue and 255, whatever its pixel layout.
+void CopyImagePixels(const _XImage& image, SImage& out);
+
 // An X server for one scenario: a fresh Xvfb, or a display the developer names to watch on.
 class CDisplay
 {
 public:
+    CDisplay() = default;
     ~CDisplay();
+    CDisplay(const CDisplay&) = delete;
+    CDisplay& operator=(const CDisplay&) = delete;
     bool Start(int width, int height, std::string* error);
     const std::string& Name() const { return m_name; }
     // The whole screen, read back; false when it cannot be read.
@@ -134,6 +143,9 @@ public:
 private:
     std::string m_name;
     pid_t m_serverPid = -1; // our own Xvfb, when one was started
+    // The connection screenshots are read through, kept open: opening one took from a quarter to
+    // over half a second on a loaded machine, and the scenarios read the screen at every step.
+    mutable _XDisplay* m_pConnection = nullptr;
 };
 
 // A window's place on the screen, in screen pixels.

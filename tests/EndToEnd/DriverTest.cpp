@@ -15,6 +15,9 @@
 #include "tests/EndToEnd/Driver.h"
 #include "tests/Support/TempDir.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 using namespace e2e;
 using namespace std::chrono_literals;
 
@@ -109,6 +112,65 @@ TEST(E2EPixels, ParsesManifestColoursAndMeasuresTheirShareOfARectangle)
     EXPECT_FALSE(CentreOfColour(image, 0, 0, 4, 4, *blue, 9).has_value());
     EXPECT_FALSE(CentreOfColour(image, 2, 0, 4, 4, *blue, 1).has_value()) << "the right half has no blue";
     EXPECT_TRUE(CentreOfColour(image, -5, -5, 50, 50, *blue, 8).has_value()) << "a rectangle past the edges is clipped";
+}
+
+TEST(E2EPixels, AScreenImageReadsTheSameColoursWhateverItsByteOrderAndRowPadding)
+{
+    // Colours a screen of 3 x 2 pixels shows; the rows are padded past their pixels, as X pads them.
+    const unsigned long colours[2][3] = {{0xff0000, 0x00ff00, 0x0000ff}, {0x123456, 0xfedcba, 0x000000}};
+    constexpr int kWidth = 3;
+    constexpr int kHeight = 2;
+    constexpr int kRowBytes = kWidth * 4 + 8;
+    struct SLayout
+    {
+        const char* name;
+        int byteOrder;
+    };
+    for (const SLayout& layout :
+         {SLayout{"least significant byte first", LSBFirst}, SLayout{"most significant byte first", MSBFirst}})
+    {
+        SCOPED_TRACE(layout.name);
+        std::vector<char> bytes(static_cast<size_t>(kRowBytes) * kHeight, '\x7f');
+        XImage image{};
+        image.width = kWidth;
+        image.height = kHeight;
+        image.format = ZPixmap;
+        image.data = bytes.data();
+        image.byte_order = layout.byteOrder;
+        image.bitmap_unit = 32;
+        image.bitmap_bit_order = layout.byteOrder;
+        image.bitmap_pad = 32;
+        image.depth = 24;
+        image.bytes_per_line = kRowBytes;
+        image.bits_per_pixel = 32;
+        image.red_mask = 0xff0000;
+        image.green_mask = 0x00ff00;
+        image.blue_mask = 0x0000ff;
+        ASSERT_NE(XInitImage(&image), 0);
+        // Written by the X library itself, in the image's own layout.
+        for (int y = 0; y < kHeight; ++y)
+        {
+            for (int x = 0; x < kWidth; ++x)
+                XPutPixel(&image, x, y, colours[y][x]);
+        }
+
+        SImage read;
+        CopyImagePixels(image, read);
+        ASSERT_EQ(read.width, kWidth);
+        ASSERT_EQ(read.height, kHeight);
+        ASSERT_EQ(read.rgba.size(), static_cast<size_t>(kWidth * kHeight * 4));
+        for (int y = 0; y < kHeight; ++y)
+        {
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const unsigned char* at = &read.rgba[static_cast<size_t>(y * kWidth + x) * 4];
+                EXPECT_EQ(at[0], (colours[y][x] >> 16) & 0xff) << "red at " << x << ", " << y;
+                EXPECT_EQ(at[1], (colours[y][x] >> 8) & 0xff) << "green at " << x << ", " << y;
+                EXPECT_EQ(at[2], colours[y][x] & 0xff) << "blue at " << x << ", " << y;
+                EXPECT_EQ(at[3], 255) << "alpha at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST(E2EDesignLayout, ComputesPositionsFromTheManifestsItIsGiven)

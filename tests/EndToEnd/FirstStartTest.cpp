@@ -262,6 +262,13 @@ std::optional<int64_t> SavedTipsSeen(const std::filesystem::path& profile)
     return std::nullopt;
 }
 
+// While a tip is open, Return is pressed again this long after the last press ended: its OK
+// answers as soon as the tip's text has shown, and the match waits while the tip is up.
+constexpr auto kTipKeyInterval = std::chrono::milliseconds(300);
+// A lesson's action is repeated when the tutorial has not moved on this long after the last one
+// ended: time for the program to take it and log its step done, so nothing is done twice.
+constexpr auto kActionInterval = std::chrono::milliseconds(1000);
+
 std::string Join(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -467,7 +474,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                  if (TipsPopupLines(player) > shown)
                                      return true;
                                  // Until its text has shown, the OK button does not answer: asked again.
-                                 if (Clock::now() - pressed > 1s)
+                                 if (Clock::now() - pressed > kTipKeyInterval)
                                  {
                                      if (!PressKey(display.Name(), "Return", &why))
                                          return false;
@@ -733,29 +740,30 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         }
         why = "no marked tower";
     };
-    // One thing the tutorial asks for, at most one every two seconds; Return once a second while a
-    // tip is open (its OK answers only once its text has shown).
+    // One thing the tutorial asks for, again only when the tutorial has not moved on a while after
+    // the last one ended; Return every few tenths of a second while a tip is open (its OK answers
+    // only once its text has shown). Many lessons pause the match until they are done, so the
+    // player's pace is the scenario's there.
     const auto act = [&](std::string& why)
     {
         const auto since = Clock::now() - acted;
         if (tutorial.openTip >= 0)
         {
             why = "the tip " + std::to_string(tutorial.openTip) + " is open";
-            if (since < 1s)
+            if (since < kTipKeyInterval)
                 return;
             if (PressKey(display.Name(), "Return", &why))
                 note("Return on the tip " + std::to_string(tutorial.openTip));
             acted = Clock::now();
             return;
         }
-        if (since < 2s)
+        if (since < kActionInterval)
             return;
         const auto click = [&](const SPoint& at, const std::string& what)
         {
             if (ClickHeld(display.Name(), mapping->X(at.x), mapping->Y(at.y), &why))
                 why = "clicked " + what;
         };
-        acted = Clock::now();
         if (tutorial.On(10))
             build(iconColour, secondSpot, why);
         else if (tutorial.On(14))
@@ -785,6 +793,8 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
             why = "waiting for the match to bring the next lesson";
             return;
         }
+        // Counted from the action's end: a drag holds the button for over a second.
+        acted = Clock::now();
         note(why);
     };
     size_t seen = tutorial.Read(player.Log(), started);
