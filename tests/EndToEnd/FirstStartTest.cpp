@@ -850,7 +850,12 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                   why = missing ? "no " + profile.string() : "the profile was not written again";
                                   return !missing && now != savedInMatch;
                               }));
-    scenario.Figure("idle CPU on the menu after the tutorial", CpuShareFigure(player.Process().Pid()));
+    // The first seconds after a match carry the sanitizer's allocator handing the match's freed
+    // memory back to the system (every 5 s), whichever thread frees next; the settled menu after it
+    // is the idle figure a player's build compares with.
+    scenario.Figure("CPU on the menu in the first 3 s after the tutorial", CpuShareFigure(player.Process().Pid()));
+    scenario.Figure("idle CPU on the menu after the tutorial, the 3 s after those",
+                    CpuShareFigure(player.Process().Pid()));
     // The tutorial's end is the record's bit 27 among the tips seen.
     const std::optional<int64_t> tipsSeen = SavedTipsSeen(profile);
     ASSERT_TRUE(tipsSeen.has_value()) << "the saved profile holds no tips seen";
