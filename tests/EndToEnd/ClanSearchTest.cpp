@@ -179,37 +179,6 @@ protected:
         return m_pRoads->CloseAlert(player, player.Name() + ": how clans work, read and closed", entered);
     }
 
-    // A field of a clan screen is clicked, the characters it held erased, the text typed and
-    // Return pressed; the keyboard's band opens and closes again.
-    bool TypeInto(CPlayerMachine& player, const std::string& step, SPoint field, const std::string& text,
-                  size_t erase = 0)
-    {
-        const size_t before = player.Log().Lines().size();
-        Clock::time_point clicked{};
-        bool typed = false;
-        return m_pPlayers->Step(step, kLongestStep,
-                                [&](std::string& why)
-                                {
-                                    const size_t lines = CountLogged(player, "(TextInputScreen)", before);
-                                    if (lines >= 2)
-                                        return true;
-                                    why = "the keyboard's band logged " + std::to_string(lines) + " times";
-                                    if (lines == 0 && Clock::now() - clicked > 4s)
-                                    {
-                                        player.ClickDesign(field, &why);
-                                        clicked = Clock::now();
-                                    }
-                                    else if (lines == 1 && !typed)
-                                    {
-                                        for (size_t i = 0; i < erase; ++i)
-                                            PressKey(player.Display().Name(), "BackSpace", &why);
-                                        typed = TypeText(player.Display().Name(), text, &why) &&
-                                                PressKey(player.Display().Name(), "Return", &why);
-                                    }
-                                    return false;
-                                });
-    }
-
     CTempDir m_World;
     CServicesDouble m_Services;
     const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content"};
@@ -254,7 +223,7 @@ TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
     const float top = kDesignHeight / 2.0f - panel->h / 2.0f;
     const SPoint nameField{fieldX + 100.0f, top + 45.0f};
     before = ann.Log().Lines().size();
-    ASSERT_TRUE(TypeInto(ann, "ann: the clan's name typed", nameField, kClanName));
+    ASSERT_TRUE(m_pRoads->TypeInto(ann, "ann: the clan's name typed", nameField, kClanName));
     ASSERT_TRUE(players.Step(
         "ann: the double accepts the clan's name", kLongestStep,
         [&](std::string& why) {
@@ -332,7 +301,7 @@ TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
     ASSERT_TRUE(EnterClans(bob));
     const SPoint searchField{120.0f + (kDesignWidth - 26.0f - 322.0f) / 2.0f, kListColumnsTop + 25.0f};
     before = bob.Log().Lines().size();
-    ASSERT_TRUE(TypeInto(bob, "bob: a name no clan has typed into the search", searchField, kNoSuchClan));
+    ASSERT_TRUE(m_pRoads->TypeInto(bob, "bob: a name no clan has typed into the search", searchField, kNoSuchClan));
     ASSERT_TRUE(players.Step("bob: the search finds no clan", kLongestStep,
                              [&](std::string& why)
                              {
@@ -343,8 +312,8 @@ TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
                              }));
     // The field still holds the last search: emptied key by key before the clan's name goes in.
     before = bob.Log().Lines().size();
-    ASSERT_TRUE(TypeInto(bob, "bob: ann's clan's name typed into the search", searchField, kClanName,
-                         std::string(kNoSuchClan).size()));
+    ASSERT_TRUE(m_pRoads->TypeInto(bob, "bob: ann's clan's name typed into the search", searchField, kClanName,
+                                   std::string(kNoSuchClan).size()));
     size_t listed = 0;
     ASSERT_TRUE(players.Step("bob: the search lists ann's clan", kLongestStep,
                              [&](std::string& why)

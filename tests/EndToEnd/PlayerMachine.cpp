@@ -442,4 +442,62 @@ bool CPlayerRoads::ClickWhenShown(CPlayerMachine& player, const std::string& ste
                       return false;
                   });
 }
+
+bool CPlayerRoads::TypeInto(CPlayerMachine& player, const std::string& step, SPoint field, const std::string& text,
+                            size_t erase)
+{
+    const size_t before = player.Log().Lines().size();
+    Clock::time_point clicked{};
+    bool typed = false;
+    return m_step(step, kLongestStep,
+                  [&](std::string& why)
+                  {
+                      const size_t lines = CountLogged(player, "(TextInputScreen)", before);
+                      if (lines >= 2)
+                          return true;
+                      why = "the keyboard's band logged " + std::to_string(lines) + " times";
+                      if (lines == 0 && Clock::now() - clicked > 4s)
+                      {
+                          player.ClickDesign(field, &why);
+                          clicked = Clock::now();
+                      }
+                      else if (lines == 1 && !typed)
+                      {
+                          for (size_t i = 0; i < erase; ++i)
+                              PressKey(player.Display().Name(), "BackSpace", &why);
+                          typed = TypeText(player.Display().Name(), text, &why) &&
+                                  PressKey(player.Display().Name(), "Return", &why);
+                      }
+                      return false;
+                  });
+}
+
+bool CPlayerRoads::ClickColourIn(CPlayerMachine& player, const std::string& step, SPoint topLeft, SPoint bottomRight,
+                                 const SRGB& colour, int minimumPixels, const std::string& line, size_t from)
+{
+    Clock::time_point clicked{};
+    return m_step(step, kLongestStep,
+                  [&](std::string& why)
+                  {
+                      if (Logged(player, line, from, why))
+                          return true;
+                      if (Clock::now() - clicked < 4s)
+                          return false;
+                      const SWindowMapping* mapping = player.Mapping();
+                      SImage frame;
+                      if (mapping == nullptr || !player.Display().Capture(frame))
+                          return false;
+                      const std::optional<SPixel> centre =
+                          CentreOfColour(frame, mapping->X(topLeft.x), mapping->Y(topLeft.y), mapping->X(bottomRight.x),
+                                         mapping->Y(bottomRight.y), colour, minimumPixels);
+                      if (!centre)
+                      {
+                          why += "; the button's colour is not in its part of " + player.Name() + "'s screen";
+                          return false;
+                      }
+                      Click(player.Display().Name(), centre->x, centre->y, &why);
+                      clicked = Clock::now();
+                      return false;
+                  });
+}
 } // namespace e2e

@@ -114,6 +114,15 @@ public:
     // An alert (one "(AlertScreen)" line since `from`) is closed with the back key, as a player
     // reads it and sends it away.
     bool CloseAlert(CPlayerMachine& player, const std::string& step, size_t from);
+    // A text field is clicked, the characters it held erased, the text typed and Return pressed:
+    // the keyboard's band ("(TextInputScreen)") opens and closes again.
+    bool TypeInto(CPlayerMachine& player, const std::string& step, SPoint field, const std::string& text,
+                  size_t erase = 0);
+    // Clicks the middle of the colour's patch (at least `minimumPixels` screen pixels of it) within
+    // a design rectangle, again every few seconds, until the line: for a button whose place its
+    // screen computes from the window's edges.
+    bool ClickColourIn(CPlayerMachine& player, const std::string& step, SPoint topLeft, SPoint bottomRight,
+                       const SRGB& colour, int minimumPixels, const std::string& line, size_t from);
 
 private:
     const CDesignLayout& m_layout;
