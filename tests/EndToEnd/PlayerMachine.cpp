@@ -241,8 +241,36 @@ bool CPlayerRoads::SignIn(CPlayerMachine& player)
                 [&](std::string& why) { return Logged(player, "The main menu is ready", before, why); }))
         return false;
     // Once the new account's data is backed up, the idle menu says so: the player reads the
-    // notice and closes it.
-    return CloseAlert(player, player.Name() + ": the backup notice is read and closed", before);
+    // notice and closes it. On a loaded machine the notice can come while the menu still starts
+    // again, which takes it away unread: an alert logged before the menu's last ready line is gone.
+    Clock::time_point pressed{};
+    return m_step(player.Name() + ": the backup notice is read and closed", kLongestStep,
+                  [&](std::string& why)
+                  {
+                      size_t alerts = 0;
+                      size_t lastAlert = 0;
+                      size_t lastReady = 0;
+                      const std::vector<std::string>& lines = player.Log().Lines();
+                      for (size_t i = before; i < lines.size(); ++i)
+                      {
+                          if (lines[i].find("(AlertScreen)") != std::string::npos)
+                          {
+                              ++alerts;
+                              lastAlert = i;
+                          }
+                          if (lines[i].find("The main menu is ready") != std::string::npos)
+                              lastReady = i;
+                      }
+                      if (alerts >= 2 || (alerts == 1 && lastAlert < lastReady))
+                          return true;
+                      why = "the alert logged " + std::to_string(alerts) + " times";
+                      if (alerts == 1 && Clock::now() - pressed >= 2s)
+                      {
+                          pressed = Clock::now();
+                          PressKey(player.Display().Name(), "Escape", &why);
+                      }
+                      return false;
+                  });
 }
 
 bool CPlayerRoads::CloseAlert(CPlayerMachine& player, const std::string& step, size_t from)

@@ -107,9 +107,10 @@ protected:
                                       kFriendsRow % 2 == 0 ? *left : *right, "(PlayWithFriendsScreen)", before))
             return false;
         const float shift = kFriendsSpacing / 2.0f;
-        const SPoint button = create ? SPoint{kDesignWidth / 2.0f - kFriendsOffMiddle, kDesignHeight / 2.0f - 5.0f + shift}
-                                     : SPoint{kDesignWidth / 2.0f + kFriendsOffMiddle,
-                                              kDesignHeight / 2.0f - 5.0f + kFriendsSpacing + shift};
+        const SPoint button = create
+                                  ? SPoint{kDesignWidth / 2.0f - kFriendsOffMiddle, kDesignHeight / 2.0f - 5.0f + shift}
+                                  : SPoint{kDesignWidth / 2.0f + kFriendsOffMiddle,
+                                           kDesignHeight / 2.0f - 5.0f + kFriendsSpacing + shift};
         before = player.Log().Lines().size();
         return m_pRoads->ClickWhenShown(player, player.Name() + (create ? ": CREATE BATTLE" : ": JOIN BATTLE"), button,
                                         create ? *left : *right, line, before);
@@ -157,33 +158,31 @@ TEST_F(PrivateMatch, OnePlayerHostsTheOtherJoinsByTheCodeAndBothReachTheSameLobb
     ASSERT_TRUE(clubColour && createColour) << "the custom club's button art is not in the sheet manifests";
     size_t before = ann.Log().Lines().size();
     Clock::time_point answered{};
-    ASSERT_TRUE(players.Step(
-        "ann: CUSTOM CLUB, its explanation answered, opens the custom club", kLongestStep,
-        [&](std::string& why)
-        {
-            if (Logged(ann, "(CustomClubScreen)", before, why))
-                return true;
-            if (Clock::now() - answered < 3s)
-                return false;
-            answered = Clock::now();
-            // A player who never tried a club room is told about them first; Return says yes.
-            if (CountLogged(ann, "(ConfirmationScreen)", before) == 1)
-            {
-                PressKey(ann.Display().Name(), "Return", &why);
-                return false;
-            }
-            std::string shown;
-            const SPoint club{kDesignWidth / 2.0f - kFriendsOffMiddle, kPrivateRowY};
-            if (m_pRoads->Shown(ann, club, *clubColour, shown))
-                ann.ClickDesign(club, &why);
-            why += " (" + shown + ")";
-            return false;
-        }));
+    ASSERT_TRUE(players.Step("ann: CUSTOM CLUB, its explanation answered, opens the custom club", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 if (Logged(ann, "(CustomClubScreen)", before, why))
+                                     return true;
+                                 if (Clock::now() - answered < 3s)
+                                     return false;
+                                 answered = Clock::now();
+                                 // A player who never tried a club room is told about them first; Return says yes.
+                                 if (CountLogged(ann, "(ConfirmationScreen)", before) == 1)
+                                 {
+                                     PressKey(ann.Display().Name(), "Return", &why);
+                                     return false;
+                                 }
+                                 std::string shown;
+                                 const SPoint club{kDesignWidth / 2.0f - kFriendsOffMiddle, kPrivateRowY};
+                                 if (m_pRoads->Shown(ann, club, *clubColour, shown))
+                                     ann.ClickDesign(club, &why);
+                                 why += " (" + shown + ")";
+                                 return false;
+                             }));
     before = ann.Log().Lines().size();
-    ASSERT_TRUE(m_pRoads->ClickColourIn(ann, "ann: CREATE MATCH opens her private lobby",
-                                        SPoint{kDesignWidth * 0.6f, kDesignHeight * 0.6f},
-                                        SPoint{kDesignWidth, kDesignHeight}, *createColour, 200, kPrivateLobbyLine,
-                                        before));
+    ASSERT_TRUE(m_pRoads->ClickColourIn(
+        ann, "ann: CREATE MATCH opens her private lobby", SPoint{kDesignWidth * 0.6f, kDesignHeight * 0.6f},
+        SPoint{kDesignWidth, kDesignHeight}, *createColour, 200, kPrivateLobbyLine, before));
     const std::optional<std::string> code = LobbyCode(ann, before, "host");
     ASSERT_TRUE(code.has_value() && !code->empty()) << "ann's lobby named no battle code as host";
 
@@ -195,10 +194,9 @@ TEST_F(PrivateMatch, OnePlayerHostsTheOtherJoinsByTheCodeAndBothReachTheSameLobb
     const std::optional<SRGB> joinColour = Colour("shared_sheet", "button_blue");
     ASSERT_TRUE(joinColour.has_value());
     const size_t typed = bob.Log().Lines().size();
-    ASSERT_TRUE(m_pRoads->ClickColourIn(bob, "bob: JOIN takes him into ann's lobby",
-                                        SPoint{kDesignWidth / 2.0f, kDesignHeight / 2.0f},
-                                        SPoint{kDesignWidth * 0.9f, kDesignHeight}, *joinColour, 200,
-                                        kPrivateLobbyLine, typed));
+    ASSERT_TRUE(m_pRoads->ClickColourIn(
+        bob, "bob: JOIN takes him into ann's lobby", SPoint{kDesignWidth / 2.0f, kDesignHeight / 2.0f},
+        SPoint{kDesignWidth * 0.9f, kDesignHeight}, *joinColour, 200, kPrivateLobbyLine, typed));
     EXPECT_EQ(LobbyCode(bob, typed, "guest"), code) << "bob's lobby is not the one of ann's code";
     // The double was asked to put bob into that match.
     bool joined = false;
