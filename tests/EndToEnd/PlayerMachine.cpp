@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
+#include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/services/ServicesDouble.h"
 
 using namespace std::chrono_literals;
 
@@ -527,5 +529,45 @@ bool CPlayerRoads::ClickColourIn(CPlayerMachine& player, const std::string& step
                       clicked = Clock::now();
                       return false;
                   });
+}
+
+bool StartTwoPlayerWorld(const std::filesystem::path& folder, const std::filesystem::path& settings,
+                         const std::string& scenario, CServicesDouble& services, const CDesignLayout& layout,
+                         std::unique_ptr<CTwoPlayers>& players, std::unique_ptr<CPlayerRoads>& roads)
+{
+    std::string error;
+    std::string xdotool;
+    EXPECT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps)";
+    std::filesystem::create_directories(folder / "services");
+    {
+        CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+        const bool started = services.Start((folder / "services").string(),
+                                            {"--relay-port", "0", "--server-settings", settings.string(), "--app-id",
+                                             std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)});
+        EXPECT_TRUE(started) << "the services double did not start";
+        if (!started)
+            return false;
+    }
+    players = std::make_unique<CTwoPlayers>(scenario, folder, services.BaseUrl());
+    roads = std::make_unique<CPlayerRoads>(
+        layout, [both = players.get()](const std::string& name, std::chrono::seconds deadline,
+                                       const std::function<bool(std::string&)>& condition)
+        { return both->Step(name, deadline, condition); });
+    if (!players->StartDisplays(&error))
+    {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    for (CPlayerMachine* player : {&players->ann, &players->bob})
+    {
+        if (!players->Start(*player))
+        {
+            ADD_FAILURE() << "the program could not be started: " << GameExecutable();
+            return false;
+        }
+    }
+    return players->BothStep("both on the main menu", kLongestStep,
+                             [&](CPlayerMachine& player, std::string& why)
+                             { return Logged(player, "The main menu is ready", 0, why); });
 }
 } // namespace e2e

@@ -22,6 +22,8 @@
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 
+class CServicesDouble;
+
 namespace e2e
 {
 class CPlayerMachine
@@ -211,4 +213,11 @@ private:
     int m_runs[2] = {0, 0};
     int m_bobShots = 0;
 };
+
+// The world of a two-player scenario: the double started in the folder's "services" folder on the
+// settings file (with the build's ids and signing key), both players' X servers and programs, the
+// roads over the players' steps; true once both menus are ready.
+bool StartTwoPlayerWorld(const std::filesystem::path& folder, const std::filesystem::path& settings,
+                         const std::string& scenario, CServicesDouble& services, const CDesignLayout& layout,
+                         std::unique_ptr<CTwoPlayers>& players, std::unique_ptr<CPlayerRoads>& roads);
 } // namespace e2e

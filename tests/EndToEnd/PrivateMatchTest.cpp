@@ -19,7 +19,6 @@
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 #include "tests/EndToEnd/PlayerMachine.h"
-#include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
 
@@ -46,43 +45,10 @@ class PrivateMatch : public ::testing::Test
 protected:
     bool StartWorld()
     {
-        std::string error;
-        std::string xdotool;
-        EXPECT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps)";
-        std::filesystem::create_directories(m_World.Path() / "services");
-        {
-            CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-            const std::filesystem::path settings =
-                std::filesystem::path(KESH5_SOURCE_DIR) / "content/Assets/JSON/ServerSettings/DefaultSettings.json";
-            const bool started =
-                m_Services.Start((m_World.Path() / "services").string(),
-                                 {"--relay-port", "0", "--server-settings", settings.string(), "--app-id",
-                                  std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)});
-            EXPECT_TRUE(started) << "the services double did not start";
-            if (!started)
-                return false;
-        }
-        m_pPlayers = std::make_unique<CTwoPlayers>("private-match", m_World.Path(), m_Services.BaseUrl());
-        m_pRoads =
-            std::make_unique<CPlayerRoads>(m_Layout, [this](const std::string& name, std::chrono::seconds deadline,
-                                                            const std::function<bool(std::string&)>& condition)
-                                           { return m_pPlayers->Step(name, deadline, condition); });
-        if (!m_pPlayers->StartDisplays(&error))
-        {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        for (CPlayerMachine* player : {&m_pPlayers->ann, &m_pPlayers->bob})
-        {
-            if (!m_pPlayers->Start(*player))
-            {
-                ADD_FAILURE() << "the program could not be started: " << GameExecutable();
-                return false;
-            }
-        }
-        return m_pPlayers->BothStep("both on the main menu", kLongestStep,
-                                    [&](CPlayerMachine& player, std::string& why)
-                                    { return Logged(player, "The main menu is ready", 0, why); });
+        return StartTwoPlayerWorld(m_World.Path(),
+                                   std::filesystem::path(KESH5_SOURCE_DIR) /
+                                       "content/Assets/JSON/ServerSettings/DefaultSettings.json",
+                                   "private-match", m_Services, m_Layout, m_pPlayers, m_pRoads);
     }
 
     std::optional<SRGB> Colour(const std::string& sheet, const std::string& cell)
