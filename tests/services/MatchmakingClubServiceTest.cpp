@@ -61,8 +61,8 @@ protected:
         PlayAs(player);
         BRModuleIAPVerification* payments = Modules()->IAPVerification();
         SServiceOutcome<BRResponsePaymentSteamStart> started;
-        BRMessagePaymentSteamStart start{std::to_string(kClubSteamBase + 7650000 + n), "english",
-                                         "keshvornix_clubroom", "Club membership"};
+        BRMessagePaymentSteamStart start{std::to_string(kClubSteamBase + 7650000 + n), "english", "keshvornix_clubroom",
+                                         "Club membership"};
         payments->SteamIAPPurchaseStart(start, Into(started));
         ASSERT_TRUE(Await(started));
         ASSERT_FALSE(started.error.has_value());

@@ -80,8 +80,8 @@ TEST_F(InviteReceivedWindowTest, TheCardShowsBothPlayersTheClubTitleAndItsButton
     EXPECT_TRUE(Inside(accept)) << accept.left << "," << accept.top << " " << accept.right << "," << accept.bottom;
     Screenshot("invite_received_card");
     card->ActOnButton("Decline");
-    EXPECT_TRUE(RunUntil([&] { return Screens()->GetScreenRecursive("PrivateGameInviteReceivedScreen") == nullptr; },
-                         900))
+    EXPECT_TRUE(
+        RunUntil([&] { return Screens()->GetScreenRecursive("PrivateGameInviteReceivedScreen") == nullptr; }, 900))
         << "the declined card never went";
 }
 
