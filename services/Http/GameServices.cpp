@@ -22,6 +22,12 @@
 #include "Http/ReportService.h"
 #include "Http/TournamentIndex.h"
 
+namespace
+{
+// The longest free-entry period taken: a year.
+constexpr int64_t kMaxFreeClubEntryHours = 24 * 366;
+} // namespace
+
 CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     : m_pPresence(std::make_unique<CPresenceService>(server.Users(), nowMs)),
       m_pMatchmaking(std::make_unique<CMatchmakingService>(server.Users(), nowMs)),
@@ -95,6 +101,12 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pPayments->Register(server);
     // A confirmed order of medallions credits the buyer's bank.
     m_pPayments->SetBank(m_pBank.get());
+    // Club matches are for those who bought the membership (either of its store products).
+    m_pMatchmaking->SetClubChecks(
+        server.Database(),
+        [payments = m_pPayments.get()](const std::string& account) {
+            return payments->HasPaidFor(account, {"keshvornix_clubroom", "keshvornix_clubroom_sale"});
+        });
     // A placeholder: the deployment's chat key is a setting of the client and of this program.
     const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
     m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");
@@ -120,6 +132,7 @@ CGameServices::~CGameServices() = default;
 void CGameServices::SetArenaRooms(const nlohmann::json& rooms)
 {
     m_pBank->SetArenaRooms(rooms);
+    m_pMatchmaking->SetClubRooms(rooms);
 }
 
 void CGameServices::SetPublishedDocument(const nlohmann::json& document)
@@ -145,6 +158,15 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
                    ? guilds[key].get<int64_t>()
                    : 0;
     };
+    // Non-members' free club entries come once per period of whole hours, as the game reads it.
+    const nlohmann::json roomSettings =
+        settings.is_object() && settings.contains("roomSettings") ? settings["roomSettings"] : nlohmann::json();
+    const nlohmann::json hours = roomSettings.is_object() && roomSettings.contains("freeClubEntryResetHours")
+                                     ? roomSettings["freeClubEntryResetHours"]
+                                     : nlohmann::json();
+    const bool hasPeriod =
+        hours.is_number_integer() && hours.get<int64_t>() > 0 && hours.get<int64_t>() <= kMaxFreeClubEntryHours;
+    m_pMatchmaking->SetFreeClubEntryPeriod(hasPeriod ? hours.get<int64_t>() * 3600000 : 0);
     m_pGuild->SetMemberLimit(limit("MaxMembers"));
     m_pGuild->SetApplicantLimit(limit("MaxApplicants"));
 }

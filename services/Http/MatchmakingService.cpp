@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Http/ApiServer.h"
+#include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
 namespace
@@ -26,6 +27,9 @@ SUserReply TooManyMatches()
     return ServiceReply::Refuse("ERR_MATCHMAKING_TOO_MANY_MATCHES", "This player has too many open matches",
                                 "Leave one first");
 }
+
+// Free club entries taken, by account.
+constexpr const char* kClubEntryKind = "club_entry";
 
 SUserReply NotAPlayer()
 {
@@ -236,6 +240,70 @@ void CMatchmakingService::SetRelayAddress(const std::string& host, int port, con
     m_relayProtocol = protocol == "UDP" ? "UDP" : "TCP";
 }
 
+void CMatchmakingService::SetClubChecks(CServiceDatabase& database, tClubMembership isMember)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pDatabase = &database;
+    m_isClubMember = std::move(isMember);
+}
+
+void CMatchmakingService::SetClubRooms(const nlohmann::json& rooms)
+{
+    std::vector<std::string> club;
+    if (rooms.is_array())
+        for (const nlohmann::json& room : rooms)
+        {
+            std::string name;
+            const auto types = room.is_object() ? room.find("roomTypes") : room.end();
+            if (room.is_object() && ServiceReply::ReadText(room, "name", name) && types != room.end() &&
+                types->is_array() && std::find(types->begin(), types->end(), "Club") != types->end())
+                club.push_back(name);
+        }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clubRooms = std::move(club);
+}
+
+void CMatchmakingService::SetFreeClubEntryPeriod(int64_t periodMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_freeClubEntryPeriodMs = std::max<int64_t>(periodMs, 0);
+}
+
+bool CMatchmakingService::MayEnterClubMatchLocked(const SMatch& match, const std::string& accountID,
+                                                  SUserReply& refusal)
+{
+    auto room = match.metadata.find("match_room_name");
+    if (room == match.metadata.end() || !room->is_string() ||
+        std::find(m_clubRooms.begin(), m_clubRooms.end(), room->get<std::string>()) == m_clubRooms.end())
+        return true;
+    refusal = ServiceReply::Refuse(kClubRefusal, "Only club members may join this match",
+                                   "Join the club, or wait for the next free entry");
+    // Nobody unsigned can show a membership, nor be held to one free entry.
+    if (accountID.empty())
+        return false;
+    if (m_isClubMember && m_isClubMember(accountID))
+        return true;
+    if (m_freeClubEntryPeriodMs <= 0 || m_pDatabase == nullptr)
+        return false;
+    // One free entry in each period, periods counted from 1970 as the game counts them.
+    const int64_t now = m_nowMs();
+    const int64_t periodStart = now - now % m_freeClubEntryPeriodMs;
+    const nlohmann::json taken = nlohmann::json::parse(m_pDatabase->Record(kClubEntryKind, accountID), nullptr, false);
+    int64_t lastMs = 0;
+    if (taken.is_object() && !ServiceReply::ReadInteger(taken, "lastMs", lastMs))
+        lastMs = 0;
+    if (lastMs >= periodStart)
+        return false;
+    CServiceWrite write;
+    write.Put(kClubEntryKind, accountID, nlohmann::json{{"lastMs", now}}.dump());
+    if (!m_pDatabase->Commit(write))
+    {
+        refusal = ServiceReply::Refuse("ERR_INTERNAL", "The free entry could not be kept", "Try again later");
+        return false;
+    }
+    return true;
+}
+
 SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std::string& playerID,
                                        const std::string& accountID)
 {
@@ -316,6 +384,9 @@ SUserReply CMatchmakingService::Join(const nlohmann::json& request, const std::s
                     });
     if (!member && static_cast<int64_t>(match->players.size()) >= match->maxPlayers)
         return MatchFull();
+    SUserReply refusal;
+    if (!member && !MayEnterClubMatchLocked(*match, accountID, refusal))
+        return refusal;
     match->lastActivityMs = m_nowMs();
     return AddPlayerLocked(matchID, *match, playerID, accountID);
 }

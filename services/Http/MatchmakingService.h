@@ -12,6 +12,7 @@
 #include "Http/UserStore.h"
 
 class CApiServer;
+class CServiceDatabase;
 
 // The match-maker: matches kept in named buckets with their players and the game's metadata,
 // private-match invitations by provider id, the region, and the relays' heartbeats. A match
@@ -41,6 +42,8 @@ public:
     static constexpr size_t kMaxOpenMatchesPerAccount = 8;
     // How the global ids of players without an account begin.
     static constexpr const char* kAnonymousPrefix = "anon-";
+    // The refusal of a club match's join to a player who may not enter club rooms.
+    static constexpr const char* kClubRefusal = "ERR_MATCHMAKING_CLUB_MEMBERSHIP_REQUIRED";
 
     CMatchmakingService(CUserStore& users, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
@@ -51,6 +54,15 @@ public:
     void SetMatchListener(tMatchListener listener) { m_listener = std::move(listener); }
     // The relay every new match is placed on; "UDP" names the UDP road, else "TCP".
     void SetRelayAddress(const std::string& host, int port, const std::string& protocol = "TCP");
+
+    // Club rooms are the published rooms with "Club" among their "roomTypes"; a match is in the
+    // room its creator names ("match_room_name" of its metadata). Only a club member, or a player
+    // on the one free entry each period gives (none when the period is 0), joins a club match; the
+    // free entries taken are kept in the database, one record per account.
+    using tClubMembership = std::function<bool(const std::string& accountID)>;
+    void SetClubChecks(CServiceDatabase& database, tClubMembership isMember);
+    void SetClubRooms(const nlohmann::json& rooms);
+    void SetFreeClubEntryPeriod(int64_t periodMs);
 
     // Create and join take the player's global id in the match (empty: an anonymous one is made)
     // and the caller's account, by which the player proves later that it belongs to the match.
@@ -110,6 +122,9 @@ private:
     SUserReply AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID,
                                const std::string& accountID);
     SMatch* FindLiveLocked(const std::string& matchID);
+    // Whether the account may enter the match's room, taking its free entry if it needs one;
+    // the refusal when it may not.
+    bool MayEnterClubMatchLocked(const SMatch& match, const std::string& accountID, SUserReply& refusal);
     // Whether the account is a player of as many matches as it may have open.
     bool HasAllItsMatchesLocked(const std::string& accountID) const;
     static bool IsAnonymousPlayer(const std::string& globalID);
@@ -132,5 +147,9 @@ private:
     int m_relayPort = 0;
     std::string m_relayProtocol = "TCP";
     uint64_t m_matchCounter = 0;
+    CServiceDatabase* m_pDatabase = nullptr;
+    tClubMembership m_isClubMember;
+    std::vector<std::string> m_clubRooms; // by name
+    int64_t m_freeClubEntryPeriodMs = 0;
     uint64_t m_anonCounter = 0;
 };

@@ -317,6 +317,18 @@ nlohmann::json CPaymentService::OrderRecord(const std::string& orderID, const SO
             {"startedMs", order.startedMs}, {"endedMs", order.endedMs}};
 }
 
+bool CPaymentService::HasPaidFor(const std::string& brapiID, const std::vector<std::string>& products)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_orders.begin(), m_orders.end(),
+                       [&](const auto& entry)
+                       {
+                           const SOrder& order = entry.second;
+                           return order.buyer == brapiID && order.endedMs != 0 &&
+                                  std::find(products.begin(), products.end(), order.itemID) != products.end();
+                       });
+}
+
 nlohmann::json CPaymentService::OrdersOf(const std::string& brapiID)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

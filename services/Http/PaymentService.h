@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,8 @@ public:
     SUserReply EndOrder(const nlohmann::json& request, const std::string& session);
     // The player's orders as kept, oldest first.
     nlohmann::json OrdersOf(const std::string& brapiID);
+    // Whether the player has a paid (ended) order of one of the products.
+    bool HasPaidFor(const std::string& brapiID, const std::vector<std::string>& products);
 
 private:
     struct SOrder

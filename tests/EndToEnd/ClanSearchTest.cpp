@@ -18,7 +18,6 @@
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 #include "tests/EndToEnd/PlayerMachine.h"
-#include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
 
@@ -73,47 +72,14 @@ class ClanSearch : public ::testing::Test
 protected:
     bool StartWorld()
     {
+        const std::filesystem::path settings = m_World.Path() / "ClanSettings.json";
         std::string error;
-        std::string xdotool;
-        EXPECT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps)";
-        std::filesystem::create_directories(m_World.Path() / "services");
-        {
-            CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-            const std::filesystem::path settings = m_World.Path() / "ClanSettings.json";
-            if (!WriteClanSettings(settings, &error))
-            {
-                ADD_FAILURE() << error;
-                return false;
-            }
-            const bool started =
-                m_Services.Start((m_World.Path() / "services").string(),
-                                 {"--relay-port", "0", "--server-settings", settings.string(), "--app-id",
-                                  std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)});
-            EXPECT_TRUE(started) << "the services double did not start";
-            if (!started)
-                return false;
-        }
-        m_pPlayers = std::make_unique<CTwoPlayers>("clan-search", m_World.Path(), m_Services.BaseUrl());
-        m_pRoads =
-            std::make_unique<CPlayerRoads>(m_Layout, [this](const std::string& name, std::chrono::seconds deadline,
-                                                            const std::function<bool(std::string&)>& condition)
-                                           { return m_pPlayers->Step(name, deadline, condition); });
-        if (!m_pPlayers->StartDisplays(&error))
+        if (!WriteClanSettings(settings, &error))
         {
             ADD_FAILURE() << error;
             return false;
         }
-        for (CPlayerMachine* player : {&m_pPlayers->ann, &m_pPlayers->bob})
-        {
-            if (!m_pPlayers->Start(*player))
-            {
-                ADD_FAILURE() << "the program could not be started: " << GameExecutable();
-                return false;
-            }
-        }
-        return m_pPlayers->BothStep("both on the main menu", kLongestStep,
-                                    [&](CPlayerMachine& player, std::string& why)
-                                    { return Logged(player, "The main menu is ready", 0, why); });
+        return StartTwoPlayerWorld(m_World.Path(), settings, "clan-search", m_Services, m_Layout, m_pPlayers, m_pRoads);
     }
 
     std::optional<SRGB> Colour(const std::string& sheet, const std::string& cell)
@@ -179,37 +145,6 @@ protected:
         return m_pRoads->CloseAlert(player, player.Name() + ": how clans work, read and closed", entered);
     }
 
-    // A field of a clan screen is clicked, the characters it held erased, the text typed and
-    // Return pressed; the keyboard's band opens and closes again.
-    bool TypeInto(CPlayerMachine& player, const std::string& step, SPoint field, const std::string& text,
-                  size_t erase = 0)
-    {
-        const size_t before = player.Log().Lines().size();
-        Clock::time_point clicked{};
-        bool typed = false;
-        return m_pPlayers->Step(step, kLongestStep,
-                                [&](std::string& why)
-                                {
-                                    const size_t lines = CountLogged(player, "(TextInputScreen)", before);
-                                    if (lines >= 2)
-                                        return true;
-                                    why = "the keyboard's band logged " + std::to_string(lines) + " times";
-                                    if (lines == 0 && Clock::now() - clicked > 4s)
-                                    {
-                                        player.ClickDesign(field, &why);
-                                        clicked = Clock::now();
-                                    }
-                                    else if (lines == 1 && !typed)
-                                    {
-                                        for (size_t i = 0; i < erase; ++i)
-                                            PressKey(player.Display().Name(), "BackSpace", &why);
-                                        typed = TypeText(player.Display().Name(), text, &why) &&
-                                                PressKey(player.Display().Name(), "Return", &why);
-                                    }
-                                    return false;
-                                });
-    }
-
     CTempDir m_World;
     CServicesDouble m_Services;
     const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content"};
@@ -254,7 +189,7 @@ TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
     const float top = kDesignHeight / 2.0f - panel->h / 2.0f;
     const SPoint nameField{fieldX + 100.0f, top + 45.0f};
     before = ann.Log().Lines().size();
-    ASSERT_TRUE(TypeInto(ann, "ann: the clan's name typed", nameField, kClanName));
+    ASSERT_TRUE(m_pRoads->TypeInto(ann, "ann: the clan's name typed", nameField, kClanName));
     ASSERT_TRUE(players.Step(
         "ann: the double accepts the clan's name", kLongestStep,
         [&](std::string& why) {
@@ -332,7 +267,7 @@ TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
     ASSERT_TRUE(EnterClans(bob));
     const SPoint searchField{120.0f + (kDesignWidth - 26.0f - 322.0f) / 2.0f, kListColumnsTop + 25.0f};
     before = bob.Log().Lines().size();
-    ASSERT_TRUE(TypeInto(bob, "bob: a name no clan has typed into the search", searchField, kNoSuchClan));
+    ASSERT_TRUE(m_pRoads->TypeInto(bob, "bob: a name no clan has typed into the search", searchField, kNoSuchClan));
     ASSERT_TRUE(players.Step("bob: the search finds no clan", kLongestStep,
                              [&](std::string& why)
                              {
@@ -343,8 +278,8 @@ TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
                              }));
     // The field still holds the last search: emptied key by key before the clan's name goes in.
     before = bob.Log().Lines().size();
-    ASSERT_TRUE(TypeInto(bob, "bob: ann's clan's name typed into the search", searchField, kClanName,
-                         std::string(kNoSuchClan).size()));
+    ASSERT_TRUE(m_pRoads->TypeInto(bob, "bob: ann's clan's name typed into the search", searchField, kClanName,
+                                   std::string(kNoSuchClan).size()));
     size_t listed = 0;
     ASSERT_TRUE(players.Step("bob: the search lists ann's clan", kLongestStep,
                              [&](std::string& why)

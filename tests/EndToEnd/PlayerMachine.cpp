@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
+#include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/services/ServicesDouble.h"
 
 using namespace std::chrono_literals;
 
@@ -241,8 +243,36 @@ bool CPlayerRoads::SignIn(CPlayerMachine& player)
                 [&](std::string& why) { return Logged(player, "The main menu is ready", before, why); }))
         return false;
     // Once the new account's data is backed up, the idle menu says so: the player reads the
-    // notice and closes it.
-    return CloseAlert(player, player.Name() + ": the backup notice is read and closed", before);
+    // notice and closes it. On a loaded machine the notice can come while the menu still starts
+    // again, which takes it away unread: an alert logged before the menu's last ready line is gone.
+    Clock::time_point pressed{};
+    return m_step(player.Name() + ": the backup notice is read and closed", kLongestStep,
+                  [&](std::string& why)
+                  {
+                      size_t alerts = 0;
+                      size_t lastAlert = 0;
+                      size_t lastReady = 0;
+                      const std::vector<std::string>& lines = player.Log().Lines();
+                      for (size_t i = before; i < lines.size(); ++i)
+                      {
+                          if (lines[i].find("(AlertScreen)") != std::string::npos)
+                          {
+                              ++alerts;
+                              lastAlert = i;
+                          }
+                          if (lines[i].find("The main menu is ready") != std::string::npos)
+                              lastReady = i;
+                      }
+                      if (alerts >= 2 || (alerts == 1 && lastAlert < lastReady))
+                          return true;
+                      why = "the alert logged " + std::to_string(alerts) + " times";
+                      if (alerts == 1 && Clock::now() - pressed >= 2s)
+                      {
+                          pressed = Clock::now();
+                          PressKey(player.Display().Name(), "Escape", &why);
+                      }
+                      return false;
+                  });
 }
 
 bool CPlayerRoads::CloseAlert(CPlayerMachine& player, const std::string& step, size_t from)
@@ -441,5 +471,103 @@ bool CPlayerRoads::ClickWhenShown(CPlayerMachine& player, const std::string& ste
                       clicked = Clock::now();
                       return false;
                   });
+}
+
+bool CPlayerRoads::TypeInto(CPlayerMachine& player, const std::string& step, SPoint field, const std::string& text,
+                            size_t erase)
+{
+    const size_t before = player.Log().Lines().size();
+    Clock::time_point clicked{};
+    bool typed = false;
+    return m_step(step, kLongestStep,
+                  [&](std::string& why)
+                  {
+                      const size_t lines = CountLogged(player, "(TextInputScreen)", before);
+                      if (lines >= 2)
+                          return true;
+                      why = "the keyboard's band logged " + std::to_string(lines) + " times";
+                      if (lines == 0 && Clock::now() - clicked > 4s)
+                      {
+                          player.ClickDesign(field, &why);
+                          clicked = Clock::now();
+                      }
+                      else if (lines == 1 && !typed)
+                      {
+                          for (size_t i = 0; i < erase; ++i)
+                              PressKey(player.Display().Name(), "BackSpace", &why);
+                          typed = TypeText(player.Display().Name(), text, &why) &&
+                                  PressKey(player.Display().Name(), "Return", &why);
+                      }
+                      return false;
+                  });
+}
+
+bool CPlayerRoads::ClickColourIn(CPlayerMachine& player, const std::string& step, SPoint topLeft, SPoint bottomRight,
+                                 const SRGB& colour, int minimumPixels, const std::string& line, size_t from)
+{
+    Clock::time_point clicked{};
+    return m_step(step, kLongestStep,
+                  [&](std::string& why)
+                  {
+                      if (Logged(player, line, from, why))
+                          return true;
+                      if (Clock::now() - clicked < 4s)
+                          return false;
+                      const SWindowMapping* mapping = player.Mapping();
+                      SImage frame;
+                      if (mapping == nullptr || !player.Display().Capture(frame))
+                          return false;
+                      const std::optional<SPixel> centre =
+                          CentreOfColour(frame, mapping->X(topLeft.x), mapping->Y(topLeft.y), mapping->X(bottomRight.x),
+                                         mapping->Y(bottomRight.y), colour, minimumPixels);
+                      if (!centre)
+                      {
+                          why += "; the button's colour is not in its part of " + player.Name() + "'s screen";
+                          return false;
+                      }
+                      Click(player.Display().Name(), centre->x, centre->y, &why);
+                      clicked = Clock::now();
+                      return false;
+                  });
+}
+
+bool StartTwoPlayerWorld(const std::filesystem::path& folder, const std::filesystem::path& settings,
+                         const std::string& scenario, CServicesDouble& services, const CDesignLayout& layout,
+                         std::unique_ptr<CTwoPlayers>& players, std::unique_ptr<CPlayerRoads>& roads)
+{
+    std::string error;
+    std::string xdotool;
+    EXPECT_EQ(RunCommand("command -v xdotool", &xdotool), 0) << "xdotool is missing (tools/install-deps)";
+    std::filesystem::create_directories(folder / "services");
+    {
+        CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+        const bool started = services.Start((folder / "services").string(),
+                                            {"--relay-port", "0", "--server-settings", settings.string(), "--app-id",
+                                             std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)});
+        EXPECT_TRUE(started) << "the services double did not start";
+        if (!started)
+            return false;
+    }
+    players = std::make_unique<CTwoPlayers>(scenario, folder, services.BaseUrl());
+    roads = std::make_unique<CPlayerRoads>(
+        layout, [both = players.get()](const std::string& name, std::chrono::seconds deadline,
+                                       const std::function<bool(std::string&)>& condition)
+        { return both->Step(name, deadline, condition); });
+    if (!players->StartDisplays(&error))
+    {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    for (CPlayerMachine* player : {&players->ann, &players->bob})
+    {
+        if (!players->Start(*player))
+        {
+            ADD_FAILURE() << "the program could not be started: " << GameExecutable();
+            return false;
+        }
+    }
+    return players->BothStep("both on the main menu", kLongestStep,
+                             [&](CPlayerMachine& player, std::string& why)
+                             { return Logged(player, "The main menu is ready", 0, why); });
 }
 } // namespace e2e

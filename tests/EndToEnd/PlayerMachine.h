@@ -22,6 +22,8 @@
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 
+class CServicesDouble;
+
 namespace e2e
 {
 class CPlayerMachine
@@ -114,6 +116,15 @@ public:
     // An alert (one "(AlertScreen)" line since `from`) is closed with the back key, as a player
     // reads it and sends it away.
     bool CloseAlert(CPlayerMachine& player, const std::string& step, size_t from);
+    // A text field is clicked, the characters it held erased, the text typed and Return pressed:
+    // the keyboard's band ("(TextInputScreen)") opens and closes again.
+    bool TypeInto(CPlayerMachine& player, const std::string& step, SPoint field, const std::string& text,
+                  size_t erase = 0);
+    // Clicks the middle of the colour's patch (at least `minimumPixels` screen pixels of it) within
+    // a design rectangle, again every few seconds, until the line: for a button whose place its
+    // screen computes from the window's edges.
+    bool ClickColourIn(CPlayerMachine& player, const std::string& step, SPoint topLeft, SPoint bottomRight,
+                       const SRGB& colour, int minimumPixels, const std::string& line, size_t from);
 
 private:
     const CDesignLayout& m_layout;
@@ -202,4 +213,11 @@ private:
     int m_runs[2] = {0, 0};
     int m_bobShots = 0;
 };
+
+// The world of a two-player scenario: the double started in the folder's "services" folder on the
+// settings file (with the build's ids and signing key), both players' X servers and programs, the
+// roads over the players' steps; true once both menus are ready.
+bool StartTwoPlayerWorld(const std::filesystem::path& folder, const std::filesystem::path& settings,
+                         const std::string& scenario, CServicesDouble& services, const CDesignLayout& layout,
+                         std::unique_ptr<CTwoPlayers>& players, std::unique_ptr<CPlayerRoads>& roads);
 } // namespace e2e

@@ -43,17 +43,18 @@ constexpr const char* kChampionshipFolder = "Assets/JSON/UILayout/Championship/"
 constexpr float kCardDimming = 230.0f;
 constexpr float kCardY = -10.0f;
 constexpr float kAvatarGap = 90.0f; // each avatar's distance from the card's centre
+// The avatars' height on the card, below the two-line title and the invitation line above it.
+constexpr float kCardAvatarY = -5.0f;
 
 bool IsAssaultOrArena(const RoomInfo& room)
 {
     return room.gameMode == 0 || room.gameMode == 2;
 }
 
-// A dark square framing an avatar.
+// A dark square framing an avatar; the quad is placed by its centre, and so is the avatar in it.
 CColouredQuad* AvatarFrame(CBasePositionableObject* parent, CVec2 centre, float side)
 {
-    return CardPopupParts::Quad(parent, CVec2(centre.x - side * 0.5f, centre.y - side * 0.5f), CVec2(side, side),
-                                CRGBA(20, 24, 40, 200));
+    return CardPopupParts::Quad(parent, centre, CVec2(side, side), CRGBA(20, 24, 40, 200));
 }
 } // namespace
 
@@ -214,7 +215,7 @@ void CPrivateGameInviteReceivedScreen::Init(IScreenData* data)
     }
     if (room != nullptr)
     {
-        const CVec2 linePosition = m_bNotificationBar ? CVec2(-80.0f, 12.0f) : CVec2(0.0f, -95.0f);
+        const CVec2 linePosition = m_bNotificationBar ? CVec2(-80.0f, 22.0f) : CVec2(0.0f, -112.0f);
         m_pInviteLine =
             CardPopupParts::Text(m_pGamePointers, kBlackFont, BuildInviteLine(*room, m_bNotificationBar), m_pRoot.get(),
                                  linePosition, m_bNotificationBar ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_CENTRE);
@@ -223,7 +224,7 @@ void CPrivateGameInviteReceivedScreen::Init(IScreenData* data)
         if (!m_bNotificationBar)
         {
             m_pTitle = CardPopupParts::Text(m_pGamePointers, kStrokeFont, BuildTitle(*room), m_pRoot.get(),
-                                            CVec2(0.0f, -75.0f));
+                                            CVec2(0.0f, -80.0f));
             m_pTitle->SetWrap(halfWidth * 2.0f * 0.6f, true);
         }
     }
@@ -265,12 +266,13 @@ void CPrivateGameInviteReceivedScreen::CreateAvatars(const RoomInfo* /*room*/)
 {
     // The inviter starts with a default picture; the statistics replace it.
     const SPlayerStats inviter(m_sInviterID);
-    const float side = m_bNotificationBar ? 0.6f * 64.0f : 64.0f;
-    const CVec2 inviterAt = m_bNotificationBar ? CVec2(-105.0f, 18.0f) : CVec2(-kAvatarGap, -20.0f);
+    // On the bar the frame stays within the bar's 31 points of height.
+    const float side = m_bNotificationBar ? 30.0f : 64.0f;
+    const CVec2 inviterAt = m_bNotificationBar ? CVec2(-105.0f, 18.0f) : CVec2(-kAvatarGap, kCardAvatarY);
     m_pInviterAvatar = AvatarFrame(m_pRoot.get(), inviterAt, side);
     if (std::unique_ptr<CSprite> avatar = NPlayerStats::GetAvatarSprite(inviter, GetAssetBag(), m_pGamePointers, false))
     {
-        avatar->SetXY(side * 0.5f, side * 0.5f);
+        avatar->SetXY(0.0f, 0.0f);
         if (m_bNotificationBar)
             avatar->SetScale(0.6f, 0.6f);
         m_pInviterAvatar->AddChild(avatar.release());
@@ -279,7 +281,7 @@ void CPrivateGameInviteReceivedScreen::CreateAvatars(const RoomInfo* /*room*/)
     {
         m_pInviterName =
             CardPopupParts::Text(m_pGamePointers, kBlackFont, inviter.Name, m_pRoot.get(),
-                                 CVec2(inviterAt.x + side * 0.5f + 6.0f, inviterAt.y - 10.0f), SPRITE_ALIGNMENT_LEFT);
+                                 CVec2(inviterAt.x + side * 0.5f + 6.0f, inviterAt.y - 9.0f), SPRITE_ALIGNMENT_LEFT);
         m_pInviterName->SetScale(0.75f, 0.75f);
         return;
     }
@@ -294,10 +296,11 @@ void CPrivateGameInviteReceivedScreen::CreateAvatars(const RoomInfo* /*room*/)
     const SPlayerStats local = profile != nullptr ? profile->GetPlayerStats(true) : SPlayerStats(std::string());
     if (std::unique_ptr<CSprite> avatar = NPlayerStats::GetAvatarSprite(local, GetAssetBag(), m_pGamePointers, false))
     {
-        avatar->SetXY(side * 0.5f, side * 0.5f);
+        avatar->SetXY(0.0f, 0.0f);
         localFrame->AddChild(avatar.release());
     }
-    CTextObject* versus = CardPopupParts::Text(m_pGamePointers, kBlackFont, "V", m_pRoot.get(), CVec2(0.0f, -20.0f));
+    CTextObject* versus =
+        CardPopupParts::Text(m_pGamePointers, kBlackFont, "V", m_pRoot.get(), CVec2(0.0f, kCardAvatarY));
     versus->SetScale(1.25f, 1.25f);
 }
 
@@ -320,12 +323,11 @@ void CPrivateGameInviteReceivedScreen::HandlePlayerStats(bool valid, SPlayerStat
     // 4. The new picture in the old one's place.
     if (m_pInviterAvatar != nullptr)
     {
-        const float side = m_bNotificationBar ? 0.6f * 64.0f : 64.0f;
         m_pInviterAvatar->DeleteChildren();
         if (std::unique_ptr<CSprite> avatar =
                 NPlayerStats::GetAvatarSprite(stats, GetAssetBag(), m_pGamePointers, false))
         {
-            avatar->SetXY(side * 0.5f, side * 0.5f);
+            avatar->SetXY(0.0f, 0.0f);
             if (m_bNotificationBar)
                 avatar->SetScale(0.6f, 0.6f);
             m_pInviterAvatar->AddChild(avatar.release());

@@ -83,6 +83,10 @@ void CLobbyScreen::Init(IScreenData* data)
         return;
     }
     m_Room = *room;
+    // Which private battle this is, for whoever reads the log after a failed join by code.
+    if (m_pLobbyData->isPrivate)
+        LOG_WARNING("Lobby: private match %s in room %s, as %s", m_pLobbyData->matchData.matchId.c_str(),
+                    m_Room.name.c_str(), m_pLobbyData->IsPrivateHost() ? "host" : "guest");
     if (rooms && m_Room.ruleCRC == 0)
         m_Room.ruleCRC = rooms->GetCRCForRoom(m_Room.index, pointers);
 
