@@ -81,15 +81,15 @@ void PrefetchQuib(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index
 {
     if (index >= quibs.size())
         return;
+    // The sprite's header and position, and the quib's stepped data, which lie together from
+    // m_pInfo to just past its status effects.
     const CQuib* quib = quibs[index].get();
     __builtin_prefetch(quib);
     __builtin_prefetch(&quib->CBasePositionableObject::GetX());
     __builtin_prefetch(&quib->m_pInfo);
-    __builtin_prefetch(&quib->m_StatusEffects);
     __builtin_prefetch(&quib->m_bCaptured);
-    __builtin_prefetch(&quib->m_MoveState);
-    __builtin_prefetch(&quib->m_pGameSystemPointers);
-    __builtin_prefetch(&quib->GetStatusEffects());
+    __builtin_prefetch(&quib->m_MoveState.linkNodes);
+    __builtin_prefetch(reinterpret_cast<const char*>(&quib->GetStatusEffects()) + sizeof(CQuib::tStatusEffectMap));
 }
 
 // The step of the arc query brings an angle difference into [-pi, pi].

@@ -262,45 +262,49 @@ public:
     uint32_t m_Id;
     SQuibIdRing<kAncestorRingSize> m_AncestorRing;     // blimps it descends from or replaced
     SQuibIdRing<kProjectileRingSize> m_ProjectileRing; // "Once" projectiles that hit it
-    SQuibInfo* m_pInfo = nullptr;                      // not owned
-    SQuibGridReach* m_pGridReach = nullptr;            // the quib manager's entry of its cell, or none
-    SQuibGridSlot* m_pGridSlot = nullptr;              // its entry in the manager's compact grid, or none
     CQuibWatcherList m_Watchers;                       // what is aimed at this quib, told of its pop
-    uint32_t m_GridRank = UINT32_MAX;                  // its place in the manager's last distance order
-    uint32_t m_PendingUpgradeType = 0;                 // replaced by this type in the next step
-    uint64_t m_StatusEffects = 0;                      // the OR of its effects' types
     uint64_t m_StatusImmunity = 0;
     uint32_t m_DamageImmunity = 0;
     bool m_bOwnDecal = false; // carries its own player's decal instead of the opponent's
-    uint32_t m_DrawLayer = 1;
     uint32_t m_GraphicBase = 0;
     tSpriteMap m_SpritesAtDamageLevels;
     tSpriteMap m_GlueSpritesAtDamageLevels;
     tSpriteMap m_CorrosiveGlueSpritesAtDamageLevels;
-    bool m_bCaptured = false;
-    bool m_bTargetable = true;
-    bool m_bHoldMovement = false;       // set by effects that move or stop the quib themselves
-    bool m_bHoldMovementByTask = false; // the same, for weapon tasks
-    bool m_bPopped = false;
-    bool m_bDeleted = false;
     bool m_bLeaveNoChildren = false;
-    float m_Health = 1.0f; // below 0 is overkill
     float m_MaxHealth = 1.0f;
     float m_Lifetime = 0.0f;
     uint32_t m_CashPerPopBase = 1;
     float m_LastPopReward = 1.0f;
     uint32_t m_LastDamageTypes = 0;
-    CPath* m_pPath = nullptr; // not owned
-    float m_Distance = 0.0f;  // along the path
-    SMoveResult m_MoveState;  // the last move along the path
-    int32_t m_LastMoveFlags = 0;
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
 
     // What the definition's graphic gave the quib.
     SCompoundSprite* m_pCompound = nullptr; // the layout its graphic was built from; not owned
     CVec2 m_BoundsMin;
     CVec2 m_BoundsMax;
     CVec2 m_Scale{1.0f, 1.0f};
+
+    // What every step reads and writes of the quib (its pass, its move, the grid rebuild, the
+    // searches), kept together and just before the status effects, so that a pass over thousands of
+    // quibs misses on as few lines of each as it can.
+    SQuibInfo* m_pInfo = nullptr;                         // not owned
+    CPath* m_pPath = nullptr;                             // not owned
+    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+    SQuibGridReach* m_pGridReach = nullptr;               // the quib manager's entry of its cell, or none
+    SQuibGridSlot* m_pGridSlot = nullptr;                 // its entry in the manager's compact grid, or none
+    uint64_t m_StatusEffects = 0;                         // the OR of its effects' types
+    float m_Distance = 0.0f;                              // along the path
+    float m_Health = 1.0f;                                // below 0 is overkill
+    uint32_t m_GridRank = UINT32_MAX;                     // its place in the manager's last distance order
+    uint32_t m_PendingUpgradeType = 0;                    // replaced by this type in the next step
+    bool m_bCaptured = false;
+    bool m_bTargetable = true;
+    bool m_bHoldMovement = false;       // set by effects that move or stop the quib themselves
+    bool m_bHoldMovementByTask = false; // the same, for weapon tasks
+    bool m_bPopped = false;
+    bool m_bDeleted = false;
+    int32_t m_LastMoveFlags = 0;
+    uint32_t m_DrawLayer = 1;
+    SMoveResult m_MoveState; // the last move along the path
 
 private:
     // Effects are visited from a copy of the keys taken in small batches on the stack.

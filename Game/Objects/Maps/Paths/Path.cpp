@@ -310,9 +310,39 @@ SMoveResult CPath::Move(const float& distance) const
     return result;
 }
 
+bool CPath::StaysInBracket(float distance, const SMoveResult& previous) const
+{
+    // The forward scan from the earlier bracket, run on a distance short of the path's end that
+    // lies in (previous point, next point] of one node's consecutive points, ends where it began.
+    const CVec2i& from = previous.previousPoint;
+    const CVec2i& to = previous.nextPoint;
+    if (!(distance >= previous.distance) || !(distance < m_PathLength) || from.x != to.x || to.y != from.y + 1 ||
+        from.x < 0 || static_cast<size_t>(from.x) >= m_Nodes.size() ||
+        static_cast<size_t>(from.x) >= m_Distances.size())
+        return false;
+    const std::vector<float>& distances = m_Distances[static_cast<size_t>(from.x)];
+    if (from.y < 0 || static_cast<size_t>(to.y) >= distances.size())
+        return false;
+    return !(distances[static_cast<size_t>(from.y)] >= distance) && distances[static_cast<size_t>(to.y)] >= distance &&
+           !(distance > distances.back());
+}
+
 SMoveResult CPath::Move(const float& distance, const SMoveResult& previous) const
 {
     SMoveResult result;
+    // Most moves of a step stay between the same two points: their bracket is the earlier one,
+    // with the link by which the route entered that node, as the scan would find it.
+    if (StaysInBracket(distance, previous))
+    {
+        const int32_t node = previous.previousPoint.x;
+        result.previousPoint = previous.previousPoint;
+        result.nextPoint = previous.nextPoint;
+        result.linkNodes = node == 0
+                               ? CVec2i(-1, -1)
+                               : CVec2i(m_Nodes[static_cast<size_t>(node - 1)], m_Nodes[static_cast<size_t>(node)]);
+        FillMove(result, distance, result.previousPoint, result.nextPoint, result.linkNodes);
+        return result;
+    }
     float target = distance;
     const SMoveResult* from = &previous;
     SMoveResult built;

@@ -85,6 +85,9 @@ private:
                      CVec2i& linkNodes) const;
     void ScanBackward(float distance, const SMoveResult& from, CVec2i& previousPoint, CVec2i& nextPoint,
                       CVec2i& linkNodes) const;
+    // Whether a move to the distance from the earlier result keeps that result's bracket: forward
+    // (or standing) inside one node, short of the end, within its two points.
+    bool StaysInBracket(float distance, const SMoveResult& previous) const;
     // Fills a move's result from the bracket its scan found.
     void FillMove(SMoveResult& result, float distance, const CVec2i& previousPoint, const CVec2i& nextPoint,
                   const CVec2i& linkNodes) const;

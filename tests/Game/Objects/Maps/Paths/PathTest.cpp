@@ -105,6 +105,55 @@ TEST(Path, MovingBackFromAnEarlierResultFindsTheSamePosition)
     EXPECT_EQ(route.path.Move(20.0f, at3).position, CVec2(10, 10));
 }
 
+// A move from an earlier result that keeps its bracket ends exactly where the search from the
+// start ends: same bracket, entry link, flags, layer and interpolation, at the points, at the end
+// and going back included. (Beyond the end the two keep different link pairs, as they always did.)
+TEST(Path, AMoveFromAnEarlierResultMatchesTheSearchFromTheStart)
+{
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}, {20, 0}}));
+    graph.AddNode(PathNodeOf({{20, 5}, {20, 15}, {20, 25}}));
+    graph.AddLink(0, 1, 3, 2);
+    CPath path(graph);
+    path.Setup({0, 1});
+    const float end = path.GetPathLength();
+    ASSERT_GT(end, 40.0f);
+
+    struct SStep
+    {
+        float from;
+        float to;
+    };
+    const SStep steps[] = {
+        {2.0f, 7.0f},      {2.0f, 10.0f},  {5.0f, 5.0f},   {10.0f, 10.0f}, {10.0f, 13.0f}, {2.0f, 12.0f},
+        {19.0f, 22.0f},    {27.0f, 29.0f}, {27.0f, 35.0f}, {35.0f, 36.0f}, {31.0f, 44.0f}, {44.0f, end - 0.5f},
+        {end - 0.5f, end}, {12.0f, 8.0f},  {29.0f, 26.0f}, {0.0f, 0.0f},   {0.0f, 1.0f},
+    };
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.from << " -> " << step.to);
+        const SMoveResult earlier = path.Move(step.from, SMoveResult());
+        const SMoveResult moved = path.Move(step.to, earlier);
+        const SMoveResult fresh = path.Move(step.to, SMoveResult());
+        EXPECT_EQ(moved.position, fresh.position);
+        EXPECT_EQ(moved.direction, fresh.direction);
+        EXPECT_EQ(moved.fraction, fresh.fraction);
+        EXPECT_EQ(moved.flags, fresh.flags);
+        EXPECT_EQ(moved.drawLayer, fresh.drawLayer);
+        EXPECT_EQ(moved.distance, fresh.distance);
+        EXPECT_EQ(moved.previousPoint, fresh.previousPoint);
+        EXPECT_EQ(moved.nextPoint, fresh.nextPoint);
+        EXPECT_EQ(moved.linkNodes, fresh.linkNodes);
+    }
+    // Inside the second node the bracket carries the link the route entered it by.
+    const SMoveResult inB = path.Move(29.0f, path.Move(27.0f, SMoveResult()));
+    EXPECT_EQ(inB.linkNodes, CVec2i(0, 1));
+    EXPECT_EQ(inB.flags, 3);
+    EXPECT_EQ(inB.drawLayer, 2);
+    EXPECT_EQ(path.Move(end, path.Move(end - 0.5f, SMoveResult())).flags & SMoveResult::kFlagEndReached,
+              SMoveResult::kFlagEndReached);
+}
+
 TEST(Path, DistanceOnAPointBracketsTheSegmentEndingThereGoingForward)
 {
     SRouteAB route(1);
