@@ -20,6 +20,8 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Objects/Chat/CannedChatChoices.h"
+#include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -68,7 +70,7 @@ CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState state, eLobbyState next, 
 
 CLobbyModule_Rematch::~CLobbyModule_Rematch()
 {
-    for (CBasePositionableObject* group : {m_pMainPanel, m_pLeftGroup})
+    for (CBasePositionableObject* group : {m_pMainPanel, m_pLeftGroup, m_pChatGroup})
     {
         if (!group)
             continue;
@@ -130,7 +132,57 @@ void CLobbyModule_Rematch::BuildScreen()
 
     BuildReportButton();
     BuildPlayerDisplays();
+    BuildChat();
     BuildQuitButton();
+}
+
+void CLobbyModule_Rematch::BuildChat()
+{
+    m_pChatGroup = new CBasePositionableObject();
+    if (m_sData.pTopPanel)
+        m_pChatGroup->SetParent(m_sData.pTopPanel);
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    if (!pointers)
+        return;
+    const CVec2 panel = m_pMainPanel->GetXY();
+    for (int p = 0; p < 2; ++p)
+    {
+        auto* display = new CCannedChatMessageDisplay(pointers, p == 0, false);
+        display->SetXY(panel.x + (p == 0 ? -100.0f : 100.0f), panel.y);
+        display->SetEnabled(false);
+        display->SetParent(m_pChatGroup);
+        m_ChatDisplays[static_cast<size_t>(p)] = display;
+    }
+    m_pChatChoices = new CCannedChatChoices(pointers, ECannedChatLocation::Rematch, false, false);
+    m_pChatChoices->SetXY(panel.x, panel.y - 35.0f);
+    m_pChatChoices->SetParent(m_pChatGroup);
+}
+
+CCannedChatMessageDisplay* CLobbyModule_Rematch::GetChatDisplay(int player) const
+{
+    return IsRematchPlayer(player) ? m_ChatDisplays[static_cast<size_t>(player)] : nullptr;
+}
+
+void CLobbyModule_Rematch::ProcessChat()
+{
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    if (m_pChatChoices)
+    {
+        const bool offline = !IsOnline();
+        const bool enable =
+            HasLiveOpponent() && (lobby.opponentPresent || offline) && (lobby.connectionExpected || offline);
+        if (m_pChatChoices->IsEnabled() != enable)
+            m_pChatChoices->SetEnabled(enable);
+    }
+    for (int p = 0; p < 2; ++p)
+    {
+        if (!lobby.GetHasPendingPlayerCannedChatMessage(p))
+            continue;
+        const auto message = lobby.GetPendingPlayerCannedChatMessage(p);
+        if (CCannedChatMessageDisplay* display = m_ChatDisplays[static_cast<size_t>(p)])
+            display->ShowMessage(message.first, message.second);
+    }
+    lobby.ClearPendingPlayerCannedChatMessages();
 }
 
 void CLobbyModule_Rematch::BuildRematchButton()
@@ -661,6 +713,9 @@ void CLobbyModule_Rematch::Process(const SGameTime& time)
             if (HasLiveOpponent() && m_sData.pNetHandler)
                 m_sData.pNetHandler->SendNetEvent(eNET_OpponentRematchDeclined);
         }
+        for (CCannedChatMessageDisplay* display : m_ChatDisplays)
+            if (display)
+                display->SetEnabled(true);
         m_iStatus = STATUS_INTERACTIVE;
         return;
     }
@@ -678,6 +733,7 @@ void CLobbyModule_Rematch::Process(const SGameTime& time)
             m_pRematchButton->m_bVisible = canAsk;
             m_pRematchButton->SetDisabled(!canAsk);
         }
+        ProcessChat();
         if (m_sData.pInviteCodePanel)
             m_sData.pInviteCodePanel->m_bVisible = false;
         CheckOpponentLobbyLoaded();
@@ -710,6 +766,13 @@ void CLobbyModule_Rematch::Input(const SGameTime& time)
                               lobby.GetPlayerDidRespondToRematch(1) && lobby.GetPlayerRematchResponse(1);
     if (bothAccepted)
         return;
+    // The open phrase fan takes the input for itself.
+    if (m_pChatChoices && m_pChatChoices->IsEnabled())
+    {
+        m_pChatChoices->Input(time);
+        if (m_pChatChoices->IsOpen())
+            return;
+    }
     if (m_sData.pLobbyScreen)
         m_sData.pLobbyScreen->InputAll(time);
 }
@@ -718,7 +781,10 @@ bool CLobbyModule_Rematch::HandleBackButton()
 {
     if (m_iStatus != STATUS_INTERACTIVE)
         return false;
-    Quit();
+    if (m_pChatChoices && m_pChatChoices->IsOpen())
+        m_pChatChoices->Close();
+    else
+        Quit();
     return true;
 }
 
@@ -768,6 +834,11 @@ void CLobbyModule_Rematch::Exit()
     data.AddPair("opponentAnsweredRematch", lobby.GetPlayerDidRespondToRematch(opponent) ? 1 : 0);
     data.AddPair("opponentWantsRematch", lobby.GetPlayerRematchResponse(opponent) ? 1 : 0);
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+    if (m_pChatChoices)
+        m_pChatChoices->SetEnabled(false);
+    for (CCannedChatMessageDisplay* display : m_ChatDisplays)
+        if (display)
+            display->SetEnabled(false);
     m_MainSlide = CLobbySlide(0.0f, 1.0f, CLobbySlide::kPanelSeconds);
     m_PanelPop = CLobbySlide(0.0f, 1.0f, kPanelPopSeconds);
     m_bPanelIn = false;

@@ -12,6 +12,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbySlide.h"
 
+class CCannedChatChoices;
+class CCannedChatMessageDisplay;
 class CCompoundSprite;
 class CFlashingButton;
 class CRipplingTextObject;
@@ -80,6 +82,8 @@ public:
     CFlashingButton* GetReportButton() const { return m_pReportButton; }
     CFlashingButton* GetQuitButton() const { return m_pQuitButton; }
     bool HasReportedDisconnect() const { return m_bDisconnectReported; }
+    CCannedChatChoices* GetChatChoices() const { return m_pChatChoices; }
+    CCannedChatMessageDisplay* GetChatDisplay(int player) const;
 
 private:
     struct SPlayerDisplay
@@ -99,6 +103,8 @@ private:
     void BuildReportButton();
     void BuildPlayerDisplays();
     void BuildQuitButton();
+    void BuildChat();
+    void ProcessChat();
     void SetTitle(const std::string& text, float y);
     void AnimatePlayerDisplays(float dt);
     void ApplyPanelPop();
@@ -112,6 +118,9 @@ private:
 
     CBasePositionableObject* m_pMainPanel = nullptr; // owned; under the bottom edge panel
     CBasePositionableObject* m_pLeftGroup = nullptr; // owned; under the left edge panel
+    CBasePositionableObject* m_pChatGroup = nullptr; // owned; under the top edge panel
+    CCannedChatChoices* m_pChatChoices = nullptr;
+    std::array<CCannedChatMessageDisplay*, 2> m_ChatDisplays{};
     CSpriteChangeButton* m_pRematchButton = nullptr;
     CRipplingTextObject* m_pTitle = nullptr;
     CSpinner* m_pCentreSpinner = nullptr;

@@ -12,6 +12,8 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
+#include "Game/Objects/Chat/CannedChatChoices.h"
+#include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/States/JoinMatchState.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -495,6 +497,22 @@ TEST_F(LobbyRematchTest, TheBackKeyLeavesOnlyWhileTheStepIsActive)
     EXPECT_TRUE(pair.host.lobby->localPlayerQuit);
     EXPECT_EQ(host->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_LEAVE);
     EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_LEAVING);
+}
+
+TEST_F(LobbyRematchTest, ChatIsOfferedWhileBothAreConnectedAndPendingPhrasesAreTakenOnce)
+{
+    auto host = Active(pair.host);
+    ASSERT_NE(host->GetChatChoices(), nullptr);
+    ASSERT_NE(host->GetChatDisplay(1), nullptr);
+    EXPECT_TRUE(host->GetChatChoices()->IsEnabled());
+    pair.host.lobby->SetPendingPlayerCannedChatMessage(1, 0, 2);
+    Run(*host, pair.host, 0.1f);
+    EXPECT_FALSE(pair.host.lobby->GetHasPendingPlayerCannedChatMessage(1));
+    // The connection gone, nobody is left to chat with.
+    pair.host.lobby->connectionExpected = false;
+    pair.host.lobby->ignoreDisconnect = true; // keep the loss checks out of this test
+    Run(*host, pair.host, 0.1f);
+    EXPECT_FALSE(host->GetChatChoices()->IsEnabled());
 }
 
 TEST_F(LobbyRematchTest, LeavingReportsTheAnswersOnce)
