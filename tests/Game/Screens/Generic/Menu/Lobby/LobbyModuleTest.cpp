@@ -534,6 +534,60 @@ TEST_F(LobbyRematchTest, LeavingReportsTheAnswersOnce)
     EXPECT_EQ(pairs.at("opponentAnsweredRematch"), "0");
 }
 
+// Frames of the lobby screen until the test's condition holds, or a bound is reached.
+template <class Condition> bool RunRematchLobbyUntil(CLobbyScreenWorld& lobby, Condition condition, int bound = 600)
+{
+    for (int i = 0; i < bound; ++i)
+    {
+        if (condition())
+            return true;
+        lobby.Frame(0.05f);
+    }
+    return condition();
+}
+
+TEST(LobbyRematchScreenTest, AfterAMatchBothYesTakeTheLobbyThroughTheNewMatchBackToTheWaitingStep)
+{
+    CRematchPinnedManager matchmaking; // outlives the lobby, which points at it
+    CLobbyScreenWorld lobby;
+    lobby.bag.m_pMatchmakingManager = &matchmaking;
+    SLobbyScreenData* record = lobby.Record();
+    record->returningFromGame = true;
+    record->winnerIndex = 0;
+    lobby.Open(record);
+    lobby.Rules().AllowRematch = true;
+    lobby.Rules().HasLiveOpponent = true;
+    lobby.Lobby().opponentLobbyLoaded = true;
+    auto rematchStep = [&lobby]() { return dynamic_cast<CLobbyModule_Rematch*>(lobby.screen.GetModule()); };
+    ASSERT_TRUE(RunRematchLobbyUntil(
+        lobby, [&]() { return rematchStep() && rematchStep()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE; }));
+    CLobbyModule_Rematch* step = rematchStep();
+    lobby.screen.HandleButton(step->GetRematchButton());
+    EXPECT_EQ(lobby.link.Sent(eNET_OpponentRematchAccepted), 1);
+    lobby.Lobby().SetPlayerRematchResponse(1, true); // the opponent's yes, as its handler stores it
+    ASSERT_TRUE(RunRematchLobbyUntil(lobby, [&]() { return step->GetSyncState() == 1; }));
+    EXPECT_EQ(matchmaking.GetCurrentState(), MatchmakingState::eCreateMatch);
+
+    lobby.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(
+        CMatchData("match-2", "match-2", "host-account", true, "10.0.0.2", 5000, "TCP", 2, 0, "Glade")));
+    EXPECT_EQ(lobby.link.Sent(eNET_RematchReady), 1);
+    ASSERT_TRUE(RunRematchLobbyUntil(lobby, [&]() { return step->GetSyncState() == 3; }));
+    EXPECT_FALSE(lobby.link.connected);
+    EXPECT_EQ(lobby.screen.GetMessagesShown(), 0); // the old connection's end is no loss
+
+    matchmaking.Pin(MatchmakingState::eInGame);
+    ASSERT_TRUE(RunRematchLobbyUntil(lobby,
+                                     [&]()
+                                     {
+                                         return lobby.screen.GetModule() &&
+                                                lobby.screen.GetModule()->GetLobbyState() ==
+                                                    CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT;
+                                     }));
+    EXPECT_FALSE(lobby.Lobby().postGame);
+    EXPECT_EQ(lobby.Lobby().matchData.matchId, "match-2");
+    EXPECT_EQ(lobby.analytics.Count("championshipRematch"), 1u);
+}
+
 TEST_F(LobbyModuleTest, TheGraceTimeComesFromTheNetworkSettingsOrIsTwelveSeconds)
 {
     const struct
