@@ -15,6 +15,8 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Factories/RoomDataList.h"
@@ -131,6 +133,8 @@ void CLobbyModule_Rematch::BuildScreen()
     m_pCentreSpinner->SetParent(m_pMainPanel);
 
     BuildReportButton();
+    if (ShouldJoinClub())
+        BuildClubOffer();
     BuildPlayerDisplays();
     BuildChat();
     BuildQuitButton();
@@ -156,6 +160,48 @@ void CLobbyModule_Rematch::BuildChat()
     m_pChatChoices = new CCannedChatChoices(pointers, ECannedChatLocation::Rematch, false, false);
     m_pChatChoices->SetXY(panel.x, panel.y - 35.0f);
     m_pChatChoices->SetParent(m_pChatGroup);
+}
+
+bool CLobbyModule_Rematch::ShouldJoinClub() const
+{
+    const CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+    return m_sData.pRoom && m_sData.pRoom->IsClubRoom() && profile && !profile->HasCurrentClubRoomMembership() &&
+           !profile->HasFreeClubMemberEntry();
+}
+
+void CLobbyModule_Rematch::BuildClubOffer()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* cell) -> SSpriteInfo*
+    {
+        return textures && textures->GetSpriteInfoExists(kSheet, cell) ? textures->GetSpriteInfoPtr(kSheet, cell)
+                                                                       : nullptr;
+    };
+    m_pClubGroup = new CBasePositionableObject();
+    m_pClubGroup->SetParent(m_pMainPanel);
+    auto* button =
+        new CSpriteChangeButton(pointers ? pointers->m_pInput : nullptr, "JoinClub", CVec2(), frame("rect_button"),
+                                frame("rect_button_pressed"), frame("rect_button_grey"), "TAP", true);
+    if (m_sData.pLobbyScreen)
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    button->SetParent(m_pClubGroup);
+    AddText(m_sData, button, kValueFont, "JOIN NOW!", CVec2(0.0f, -4.0f))->SetScale(0.9f, 0.9f);
+    CTextObject* pitch = AddText(m_sData, m_pClubGroup, "vudadure_22_grey_stroke",
+                                 "Join Club for Unlimited Access to Exclusive Games.", CVec2(0.0f, 30.0f));
+    pitch->SetWrap(140.0f, true);
+    const CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
+    const uint64_t seconds = profile ? profile->MSToNextFreeClubEntry() / 1000 : 0;
+    const int clamped = static_cast<int>(std::min<uint64_t>(seconds, INT32_MAX));
+    const std::string wait = pointers && pointers->m_pLoc ? pointers->m_pLoc->GetDurationDisplayFull(clamped, true, 1)
+                                                          : std::to_string(clamped);
+    AddText(m_sData, m_pClubGroup, "vudadure_22_grey_stroke", StringHelper::Format("Next entry in %s", wait.c_str()),
+            CVec2(0.0f, 100.0f));
+    // The offer stands where the question and its answer would.
+    if (m_pTitle)
+        m_pTitle->m_bVisible = false;
+    m_pRematchButton->m_bVisible = false;
+    m_pRematchButton->SetDisabled(true);
 }
 
 CCannedChatMessageDisplay* CLobbyModule_Rematch::GetChatDisplay(int player) const
@@ -650,7 +696,7 @@ void CLobbyModule_Rematch::Enter()
     if (!HasLiveOpponent())
         SetRematchReady(lobby.opponentIndex, false, true);
 
-    const bool canAsk = lobby.opponentPresent || !IsOnline();
+    const bool canAsk = (lobby.opponentPresent || !IsOnline()) && !m_pClubGroup;
     if (m_pRematchButton)
     {
         m_pRematchButton->m_bVisible = canAsk;
@@ -726,8 +772,18 @@ void CLobbyModule_Rematch::Process(const SGameTime& time)
         const int opponent = lobby.opponentIndex;
         const bool opponentRefused =
             lobby.GetPlayerDidRespondToRematch(opponent) && !lobby.GetPlayerRematchResponse(opponent);
-        const bool canAsk =
-            (lobby.opponentPresent || !IsOnline()) && !lobby.GetPlayerDidRespondToRematch(local) && !opponentRefused;
+        // A membership bought meanwhile takes the offer away.
+        const CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+        if (m_pClubGroup && profile && profile->IsFeaturePurchased("ClubRoomEntry"))
+        {
+            m_pClubGroup->DeleteChildren();
+            delete m_pClubGroup;
+            m_pClubGroup = nullptr;
+            if (m_pTitle)
+                m_pTitle->m_bVisible = true;
+        }
+        const bool canAsk = (lobby.opponentPresent || !IsOnline()) && !lobby.GetPlayerDidRespondToRematch(local) &&
+                            !opponentRefused && !m_pClubGroup;
         if (m_pRematchButton)
         {
             m_pRematchButton->m_bVisible = canAsk;
@@ -810,6 +866,8 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton* button)
         m_eNextLobbyState = LOBBY_STATE_LEAVE;
         Exit();
     }
+    else if (name == "JoinClub" && m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->ShowClubJoinPopup();
     else if (name == "Report" && m_sData.pLobbyScreen)
         m_sData.pLobbyScreen->ShowReportPlayerScreen();
     else if (name == "ReportPlayer_Confirm" && m_pReportButton)

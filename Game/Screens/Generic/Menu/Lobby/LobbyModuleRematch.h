@@ -59,6 +59,9 @@ public:
     void ProcessRematchSync(const SGameTime& time);
     // Connection losses are ignored for the grace time from now.
     void ResetIgnoreDCTimer();
+    // A club room whose player has neither a membership nor a free entry: the club offer takes the
+    // Rematch button's place.
+    bool ShouldJoinClub() const;
 
     // The grace time from the "settings" block: "network"."rematch_grace_timer", 12 s when missing or
     // not a number.
@@ -83,6 +86,7 @@ public:
     CFlashingButton* GetQuitButton() const { return m_pQuitButton; }
     bool HasReportedDisconnect() const { return m_bDisconnectReported; }
     CCannedChatChoices* GetChatChoices() const { return m_pChatChoices; }
+    bool IsClubOfferShown() const { return m_pClubGroup != nullptr; }
     CCannedChatMessageDisplay* GetChatDisplay(int player) const;
 
 private:
@@ -104,6 +108,7 @@ private:
     void BuildPlayerDisplays();
     void BuildQuitButton();
     void BuildChat();
+    void BuildClubOffer();
     void ProcessChat();
     void SetTitle(const std::string& text, float y);
     void AnimatePlayerDisplays(float dt);
@@ -122,6 +127,7 @@ private:
     CCannedChatChoices* m_pChatChoices = nullptr;
     std::array<CCannedChatMessageDisplay*, 2> m_ChatDisplays{};
     CSpriteChangeButton* m_pRematchButton = nullptr;
+    CBasePositionableObject* m_pClubGroup = nullptr; // on the main panel; only while offered
     CRipplingTextObject* m_pTitle = nullptr;
     CSpinner* m_pCentreSpinner = nullptr;
     CFlashingButton* m_pReportButton = nullptr;

@@ -515,6 +515,37 @@ TEST_F(LobbyRematchTest, ChatIsOfferedWhileBothAreConnectedAndPendingPhrasesAreT
     EXPECT_FALSE(host->GetChatChoices()->IsEnabled());
 }
 
+TEST_F(LobbyRematchTest, AClubRoomWithoutMembershipOffersTheClubUntilItIsBought)
+{
+    CPlayerProfileV1 profile;
+    pair.host.bag.m_pPlayerProfile = &profile;
+    pair.host.room.roomTypes = {"Club"};
+    {
+        auto host = Active(pair.host);
+        EXPECT_TRUE(host->ShouldJoinClub());
+        EXPECT_TRUE(host->IsClubOfferShown());
+        EXPECT_FALSE(host->GetRematchButton()->m_bVisible);
+        EXPECT_TRUE(host->GetRematchButton()->IsDisabled());
+        profile.SetFeaturePurchased("ClubRoomEntry", true);
+        Run(*host, pair.host, 0.1f);
+        EXPECT_FALSE(host->IsClubOfferShown());
+        EXPECT_TRUE(host->GetRematchButton()->m_bVisible);
+    }
+    // A player with a free entry is asked the question.
+    profile.SetFeaturePurchased("ClubRoomEntry", false);
+    profile.FreeClubRoomEntries = 1;
+    {
+        auto host = Make(pair.host);
+        EXPECT_FALSE(host->ShouldJoinClub());
+        EXPECT_FALSE(host->IsClubOfferShown());
+    }
+    // Outside a club room there is no offer.
+    pair.host.room.roomTypes = {"Default"};
+    profile.FreeClubRoomEntries = 0;
+    EXPECT_FALSE(Make(pair.host)->ShouldJoinClub());
+    pair.host.bag.m_pPlayerProfile = nullptr;
+}
+
 TEST_F(LobbyRematchTest, LeavingReportsTheAnswersOnce)
 {
     CLobbyAnalyticsLog analytics;
