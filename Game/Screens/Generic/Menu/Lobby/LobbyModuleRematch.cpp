@@ -67,6 +67,7 @@ CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState state, eLobbyState next, 
     : CLobbyModule(state, next, data)
 {
     m_fGraceTime = ReadGraceTime(BRSKUSettings::GetInstance()->GetData("settings", true));
+    m_iLastWinner = data.pLobbyData->winnerIndex;
     BuildScreen();
 }
 
@@ -887,7 +888,7 @@ void CLobbyModule_Rematch::Exit()
     const int local = lobby.LocalPlayerIndex();
     const int opponent = lobby.opponentIndex;
     REZodedudadData data("championshipRematch");
-    data.AddPair("wonLastGame", lobby.winnerIndex == local ? 1 : 0);
+    data.AddPair("wonLastGame", m_iLastWinner == local ? 1 : 0);
     data.AddPair("rematch", lobby.GetPlayerRematchResponse(local) ? 1 : 0);
     data.AddPair("opponentAnsweredRematch", lobby.GetPlayerDidRespondToRematch(opponent) ? 1 : 0);
     data.AddPair("opponentWantsRematch", lobby.GetPlayerRematchResponse(opponent) ? 1 : 0);

@@ -144,4 +144,5 @@ private:
     CMatchData m_RematchMatch;
     float m_fIgnoreDCTimer = 0.0f;
     float m_fGraceTime = kDefaultGraceSeconds;
+    int32_t m_iLastWinner = -1; // of the match just played; leaving rewrites the lobby's winner
 };

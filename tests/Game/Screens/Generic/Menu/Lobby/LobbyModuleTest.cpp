@@ -546,6 +546,16 @@ TEST_F(LobbyRematchTest, AClubRoomWithoutMembershipOffersTheClubUntilItIsBought)
     pair.host.bag.m_pPlayerProfile = nullptr;
 }
 
+TEST_F(LobbyRematchTest, QuittingAfterAWonMatchReportsTheWinNotTheQuit)
+{
+    CLobbyAnalyticsLog analytics;
+    auto host = Active(pair.host);
+    host->HandleButton(host->GetQuitButton());
+    EXPECT_EQ(pair.host.lobby->winnerIndex, 1); // the lobby itself counts the quit as a loss
+    ASSERT_EQ(analytics.Count("championshipRematch"), 1u);
+    EXPECT_EQ(analytics.events["championshipRematch"][0].at("wonLastGame"), "1");
+}
+
 TEST_F(LobbyRematchTest, LeavingReportsTheAnswersOnce)
 {
     CLobbyAnalyticsLog analytics;
