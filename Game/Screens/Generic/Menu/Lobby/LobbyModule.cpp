@@ -5,6 +5,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"

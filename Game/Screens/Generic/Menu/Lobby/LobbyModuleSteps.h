@@ -209,31 +209,3 @@ private:
     float m_fPhaseTime = 0.0f;
     std::string m_sCupLayout;
 };
-
-// After a match: both players answer the rematch question; both yes starts a new match with the
-// same rules, any no leaves.
-class CLobbyModule_Rematch : public CLobbyModule
-{
-public:
-    using CLobbyModule::CLobbyModule;
-    void Enter() override;
-    void Process(const SGameTime& time) override;
-    bool HandleBackButton() override;
-
-    // "Report" opens the report popup; its confirmation ("ReportPlayer_Confirm") takes the
-    // Report button away, so a player cannot report the same match twice.
-    void HandleButton(CBaseButton* button) override;
-
-    // The local answer; a second answer changes nothing.
-    void Answer(bool accept);
-    // A rewarded prize doubled by the multiplier the offer gives.
-    static uint32_t GetBoostedPrize(uint32_t medallions, uint32_t multiplier);
-
-    CFlashingButton* GetReportButton() const { return m_pReportButton; }
-
-private:
-    // On the bottom edge, right of the middle for the host and left of it for the joiner.
-    void BuildReportButton();
-
-    CFlashingButton* m_pReportButton = nullptr; // in the screen's tree
-};

@@ -7,9 +7,17 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 
 #include "Game/Factories/RoomDataList.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
+#include "Game/Objects/Chat/CannedChatChoices.h"
+#include "Game/Objects/Chat/CannedChatMessageDisplay.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Matchmaking/States/JoinMatchState.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
@@ -185,39 +193,460 @@ TEST_F(LobbyModuleTest, AnOpponentWhoMayComeBackSendsTheLobbyToTheReconnectStep)
     EXPECT_EQ(reconnect->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_MAP); // the step it resumes
 }
 
-TEST_F(LobbyModuleTest, TheSameRematchAnswerTwiceCountsOnceAndBothYesStartANewMatchWithTheSameRules)
+// Matchmaking held in the state a test names, as if its machine had got there.
+class CRematchPinnedManager : public CMatchmakingManager
 {
-    SLobbyPair pair(room);
-    pair.host.lobby->postGame = true;
-    pair.guest.lobby->postGame = true;
-    pair.host.Open(false);
-    pair.guest.Open(false);
-    pair.Pump();
-    CLobbyModule_Rematch host(CLobbyModule::LOBBY_STATE_REMATCH, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
-                              Data(pair.host));
-    CLobbyModule_Rematch guest(CLobbyModule::LOBBY_STATE_REMATCH, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
-                               Data(pair.guest));
-    host.Enter();
-    guest.Enter();
-    host.Answer(true);
-    host.Answer(true);
-    EXPECT_EQ(pair.host.link.Sent(eNET_OpponentRematchAccepted), 1);
-    pair.Pump();
-    SGameTime frame;
-    host.Process(frame);
-    EXPECT_EQ(host.GetStatus(), CLobbyModule::STATUS_INTERACTIVE); // the guest has not answered
-    guest.Answer(true);
-    pair.Pump();
-    host.Process(frame);
-    guest.Process(frame);
-    for (CLobbyModule* step : {static_cast<CLobbyModule*>(&host), static_cast<CLobbyModule*>(&guest)})
+public:
+    void Pin(MatchmakingState::eState state) { m_eCurrentState = state; }
+};
+
+// Counts the go-ahead the lobby gives the rematch sync state.
+class CRematchProceedCounter : public CObserver<MatchmakingEvents::CRematchProceedEvent>
+{
+public:
+    void HandleEvent(MatchmakingEvents::CRematchProceedEvent* /*event*/) override { ++count; }
+    int count = 0;
+};
+
+// The rematch step on both sides of a live match that has just ended, each with its own
+// matchmaking.
+class LobbyRematchTest : public LobbyModuleTest
+{
+protected:
+    void SetUp() override
     {
-        EXPECT_EQ(step->GetStatus(), CLobbyModule::STATUS_FINISHED);
-        EXPECT_EQ(step->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT);
-        EXPECT_EQ(step->GetData().pLobbyRules, step == &host ? &pair.host.rules : &pair.guest.rules);
+        LobbyModuleTest::SetUp();
+        for (SLobbySide* side : {&pair.host, &pair.guest})
+        {
+            side->rules.HasLiveOpponent = true;
+            side->lobby->postGame = true;
+            side->lobby->hadOpponent = true;
+            side->lobby->opponentPresent = true;
+            side->lobby->winnerIndex = 0;
+            side->Open(false);
+        }
+        pair.host.bag.m_pMatchmakingManager = &hostMatchmaking;
+        pair.guest.bag.m_pMatchmakingManager = &guestMatchmaking;
+        pair.Pump();
     }
+    void TearDown() override
+    {
+        pair.host.bag.m_pMatchmakingManager = nullptr;
+        pair.guest.bag.m_pMatchmakingManager = nullptr;
+        g_bSkipGameConnection = false;
+        LobbyModuleTest::TearDown();
+    }
+
+    std::unique_ptr<CLobbyModule_Rematch> Make(SLobbySide& side, CLobbyScreen* screen = nullptr)
+    {
+        return std::make_unique<CLobbyModule_Rematch>(CLobbyModule::LOBBY_STATE_REMATCH,
+                                                      CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT, Data(side, screen));
+    }
+    // Frames of a tenth of a second for the step and its side's handler.
+    static void Run(CLobbyModule_Rematch& step, SLobbySide& side, float seconds)
+    {
+        SGameTime frame;
+        frame.fDeltaTime = 0.1f;
+        for (float t = 0.0f; t < seconds - 0.001f; t += 0.1f)
+        {
+            side.handler->Process(frame);
+            step.Process(frame);
+        }
+    }
+    // Entered and past its slide-in.
+    std::unique_ptr<CLobbyModule_Rematch> Active(SLobbySide& side, CLobbyScreen* screen = nullptr)
+    {
+        std::unique_ptr<CLobbyModule_Rematch> step = Make(side, screen);
+        step->Enter();
+        Run(*step, side, 0.6f);
+        EXPECT_EQ(step->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+        return step;
+    }
+    static void PressRematch(CLobbyModule_Rematch& step)
+    {
+        ASSERT_NE(step.GetRematchButton(), nullptr);
+        step.HandleButton(step.GetRematchButton());
+    }
+    static CMatchData NewMatch(bool host)
+    {
+        return CMatchData("match-2", "match-2", host ? "host-account" : "guest-account", host, "10.0.0.2", 5000, "TCP",
+                          2, 0, "Glade");
+    }
+
+    SLobbyPair pair{room};
+    CRematchPinnedManager hostMatchmaking;
+    CRematchPinnedManager guestMatchmaking;
+};
+
+TEST_F(LobbyRematchTest, BothAcceptTheHostCreatesAfterTheIconsAndTheJoinerJoinsOnceTheIdArrives)
+{
+    auto host = Active(pair.host);
+    auto guest = Active(pair.guest);
+    PressRematch(*host);
+    pair.Pump();
+    Run(*guest, pair.guest, 0.1f);
+    PressRematch(*guest);
+    pair.Pump();
+    Run(*host, pair.host, 0.1f); // the guest's icon starts popping in on the host's screen
+    EXPECT_EQ(host->GetTitleText(), "Creating\nmatch");
+    EXPECT_TRUE(host->IsCentreSpinnerShown());
+
+    // Both icons run for 1.4 s before anything is asked of matchmaking.
+    Run(*host, pair.host, 1.2f);
+    EXPECT_EQ(host->GetSyncState(), CLobbyModule_Rematch::SYNC_WAITING);
+    EXPECT_EQ(hostMatchmaking.GetCurrentState(), MatchmakingState::eIdle);
+    Run(*host, pair.host, 0.3f);
+    EXPECT_EQ(host->GetSyncState(), CLobbyModule_Rematch::SYNC_REQUESTED);
+    EXPECT_EQ(hostMatchmaking.GetCurrentState(), MatchmakingState::eCreateMatch);
+    EXPECT_TRUE(pair.host.lobby->ignoreDisconnect);
+
+    // The joiner waits for the new match's id.
+    Run(*guest, pair.guest, 2.0f);
+    EXPECT_EQ(guest->GetSyncState(), CLobbyModule_Rematch::SYNC_WAITING);
+    EXPECT_EQ(guestMatchmaking.GetCurrentState(), MatchmakingState::eIdle);
+
+    // The new match exists: the creator announces it and closes the old connection.
+    pair.host.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(NewMatch(true)));
+    EXPECT_EQ(host->GetSyncState(), CLobbyModule_Rematch::SYNC_READY);
+    EXPECT_EQ(pair.host.link.Sent(eNET_RematchReady), 1);
+    EXPECT_EQ(host->GetRematchMatch().m_MatchID, "match-2");
+    pair.Pump();
+    EXPECT_EQ(pair.guest.lobby->rematchMatchID, "match-2");
+    Run(*guest, pair.guest, 0.1f);
+    EXPECT_EQ(guest->GetSyncState(), CLobbyModule_Rematch::SYNC_REQUESTED);
+    ASSERT_EQ(guestMatchmaking.GetCurrentState(), MatchmakingState::eJoinMatch);
+    auto* join = dynamic_cast<CJoinMatchState*>(guestMatchmaking.GetForegroundStateObject());
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(join->GetMatchID(), "match-2");
+    // The joiner does not announce a match it did not make.
+    pair.guest.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(NewMatch(false)));
+    EXPECT_EQ(pair.guest.link.Sent(eNET_RematchReady), 0);
+
+    // Once the old connection is gone the sync state may proceed.
+    CRematchProceedCounter proceed;
+    proceed.Subscribe(&pair.host.events);
+    Run(*host, pair.host, 1.5f);
+    EXPECT_FALSE(pair.host.link.connected);
+    EXPECT_EQ(host->GetSyncState(), CLobbyModule_Rematch::SYNC_PROCEEDING);
+    EXPECT_EQ(proceed.count, 1);
     EXPECT_TRUE(pair.host.lobby->rematchInProgress);
+
+    // In the new match the lobby starts over with the same rules.
+    Run(*host, pair.host, 0.5f);
+    EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    hostMatchmaking.Pin(MatchmakingState::eInGame);
+    Run(*host, pair.host, 0.1f);
+    EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_LEAVING);
+    EXPECT_EQ(host->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT);
+    EXPECT_EQ(host->GetData().pLobbyRules, &pair.host.rules);
     EXPECT_FALSE(pair.host.lobby->postGame);
+    EXPECT_EQ(pair.host.lobby->matchData.matchId, "match-2");
+    EXPECT_EQ(pair.host.lobby->matchData.relayAddress, "10.0.0.2");
+    Run(*host, pair.host, 0.6f);
+    EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_FINISHED);
+}
+
+TEST_F(LobbyRematchTest, TheOpponentFirstLeavesTheTitleAndItsBubbleInvites)
+{
+    auto host = Active(pair.host);
+    pair.guest.handler->SendNetEvent(eNET_OpponentRematchAccepted);
+    pair.Pump();
+    Run(*host, pair.host, 0.1f);
+    EXPECT_EQ(host->GetTitleText(), "REMATCH?");
+    const std::string& phrase = host->GetBubbleText(1);
+    EXPECT_TRUE(phrase == "Lets go!" || phrase == "Again?" || phrase == "I'll play") << phrase;
+    EXPECT_EQ(host->GetAnswerIcon(1), "small_tick_icon");
+    EXPECT_FALSE(host->IsPlayerSpinnerShown(1));
+    EXPECT_TRUE(host->IsPlayerSpinnerShown(0));
+    // The local answer replies.
+    PressRematch(*host);
+    const std::string& reply = host->GetBubbleText(0);
+    EXPECT_TRUE(reply == "OK" || reply == "Yep" || reply == "Me too") << reply;
+    EXPECT_EQ(host->GetTitleText(), "Creating\nmatch");
+}
+
+TEST_F(LobbyRematchTest, TheSameAnswerTwiceFromTheNetworkCountsOnce)
+{
+    auto host = Active(pair.host);
+    pair.guest.handler->SendNetEvent(eNET_OpponentRematchAccepted);
+    pair.guest.handler->SendNetEvent(eNET_OpponentRematchAccepted);
+    pair.Pump();
+    Run(*host, pair.host, 0.1f);
+    EXPECT_EQ(host->GetResponseCount(), 1);
+    const std::string phrase = host->GetBubbleText(1);
+    Run(*host, pair.host, 1.5f);
+    EXPECT_EQ(host->GetResponseCount(), 1);
+    EXPECT_EQ(host->GetBubbleText(1), phrase);
+    EXPECT_FALSE(host->IsIconAnimating(1)); // not restarted by the repeat
+    // The local answer sent once, however often pressed.
+    PressRematch(*host);
+    PressRematch(*host);
+    EXPECT_EQ(host->GetResponseCount(), 2);
+}
+
+TEST_F(LobbyRematchTest, WithoutALiveOpponentNothingIsSentAndNothingIsSynchronised)
+{
+    pair.host.rules.HasLiveOpponent = false;
+    auto host = Active(pair.host);
+    pair.host.link.sentKinds.clear();
+    // The stand-in opponent says no at once, and the module drops the connection itself.
+    EXPECT_EQ(host->GetAnswerIcon(1), "small_cross_icon");
+    EXPECT_EQ(host->GetTitleText(), "Opponent\ndeclined");
+    EXPECT_TRUE(pair.host.lobby->ignoreDisconnect);
+    EXPECT_FALSE(host->GetRematchButton()->m_bVisible);
+    PressRematch(*host);
+    pair.host.lobby->SetPlayerRematchResponse(1, true);
+    Run(*host, pair.host, 3.0f);
+    EXPECT_TRUE(pair.host.link.sentKinds.empty());
+    EXPECT_EQ(host->GetSyncState(), CLobbyModule_Rematch::SYNC_WAITING);
+    EXPECT_EQ(hostMatchmaking.GetCurrentState(), MatchmakingState::eIdle);
+}
+
+TEST_F(LobbyRematchTest, AConnectionLossInsideTheGraceWindowIsIgnoredAndAfterItIsALoss)
+{
+    CGameSystemPointers screenBag{IBasePointers()};
+    CLobbyScreen screen(&screenBag);
+    CLobbyAnalyticsLog analytics;
+    auto host = Active(pair.host, &screen);
+    PressRematch(*host);
+    pair.host.lobby->SetPlayerRematchResponse(1, true);
+    Run(*host, pair.host, 1.6f);
+    ASSERT_EQ(host->GetSyncState(), CLobbyModule_Rematch::SYNC_REQUESTED);
+    EXPECT_FLOAT_EQ(host->GetGraceTime(), CLobbyModule_Rematch::kDefaultGraceSeconds);
+
+    pair.host.link.connected = false;
+    Run(*host, pair.host, 11.0f);
+    EXPECT_FALSE(pair.host.lobby->connectionExpected);
+    EXPECT_EQ(screen.GetMessagesShown(), 0);
+    EXPECT_TRUE(pair.host.lobby->GetPlayerRematchResponse(0));
+    EXPECT_EQ(analytics.Count("lobbyDisconnect"), 0u);
+
+    Run(*host, pair.host, 1.5f);
+    EXPECT_FALSE(pair.host.lobby->ignoreDisconnect);
+    EXPECT_FALSE(pair.host.lobby->GetPlayerRematchResponse(0));
+    EXPECT_EQ(host->GetTitleText(), "Disconnected");
+    EXPECT_EQ(screen.GetMessagesShown(), 1);
+    EXPECT_EQ(screen.GetLastMessageTitle(), "DISCONNECTED");
+    Run(*host, pair.host, 1.0f);
+    ASSERT_EQ(analytics.Count("lobbyDisconnect"), 1u);
+    EXPECT_EQ(analytics.events["lobbyDisconnect"][0].at("disconnect_reason"), "DisconnectedFromRelay");
+}
+
+TEST_F(LobbyRematchTest, TheOpponentsRefusalDropsTheConnectionAndALaterLossRaisesNoMessage)
+{
+    CGameSystemPointers screenBag{IBasePointers()};
+    CLobbyScreen screen(&screenBag);
+    auto host = Active(pair.host, &screen);
+    pair.guest.handler->SendNetEvent(eNET_OpponentRematchDeclined);
+    pair.Pump();
+    Run(*host, pair.host, 0.1f);
+    EXPECT_EQ(host->GetTitleText(), "Opponent\ndeclined");
+    const std::string& phrase = host->GetBubbleText(1);
+    EXPECT_TRUE(phrase == "Gotta go" || phrase == "Maybe later" || phrase == "Can't now!") << phrase;
+    EXPECT_TRUE(pair.host.lobby->ignoreDisconnect);
+    Run(*host, pair.host, 20.0f); // the drop completes, and long after
+    EXPECT_FALSE(host->GetRematchButton()->m_bVisible);
+    EXPECT_FALSE(pair.host.link.connected);
+    EXPECT_EQ(screen.GetMessagesShown(), 0);
+    EXPECT_FALSE(pair.host.lobby->GetPlayerDidRespondToRematch(0));
+    // Quit leaves the lobby.
+    host->HandleButton(host->GetQuitButton());
+    EXPECT_EQ(host->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_LEAVE);
+    EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_LEAVING);
+}
+
+TEST_F(LobbyRematchTest, OfflineRematchAcceptsForBothPlayers)
+{
+    g_bSkipGameConnection = true;
+    pair.host.lobby->opponentPresent = false;
+    auto host = Active(pair.host);
+    ASSERT_TRUE(host->GetRematchButton()->m_bVisible);
+    PressRematch(*host);
+    EXPECT_TRUE(pair.host.lobby->GetPlayerRematchResponse(0));
+    EXPECT_TRUE(pair.host.lobby->GetPlayerRematchResponse(1));
+    EXPECT_EQ(host->GetTitleText(), "Creating\nmatch");
+    EXPECT_TRUE(host->IsCentreSpinnerShown());
+}
+
+TEST_F(LobbyRematchTest, APlayerWhoCannotPayTheEntryRefusesAtOnce)
+{
+    CPlayerProfileV1 profile;
+    profile.Medallions = 5;
+    pair.host.room.entryCost = 25;
+    pair.host.bag.m_pPlayerProfile = &profile;
+    auto host = Active(pair.host);
+    EXPECT_EQ(host->GetBubbleText(0), "Can't afford");
+    EXPECT_EQ(host->GetAnswerIcon(0), "small_cross_icon");
+    EXPECT_EQ(pair.host.link.Sent(eNET_OpponentRematchDeclined), 1);
+    EXPECT_FALSE(host->GetRematchButton()->m_bVisible);
+    EXPECT_TRUE(host->GetRematchButton()->IsDisabled());
+    pair.Pump();
+    EXPECT_TRUE(pair.guest.lobby->GetPlayerDidRespondToRematch(0));
+    EXPECT_FALSE(pair.guest.lobby->GetPlayerRematchResponse(0));
+    pair.host.bag.m_pPlayerProfile = nullptr;
+}
+
+TEST_F(LobbyRematchTest, TheBackKeyLeavesOnlyWhileTheStepIsActive)
+{
+    auto host = Make(pair.host);
+    host->Enter();
+    EXPECT_FALSE(host->HandleBackButton()); // still sliding in
+    Run(*host, pair.host, 0.6f);
+    ASSERT_EQ(host->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_TRUE(host->HandleBackButton());
+    EXPECT_TRUE(pair.host.lobby->localPlayerQuit);
+    EXPECT_EQ(host->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_LEAVE);
+    EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_LEAVING);
+}
+
+TEST_F(LobbyRematchTest, ChatIsOfferedWhileBothAreConnectedAndPendingPhrasesAreTakenOnce)
+{
+    auto host = Active(pair.host);
+    ASSERT_NE(host->GetChatChoices(), nullptr);
+    ASSERT_NE(host->GetChatDisplay(1), nullptr);
+    EXPECT_TRUE(host->GetChatChoices()->IsEnabled());
+    pair.host.lobby->SetPendingPlayerCannedChatMessage(1, 0, 2);
+    Run(*host, pair.host, 0.1f);
+    EXPECT_FALSE(pair.host.lobby->GetHasPendingPlayerCannedChatMessage(1));
+    // The connection gone, nobody is left to chat with.
+    pair.host.lobby->connectionExpected = false;
+    pair.host.lobby->ignoreDisconnect = true; // keep the loss checks out of this test
+    Run(*host, pair.host, 0.1f);
+    EXPECT_FALSE(host->GetChatChoices()->IsEnabled());
+}
+
+TEST_F(LobbyRematchTest, AClubRoomWithoutMembershipOffersTheClubUntilItIsBought)
+{
+    CPlayerProfileV1 profile;
+    pair.host.bag.m_pPlayerProfile = &profile;
+    pair.host.room.roomTypes = {"Club"};
+    {
+        auto host = Active(pair.host);
+        EXPECT_TRUE(host->ShouldJoinClub());
+        EXPECT_TRUE(host->IsClubOfferShown());
+        EXPECT_FALSE(host->GetRematchButton()->m_bVisible);
+        EXPECT_TRUE(host->GetRematchButton()->IsDisabled());
+        profile.SetFeaturePurchased("ClubRoomEntry", true);
+        Run(*host, pair.host, 0.1f);
+        EXPECT_FALSE(host->IsClubOfferShown());
+        EXPECT_TRUE(host->GetRematchButton()->m_bVisible);
+    }
+    // A player with a free entry is asked the question.
+    profile.SetFeaturePurchased("ClubRoomEntry", false);
+    profile.FreeClubRoomEntries = 1;
+    {
+        auto host = Make(pair.host);
+        EXPECT_FALSE(host->ShouldJoinClub());
+        EXPECT_FALSE(host->IsClubOfferShown());
+    }
+    // Outside a club room there is no offer.
+    pair.host.room.roomTypes = {"Default"};
+    profile.FreeClubRoomEntries = 0;
+    EXPECT_FALSE(Make(pair.host)->ShouldJoinClub());
+    pair.host.bag.m_pPlayerProfile = nullptr;
+}
+
+TEST_F(LobbyRematchTest, QuittingAfterAWonMatchReportsTheWinNotTheQuit)
+{
+    CLobbyAnalyticsLog analytics;
+    auto host = Active(pair.host);
+    host->HandleButton(host->GetQuitButton());
+    EXPECT_EQ(pair.host.lobby->winnerIndex, 1); // the lobby itself counts the quit as a loss
+    ASSERT_EQ(analytics.Count("championshipRematch"), 1u);
+    EXPECT_EQ(analytics.events["championshipRematch"][0].at("wonLastGame"), "1");
+}
+
+TEST_F(LobbyRematchTest, LeavingReportsTheAnswersOnce)
+{
+    CLobbyAnalyticsLog analytics;
+    auto host = Active(pair.host);
+    PressRematch(*host);
+    // The lost connection's message acknowledged: the lobby ends.
+    CFlashingButton ok(nullptr, "AlertOk_DC", CVec2(), nullptr, false, "TAP");
+    host->HandleButton(&ok);
+    EXPECT_EQ(host->GetStatus(), CLobbyModule::STATUS_LEAVING);
+    EXPECT_EQ(host->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_LEAVE);
+    EXPECT_FALSE(host->HandleBackButton()); // leaving: the back key is not taken
+    host->Exit();                           // leaving already: nothing more
+    ASSERT_EQ(analytics.Count("championshipRematch"), 1u);
+    const auto& pairs = analytics.events["championshipRematch"][0];
+    EXPECT_EQ(pairs.at("wonLastGame"), "1");
+    EXPECT_EQ(pairs.at("rematch"), "1");
+    EXPECT_EQ(pairs.at("opponentAnsweredRematch"), "0");
+}
+
+// Frames of the lobby screen until the test's condition holds, or a bound is reached.
+template <class Condition> bool RunRematchLobbyUntil(CLobbyScreenWorld& lobby, Condition condition, int bound = 600)
+{
+    for (int i = 0; i < bound; ++i)
+    {
+        if (condition())
+            return true;
+        lobby.Frame(0.05f);
+    }
+    return condition();
+}
+
+TEST(LobbyRematchScreenTest, AfterAMatchBothYesTakeTheLobbyThroughTheNewMatchBackToTheWaitingStep)
+{
+    CRematchPinnedManager matchmaking; // outlives the lobby, which points at it
+    CLobbyScreenWorld lobby;
+    lobby.bag.m_pMatchmakingManager = &matchmaking;
+    SLobbyScreenData* record = lobby.Record();
+    record->returningFromGame = true;
+    record->winnerIndex = 0;
+    lobby.Open(record);
+    lobby.Rules().AllowRematch = true;
+    lobby.Rules().HasLiveOpponent = true;
+    lobby.Lobby().opponentLobbyLoaded = true;
+    auto rematchStep = [&lobby]() { return dynamic_cast<CLobbyModule_Rematch*>(lobby.screen.GetModule()); };
+    ASSERT_TRUE(RunRematchLobbyUntil(
+        lobby, [&]() { return rematchStep() && rematchStep()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE; }));
+    CLobbyModule_Rematch* step = rematchStep();
+    lobby.screen.HandleButton(step->GetRematchButton());
+    EXPECT_EQ(lobby.link.Sent(eNET_OpponentRematchAccepted), 1);
+    lobby.Lobby().SetPlayerRematchResponse(1, true); // the opponent's yes, as its handler stores it
+    ASSERT_TRUE(RunRematchLobbyUntil(lobby, [&]() { return step->GetSyncState() == 1; }));
+    EXPECT_EQ(matchmaking.GetCurrentState(), MatchmakingState::eCreateMatch);
+
+    lobby.events.SendEvent(new MatchmakingEvents::CRematchReadyEvent(
+        CMatchData("match-2", "match-2", "host-account", true, "10.0.0.2", 5000, "TCP", 2, 0, "Glade")));
+    EXPECT_EQ(lobby.link.Sent(eNET_RematchReady), 1);
+    ASSERT_TRUE(RunRematchLobbyUntil(lobby, [&]() { return step->GetSyncState() == 3; }));
+    EXPECT_FALSE(lobby.link.connected);
+    EXPECT_EQ(lobby.screen.GetMessagesShown(), 0); // the old connection's end is no loss
+
+    matchmaking.Pin(MatchmakingState::eInGame);
+    ASSERT_TRUE(RunRematchLobbyUntil(lobby,
+                                     [&]()
+                                     {
+                                         return lobby.screen.GetModule() &&
+                                                lobby.screen.GetModule()->GetLobbyState() ==
+                                                    CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT;
+                                     }));
+    EXPECT_FALSE(lobby.Lobby().postGame);
+    EXPECT_EQ(lobby.Lobby().matchData.matchId, "match-2");
+    EXPECT_EQ(lobby.analytics.Count("championshipRematch"), 1u);
+}
+
+TEST_F(LobbyModuleTest, TheGraceTimeComesFromTheNetworkSettingsOrIsTwelveSeconds)
+{
+    const struct
+    {
+        const char* settings;
+        float expected;
+    } rows[] = {
+        {R"({})", 12.0f},
+        {R"({"network": {}})", 12.0f},
+        {R"({"network": {"rematch_grace_timer": "5"}})", 12.0f},
+        {R"({"network": 3})", 12.0f},
+        {R"({"network": {"rematch_grace_timer": 5}})", 5.0f},
+        {R"({"network": {"rematch_grace_timer": 2.5}})", 2.5f},
+        {R"([1, 2])", 12.0f},
+    };
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ(CLobbyModule_Rematch::ReadGraceTime(nlohmann::json::parse(row.settings)), row.expected)
+            << row.settings;
 }
 
 TEST_F(LobbyModuleTest, AConfirmedReportTakesTheRematchStepsReportButtonAway)
@@ -233,6 +662,7 @@ TEST_F(LobbyModuleTest, AConfirmedReportTakesTheRematchStepsReportButtonAway)
     CFlashingButton* report = host.GetReportButton();
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->GetName(), "Report");
+    EXPECT_TRUE(report->IsInSubtreeOf(&bottom));
     // Another answer of the popup leaves the button.
     CFlashingButton cancel(nullptr, "ReportPlayer_Cancel", CVec2(), nullptr, false, "TAP");
     host.HandleButton(&cancel);
@@ -243,23 +673,6 @@ TEST_F(LobbyModuleTest, AConfirmedReportTakesTheRematchStepsReportButtonAway)
     host.HandleButton(&confirm);
     EXPECT_FALSE(report->m_bVisible);
     EXPECT_TRUE(report->IsDisabled());
-    bottom.DeleteChildren();
-}
-
-TEST_F(LobbyModuleTest, ADeclinedRematchLeavesTheLobby)
-{
-    SLobbyPair pair(room);
-    pair.host.Open(false);
-    pair.guest.Open(false);
-    pair.Pump();
-    CLobbyModule_Rematch host(CLobbyModule::LOBBY_STATE_REMATCH, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
-                              Data(pair.host));
-    host.Enter();
-    host.Answer(true);
-    pair.guest.handler->SendNetEvent(eNET_OpponentRematchDeclined);
-    pair.Pump();
-    host.Process(SGameTime());
-    EXPECT_EQ(host.GetNextLobbyState(), CLobbyModule::LOBBY_STATE_LEAVE);
 }
 
 TEST_F(LobbyModuleTest, ADoubledPrizeDoublesTheMedallions)

@@ -1,0 +1,904 @@
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Game/Events/LobbyNetworkEvents.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/Chat/CannedChatChoices.h"
+#include "Game/Objects/Chat/CannedChatMessageDisplay.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UserInterface/RipplingTextObject.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+
+using namespace LobbyDrawing;
+
+namespace
+{
+constexpr const char* kRematchLayoutFolder = "Assets/JSON/UILayout/";
+constexpr const char* kRematchTickIcon = "small_tick_icon";
+constexpr const char* kRematchCrossIcon = "small_cross_icon";
+constexpr float kRematchTitleY = 60.0f;
+constexpr float kRematchTitleAnswerY = 65.0f;
+constexpr float kRematchTitleCreatingY = 115.0f;
+constexpr float kRematchIconStartScale = 10.0f;
+
+// The first answer shown invites, the second replies.
+constexpr const char* kRematchAcceptPhrases[6] = {"Lets go!", "Again?", "I'll play", "OK", "Yep", "Me too"};
+constexpr const char* kRematchRefusePhrases[3] = {"Gotta go", "Maybe later", "Can't now!"};
+
+float RematchLerp(float from, float to, float t)
+{
+    return from + (to - from) * t;
+}
+
+bool IsRematchPlayer(int32_t player)
+{
+    return player == 0 || player == 1;
+}
+} // namespace
+
+CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState state, eLobbyState next, const SLobbyModuleData& data)
+    : CLobbyModule(state, next, data)
+{
+    m_fGraceTime = ReadGraceTime(BRSKUSettings::GetInstance()->GetData("settings", true));
+    m_iLastWinner = data.pLobbyData->winnerIndex;
+    BuildScreen();
+}
+
+CLobbyModule_Rematch::~CLobbyModule_Rematch()
+{
+    for (CBasePositionableObject* group : {m_pMainPanel, m_pLeftGroup, m_pChatGroup})
+    {
+        if (!group)
+            continue;
+        group->DeleteChildren();
+        delete group; // leaves its panel
+    }
+}
+
+float CLobbyModule_Rematch::ReadGraceTime(const nlohmann::json& settings)
+{
+    if (!settings.is_object())
+        return kDefaultGraceSeconds;
+    const auto network = settings.find("network");
+    if (network == settings.end() || !network->is_object())
+        return kDefaultGraceSeconds;
+    const auto grace = network->find("rematch_grace_timer");
+    if (grace == network->end() || !grace->is_number())
+        return kDefaultGraceSeconds;
+    return grace->get<float>();
+}
+
+uint32_t CLobbyModule_Rematch::GetBoostedPrize(uint32_t medallions, uint32_t multiplier)
+{
+    const uint64_t boosted = static_cast<uint64_t>(medallions) * std::max<uint32_t>(1, multiplier);
+    return static_cast<uint32_t>(std::min<uint64_t>(boosted, UINT32_MAX));
+}
+
+// --- The screen ---
+
+void CLobbyModule_Rematch::BuildScreen()
+{
+    // The main panel hangs below the screen's middle; it pops in on Enter.
+    m_pMainPanel = new CBasePositionableObject();
+    m_pMainPanel->SetXY(FromTopLeft(ScreenWidth() * 0.5f, ScreenHeight() * 0.5f + 20.0f));
+    m_pMainPanel->SetScale(0.0f, 0.0f);
+    m_pMainPanel->m_bVisible = false;
+    if (m_sData.pBottomPanel)
+        m_pMainPanel->SetParent(m_sData.pBottomPanel);
+
+    BuildRematchButton();
+
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    m_pTitle = new CRipplingTextObject(pointers, CVec2(0.0f, kRematchTitleY), Font(m_sData, kTitleFont), "REMATCH?");
+    m_pTitle->SetScale(1.4f, 1.4f);
+    m_pTitle->SetScaleValues(1.3f);
+    m_pTitle->SetUpTransitions();
+    m_pTitle->StartTransitions();
+    m_pTitle->SetParent(m_pMainPanel);
+    m_sTitle = "REMATCH?";
+
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    const SSpriteInfo* wheel = textures && textures->GetSpriteInfoExists(kSheet, "loading_wheel")
+                                   ? textures->GetSpriteInfoPtr(kSheet, "loading_wheel")
+                                   : nullptr;
+    m_pCentreSpinner = new CSpinner(wheel);
+    m_pCentreSpinner->SetXY(0.0f, 80.0f);
+    m_pCentreSpinner->m_bVisible = false;
+    m_pCentreSpinner->SetParent(m_pMainPanel);
+
+    BuildReportButton();
+    if (ShouldJoinClub())
+        BuildClubOffer();
+    BuildPlayerDisplays();
+    BuildChat();
+    BuildQuitButton();
+}
+
+void CLobbyModule_Rematch::BuildChat()
+{
+    m_pChatGroup = new CBasePositionableObject();
+    if (m_sData.pTopPanel)
+        m_pChatGroup->SetParent(m_sData.pTopPanel);
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    if (!pointers)
+        return;
+    const CVec2 panel = m_pMainPanel->GetXY();
+    for (int p = 0; p < 2; ++p)
+    {
+        auto* display = new CCannedChatMessageDisplay(pointers, p == 0, false);
+        display->SetXY(panel.x + (p == 0 ? -100.0f : 100.0f), panel.y);
+        display->SetEnabled(false);
+        display->SetParent(m_pChatGroup);
+        m_ChatDisplays[static_cast<size_t>(p)] = display;
+    }
+    m_pChatChoices = new CCannedChatChoices(pointers, ECannedChatLocation::Rematch, false, false);
+    m_pChatChoices->SetXY(panel.x, panel.y - 35.0f);
+    m_pChatChoices->SetParent(m_pChatGroup);
+}
+
+bool CLobbyModule_Rematch::ShouldJoinClub() const
+{
+    const CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+    return m_sData.pRoom && m_sData.pRoom->IsClubRoom() && profile && !profile->HasCurrentClubRoomMembership() &&
+           !profile->HasFreeClubMemberEntry();
+}
+
+void CLobbyModule_Rematch::BuildClubOffer()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* cell) -> SSpriteInfo*
+    {
+        return textures && textures->GetSpriteInfoExists(kSheet, cell) ? textures->GetSpriteInfoPtr(kSheet, cell)
+                                                                       : nullptr;
+    };
+    m_pClubGroup = new CBasePositionableObject();
+    m_pClubGroup->SetParent(m_pMainPanel);
+    auto* button =
+        new CSpriteChangeButton(pointers ? pointers->m_pInput : nullptr, "JoinClub", CVec2(), frame("rect_button"),
+                                frame("rect_button_pressed"), frame("rect_button_grey"), "TAP", true);
+    if (m_sData.pLobbyScreen)
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    button->SetParent(m_pClubGroup);
+    AddText(m_sData, button, kValueFont, "JOIN NOW!", CVec2(0.0f, -4.0f))->SetScale(0.9f, 0.9f);
+    CTextObject* pitch = AddText(m_sData, m_pClubGroup, "vudadure_22_grey_stroke",
+                                 "Join Club for Unlimited Access to Exclusive Games.", CVec2(0.0f, 30.0f));
+    pitch->SetWrap(140.0f, true);
+    const CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
+    const uint64_t seconds = profile ? profile->MSToNextFreeClubEntry() / 1000 : 0;
+    const int clamped = static_cast<int>(std::min<uint64_t>(seconds, INT32_MAX));
+    const std::string wait = pointers && pointers->m_pLoc ? pointers->m_pLoc->GetDurationDisplayFull(clamped, true, 1)
+                                                          : std::to_string(clamped);
+    AddText(m_sData, m_pClubGroup, "vudadure_22_grey_stroke", StringHelper::Format("Next entry in %s", wait.c_str()),
+            CVec2(0.0f, 100.0f));
+    // The offer stands where the question and its answer would.
+    if (m_pTitle)
+        m_pTitle->m_bVisible = false;
+    m_pRematchButton->m_bVisible = false;
+    m_pRematchButton->SetDisabled(true);
+}
+
+CCannedChatMessageDisplay* CLobbyModule_Rematch::GetChatDisplay(int player) const
+{
+    return IsRematchPlayer(player) ? m_ChatDisplays[static_cast<size_t>(player)] : nullptr;
+}
+
+void CLobbyModule_Rematch::ProcessChat()
+{
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    if (m_pChatChoices)
+    {
+        const bool offline = !IsOnline();
+        const bool enable =
+            HasLiveOpponent() && (lobby.opponentPresent || offline) && (lobby.connectionExpected || offline);
+        if (m_pChatChoices->IsEnabled() != enable)
+            m_pChatChoices->SetEnabled(enable);
+    }
+    for (int p = 0; p < 2; ++p)
+    {
+        if (!lobby.GetHasPendingPlayerCannedChatMessage(p))
+            continue;
+        const auto message = lobby.GetPendingPlayerCannedChatMessage(p);
+        if (CCannedChatMessageDisplay* display = m_ChatDisplays[static_cast<size_t>(p)])
+            display->ShowMessage(message.first, message.second);
+    }
+    lobby.ClearPendingPlayerCannedChatMessages();
+}
+
+void CLobbyModule_Rematch::BuildRematchButton()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* cell) -> SSpriteInfo*
+    {
+        return textures && textures->GetSpriteInfoExists(kSheet, cell) ? textures->GetSpriteInfoPtr(kSheet, cell)
+                                                                       : nullptr;
+    };
+    m_pRematchButton =
+        new CSpriteChangeButton(pointers ? pointers->m_pInput : nullptr, "Rematch", CVec2(), frame("rect_button"),
+                                frame("rect_button_pressed"), frame("rect_button_grey"), "TAP", true);
+    if (m_sData.pLobbyScreen)
+        m_pRematchButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    m_pRematchButton->SetParent(m_pMainPanel);
+
+    // The entry of the new match, or nothing to pay.
+    const uint32_t cost = m_sData.pRoom ? m_sData.pRoom->entryCost : 0;
+    if (cost >= 1)
+    {
+        AddSprite(m_sData, m_pRematchButton, "shared_sheet", "medal_icon", CVec2(-20.0f, -5.0f));
+        AddText(m_sData, m_pRematchButton, kValueFont, std::to_string(cost), CVec2(10.0f, -5.0f));
+    }
+    else
+        AddText(m_sData, m_pRematchButton, kValueFont, "GO!", CVec2(0.0f, -5.0f));
+    CTextObject* note =
+        AddText(m_sData, m_pMainPanel, "vudadure_22_grey_stroke",
+                "Rematches don't count towards\nleaderboards, Powers XP or card unlocks.", CVec2(0.0f, 25.0f));
+    note->SetScale(0.85f, 0.85f);
+}
+
+void CLobbyModule_Rematch::BuildReportButton()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    if (!pointers)
+        return;
+    SCompoundSprite* layout =
+        pointers->m_pTextureManager
+            ? pointers->m_pTextureManager->LoadCompound(kRematchLayoutFolder, "report_player_button.json", false)
+            : nullptr;
+    auto* button = new CFlashingButton(pointers->m_pInput, "Report", CVec2(), layout, true, "TAP");
+    if (m_sData.pLobbyScreen)
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    const float reach = ScreenWidth() * 0.5f - (button->GetW() * button->GetScale().x + 10.0f);
+    const bool host = m_sData.pLobbyData->LocalPlayerIndex() == 0;
+    button->SetXY(host ? reach : -reach, -20.0f);
+    button->SetParent(m_pMainPanel);
+    CTextObject* text = PopupLayouts::MakeText(Font(m_sData, "vudadure_24"), "REPORT\nPLAYER?", CVec2(-12.0f, -3.0f),
+                                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+    if (text)
+        text->SetScale(0.75f, 0.75f);
+    m_pReportButton = button;
+}
+
+void CLobbyModule_Rematch::BuildPlayerDisplays()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    const SSpriteInfo* wheel = textures && textures->GetSpriteInfoExists(kSheet, "loading_wheel")
+                                   ? textures->GetSpriteInfoPtr(kSheet, "loading_wheel")
+                                   : nullptr;
+    const SSpriteInfo* tick = textures && textures->GetSpriteInfoExists(kSheet, kRematchTickIcon)
+                                  ? textures->GetSpriteInfoPtr(kSheet, kRematchTickIcon)
+                                  : nullptr;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    for (int p = 0; p < 2; ++p)
+    {
+        SPlayerDisplay& shown = m_Players[static_cast<size_t>(p)];
+        const float side = p == 0 ? -1.0f : 1.0f;
+        shown.pBubble =
+            AddLayout(m_sData, m_pMainPanel, kRematchLayoutFolder, "rematch_speech_bubble_01.json", CVec2());
+        shown.pBubble->m_bVisible = false;
+        shown.pBubbleText = AddText(m_sData, shown.pBubble, "vudadure_24", "", CVec2(0.0f, -10.0f));
+        shown.pBubbleText->SetColour(CRGBA(0, 0, 0, 255), 0);
+        shown.pBubbleText->m_bVisible = false;
+        if (p == 1)
+        {
+            // The bubble points the other way; its text reads the right way round.
+            shown.pBubble->SetScaleX(-1.0f);
+            shown.pBubbleText->SetScaleX(-1.0f);
+        }
+
+        const bool local = p == lobby.LocalPlayerIndex();
+        CCompoundSprite* figure =
+            AddLayout(m_sData, m_pMainPanel, "Assets/JSON/UILayout/Championship/Rematch/",
+                      local ? "blue_razevi.json" : "red_razevi.json", CVec2(100.0f * side, 20.0f));
+        if (p == 1)
+            figure->SetScaleX(-1.0f);
+        if (p == lobby.winnerIndex)
+            figure->SetTime(1.0f);
+
+        auto* node = new CBasePositionableObject();
+        node->SetXY(100.0f * side, 85.0f);
+        node->SetParent(m_pMainPanel);
+        shown.pIcon = new CSprite(CVec2(), tick, false);
+        shown.pIcon->SetScale(kRematchIconStartScale, kRematchIconStartScale);
+        shown.pIcon->m_bVisible = false;
+        shown.pIcon->SetParent(node);
+        shown.pSpinner = new CSpinner(wheel);
+        shown.pSpinner->SetParent(node);
+    }
+}
+
+void CLobbyModule_Rematch::BuildQuitButton()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    m_pLeftGroup = new CBasePositionableObject();
+    m_pLeftGroup->SetXY(-ScreenWidth(), 0.0f);
+    if (m_sData.pLeftPanel)
+        m_pLeftGroup->SetParent(m_sData.pLeftPanel);
+    if (!pointers)
+        return;
+    SCompoundSprite* layout =
+        pointers->m_pTextureManager
+            ? pointers->m_pTextureManager->LoadCompound(kLayoutFolder, PopupLayouts::kQuitButton, false)
+            : nullptr;
+    auto* button = new CFlashingButton(pointers->m_pInput, "Quit", CVec2(), layout, true, "TAP");
+    if (m_sData.pLobbyScreen)
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    // The bottom-left corner, where the other lobby steps keep their Quit.
+    const float w = button->GetW() * button->GetScale().x;
+    const float h = button->GetH() * button->GetScale().y;
+    button->SetXY(FromTopLeft(w + 5.0f, ScreenHeight() + 2.0f - h));
+    button->SetParent(m_pLeftGroup);
+    PopupLayouts::MakeText(Font(m_sData, kTitleFont), "BACK", CVec2(20.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
+                           SPRITE_ALIGNMENT_BOTTOM, button);
+    m_pQuitButton = button;
+}
+
+void CLobbyModule_Rematch::SetTitle(const std::string& text, float y)
+{
+    m_sTitle = text;
+    if (!m_pTitle)
+        return;
+    // A new text stops the ripple: the letters are laid out again at rest.
+    m_pTitle->SetText(text);
+    m_pTitle->SetUpTransitions();
+    m_pTitle->SetScale(1.0f, 1.0f);
+    m_pTitle->SetXY(0.0f, y);
+}
+
+float CLobbyModule_Rematch::GetTitleY() const
+{
+    return m_pTitle ? m_pTitle->GetY() : 0.0f;
+}
+
+const std::string& CLobbyModule_Rematch::GetBubbleText(int player) const
+{
+    static const std::string none;
+    return IsRematchPlayer(player) ? m_Players[static_cast<size_t>(player)].sBubble : none;
+}
+
+const std::string& CLobbyModule_Rematch::GetAnswerIcon(int player) const
+{
+    static const std::string none;
+    return IsRematchPlayer(player) ? m_Players[static_cast<size_t>(player)].sIcon : none;
+}
+
+bool CLobbyModule_Rematch::IsIconAnimating(int player) const
+{
+    return IsRematchPlayer(player) && m_Players[static_cast<size_t>(player)].fIconTime >= 0.0f;
+}
+
+bool CLobbyModule_Rematch::IsCentreSpinnerShown() const
+{
+    return m_pCentreSpinner && m_pCentreSpinner->m_bVisible;
+}
+
+bool CLobbyModule_Rematch::IsPlayerSpinnerShown(int player) const
+{
+    return IsRematchPlayer(player) && m_Players[static_cast<size_t>(player)].pSpinner &&
+           m_Players[static_cast<size_t>(player)].pSpinner->m_bVisible;
+}
+
+// --- Conditions ---
+
+bool CLobbyModule_Rematch::HasLiveOpponent() const
+{
+    return m_sData.pLobbyRules && m_sData.pLobbyRules->HasLiveOpponent;
+}
+
+bool CLobbyModule_Rematch::IsOnline() const
+{
+    return HasNetworkConnection();
+}
+
+bool CLobbyModule_Rematch::CanAffordRematch() const
+{
+    const CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+    const uint32_t cost = m_sData.pRoom ? m_sData.pRoom->entryCost : 0;
+    return !profile || profile->Medallions >= cost;
+}
+
+std::string CLobbyModule_Rematch::ChooseBubblePhrase(int32_t player, bool accept) const
+{
+    const int pick = std::rand() % 3; // NOLINT(cert-msc30-c): any uniform choice serves
+    if (accept)
+        return kRematchAcceptPhrases[std::clamp(m_iResponseCount - 1, 0, 1) * 3 + pick];
+    if (player == m_sData.pLobbyData->LocalPlayerIndex() && !CanAffordRematch())
+        return "Can't afford";
+    return kRematchRefusePhrases[pick];
+}
+
+// --- The answers ---
+
+void CLobbyModule_Rematch::SetRematchReady(int32_t player, bool accept, bool animate)
+{
+    if (!IsRematchPlayer(player))
+    {
+        LOG_ERROR("CLobbyModule_Rematch::SetRematchReady: no player %d", player);
+        return;
+    }
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    SPlayerDisplay& shown = m_Players[static_cast<size_t>(player)];
+    const int local = lobby.LocalPlayerIndex();
+    const int opponent = lobby.opponentIndex;
+
+    // 1. A repeated answer changes nothing; a changed one goes through.
+    if (shown.bResponded && lobby.GetPlayerDidRespondToRematch(player) &&
+        lobby.GetPlayerRematchResponse(player) == accept)
+        return;
+
+    // 2. The opponent is done with this lobby: the module drops the connection itself, and the drop
+    // must raise neither the disconnect message nor the lobby's disconnect handling.
+    if (player == opponent && (!accept || !HasLiveOpponent()))
+    {
+        lobby.ignoreDisconnect = true;
+        if (m_sData.pNetHandler)
+            m_sData.pNetHandler->PerformDisconnect(CLobbyNetHandler::DISCONNECT_AFTER_FINISHED, false);
+        if (shown.pSpinner)
+            shown.pSpinner->m_bVisible = false;
+        if (shown.pIcon)
+            shown.pIcon->m_bVisible = true;
+    }
+
+    // 3.
+    lobby.SetPlayerRematchResponse(player, accept);
+
+    // 4. The speech bubble.
+    if (animate)
+    {
+        if (!shown.bResponded)
+            ++m_iResponseCount;
+        shown.sBubble = ChooseBubblePhrase(player, accept);
+        if (shown.pBubbleText)
+        {
+            shown.pBubbleText->SetText(shown.sBubble);
+            shown.pBubbleText->SetColour(CRGBA(0, 0, 0, 255), 0);
+        }
+        if (m_iResponseCount == 2 && !shown.bResponded && shown.pBubble)
+        {
+            // The second answer replies to the first.
+            shown.pBubble->SetY(33.0f);
+            if (shown.pBubbleText)
+                shown.pBubbleText->SetY(0.0f);
+            CTextureManager* textures = m_sData.pPointers ? m_sData.pPointers->m_pTextureManager : nullptr;
+            if (textures)
+                shown.pBubble->Load(
+                    textures->LoadCompound(kRematchLayoutFolder, "rematch_speech_bubble_02.json", false), true, false);
+        }
+        if (shown.pBubble)
+        {
+            shown.pBubble->m_bVisible = true;
+            if (CAnimationSystem* animation = shown.pBubble->GetAnimationSystem())
+                animation->PlayOnce(true);
+        }
+    }
+
+    // 5. The answer icon pops in.
+    shown.sIcon = accept ? kRematchTickIcon : kRematchCrossIcon;
+    CTextureManager* textures = m_sData.pPointers ? m_sData.pPointers->m_pTextureManager : nullptr;
+    if (shown.pIcon && textures && textures->GetSpriteInfoExists(kSheet, shown.sIcon))
+        shown.pIcon->SetTexture(textures->GetSpriteInfoPtr(kSheet, shown.sIcon), true);
+    if (shown.pSpinner)
+        shown.pSpinner->m_bVisible = false;
+    if (shown.pIcon)
+    {
+        shown.pIcon->m_bVisible = true;
+        shown.pIcon->SetScale(0.0f, 0.0f);
+    }
+    shown.fIconTime = 0.0f;
+
+    // 6. The title answers a refusal or the local answer.
+    if (!accept || player == local)
+    {
+        const bool opponentGone = lobby.hadOpponent && !lobby.opponentPresent && IsOnline();
+        std::string title;
+        if (player == opponent || opponentGone)
+            title = "Opponent\ndeclined";
+        else if (accept)
+            title = "Waiting for\nopponent";
+        else if (!IsOnline() || lobby.connectionExpected)
+            title = "";
+        else
+            title = "Disconnected";
+        SetTitle(title, kRematchTitleAnswerY);
+    }
+
+    // 7.-8.
+    shown.bResponded = true;
+    if (m_Players[0].bResponded && m_Players[1].bResponded)
+    {
+        const bool both = lobby.GetPlayerRematchResponse(0) && lobby.GetPlayerRematchResponse(1);
+        if (both)
+            SetTitle("Creating\nmatch", kRematchTitleCreatingY);
+        if (m_pCentreSpinner)
+            m_pCentreSpinner->m_bVisible = both;
+    }
+}
+
+void CLobbyModule_Rematch::ResetIgnoreDCTimer()
+{
+    m_sData.pLobbyData->ignoreDisconnect = true;
+    m_fIgnoreDCTimer = m_fGraceTime;
+}
+
+void CLobbyModule_Rematch::ReportLostConnection()
+{
+    if (m_bDisconnectReported)
+        return;
+    m_bDisconnectReported = true;
+    REZodedudadData data("lobbyDisconnect");
+    data.AddPair("avg_latency", static_cast<long long>(GetPlayerPing()));
+    data.AddPair("disconnect_reason", "DisconnectedFromRelay");
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+}
+
+void CLobbyModule_Rematch::ProcessRematchSync(const SGameTime& time)
+{
+    if (!HasLiveOpponent())
+        return;
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    const int local = lobby.LocalPlayerIndex();
+    const int opponent = lobby.opponentIndex;
+
+    // 1. The ignore window. Set without an armed timer (after the module dropped the connection
+    // itself) the checks stay off until the timer is armed again.
+    bool check = true;
+    if (lobby.ignoreDisconnect)
+    {
+        check = false;
+        if (m_fIgnoreDCTimer > 0.0f)
+        {
+            m_fIgnoreDCTimer -= time.fDeltaTime;
+            if (m_fIgnoreDCTimer <= 0.0f)
+            {
+                m_fIgnoreDCTimer = 0.0f;
+                lobby.ignoreDisconnect = false;
+                check = true;
+            }
+        }
+    }
+    else
+        m_fIgnoreDCTimer = 0.0f;
+
+    // 2.-3. The opponent gone, or the local connection.
+    if (check)
+    {
+        if (lobby.hadOpponent && !lobby.opponentPresent && IsOnline())
+            SetRematchReady(opponent, false, true);
+        else if (IsOnline() && !lobby.connectionExpected && m_iSyncState != SYNC_READY)
+        {
+            SetRematchReady(local, false, true);
+            if (m_sData.pLobbyScreen)
+                m_sData.pLobbyScreen->DisplayDisconnectedMessage(
+                    "DISCONNECTED",
+                    "Your connection to the game has been lost. Please ensure you have a strong internet connection.");
+            ReportLostConnection();
+        }
+    }
+
+    // 4. The hand-over.
+    CMatchmakingManager* matchmaking = m_sData.pPointers ? m_sData.pPointers->m_pMatchmakingManager : nullptr;
+    switch (m_iSyncState)
+    {
+    case SYNC_WAITING:
+    {
+        for (int32_t player = 0; player < 2; ++player)
+            if (lobby.GetPlayerDidRespondToRematch(player))
+                SetRematchReady(player, lobby.GetPlayerRematchResponse(player), true);
+        const bool bothAccepted = lobby.GetPlayerDidRespondToRematch(0) && lobby.GetPlayerRematchResponse(0) &&
+                                  lobby.GetPlayerDidRespondToRematch(1) && lobby.GetPlayerRematchResponse(1);
+        // The answers stay on screen until their icons have popped in.
+        const bool settled = !m_MainSlide.IsActive() && !IsIconAnimating(0) && !IsIconAnimating(1);
+        if (!bothAccepted || !settled || !matchmaking || matchmaking->GetCurrentState() != MatchmakingState::eIdle)
+            return;
+        const bool host = local == 0;
+        if (!host && lobby.rematchMatchID.empty())
+            return; // the host has not announced the new match yet
+        m_iSyncState = SYNC_REQUESTED;
+        ResetIgnoreDCTimer();
+        CObserver<MatchmakingEvents::CRematchReadyEvent>::Subscribe(m_sData.pPointers->m_pEventManager);
+        if (host)
+            matchmaking->RematchCreate();
+        else
+            matchmaking->RematchJoin(lobby.rematchMatchID);
+        return;
+    }
+    case SYNC_READY:
+        if (IsOnline() && !lobby.connectionExpected)
+        {
+            if (CEventManager* events = m_sData.pPointers->m_pEventManager)
+                events->SendEvent(new MatchmakingEvents::CRematchProceedEvent());
+            lobby.rematchInProgress = true;
+            m_iSyncState = SYNC_PROCEEDING;
+            ResetIgnoreDCTimer();
+        }
+        return;
+    case SYNC_PROCEEDING:
+        if (matchmaking && matchmaking->GetCurrentState() == MatchmakingState::eInGame)
+        {
+            if (m_sData.pLobbyScreen)
+                m_sData.pLobbyScreen->ChargeEntry();
+            SMatchData next;
+            next.matchId = m_RematchMatch.m_MatchID;
+            next.relayAddress = m_RematchMatch.m_RelayAddress;
+            next.relayPort = static_cast<int32_t>(m_RematchMatch.m_RelayPort);
+            lobby.ClearForRematch(m_sData.pPointers, m_sData.pLobbyRules, next);
+            if (m_sData.pNetHandler)
+                m_sData.pNetHandler->Reset();
+            m_eNextLobbyState = LOBBY_STATE_WAIT_FOR_OPPONENT;
+            Exit();
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void CLobbyModule_Rematch::HandleEvent(MatchmakingEvents::CRematchReadyEvent* event, bool& /*handled*/)
+{
+    if (!event || m_iSyncState != SYNC_REQUESTED)
+        return;
+    // The creator tells the other client where to go.
+    if (event->m_Match.m_bHost && HasLiveOpponent() && m_sData.pNetHandler)
+    {
+        SRematchReady ready;
+        ready.matchId = event->m_Match.m_MatchID;
+        m_sData.pNetHandler->SendNetEvent(eNET_RematchReady, &ready);
+    }
+    ResetIgnoreDCTimer();
+    if (m_sData.pNetHandler)
+        m_sData.pNetHandler->PerformDisconnect(CLobbyNetHandler::DISCONNECT_AFTER_FINISHED, false);
+    m_iSyncState = SYNC_READY;
+    m_RematchMatch = event->m_Match;
+}
+
+// --- The step ---
+
+void CLobbyModule_Rematch::Enter()
+{
+    if (m_iStatus != STATUS_FINISHED)
+        return;
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    m_iStatus = STATUS_ENTERING;
+    m_MainSlide = CLobbySlide(1.0f, 0.0f, CLobbySlide::kPanelSeconds);
+    m_PanelPop = CLobbySlide(0.0f, 1.0f, kPanelPopSeconds);
+    m_bPanelIn = true;
+    m_pMainPanel->m_bVisible = true;
+    ApplyPanelPop();
+    lobby.ClearPendingPlayerCannedChatMessages();
+
+    if (!HasLiveOpponent())
+        SetRematchReady(lobby.opponentIndex, false, true);
+
+    const bool canAsk = (lobby.opponentPresent || !IsOnline()) && !m_pClubGroup;
+    if (m_pRematchButton)
+    {
+        m_pRematchButton->m_bVisible = canAsk;
+        m_pRematchButton->SetDisabled(!canAsk);
+    }
+}
+
+void CLobbyModule_Rematch::ApplyPanelPop()
+{
+    const float scale = m_bPanelIn ? m_PanelPop.GetValue() : 1.0f - m_PanelPop.GetValue();
+    m_pMainPanel->SetScale(scale, scale);
+}
+
+void CLobbyModule_Rematch::AnimatePlayerDisplays(float dt)
+{
+    for (SPlayerDisplay& shown : m_Players)
+    {
+        if (shown.fIconTime >= 0.0f)
+        {
+            shown.fIconTime += dt;
+            const float t = std::min(1.0f, shown.fIconTime / kIconPopSeconds);
+            if (shown.pIcon)
+            {
+                const float scale = RematchLerp(kRematchIconStartScale, 1.0f, t);
+                shown.pIcon->SetScale(scale, scale);
+                shown.pIcon->SetAlphaf(RematchLerp(0.0f, 1.0f, t), SPRITE_CORNER_ALL);
+            }
+            if (shown.fIconTime >= kIconPopSeconds + kIconHoldSeconds)
+                shown.fIconTime = -1.0f;
+        }
+        // The bubble's words come once it has half opened.
+        if (shown.pBubble && shown.pBubble->m_bVisible && shown.pBubbleText && !shown.pBubbleText->m_bVisible)
+        {
+            const CAnimationSystem* animation = shown.pBubble->GetAnimationSystem();
+            if (!animation || animation->GetTime() >= animation->GetLength() * 0.5f)
+                shown.pBubbleText->m_bVisible = true;
+        }
+    }
+}
+
+void CLobbyModule_Rematch::Process(const SGameTime& time)
+{
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    const float dt = time.fDeltaTime;
+    const float width = ScreenWidth();
+
+    if (m_iStatus == STATUS_ENTERING)
+    {
+        m_MainSlide.Advance(dt);
+        m_PanelPop.Advance(dt);
+        ApplyPanelPop();
+        m_pLeftGroup->SetX(-width * m_MainSlide.GetValue());
+        if (!m_MainSlide.HasEnded() || !m_PanelPop.HasEnded())
+            return;
+        m_MainSlide.Stop();
+        // A player who cannot pay the new entry says no at once.
+        if (!CanAffordRematch())
+        {
+            SetRematchReady(lobby.LocalPlayerIndex(), false, true);
+            if (HasLiveOpponent() && m_sData.pNetHandler)
+                m_sData.pNetHandler->SendNetEvent(eNET_OpponentRematchDeclined);
+        }
+        for (CCannedChatMessageDisplay* display : m_ChatDisplays)
+            if (display)
+                display->SetEnabled(true);
+        m_iStatus = STATUS_INTERACTIVE;
+        return;
+    }
+
+    if (m_iStatus == STATUS_INTERACTIVE)
+    {
+        const int local = lobby.LocalPlayerIndex();
+        const int opponent = lobby.opponentIndex;
+        const bool opponentRefused =
+            lobby.GetPlayerDidRespondToRematch(opponent) && !lobby.GetPlayerRematchResponse(opponent);
+        // A membership bought meanwhile takes the offer away.
+        const CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+        if (m_pClubGroup && profile && profile->IsFeaturePurchased("ClubRoomEntry"))
+        {
+            m_pClubGroup->DeleteChildren();
+            delete m_pClubGroup;
+            m_pClubGroup = nullptr;
+            if (m_pTitle)
+                m_pTitle->m_bVisible = true;
+        }
+        const bool canAsk = (lobby.opponentPresent || !IsOnline()) && !lobby.GetPlayerDidRespondToRematch(local) &&
+                            !opponentRefused && !m_pClubGroup;
+        if (m_pRematchButton)
+        {
+            m_pRematchButton->m_bVisible = canAsk;
+            m_pRematchButton->SetDisabled(!canAsk);
+        }
+        ProcessChat();
+        if (m_sData.pInviteCodePanel)
+            m_sData.pInviteCodePanel->m_bVisible = false;
+        CheckOpponentLobbyLoaded();
+        AnimatePlayerDisplays(dt);
+        ProcessRematchSync(time);
+        return;
+    }
+
+    if (m_iStatus == STATUS_LEAVING)
+    {
+        m_MainSlide.Advance(dt);
+        m_PanelPop.Advance(dt);
+        ApplyPanelPop();
+        m_pLeftGroup->SetX(-width * m_MainSlide.GetValue());
+        if (m_MainSlide.HasEnded() && m_PanelPop.HasEnded())
+        {
+            m_MainSlide.Stop();
+            m_pMainPanel->m_bVisible = false;
+            m_iStatus = STATUS_FINISHED;
+        }
+    }
+}
+
+void CLobbyModule_Rematch::Input(const SGameTime& time)
+{
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const bool bothAccepted = lobby.GetPlayerDidRespondToRematch(0) && lobby.GetPlayerRematchResponse(0) &&
+                              lobby.GetPlayerDidRespondToRematch(1) && lobby.GetPlayerRematchResponse(1);
+    if (bothAccepted)
+        return;
+    // The open phrase fan takes the input for itself.
+    if (m_pChatChoices && m_pChatChoices->IsEnabled())
+    {
+        m_pChatChoices->Input(time);
+        if (m_pChatChoices->IsOpen())
+            return;
+    }
+    if (m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->InputAll(time);
+}
+
+bool CLobbyModule_Rematch::HandleBackButton()
+{
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return false;
+    if (m_pChatChoices && m_pChatChoices->IsOpen())
+        m_pChatChoices->Close();
+    else
+        Quit();
+    return true;
+}
+
+void CLobbyModule_Rematch::HandleButton(CBaseButton* button)
+{
+    if (!button)
+        return;
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    const std::string& name = button->GetName();
+    if (name == "Quit")
+        Quit();
+    else if (name == "Rematch")
+    {
+        if (HasLiveOpponent() && m_sData.pNetHandler)
+            m_sData.pNetHandler->SendNetEvent(eNET_OpponentRematchAccepted);
+        SetRematchReady(lobby.LocalPlayerIndex(), true, true);
+        if (!IsOnline())
+            SetRematchReady(lobby.opponentIndex, true, true);
+    }
+    else if (name == "AlertOk_DC")
+    {
+        // The lost connection's message was acknowledged: the lobby ends.
+        m_eNextLobbyState = LOBBY_STATE_LEAVE;
+        Exit();
+    }
+    else if (name == "JoinClub" && m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->ShowClubJoinPopup();
+    else if (name == "Report" && m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->ShowReportPlayerScreen();
+    else if (name == "ReportPlayer_Confirm" && m_pReportButton)
+    {
+        // One report per match.
+        m_pReportButton->SetDisabled(true);
+        m_pReportButton->m_bVisible = false;
+    }
+}
+
+void CLobbyModule_Rematch::Exit()
+{
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    m_iStatus = STATUS_LEAVING;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const int local = lobby.LocalPlayerIndex();
+    const int opponent = lobby.opponentIndex;
+    REZodedudadData data("championshipRematch");
+    data.AddPair("wonLastGame", m_iLastWinner == local ? 1 : 0);
+    data.AddPair("rematch", lobby.GetPlayerRematchResponse(local) ? 1 : 0);
+    data.AddPair("opponentAnsweredRematch", lobby.GetPlayerDidRespondToRematch(opponent) ? 1 : 0);
+    data.AddPair("opponentWantsRematch", lobby.GetPlayerRematchResponse(opponent) ? 1 : 0);
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+    if (m_pChatChoices)
+        m_pChatChoices->SetEnabled(false);
+    for (CCannedChatMessageDisplay* display : m_ChatDisplays)
+        if (display)
+            display->SetEnabled(false);
+    m_MainSlide = CLobbySlide(0.0f, 1.0f, CLobbySlide::kPanelSeconds);
+    m_PanelPop = CLobbySlide(0.0f, 1.0f, kPanelPopSeconds);
+    m_bPanelIn = false;
+}
