@@ -56,6 +56,7 @@
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Objects/UI/TowerShopUpgradeItem.h"
+#include "Game/Objects/UI/UpgradeScrollSorter.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -395,6 +396,7 @@ void CTowersShopScreen::Uninit()
         }
     }
     m_pUpgradeScroller = nullptr; // under the root, deleted with it
+    m_pUpgradeSorter = nullptr;   // deleted with the upgrade row
     m_pActiveCard = nullptr;
     m_pPendingButton = nullptr;
     m_pHomeButton = nullptr;
@@ -1209,6 +1211,11 @@ bool CTowersShopScreen::OpenUpgradeView(CTowerShopItem* item)
         {
             tierCard = CreateCard(new CBasePositionableObject(), CreateUpgradeSide(item->m_pTowerInfo, t), true);
             tierCard->ForceFlip(1);
+    // The centred card drawn last, over its neighbours; the row deletes the sorter with itself.
+    if (m_pUpgradeSorter == nullptr)
+        m_pUpgradeSorter = new CUpgradeScrollSorter();
+    m_pUpgradeScroller->SetScrollSorter(m_pUpgradeSorter);
+    m_pUpgradeSorter->SetScroller(m_pUpgradeScroller);
         }
         tierCard->SetScale(1.1f, 1.1f);
         auto* upgradeItem = new CTowerShopUpgradeItem(static_cast<uint32_t>(t - 1), tierCard, item);
@@ -1260,6 +1267,7 @@ bool CTowersShopScreen::CloseUpgradeView(bool refreshAfterClose, int shownTier)
 }
 
 void CTowersShopScreen::HandleEvent(SUpgradeCardPressedEvent* /*event*/, bool& /*handled*/)
+    m_pUpgradeSorter = nullptr; // deleted with its row
 {
     CloseUpgradeView(false, -1);
 }

@@ -24,6 +24,8 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Game/Audio/GameSFXManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/PremiumButton.h"
@@ -88,6 +90,7 @@ protected:
     }
     void TearDown() override
     {
+        BRSKUSettings::ResetForTests();
         items.clear();
         watcher.CObserver<CMedallionsUpdated>::Unsubscribe(events);
         watcher.CObserver<CNewItemsNotificationUpdated>::Unsubscribe(events);
@@ -119,6 +122,42 @@ protected:
         auto* shop = new CTowersShopScreen(bag.get());
         menu->Load(shop, data, -1, 0);
         return shop;
+    }
+
+    // The shop opened on a row of the towers given, in that order, as the server settings list them.
+    CTowersShopScreen* OpenShopWithRow(const std::vector<unsigned long long>& types)
+    {
+        json order = json::array();
+        for (const unsigned long long type : types)
+            order.push_back(bag->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, type));
+        BRSKUSettings::SetDataForTests({{"settings", {{"shop_settings", {{"towerShopOrder", order}}}}}});
+        CTowersShopScreen* shop = OpenShop();
+        EXPECT_EQ(shop->GetTowers(), types);
+        return shop;
+    }
+
+    // Steps the shop until the test holds, at most the frames given.
+    template <class Done> bool StepUntil(CTowersShopScreen* shop, Done done, int frames = 40)
+    {
+        for (int frame = 0; frame < frames && !done(); ++frame)
+            Frame(shop, 0.1f);
+        return done();
+    }
+
+    // How often the effect has been played since the fixture started.
+    size_t TimesPlayed(eSFX_Items effect) const
+    {
+        const auto& effects = C_GameSFXManager::Instance()->GetEffects();
+        if (static_cast<size_t>(effect) >= effects.size())
+            return 0;
+        const auto& variants = effects[static_cast<size_t>(effect)].variants;
+        return static_cast<size_t>(std::count_if(sounds.played.begin(), sounds.played.end(),
+                                                 [&variants](unsigned source)
+                                                 {
+                                                     return std::any_of(variants.begin(), variants.end(),
+                                                                        [source](const CSoundManager::s_Sound* sound)
+                                                                        { return sound && sound->sourceId == source; });
+                                                 }));
     }
 
     // Shown, and stepped until the slide in has ended.
@@ -1235,5 +1274,49 @@ TEST_F(TowersShopTest, ActivateItsMedalAndItsPriceFitTheSmallButtonInOrderHoweve
         for (size_t i = 1; i < spans.size(); ++i)
             EXPECT_LE(spans[i - 1].second, spans[i].first + 0.01f) << price << ": part " << i << " overlaps";
         face->DeleteChildren();
+    }
+}
+
+// --- The row on screen ---
+
+TEST_F(TowersShopTest, TheUpgradeRowDrawsItsCentredCardLastAndTheFarthestFirstEachTimeItOpens)
+{
+    Tower(kShopTackTower, {{0, 50}, {0, 0}, {300, 70}, {400, 90}});
+    UnlockTo(kShopTackTower, 2);
+    CTowersShopScreen* shop = OpenShopWithRow({kShopTackTower});
+    Settle(shop);
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        CTowerShopItem* centred = shop->GetTowerItem(shop->GetCentreIndex());
+        ASSERT_NE(centred, nullptr) << visit;
+        CBaseButton* turn = FindButtonUnder(centred, "TowerCard");
+        ASSERT_NE(turn, nullptr) << visit;
+        shop->HandleButton(turn);
+        ASSERT_NE(shop->GetUpgradeScroller(), nullptr) << visit;
+        ASSERT_TRUE(StepUntil(shop, [shop] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }))
+            << visit << ": the upgrade row never fanned out";
+        CDynamicScroller* row = shop->GetUpgradeScroller();
+        ASSERT_EQ(row->GetItemCount(), 4) << visit;
+        // Tier 3 is the next to buy, so its card is centred; each step away is drawn earlier, the
+        // right-hand one of a pair before the left-hand one.
+        const struct
+        {
+            float scroll;
+            int centre;
+            std::vector<unsigned> order;
+        } rows[] = {{-2.0f, 2, {0, 3, 1, 2}}, {0.0f, 0, {3, 2, 1, 0}}, {-1.0f, 1, {3, 2, 0, 1}}};
+        for (const auto& expected : rows)
+        {
+            row->SetIncrementalScroll(expected.scroll);
+            ASSERT_EQ(row->GetCurrentItem(), expected.centre) << visit;
+            EXPECT_EQ(row->GetDrawOrder(), expected.order) << visit << ": centre " << expected.centre;
+        }
+        // The view closes: the row goes, with its sorter.
+        row->SetIncrementalScroll(-2.0f);
+        SUpgradeCardPressedEvent pressed(nullptr);
+        bool handled = false;
+        shop->HandleEvent(&pressed, handled);
+        ASSERT_TRUE(StepUntil(shop, [shop] { return shop->GetUpgradeScroller() == nullptr; })) << visit;
+        ASSERT_TRUE(StepUntil(shop, [shop] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }));
     }
 }
