@@ -1320,3 +1320,33 @@ TEST_F(TowersShopTest, TheUpgradeRowDrawsItsCentredCardLastAndTheFarthestFirstEa
         ASSERT_TRUE(StepUntil(shop, [shop] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }));
     }
 }
+
+TEST_F(TowersShopTest, ATierBoughtOnTheCardPlaysTheLevelUpSoundOnceItsNewFaceIsOn)
+{
+    sfxFolder.WriteFile("Assets/JSON/Audio/global.json",
+                        R"({"SFX": [["TAP", 0.0, ["tap.wav"]], ["TOWER_LEVEL_UP", 0.0, ["level_up.wav"]]]})");
+    C_GameSFXManager::Instance()->PreLoadAll(SFX_FILE_GLOBAL, true);
+    Tower(kShopTackTower, {{100, 50}, {0, 0}, {300, 70}, {400, 90}});
+    profile.BattleScore = 100;
+    profile.Medallions = 49;
+    CTowersShopScreen* shop = OpenShopWithRow({kShopTackTower});
+    Settle(shop);
+    CTowerShopItem* item = shop->GetTowerItem(0);
+    ASSERT_NE(item, nullptr);
+    sounds.played.clear();
+
+    // One medallion short: nothing bought, nothing to celebrate.
+    shop->HandleButton(FindButtonUnder(item, "BuyLarge"));
+    StepUntil(
+        shop, [] { return false; }, 30);
+    EXPECT_EQ(TimesPlayed(SFX_TOWER_LEVEL_UP), 0u);
+
+    profile.Medallions = 50;
+    shop->HandleButton(FindButtonUnder(item, "BuyLarge"));
+    ASSERT_EQ(shop->GetHighestUnlockedTier(item->m_pTowerInfo), 2);
+    EXPECT_EQ(TimesPlayed(SFX_TOWER_LEVEL_UP), 0u) << "not while the old face is still leaving";
+    ASSERT_TRUE(StepUntil(
+        shop, [item] { return item->m_eRefreshState == CTowerShopItem::REFRESH_IDLE; }, 100));
+    EXPECT_EQ(TimesPlayed(SFX_TOWER_LEVEL_UP), 1u);
+    EXPECT_TRUE(HasTextUnder(item, "TIER 2"));
+}
