@@ -1350,3 +1350,34 @@ TEST_F(TowersShopTest, ATierBoughtOnTheCardPlaysTheLevelUpSoundOnceItsNewFaceIsO
     EXPECT_EQ(TimesPlayed(SFX_TOWER_LEVEL_UP), 1u);
     EXPECT_TRUE(HasTextUnder(item, "TIER 2"));
 }
+
+TEST_F(TowersShopTest, AOneUseCardSoldForMoneyOpensTheStoreOnItsProductWhenItsBuyButtonIsTapped)
+{
+    STowerInfo* farmer = Tower(kShopRazeviFarmer, {{0, 40}, {0, 0}, {0, 0}, {0, 0}});
+    farmer->upgradeNames[0].clear();
+    SItemCostData& pack = catalogue.m_Items.emplace_back();
+    pack.m_ProductID = "farmer_pack";
+    pack.m_TowerType = bag->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, kShopRazeviFarmer);
+    profile.Medallions = 500;
+    CTowersShopScreen* shop = OpenShopWithRow({kShopRazeviFarmer});
+    Settle(shop);
+    CTowerShopItem* item = shop->GetTowerItem(0);
+    ASSERT_NE(item, nullptr);
+    CBaseButton* buy = FindButtonUnder(item, "GoToShopForOneUse");
+    ASSERT_NE(buy, nullptr);
+
+    Tap(shop, buy);
+    EXPECT_EQ(shop->GetExitTarget(), "Store");
+    ASSERT_TRUE(StepUntil(shop, [shop] { return shop->GetShopState() == CTowersShopScreen::STATE_COVERED; }));
+    auto* store = dynamic_cast<CStoreScreen*>(menu->GetScreenRecursive("StoreScreen"));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(menu->GetScreenRecursive("TowersShopScreen"), shop) << "the shop waits under the store";
+    const SStoreScreenData& data = store->GetData();
+    EXPECT_EQ(data.m_sReturnScreen, "TowersShopScreen");
+    EXPECT_EQ(data.m_TagFilter[0], 128u);
+    EXPECT_EQ(data.m_TagFilter[1], 0u);
+    EXPECT_EQ(data.m_TagFilter[2], 0u);
+    EXPECT_EQ(data.m_Items, (std::vector<std::string>{"farmer_pack"}));
+    EXPECT_EQ(profile.Medallions, 500u) << "the store sells it, the shop spends nothing";
+    EXPECT_EQ(profile.GetInventoryTowerCount(kShopRazeviFarmer), 0u);
+}
