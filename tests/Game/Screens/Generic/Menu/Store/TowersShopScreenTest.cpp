@@ -29,6 +29,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/PremiumButton.h"
+#include "Game/Objects/UI/ShopCardParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
@@ -1380,4 +1381,40 @@ TEST_F(TowersShopTest, AOneUseCardSoldForMoneyOpensTheStoreOnItsProductWhenItsBu
     EXPECT_EQ(data.m_Items, (std::vector<std::string>{"farmer_pack"}));
     EXPECT_EQ(profile.Medallions, 500u) << "the store sells it, the shop spends nothing";
     EXPECT_EQ(profile.GetInventoryTowerCount(kShopRazeviFarmer), 0u);
+}
+
+TEST_F(TowersShopTest, AShopSlideRunsAgainFromItsStartAfterItsDelayAndItsCornersComeHome)
+{
+    int id = -1;
+    ShopCardParts::RunSlide(nullptr, id, {});
+    EXPECT_EQ(id, -1) << "nothing without a table";
+    ShopCardParts::RunSlide(&transitions, id, {.from = 0.0f, .to = 1.0f, .seconds = 0.3f});
+    ASSERT_GE(id, 0);
+    transitions.ProcessTransitions(0.4f);
+    EXPECT_FLOAT_EQ(transitions.GetCurrentValue(id), 1.0f);
+    const int first = id;
+    // Backwards, after a pause: the same transition, held at its new start until the pause is over.
+    ShopCardParts::RunSlide(&transitions, id, {.from = 1.0f, .to = 0.0f, .seconds = 0.3f, .delay = 0.15f});
+    EXPECT_EQ(id, first);
+    transitions.ProcessTransitions(0.1f);
+    EXPECT_FLOAT_EQ(transitions.GetCurrentValue(id), 1.0f) << "still waiting";
+    for (int step = 0; step < 5; ++step)
+        transitions.ProcessTransitions(0.1f);
+    EXPECT_FLOAT_EQ(transitions.GetCurrentValue(id), 0.0f);
+    EXPECT_TRUE(transitions.IsEnded(id));
+    transitions.DeleteTransition(id);
+
+    CBasePositionableObject left, right;
+    const struct
+    {
+        float value, leftX, rightX;
+    } rows[] = {{0.0f, -800.0f, 800.0f}, {0.25f, -600.0f, 600.0f}, {1.0f, 0.0f, 0.0f}};
+    for (const auto& row : rows)
+    {
+        ShopCardParts::PlaceSlidingCorners(&left, &right, 800.0f, row.value);
+        EXPECT_FLOAT_EQ(left.GetX(), row.leftX) << row.value;
+        EXPECT_FLOAT_EQ(right.GetX(), row.rightX) << row.value;
+    }
+    ShopCardParts::PlaceSlidingCorners(nullptr, &right, 800.0f, 0.0f);
+    EXPECT_FLOAT_EQ(right.GetX(), 800.0f) << "a missing holder is skipped";
 }
