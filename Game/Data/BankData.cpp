@@ -371,15 +371,28 @@ void CBankData::GrabOnlineData(CEventManager* events)
 
 void CBankData::GrabOnlineData(CEventManager* events, const std::string& user)
 {
-    // 1. No id, or an all-wallets fetch already waiting.
-    if (user.empty() || m_bFetching)
+    // 1. No id, or a fetch already waiting.
+    if (user.empty() || IsFetching())
         return;
-    // 2. Every wallet named so far.
+    // 2. Every wallet named so far; 3. and 4. the reply comes back to this bank, for this user.
+    RequestBalances(events, user, std::vector<std::string>(m_wallets.begin(), m_wallets.end()));
+}
+
+void CBankData::GrabOnlineData(CEventManager* events, const std::string& user, const std::string& wallet)
+{
+    // Goes whether or not another fetch waits.
+    if (user.empty())
+        return;
+    RequestBalances(events, user, {wallet});
+}
+
+void CBankData::RequestBalances(CEventManager* events, const std::string& user, std::vector<std::string> wallets)
+{
     BRMessageBankBalances message;
     message.accountHolder = user;
-    message.wallets.assign(m_wallets.begin(), m_wallets.end());
-    // 3. and 4. The reply comes back to this bank, for this user.
-    m_bFetching = true;
+    message.wallets = std::move(wallets);
+    // Counted before the call: a link that fails at once answers inside it.
+    ++m_iFetchesWaiting;
     m_pEventManager = events;
     std::weak_ptr<int> alive = m_pToken;
     m_link.getBalances(message,
@@ -390,26 +403,15 @@ void CBankData::GrabOnlineData(CEventManager* events, const std::string& user)
                        });
 }
 
-void CBankData::GrabOnlineData(CEventManager* events, const std::string& user, const std::string& wallet)
+void CBankData::EndFetch()
 {
-    if (user.empty())
-        return;
-    BRMessageBankBalances message;
-    message.accountHolder = user;
-    message.wallets = {wallet};
-    m_pEventManager = events;
-    std::weak_ptr<int> alive = m_pToken;
-    m_link.getBalances(message,
-                       [this, alive, user](const BRError* error, BRResponseBankBalances reply)
-                       {
-                           if (!alive.expired())
-                               BankBalancesResponse(error, reply, user);
-                       });
+    m_iFetchesWaiting = std::max(m_iFetchesWaiting - 1, 0);
 }
 
 void CBankData::GrabGlobalOnlineData()
 {
     BRMessageBankGlobalBalances message;
+    ++m_iFetchesWaiting;
     std::weak_ptr<int> alive = m_pToken;
     m_link.getBalancesGlobal(message,
                              [this, alive](const BRError* error, BRResponseBankGlobalBalances reply)
@@ -423,7 +425,7 @@ void CBankData::FetchOnlineBalances(CEventManager* events)
 {
     m_bOnlineDataRequested = true;
     m_pEventManager = events;
-    if (m_bFetching)
+    if (IsFetching())
         return;
     const std::string holder = GetLocalUserID();
     const bool online = m_link.online ? m_link.online() : BankModuleOrNull() != nullptr;
@@ -438,8 +440,8 @@ void CBankData::FetchOnlineBalances(CEventManager* events)
 
 void CBankData::BankBalancesResponse(const BRError* error, const BRResponseBankBalances& reply, const std::string& user)
 {
-    // 1. The fetch is over; 2. a failure leaves the balances as they are.
-    m_bFetching = false;
+    // 1. This fetch is over (another may still wait); 2. a failure leaves the balances as they are.
+    EndFetch();
     if (error)
     {
         LOG_ERROR("Failed to download wallets! (%s: %s)", error->m_sTypeText.c_str(), error->m_sReason.c_str());
@@ -476,7 +478,7 @@ void CBankData::BankBalancesResponse(const BRError* error, const BRResponseBankB
 
 void CBankData::GlobalBankBalancesResponse(const BRError* error, const BRResponseBankGlobalBalances& reply)
 {
-    m_bFetching = false;
+    EndFetch();
     if (error)
     {
         LOG_ERROR("Failed to download wallets! (%s: %s)", error->m_sTypeText.c_str(), error->m_sReason.c_str());

@@ -120,11 +120,13 @@ public:
 
     // --- The online bank ---
     // Fetches every known wallet of the local player (or of the user); `CBankDataAvailable` goes
-    // through the manager when they are in. Nothing while such a fetch waits or for an empty id.
+    // through the manager when they are in. Nothing while any fetch waits or for an empty id.
     virtual void GrabOnlineData(CEventManager* events);
     void GrabOnlineData(CEventManager* events, const std::string& user);
-    // One wallet of a user, whether or not another fetch waits.
+    // One wallet of a user, whether or not another fetch waits; the bank counts as fetching until
+    // its reply.
     void GrabOnlineData(CEventManager* events, const std::string& user, const std::string& wallet);
+    // The global balances; counts as a fetch until its reply, as the others do.
     void GrabGlobalOnlineData();
     // The start-up check's fetch: with nobody to fetch for, or no online services, what is held
     // here counts as received.
@@ -137,8 +139,8 @@ public:
     bool IsOnlineDataRequested() const { return m_bOnlineDataRequested; }
     // Balances arrived at least once.
     bool HasReceivedOnlineData() const { return m_bReceived; }
-    // An all-wallets fetch is in flight.
-    bool IsFetching() const { return m_bFetching; }
+    // A balances fetch (of all wallets, one wallet or the global balances) waits for its reply.
+    bool IsFetching() const { return m_iFetchesWaiting > 0; }
     bool IsUploading() const { return m_bUploading; }
     const std::list<SBankDataNode>& GetUploadQueue() const { return m_queue; }
 
@@ -157,6 +159,10 @@ private:
     bool IsSentToBank(const SBankDataNode& node);
     // The move of UpdateBankLocalID, which reads run too.
     void MoveEarlierIDs() const;
+    // Sends one balances request for the user's wallets, answered to BankBalancesResponse.
+    void RequestBalances(CEventManager* events, const std::string& user, std::vector<std::string> wallets);
+    // A balances reply has come: one fetch fewer waits.
+    void EndFetch();
     // The reply to the update carrying the entries with these ids.
     void UpdateResponse(const BRError* error, const std::vector<uint64_t>& sent);
     void BankBalancesResponse(const BRError* error, const BRResponseBankBalances& reply, const std::string& user);
@@ -172,7 +178,9 @@ private:
     bool m_bUploading = false;
     CEventManager* m_pEventManager = nullptr;
     bool m_bReceived = false;
-    bool m_bFetching = false;
+    // Balances requests sent and not yet answered; a reply ends only its own request, so a
+    // one-wallet reply never lets a second all-wallets fetch start beside the first.
+    int m_iFetchesWaiting = 0;
     bool m_bOnlineDataRequested = false;
     uint64_t m_nextNodeID = 1;
     int64_t m_retryDelayMS = 0; // 0 after a success

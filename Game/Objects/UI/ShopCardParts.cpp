@@ -11,6 +11,8 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Objects/UI/FlipCard.h"
 
@@ -104,5 +106,28 @@ SFreeMedallionsCard CreateFreeMedallionsCard(const SFreeMedallionsSetup& setup)
     card.pCard->SetScale(1.1f, 1.1f);
     card.pCard->ForceFlip(setup.bCanShowAds ? 0 : 1);
     return card;
+}
+void RunSlide(CTransitions* transitions, int& id, const SSlide& slide)
+{
+    if (transitions == nullptr)
+        return;
+    if (id < 0)
+        id = transitions->CreateTransition(slide.from, slide.to, TRANSITION_STEP_TIME, slide.seconds, slide.easing, 0,
+                                           true);
+    else
+        transitions->ChangeTransition(id, slide.from, slide.to, TRANSITION_STEP_TIME, slide.seconds, slide.easing, 0,
+                                      true);
+    transitions->Reset(id);
+    transitions->Resume(id);
+    if (slide.delay > 0.0f)
+        transitions->DelayTransition(id, TRANSITION_DELAY_TIME, slide.delay);
+}
+
+void PlaceSlidingCorners(CBasePositionableObject* left, CBasePositionableObject* right, float screenWidth, float value)
+{
+    if (left != nullptr)
+        left->SetX(MATHS::lerp(-screenWidth, 0.0f, value));
+    if (right != nullptr)
+        right->SetX(MATHS::lerp(screenWidth, 0.0f, value));
 }
 } // namespace ShopCardParts

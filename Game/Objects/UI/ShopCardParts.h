@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Framework/NewFramework/Math/Transitions/TransitionFunctions.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 
 class CBasePositionableObject;
@@ -15,6 +16,7 @@ class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
 class CTextureManager;
+class CTransitions;
 class IButtonDelegate;
 struct SSpriteInfo;
 
@@ -55,4 +57,21 @@ struct SFreeMedallionsCard
 // The card that offers medallions for watching an advert: side 0 live with its button, side 1
 // greyed with nothing to press. Scaled 1.1 and showing the side the adverts allow.
 SFreeMedallionsCard CreateFreeMedallionsCard(const SFreeMedallionsSetup& setup);
+// One run of a shop's slide: its value from `from` to `to` over the seconds, after the delay.
+struct SSlide
+{
+    float from = 0.0f;
+    float to = 1.0f;
+    float seconds = 0.3f;
+    TRANSITION_TYPE easing = TRANSITION_QUAD_IN_OUT;
+    float delay = 0.0f;
+};
+
+// Starts the slide on the transition of the id from its beginning, creating it (and writing its
+// id) when the id is negative. Nothing without a table.
+void RunSlide(CTransitions* transitions, int& id, const SSlide& slide);
+
+// Puts the two corner holders of a shop where its buttons slide: a screen width out to each side
+// at 0, home at 1. A null holder is skipped.
+void PlaceSlidingCorners(CBasePositionableObject* left, CBasePositionableObject* right, float screenWidth, float value);
 } // namespace ShopCardParts

@@ -315,6 +315,84 @@ TEST_F(BankDataTest, FetchAppliesServerValuesWithoutUploadingAndSkipsNulls)
     listener.Subscribe(nullptr);
 }
 
+TEST_F(BankDataTest, AnOtherFetchsReplyDuringAnAllWalletsFetchDoesNotLetASecondOneStart)
+{
+    std::vector<BRModuleCallback<BRResponseBankGlobalBalances>> globalReplies;
+    CBankData::SLink link;
+    link.getBalances = [this](BRMessageBankBalances& message, BRModuleCallback<BRResponseBankBalances> callback)
+    {
+        fetches.push_back(message);
+        fetchReplies.push_back(std::move(callback));
+    };
+    link.getBalancesGlobal =
+        [&globalReplies](BRMessageBankGlobalBalances&, BRModuleCallback<BRResponseBankGlobalBalances> callback)
+    { globalReplies.push_back(std::move(callback)); };
+    link.update = [](BRMessageBankUpdate&, BRModuleCallback<BRResponseBankUpdate>) {};
+    link.userID = [] { return std::string("acct-1"); };
+    link.nonAccountID = [] { return std::string(); };
+    link.nowMS = [] { return int64_t{0}; };
+    bank.SetLink(std::move(link));
+    bank.AddWallet("BR_OPEN");
+    const BRError failure(BRERROR_HTTP, "down", "", "", -1);
+    // The other fetch is answered while the all-wallets fetch still waits, once with balances and
+    // once with a failure.
+    const struct
+    {
+        const char* other;
+        bool fails;
+    } rows[] = {{"one wallet", false}, {"one wallet", true}, {"global", false}, {"global", true}};
+    for (const auto& row : rows)
+    {
+        const std::string other = row.other;
+        fetches.clear();
+        fetchReplies.clear();
+        globalReplies.clear();
+        bank.GrabOnlineData(nullptr);
+        ASSERT_EQ(fetches.size(), 1u) << other;
+        if (other == "global")
+            bank.GrabGlobalOnlineData();
+        else
+            bank.GrabOnlineData(nullptr, "acct-2", "replay_stats");
+        if (other == "global")
+        {
+            ASSERT_EQ(globalReplies.size(), 1u);
+            globalReplies[0](row.fails ? &failure : nullptr, BRResponseBankGlobalBalances{});
+        }
+        else
+        {
+            ASSERT_EQ(fetches.size(), 2u) << other << ": a one-wallet fetch goes regardless";
+            fetchReplies[1](row.fails ? &failure : nullptr, Balances("replay_stats", {{"views", 3}}));
+        }
+        EXPECT_TRUE(bank.IsFetching()) << other << " " << row.fails;
+        const size_t sent = fetches.size();
+        bank.GrabOnlineData(nullptr);
+        bank.FetchOnlineBalances(nullptr);
+        EXPECT_EQ(fetches.size(), sent) << other << " " << row.fails << ": the first all-wallets fetch still waits";
+
+        fetchReplies[0](nullptr, Balances("BR_OPEN", {{"Tokens", 1}}));
+        EXPECT_FALSE(bank.IsFetching()) << other << " " << row.fails;
+    }
+    // Nothing waits now: the next all-wallets fetch goes.
+    fetches.clear();
+    bank.GrabOnlineData(nullptr);
+    EXPECT_EQ(fetches.size(), 1u);
+}
+
+TEST_F(BankDataTest, AOneWalletFetchWaitingHoldsBackAnAllWalletsFetchUntilItsReply)
+{
+    userID = "acct-1";
+    bank.GrabOnlineData(nullptr, "acct-1", "replay_stats");
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_EQ(fetches[0].wallets, (std::vector<std::string>{"replay_stats"}));
+    EXPECT_TRUE(bank.IsFetching());
+    bank.GrabOnlineData(nullptr);
+    EXPECT_EQ(fetches.size(), 1u);
+    fetchReplies[0](nullptr, Balances("replay_stats", {{"views", 3}}));
+    EXPECT_FALSE(bank.IsFetching());
+    bank.GrabOnlineData(nullptr);
+    EXPECT_EQ(fetches.size(), 2u);
+}
+
 TEST_F(BankDataTest, GlobalBalancesArriveAsAGlobalAvailabilityAndAreNeverSentBack)
 {
     std::vector<BRModuleCallback<BRResponseBankGlobalBalances>> globalReplies;

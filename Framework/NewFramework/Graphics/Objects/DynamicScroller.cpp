@@ -692,17 +692,23 @@ void CDynamicScroller::Draw(bool drawChildren)
     if (!m_bVisible)
         return;
     UpdateTransform(false);
-    if (!m_pSorter)
-    {
-        for (CBaseScrollerItem* item : m_items)
-            item->Draw(drawChildren);
-        return;
-    }
-    std::vector<unsigned> order;
-    m_pSorter->GetDrawOrder(m_items, order);
-    for (unsigned index : order)
+    for (unsigned index : GetDrawOrder())
     {
         if (index < m_items.size())
             m_items[index]->Draw(drawChildren);
     }
+}
+
+std::vector<unsigned> CDynamicScroller::GetDrawOrder()
+{
+    std::vector<unsigned> order;
+    if (m_pSorter)
+    {
+        m_pSorter->GetDrawOrder(m_items, order);
+        return order;
+    }
+    order.reserve(m_items.size());
+    for (size_t index = 0; index < m_items.size(); ++index)
+        order.push_back(static_cast<unsigned>(index));
+    return order;
 }

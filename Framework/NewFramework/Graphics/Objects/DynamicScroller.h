@@ -97,6 +97,8 @@ public:
     void SetEnableDragging(bool enable);
     // Takes ownership; the previous sorter is deleted.
     void SetScrollSorter(CBaseScrollSorter* sorter);
+    // The item indices in the order Draw draws them: the sorter's, else item order.
+    std::vector<unsigned> GetDrawOrder();
     // Forgets the taps that wait for the double-tap window.
     void CancelAllTaps();
     void DrawOutline() {}

@@ -15,6 +15,12 @@ void BRSKUSettings::ResetForTests()
     GetInstance()->m_pImpl = std::make_shared<BRSKUSettingsImpl>();
 }
 
+void BRSKUSettings::SetDataForTests(const nlohmann::json& settings)
+{
+    ResetForTests();
+    GetInstance()->m_pImpl->ReplaceSettingsForTests(settings);
+}
+
 BRSKUSettings::BRSKUSettings() : m_pImpl(std::make_shared<BRSKUSettingsImpl>()) {}
 
 bool BRSKUSettings::Initialise(IBasePointers* pointers, const int& appID, const int& skuID,

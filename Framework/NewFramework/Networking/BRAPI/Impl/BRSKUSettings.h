@@ -44,6 +44,8 @@ public:
     static BRSKUSettings* GetInstance();
     // Replaces the implementation with a fresh one; tests call it between cases.
     static void ResetForTests();
+    // A fresh implementation whose current settings are the object given, as if it had arrived.
+    static void SetDataForTests(const nlohmann::json& settings);
 
     // --- Set-up ---
     // Stores the file access and event manager of the pointers, the ids, the build ids in order of

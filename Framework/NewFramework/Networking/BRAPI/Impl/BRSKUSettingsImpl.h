@@ -48,6 +48,7 @@ public:
     // --- Lookups ---
     nlohmann::json GetData(const std::string& key, bool includeCached) const;
     const nlohmann::json& GetData() const { return m_currentSettings; }
+    void ReplaceSettingsForTests(const nlohmann::json& settings) { m_currentSettings = settings; }
     const nlohmann::json& GetCachedData() const { return m_cachedSettings; }
     bool HasCompleted() const { return m_bHasCompleted; }
     bool HasCachedData() const { return m_bHasCachedData; }

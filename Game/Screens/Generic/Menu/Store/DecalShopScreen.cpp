@@ -289,10 +289,7 @@ void CDecalShopScreen::Process(const SGameTime& time)
         const float list = transitions != nullptr ? transitions->GetCurrentValue(m_iListTransition) : fallback;
         const float buttons = transitions != nullptr ? transitions->GetCurrentValue(m_iButtonsTransition) : fallback;
         const auto width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
-        if (m_pAnchors[0] != nullptr)
-            m_pAnchors[0]->SetX(MATHS::lerp(-width, 0.0f, buttons));
-        if (m_pAnchors[1] != nullptr)
-            m_pAnchors[1]->SetX(MATHS::lerp(width, 0.0f, buttons));
+        ShopCardParts::PlaceSlidingCorners(m_pAnchors[0], m_pAnchors[1], width, buttons);
         if (m_pListHolder != nullptr)
             m_pListHolder->SetX(MATHS::lerp(3.5f * width, 0.0f, list));
         const auto ended = [transitions](int id)
@@ -1230,19 +1227,14 @@ void CDecalShopScreen::StartSlides(float from, float to)
     CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
     if (transitions == nullptr)
         return;
-    const struct
-    {
-        int id;
-        float seconds;
-    } slides[] = {{m_iListTransition, kDecalShopListSeconds}, {m_iButtonsTransition, kDecalShopButtonsSeconds}};
-    for (const auto& slide : slides)
-    {
-        transitions->ChangeTransition(slide.id, from, to, TRANSITION_STEP_TIME, slide.seconds, TRANSITION_QUAD_IN_OUT,
-                                      0, true);
-        transitions->Reset(slide.id);
-        transitions->Resume(slide.id);
-    }
-    transitions->DelayTransition(m_iListTransition, TRANSITION_DELAY_TIME, kDecalShopListDelay);
+    // The list waits a moment; the buttons go at once.
+    if (m_iListTransition >= 0)
+        ShopCardParts::RunSlide(
+            transitions, m_iListTransition,
+            {.from = from, .to = to, .seconds = kDecalShopListSeconds, .delay = kDecalShopListDelay});
+    if (m_iButtonsTransition >= 0)
+        ShopCardParts::RunSlide(transitions, m_iButtonsTransition,
+                                {.from = from, .to = to, .seconds = kDecalShopButtonsSeconds});
 }
 
 void CDecalShopScreen::CloseToTowers()

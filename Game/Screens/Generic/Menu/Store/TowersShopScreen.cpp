@@ -56,6 +56,7 @@
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Objects/UI/TowerShopUpgradeItem.h"
+#include "Game/Objects/UI/UpgradeScrollSorter.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -395,6 +396,7 @@ void CTowersShopScreen::Uninit()
         }
     }
     m_pUpgradeScroller = nullptr; // under the root, deleted with it
+    m_pUpgradeSorter = nullptr;   // deleted with the upgrade row
     m_pActiveCard = nullptr;
     m_pPendingButton = nullptr;
     m_pHomeButton = nullptr;
@@ -562,10 +564,7 @@ void CTowersShopScreen::PlaceForEntry(float value)
 {
     const float width = TowerShopScreenWidth();
     const float height = TowerShopScreenHeight();
-    if (m_pLeftAnchor != nullptr)
-        m_pLeftAnchor->SetX(MATHS::lerp(-width, 0.0f, value));
-    if (m_pRightAnchor != nullptr)
-        m_pRightAnchor->SetX(MATHS::lerp(width, 0.0f, value));
+    ShopCardParts::PlaceSlidingCorners(m_pLeftAnchor, m_pRightAnchor, width, value);
     if (m_pBottomAnchor != nullptr)
         m_pBottomAnchor->SetY(MATHS::lerp(height, 0.0f, value));
     if (m_pCardsRoot != nullptr)
@@ -1141,17 +1140,9 @@ CBasePositionableObject* CTowersShopScreen::CreateUpgradeSide(const STowerInfo* 
 
 void CTowersShopScreen::RunTransition(int& id, float from, float to, int easing)
 {
-    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
-    if (transitions == nullptr)
-        return;
-    if (id < 0)
-        id = transitions->CreateTransition(from, to, TRANSITION_STEP_TIME, kTowerShopSlideSeconds,
-                                           static_cast<TRANSITION_TYPE>(easing), 0, true);
-    else
-        transitions->ChangeTransition(id, from, to, TRANSITION_STEP_TIME, kTowerShopSlideSeconds,
-                                      static_cast<TRANSITION_TYPE>(easing), 0, true);
-    transitions->Reset(id);
-    transitions->Resume(id);
+    ShopCardParts::RunSlide(
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr, id,
+        {.from = from, .to = to, .seconds = kTowerShopSlideSeconds, .easing = static_cast<TRANSITION_TYPE>(easing)});
 }
 
 CBaseScrollerItem* CTowersShopScreen::GetChildlessScrollerItem(CDynamicScroller* scroller)
@@ -1220,6 +1211,11 @@ bool CTowersShopScreen::OpenUpgradeView(CTowerShopItem* item)
     m_pUpgradeScroller->m_bVisible = false;
     m_pUpgradeScroller->SetEnableInput(false);
     m_pTowerScroller->SetEnableDragging(false);
+    // The centred card drawn last, over its neighbours; the row deletes the sorter with itself.
+    if (m_pUpgradeSorter == nullptr)
+        m_pUpgradeSorter = new CUpgradeScrollSorter();
+    m_pUpgradeScroller->SetScrollSorter(m_pUpgradeSorter);
+    m_pUpgradeSorter->SetScroller(m_pUpgradeScroller);
     // 5. The turned card stays where it is while the rows move.
     m_pActiveCard = card;
     LiftCard(card);
@@ -1271,6 +1267,7 @@ void CTowersShopScreen::DeleteUpgradeScroller()
     m_pUpgradeScroller->DeleteChildren();
     delete m_pUpgradeScroller;
     m_pUpgradeScroller = nullptr;
+    m_pUpgradeSorter = nullptr; // deleted with its row
 }
 
 void CTowersShopScreen::OnCardRefresh(CTowerShopItem* item)
@@ -1324,28 +1321,20 @@ void CTowersShopScreen::Close()
 void CTowersShopScreen::StartTransOut()
 {
     m_iState = STATE_LEAVING;
-    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
-    if (transitions == nullptr)
-        return;
     // The entering slide played backwards.
-    transitions->ChangeTransition(m_iEntryTransition, 1.0f, 0.0f, TRANSITION_STEP_TIME, kTowerShopSlideSeconds,
-                                  TRANSITION_QUAD_IN_OUT, 0, true);
-    transitions->Reset(m_iEntryTransition);
-    transitions->Resume(m_iEntryTransition);
-    transitions->DelayTransition(m_iEntryTransition, TRANSITION_DELAY_TIME, kTowerShopLeaveDelay);
+    if (m_iEntryTransition >= 0)
+        ShopCardParts::RunSlide(
+            m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr, m_iEntryTransition,
+            {.from = 1.0f, .to = 0.0f, .seconds = kTowerShopSlideSeconds, .delay = kTowerShopLeaveDelay});
 }
 
 bool CTowersShopScreen::ReShow()
 {
     m_iState = STATE_ENTERING;
     m_bRefreshCards = true;
-    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
-    {
-        transitions->ChangeTransition(m_iEntryTransition, 0.0f, 1.0f, TRANSITION_STEP_TIME, kTowerShopSlideSeconds,
-                                      TRANSITION_QUAD_IN_OUT, 0, true);
-        transitions->Reset(m_iEntryTransition);
-        transitions->Resume(m_iEntryTransition);
-    }
+    if (m_iEntryTransition >= 0)
+        ShopCardParts::RunSlide(m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr,
+                                m_iEntryTransition, {.from = 0.0f, .to = 1.0f, .seconds = kTowerShopSlideSeconds});
     return true;
 }
 

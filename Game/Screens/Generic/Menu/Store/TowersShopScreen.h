@@ -32,6 +32,7 @@ class CStoreInterface;
 class CPlayerProfileV1;
 class CTowerFactory;
 class CTowerShopItem;
+class CUpgradeScrollSorter;
 struct SConfirmationScreenData;
 struct STowerInfo;
 
@@ -285,10 +286,11 @@ private:
     float m_fPremiumRefreshTimer = 0.0f;
     int m_iTierBeforePremium = 0;
     bool m_bRefreshCards = false;
-    CDynamicScroller* m_pUpgradeScroller = nullptr; // under the cards root while the view is open
-    CFlipCard* m_pActiveCard = nullptr;             // the card turning between the two rows
-    int m_iCardsTransition = -1;                    // the rows trade places
-    int m_iFanTransition = -1;                      // the upgrade cards spread apart
+    CDynamicScroller* m_pUpgradeScroller = nullptr;   // under the cards root while the view is open
+    CUpgradeScrollSorter* m_pUpgradeSorter = nullptr; // the upgrade row's draw order; the row owns it
+    CFlipCard* m_pActiveCard = nullptr;               // the card turning between the two rows
+    int m_iCardsTransition = -1;                      // the rows trade places
+    int m_iFanTransition = -1;                        // the upgrade cards spread apart
     bool m_bCardsRunning = false;
     bool m_bFanRunning = false;
     int m_iUpgradeScrollTarget = 0;

@@ -24,9 +24,12 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Game/Audio/GameSFXManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/PremiumButton.h"
+#include "Game/Objects/UI/ShopCardParts.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
@@ -88,6 +91,7 @@ protected:
     }
     void TearDown() override
     {
+        BRSKUSettings::ResetForTests();
         items.clear();
         watcher.CObserver<CMedallionsUpdated>::Unsubscribe(events);
         watcher.CObserver<CNewItemsNotificationUpdated>::Unsubscribe(events);
@@ -119,6 +123,42 @@ protected:
         auto* shop = new CTowersShopScreen(bag.get());
         menu->Load(shop, data, -1, 0);
         return shop;
+    }
+
+    // The shop opened on a row of the towers given, in that order, as the server settings list them.
+    CTowersShopScreen* OpenShopWithRow(const std::vector<unsigned long long>& types)
+    {
+        json order = json::array();
+        for (const unsigned long long type : types)
+            order.push_back(bag->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, type));
+        BRSKUSettings::SetDataForTests({{"settings", {{"shop_settings", {{"towerShopOrder", order}}}}}});
+        CTowersShopScreen* shop = OpenShop();
+        EXPECT_EQ(shop->GetTowers(), types);
+        return shop;
+    }
+
+    // Steps the shop until the test holds, at most the frames given.
+    template <class Done> bool StepUntil(CTowersShopScreen* shop, Done done, int frames = 40)
+    {
+        for (int frame = 0; frame < frames && !done(); ++frame)
+            Frame(shop, 0.1f);
+        return done();
+    }
+
+    // How often the effect has been played since the fixture started.
+    size_t TimesPlayed(eSFX_Items effect) const
+    {
+        const auto& effects = C_GameSFXManager::Instance()->GetEffects();
+        if (static_cast<size_t>(effect) >= effects.size())
+            return 0;
+        const auto& variants = effects[static_cast<size_t>(effect)].variants;
+        return static_cast<size_t>(std::count_if(sounds.played.begin(), sounds.played.end(),
+                                                 [&variants](unsigned source)
+                                                 {
+                                                     return std::any_of(variants.begin(), variants.end(),
+                                                                        [source](const CSoundManager::s_Sound* sound)
+                                                                        { return sound && sound->sourceId == source; });
+                                                 }));
     }
 
     // Shown, and stepped until the slide in has ended.
@@ -1236,4 +1276,145 @@ TEST_F(TowersShopTest, ActivateItsMedalAndItsPriceFitTheSmallButtonInOrderHoweve
             EXPECT_LE(spans[i - 1].second, spans[i].first + 0.01f) << price << ": part " << i << " overlaps";
         face->DeleteChildren();
     }
+}
+
+// --- The row on screen ---
+
+TEST_F(TowersShopTest, TheUpgradeRowDrawsItsCentredCardLastAndTheFarthestFirstEachTimeItOpens)
+{
+    Tower(kShopTackTower, {{0, 50}, {0, 0}, {300, 70}, {400, 90}});
+    UnlockTo(kShopTackTower, 2);
+    CTowersShopScreen* shop = OpenShopWithRow({kShopTackTower});
+    Settle(shop);
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        CTowerShopItem* centred = shop->GetTowerItem(shop->GetCentreIndex());
+        ASSERT_NE(centred, nullptr) << visit;
+        CBaseButton* turn = FindButtonUnder(centred, "TowerCard");
+        ASSERT_NE(turn, nullptr) << visit;
+        shop->HandleButton(turn);
+        ASSERT_NE(shop->GetUpgradeScroller(), nullptr) << visit;
+        ASSERT_TRUE(StepUntil(shop, [shop] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }))
+            << visit << ": the upgrade row never fanned out";
+        CDynamicScroller* row = shop->GetUpgradeScroller();
+        ASSERT_EQ(row->GetItemCount(), 4) << visit;
+        // Tier 3 is the next to buy, so its card is centred; each step away is drawn earlier, the
+        // right-hand one of a pair before the left-hand one.
+        const struct
+        {
+            float scroll;
+            int centre;
+            std::vector<unsigned> order;
+        } rows[] = {{-2.0f, 2, {0, 3, 1, 2}}, {0.0f, 0, {3, 2, 1, 0}}, {-1.0f, 1, {3, 2, 0, 1}}};
+        for (const auto& expected : rows)
+        {
+            row->SetIncrementalScroll(expected.scroll);
+            ASSERT_EQ(row->GetCurrentItem(), expected.centre) << visit;
+            EXPECT_EQ(row->GetDrawOrder(), expected.order) << visit << ": centre " << expected.centre;
+        }
+        // The view closes: the row goes, with its sorter.
+        row->SetIncrementalScroll(-2.0f);
+        SUpgradeCardPressedEvent pressed(nullptr);
+        bool handled = false;
+        shop->HandleEvent(&pressed, handled);
+        ASSERT_TRUE(StepUntil(shop, [shop] { return shop->GetUpgradeScroller() == nullptr; })) << visit;
+        ASSERT_TRUE(StepUntil(shop, [shop] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }));
+    }
+}
+
+TEST_F(TowersShopTest, ATierBoughtOnTheCardPlaysTheLevelUpSoundOnceItsNewFaceIsOn)
+{
+    sfxFolder.WriteFile("Assets/JSON/Audio/global.json",
+                        R"({"SFX": [["TAP", 0.0, ["tap.wav"]], ["TOWER_LEVEL_UP", 0.0, ["level_up.wav"]]]})");
+    C_GameSFXManager::Instance()->PreLoadAll(SFX_FILE_GLOBAL, true);
+    Tower(kShopTackTower, {{100, 50}, {0, 0}, {300, 70}, {400, 90}});
+    profile.BattleScore = 100;
+    profile.Medallions = 49;
+    CTowersShopScreen* shop = OpenShopWithRow({kShopTackTower});
+    Settle(shop);
+    CTowerShopItem* item = shop->GetTowerItem(0);
+    ASSERT_NE(item, nullptr);
+    sounds.played.clear();
+
+    // One medallion short: nothing bought, nothing to celebrate.
+    shop->HandleButton(FindButtonUnder(item, "BuyLarge"));
+    StepUntil(
+        shop, [] { return false; }, 30);
+    EXPECT_EQ(TimesPlayed(SFX_TOWER_LEVEL_UP), 0u);
+
+    profile.Medallions = 50;
+    shop->HandleButton(FindButtonUnder(item, "BuyLarge"));
+    ASSERT_EQ(shop->GetHighestUnlockedTier(item->m_pTowerInfo), 2);
+    EXPECT_EQ(TimesPlayed(SFX_TOWER_LEVEL_UP), 0u) << "not while the old face is still leaving";
+    ASSERT_TRUE(StepUntil(
+        shop, [item] { return item->m_eRefreshState == CTowerShopItem::REFRESH_IDLE; }, 100));
+    EXPECT_EQ(TimesPlayed(SFX_TOWER_LEVEL_UP), 1u);
+    EXPECT_TRUE(HasTextUnder(item, "TIER 2"));
+}
+
+TEST_F(TowersShopTest, AOneUseCardSoldForMoneyOpensTheStoreOnItsProductWhenItsBuyButtonIsTapped)
+{
+    STowerInfo* farmer = Tower(kShopRazeviFarmer, {{0, 40}, {0, 0}, {0, 0}, {0, 0}});
+    farmer->upgradeNames[0].clear();
+    SItemCostData& pack = catalogue.m_Items.emplace_back();
+    pack.m_ProductID = "farmer_pack";
+    pack.m_TowerType = bag->m_pTowerFactory->FlagToString(CTowerFactory::eCategory_TowerType, kShopRazeviFarmer);
+    profile.Medallions = 500;
+    CTowersShopScreen* shop = OpenShopWithRow({kShopRazeviFarmer});
+    Settle(shop);
+    CTowerShopItem* item = shop->GetTowerItem(0);
+    ASSERT_NE(item, nullptr);
+    CBaseButton* buy = FindButtonUnder(item, "GoToShopForOneUse");
+    ASSERT_NE(buy, nullptr);
+
+    Tap(shop, buy);
+    EXPECT_EQ(shop->GetExitTarget(), "Store");
+    ASSERT_TRUE(StepUntil(shop, [shop] { return shop->GetShopState() == CTowersShopScreen::STATE_COVERED; }));
+    auto* store = dynamic_cast<CStoreScreen*>(menu->GetScreenRecursive("StoreScreen"));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(menu->GetScreenRecursive("TowersShopScreen"), shop) << "the shop waits under the store";
+    const SStoreScreenData& data = store->GetData();
+    EXPECT_EQ(data.m_sReturnScreen, "TowersShopScreen");
+    EXPECT_EQ(data.m_TagFilter[0], 128u);
+    EXPECT_EQ(data.m_TagFilter[1], 0u);
+    EXPECT_EQ(data.m_TagFilter[2], 0u);
+    EXPECT_EQ(data.m_Items, (std::vector<std::string>{"farmer_pack"}));
+    EXPECT_EQ(profile.Medallions, 500u) << "the store sells it, the shop spends nothing";
+    EXPECT_EQ(profile.GetInventoryTowerCount(kShopRazeviFarmer), 0u);
+}
+
+TEST_F(TowersShopTest, AShopSlideRunsAgainFromItsStartAfterItsDelayAndItsCornersComeHome)
+{
+    int id = -1;
+    ShopCardParts::RunSlide(nullptr, id, {});
+    EXPECT_EQ(id, -1) << "nothing without a table";
+    ShopCardParts::RunSlide(&transitions, id, {.from = 0.0f, .to = 1.0f, .seconds = 0.3f});
+    ASSERT_GE(id, 0);
+    transitions.ProcessTransitions(0.4f);
+    EXPECT_FLOAT_EQ(transitions.GetCurrentValue(id), 1.0f);
+    const int first = id;
+    // Backwards, after a pause: the same transition, held at its new start until the pause is over.
+    ShopCardParts::RunSlide(&transitions, id, {.from = 1.0f, .to = 0.0f, .seconds = 0.3f, .delay = 0.15f});
+    EXPECT_EQ(id, first);
+    transitions.ProcessTransitions(0.1f);
+    EXPECT_FLOAT_EQ(transitions.GetCurrentValue(id), 1.0f) << "still waiting";
+    for (int step = 0; step < 5; ++step)
+        transitions.ProcessTransitions(0.1f);
+    EXPECT_FLOAT_EQ(transitions.GetCurrentValue(id), 0.0f);
+    EXPECT_TRUE(transitions.IsEnded(id));
+    transitions.DeleteTransition(id);
+
+    CBasePositionableObject left, right;
+    const struct
+    {
+        float value, leftX, rightX;
+    } rows[] = {{0.0f, -800.0f, 800.0f}, {0.25f, -600.0f, 600.0f}, {1.0f, 0.0f, 0.0f}};
+    for (const auto& row : rows)
+    {
+        ShopCardParts::PlaceSlidingCorners(&left, &right, 800.0f, row.value);
+        EXPECT_FLOAT_EQ(left.GetX(), row.leftX) << row.value;
+        EXPECT_FLOAT_EQ(right.GetX(), row.rightX) << row.value;
+    }
+    ShopCardParts::PlaceSlidingCorners(nullptr, &right, 800.0f, 0.0f);
+    EXPECT_FLOAT_EQ(right.GetX(), 800.0f) << "a missing holder is skipped";
 }
