@@ -818,7 +818,8 @@ void CPrivateGameInviteScreen::CloseFromIdle()
 
 void CPrivateGameInviteScreen::HandleToggle()
 {
-    if (m_eSubState != eLogin && m_eSubState != eFriendList)
+    // A toggle never shown (no clan) cannot switch either.
+    if ((m_eSubState != eLogin && m_eSubState != eFriendList) || m_pToggleButton->IsDisabled())
         return;
     m_bClanSource = !m_bClanSource;
     if (!m_bClanSource)
