@@ -53,6 +53,9 @@ void CFriendUIListItem::Process(const SGameTime& time)
         m_bStatsRequested = true;
         NPlayerStats::SendPlayerStatsRequest(m_pPointers, m_Stats.BRID, std::string());
     }
+    // The name's width is known once its font has loaded; the status follows it.
+    if (m_Parts.name != nullptr && m_Parts.onlineStatus != nullptr)
+        m_Parts.onlineStatus->SetX(m_Parts.name->GetX() + m_Parts.name->GetW() * m_Parts.name->GetScale().x + 3.0f);
     // 3. Even rows carry the stripe.
     if (m_Parts.statsButton != nullptr)
         m_Parts.statsButton->m_bVisible = GetIndex() % 2 == 0;

@@ -322,7 +322,9 @@ void CPrivateGameInviteScreen::BuildList()
     m_pList->m_iMaxColumns = 1;
     m_pList->m_vCellSize = CVec2(0.9f * w, 35.0f);
     m_pList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-    m_pList->SetScissor(true, CVec2(), CVec2(0.9f * w, h / 2.0f));
+    // Rows are clipped to everything below the screen's top 30 points, given from the list's top-left.
+    m_pList->SetScissor(true, CVec2(-0.05f * w, 30.0f - h / 4.0f),
+                        CVec2(InviteLayoutW(), static_cast<float>(CGlobalVariables::Instance()->fullHeight.load())));
     auto scroller = std::make_shared<CUIListController_Scroller>(m_pGamePointers, false, true);
     scroller->m_bMomentumEnabled = true;
     scroller->m_fWheelFactor = 5.0f;

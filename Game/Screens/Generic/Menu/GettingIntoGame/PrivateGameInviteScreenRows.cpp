@@ -298,8 +298,7 @@ CFriendUIListItem* CPrivateGameInviteScreen::CreateFriendEntry(SPlayerStats stat
     m_RowContainers.push_back(parts.container);
 
     // 2. The whole row is "Stats", usable once the person's record has arrived.
-    parts.statsButton =
-        new CColouredButton(m_pInput, "Stats", CVec2(-w / 2.0f, -(h - 5.0f) / 2.0f), CVec2(w, h - 5.0f), false);
+    parts.statsButton = new CColouredButton(m_pInput, "Stats", CVec2(), CVec2(w, h - 5.0f), false);
     parts.statsButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     parts.statsButton->SetDisabled(true);
     parts.statsButton->SetColour(CRGBA(45, 9, 99, 128), COLOURED_CORNER_ALL);
