@@ -1,12 +1,22 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "Framework/NewFramework/Events/Event.h"
+#include "Game/Screens/Generic/Game/GameScreenPacket.h"
 
-// Sent when another player invites the player to a private match.
+// A platform answered a challenge sent from the friend challenge screen: the first id it reported
+// as invited (empty when none), with the lobby's match record as it was when the challenge was
+// pressed.
 class CInviteToPrivateGameEvent : public IEvent
 {
 public:
-    std::string m_sInviter;
+    CInviteToPrivateGameEvent(std::string invitedID, const SMatchData& match)
+        : m_sInvitedID(std::move(invitedID)), m_MatchData(match)
+    {
+    }
+
+    std::string m_sInvitedID;
+    SMatchData m_MatchData;
 };

@@ -25,4 +25,5 @@ extern AnchoredPosition AdvancedRules;
 extern AnchoredPosition Home; // the news popup and the shops, each set as it opens
 extern AnchoredPosition Quibs;
 extern AnchoredPosition Towers;
+extern AnchoredPosition Invite; // the friend challenge screen's friend-service buttons
 } // namespace ScreenAnchors

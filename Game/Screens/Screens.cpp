@@ -87,6 +87,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/JoinPrivateMatchPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
@@ -350,6 +351,8 @@ CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* poi
         return new CJoinPrivateMatchPopup(pointers);
     if (name == "PrivateGameInviteReceivedScreen")
         return new CPrivateGameInviteReceivedScreen(pointers);
+    if (name == "PrivateGameInviteScreen")
+        return new CPrivateGameInviteScreen(pointers);
     // The live match's disconnect popup.
     if (name == "DisconnectScreen")
         return new CDisconnectScreen(pointers);

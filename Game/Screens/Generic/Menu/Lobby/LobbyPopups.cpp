@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/Invites/PrivateMatchBlueprint.h"
+#include "Game/Objects/Matchmaking/MatchData.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Powers/PowerSession.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
@@ -188,6 +196,30 @@ void CLobbyScreen::ShowInvitePopup()
     if (m_pLobbyData)
         data->matchData = m_pLobbyData->matchData;
     OpenPopup("PrivateGameInviteScreen", std::move(data), kPopupDepth);
+}
+
+void CLobbyScreen::InviteOpponent(SPlayerStats stats, std::vector<std::string> ids, const SMatchData& match)
+{
+    if (g_bSkipGameConnection)
+        return;
+    CMatchmakingBlueprint blueprint = Invites::BuildPrivateMatchmakingBlueprint(m_pGamePointers);
+    blueprint.roomCRC = m_Room.ruleCRC;
+    blueprint.roomIndex = m_Room.index;
+    blueprint.roomName = m_Room.name;
+    blueprint.gameMode = m_Room.gameMode;
+    std::set<std::string> invited(ids.begin(), ids.end());
+    invited.insert(stats.BRID);
+    invited.erase(std::string());
+    const bool host = m_pLobbyData != nullptr && m_pLobbyData->LocalPlayerIndex() == 0;
+    const CMatchData record(match.matchId, match.matchId, std::string(), host, match.relayAddress,
+                            static_cast<uint32_t>(std::max(0, match.relayPort)), std::string(), m_Room.gameMode,
+                            static_cast<int32_t>(m_Room.index), m_pLobbyData != nullptr ? m_pLobbyData->mapName : "");
+    if (CMatchmakingManager* matchmaking =
+            m_pGamePointers != nullptr ? m_pGamePointers->m_pMatchmakingManager : nullptr)
+        matchmaking->InviteToPrivateMatch(blueprint, invited, record);
+    if (!stats.Name.empty() && !stats.BRID.empty())
+        ShowNotificationPopup("INVITED", StringHelper::Format("%s has been invited to your game.", stats.Name.c_str()),
+                              "");
 }
 
 void CLobbyScreen::ShowShareReplayPopup()

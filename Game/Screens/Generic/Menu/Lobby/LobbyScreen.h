@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Factories/RoomDataList.h"
@@ -149,6 +150,9 @@ public:
     void ShowPowerSelectPopup(unsigned long long slot);
     void ShowPowerInfoPopup(const SPowerInfo* info);
     void ShowInvitePopup();
+    // Asks matchmaking to invite the person (their account id and the given platform ids) to the
+    // lobby's private match, and says so when the person has a name and an account.
+    void InviteOpponent(SPlayerStats stats, std::vector<std::string> ids, const SMatchData& match);
     // Only when some share target exists; none does on this platform yet.
     void ShowShareReplayPopup();
     void ShowEveryplayWarning();

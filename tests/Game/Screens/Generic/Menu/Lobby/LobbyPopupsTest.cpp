@@ -152,3 +152,28 @@ TEST(LobbyPopupsTest, TheLeastFormPopupsDescribeTheirRecords)
     }
 }
 } // namespace
+
+TEST(LobbyPopupsTest, AChallengedPersonIsAnnouncedOnlyWithANameAndAnAccount)
+{
+    const struct
+    {
+        const char* account;
+        const char* name;
+        bool announced;
+    } rows[] = {{"acc-1", "Ann", true}, {"", "Ann", false}, {"acc-1", "", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.account + std::string("/") + row.name);
+        CLobbyScreenWorld world(25, 45);
+        world.Open(world.Record());
+        SPlayerStats stats(row.account);
+        stats.Name = row.name;
+        const int before = world.screen.GetPopupsAsked();
+        world.screen.InviteOpponent(stats, {"steam_1"}, SMatchData());
+        EXPECT_EQ(world.screen.GetPopupsAsked(), before + (row.announced ? 1 : 0));
+        if (row.announced)
+        {
+            EXPECT_EQ(world.screen.GetLastPopupName(), "AlertScreen");
+        }
+    }
+}
