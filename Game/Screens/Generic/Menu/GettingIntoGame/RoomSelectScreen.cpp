@@ -778,7 +778,7 @@ void CRoomSelectScreen::Input(const SGameTime& time)
     if (m_pDeck != nullptr)
     {
         m_pDeck->Input(time);
-        m_iCentreCard = m_pDeck->GetTargetItem();
+        m_iCentreCard = m_pDeck->GetCurrentItem();
     }
     const bool moving = m_pDeck != nullptr && (m_pDeck->IsDragging() || m_pDeck->IsAutoScrolling());
     for (size_t i = 0; i < m_vCards.size(); ++i)

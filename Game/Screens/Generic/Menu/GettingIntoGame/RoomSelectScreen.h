@@ -118,6 +118,7 @@ public:
     const std::vector<CSprite*>& GetScrollDots() const { return m_vScrollDots; }
     const std::string& GetPendingAction() const { return m_sPendingAction; }
     int GetSelectedCard() const { return m_iSelectedCard; }
+    int GetCentreCard() const { return m_iCentreCard; }
     CRoomScrollerItem* GetCard(int index) const;
     // The card's text of active players.
     std::string GetActivePlayerString(uint32_t roomIndex) const;
