@@ -1,10 +1,12 @@
 #include "Game/Factories/RoomDataList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Fonts/Font.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -26,16 +28,32 @@ namespace
 const std::string kRoomGameModeNames[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
 constexpr const char* kRoomIconSheet = "rule_icons";
 constexpr const char* kRoomCardFont = "vudadure_20_black_stroke";
-constexpr float kRoomCardLineHeight = 30.0f;
-// The rules card's top rows, from its top edge: title, subtitle, the rule set's icon, the entries.
-constexpr float kRoomCardTitleY = 12.0f;
-constexpr float kRoomCardSubtitleY = 28.0f;
+// The rules card's rows, from its centre: title (higher when it stands alone) and subtitle; the
+// first line from the top edge.
+constexpr float kRoomCardTitleY = -110.0f;
+constexpr float kRoomCardLoneTitleY = -100.0f;
+constexpr float kRoomCardSubtitleY = -95.0f;
 constexpr float kRoomCardSubtitleScale = 0.75f;
-constexpr float kRoomCardIconY = 56.0f;
-constexpr float kRoomCardIconScale = 0.6f;
-constexpr float kRoomCardFirstEntryY = 84.0f;
+constexpr float kRoomCardIconScale = 0.9f;
+constexpr float kRoomCardFirstLineY = 35.0f;
+constexpr float kRoomCardLineIndent = 30.0f;
+constexpr float kRoomCardLineGap = 3.0f;
 // Text keeps this far from the card's sides.
 constexpr float kRoomCardTextMargin = 12.0f;
+
+// A rule line's icon or text: its name, then the options that follow it, each after a "|".
+std::vector<std::string> SplitRoomCardOptions(const std::string& field)
+{
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t bar = field.find('|'); bar != std::string::npos; bar = field.find('|', from))
+    {
+        parts.push_back(field.substr(from, bar - from));
+        from = bar + 1;
+    }
+    parts.push_back(field.substr(from));
+    return parts;
+}
 
 // A key of the wrong kind refuses the whole room: a half-read room would carry another room's
 // costs or rules under a checksum the peer does not share.
@@ -325,18 +343,47 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
     { return textures ? textures->GetSpriteInfoPtr(kRoomIconSheet, name) : nullptr; };
     const auto font = pointers->m_pFontManager ? pointers->m_pFontManager->GetFont(kRoomCardFont) : nullptr;
 
-    // The rule set's icon at the top.
+    // The title and subtitle across the top, wrapped inside the card's edges (our font is wider
+    // than the card was drawn for): a limited-time room's subtitle replaces the rule set's information.
+    const float top = -size.y / 2.0f;
+    const std::string subtitleText = !subtitle.empty() ? subtitle : rules->DisplayInfo;
+    const float textWidth = size.x - 2.0f * kRoomCardTextMargin;
+    if (!rules->DisplayName.empty())
+    {
+        const float titleY = subtitleText.empty() ? kRoomCardLoneTitleY : kRoomCardTitleY;
+        auto* title = new CTextObject(CVec2(0.0f, titleY), font, rules->DisplayName);
+        title->SetWrap(textWidth, true);
+        title->SetParent(parent);
+    }
+    // The lines start below the subtitle, also when it wraps onto more lines than were drawn for.
+    float y = std::trunc(top + kRoomCardFirstLineY);
+    if (!subtitleText.empty())
+    {
+        auto* line = new CTextObject(CVec2(0.0f, kRoomCardSubtitleY), font, subtitleText);
+        line->SetScale(kRoomCardSubtitleScale, kRoomCardSubtitleScale);
+        line->SetWrap(textWidth / kRoomCardSubtitleScale, true);
+        line->SetParent(parent);
+        line->RefreshVertices();
+        y = std::max(y, std::ceil(kRoomCardSubtitleY + std::abs(line->GetH()) * 0.5f + kRoomCardLineGap));
+    }
+
+    // The rule set's icon at the top-left corner.
     std::string icon = rules->DisplayIcon;
     if (icon.empty() && !rules->RuleNames.empty())
         icon = "rulesIcon_" + rules->RuleNames.front();
-    const float top = -size.y / 2.0f;
-    auto* iconSprite = new CSprite(CVec2(0.0f, top + kRoomCardIconY), frame(icon), false);
-    iconSprite->SetScale(kRoomCardIconScale, kRoomCardIconScale);
-    iconSprite->SetParent(parent);
+    if (const SSpriteInfo* iconFrame = frame(icon))
+    {
+        auto* iconSprite = new CSprite(CVec2(25.0f - size.x / 2.0f, -(size.y / 2.0f + 15.0f)), iconFrame, false);
+        iconSprite->SetScale(kRoomCardIconScale, kRoomCardIconScale);
+        iconSprite->SetParent(parent);
+    }
 
-    // One line per entry that the room's mode and rules keep.
+    // One line per entry that the room's mode and rules keep: its icon hangs from the line's middle,
+    // its text starts right of the icon and wraps inside the card.
     const std::vector<SRoomUIInfo>& entries = inGame ? rules->InGameRuleInfo : rules->CardTextInfo;
-    float y = top + kRoomCardFirstEntryY;
+    const float x0 = std::trunc(kRoomCardLineIndent - size.x / 2.0f);
+    const float lineHeight = font ? std::trunc(font->GetLineHeight()) : 0.0f;
+    const float half = std::trunc(lineHeight / 2.0f);
     for (const SRoomUIInfo& entry : entries)
     {
         if (gameMode >= 0 && gameMode < 32 && (entry.ignore_modes & (1u << gameMode)) != 0)
@@ -347,33 +394,55 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
             continue;
         if (!entry.explicit_rule.empty() && !has(entry.explicit_rule))
             continue;
-        const CVec2 offset(entry.offsetX, entry.offsetY);
-        auto* sprite = new CSprite(CVec2(-size.x / 2.0f + 20.0f, y) + offset, frame(entry.Icon), false);
-        sprite->SetScale(entry.Scale, entry.Scale);
-        sprite->SetParent(parent);
-        auto* text = new CTextObject(CVec2(-size.x / 2.0f + 38.0f, y) + offset, font, entry.Text);
-        text->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-        text->SetWrap(size.x - 50.0f, true);
+        const float x = x0 + std::trunc(entry.offsetX);
+        y += std::trunc(entry.offsetY);
+        float textX = x;
+        const std::vector<std::string> iconParts = SplitRoomCardOptions(entry.Icon);
+        if (const SSpriteInfo* lineFrame = iconParts.front().empty() ? nullptr : frame(iconParts.front()))
+        {
+            auto* sprite = new CSprite(CVec2(x, 0.0f), lineFrame, false);
+            sprite->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+            sprite->SetY(y + half - std::abs(sprite->GetH()));
+            for (size_t i = 1; i < iconParts.size(); ++i)
+            {
+                if (iconParts[i] == "CENTER_X" || iconParts[i] == "CENTRE_X")
+                    sprite->SetX(0.0f);
+                else if (iconParts[i] == "CENTER_Y" || iconParts[i] == "CENTRE_Y")
+                {
+                    sprite->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+                    sprite->SetY(y);
+                }
+            }
+            sprite->SetParent(parent);
+            textX = x + std::abs(sprite->GetW());
+        }
+        const std::vector<std::string> textParts = SplitRoomCardOptions(entry.Text);
+        if (textParts.front().empty())
+        {
+            y += kRoomCardLineGap;
+            continue;
+        }
+        float scale = entry.Scale * 0.9f;
+        const float wrap = (size.x - (textX + size.x / 2.0f)) * 0.85f / scale;
+        auto* text = new CTextObject(CVec2(textX, y), font, textParts.front());
+        text->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+        for (size_t i = 1; i < textParts.size(); ++i)
+        {
+            if (textParts[i] == "TITLE")
+                scale = 1.5f;
+            else if (textParts[i] == "CENTER_X" || textParts[i] == "CENTRE_X")
+            {
+                text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, text->GetAlignmentY());
+                text->SetX(0.0f);
+            }
+            else if (textParts[i] == "CENTER_Y" || textParts[i] == "CENTRE_Y")
+                text->SetAlignmentXY(text->GetAlignmentX(), SPRITE_ALIGNMENT_CENTRE);
+        }
+        text->SetScale(scale, scale);
+        text->SetWrap(wrap, true);
         text->SetParent(parent);
-        y += kRoomCardLineHeight;
-    }
-
-    // The title and subtitle across the top, wrapped inside the card's edges and above the icon:
-    // a limited-time room's subtitle replaces the rule set's information.
-    const std::string subtitleText = !subtitle.empty() ? subtitle : rules->DisplayInfo;
-    const float textWidth = size.x - 2.0f * kRoomCardTextMargin;
-    if (!rules->DisplayName.empty())
-    {
-        auto* title = new CTextObject(CVec2(0.0f, top + kRoomCardTitleY), font, rules->DisplayName);
-        title->SetWrap(textWidth, true);
-        title->SetParent(parent);
-    }
-    if (!subtitleText.empty())
-    {
-        auto* line = new CTextObject(CVec2(0.0f, top + kRoomCardSubtitleY), font, subtitleText);
-        line->SetScale(kRoomCardSubtitleScale, kRoomCardSubtitleScale);
-        line->SetWrap(textWidth / kRoomCardSubtitleScale, true);
-        line->SetParent(parent);
+        text->RefreshVertices();
+        y += kRoomCardLineGap + lineHeight * static_cast<float>(std::max(1, text->GetNumLines()));
     }
 
     // The fixed tower team, else the barred towers: a row of icons, or one icon for many.

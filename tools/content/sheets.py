@@ -5,8 +5,8 @@
   sheets.py --list MANIFEST          prints the files it would write, relative to OUT_ROOT
 
 Manifest: {"name": sheet, "size_classes": [...], "cells": [cell, ...]} where a cell gives
-"name", "w" and "h" in design points, "shape" (rect, rounded, circle, triangle, triangle_down,
-diamond, checks), "colour", and optionally "outline" (colour), "check" (checks size in points, with
+"name", "w" and "h" in design points, "shape" (rect, rounded, circle, triangle, triangle_left,
+triangle_down, diamond, checks), "colour", and optionally "outline" (colour), "check" (checks size in points, with
 "colour2"), "label" (text drawn centred) and "label_colour".
 """
 import sys
@@ -47,6 +47,8 @@ def draw_cell(cell, factor):
         draw.ellipse(box, fill=fill, outline=outline, width=line)
     elif shape == "triangle":
         draw.polygon([(w / 2, 0), (w - 1, h - 1), (0, h - 1)], fill=fill, outline=outline)
+    elif shape == "triangle_left":
+        draw.polygon([(0, h / 2), (w - 1, 0), (w - 1, h - 1)], fill=fill, outline=outline)
     elif shape == "triangle_down":
         draw.polygon([(0, 0), (w - 1, 0), (w / 2, h - 1)], fill=fill, outline=outline)
     elif shape == "diamond":

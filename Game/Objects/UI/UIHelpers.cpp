@@ -1,5 +1,6 @@
 #include "Game/Objects/UI/UIHelpers.h"
 
+#include <cmath>
 #include <optional>
 
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -27,6 +28,8 @@ struct SPanelInsets
 };
 // The background builder's insets, set on its first call (main thread only).
 std::optional<SPanelInsets> g_bgInsets;
+// What a fitted label keeps clear of its button's edge.
+constexpr float kLabelMargin = 4.0f;
 } // namespace
 
 namespace UIHelpers
@@ -150,5 +153,15 @@ void FitTextWithEllipsis(CTextObject* text, const std::string& content, float ro
         if (text->GetW() <= room)
             return;
     }
+}
+
+void FitLabelInButton(CTextObject* label)
+{
+    const CBasePositionableObject* button = label != nullptr ? label->GetParent() : nullptr;
+    if (button == nullptr)
+        return;
+    const float room = 2.0f * (button->GetHalfSize().x - std::abs(label->GetX()) - kLabelMargin);
+    if (room > 0.0f)
+        label->ScaleToFit(room, 0.0f);
 }
 } // namespace UIHelpers

@@ -31,6 +31,10 @@ CTextObject* AddText(const std::shared_ptr<CFont>& font, const std::string& text
 // Sets the text and, when it is wider than the room, cuts it one code point at a time before
 // "..." until it fits; at least its first character and "..." stay, whatever the font measures.
 void FitTextWithEllipsis(CTextObject* text, const std::string& content, float room);
+// A label on a button (its parent) shrinks to the room between its position and the button's
+// nearer side edge, less a margin, when it is wider: our font is wider than the faces were drawn
+// for. A label with no parent, or placed past the edge, is left as it is.
+void FitLabelInButton(CTextObject* label);
 // Forgets the background insets, so the next CreateBG computes them again; for tests.
 void ResetBGInsets();
 } // namespace UIHelpers

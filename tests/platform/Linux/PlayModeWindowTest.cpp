@@ -2,12 +2,15 @@
 // list and back, then Battle School's practice match into its lobby.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -53,10 +56,19 @@ protected:
     {
         RunUntil([] { return false; }, 20);
         view.AskForFrame();
-        std::vector<unsigned char> frame;
-        ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-        SaveScreenshot(frame, name);
+        lastFrame.clear();
+        ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(lastFrame); }, 600)) << "no frame was presented";
+        SaveScreenshot(lastFrame, name);
     }
+    // The brightest channel of the last frame's pixel at the window point (pixels, from the top left).
+    int BrightnessAt(int x, int y) const
+    {
+        if (lastFrame.size() < static_cast<size_t>(kMatchWindowWidth) * kMatchWindowHeight * 4)
+            return -1;
+        const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+        return std::max({lastFrame[at], lastFrame[at + 1], lastFrame[at + 2]});
+    }
+    std::vector<unsigned char> lastFrame;
     template <class T> T* Find(const std::string& name) { return Screens()->GetScreenRecursive<T>(name); }
     CMainMenuScreen* Menu() { return Find<CMainMenuScreen>("MainMenuScreen"); }
 };
@@ -116,6 +128,36 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
             << "the arena rules never closed";
     }
     Shoot("room_select");
+    {
+        // The centred card stands at the window's centre, whole; every card keeps inside the
+        // window's height (the neighbours may run past its sides).
+        const float w = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+        const float h = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+        const int centre = rooms->GetCentreCard();
+        for (int i = 0; rooms->GetCard(i) != nullptr; ++i)
+        {
+            SCOPED_TRACE(rooms->GetCard(i)->GetRoomName());
+            const CBasePositionableObject* face = nullptr;
+            for (const CBasePositionableObject& child : rooms->GetCard(i)->m_pFront->GetChildren())
+            {
+                if (face == nullptr && dynamic_cast<const CSprite*>(&child) != nullptr)
+                    face = &child;
+            }
+            ASSERT_NE(face, nullptr) << "the card has no face";
+            const CVec2 at = face->GetXYConcat();
+            const CVec2 half = face->GetHalfSize();
+            ASSERT_GT(half.y, 0.0f);
+            EXPECT_GE(at.y - half.y, 0.0f) << "the card runs past the window's top";
+            EXPECT_LE(at.y + half.y, h) << "the card runs past the window's bottom";
+            if (i != centre)
+                continue;
+            EXPECT_NEAR(at.x, w * 0.5f, 1.0f) << "the centred card is off the window's centre";
+            EXPECT_GE(at.x - half.x, 0.0f);
+            EXPECT_LE(at.x + half.x, w);
+        }
+        // Behind the cards' tops, right of them, the menu's sky stands as a backdrop, not a bare black.
+        EXPECT_GT(BrightnessAt(kMatchWindowWidth - 100, 120), 24) << "the room list has no backdrop";
+    }
 
     // A card's info button turns it to the room's rules.
     ASSERT_NE(rooms->GetCard(0)->m_pHelpButton, nullptr);

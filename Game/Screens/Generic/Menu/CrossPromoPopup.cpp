@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ void CCrossPromoPopup::Init(IScreenData* data)
     auto* backLabel = new CTextObject(CVec2(20.0f, 5.0f), FindFont(kCrossPromoButtonFont), "BACK");
     backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     back->AddChild(backLabel);
+    UIHelpers::FitLabelInButton(backLabel);
     root->AddChild(back);
     m_pBackButton = back;
 

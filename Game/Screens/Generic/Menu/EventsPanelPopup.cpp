@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 
 #include <algorithm>
@@ -136,8 +137,9 @@ void CEventsPanelPopup::Init(IScreenData* data)
     // 5. The back button in the lower left corner.
     m_pBackButton = CardPopupParts::FlashingButton(m_pGamePointers, this, "Back", CardPopupParts::kMainMenuFolder,
                                                    "back_button.json", root, CVec2());
-    CardPopupParts::Text(m_pGamePointers, kNewsTitleFont, "BACK", m_pBackButton, CVec2(25.0f, 5.0f),
-                         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    UIHelpers::FitLabelInButton(CardPopupParts::Text(m_pGamePointers, kNewsTitleFont, "BACK", m_pBackButton,
+                                                     CVec2(25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
+                                                     SPRITE_ALIGNMENT_BOTTOM));
     const CVec2 half = m_pBackButton->GetHalfSize();
     const CVec2 scale = m_pBackButton->GetScale();
     // The anchor resolves against the window's edges itself, so the offset is from the corner.

@@ -4,6 +4,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 
 namespace PopupLayouts
 {
@@ -32,7 +33,8 @@ CFlashingButton* MakeBackButton(const SBackButton& look)
     if (look.delegate)
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, look.delegate});
     button->SetButtonAreaMargin(look.areaMargin);
-    MakeText(look.font, "BACK", look.labelPosition, SPRITE_ALIGNMENT_CENTRE, look.labelAlignY, button);
+    UIHelpers::FitLabelInButton(
+        MakeText(look.font, "BACK", look.labelPosition, SPRITE_ALIGNMENT_CENTRE, look.labelAlignY, button));
     return button;
 }
 } // namespace PopupLayouts

@@ -23,6 +23,7 @@
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Settings/ReplaySettings.h"
 
 namespace
@@ -39,19 +40,6 @@ constexpr unsigned kShareDestinations = 2;
 bool IsShareNameUTF8(const std::string& text)
 {
     return utf8::find_invalid(text.begin(), text.end()) == text.end();
-}
-
-// A label placed right of its button's centre (a target's, right of the icon; CANCEL's) shrinks to
-// the room between there and the button's right edge, less a margin: our font is wider than the
-// faces were drawn for.
-void FitLabelInButton(CTextObject* label)
-{
-    const CBasePositionableObject* button = label != nullptr ? label->GetParent() : nullptr;
-    if (button == nullptr)
-        return;
-    const float room = 2.0f * (button->GetHalfSize().x - label->GetX() - 4.0f);
-    if (room > 0.0f)
-        label->ScaleToFit(room, 0.0f);
 }
 
 void RemoveEveryShareScheme(std::string& text, const std::string& part)
@@ -200,7 +188,7 @@ void CSharePopup::Init(IScreenData* data)
     auto* cancel = new CTextObject(CVec2(20.0f, 5.0f), titleFont, "CANCEL");
     cancel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pBackButton->AddChild(cancel);
-    FitLabelInButton(cancel);
+    UIHelpers::FitLabelInButton(cancel);
     // 10. Every button tells the popup.
     m_pBackButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     root->AddChild(m_pBackButton);
@@ -224,7 +212,7 @@ int CSharePopup::CreateButtons(CBasePositionableObject* parent, const std::share
         text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         text->SetColour(CRGBA(255, 255, 255, 255), 0);
         button->AddChild(text);
-        FitLabelInButton(text);
+        UIHelpers::FitLabelInButton(text);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
         parent->AddChild(button);
         return std::pair{button, text};
@@ -268,7 +256,7 @@ void CSharePopup::ChangeClanButton(CShareTargetButton* button)
     {
         m_pClanLabel->SetText("GO TO\nCLAN");
         m_pClanLabel->SetScale(0.8f, 0.8f);
-        FitLabelInButton(m_pClanLabel);
+        UIHelpers::FitLabelInButton(m_pClanLabel);
     }
 }
 

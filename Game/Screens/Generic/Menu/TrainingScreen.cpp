@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 
 #include <cmath>
@@ -151,9 +152,13 @@ CFlashingButton* CTrainingScreen::CreateButton(const std::string& name, const st
     m_pRoot->AddChild(button);
     std::shared_ptr<CFont> font = FindFont(kTrainingButtonFont);
     const CVec2 at = isBack ? CVec2(22.0f, 5.0f) : CVec2(std::round(m_fWidth / 2.0f - position.x), -5.0f);
-    PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    CTextObject* text =
+        PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
     if (isBack)
+    {
+        UIHelpers::FitLabelInButton(text);
         return button;
+    }
     // The main buttons slide in from 1 (outside) to 0 (in place).
     if (m_pTransitions != nullptr)
     {

@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 
 #include <algorithm>
@@ -70,8 +71,8 @@ void CardInformationPopupScreen::Init(IScreenData* data)
     const float p = m_layout->GetW() * m_layout->GetScale().x;
     const float h = m_layout->GetH() * m_layout->GetScale().y;
     close->SetXY(std::round(b - p - 60.0f), std::round(h + 25.0f));
-    Text(m_pGamePointers, "vudadure_30_yellow_grey_stroke", "BACK", close, CVec2(25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
-         SPRITE_ALIGNMENT_BOTTOM);
+    UIHelpers::FitLabelInButton(Text(m_pGamePointers, "vudadure_30_yellow_grey_stroke", "BACK", close,
+                                     CVec2(25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM));
 }
 
 void CardInformationPopupScreen::SetUpLayout(CBasePositionableObject& layout, const SBattleCardInfo& card)

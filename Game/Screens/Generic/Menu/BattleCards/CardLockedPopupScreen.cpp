@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 
 #include <algorithm>
@@ -141,8 +142,8 @@ void CardLockedPopupScreen::Init(IScreenData* data)
         FlashingButton(m_pGamePointers, this, "Close", kMainMenuFolder, "back_button.json", m_panel, CVec2());
     const CVec2 closeHalf = close->GetHalfSize() * close->GetScale();
     close->SetXY(std::round(closeHalf.x - panelHalf.x - 60.0f), std::round(panelHalf.y + 25.0f));
-    Text(m_pGamePointers, kButtonFont, "BACK", close, CVec2(25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
-         SPRITE_ALIGNMENT_BOTTOM);
+    UIHelpers::FitLabelInButton(Text(m_pGamePointers, kButtonFont, "BACK", close, CVec2(25.0f, 5.0f),
+                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM));
     m_closeButton = close;
     if (!card->m_sDescription.empty())
         SpriteButton(m_pGamePointers, this, "ShowCardInfoScreen", "lobby_screen", "white_info_icon", m_panel,

@@ -35,9 +35,13 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/GlobalGameValues.h"
+#include "Framework/NewFramework/Loc/Loc.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
@@ -56,6 +60,7 @@ constexpr const char* kRoomNameFont = "vudadure_20_black_stroke";
 constexpr float kCardStep = 190.0f;
 constexpr float kCloseButtonGap = 6.0f; // between the close button and the top of the card's back
 constexpr float kRoomSlideSeconds = 0.3f;
+constexpr float kInfoButtonScale = 1.5f;
 // The shown population never grows past this, whatever the services or the multiplier say.
 constexpr uint64_t kMaxShownPlayers = 999999999;
 } // namespace
@@ -172,6 +177,23 @@ std::string CRoomSelectScreen::GetEntryLabel(const RoomInfo& room, const SEntryF
     if (facts.tickets > 0)
         return "Use Free\nEntry!";
     return facts.medallions < room.entryCost ? "Get More" : "Entry Cost";
+}
+
+bool CRoomSelectScreen::HasRoomHeader(int imageIndex)
+{
+    return imageIndex < 20 || imageIndex > 22;
+}
+
+std::string CRoomSelectScreen::GetRuleName(const RoomInfo& room) const
+{
+    CRuleSetDataList* ruleSets = m_pGamePointers != nullptr ? m_pGamePointers->m_pRuleSetDataList : nullptr;
+    const SRuleSetInfo* rules = ruleSets != nullptr ? ruleSets->GetInfo(room.ruleSet) : nullptr;
+    if (rules == nullptr)
+        return std::string();
+    if (!rules->DisplayNameFront.empty() || rules->RuleNames.empty())
+        return rules->DisplayNameFront;
+    const CLoc* loc = m_pGamePointers->m_pLoc;
+    return loc != nullptr ? loc->GetText("LOC_RULENAME_" + rules->RuleNames.front()) : std::string();
 }
 
 // --- Screen ---
@@ -317,9 +339,11 @@ void CRoomSelectScreen::CreateObjects()
         new CFlashingButton(m_pInput, "Leaderboard", CVec2(), layoutOf("small_leaderboard_button.json"), true, "TAP");
     m_pLeaderboardButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pRightGroup->AddChild(m_pLeaderboardButton);
-    PopupLayouts::MakeText(font, "WEEKLY\nCOMPETITION", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_CENTRE, m_pLeaderboardButton)
-        ->SetScale(0.72f, 0.72f);
+    CTextObject* weekly =
+        PopupLayouts::MakeText(font, "WEEKLY\nCOMPETITION", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
+                               SPRITE_ALIGNMENT_CENTRE, m_pLeaderboardButton);
+    weekly->SetScale(0.72f, 0.72f);
+    UIHelpers::FitLabelInButton(weekly);
     const float lw = m_pLeaderboardButton->GetW() * m_pLeaderboardButton->GetScale().x;
     const float lh = m_pLeaderboardButton->GetH() * m_pLeaderboardButton->GetScale().y;
     ScreenAnchors::Leaderboards = AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom,
@@ -519,9 +543,21 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     SetupSprite(&face, front, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
 
-    // The rule name, the prize.
-    PopupLayouts::MakeText(font(club ? "banner_red_stroke" : kRoomNameFont), room.name, CVec2(0.0f, -68.0f),
-                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
+    // The rule set's name, lower on pictures with a header; no wider than the face.
+    const float faceWidth = face != nullptr ? std::abs(face->GetW()) : 0.0f;
+    if (const std::string ruleName = GetRuleName(room); !ruleName.empty())
+    {
+        CTextObject* name = PopupLayouts::MakeText(font(club ? "banner_red_stroke" : kRoomNameFont), ruleName,
+                                                   CVec2(0.0f, HasRoomHeader(room.imageIndex) ? -68.0f : -103.0f),
+                                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
+        name->RefreshVertices();
+        const float fit = std::trunc(faceWidth - 10.0f);
+        if (fit > 0.0f && name->GetW() > fit)
+        {
+            const float scale = fit / name->GetW();
+            name->SetScale(scale, scale);
+        }
+    }
     if (room.payout > 0)
     {
         CTextObject* prize = PopupLayouts::MakeText(font("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
@@ -555,9 +591,17 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
         labelAt = CVec2(30.0f, -5.0f);
     item->m_pLabelText = PopupLayouts::MakeText(font(kRoomTextFont), label, labelAt, SPRITE_ALIGNMENT_CENTRE,
                                                 SPRITE_ALIGNMENT_CENTRE, button);
+    UIHelpers::FitLabelInButton(item->m_pLabelText);
     if (label == "Entry Cost" || label == "Get More")
-        PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.entryCost), CVec2(0.0f, 8.0f),
-                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+    {
+        CTextObject* cost =
+            PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.entryCost), CVec2(0.0f, 8.0f),
+                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+        cost->SetScale(1.12f, 1.12f);
+        // A cost the player cannot pay shows in red.
+        if (label == "Get More")
+            cost->SetColour(g_UIRedText, 0);
+    }
     item->m_pMainButton = button;
 
     // The population.
@@ -583,7 +627,11 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
         parent->AddChild(info);
         return info;
     };
-    item->m_pHelpButton = makeInfoButton("room_info_icon", front, CVec2(std::round(halfWidth - 25.0f), -44.0f));
+    CSpriteChangeButton* help = makeInfoButton("room_info_icon", front, CVec2());
+    help->SetScale(kInfoButtonScale, kInfoButtonScale);
+    help->SetXY(std::round(halfWidth - help->GetHalfSize().x * kInfoButtonScale - 25.0f),
+                HasRoomHeader(room.imageIndex) ? -44.0f : -80.0f);
+    item->m_pHelpButton = help;
     // The close button hangs above the back's top edge: the title and subtitle wrap across the
     // whole width of the card, so any place inside it could lie under their ends.
     CSpriteChangeButton* close = makeInfoButton("room_close_icon", back, CVec2());
@@ -730,7 +778,7 @@ void CRoomSelectScreen::Input(const SGameTime& time)
     if (m_pDeck != nullptr)
     {
         m_pDeck->Input(time);
-        m_iCentreCard = m_pDeck->GetTargetItem();
+        m_iCentreCard = m_pDeck->GetCurrentItem();
     }
     const bool moving = m_pDeck != nullptr && (m_pDeck->IsDragging() || m_pDeck->IsAutoScrolling());
     for (size_t i = 0; i < m_vCards.size(); ++i)

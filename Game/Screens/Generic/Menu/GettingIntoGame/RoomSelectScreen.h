@@ -118,9 +118,14 @@ public:
     const std::vector<CSprite*>& GetScrollDots() const { return m_vScrollDots; }
     const std::string& GetPendingAction() const { return m_sPendingAction; }
     int GetSelectedCard() const { return m_iSelectedCard; }
+    int GetCentreCard() const { return m_iCentreCard; }
     CRoomScrollerItem* GetCard(int index) const;
     // The card's text of active players.
     std::string GetActivePlayerString(uint32_t roomIndex) const;
+    // Whether the card's picture has a header above the rule name (all but pictures 20 to 22).
+    static bool HasRoomHeader(int imageIndex);
+    // The front's rule name: the rule set's front name, else the localised name of its first rule.
+    std::string GetRuleName(const RoomInfo& room) const;
     static constexpr const char* kArenaRulesMessage =
         "1) Medallion entry fee to each arena.\n2) Winner takes all.\n3) Keep an eye out for Club Arenas as they have "
         "special new rulesets and maps to play with.\n\nGet medallions by winning, playing Assault or Defensive modes, "

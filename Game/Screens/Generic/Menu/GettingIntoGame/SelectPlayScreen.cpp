@@ -21,6 +21,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
@@ -183,9 +184,13 @@ CFlashingButton* CSelectPlayScreen::CreateButton(const std::string& name, const 
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kSelectPlayFont) : nullptr;
     const CVec2 at = isBack ? CVec2(22.0f, 5.0f)
                             : CVec2(std::round(static_cast<float>(static_cast<int>(m_fWidth) / 2) - position.x), -5.0f);
-    PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    CTextObject* text =
+        PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
     if (isBack)
+    {
+        UIHelpers::FitLabelInButton(text);
         return button;
+    }
 
     // 4. Mode buttons slide in from 1 (outside) to 0 (in place).
     if (m_pTransitions != nullptr)

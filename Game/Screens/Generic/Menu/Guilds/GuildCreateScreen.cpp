@@ -241,8 +241,8 @@ void CGuildCreateScreen::Init(IScreenData* data)
     auto* back =
         new CFlashingButton(m_pInput, "Back", CVec2(), layout(kCreateMenuFolder, "back_button.json"), true, "TAP");
     back->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-    UIHelpers::AddText(buttonFont, "BACK", CVec2(20.0f, 5.0f), 1.0f, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM,
-                       back);
+    UIHelpers::FitLabelInButton(UIHelpers::AddText(buttonFont, "BACK", CVec2(20.0f, 5.0f), 1.0f,
+                                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, back));
     backAnchor->AddChild(back);
     GuildScreenParts::ScreenCornerLayer(m_pRootNode)->AddChild(backAnchor);
 

@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildOptionsScreen.h"
 
 #include <algorithm>
@@ -170,8 +171,9 @@ void CGuildOptionsScreen::Init(IScreenData* data)
     CFlashingButton* back = CardPopupParts::FlashingButton(p, this, "Back", CardPopupParts::kMainMenuFolder,
                                                            "back_button.json", anchor, CVec2());
     back->SetXY(back->GetW() + 5.0f - screenW / 2.0f, 2.0f - back->GetH() - screenH / 2.0f);
-    CardPopupParts::Text(p, "vudadure_30_yellow_grey_stroke", "BACK", back, CVec2(20.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
-                         SPRITE_ALIGNMENT_BOTTOM);
+    UIHelpers::FitLabelInButton(CardPopupParts::Text(p, "vudadure_30_yellow_grey_stroke", "BACK", back,
+                                                     CVec2(20.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
+                                                     SPRITE_ALIGNMENT_BOTTOM));
 }
 
 void CGuildOptionsScreen::BuildBadgeChoices()

@@ -135,7 +135,7 @@ void CGuildTOCScreen::Init(IScreenData* data)
                                                            "quit_button_active.json", m_pRoot.get(), CVec2());
     back->SetXY(-width / 2.0f + back->GetW() * back->GetScale().x + 5.0f,
                 height / 2.0f - back->GetH() * back->GetScale().y - 2.0f);
-    CardPopupParts::Text(p, kTOCButtonFont, "BACK", back, CVec2(25.0f, 5.0f));
+    UIHelpers::FitLabelInButton(CardPopupParts::Text(p, kTOCButtonFont, "BACK", back, CVec2(25.0f, 5.0f)));
 }
 
 void CGuildTOCScreen::InitPageContents()

@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -305,6 +306,8 @@ CFlashingButton* CPowersTowersQuibsMenuScreen::CreateButton(const std::string& n
                                  : CVec2(MATHS::roundf(w / 2.0f - container->GetX()), MATHS::roundf(-5.0f));
     CTextObject* text = PopupLayouts::MakeText(m_pFontManager ? m_pFontManager->GetFont(kHubLabelFont) : nullptr, label,
                                                labelAt, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    if (isBack)
+        UIHelpers::FitLabelInButton(text);
     text->RefreshVertices();
     if (text->GetW() > kHubLabelMaxWidth)
     {

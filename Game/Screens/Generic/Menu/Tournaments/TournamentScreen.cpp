@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 
 #include <algorithm>
@@ -237,6 +238,7 @@ void CTournamentScreen::BuildLayout()
     m_pBackCaption = new CTextObject(CVec2(28.0f, 0.0f), m_pCaptionFont, "BACK");
     m_pBackCaption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pBackButton->AddChild(m_pBackCaption);
+    UIHelpers::FitLabelInButton(m_pBackCaption);
 
     // Forward button, bottom right.
     m_sForwardLayout = "ok_button_right.json";

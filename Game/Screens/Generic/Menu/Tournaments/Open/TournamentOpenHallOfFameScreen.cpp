@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 
 #include <algorithm>
@@ -240,6 +241,7 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
     m_pBackHolder->AddChild(back);
     CTextObject* backLabel = HeaderText(font("vudadure_30_yellow_grey_stroke"), "BACK", CVec2(20.0f, 5.0f), back);
     backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    UIHelpers::FitLabelInButton(backLabel);
     // 6. In, and the file.
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));

@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreen.h"
 
 #include <algorithm>
@@ -203,6 +204,7 @@ void CTournamentOpenScreen::BuildLayout()
     auto* backLabel = new CTextObject(CVec2(28.0f, 0.0f), m_pLabelFont, "BACK");
     backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pBackButton->AddChild(backLabel);
+    UIHelpers::FitLabelInButton(backLabel);
 
     // Forward, bottom right.
     m_sForwardLayout = "ok_button_right.json";
