@@ -21,4 +21,5 @@ AnchoredPosition AdvancedRules;
 AnchoredPosition Home;
 AnchoredPosition Quibs;
 AnchoredPosition Towers;
+AnchoredPosition StoreHome;
 } // namespace ScreenAnchors

@@ -25,4 +25,6 @@ extern AnchoredPosition AdvancedRules;
 extern AnchoredPosition Home; // the news popup and the shops, each set as it opens
 extern AnchoredPosition Quibs;
 extern AnchoredPosition Towers;
+// The store's home button, measured from the window's corner (the shops measure Home from the centre).
+extern AnchoredPosition StoreHome;
 } // namespace ScreenAnchors

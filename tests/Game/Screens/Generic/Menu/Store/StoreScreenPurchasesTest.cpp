@@ -27,6 +27,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
+#include "tests/Game/Screens/Generic/Menu/Store/StoreSlides.h"
 
 using nlohmann::json;
 
@@ -125,13 +126,18 @@ protected:
         return item;
     }
 
-    // Opens the store over the menu, with the data when given, and lets it settle.
+    // Opens the store over the menu, with the data when given, and lets it drop in.
     CStoreScreen* OpenStore(SStoreScreenData* data = nullptr)
     {
         screen = new CStoreScreen(bag.get());
         menu->Load(screen, data, -1, 0);
-        Step();
+        EXPECT_TRUE(Settle());
         return screen;
+    }
+    // Runs the store until it rests on a page.
+    bool Settle()
+    {
+        return SettleStore(screen, [this](float seconds) { Step(seconds); });
     }
     void OpenOnInventory()
     {
@@ -146,6 +152,7 @@ protected:
     {
         SGameTime time;
         time.fDeltaTime = seconds;
+        transitions.ProcessTransitions(seconds);
         screen->Process(time);
     }
 
@@ -326,6 +333,7 @@ TEST_F(StorePurchasesTest, APurchaseLinkShowsItsItemButNeverSpendsWithoutAPress)
     EXPECT_TRUE(store.GetProductLinks().empty());
     EXPECT_TRUE(screen->IsItemsPageShown()) << "the link opens a category with the item";
     EXPECT_NE(Card("ConvertEnergy"), nullptr);
+    ASSERT_TRUE(Settle());
     // A money product's link starts no purchase either.
     link.m_sProductId = "keshvornix_dodarerozox5";
     store.AddProductLink(link);
@@ -412,7 +420,7 @@ TEST_F(StorePurchasesTest, ALinkOpensItsCategoryAndScrollsOnlyWhenItNamesAnItem)
         menu->Load(screen, &data, -1, 0);
         EXPECT_EQ(screen->IsAutoScrolling(), row.scrolls) << row.link;
         EXPECT_EQ(screen->GetScrollToList().empty(), !row.scrolls) << row.link;
-        Step();
+        ASSERT_TRUE(Settle()) << row.link;
         EXPECT_EQ(screen->GetState(), row.state) << row.link;
         EXPECT_EQ(screen->GetHomeLabel(), row.state == CStoreScreen::STATE_ITEMS ? "BACK" : "HOME") << row.link;
     }
