@@ -27,6 +27,10 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/VornixSpecialEvents.h"
+#include "Framework/NewFramework/Graphics/Fonts/Font.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/SceneSearch.h"
 
@@ -447,4 +451,82 @@ TEST(ShopCardSash, TheKindDecidesTheBadgeAndAMembersMedallionsSayClubBonus)
         EXPECT_FLOAT_EQ(sash->GetScale().x, 0.8f);
         sash->DeleteChildren();
     }
+}
+
+namespace
+{
+// Cards over the shipped sheets and fonts, so that their asset bags can take hold of them.
+class ShopCardAssetsTest : public PopupFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        for (const char* font : {"vudadure_20", "vudadure_24_black_stroke", "vudadure_22_grey_stroke"})
+            fonts->AddFont(SLocalisedFontInfo(font, font, 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
+        bag->m_pPlayerProfile = &profile;
+    }
+    void TearDown() override
+    {
+        bag->m_pPlayerProfile = nullptr;
+        PopupFixture::TearDown();
+    }
+
+    static bool Holds(const CShopDisplayItem& card, CAssetBag::eAssetType type, const std::string& name)
+    {
+        const CAssetBag::tAssetMap used = card.m_AssetBag->GetUsedAssets();
+        const auto entries = used.find(type);
+        return entries != used.end() && entries->second.count(name) != 0;
+    }
+};
+} // namespace
+
+TEST_F(ShopCardAssetsTest, TheItemDecalAndOneUseCardsKeepTheSheetAndFontsTheyDrawWithLoaded)
+{
+    const struct
+    {
+        const char* kind;
+        const char* unlockType;
+        bool countFont; // the one-use card's count is drawn in a font of its own
+    } rows[] = {{"item", "MedallionPack", false}, {"decal", "Decal", false}, {"one-use", "OneUseTower", true}};
+    for (const auto& row : rows)
+    {
+        SItemCostData item;
+        item.m_ProductID = std::string("Card_") + row.kind;
+        item.m_ProfilePurchaseID = item.m_ProductID;
+        item.m_Name = row.kind;
+        item.m_UnlockType = row.unlockType;
+        item.m_CostType = "Medallions";
+        item.m_Cost = "100";
+        std::unique_ptr<CShopDisplayItem> card;
+        if (std::string(row.unlockType) == "MedallionPack")
+            card.reset(CShopDisplayItem::BuildFromInfo(&item, bag.get(), nullptr));
+        else
+        {
+            card = std::make_unique<CShopDisplayItem>(bag.get(), &item);
+            CFlipCard* flip = std::string(row.unlockType) == "Decal"
+                                  ? CShopDisplayItem::CreateDecalCard(bag.get(), nullptr, &item, card.get(), false)
+                                  : CShopDisplayItem::CreateInventoryCard(bag.get(), nullptr, &item, card.get(), false);
+            ASSERT_NE(flip, nullptr) << row.kind;
+        }
+        EXPECT_TRUE(Holds(*card, CAssetBag::ASSET_TEXTURE, "shared_sheet")) << row.kind;
+        for (const char* font :
+             {"vudadure_24", "vudadure_20", "vudadure_24_black_stroke", "vudadure_30_yellow_grey_stroke"})
+            EXPECT_TRUE(Holds(*card, CAssetBag::ASSET_FONT, font)) << row.kind << " " << font;
+        EXPECT_EQ(Holds(*card, CAssetBag::ASSET_FONT, "vudadure_22_grey_stroke"), row.countFont) << row.kind;
+    }
+}
+
+TEST_F(ShopCardAssetsTest, ACardGivesBackWhatItHeldWhenItGoes)
+{
+    SItemCostData item;
+    item.m_ProductID = "BagMedallions";
+    item.m_Name = "Bag";
+    const std::shared_ptr<CFont> font = fonts->GetFont("vudadure_24_black_stroke");
+    ASSERT_NE(font, nullptr);
+    {
+        std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&item, bag.get(), nullptr));
+        EXPECT_EQ(font->m_iRefCount, 1) << "the card is the font's one user";
+    }
+    EXPECT_EQ(font->m_iRefCount, 0);
 }
