@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -446,4 +447,58 @@ TEST_F(StorePurchasesTest, FiveCardsGiveThreePagingDotsAndTheThirdLightsForTheLa
     ASSERT_EQ(screen->GetShopDisplayList()->GetCurrentItem(), 4);
     EXPECT_NEAR(screen->GetDots()[2]->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), 1.0f, 0.01f);
     EXPECT_NEAR(screen->GetDots()[0]->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), 0.5f, 0.01f);
+}
+
+namespace
+{
+// The window grown by the given points around the design area while it lives.
+class StoreWindowMargins
+{
+public:
+    StoreWindowMargins(int32_t extraWidth, int32_t extraHeight)
+    {
+        CGlobalVariables* globals = CGlobalVariables::Instance();
+        m_Prefer = globals->preferScreenSize;
+        m_Width = globals->fullWidth.load();
+        m_Height = globals->fullHeight.load();
+        globals->preferScreenSize = false;
+        globals->fullWidth = globals->screenWidth.load() + extraWidth;
+        globals->fullHeight = globals->screenHeight.load() + extraHeight;
+    }
+    ~StoreWindowMargins()
+    {
+        CGlobalVariables* globals = CGlobalVariables::Instance();
+        globals->preferScreenSize = m_Prefer;
+        globals->fullWidth = m_Width;
+        globals->fullHeight = m_Height;
+    }
+    StoreWindowMargins(const StoreWindowMargins&) = delete;
+    StoreWindowMargins& operator=(const StoreWindowMargins&) = delete;
+
+private:
+    bool m_Prefer = false;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+};
+} // namespace
+
+TEST_F(StorePurchasesTest, AResizedWindowKeepsTheHomeButtonInItsCornerAndTheRowAsWideAsTheWindow)
+{
+    OpenOnInventory();
+    const CVec2 corner = screen->GetHomeAnchor()->GetXY();
+    const float half = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()) * 0.5f;
+    EXPECT_FLOAT_EQ(screen->GetItemsContainer()->GetX(), half);
+    {
+        // 100 points more on each side and 50 above and below.
+        StoreWindowMargins wider(200, 100);
+        events->SendEvent(new ScreenResizedEvent());
+        EXPECT_FLOAT_EQ(screen->GetHomeAnchor()->GetX(), corner.x - 100.0f);
+        EXPECT_FLOAT_EQ(screen->GetHomeAnchor()->GetY(), corner.y + 50.0f);
+        EXPECT_FLOAT_EQ(screen->GetShopDisplayList()->GetWH().x,
+                        static_cast<float>(CGlobalVariables::Instance()->fullWidth.load()));
+        EXPECT_FLOAT_EQ(screen->GetItemsContainer()->GetX(), half) << "the shown page stays centred";
+        EXPECT_FLOAT_EQ(screen->GetCategoriesContainer()->GetX(), -4.0f * half);
+    }
+    events->SendEvent(new ScreenResizedEvent());
+    EXPECT_EQ(screen->GetHomeAnchor()->GetXY(), corner);
 }
