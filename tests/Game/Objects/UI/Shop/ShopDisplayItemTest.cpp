@@ -30,6 +30,10 @@
 #include "Framework/NewFramework/Graphics/Fonts/Font.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/SceneSearch.h"
@@ -529,4 +533,39 @@ TEST_F(ShopCardAssetsTest, ACardGivesBackWhatItHeldWhenItGoes)
         EXPECT_EQ(font->m_iRefCount, 1) << "the card is the font's one user";
     }
     EXPECT_EQ(font->m_iRefCount, 0);
+}
+
+// Marks built one after another run a tenth of a second apart in their loop (1 s long here), so
+// that marks side by side do not blink together.
+TEST(ShopLimitedEditionMark, EachMarkStartsATenthOfASecondBehindTheOneBefore)
+{
+    CGraphicsResources resources;
+    CQueueingTextureLoader loader;
+    CTextureManager textures{&loader, resources.FileIO()};
+    textures.AddTexture("lobby", 64, 64);
+    auto* cell = new SSpriteInfo();
+    cell->fW = 20.0f;
+    cell->fH = 20.0f;
+    textures.AddSpriteInfoStruct("lobby", "limited", cell);
+    resources.WriteFile("Assets/JSON/UILayout/Lobby Screen/limited_time_only.json",
+                        R"({"stageOptions": {"Version": 1, "StageLength": 1},
+  "SpriteInfo": [{"SpriteInfo": "limited", "Texture": "lobby"}],
+  "actors": [{"type": 1, "uid": 7, "sprite": "limited", "Position": [0, 0], "Scale": [1, 1], "Alignment": [0, 0],
+              "Alpha": 1}],
+  "timelines": [{"spriteuid": 7, "stage": [{"Time": 0, "Position": [0, 0], "Scale": [1, 1]},
+                                          {"Time": 1, "Position": [0, 4], "Scale": [1, 1]}]}]})");
+    ResetLimitedEditionStartTime();
+    std::vector<std::unique_ptr<CCompoundSprite>> marks;
+    for (int i = 0; i < 3; ++i)
+        marks.emplace_back(CreateLimitedEditionSprite(&textures));
+    const float expected[] = {0.0f, 0.9f, 0.8f}; // 0, -0.1 and -0.2 s, wrapped into the loop
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+        ASSERT_NE(marks[i]->GetAnimationSystem(), nullptr) << "the layout was not read";
+        EXPECT_NEAR(marks[i]->GetAnimationSystem()->GetTime(), expected[i], 1e-4f) << i;
+        EXPECT_EQ(marks[i]->GetXY(), CVec2(-55.0f, -85.0f));
+    }
+    for (std::unique_ptr<CCompoundSprite>& mark : marks)
+        mark->DeleteChildren();
+    ResetLimitedEditionStartTime();
 }
