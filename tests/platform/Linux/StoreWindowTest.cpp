@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/DecalShopItem.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/TowerShopItem.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
@@ -76,7 +77,8 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
     Menu()->Load(created, &data, -1.0f, 0);
     auto* store = dynamic_cast<CStoreScreen*>(created);
     ASSERT_NE(store, nullptr);
-    ASSERT_EQ(store->GetState(), CStoreScreen::STATE_CATEGORIES);
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600))
+        << "the store never dropped in";
     ASSERT_FALSE(store->GetCategoryList()->GetItems().empty());
 
     RunUntil([] { return false; }, 60);
@@ -110,6 +112,17 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
             EXPECT_LE(name->GetW(), 2.0f * half) << name->GetText() << " spills past its tile";
         }
     }
+    // The home button stands in the window's bottom-left corner with its label.
+    CFlashingButton* home = store->GetHomeButton();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(HasTextUnder(home, "HOME"));
+    const CVec3 homeAt = home->GetAbsoluteXYZ();
+    const float viewHeight = static_cast<float>(CGlobalVariables::Instance()->screenHeight);
+    EXPECT_GE(homeAt.x - home->GetW() * 0.5f, 0.0f) << "the home button starts left of the view";
+    EXPECT_LE(homeAt.y + home->GetH() * 0.5f, viewHeight + 1.0f) << "the home button hangs below the view";
+    EXPECT_GT(homeAt.y, viewHeight * 0.5f) << "the home button is not in the lower half";
+    // The card row waits off screen with its paging arrows.
+    EXPECT_GE(store->GetItemsContainer()->GetAbsoluteXYZ().x, viewWidth) << "the row shows on the category page";
 }
 
 TEST_F(StoreWindowTest, ATierBoughtOnATowerCardIsUnlockedOnce)

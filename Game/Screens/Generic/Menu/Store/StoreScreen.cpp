@@ -194,8 +194,9 @@ void CStoreScreen::Init(IScreenData* data)
     for (const char* font :
          {"vudadure_22_grey_stroke", "vudadure_24", "vudadure_24_black_stroke", "vudadure_20", kBannerFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    for (const char* sheet : {"shared_sheet", "lobby_screen", "starter_pack_sheet", "shop_currency", "shop_decals",
-                              "clans_sheet", "basic_avatars", "rule_icons", "profile_edges"})
+    // "shared_screen" holds the home button's frame.
+    for (const char* sheet : {"shared_sheet", "shared_screen", "lobby_screen", "starter_pack_sheet", "shop_currency",
+                              "shop_decals", "clans_sheet", "basic_avatars", "rule_icons", "profile_edges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     // 2. The membership as the store opens.
     const CPlayerProfileV1* profile = Profile();
@@ -721,9 +722,9 @@ void CStoreScreen::BuildHomeButton()
     }
     const bool home = m_sHomeLabel == "HOME";
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    // Both layouts live with the main menu's.
     SCompoundSprite* layout = textures != nullptr
-                                  ? textures->LoadCompound(home ? "Assets/JSON/UILayout/Towers and Quibs/"
-                                                                : "Assets/JSON/UILayout/Main Menu/",
+                                  ? textures->LoadCompound("Assets/JSON/UILayout/Main Menu/",
                                                            home ? "home_button.json" : "back_button.json", true)
                                   : nullptr;
     m_pHomeButton = new CFlashingButton(m_pInput, "Home", CVec2(), layout, true, "TAP");
