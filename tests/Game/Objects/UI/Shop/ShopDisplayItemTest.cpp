@@ -569,3 +569,85 @@ TEST(ShopLimitedEditionMark, EachMarkStartsATenthOfASecondBehindTheOneBefore)
         mark->DeleteChildren();
     ResetLimitedEditionStartTime();
 }
+
+// The description's number that a later purchase raises is struck out where it is drawn, with the
+// raised number beside it; a description without the number gets neither.
+TEST(ShopCardDescription, AnExperienceMultiplierBoughtBeforeStrikesOutItsOldNumberInTheDescription)
+{
+    CGraphicsResources resources;
+    std::string chars;
+    int x = 0;
+    for (char c : std::string("ab0123456789"))
+        chars += CGraphicsResources::Char(static_cast<unsigned char>(c), x++, 10);
+    chars += CGraphicsResources::Char(' ', 0, 5);
+    resources.WriteFont("Low", "digits", chars);
+    CQueueingTextureLoader loader;
+    CTextureManager textures{&loader, resources.FileIO()};
+    CFontManager fonts(&textures, resources.FileIO());
+    ASSERT_NE(fonts.AddFont(
+                  SLocalisedFontInfo("vudadure_24", "digits", 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f)),
+              nullptr);
+    CPlayerProfileV1 profile;
+    profile.HasBoughtXPMultiplier = true;
+    CPremiumItemsManager catalogue;
+    catalogue.m_XpMultAdditionalPurchaseMult = 2.0f;
+    IBasePointers base;
+    base.m_pTextureManager = &textures;
+    base.m_pFontManager = &fonts;
+    CGameSystemPointers pointers{base};
+    pointers.m_pPlayerProfile = &profile;
+    pointers.m_pPremiumItemsManager = &catalogue;
+    // The test's own, not the bag's, however the test ends.
+    struct SLent
+    {
+        CGameSystemPointers& bag;
+        ~SLent()
+        {
+            bag.m_pPlayerProfile = nullptr;
+            bag.m_pPremiumItemsManager = nullptr;
+        }
+    } lent{pointers};
+
+    const struct
+    {
+        const char* description;
+        bool struck;
+    } rows[] = {{"ab 3 ab", true}, {"ab ab", false}};
+    for (const auto& row : rows)
+    {
+        SItemCostData item;
+        item.m_ProductID = "XPMultiplierX3";
+        item.m_Name = "ab";
+        item.m_UnlockType = "PowerXP_Multiplier";
+        item.m_UpgradeableValue = 3;
+        item.m_Description = row.description;
+        std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&item, &pointers, nullptr));
+        const CTextObject* description = nullptr;
+        for (const CBasePositionableObject& child : card->m_pFlipCard->m_Sides[0]->GetChildren())
+        {
+            const auto* text = dynamic_cast<const CTextObject*>(&child);
+            if (text != nullptr && text->GetText() == row.description)
+                description = text;
+        }
+        ASSERT_NE(description, nullptr) << row.description;
+        const CSprite* line = nullptr;
+        const CTextObject* raised = nullptr;
+        for (const CBasePositionableObject& child : description->GetChildren())
+        {
+            if (const auto* sprite = dynamic_cast<const CSprite*>(&child))
+                line = sprite;
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                raised = text;
+        }
+        EXPECT_EQ(line != nullptr, row.struck) << row.description;
+        ASSERT_EQ(raised != nullptr, row.struck) << row.description;
+        if (!row.struck)
+            continue;
+        EXPECT_EQ(raised->GetText(), "6");
+        SRect where;
+        ASSERT_TRUE(description->GetStringRenderPos("3", where));
+        const CVec2 centre(where.x + where.width * 0.5f, where.y + where.height * 0.5f);
+        EXPECT_EQ(line->GetXY(), centre) << "the line crosses the old number";
+        EXPECT_EQ(raised->GetXY(), centre + CVec2(-1.0f, 11.0f));
+    }
+}
