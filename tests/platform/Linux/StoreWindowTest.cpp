@@ -20,7 +20,9 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/TowerShopItem.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
+#include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
@@ -123,6 +125,25 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
     EXPECT_GT(homeAt.y, viewHeight * 0.5f) << "the home button is not in the lower half";
     // The card row waits off screen with its paging arrows.
     EXPECT_GE(store->GetItemsContainer()->GetAbsoluteXYZ().x, viewWidth) << "the row shows on the category page";
+
+    // A tile slides its cards in, one card step (200 points) apart.
+    CShopCategoryDisplayItem* medallions = nullptr;
+    for (CUIListItem* item : store->GetCategoryList()->GetItems())
+    {
+        auto* tile = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        if (tile != nullptr && tile->GetCardButton()->GetName() == "Category_medallions")
+            medallions = tile;
+    }
+    ASSERT_NE(medallions, nullptr);
+    store->HandleButton(medallions->GetCardButton());
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_ITEMS; }, 600))
+        << "the cards never slid in";
+    RunUntil([] { return false; }, 30);
+    const std::vector<CBaseScrollerItem*>& cards = store->GetShopDisplayList()->GetItems();
+    ASSERT_GE(cards.size(), 2u);
+    EXPECT_FLOAT_EQ(cards[1]->GetAbsoluteXYZ().x - cards[0]->GetAbsoluteXYZ().x, CStoreScreen::kCardStep);
+    EXPECT_TRUE(HasTextUnder(store->GetHomeButton(), "BACK"));
+    EXPECT_FALSE(Screenshot("store_items").empty());
 }
 
 TEST_F(StoreWindowTest, ATierBoughtOnATowerCardIsUnlockedOnce)
