@@ -194,9 +194,11 @@ void CStoreScreen::Init(IScreenData* data)
     for (const char* font :
          {"vudadure_22_grey_stroke", "vudadure_24", "vudadure_24_black_stroke", "vudadure_20", kBannerFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    // "shared_screen" holds the home button's frame.
-    for (const char* sheet : {"shared_sheet", "shared_screen", "lobby_screen", "starter_pack_sheet", "shop_currency",
-                              "shop_decals", "clans_sheet", "basic_avatars", "rule_icons", "profile_edges"})
+    // "shared_screen" holds the home button's frame, "shop_towers" and "battle_cards" the cards'
+    // flip and purchase flare.
+    for (const char* sheet :
+         {"shared_sheet", "shared_screen", "lobby_screen", "starter_pack_sheet", "shop_currency", "shop_decals",
+          "clans_sheet", "basic_avatars", "rule_icons", "profile_edges", "shop_towers", "battle_cards"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     // 2. The membership as the store opens.
     const CPlayerProfileV1* profile = Profile();
