@@ -22,4 +22,5 @@ AnchoredPosition Home;
 AnchoredPosition Quibs;
 AnchoredPosition Towers;
 AnchoredPosition Invite;
+AnchoredPosition StoreHome;
 } // namespace ScreenAnchors

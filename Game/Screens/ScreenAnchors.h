@@ -26,4 +26,6 @@ extern AnchoredPosition Home; // the news popup and the shops, each set as it op
 extern AnchoredPosition Quibs;
 extern AnchoredPosition Towers;
 extern AnchoredPosition Invite; // the friend challenge screen's friend-service buttons
+// The store's home button, measured from the window's corner (the shops measure Home from the centre).
+extern AnchoredPosition StoreHome;
 } // namespace ScreenAnchors

@@ -152,6 +152,7 @@ void CStoreButton::Redraw()
     }
 
     // 4. The badge, with "SALE!" or the multiplier on it.
+    CCompoundSprite* badge = nullptr;
     if (!m_sDrawnBadge.empty())
     {
         auto* layout = new CCompoundSprite(
@@ -161,6 +162,7 @@ void CStoreButton::Redraw()
         layout->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
         CAnimationSystem::AnimateLooping_r(layout);
         AddChild(layout);
+        badge = layout;
         if (m_bDrawnSale || m_bDrawnGeneralSale)
         {
             m_pBadgeText = new CTextObject(CVec2(-15.0f, -4.0f), font("vudadure_30_black_stroke"), "SALE!");
@@ -181,15 +183,23 @@ void CStoreButton::Redraw()
     if (!m_bDrawnPlainMode)
         m_pLabel->SetXY(GetW() * GetScale().x * -0.15f, -5.0f);
     AddChild(m_pLabel);
-    // Our label font is wider than the frame leaves beside the icon: the label keeps, about its
-    // own centre, to the room between the frame's left edge and the icon.
-    if (m_pIcon != nullptr && GetW() > 0.0f)
+    // Our label font is wider than the frame leaves beside the icon or the badge: the label keeps,
+    // about its own centre, to the room between the frame's left edge and the icon or the badge.
+    if (!m_bDrawnPlainMode && GetW() > 0.0f)
     {
         constexpr float kMargin = 3.0f;
         const float centre = m_pLabel->GetXY().x;
         const float left = -GetW() * 0.5f + kMargin;
-        const float right = m_pIcon->GetXY().x - m_pIcon->GetW() * 0.5f - kMargin;
-        const float room = 2.0f * std::min(centre - left, right - centre);
+        float right = GetW() * 0.5f - kMargin;
+        if (m_pIcon != nullptr)
+            right = m_pIcon->GetXY().x - m_pIcon->GetW() * 0.5f - kMargin;
+        else if (badge != nullptr && badge->GetW() > 0.0f)
+            // The badge stands right-aligned at its x.
+            right = std::min(right, badge->GetXY().x - badge->GetW() * badge->GetScale().x - kMargin);
+        float room = 2.0f * std::min(centre - left, right - centre);
+        // Whatever stands beside it, the label never passes the frame's left edge.
+        if (room <= 0.0f)
+            room = 2.0f * (centre - left);
         if (room > 0.0f)
             m_pLabel->ScaleToFit(room, 0.0f);
     }

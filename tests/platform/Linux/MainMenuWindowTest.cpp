@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/StoreButton.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 
@@ -31,4 +34,25 @@ TEST_F(MainMenuWindowTest, TheStoreLabelStaysInsideItsFrameLeftOfTheIcon)
     EXPECT_GE(labelLeft, -store->GetW() * 0.5f);
     EXPECT_LE(labelRight, iconLeft);
     Screenshot("main_menu");
+}
+
+// With a badge in place of the icon (a club member's "x2") the label used to run past the frame's
+// left edge.
+TEST_F(MainMenuWindowTest, TheStoreLabelStaysInsideItsFrameBesideAClubMembersBadge)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    CStoreButton* store = Menu()->GetStoreButton();
+    ASSERT_NE(store, nullptr);
+    Menu()->GetGamePointers()->m_pPlayerProfile->SetClubRoomMembership(true);
+    if (!BRManager::IsServerTimeAvailable())
+        BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000});
+    store->Update(true);
+    ASSERT_FALSE(store->HasStoreIcon());
+    ASSERT_EQ(store->GetBadgeText(), "x2");
+    const CTextObject* label = store->GetLabel();
+    ASSERT_NE(label, nullptr);
+    ASSERT_GT(label->GetW(), 0.0f) << "the label's font was not loaded";
+    const float labelLeft = label->GetXY().x - label->GetW() * 0.5f;
+    EXPECT_GE(labelLeft, -store->GetW() * 0.5f) << "the label runs past the frame's left edge";
+    Screenshot("main_menu_store_badge");
 }

@@ -17,9 +17,12 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/DecalShopItem.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/TowerShopItem.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
+#include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
@@ -76,7 +79,8 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
     Menu()->Load(created, &data, -1.0f, 0);
     auto* store = dynamic_cast<CStoreScreen*>(created);
     ASSERT_NE(store, nullptr);
-    ASSERT_EQ(store->GetState(), CStoreScreen::STATE_CATEGORIES);
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600))
+        << "the store never dropped in";
     ASSERT_FALSE(store->GetCategoryList()->GetItems().empty());
 
     RunUntil([] { return false; }, 60);
@@ -110,6 +114,36 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
             EXPECT_LE(name->GetW(), 2.0f * half) << name->GetText() << " spills past its tile";
         }
     }
+    // The home button stands in the window's bottom-left corner with its label.
+    CFlashingButton* home = store->GetHomeButton();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(HasTextUnder(home, "HOME"));
+    const CVec3 homeAt = home->GetAbsoluteXYZ();
+    const float viewHeight = static_cast<float>(CGlobalVariables::Instance()->screenHeight);
+    EXPECT_GE(homeAt.x - home->GetW() * 0.5f, 0.0f) << "the home button starts left of the view";
+    EXPECT_LE(homeAt.y + home->GetH() * 0.5f, viewHeight + 1.0f) << "the home button hangs below the view";
+    EXPECT_GT(homeAt.y, viewHeight * 0.5f) << "the home button is not in the lower half";
+    // The card row waits off screen with its paging arrows.
+    EXPECT_GE(store->GetItemsContainer()->GetAbsoluteXYZ().x, viewWidth) << "the row shows on the category page";
+
+    // A tile slides its cards in, one card step (200 points) apart.
+    CShopCategoryDisplayItem* medallions = nullptr;
+    for (CUIListItem* item : store->GetCategoryList()->GetItems())
+    {
+        auto* tile = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        if (tile != nullptr && tile->GetCardButton()->GetName() == "Category_medallions")
+            medallions = tile;
+    }
+    ASSERT_NE(medallions, nullptr);
+    store->HandleButton(medallions->GetCardButton());
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_ITEMS; }, 600))
+        << "the cards never slid in";
+    RunUntil([] { return false; }, 30);
+    const std::vector<CBaseScrollerItem*>& cards = store->GetShopDisplayList()->GetItems();
+    ASSERT_GE(cards.size(), 2u);
+    EXPECT_FLOAT_EQ(cards[1]->GetAbsoluteXYZ().x - cards[0]->GetAbsoluteXYZ().x, CStoreScreen::kCardStep);
+    EXPECT_TRUE(HasTextUnder(store->GetHomeButton(), "BACK"));
+    EXPECT_FALSE(Screenshot("store_items").empty());
 }
 
 TEST_F(StoreWindowTest, ATierBoughtOnATowerCardIsUnlockedOnce)

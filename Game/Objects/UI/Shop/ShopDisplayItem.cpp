@@ -49,6 +49,16 @@ CShopDisplayItem::~CShopDisplayItem()
     m_pItemData = nullptr;
 }
 
+void CShopDisplayItem::RegisterCoreAssets()
+{
+    if (!m_AssetBag)
+        return;
+    m_AssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "shared_sheet");
+    for (const char* font :
+         {"vudadure_24", "vudadure_20", "vudadure_24_black_stroke", "vudadure_30_yellow_grey_stroke"})
+        m_AssetBag->StartUsing(CAssetBag::ASSET_FONT, font);
+}
+
 namespace
 {
 constexpr const char* kShopPath = "Assets/JSON/UILayout/Store/";
@@ -456,6 +466,8 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
                                                     catalogue->IsItemOnSale(item->m_ProductID));
     const bool purchased =
         item->m_PurchaseLimit == 1 && profile != nullptr && profile->IsFeaturePurchased(item->m_ProfilePurchaseID);
+    // 3. What it draws with stays loaded.
+    card->RegisterCoreAssets();
     // 4. The side, its glow, and the flare where a purchase is celebrated.
     CCompoundSprite* glow = nullptr;
     CBasePositionableObject* side = kit.Side(glow);
@@ -623,6 +635,8 @@ CFlipCard* CShopDisplayItem::CreateDecalCard(CGameSystemPointers* pointers, IBut
     const SCardKit kit{pointers};
     const CPlayerProfileV1* profile = kit.Profile();
     const std::string& decal = item->m_ProfilePurchaseID;
+    // 1. What it draws with stays loaded.
+    card->RegisterCoreAssets();
     // 2. Owned when unlocked, or bought as a feature.
     const bool owned =
         profile != nullptr && (!profile->IsDecalLocked(decal) || profile->IsFeaturePurchased(item->m_ProductID));
@@ -663,6 +677,10 @@ CFlipCard* CShopDisplayItem::CreateInventoryCard(CGameSystemPointers* pointers, 
     if (item == nullptr || card == nullptr || pointers == nullptr)
         return nullptr;
     const SCardKit kit{pointers};
+    // 1. What it draws with stays loaded, the count's font too.
+    card->RegisterCoreAssets();
+    if (card->m_AssetBag)
+        card->m_AssetBag->StartUsing(CAssetBag::ASSET_FONT, "vudadure_22_grey_stroke");
     // 2. The tower and how many the player holds.
     const CPlayerProfileV1* profile = kit.Profile();
     CTowerFactory* towers = pointers->m_pTowerFactory;

@@ -53,6 +53,10 @@ public:
     static CFlipCard* CreateProfileSkinCard(CGameSystemPointers* pointers, IButtonDelegate* delegate,
                                             const SItemCostData* item, CShopDisplayItem* card, bool preview);
 
+    // Marks the sheet and fonts every card draws with in use in the card's asset bag, so they stay
+    // loaded while the card lives.
+    void RegisterCoreAssets();
+
     // --- What the store drives ---
     // "ON" / "OFF" and the hint on a toggle, and the active tick.
     void SetActive(bool active);

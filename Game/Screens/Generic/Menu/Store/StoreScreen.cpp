@@ -22,6 +22,8 @@
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
@@ -41,6 +43,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
+#include "Game/Screens/ScreenAnchors.h"
 #include "Game/VornixSpecialEvents.h"
 
 namespace
@@ -48,7 +51,8 @@ namespace
 constexpr const char* kDecalFile = "Assets/JSON/decals.json";
 constexpr const char* kClubAccessCategory = "Category_club_access";
 constexpr const char* kClubEntryProduct = "keshvornix_clubroom";
-constexpr const char* kBannerFont = "vudadure_30_yellow_grey_stroke";
+constexpr const char* kBannerFont = "vudadure_24";
+constexpr const char* kHomeLabelFont = "vudadure_30_yellow_grey_stroke";
 // Points either side of the centre over which the banner fades with its card.
 constexpr float kBannerFadePoints = 25.0f;
 constexpr int64_t kSecondsPerDay = 86400;
@@ -101,6 +105,26 @@ template <typename T> T* GameEvent(const CSpecialEvents::SpecialEvent* event)
 {
     return dynamic_cast<T*>(const_cast<CSpecialEvents::SpecialEvent*>(event));
 }
+
+float Lerp(float from, float to, float t)
+{
+    return from + (to - from) * t;
+}
+
+// The design area, in points.
+CVec2 ScreenSize()
+{
+    const auto* globals = CGlobalVariables::Instance();
+    return CVec2(static_cast<float>(globals->screenWidth.load()), static_cast<float>(globals->screenHeight.load()));
+}
+
+// The window's width in points, or the design width before the window is known.
+float ViewWidth()
+{
+    const auto* globals = CGlobalVariables::Instance();
+    const int32_t full = globals->fullWidth.load();
+    return static_cast<float>(full > 0 ? full : globals->screenWidth.load());
+}
 } // namespace
 
 CStoreScreen::CStoreScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("StoreScreen", pointers)
@@ -112,6 +136,7 @@ CStoreScreen::CStoreScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("St
     if (pointers != nullptr && pointers->m_pEventManager != nullptr)
     {
         CObserver<CQueuedPurchasesUpdated>::Subscribe(pointers->m_pEventManager);
+        CObserver<ScreenResizedEvent>::Subscribe(pointers->m_pEventManager);
         CObserver<CQueuedPurchasesCompleted>::Subscribe(pointers->m_pEventManager);
     }
 }
@@ -120,6 +145,14 @@ CStoreScreen::~CStoreScreen()
 {
     if (m_pStoreInterface != nullptr)
         m_pStoreInterface->RemoveDelegate(this);
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        for (int id : {m_iHomeTransition, m_iDropTransition, m_iSwapTransition})
+        {
+            if (id >= 0)
+                transitions->DeleteTransition(id);
+        }
+    }
     if (m_pRoot)
         m_pRoot->DeleteChildren();
 }
@@ -161,8 +194,11 @@ void CStoreScreen::Init(IScreenData* data)
     for (const char* font :
          {"vudadure_22_grey_stroke", "vudadure_24", "vudadure_24_black_stroke", "vudadure_20", kBannerFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    for (const char* sheet : {"shared_sheet", "lobby_screen", "starter_pack_sheet", "shop_currency", "shop_decals",
-                              "clans_sheet", "basic_avatars", "rule_icons", "profile_edges"})
+    // "shared_screen" holds the home button's frame, "shop_towers" and "battle_cards" the cards'
+    // flip and purchase flare.
+    for (const char* sheet :
+         {"shared_sheet", "shared_screen", "lobby_screen", "starter_pack_sheet", "shop_currency", "shop_decals",
+          "clans_sheet", "basic_avatars", "rule_icons", "profile_edges", "shop_towers", "battle_cards"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     // 2. The membership as the store opens.
     const CPlayerProfileV1* profile = Profile();
@@ -186,36 +222,42 @@ void CStoreScreen::Init(IScreenData* data)
         live->Save(m_pFileIO, {});
     }
 
-    // 6. The layout, in design points from the top-left corner; the lists are placed by their centres.
-    const auto* globals = CGlobalVariables::Instance();
-    const auto width = static_cast<float>(globals->screenWidth.load());
-    const auto height = static_cast<float>(globals->screenHeight.load());
-    const CVec2 centre(width * 0.5f, height * 0.5f + 10.0f);
+    // 6. The layout, in design points from the top-left corner. Each page is a container: its x
+    // swaps the pages, its y drops them in from above the screen; the lists sit at their centres.
+    const CVec2 screen = ScreenSize();
+    const float width = screen.x;
+    const float height = screen.y;
     const CVec2 area(width, height * 0.8f);
+    const auto* globals = CGlobalVariables::Instance();
+    const CVec2 rowSize(std::max(height * globals->layoutAspectRatio, ViewWidth()), height);
     m_pRoot = std::make_unique<CBasePositionableObject>();
-    m_pCategoryList = new CUIList(m_pGamePointers, centre, area);
-    m_pRoot->AddChild(m_pCategoryList);
+    m_pCategoriesContainer = new CBasePositionableObject();
+    m_pCategoriesContainer->SetY(-height * 0.5f);
+    m_pRoot->AddChild(m_pCategoriesContainer);
+    m_pCategoryList = new CUIList(m_pGamePointers, CVec2(), area);
+    m_pCategoriesContainer->AddChild(m_pCategoryList);
     m_pItemsContainer = new CBasePositionableObject();
-    m_pItemsContainer->SetXY(centre);
+    m_pItemsContainer->SetY(-height * 0.5f);
     m_pRoot->AddChild(m_pItemsContainer);
-    m_pShopDisplayList = new CShopDisplayList(m_pGamePointers, centre, area, this);
-    m_pShopDisplayList->m_vStep = CVec2(130.0f, 0.0f);
-    m_pShopDisplayList->m_fStepLength = 130.0f;
+    m_pShopDisplayList = new CShopDisplayList(m_pGamePointers, CVec2(), rowSize, this);
+    m_pShopDisplayList->m_vStep = CVec2(kCardStep, 0.0f);
+    m_pShopDisplayList->m_fStepLength = kCardStep;
+    m_pShopDisplayList->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
     m_pShopDisplayList->m_bSnapToItems = true;
-    m_pShopDisplayList->m_bVisible = m_eTargetState == STATE_ITEMS;
     m_pShopDisplayList->SetFilterAndApply(m_OpeningFilter, false);
-    m_pRoot->AddChild(m_pShopDisplayList);
-    m_pCategoryList->m_bVisible = m_eTargetState == STATE_CATEGORIES;
+    m_pItemsContainer->AddChild(m_pShopDisplayList);
+    PlacePages(m_eTargetState == STATE_CATEGORIES, m_eTargetState == STATE_ITEMS);
     CFontManager* fonts = m_pGamePointers != nullptr ? m_pGamePointers->m_pFontManager : nullptr;
-    m_pLimitedTimeBanner = new CTextObject(CVec2(width * 0.5f, height - 18.0f),
-                                           fonts != nullptr ? fonts->GetFont(kBannerFont) : nullptr, "");
+    m_pLimitedTimeBanner =
+        new CTextObject(CVec2(width * 0.5f, height - 30.0f), fonts != nullptr ? fonts->GetFont(kBannerFont) : nullptr,
+                        "Limited Time: 07:00:00");
     m_pLimitedTimeBanner->SetAlpha(0.0f);
     m_pRoot->AddChild(m_pLimitedTimeBanner);
     // The busy overlay: hidden until the platform's store is at work.
     m_pBusyOverlay = new CBasePositionableObject();
     m_pBusyOverlay->SetXY(width * 0.5f, height * 0.5f);
     m_pBusyOverlay->m_bVisible = false;
-    auto* shade = new CColouredQuad(CVec2(), area);
+    auto* shade = new CColouredQuad(CVec2(), rowSize);
     shade->SetColour(0, 0, 0, 150, COLOURED_CORNER_ALL);
     m_pBusyOverlay->AddChild(shade);
     CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
@@ -226,10 +268,76 @@ void CStoreScreen::Init(IScreenData* data)
     RebuildShopItemCostData();
     m_iTargetIndex = m_iRecordedIndex = m_pShopDisplayList->GetCurrentItem();
     RefreshPurchasedItems();
+    // The home button at the bottom-left corner, off screen until it slides in.
+    m_pHomeAnchor = new CBasePositionableObject();
+    m_pRoot->AddChild(m_pHomeAnchor);
     SetHomeLabel(m_eTargetState == STATE_ITEMS || !m_Data.m_sReturnScreen.empty() ? "BACK" : "HOME");
+    if (m_pHomeButton != nullptr)
+        m_pHomeButton->SetX(-width);
     CreateDots();
-    // The pages do not slide in: the store is on its first page as soon as it is built.
-    m_eState = m_eTargetState;
+    // The slides, waiting for Show.
+    m_iHomeTransition = MakeTransition(kHomeSlideSeconds, TRANSITION_QUAD_IN_OUT);
+    m_iDropTransition = MakeTransition(kDropSeconds, TRANSITION_ELASTIC_IN_OUT);
+    m_iSwapTransition = MakeTransition(kSwapSeconds, TRANSITION_ELASTIC_IN_OUT);
+}
+
+int CStoreScreen::MakeTransition(float seconds, int easing)
+{
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    if (transitions == nullptr)
+        return -1;
+    const int id = transitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, seconds,
+                                                 static_cast<TRANSITION_TYPE>(easing), 0, true);
+    transitions->Pause(id);
+    return id;
+}
+
+void CStoreScreen::RestartTransition(int id, float from, float to, float seconds, int easing, bool run)
+{
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    if (transitions == nullptr || id < 0)
+        return;
+    transitions->ChangeTransition(id, from, to, TRANSITION_STEP_TIME, seconds, static_cast<TRANSITION_TYPE>(easing), 0,
+                                  true);
+    transitions->Reset(id);
+    if (run)
+        transitions->Resume(id);
+    else
+        transitions->Pause(id);
+}
+
+float CStoreScreen::SlideValue(int id, float settled) const
+{
+    const CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    return transitions != nullptr && id >= 0 ? transitions->GetCurrentValue(id) : settled;
+}
+
+bool CStoreScreen::SlideEnded(int id) const
+{
+    const CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    return transitions == nullptr || id < 0 || transitions->IsEnded(id);
+}
+
+void CStoreScreen::ShowBothPages()
+{
+    if (m_pCategoryList != nullptr)
+        m_pCategoryList->m_bVisible = true;
+    if (m_pShopDisplayList != nullptr)
+        m_pShopDisplayList->m_bVisible = true;
+}
+
+void CStoreScreen::PlacePages(bool categoriesShown, bool itemsShown)
+{
+    const float width = ScreenSize().x;
+    if (m_pCategoriesContainer != nullptr)
+        m_pCategoriesContainer->SetX(categoriesShown ? width * 0.5f : -2.0f * width);
+    if (m_pItemsContainer != nullptr)
+        m_pItemsContainer->SetX(itemsShown ? width * 0.5f : 2.0f * width);
+    // A page off screen neither draws nor runs.
+    if (m_pCategoryList != nullptr)
+        m_pCategoryList->m_bVisible = categoriesShown;
+    if (m_pShopDisplayList != nullptr)
+        m_pShopDisplayList->m_bVisible = itemsShown;
 }
 
 void CStoreScreen::ReadOpeningData(const SStoreScreenData& data)
@@ -281,9 +389,21 @@ void CStoreScreen::Uninit()
     m_pShopDisplayList = nullptr;
     m_pCategoryList = nullptr;
     m_pLimitedTimeBanner = nullptr;
+    m_pCategoriesContainer = nullptr;
     m_pItemsContainer = nullptr;
+    m_pHomeAnchor = nullptr;
+    m_pHomeButton = nullptr;
     m_pBusyOverlay = nullptr;
     m_pWaitingButton = nullptr;
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr)
+    {
+        for (int* id : {&m_iHomeTransition, &m_iDropTransition, &m_iSwapTransition})
+        {
+            if (*id >= 0)
+                transitions->DeleteTransition(*id);
+            *id = -1;
+        }
+    }
     m_Dots.clear();
     m_DeferredActions.clear();
 }
@@ -293,6 +413,13 @@ void CStoreScreen::Show()
     CQuibsBaseScreen::Show();
     if (m_pEventManager != nullptr)
         m_pEventManager->SendEvent(new CHideTitleEvent());
+    Process(SGameTime());
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    if (transitions != nullptr && m_iHomeTransition >= 0 && transitions->IsPaused(m_iHomeTransition))
+    {
+        transitions->Resume(m_iHomeTransition);
+        transitions->DelayTransition(m_iHomeTransition, TRANSITION_DELAY_TIME, kOpeningDelay);
+    }
 }
 
 bool CStoreScreen::HandleBackButton()
@@ -300,15 +427,42 @@ bool CStoreScreen::HandleBackButton()
     if (m_pWaitingButton != nullptr || (m_eState != STATE_CATEGORIES && m_eState != STATE_ITEMS))
         return true;
     if (m_eState == STATE_ITEMS)
-    {
         ShowCategories();
-        return true;
-    }
+    else
+        Close();
+    return true;
+}
+
+void CStoreScreen::Close()
+{
     m_eState = STATE_CLOSING;
+    // The pages rise first; the home button leaves once they are gone.
+    RestartTransition(m_iDropTransition, 1.0f, 0.0f, kDropSeconds, TRANSITION_ELASTIC_IN_OUT, true);
+    RestartTransition(m_iHomeTransition, 1.0f, 0.0f, kHomeSlideSeconds, TRANSITION_QUAD_IN_OUT, false);
+}
+
+void CStoreScreen::OnTransitionOut()
+{
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
     if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
         menu->ReturnToSubMenu(m_Data.m_sReturnSubMenu);
     Unload(this);
-    return true;
+}
+
+void CStoreScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    if (m_pShopDisplayList != nullptr)
+        m_pShopDisplayList->SetWH(CVec2(ViewWidth(), m_pShopDisplayList->GetWH().y));
+    const float width = ScreenSize().x;
+    if (m_pItemsContainer != nullptr && (m_eState == STATE_CATEGORIES || m_eState == STATE_ITEMS))
+        m_pItemsContainer->SetX(m_eState == STATE_ITEMS ? width * 0.5f : 2.0f * width);
+    if (m_pCategoriesContainer != nullptr &&
+        (m_eState == STATE_OPENING || m_eState == STATE_CATEGORIES || m_eState == STATE_ITEMS))
+        m_pCategoriesContainer->SetX(m_eState == STATE_ITEMS ? -2.0f * width : width * 0.5f);
+    if (m_pHomeAnchor != nullptr)
+        m_pHomeAnchor->SetXY(ScreenAnchors::StoreHome.m_x, ScreenAnchors::StoreHome.m_y);
 }
 
 void CStoreScreen::Process(const SGameTime& time)
@@ -333,13 +487,56 @@ void CStoreScreen::Process(const SGameTime& time)
     }
     if (m_pCategoryList != nullptr && m_pCategoryList->m_bVisible)
         m_pCategoryList->Process(time);
-    // 4. The states: the opening ends on its target page; idle pages follow links and light dots.
-    if (m_eState == STATE_OPENING)
-        m_eState = m_eTargetState;
-    else if (m_eState == STATE_TO_ITEMS)
-        m_eState = STATE_ITEMS;
-    else if (m_eState == STATE_TO_CATEGORIES)
-        m_eState = STATE_CATEGORIES;
+    // 4. The states: the slides move the pages and the home button and end on a page; idle pages
+    // follow links and light their dots.
+    const CVec2 screen = ScreenSize();
+    CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+    const eState state = m_eState;
+    if (state == STATE_OPENING || state == STATE_CLOSING)
+    {
+        if (state == STATE_OPENING)
+            PlacePages(m_eTargetState == STATE_CATEGORIES, m_eTargetState == STATE_ITEMS);
+        if (m_pHomeButton != nullptr)
+            m_pHomeButton->SetX(Lerp(-screen.x, 0.0f, SlideValue(m_iHomeTransition, 1.0f)));
+        const float y = Lerp(-screen.y * 0.5f, screen.y * 0.5f - 10.0f, SlideValue(m_iDropTransition, 1.0f));
+        for (CBasePositionableObject* page : {m_pCategoriesContainer, m_pItemsContainer})
+        {
+            if (page != nullptr)
+                page->SetY(y);
+        }
+        // Opening: the home button first, then the pages; closing: the other way round.
+        const int first = state == STATE_OPENING ? m_iHomeTransition : m_iDropTransition;
+        const int second = state == STATE_OPENING ? m_iDropTransition : m_iHomeTransition;
+        if (transitions != nullptr && SlideEnded(first) && !SlideEnded(second) && transitions->IsPaused(second))
+            transitions->Resume(second);
+        if (SlideEnded(m_iHomeTransition) && SlideEnded(m_iDropTransition))
+        {
+            if (m_pInput != nullptr)
+                m_pInput->ResetInput();
+            if (state == STATE_CLOSING)
+                OnTransitionOut();
+            else
+            {
+                m_eState = m_eTargetState;
+                PlacePages(m_eState == STATE_CATEGORIES, m_eState == STATE_ITEMS);
+            }
+        }
+    }
+    else if (state == STATE_TO_ITEMS || state == STATE_TO_CATEGORIES)
+    {
+        const float swap = SlideValue(m_iSwapTransition, state == STATE_TO_ITEMS ? 1.0f : 0.0f);
+        if (m_pCategoriesContainer != nullptr)
+            m_pCategoriesContainer->SetX(Lerp(screen.x * 0.5f, -2.0f * screen.x, swap));
+        if (m_pItemsContainer != nullptr)
+            m_pItemsContainer->SetX(Lerp(2.0f * screen.x, screen.x * 0.5f, swap));
+        if (SlideEnded(m_iSwapTransition))
+        {
+            if (m_pInput != nullptr)
+                m_pInput->ResetInput();
+            m_eState = state == STATE_TO_ITEMS ? STATE_ITEMS : STATE_CATEGORIES;
+            PlacePages(m_eState == STATE_CATEGORIES, m_eState == STATE_ITEMS);
+        }
+    }
     if (m_eState == STATE_CATEGORIES || m_eState == STATE_ITEMS)
     {
         if (m_pShopDisplayList != nullptr)
@@ -429,7 +626,7 @@ void CStoreScreen::HandleButton(CBaseButton* button)
     {
         m_pWaitingButton = nullptr;
         if (m_eState == STATE_CATEGORIES)
-            HandleBackButton();
+            Close();
         else
             ShowCategories();
     }
@@ -501,18 +698,65 @@ void CStoreScreen::HandleButton(CBaseButton* button)
 
 void CStoreScreen::SetHomeLabel(const std::string& label)
 {
+    const bool relayout = m_pHomeButton == nullptr || (label == "HOME") != (m_sHomeLabel == "HOME");
     m_sHomeLabel = label;
+    if (relayout)
+        BuildHomeButton();
+    else if (m_pHomeLabel != nullptr)
+        m_pHomeLabel->SetText(label);
+}
+
+void CStoreScreen::BuildHomeButton()
+{
+    if (m_pHomeAnchor == nullptr)
+        return;
+    // A rebuilt button keeps the slide's place.
+    const float x = m_pHomeButton != nullptr ? m_pHomeButton->GetX() : 0.0f;
+    if (m_pHomeButton != nullptr)
+    {
+        if (m_pWaitingButton == m_pHomeButton)
+            m_pWaitingButton = nullptr;
+        m_pHomeAnchor->RemoveChild(m_pHomeButton);
+        m_pHomeButton->DeleteChildren();
+        delete m_pHomeButton;
+        m_pHomeButton = nullptr;
+        m_pHomeLabel = nullptr;
+    }
+    const bool home = m_sHomeLabel == "HOME";
+    CTextureManager* textures = m_pGamePointers != nullptr ? m_pGamePointers->m_pTextureManager : nullptr;
+    // Both layouts live with the main menu's.
+    SCompoundSprite* layout = textures != nullptr
+                                  ? textures->LoadCompound("Assets/JSON/UILayout/Main Menu/",
+                                                           home ? "home_button.json" : "back_button.json", true)
+                                  : nullptr;
+    m_pHomeButton = new CFlashingButton(m_pInput, "Home", CVec2(), layout, true, "TAP");
+    m_pHomeButton->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+    CFontManager* fonts = m_pGamePointers != nullptr ? m_pGamePointers->m_pFontManager : nullptr;
+    m_pHomeLabel =
+        new CTextObject(CVec2(22.0f, 5.0f), fonts != nullptr ? fonts->GetFont(kHomeLabelFont) : nullptr, m_sHomeLabel);
+    m_pHomeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    m_pHomeButton->AddChild(m_pHomeLabel);
+    m_pHomeButton->SetX(x);
+    m_pHomeAnchor->AddChild(m_pHomeButton);
+    // Measured from the window's bottom-left corner, so a resize can put it back there.
+    ScreenAnchors::StoreHome =
+        AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom,
+                         CVec2(std::round(m_pHomeButton->GetW() * m_pHomeButton->GetScale().x + 5.0f),
+                               std::round(2.0f - m_pHomeButton->GetH() * m_pHomeButton->GetScale().y)));
+    m_pHomeAnchor->SetXY(ScreenAnchors::StoreHome.m_x, ScreenAnchors::StoreHome.m_y);
 }
 
 void CStoreScreen::ShowCategories()
 {
     m_eState = STATE_TO_CATEGORIES;
     SetHomeLabel(m_Data.m_sReturnScreen.empty() ? "HOME" : "BACK");
-    if (m_pShopDisplayList != nullptr)
-        m_pShopDisplayList->m_bVisible = false;
-    if (m_pCategoryList != nullptr)
-        m_pCategoryList->m_bVisible = true;
-    // The row goes back to its first card while the tiles return.
+    ShowBothPages();
+    // The tiles return once the row has had time to scroll back to its first card.
+    const float delay = std::min(kSwapBackDelayPerCard * static_cast<float>(m_iRecordedIndex), 1.0f);
+    RestartTransition(m_iSwapTransition, 1.0f, 0.0f, kSwapSeconds, TRANSITION_ELASTIC_IN_OUT, true);
+    if (CTransitions* transitions = m_pGamePointers != nullptr ? m_pGamePointers->m_pTransitions : nullptr;
+        transitions != nullptr && m_iSwapTransition >= 0)
+        transitions->DelayTransition(m_iSwapTransition, TRANSITION_DELAY_TIME, delay);
     m_iTargetIndex = 0;
     m_bAutoScroll = true;
 }
@@ -524,9 +768,8 @@ void CStoreScreen::ShowItemsForCategory(const SStoreCategory& category)
     m_eState = STATE_TO_ITEMS;
     SetHomeLabel("BACK");
     m_pShopDisplayList->SetFilterAndApply(category.m_Filter, true);
-    m_pShopDisplayList->m_bVisible = true;
-    if (m_pCategoryList != nullptr)
-        m_pCategoryList->m_bVisible = false;
+    ShowBothPages();
+    RestartTransition(m_iSwapTransition, 0.0f, 1.0f, kSwapSeconds, TRANSITION_ELASTIC_IN_OUT, true);
     // The category's landing items, unless something else is to be shown.
     m_iTargetIndex = 0;
     const CPremiumItemsManager* catalogue =

@@ -14,12 +14,14 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/QueuedPurchasesCompleted.h"
 #include "Game/Events/QueuedPurchasesUpdated.h"
+#include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Utilities/TagMask.h"
 
 class CBaseButton;
 class CBasePositionableObject;
+class CFlashingButton;
 class CPlayerProfileV1;
 class CProfileSkinDataList;
 class CProjectileSkinDataList;
@@ -91,11 +93,12 @@ struct SStoreCategory
 // tiles with their sale and boost sashes, and counts down the limited-time offer of the card in
 // the middle of the row. Medallion items are bought here against the profile; money items are
 // handed to the platform's store, whose answers the screen follows as its delegate (the game's
-// purchase fulfilment grants them). On the back key it hands the main menu its return sub-menu
-// and unloads itself.
+// purchase fulfilment grants them). The pages drop in from above once shown, swap sideways, and
+// rise out before the store hands the main menu its return sub-menu and unloads itself.
 class CStoreScreen : public CQuibsBaseScreen,
                      public CStoreInterfaceDelegate,
                      public CObserver<CQueuedPurchasesUpdated>,
+                     public CObserver<ScreenResizedEvent>,
                      public CObserver<CQueuedPurchasesCompleted>
 {
 public:
@@ -111,6 +114,16 @@ public:
     };
     // Seconds the busy overlay waits for the platform's store before it gives up.
     static constexpr float kStoreAnswerDeadline = 60.0f;
+    // The slides: the home button in, the pages dropping in, the pages swapping.
+    static constexpr float kHomeSlideSeconds = 0.2f;
+    static constexpr float kDropSeconds = 0.3f;
+    static constexpr float kSwapSeconds = 0.4f;
+    // The home button waits this long after Show before it slides in.
+    static constexpr float kOpeningDelay = 0.3f;
+    // Going back to the tiles waits this long per card the row has to scroll back, at most 1 s.
+    static constexpr float kSwapBackDelayPerCard = 0.03f;
+    // Points between the centres of neighbouring cards.
+    static constexpr float kCardStep = 200.0f;
 
     explicit CStoreScreen(CGameSystemPointers* pointers);
     ~CStoreScreen() override;
@@ -121,7 +134,8 @@ public:
 
     void Init(IScreenData* data) override;
     void Uninit() override;
-    // The main menu's title makes way for the store.
+    // The main menu's title makes way for the store; the home button slides in after a moment,
+    // then the pages drop in.
     void Show() override;
     bool HandleBackButton() override;
     // Deferred actions, the page states, the waiting button, then the membership check and the
@@ -137,16 +151,26 @@ public:
     void HandleButton(CBaseButton* button);
 
     // --- Navigation ---
-    // The category page; the row scrolls back to its first card.
+    // The category page slides back in once the row has had time to scroll back to its first card.
     void ShowCategories();
-    // The row of the category's cards in place of the tiles.
+    // The row of the category's cards slides in over the tiles.
     void ShowItemsForCategory(const SStoreCategory& category);
+    // The pages rise out and the home button leaves; the store then goes back where it came from.
+    void Close();
+    // Once the closing slide has ended: the main menu takes its return sub-menu; the store unloads.
+    void OnTransitionOut();
+    // The row takes the window's new width; the pages and the home button keep to their places.
+    void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
     // One paging dot per two cards.
     void CreateDots();
     eState GetState() const { return m_eState; }
     // "HOME", or "BACK" on the items page or with a return screen.
     const std::string& GetHomeLabel() const { return m_sHomeLabel; }
     const std::vector<CSprite*>& GetDots() const { return m_Dots; }
+    CFlashingButton* GetHomeButton() const { return m_pHomeButton; }
+    CBasePositionableObject* GetHomeAnchor() const { return m_pHomeAnchor; }
+    CBasePositionableObject* GetCategoriesContainer() const { return m_pCategoriesContainer; }
+    CBasePositionableObject* GetItemsContainer() const { return m_pItemsContainer; }
     const std::vector<std::string>& GetScrollToList() const { return m_ScrollTo; }
     bool IsAutoScrolling() const { return m_bAutoScroll; }
     int GetTargetIndex() const { return m_iTargetIndex; }
@@ -227,7 +251,20 @@ private:
     bool IsReviewMode() const;
     // The opening data: the filter, the link and the items to scroll to.
     void ReadOpeningData(const SStoreScreenData& data);
+    // The home button's layout and label: "HOME", or "BACK" on the items page or with a return screen.
     void SetHomeLabel(const std::string& label);
+    // Builds the home button (again) in its anchor for the label.
+    void BuildHomeButton();
+    // A slide's transition: made paused, or remade to run between the values and restarted.
+    int MakeTransition(float seconds, int easing);
+    void RestartTransition(int id, float from, float to, float seconds, int easing, bool run);
+    // A transition's value, or the given one when there is no transition table (nothing slides).
+    float SlideValue(int id, float settled) const;
+    bool SlideEnded(int id) const;
+    // The pages' x for a state: each idle page at the centre, the other off screen.
+    void PlacePages(bool categoriesShown, bool itemsShown);
+    // Both pages run and draw while they swap.
+    void ShowBothPages();
     void AutoScroll(const SGameTime& time);
     void LightDots();
     void ShowBusy(bool busy);
@@ -251,11 +288,19 @@ private:
     // The working set, by product id; the row keeps pointers into it, so only a rebuild changes it.
     std::map<std::string, SItemCostData> m_ShopItemCostData;
     std::unique_ptr<CBasePositionableObject> m_pRoot;
-    CShopDisplayList* m_pShopDisplayList = nullptr;       // under the root
-    CUIList* m_pCategoryList = nullptr;                   // under the root
-    CTextObject* m_pLimitedTimeBanner = nullptr;          // under the root
-    CBasePositionableObject* m_pItemsContainer = nullptr; // under the root, holds the dots
-    CBasePositionableObject* m_pBusyOverlay = nullptr;    // under the root
+    CShopDisplayList* m_pShopDisplayList = nullptr;            // under the root
+    CUIList* m_pCategoryList = nullptr;                        // under the root
+    CTextObject* m_pLimitedTimeBanner = nullptr;               // under the root
+    CBasePositionableObject* m_pCategoriesContainer = nullptr; // under the root, holds the tiles
+    CBasePositionableObject* m_pItemsContainer = nullptr;      // under the root, holds the row and dots
+    CBasePositionableObject* m_pHomeAnchor = nullptr;          // under the root, at the bottom-left corner
+    CFlashingButton* m_pHomeButton = nullptr;                  // under the home anchor
+    CTextObject* m_pHomeLabel = nullptr;                       // on the home button
+    bool m_bClosed = false;                                    // the closing slide has ended
+    int m_iHomeTransition = -1;
+    int m_iDropTransition = -1;
+    int m_iSwapTransition = -1;
+    CBasePositionableObject* m_pBusyOverlay = nullptr; // under the root
     CVec2 m_vCategoryTileSize;
     bool m_bClubMember = false; // the membership seen at Init or at its last change
     eState m_eState = STATE_OPENING;

@@ -27,6 +27,14 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/VornixSpecialEvents.h"
+#include "Framework/NewFramework/Graphics/Fonts/Font.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
+#include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/SceneSearch.h"
 
@@ -446,5 +454,200 @@ TEST(ShopCardSash, TheKindDecidesTheBadgeAndAMembersMedallionsSayClubBonus)
         EXPECT_EQ(HasTextUnder(sash.get(), "CLUB\nBONUS!"), row.clubText) << row.kind << " " << row.club;
         EXPECT_FLOAT_EQ(sash->GetScale().x, 0.8f);
         sash->DeleteChildren();
+    }
+}
+
+namespace
+{
+// Cards over the shipped sheets and fonts, so that their asset bags can take hold of them.
+class ShopCardAssetsTest : public PopupFixture
+{
+protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        for (const char* font : {"vudadure_20", "vudadure_24_black_stroke", "vudadure_22_grey_stroke"})
+            fonts->AddFont(SLocalisedFontInfo(font, font, 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
+        bag->m_pPlayerProfile = &profile;
+    }
+    void TearDown() override
+    {
+        bag->m_pPlayerProfile = nullptr;
+        PopupFixture::TearDown();
+    }
+
+    static bool Holds(const CShopDisplayItem& card, CAssetBag::eAssetType type, const std::string& name)
+    {
+        const CAssetBag::tAssetMap used = card.m_AssetBag->GetUsedAssets();
+        const auto entries = used.find(type);
+        return entries != used.end() && entries->second.count(name) != 0;
+    }
+};
+} // namespace
+
+TEST_F(ShopCardAssetsTest, TheItemDecalAndOneUseCardsKeepTheSheetAndFontsTheyDrawWithLoaded)
+{
+    const struct
+    {
+        const char* kind;
+        const char* unlockType;
+        bool countFont; // the one-use card's count is drawn in a font of its own
+    } rows[] = {{"item", "MedallionPack", false}, {"decal", "Decal", false}, {"one-use", "OneUseTower", true}};
+    for (const auto& row : rows)
+    {
+        SItemCostData item;
+        item.m_ProductID = std::string("Card_") + row.kind;
+        item.m_ProfilePurchaseID = item.m_ProductID;
+        item.m_Name = row.kind;
+        item.m_UnlockType = row.unlockType;
+        item.m_CostType = "Medallions";
+        item.m_Cost = "100";
+        std::unique_ptr<CShopDisplayItem> card;
+        if (std::string(row.unlockType) == "MedallionPack")
+            card.reset(CShopDisplayItem::BuildFromInfo(&item, bag.get(), nullptr));
+        else
+        {
+            card = std::make_unique<CShopDisplayItem>(bag.get(), &item);
+            CFlipCard* flip = std::string(row.unlockType) == "Decal"
+                                  ? CShopDisplayItem::CreateDecalCard(bag.get(), nullptr, &item, card.get(), false)
+                                  : CShopDisplayItem::CreateInventoryCard(bag.get(), nullptr, &item, card.get(), false);
+            ASSERT_NE(flip, nullptr) << row.kind;
+        }
+        EXPECT_TRUE(Holds(*card, CAssetBag::ASSET_TEXTURE, "shared_sheet")) << row.kind;
+        for (const char* font :
+             {"vudadure_24", "vudadure_20", "vudadure_24_black_stroke", "vudadure_30_yellow_grey_stroke"})
+            EXPECT_TRUE(Holds(*card, CAssetBag::ASSET_FONT, font)) << row.kind << " " << font;
+        EXPECT_EQ(Holds(*card, CAssetBag::ASSET_FONT, "vudadure_22_grey_stroke"), row.countFont) << row.kind;
+    }
+}
+
+TEST_F(ShopCardAssetsTest, ACardGivesBackWhatItHeldWhenItGoes)
+{
+    SItemCostData item;
+    item.m_ProductID = "BagMedallions";
+    item.m_Name = "Bag";
+    const std::shared_ptr<CFont> font = fonts->GetFont("vudadure_24_black_stroke");
+    ASSERT_NE(font, nullptr);
+    {
+        std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&item, bag.get(), nullptr));
+        EXPECT_EQ(font->m_iRefCount, 1) << "the card is the font's one user";
+    }
+    EXPECT_EQ(font->m_iRefCount, 0);
+}
+
+// Marks built one after another run a tenth of a second apart in their loop (1 s long here), so
+// that marks side by side do not blink together.
+TEST(ShopLimitedEditionMark, EachMarkStartsATenthOfASecondBehindTheOneBefore)
+{
+    CGraphicsResources resources;
+    CQueueingTextureLoader loader;
+    CTextureManager textures{&loader, resources.FileIO()};
+    textures.AddTexture("lobby", 64, 64);
+    auto* cell = new SSpriteInfo();
+    cell->fW = 20.0f;
+    cell->fH = 20.0f;
+    textures.AddSpriteInfoStruct("lobby", "limited", cell);
+    resources.WriteFile("Assets/JSON/UILayout/Lobby Screen/limited_time_only.json",
+                        R"({"stageOptions": {"Version": 1, "StageLength": 1},
+  "SpriteInfo": [{"SpriteInfo": "limited", "Texture": "lobby"}],
+  "actors": [{"type": 1, "uid": 7, "sprite": "limited", "Position": [0, 0], "Scale": [1, 1], "Alignment": [0, 0],
+              "Alpha": 1}],
+  "timelines": [{"spriteuid": 7, "stage": [{"Time": 0, "Position": [0, 0], "Scale": [1, 1]},
+                                          {"Time": 1, "Position": [0, 4], "Scale": [1, 1]}]}]})");
+    ResetLimitedEditionStartTime();
+    std::vector<std::unique_ptr<CCompoundSprite>> marks;
+    for (int i = 0; i < 3; ++i)
+        marks.emplace_back(CreateLimitedEditionSprite(&textures));
+    const float expected[] = {0.0f, 0.9f, 0.8f}; // 0, -0.1 and -0.2 s, wrapped into the loop
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+        ASSERT_NE(marks[i]->GetAnimationSystem(), nullptr) << "the layout was not read";
+        EXPECT_NEAR(marks[i]->GetAnimationSystem()->GetTime(), expected[i], 1e-4f) << i;
+        EXPECT_EQ(marks[i]->GetXY(), CVec2(-55.0f, -85.0f));
+    }
+    for (std::unique_ptr<CCompoundSprite>& mark : marks)
+        mark->DeleteChildren();
+    ResetLimitedEditionStartTime();
+}
+
+// The description's number that a later purchase raises is struck out where it is drawn, with the
+// raised number beside it; a description without the number gets neither.
+TEST(ShopCardDescription, AnExperienceMultiplierBoughtBeforeStrikesOutItsOldNumberInTheDescription)
+{
+    CGraphicsResources resources;
+    std::string chars;
+    int x = 0;
+    for (char c : std::string("ab0123456789"))
+        chars += CGraphicsResources::Char(static_cast<unsigned char>(c), x++, 10);
+    chars += CGraphicsResources::Char(' ', 0, 5);
+    resources.WriteFont("Low", "digits", chars);
+    CQueueingTextureLoader loader;
+    CTextureManager textures{&loader, resources.FileIO()};
+    CFontManager fonts(&textures, resources.FileIO());
+    ASSERT_NE(fonts.AddFont(
+                  SLocalisedFontInfo("vudadure_24", "digits", 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f)),
+              nullptr);
+    CPlayerProfileV1 profile;
+    profile.HasBoughtXPMultiplier = true;
+    CPremiumItemsManager catalogue;
+    catalogue.m_XpMultAdditionalPurchaseMult = 2.0f;
+    IBasePointers base;
+    base.m_pTextureManager = &textures;
+    base.m_pFontManager = &fonts;
+    CGameSystemPointers pointers{base};
+    pointers.m_pPlayerProfile = &profile;
+    pointers.m_pPremiumItemsManager = &catalogue;
+    // The test's own, not the bag's, however the test ends.
+    struct SLent
+    {
+        CGameSystemPointers& bag;
+        ~SLent()
+        {
+            bag.m_pPlayerProfile = nullptr;
+            bag.m_pPremiumItemsManager = nullptr;
+        }
+    } lent{pointers};
+
+    const struct
+    {
+        const char* description;
+        bool struck;
+    } rows[] = {{"ab 3 ab", true}, {"ab ab", false}};
+    for (const auto& row : rows)
+    {
+        SItemCostData item;
+        item.m_ProductID = "XPMultiplierX3";
+        item.m_Name = "ab";
+        item.m_UnlockType = "PowerXP_Multiplier";
+        item.m_UpgradeableValue = 3;
+        item.m_Description = row.description;
+        std::unique_ptr<CShopDisplayItem> card(CShopDisplayItem::BuildFromInfo(&item, &pointers, nullptr));
+        const CTextObject* description = nullptr;
+        for (const CBasePositionableObject& child : card->m_pFlipCard->m_Sides[0]->GetChildren())
+        {
+            const auto* text = dynamic_cast<const CTextObject*>(&child);
+            if (text != nullptr && text->GetText() == row.description)
+                description = text;
+        }
+        ASSERT_NE(description, nullptr) << row.description;
+        const CSprite* line = nullptr;
+        const CTextObject* raised = nullptr;
+        for (const CBasePositionableObject& child : description->GetChildren())
+        {
+            if (const auto* sprite = dynamic_cast<const CSprite*>(&child))
+                line = sprite;
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                raised = text;
+        }
+        EXPECT_EQ(line != nullptr, row.struck) << row.description;
+        ASSERT_EQ(raised != nullptr, row.struck) << row.description;
+        if (!row.struck)
+            continue;
+        EXPECT_EQ(raised->GetText(), "6");
+        SRect where;
+        ASSERT_TRUE(description->GetStringRenderPos("3", where));
+        const CVec2 centre(where.x + where.width * 0.5f, where.y + where.height * 0.5f);
+        EXPECT_EQ(line->GetXY(), centre) << "the line crosses the old number";
+        EXPECT_EQ(raised->GetXY(), centre + CVec2(-1.0f, 11.0f));
     }
 }

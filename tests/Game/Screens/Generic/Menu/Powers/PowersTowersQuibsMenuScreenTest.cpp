@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "tests/Game/Screens/Generic/Menu/Store/StoreSlides.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace
@@ -364,8 +365,12 @@ TEST_F(PowersTowersQuibsMenuTest, TheStoreButtonClosesIntoTheStoreOnlyWhenReadyA
     EXPECT_EQ(store->GetData().m_sReturnScreen, "");
     EXPECT_EQ(hub->m_pPendingScreenData, nullptr);
 
-    // Leaving the store opens the hub again.
+    // Leaving the store opens the hub again, once the store has dropped in and risen out.
+    auto storeFrame = [this, store](float seconds) { Frame(store, seconds); };
+    ASSERT_TRUE(SettleStore(store, storeFrame));
     EXPECT_TRUE(store->HandleBackButton());
+    ASSERT_TRUE(
+        RunStoreFrames(storeFrame, [store] { return store->CBaseScreen::GetState() == SCREEN_UNLOAD_REQUESTED; }));
     EXPECT_EQ(mainMenu->GetState(), CMainMenuScreen::eMM_ReturnToPendingSubMenu);
     RiseMenu();
     EXPECT_NE(MenuChild<CPowersTowersQuibsMenuScreen>("PowersTowersQuibsMenuScreen"), nullptr);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -27,6 +28,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
+#include "tests/Game/Screens/Generic/Menu/Store/StoreSlides.h"
 
 using nlohmann::json;
 
@@ -125,13 +127,18 @@ protected:
         return item;
     }
 
-    // Opens the store over the menu, with the data when given, and lets it settle.
+    // Opens the store over the menu, with the data when given, and lets it drop in.
     CStoreScreen* OpenStore(SStoreScreenData* data = nullptr)
     {
         screen = new CStoreScreen(bag.get());
         menu->Load(screen, data, -1, 0);
-        Step();
+        EXPECT_TRUE(Settle());
         return screen;
+    }
+    // Runs the store until it rests on a page.
+    bool Settle()
+    {
+        return SettleStore(screen, [this](float seconds) { Step(seconds); });
     }
     void OpenOnInventory()
     {
@@ -146,6 +153,7 @@ protected:
     {
         SGameTime time;
         time.fDeltaTime = seconds;
+        transitions.ProcessTransitions(seconds);
         screen->Process(time);
     }
 
@@ -326,6 +334,7 @@ TEST_F(StorePurchasesTest, APurchaseLinkShowsItsItemButNeverSpendsWithoutAPress)
     EXPECT_TRUE(store.GetProductLinks().empty());
     EXPECT_TRUE(screen->IsItemsPageShown()) << "the link opens a category with the item";
     EXPECT_NE(Card("ConvertEnergy"), nullptr);
+    ASSERT_TRUE(Settle());
     // A money product's link starts no purchase either.
     link.m_sProductId = "keshvornix_dodarerozox5";
     store.AddProductLink(link);
@@ -412,7 +421,7 @@ TEST_F(StorePurchasesTest, ALinkOpensItsCategoryAndScrollsOnlyWhenItNamesAnItem)
         menu->Load(screen, &data, -1, 0);
         EXPECT_EQ(screen->IsAutoScrolling(), row.scrolls) << row.link;
         EXPECT_EQ(screen->GetScrollToList().empty(), !row.scrolls) << row.link;
-        Step();
+        ASSERT_TRUE(Settle()) << row.link;
         EXPECT_EQ(screen->GetState(), row.state) << row.link;
         EXPECT_EQ(screen->GetHomeLabel(), row.state == CStoreScreen::STATE_ITEMS ? "BACK" : "HOME") << row.link;
     }
@@ -438,4 +447,58 @@ TEST_F(StorePurchasesTest, FiveCardsGiveThreePagingDotsAndTheThirdLightsForTheLa
     ASSERT_EQ(screen->GetShopDisplayList()->GetCurrentItem(), 4);
     EXPECT_NEAR(screen->GetDots()[2]->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), 1.0f, 0.01f);
     EXPECT_NEAR(screen->GetDots()[0]->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), 0.5f, 0.01f);
+}
+
+namespace
+{
+// The window grown by the given points around the design area while it lives.
+class StoreWindowMargins
+{
+public:
+    StoreWindowMargins(int32_t extraWidth, int32_t extraHeight)
+    {
+        CGlobalVariables* globals = CGlobalVariables::Instance();
+        m_Prefer = globals->preferScreenSize;
+        m_Width = globals->fullWidth.load();
+        m_Height = globals->fullHeight.load();
+        globals->preferScreenSize = false;
+        globals->fullWidth = globals->screenWidth.load() + extraWidth;
+        globals->fullHeight = globals->screenHeight.load() + extraHeight;
+    }
+    ~StoreWindowMargins()
+    {
+        CGlobalVariables* globals = CGlobalVariables::Instance();
+        globals->preferScreenSize = m_Prefer;
+        globals->fullWidth = m_Width;
+        globals->fullHeight = m_Height;
+    }
+    StoreWindowMargins(const StoreWindowMargins&) = delete;
+    StoreWindowMargins& operator=(const StoreWindowMargins&) = delete;
+
+private:
+    bool m_Prefer = false;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+};
+} // namespace
+
+TEST_F(StorePurchasesTest, AResizedWindowKeepsTheHomeButtonInItsCornerAndTheRowAsWideAsTheWindow)
+{
+    OpenOnInventory();
+    const CVec2 corner = screen->GetHomeAnchor()->GetXY();
+    const float half = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()) * 0.5f;
+    EXPECT_FLOAT_EQ(screen->GetItemsContainer()->GetX(), half);
+    {
+        // 100 points more on each side and 50 above and below.
+        StoreWindowMargins wider(200, 100);
+        events->SendEvent(new ScreenResizedEvent());
+        EXPECT_FLOAT_EQ(screen->GetHomeAnchor()->GetX(), corner.x - 100.0f);
+        EXPECT_FLOAT_EQ(screen->GetHomeAnchor()->GetY(), corner.y + 50.0f);
+        EXPECT_FLOAT_EQ(screen->GetShopDisplayList()->GetWH().x,
+                        static_cast<float>(CGlobalVariables::Instance()->fullWidth.load()));
+        EXPECT_FLOAT_EQ(screen->GetItemsContainer()->GetX(), half) << "the shown page stays centred";
+        EXPECT_FLOAT_EQ(screen->GetCategoriesContainer()->GetX(), -4.0f * half);
+    }
+    events->SendEvent(new ScreenResizedEvent());
+    EXPECT_EQ(screen->GetHomeAnchor()->GetXY(), corner);
 }

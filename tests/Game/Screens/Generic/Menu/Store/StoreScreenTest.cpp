@@ -19,16 +19,19 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/VornixSpecialEvents.h"
+#include "tests/Game/Screens/Generic/Menu/Store/StoreSlides.h"
 #include "tests/Support/CaptureLog.h"
 
 using nlohmann::json;
@@ -97,6 +100,7 @@ protected:
     StoreScreenTest() : clock(0.0, 1700000000)
     {
         SetClock(&clock);
+        pointers.m_pTransitions = &transitions;
         pointers.m_pPlayerProfile = &profile;
         pointers.m_pPremiumItemsManager = &catalogue;
         pointers.m_pProjectileSkins = &projectileSkins;
@@ -123,6 +127,7 @@ protected:
             store->Uninit();
         store.reset();
         // The test's own, not the bag's.
+        pointers.m_pTransitions = nullptr;
         pointers.m_pPlayerProfile = nullptr;
         pointers.m_pPremiumItemsManager = nullptr;
         pointers.m_pProjectileSkins = nullptr;
@@ -143,11 +148,20 @@ protected:
         return item;
     }
 
+    // The store built, shown and dropped in on its category page.
     void Open()
     {
         store = std::make_unique<CStoreScreen>(&pointers);
         SStoreScreenData data;
         store->Init(&data);
+        ASSERT_TRUE(SettleStore(store.get(), [this](float seconds) { Frame(seconds); }));
+    }
+
+    // The category's cards slid in.
+    void ShowCategory(const std::string& id)
+    {
+        store->ShowItemsForCategory(Category(id));
+        ASSERT_TRUE(SettleStore(store.get(), [this](float seconds) { Frame(seconds); }));
     }
 
     bool Stored(const std::string& id) const { return store->GetShopItemCostData().count(id) != 0; }
@@ -189,10 +203,11 @@ protected:
                 {"metadata", metadata}};
     }
 
-    void Frame()
+    void Frame(float seconds = 1.0f / 60.0f)
     {
         SGameTime time;
-        time.fDeltaTime = 1.0f / 60.0f;
+        time.fDeltaTime = seconds;
+        transitions.ProcessTransitions(seconds);
         store->Process(time);
     }
 
@@ -200,6 +215,7 @@ protected:
     unsigned BannerAlpha() const { return store->GetLimitedTimeBanner()->GetColourTop().A(); }
 
     CManualClock clock;
+    CTransitions transitions;
     CPlayerProfileV1 profile;
     CPremiumItemsManager catalogue;
     CProjectileSkinDataList projectileSkins;
@@ -348,11 +364,13 @@ TEST_F(StoreScreenTest, BuyingTheClubOnItsItemsPageReturnsToTilesWithoutClubAcce
 {
     Open();
     ASSERT_NE(Tile("Category_club_access"), nullptr);
-    store->ShowItemsForCategory(Category("Category_club_access"));
-    ASSERT_TRUE(store->IsItemsPageShown());
+    ShowCategory("Category_club_access");
+    ASSERT_EQ(store->GetState(), CStoreScreen::STATE_ITEMS);
     profile.SetClubRoomMembership(true);
     Frame();
     EXPECT_FALSE(store->IsItemsPageShown());
+    ASSERT_TRUE(SettleStore(store.get(), [this](float seconds) { Frame(seconds); }));
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_CATEGORIES);
     EXPECT_EQ(Tile("Category_club_access"), nullptr);
     for (const SStoreCategory& category : store->GetCategories())
         EXPECT_NE(category.m_CategoryId, "Category_club_access");
@@ -389,7 +407,7 @@ TEST_F(StoreScreenTest, RemovingClubAccessKeepsTheOtherTilesOnTheirCategories)
 TEST_F(StoreScreenTest, ATimeLimitedOfferCountsDownFromItsFirstSightingToLastChance)
 {
     Open();
-    store->ShowItemsForCategory(Category("Category_packs"));
+    ShowCategory("Category_packs");
     ASSERT_EQ(store->GetShopDisplayList()->GetCurrentItem(), 0);
     ASSERT_EQ(store->GetShopDisplayList()->GetShownItems().front()->m_ProductID, "WeekendPack");
     Frame();
@@ -400,7 +418,7 @@ TEST_F(StoreScreenTest, ATimeLimitedOfferCountsDownFromItsFirstSightingToLastCha
     clock.Advance(3.0 * 86400.0 + 1.0);
     store->Uninit();
     Open();
-    store->ShowItemsForCategory(Category("Category_packs"));
+    ShowCategory("Category_packs");
     Frame();
     EXPECT_EQ(Banner(), "LAST CHANCE!");
     EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("WeekendPack"), int64_t{1700000000});
@@ -411,7 +429,7 @@ TEST_F(StoreScreenTest, ASaleEndingSoonerThanTheOfferShowsTheSalesTimeAndOwnedIt
     Events(json::array(
         {Event(CVornixSpecialEvents::STOREITEM_IAP_SALE, "weekend", {{"storeID", "WeekendPack"}}, -60, 600)}));
     Open();
-    store->ShowItemsForCategory(Category("Category_packs"));
+    ShowCategory("Category_packs");
     Frame();
     EXPECT_EQ(Banner().rfind("Limited Time Offer : ", 0), 0u) << Banner();
     profile.SetFeaturePurchased("WeekendPack", true);
@@ -425,4 +443,132 @@ TEST_F(StoreScreenTest, TheBannerIsHiddenOnTheCategoryPage)
     Frame();
     EXPECT_EQ(BannerAlpha(), 0u);
     EXPECT_EQ(profile.GetTimeLimitItemFirstSeen("WeekendPack"), 0) << "no card was seen";
+}
+
+// --- The slides ---
+
+namespace
+{
+// The design area the store lays itself out over.
+CVec2 StoreArea()
+{
+    const auto* globals = CGlobalVariables::Instance();
+    return CVec2(static_cast<float>(globals->screenWidth.load()), static_cast<float>(globals->screenHeight.load()));
+}
+} // namespace
+
+TEST_F(StoreScreenTest, TheHomeButtonSlidesInAfterShowAndThePagesDropInAfterIt)
+{
+    const CVec2 area = StoreArea();
+    store = std::make_unique<CStoreScreen>(&pointers);
+    SStoreScreenData data;
+    store->Init(&data);
+    ASSERT_NE(store->GetHomeButton(), nullptr);
+    for (int i = 0; i < 20; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_OPENING) << "nothing moves before the store is shown";
+    EXPECT_FLOAT_EQ(store->GetHomeButton()->GetX(), -area.x);
+    EXPECT_FLOAT_EQ(store->GetCategoriesContainer()->GetY(), -area.y * 0.5f);
+
+    store->Show();
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(store->GetHomeButton()->GetX(), -area.x) << "the home button waits 0.3 s";
+    Frame(0.3f);
+    EXPECT_FLOAT_EQ(store->GetHomeButton()->GetX(), 0.0f);
+    // A slide counts as ended in the frame after it reached its end.
+    Frame(0.0f);
+    EXPECT_FLOAT_EQ(store->GetCategoriesContainer()->GetY(), -area.y * 0.5f) << "the pages wait for the button";
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_OPENING);
+    Frame(0.15f);
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_OPENING) << "the pages take 0.3 s to drop";
+    Frame(0.2f);
+    Frame(0.0f);
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_CATEGORIES);
+    EXPECT_FLOAT_EQ(store->GetCategoriesContainer()->GetY(), area.y * 0.5f - 10.0f);
+    EXPECT_FLOAT_EQ(store->GetItemsContainer()->GetY(), area.y * 0.5f - 10.0f);
+    EXPECT_FLOAT_EQ(store->GetCategoriesContainer()->GetX(), area.x * 0.5f);
+    EXPECT_FLOAT_EQ(store->GetItemsContainer()->GetX(), 2.0f * area.x) << "the row waits off screen";
+}
+
+TEST_F(StoreScreenTest, TheItemsPageSlidesInOverTheTilesWhichTakeNoPressMeanwhile)
+{
+    const CVec2 area = StoreArea();
+    Open();
+    store->ShowItemsForCategory(Category("Category_packs"));
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_TO_ITEMS);
+    EXPECT_EQ(store->GetHomeLabel(), "BACK");
+    Frame(0.2f);
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_TO_ITEMS);
+    EXPECT_TRUE(store->GetCategoryList()->m_bVisible) << "both pages show while they swap";
+    EXPECT_TRUE(store->GetShopDisplayList()->m_bVisible);
+    EXPECT_GT(store->GetCategoriesContainer()->GetX(), -2.0f * area.x);
+    EXPECT_LT(store->GetItemsContainer()->GetX(), 2.0f * area.x);
+    // A tile pressed while the pages swap opens nothing.
+    store->HandleButton(Tile("Category_medallions")->GetCardButton());
+    Frame(0.25f);
+    Frame(0.0f);
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_ITEMS);
+    EXPECT_FLOAT_EQ(store->GetItemsContainer()->GetX(), area.x * 0.5f);
+    EXPECT_FLOAT_EQ(store->GetCategoriesContainer()->GetX(), -2.0f * area.x);
+    EXPECT_FALSE(store->GetCategoryList()->m_bVisible);
+    EXPECT_EQ(store->GetShopDisplayList()->GetCurrentFilter().someOf, Category("Category_packs").m_Filter.someOf);
+}
+
+TEST_F(StoreScreenTest, GoingBackWaitsThreeHundredthsOfASecondPerCardUpToOneSecond)
+{
+    for (int i = 0; i < 45; ++i)
+        Item("Pack" + std::to_string(100 + i), StoreTags::IAP | StoreTags::PACK);
+    const CVec2 area = StoreArea();
+    const struct
+    {
+        int index;
+        float wait;
+    } rows[] = {{10, 0.3f}, {40, 1.0f}};
+    for (const auto& row : rows)
+    {
+        Open();
+        ShowCategory("Category_packs");
+        ASSERT_GT(store->GetShopDisplayList()->GetItemCount(), row.index);
+        store->GetShopDisplayList()->SetIncrementalScroll(-static_cast<float>(row.index));
+        Frame(0.0f);
+        ASSERT_EQ(store->GetShopDisplayList()->GetCurrentItem(), row.index);
+        ASSERT_TRUE(store->HandleBackButton());
+        EXPECT_EQ(store->GetState(), CStoreScreen::STATE_TO_CATEGORIES);
+        EXPECT_EQ(store->GetHomeLabel(), "HOME");
+        EXPECT_TRUE(store->IsAutoScrolling()) << "the row heads back to its first card meanwhile";
+        EXPECT_EQ(store->GetTargetIndex(), 0);
+        Frame(row.wait - 0.05f);
+        EXPECT_FLOAT_EQ(store->GetCategoriesContainer()->GetX(), -2.0f * area.x) << row.index;
+        EXPECT_FLOAT_EQ(store->GetItemsContainer()->GetX(), area.x * 0.5f) << row.index;
+        Frame(0.1f);
+        EXPECT_NE(store->GetCategoriesContainer()->GetX(), -2.0f * area.x) << row.index << ": the swap has begun";
+        EXPECT_EQ(store->GetState(), CStoreScreen::STATE_TO_CATEGORIES) << row.index;
+        Frame(0.4f);
+        Frame(0.0f);
+        EXPECT_EQ(store->GetState(), CStoreScreen::STATE_CATEGORIES) << row.index;
+        EXPECT_FLOAT_EQ(store->GetCategoriesContainer()->GetX(), area.x * 0.5f) << row.index;
+        store->Uninit();
+    }
+}
+
+TEST_F(StoreScreenTest, ClosingRaisesThePagesThenTakesTheHomeButtonAwayAndOnlyThenUnloads)
+{
+    const CVec2 area = StoreArea();
+    Open();
+    ASSERT_TRUE(store->HandleBackButton());
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_CLOSING);
+    Frame(0.35f);
+    Frame(0.0f);
+    EXPECT_FLOAT_EQ(store->GetCategoriesContainer()->GetY(), -area.y * 0.5f) << "the pages have risen";
+    EXPECT_FLOAT_EQ(store->GetHomeButton()->GetX(), 0.0f) << "the home button leaves after them";
+    EXPECT_NE(store->CBaseScreen::GetState(), SCREEN_UNLOAD_REQUESTED);
+    Frame(0.1f);
+    EXPECT_NE(store->CBaseScreen::GetState(), SCREEN_UNLOAD_REQUESTED);
+    Frame(0.15f);
+    Frame(0.0f);
+    EXPECT_FLOAT_EQ(store->GetHomeButton()->GetX(), -area.x);
+    EXPECT_EQ(store->CBaseScreen::GetState(), SCREEN_UNLOAD_REQUESTED);
+    // Nothing more once closed: the back key is not taken again.
+    EXPECT_TRUE(store->HandleBackButton());
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_CLOSING);
 }
