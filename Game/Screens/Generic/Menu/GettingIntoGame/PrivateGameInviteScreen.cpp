@@ -35,6 +35,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/FriendUIListItem.h"
@@ -307,7 +308,8 @@ void CPrivateGameInviteScreen::BuildPages()
             CFlashingButton* button =
                 CardPopupParts::FlashingButton(m_pGamePointers, this, "ConnectToBR", kInviteMainMenuFolder,
                                                "connect_to_br_button.json", page, CVec2(15.0f * side, y - 50.0f));
-            CardPopupParts::Text(m_pGamePointers, kInviteStrokeFont, "CONNECT", button, CVec2(-20.0f * side, -5.0f));
+            UIHelpers::FitLabelInButton(CardPopupParts::Text(m_pGamePointers, kInviteStrokeFont, "CONNECT", button,
+                                                             CVec2(-20.0f * side, -5.0f)));
         }
         y += 50.0f;
     }
@@ -359,6 +361,7 @@ void CPrivateGameInviteScreen::BuildServiceButtons()
                                                  info.active ? "ADD FRIENDS" : "CONNECT", button, CVec2(-30.0f, 6.0f));
         const float scale = info.active ? 0.7f : 0.95f;
         text->SetScale(scale, scale);
+        UIHelpers::FitLabelInButton(text);
         m_ServiceButtonTexts[info.idPrefix] = text;
         m_ServiceButtons.push_back(button);
         m_pTweens->AddPositionableSetVisible(m_iListInGroup, node, 0.0f);
@@ -556,6 +559,7 @@ void CPrivateGameInviteScreen::ChangeSubState(eSubState state)
                 {
                     text->SetText("CONNECT");
                     text->SetScale(0.95f, 0.95f);
+                    UIHelpers::FitLabelInButton(text);
                 }
             }
             else if (info.service && info.service->CanInviteFriends())
@@ -564,6 +568,7 @@ void CPrivateGameInviteScreen::ChangeSubState(eSubState state)
                 {
                     text->SetText("ADD FRIENDS");
                     text->SetScale(0.7f, 0.7f);
+                    UIHelpers::FitLabelInButton(text);
                 }
             }
             else if (button != nullptr && !button->IsDisabled())

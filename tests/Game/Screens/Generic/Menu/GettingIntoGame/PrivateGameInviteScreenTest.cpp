@@ -3,6 +3,7 @@
 // they fade, the connect pages, the source toggle and what a challenge sends.
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -617,4 +618,26 @@ TEST_F(PrivateGameInviteScreenTest, BackLeavesFromAnIdleStateAndTheScreenUnloads
     EXPECT_EQ(screen->GetSubState(), CPrivateGameInviteScreen::eClosed);
     EXPECT_EQ(screen->GetState(), SCREEN_UNLOAD_REQUESTED);
     CloseOut(screen);
+}
+
+// "ADD FRIENDS" and "CONNECT" stand left of their service buttons' centres; in our wider font they
+// must still end inside the buttons.
+TEST_F(PrivateGameInviteScreenTest, EachServiceButtonsLabelEndsInsideItsButton)
+{
+    CPrivateGameInviteScreen* screen = OpenScreen();
+    int measured = 0;
+    for (const char* service : {"fb", "steam"})
+    {
+        CTextObject* label = screen->GetServiceButtonText(service);
+        if (label == nullptr)
+            continue;
+        ASSERT_NE(label->GetParent(), nullptr) << service;
+        label->RefreshVertices();
+        const float half = label->GetW() * 0.5f;
+        const float edge = label->GetParent()->GetHalfSize().x;
+        EXPECT_GT(half, 0.0f) << service << ": " << label->GetText() << " has no width";
+        EXPECT_LE(std::abs(label->GetX()) + half, edge) << service << ": " << label->GetText() << " spills out";
+        ++measured;
+    }
+    EXPECT_GT(measured, 0) << "no service button was built";
 }

@@ -29,6 +29,7 @@
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Game/Screens/Generic/Menu/Store/StoreSlides.h"
+#include "tests/Game/Screens/WindowMargins.h"
 
 using nlohmann::json;
 
@@ -449,39 +450,6 @@ TEST_F(StorePurchasesTest, FiveCardsGiveThreePagingDotsAndTheThirdLightsForTheLa
     EXPECT_NEAR(screen->GetDots()[0]->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT), 0.5f, 0.01f);
 }
 
-namespace
-{
-// The window grown by the given points around the design area while it lives.
-class StoreWindowMargins
-{
-public:
-    StoreWindowMargins(int32_t extraWidth, int32_t extraHeight)
-    {
-        CGlobalVariables* globals = CGlobalVariables::Instance();
-        m_Prefer = globals->preferScreenSize;
-        m_Width = globals->fullWidth.load();
-        m_Height = globals->fullHeight.load();
-        globals->preferScreenSize = false;
-        globals->fullWidth = globals->screenWidth.load() + extraWidth;
-        globals->fullHeight = globals->screenHeight.load() + extraHeight;
-    }
-    ~StoreWindowMargins()
-    {
-        CGlobalVariables* globals = CGlobalVariables::Instance();
-        globals->preferScreenSize = m_Prefer;
-        globals->fullWidth = m_Width;
-        globals->fullHeight = m_Height;
-    }
-    StoreWindowMargins(const StoreWindowMargins&) = delete;
-    StoreWindowMargins& operator=(const StoreWindowMargins&) = delete;
-
-private:
-    bool m_Prefer = false;
-    int32_t m_Width = 0;
-    int32_t m_Height = 0;
-};
-} // namespace
-
 TEST_F(StorePurchasesTest, AResizedWindowKeepsTheHomeButtonInItsCornerAndTheRowAsWideAsTheWindow)
 {
     OpenOnInventory();
@@ -490,7 +458,7 @@ TEST_F(StorePurchasesTest, AResizedWindowKeepsTheHomeButtonInItsCornerAndTheRowA
     EXPECT_FLOAT_EQ(screen->GetItemsContainer()->GetX(), half);
     {
         // 100 points more on each side and 50 above and below.
-        StoreWindowMargins wider(200, 100);
+        CTestWindowMargins wider(200, 100);
         events->SendEvent(new ScreenResizedEvent());
         EXPECT_FLOAT_EQ(screen->GetHomeAnchor()->GetX(), corner.x - 100.0f);
         EXPECT_FLOAT_EQ(screen->GetHomeAnchor()->GetY(), corner.y + 50.0f);

@@ -51,6 +51,7 @@
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/SceneSearch.h"
+#include "tests/Game/Screens/WindowMargins.h"
 
 using nlohmann::json;
 
@@ -1058,41 +1059,9 @@ TEST_F(TowersShopTest, TheMedalOnACardsBuyButtonStandsClearLeftOfItsPriceHowever
 
 // --- Window resizes ---
 
-namespace
-{
-// The window grows by the margins around the design area for the scope, then shrinks back.
-class ShopWindowMargins
-{
-public:
-    ShopWindowMargins(int32_t extraWidth, int32_t extraHeight)
-    {
-        CGlobalVariables* globals = CGlobalVariables::Instance();
-        m_Prefer = globals->preferScreenSize;
-        m_Width = globals->fullWidth.load();
-        m_Height = globals->fullHeight.load();
-        globals->preferScreenSize = false;
-        globals->fullWidth = globals->screenWidth.load() + extraWidth;
-        globals->fullHeight = globals->screenHeight.load() + extraHeight;
-    }
-    ~ShopWindowMargins()
-    {
-        CGlobalVariables* globals = CGlobalVariables::Instance();
-        globals->preferScreenSize = m_Prefer;
-        globals->fullWidth = m_Width;
-        globals->fullHeight = m_Height;
-    }
-    ShopWindowMargins(const ShopWindowMargins&) = delete;
-    ShopWindowMargins& operator=(const ShopWindowMargins&) = delete;
-
-private:
-    bool m_Prefer = false;
-    int32_t m_Width = 0, m_Height = 0;
-};
-} // namespace
-
 TEST_F(TowersShopTest, AResizedWindowPutsBothShopsCornerButtonsBackInItsCorners)
 {
-    ShopWindowMargins designSize(0, 0);
+    CTestWindowMargins designSize(0, 0);
     CTowersShopScreen* towers = OpenShop();
     auto* decals = new CDecalShopScreen(bag.get());
     menu->Load(decals, nullptr, -1, 0);
@@ -1116,7 +1085,7 @@ TEST_F(TowersShopTest, AResizedWindowPutsBothShopsCornerButtonsBackInItsCorners)
     }
     {
         // 100 points more on each side and 50 above and below: the corners move out by as much.
-        ShopWindowMargins wider(200, 100);
+        CTestWindowMargins wider(200, 100);
         events->SendEvent(new ScreenResizedEvent());
         for (size_t i = 0; i < std::size(rows); ++i)
         {
