@@ -61,9 +61,11 @@ CValueDisplay* RewardValue(CGameSystemPointers* pointers, long long value, int t
                            float y)
 {
     CFontManager* fonts = pointers ? pointers->m_pFontManager : nullptr;
+    // Left-aligned text places the icon and the number side by side, centred as a pair; centred
+    // text would leave the icon under the number.
     auto* display =
         new CValueDisplay(value, fonts ? fonts->GetFont(kRewardGreyFont) : nullptr, pointers, SPRITE_ALIGNMENT_CENTRE,
-                          SPRITE_ALIGNMENT_CENTRE, static_cast<CValueDisplay::eValueDisplayType>(type), "", "", false);
+                          SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(type), "", "", false);
     display->SetY(y);
     parent->AddChild(display);
     return display;
