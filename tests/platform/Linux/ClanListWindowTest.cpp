@@ -46,7 +46,8 @@ TEST_F(ClanListWindowTest, TheCachedTopClansAreShownWithTheirButtons)
                                       static_cast<uint64_t>(std::max<int64_t>(0, BRManager::GetTimeMS())));
     CQuibsBaseScreen* created = GetScreenForParadigm("GuildListScreen", UIParadigm_Tablet, Menu()->GetGamePointers());
     ASSERT_NE(created, nullptr);
-    Menu()->Load(created, nullptr, -1.0f, 0);
+    // At the depth the menu opens it, in front of the title.
+    Menu()->Load(created, nullptr, -4.0f, 0);
     auto* list = dynamic_cast<CGuildListScreen*>(created);
     ASSERT_NE(list, nullptr);
     RunFrames(60);
@@ -73,6 +74,8 @@ TEST_F(ClanListWindowTest, TheCachedTopClansAreShownWithTheirButtons)
         EXPECT_LE(box.right, match_window::kMatchWindowWidth / 2.0f) << "row " << i;
         EXPECT_GT(box.top, 0.0f) << "row " << i;
         EXPECT_LT(box.bottom, match_window::kMatchWindowHeight / 2.0f) << "row " << i;
+        // The next row would draw over a button taller than its own row.
+        EXPECT_LE(box.bottom - box.top, CGuildListScreen::kRowHeight + 0.5f) << "row " << i;
         if (i > 0)
         {
             EXPECT_NEAR(middle - previous, CGuildListScreen::kRowHeight, 0.5f) << "row " << i;

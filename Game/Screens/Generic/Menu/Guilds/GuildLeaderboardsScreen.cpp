@@ -239,6 +239,7 @@ ReactiveUI::CListItem* CGuildLeaderboardsScreen::CreateGuildItem(const NGuild::S
         "clans_rect_button_red_pressed", "clans_rect_button_greyed", "", kBoardsButtonFont,
         row.Cell(CVec2(65.0f, kBoardsRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f), CVec2());
     CardPopupParts::Text(p, kBoardsButtonFont, "VIEW", view, CVec2(0.0f, -5.0f));
+    GuildScreenParts::FitIn(view, CVec2(65.0f, kBoardsRowHeight));
     return row.Finish(nullptr);
 }
 

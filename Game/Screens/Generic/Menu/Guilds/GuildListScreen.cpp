@@ -335,8 +335,9 @@ ReactiveUI::CListItem* CGuildListScreen::CreateGuildItem(const NGuild::SGuildInf
     }
 
     // 5. The keys; 6. the members.
+    // Left-aligned text sets the key icon and the number side by side, centred as a pair.
     row.Keys(row.Cell(CVec2(78.0f, kRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f, content), guild.iScore, kListRowFont,
-             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, 0.0f);
+             SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT, 0.0f);
     ReactiveUI::ReshapeableObject* membersCell =
         row.Cell(CVec2(60.0f, kRowHeight), 0.0f, 0.0f, false, 5.0f, 5.0f, content);
     CardPopupParts::Sprite(p, "clans_sheet", "clans_member_icon", membersCell, CVec2(-22.0f, 0.0f));
@@ -363,6 +364,7 @@ ReactiveUI::CListItem* CGuildListScreen::CreateGuildItem(const NGuild::SGuildInf
         GuildScreenParts::SheetButton(p, this, "View_" + guild.sGuildID, frame, frame + "_pressed",
                                       "clans_rect_button_greyed", "", kListButtonFont, buttonColumn, CVec2());
     CardPopupParts::Text(p, kListButtonFont, label, view, CVec2(0.0f, -5.0f));
+    GuildScreenParts::FitIn(view, CVec2(65.0f, kRowHeight));
     view->SetDisabled(guild.bFull);
 
     // The row's edges.

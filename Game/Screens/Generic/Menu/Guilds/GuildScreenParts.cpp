@@ -204,6 +204,14 @@ CBasePositionableObject* TitleBanner(CGameSystemPointers* pointers, const std::s
     return banner;
 }
 
+void FitIn(CBasePositionableObject* node, CVec2 cell)
+{
+    if (node == nullptr || node->GetW() <= 0.0f || node->GetH() <= 0.0f)
+        return;
+    const float scale = std::min({1.0f, cell.x / node->GetW(), cell.y / node->GetH()});
+    node->SetScale(scale, scale);
+}
+
 CSpriteChangeButton* SheetButton(CGameSystemPointers* pointers, IButtonDelegate* listener, const std::string& name,
                                  const std::string& frame, const std::string& pressed, const std::string& greyed,
                                  const std::string& label, const std::string& font, CBasePositionableObject* parent,

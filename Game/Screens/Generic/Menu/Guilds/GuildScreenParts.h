@@ -85,6 +85,9 @@ CSpriteChangeButton* SheetButton(CGameSystemPointers* pointers, IButtonDelegate*
                                  const std::string& frame, const std::string& pressed, const std::string& greyed,
                                  const std::string& label, const std::string& font, CBasePositionableObject* parent,
                                  CVec2 position);
+// Scales the node down, evenly, so that it fits a cell of the size (never up): a row's button
+// art may be larger than the row's button column.
+void FitIn(CBasePositionableObject* node, CVec2 cell);
 // The buttons in the list's rows, in list order (for finding a row's button).
 std::vector<CBaseButton*> RowButtons(const CUIList* list);
 // The texts of the list's message rows (loading, empty, error), in list order: rows that are
