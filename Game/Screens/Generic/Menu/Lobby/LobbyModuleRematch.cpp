@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 
 #include <algorithm>
@@ -356,8 +357,8 @@ void CLobbyModule_Rematch::BuildQuitButton()
     const float h = button->GetH() * button->GetScale().y;
     button->SetXY(FromTopLeft(w + 5.0f, ScreenHeight() + 2.0f - h));
     button->SetParent(m_pLeftGroup);
-    PopupLayouts::MakeText(Font(m_sData, kTitleFont), "BACK", CVec2(20.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_BOTTOM, button);
+    UIHelpers::FitLabelInButton(PopupLayouts::MakeText(Font(m_sData, kTitleFont), "BACK", CVec2(20.0f, 5.0f),
+                                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button));
     m_pQuitButton = button;
 }
 

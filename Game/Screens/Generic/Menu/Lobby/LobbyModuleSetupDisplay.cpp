@@ -223,9 +223,10 @@ void CLobbyModule_Setup::BuildDisplay()
         const long long medallions = isLocal && profile
                                          ? static_cast<long long>(profile->Medallions)
                                          : static_cast<long long>(lobby.players[side].stats.MedallionsCurrent);
-        auto* display = new CValueDisplay(
-            medallions, Font(m_sData, kValueFont), pointers, side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT,
-            SPRITE_ALIGNMENT_CENTRE, CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false);
+        // Left-aligned on the left card, its text right of the icon; mirrored on the right card.
+        const SPRITE_ALIGNMENT align = side == 0 ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT;
+        auto* display = new CValueDisplay(medallions, Font(m_sData, kValueFont), pointers, align, align,
+                                          CValueDisplay::VALUE_DISPLAY_MEDALLIONS, "", "", false);
         const float edge = CPlayerCard::kWidth * 0.5f - 10.0f;
         display->SetXY(side == 0 ? -edge : edge, CPlayerCard::kHeight * 0.5f + 14.0f);
         display->SetScale(0.8f);

@@ -19,6 +19,7 @@
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerStatsFlags.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
@@ -54,8 +55,13 @@ void CLobbyScreen::Init(IScreenData* data)
     }
     if (m_pGamePointers && m_pGamePointers->m_pTextureManager)
     {
-        for (const char* sheet : {"lobby_screen", "shared_sheet", "shop_towers"})
+        // Every sheet the lobby's steps draw from (the report button, cards, clan and badge
+        // pictures among them), but three our content does not ship: "championship_map_edges",
+        // "profile_edges" and "clan_symbol".
+        for (const char* sheet : {"lobby_screen", "map_preview_thumbs", "shared_sheet", "chat_sheet", "in_game_pop_ups",
+                                  "battle_cards", "shop_towers", "clans_sheet", "reward_badges", "br_open_badges"})
             StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, NPlayerStats::GetFlagTexture());
     }
 
     // 2. The lobby is built from its screen data, which it owns from here on.
@@ -313,7 +319,8 @@ bool CLobbyScreen::OpenAlert(const std::string& title, const std::string& text, 
         delete alert;
         return false;
     }
-    Load(alert, data.release(), -10.0f, {});
+    // The alert reads its data while it loads and keeps none of it.
+    Load(alert, data.get(), -10.0f, {});
     return true;
 }
 
@@ -359,7 +366,8 @@ void CLobbyScreen::ShowQuitConfirm()
         delete confirm;
         return;
     }
-    Load(confirm, data.release(), -10.0f, {});
+    // The question takes its action and pictures while it loads and keeps no pointer to the rest.
+    Load(confirm, data.get(), -10.0f, {});
 }
 
 std::string CLobbyScreen::GetQuitConfirmMessage() const

@@ -1,0 +1,133 @@
+// The program itself in its window: back in the lobby of an arena room after a match against a
+// player who is still connected, the lobby offers the rematch step and draws it over its backdrop
+// without logging an error. Setting KESH5_MATCH_SCREENSHOTS to a folder saves the frame there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Screens.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/platform/Linux/MatchWindowFixture.h"
+
+using namespace match_window;
+
+namespace
+{
+class LobbyRematchWindowTest : public CMatchWindowFixture
+{
+};
+} // namespace
+
+TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
+{
+    CCaptureLog log;
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("TQSplashScreen") == nullptr;
+        },
+        3000))
+        << "the menu never came up";
+
+    // An arena room of the shipped settings: its rules allow a rematch.
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    ASSERT_NE(bag, nullptr);
+    ASSERT_NE(bag->m_pRoomDataList, nullptr);
+    const std::vector<RoomInfo*> arenas = bag->m_pRoomDataList->GetRoomsForGameMode(2, false, false);
+    ASSERT_FALSE(arenas.empty()) << "the shipped settings have no arena room";
+    const RoomInfo& room = *arenas.front();
+
+    // The player can pay for another match in the room.
+    ASSERT_NE(bag->m_pPlayerProfile, nullptr);
+    bag->m_pPlayerProfile->Medallions = room.entryCost + 100;
+
+    // Back from a won match, the opponent still there.
+    CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
+    ASSERT_NE(menu, nullptr);
+    const size_t linesBefore = log.lines.size();
+    auto* data = new SLobbyScreenData();
+    data->roomIndex = room.index;
+    data->gameMode = room.gameMode;
+    data->opponentIndex = 1;
+    data->returningFromGame = true;
+    data->opponentConnected = true;
+    data->winnerIndex = 0;
+    data->players[0].stats.Name = "Player";
+    data->players[1].stats.Name = "Brannock";
+    menu->Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
+
+    auto lobby = [this] { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); };
+    // This world has no relay, so the lobby would find the match's connection gone at once: its
+    // checks are held off, as while the lobby drops the connection itself.
+    ASSERT_TRUE(RunUntil([&] { return lobby() != nullptr && lobby()->GetLobbyData() != nullptr; }, 300));
+    lobby()->GetLobbyData()->ignoreDisconnect = true;
+    auto rematch = [&]() -> CLobbyModule_Rematch*
+    { return lobby() != nullptr ? dynamic_cast<CLobbyModule_Rematch*>(lobby()->GetModule()) : nullptr; };
+    ASSERT_TRUE(RunUntil([&]
+                         { return rematch() != nullptr && rematch()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE; },
+                         900))
+        << "the lobby never offered the rematch; it is in state "
+        << (lobby() && lobby()->GetLobbyData() ? lobby()->GetLobbyData()->lobbyState : -2) << " after "
+        << (lobby() ? lobby()->GetMessagesShown() : -1)
+        << " messages: " << (lobby() ? lobby()->GetLastMessageTitle() : std::string());
+    RunUntil([] { return false; }, 60);
+
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "lobby_rematch");
+
+    // The Rematch button is shown and lies inside the window.
+    CSpriteChangeButton* button = rematch()->GetRematchButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->GetVisibleConcat());
+    const SDrawnBox box = DrawnBox(*button);
+    EXPECT_GE(box.left, 0.0f);
+    EXPECT_LE(box.right, kMatchWindowWidth / 2.0f);
+    EXPECT_GE(box.top, 0.0f);
+    EXPECT_LE(box.bottom, kMatchWindowHeight / 2.0f);
+
+    // The lobby's backdrop covers the menu; the names still stand in their bars along the top.
+    const auto count = [&](int x0, int y0, int x1, int y1, auto&& match)
+    {
+        int found = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+                found += match(frame[at], frame[at + 1], frame[at + 2]) ? 1 : 0;
+            }
+        return found;
+    };
+    const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(count(40, 4, 400, 44, white), 20) << "no name on the left";
+    EXPECT_GT(count(624, 4, 1000, 44, white), 20) << "no name on the right";
+
+    // The Report button is drawn from its own sheet (a sheet the lobby never loaded draws another
+    // texture's pixels in its place): its grey face fills most of it.
+    CFlashingButton* report = rematch()->GetReportButton();
+    ASSERT_NE(report, nullptr);
+    const SDrawnBox reportBox = DrawnBox(*report);
+    const int x0 = static_cast<int>(reportBox.left * 2.0f) + 4, x1 = static_cast<int>(reportBox.right * 2.0f) - 4;
+    const int y0 = static_cast<int>(reportBox.top * 2.0f) + 4, y1 = static_cast<int>(reportBox.bottom * 2.0f) - 4;
+    ASSERT_TRUE(x0 > 0 && x1 < kMatchWindowWidth && y0 > 0 && y1 < kMatchWindowHeight && x0 < x1 && y0 < y1);
+    const auto grey = [](int r, int g, int b) { return r > 100 && r < 145 && g > 105 && g < 150 && b > 115 && b < 160; };
+    EXPECT_GT(count(x0, y0, x1, y1, grey), (x1 - x0) * (y1 - y0) / 3) << "the Report button's face is not drawn";
+
+    for (size_t i = linesBefore; i < log.lines.size(); ++i)
+        EXPECT_EQ(log.lines[i].find("ERROR"), std::string::npos) << log.lines[i];
+}
