@@ -56,6 +56,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -214,6 +215,7 @@ void CDecalShopScreen::Init(IScreenData* data)
         auto* label = new CTextObject(CVec2(corner.x, 5.0f), FontNamed(kDecalShopTitleFont), corner.label);
         label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
         corner.button->AddChild(label);
+        UIHelpers::FitLabelInButton(label);
         corner.anchor->AddChild(corner.button);
     }
     // 6. The dark layer with a spinner while a store purchase is under way.

@@ -55,6 +55,7 @@
 #include "Game/Objects/UI/PremiumButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TowerShopItem.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Objects/UI/TowerShopUpgradeItem.h"
@@ -289,6 +290,7 @@ void CTowersShopScreen::Init(IScreenData* data)
     auto* homeLabel = new CTextObject(CVec2(22.0f, 5.0f), FontNamed(kTowerShopTitleFont), GetHomeLabel());
     homeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pHomeButton->AddChild(homeLabel);
+    UIHelpers::FitLabelInButton(homeLabel);
     m_pLeftAnchor->AddChild(m_pHomeButton);
 
     // 8. The way to the decal shop, at the bottom-right corner; usable only when the opener says so.
@@ -307,6 +309,7 @@ void CTowersShopScreen::Init(IScreenData* data)
     auto* quibsLabel = new CTextObject(CVec2(-25.0f, 5.0f), FontNamed(kTowerShopTitleFont), "QUIBS");
     quibsLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pQuibsButton->AddChild(quibsLabel);
+    UIHelpers::FitLabelInButton(quibsLabel);
     m_pQuibsButton->SetDisabled(!m_Data.m_bFlag);
     // New decals wait in the decal shop: a mark in the button's top-right corner.
     if (const CPlayerProfileV1* profile = Profile(); profile != nullptr && profile->NewDecals)
