@@ -47,6 +47,7 @@ protected:
         link.userID = [this] { return userID; };
         link.nonAccountID = [this] { return nonAccountID; };
         link.nowMS = [this] { return nowMS; };
+        link.online = [this] { return online; };
         bank.SetLink(std::move(link));
     }
 
@@ -71,6 +72,7 @@ protected:
     std::string userID;
     std::string nonAccountID;
     int64_t nowMS = 0;
+    bool online = false; // whether the online bank can be reached
     std::vector<BRMessageBankBalances> fetches;
     std::vector<BRModuleCallback<BRResponseBankBalances>> fetchReplies;
     std::vector<BRMessageBankUpdate> updates;
@@ -472,4 +474,68 @@ TEST_F(BankDataTest, ExistsTellsAZeroFromAMissingKey)
     EXPECT_TRUE(exists);
     EXPECT_EQ(bank.GetValueGetExists("w", "none", exists), 0);
     EXPECT_FALSE(exists);
+}
+
+TEST_F(BankDataTest, AShopPurchaseSpendsTheSignedInPlayersMedallionsAtTheBankOnly)
+{
+    struct SCase
+    {
+        const char* what;
+        std::string user;
+        bool reachable;
+        int64_t amount;
+        bool spent;
+    };
+    const SCase cases[] = {
+        {"a signed-in player's purchase", "acct-1", true, 250, true},
+        {"nobody signed in", "", true, 250, false},
+        {"the bank out of reach", "acct-1", false, 250, false},
+        {"a free purchase", "acct-1", true, 0, false},
+        {"a negative price", "acct-1", true, -5, false},
+        {"a price past 32 bits", "acct-1", true, int64_t{1} << 31, false},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        CBankData fresh{false};
+        CBankData::SLink link;
+        std::vector<BRMessageBankUpdate> sent;
+        link.update = [&sent](BRMessageBankUpdate& message, BRModuleCallback<BRResponseBankUpdate>)
+        { sent.push_back(message); };
+        link.userID = [&row] { return row.user; };
+        link.nonAccountID = [] { return std::string(); };
+        link.nowMS = [] { return int64_t{0}; };
+        link.online = [&row] { return row.reachable; };
+        fresh.SetLink(std::move(link));
+        EXPECT_EQ(fresh.SpendMedallions(row.amount), row.spent);
+        if (!row.spent)
+        {
+            EXPECT_TRUE(sent.empty());
+            bool exists = true;
+            fresh.GetValueGetExists("BR_OPEN", "medallions", exists);
+            EXPECT_FALSE(exists) << "nothing is recorded for a spend that does not go to the bank";
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].accountHolder, row.user);
+        EXPECT_EQ(BankJson(sent[0].wallets), (BankJson{{"BR_OPEN", {{"medallions", -row.amount}}}}));
+    }
+}
+
+TEST_F(BankDataTest, AShopSpendTheBankRefusesIsTakenBackFromItsBalanceHere)
+{
+    userID = "acct-1";
+    online = true;
+    bank.SetValue("acct-1", "BR_OPEN", "medallions", 300, false);
+    ASSERT_TRUE(bank.SpendMedallions(250));
+    EXPECT_EQ(bank.GetValue("BR_OPEN", "medallions"), 50);
+    CCaptureLog log;
+    const BRError refusal(BRERROR_SERVICE, "Not enough medallions", "ERR_BANK_INSUFFICIENT_FUNDS", "", 403);
+    AnswerUpdate(&refusal);
+    EXPECT_EQ(bank.GetValue("BR_OPEN", "medallions"), 300);
+    EXPECT_TRUE(log.HasLineContaining("The bank refused -250 for medallions"));
+    EXPECT_TRUE(bank.GetUploadQueue().empty());
+    // The advertising bank holds no player's medallions.
+    CBankData device{true};
+    EXPECT_FALSE(device.SpendMedallions(10));
 }

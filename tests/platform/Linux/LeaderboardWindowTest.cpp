@@ -25,40 +25,17 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "tests/Support/ScopedEnv.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/ServicesWindowFixture.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
+using match_window::CServicesWindowFixture;
 
-class LeaderboardWindowTest : public CMatchWindowFixture
+class LeaderboardWindowTest : public CServicesWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        {
-            CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-            ASSERT_TRUE(services.Start(
-                std::string(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
-        }
-        url = std::make_unique<CScopedEnv>("KESH5_SERVICES_URL", services.BaseUrl().c_str());
-        local = std::make_unique<CScopedEnv>("KESH5_SERVICES_LOCAL", "1");
-        SServicesSettings settings;
-        settings.url = services.BaseUrl();
-        settings.localDouble = true;
-        settings.Apply();
-        CMatchWindowFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        CMatchWindowFixture::TearDown();
-        BREndpoints::SetSettings(SBREndpointSettings());
-        CSteamInterface::SetLocalAccountEnabled(false);
-        services.Stop();
-    }
-
     // A signed request of a player, as the client's modules sign one.
     nlohmann::json Post(const std::string& path, const nlohmann::json& body, const std::string& session = "")
     {
@@ -87,28 +64,7 @@ protected:
         Post("/leaderboard/set/multi", {{"scores", {entry}}}, session);
     }
 
-    void ClickAt(const CBasePositionableObject& node)
-    {
-        const CVec2 at = node.GetXYConcat();
-        const float scale = CGlobalVariables::Instance()->viewScale;
-        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
-        {
-            SDL_Event click{};
-            click.type = type;
-            click.button.button = SDL_BUTTON_LEFT;
-            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            click.button.x = static_cast<Sint32>(at.x * scale);
-            click.button.y = static_cast<Sint32>(at.y * scale);
-            view.HandleEvent(click);
-            RunUntil([] { return false; }, 2);
-        }
-    }
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
     CLeaderboardScreen* Board() { return Screens()->GetScreenRecursive<CLeaderboardScreen>("LeaderboardScreen"); }
-
-    CServicesDouble services;
-    std::unique_ptr<CScopedEnv> url;
-    std::unique_ptr<CScopedEnv> local;
 
 private:
     int m_nonce = 0;

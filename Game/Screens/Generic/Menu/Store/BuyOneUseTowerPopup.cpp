@@ -13,6 +13,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/Store/ShopMedallions.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
 
@@ -110,7 +111,8 @@ bool CBuyOneUseTowerPopup::BuyOneUseTower(unsigned long long towerType)
     }
     // 3. Spend and add the copy.
     const std::string name = towers->FlagToString(CTowerFactory::eCategory_TowerType, towerType);
-    profile->SpendMedallions(price, StringHelper::Format("Unlock One Use Tower %s", name.c_str()));
+    ShopMedallions::Spend(*profile, m_pGamePointers, price,
+                          StringHelper::Format("Unlock One Use Tower %s", name.c_str()));
     profile->AddInventoryTower(towerType);
     profile->Save(m_pFileIO, {});
     // 4. Told once the purchase is in the profile.

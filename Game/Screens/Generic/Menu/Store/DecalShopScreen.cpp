@@ -56,9 +56,11 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ShopMedallions.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
@@ -213,6 +215,7 @@ void CDecalShopScreen::Init(IScreenData* data)
         auto* label = new CTextObject(CVec2(corner.x, 5.0f), FontNamed(kDecalShopTitleFont), corner.label);
         label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
         corner.button->AddChild(label);
+        UIHelpers::FitLabelInButton(label);
         corner.anchor->AddChild(corner.button);
     }
     // 6. The dark layer with a spinner while a store purchase is under way.
@@ -873,22 +876,12 @@ bool CDecalShopScreen::Buy(const SDecalShopEntry& entry)
     // 1. Too few medallions: ask whether to get more.
     if (profile->Medallions < entry.m_Cost)
     {
-        m_pConfirmation = std::make_unique<SConfirmationScreenData>(
-            this, nullptr, "NOT ENOUGH MEDALLIONS!",
-            "You do not have enough Medallions to unlock this item...\n\nGet more Medallions?");
-        CBaseScreen* root = this;
-        while (root->GetParent() != nullptr)
-            root = root->GetParent();
-        if (root != this)
-        {
-            if (CQuibsBaseScreen* popup = GetScreenForParadigm(
-                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                root->Load(popup, m_pConfirmation.get(), -10.0f, 0);
-        }
+        ShopMedallions::OpenNotEnough(*this, m_pGamePointers, m_pConfirmation, ShopMedallions::kNotEnoughToUnlockDecal);
         return false;
     }
     // 2. Spend, unlock and wear it.
-    profile->SpendMedallions(entry.m_Cost, StringHelper::Format("Decal %s", entry.m_Name.c_str()));
+    ShopMedallions::Spend(*profile, m_pGamePointers, entry.m_Cost,
+                          StringHelper::Format("Decal %s", entry.m_Name.c_str()));
     profile->UnlockDecal(entry.m_Name);
     profile->QuibDecal = entry.m_Name;
     profile->Save(m_pFileIO, {});
@@ -1139,23 +1132,13 @@ bool CDecalShopScreen::BuyProfileSkin(const std::string& skinId)
     // 1. Too few medallions: ask whether to get more.
     if (profile->Medallions < skin->MedallionCost)
     {
-        m_pConfirmation = std::make_unique<SConfirmationScreenData>(
-            this, nullptr, "NOT ENOUGH MEDALLIONS!",
-            "You do not have enough medallions to unlock this item...\n\nGet more Medallions?");
-        CBaseScreen* root = this;
-        while (root->GetParent() != nullptr)
-            root = root->GetParent();
-        if (root != this)
-        {
-            if (CQuibsBaseScreen* popup = GetScreenForParadigm(
-                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                root->Load(popup, m_pConfirmation.get(), -10.0f, 0);
-        }
+        ShopMedallions::OpenNotEnough(*this, m_pGamePointers, m_pConfirmation, ShopMedallions::kNotEnoughToUnlock);
         return false;
     }
     // 2. Spend, unlock, turn the card to its switch and wear it; the reason keeps the text the
     // reports know.
-    profile->SpendMedallions(skin->MedallionCost, StringHelper::Format("Unlock Projectil Skin %s", skinId.c_str()));
+    ShopMedallions::Spend(*profile, m_pGamePointers, skin->MedallionCost,
+                          StringHelper::Format("Unlock Projectil Skin %s", skinId.c_str()));
     profile->UnlockProfileSkin(skinId);
     SProfileCard& parts = card->second;
     if (parts.m_pBuyButton != nullptr)

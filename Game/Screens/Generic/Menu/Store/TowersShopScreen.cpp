@@ -51,9 +51,11 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/ShopCardParts.h"
+#include "Game/Screens/Generic/Menu/Store/ShopMedallions.h"
 #include "Game/Objects/UI/PremiumButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/TowerShopItem.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Objects/UI/TowerShopUpgradeItem.h"
@@ -288,6 +290,7 @@ void CTowersShopScreen::Init(IScreenData* data)
     auto* homeLabel = new CTextObject(CVec2(22.0f, 5.0f), FontNamed(kTowerShopTitleFont), GetHomeLabel());
     homeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pHomeButton->AddChild(homeLabel);
+    UIHelpers::FitLabelInButton(homeLabel);
     m_pLeftAnchor->AddChild(m_pHomeButton);
 
     // 8. The way to the decal shop, at the bottom-right corner; usable only when the opener says so.
@@ -306,6 +309,7 @@ void CTowersShopScreen::Init(IScreenData* data)
     auto* quibsLabel = new CTextObject(CVec2(-25.0f, 5.0f), FontNamed(kTowerShopTitleFont), "QUIBS");
     quibsLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pQuibsButton->AddChild(quibsLabel);
+    UIHelpers::FitLabelInButton(quibsLabel);
     m_pQuibsButton->SetDisabled(!m_Data.m_bFlag);
     // New decals wait in the decal shop: a mark in the button's top-right corner.
     if (const CPlayerProfileV1* profile = Profile(); profile != nullptr && profile->NewDecals)
@@ -1740,13 +1744,13 @@ bool CTowersShopScreen::BuyUpgradeTier(CTowerShopItem* item)
     const uint32_t cost = GetUpgradeMedallionCost(tower, static_cast<unsigned>(t));
     if (profile.Medallions < cost)
     {
-        OpenNotEnoughMedallions();
+        ShopMedallions::OpenNotEnough(*this, m_pGamePointers, m_pConfirmation, ShopMedallions::kNotEnoughToUnlock);
         CommitPurchase(false);
         return false;
     }
     // 6. Spend.
     const std::string name = TypeName(type);
-    profile.SpendMedallions(cost, StringHelper::Format("Unlock %s Tier %d", name.c_str(), t));
+    ShopMedallions::Spend(profile, m_pGamePointers, cost, StringHelper::Format("Unlock %s Tier %d", name.c_str(), t));
     // 7. Analytics.
     REZodedudadData event("medallionPurchase");
     event.AddPair("item_name", StringHelper::Format("%sTier%d", name.c_str(), t))
@@ -1794,13 +1798,14 @@ bool CTowersShopScreen::BuyOneUseTower(CTowerShopItem* item)
     // 2. Too few medallions.
     if (profile.Medallions < cost)
     {
-        OpenNotEnoughMedallions();
+        ShopMedallions::OpenNotEnough(*this, m_pGamePointers, m_pConfirmation, ShopMedallions::kNotEnoughToUnlock);
         CommitPurchase(false);
         return false;
     }
     // 3. Spend and add the copy.
     const std::string name = TypeName(item->m_TowerType);
-    profile.SpendMedallions(cost, StringHelper::Format("Unlock One Use Tower %s", name.c_str()));
+    ShopMedallions::Spend(profile, m_pGamePointers, cost,
+                          StringHelper::Format("Unlock One Use Tower %s", name.c_str()));
     REZodedudadData event("medallionPurchase");
     event.AddPair("item_name", name)
         .AddPair("medallions", static_cast<int>(cost))
@@ -1938,21 +1943,6 @@ std::string CTowersShopScreen::TypeName(unsigned long long type) const
 unsigned long long CTowersShopScreen::TypeOf(const STowerInfo* tower) const
 {
     return tower != nullptr && tower->prototype != nullptr ? tower->prototype->m_TowerType : 0;
-}
-
-void CTowersShopScreen::OpenNotEnoughMedallions()
-{
-    m_pConfirmation = std::make_unique<SConfirmationScreenData>(
-        this, nullptr, "NOT ENOUGH MEDALLIONS!",
-        "You do not have enough medallions to unlock this item...\n\nGet more Medallions?");
-    CBaseScreen* root = this;
-    while (root->GetParent() != nullptr)
-        root = root->GetParent();
-    if (root == this)
-        return;
-    if (CQuibsBaseScreen* popup =
-            GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        root->Load(popup, m_pConfirmation.get(), -10.0f, 0);
 }
 
 void CTowersShopScreen::CommitPurchase(bool spent)

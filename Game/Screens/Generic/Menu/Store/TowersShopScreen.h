@@ -235,7 +235,6 @@ private:
     CTowerFactory* Towers() const;
     std::string TypeName(unsigned long long type) const;
     unsigned long long TypeOf(const STowerInfo* tower) const;
-    void OpenNotEnoughMedallions();
     // Saves the profile after a purchase attempt; after a spend, tells the currency display.
     void CommitPurchase(bool spent);
 

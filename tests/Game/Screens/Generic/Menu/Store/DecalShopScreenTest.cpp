@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Advertising/AdHandler.h"
@@ -30,6 +31,7 @@
 #include "Game/Objects/UI/DecalShopItem.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -270,7 +272,14 @@ TEST_F(DecalShopTest, TooFewMedallionsAskToGetMoreAndConfirmingOpensTheStoreOver
     EXPECT_FALSE(shop->Buy(decal));
     EXPECT_EQ(profile.Medallions, 149u);
     EXPECT_TRUE(profile.IsDecalLocked("fresh"));
-    EXPECT_NE(manager->GetScreenRecursive("ConfirmationScreen"), nullptr);
+    auto* confirmation = dynamic_cast<CConfirmationScreen*>(manager->GetScreenRecursive("ConfirmationScreen"));
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_NE(confirmation->GetTitleText(), nullptr);
+    ASSERT_NE(confirmation->GetMessageText(), nullptr);
+    EXPECT_EQ(confirmation->GetTitleText()->GetText(), "NOT ENOUGH MEDALLIONS!");
+    // The decal cards write the currency with a capital.
+    EXPECT_EQ(confirmation->GetMessageText()->GetText(),
+              "You do not have enough Medallions to unlock this item...\n\nGet more Medallions?");
 
     SettleShop(shop);
     shop->OpenStoreForMedallions();
@@ -363,6 +372,12 @@ TEST_F(DecalShopTest, BuyingASkinSpendsItsCostWearsItAndTappingItAgainTakesItOff
     EXPECT_FALSE(shop->BuyProfileSkin("Snow_Owl"));
     EXPECT_FALSE(profile.IsProfileSkinUnlocked("Snow_Owl"));
     EXPECT_EQ(profile.Medallions, 119u);
+    auto* confirmation = dynamic_cast<CConfirmationScreen*>(manager->GetScreenRecursive("ConfirmationScreen"));
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_NE(confirmation->GetMessageText(), nullptr);
+    EXPECT_EQ(confirmation->GetTitleText()->GetText(), "NOT ENOUGH MEDALLIONS!");
+    EXPECT_EQ(confirmation->GetMessageText()->GetText(),
+              "You do not have enough medallions to unlock this item...\n\nGet more Medallions?");
 
     profile.Medallions = 200;
     ASSERT_TRUE(shop->BuyProfileSkin(CDecalShopScreen::SkinIdFromButton("BuyProfileSkin_Snow_Owl")));

@@ -662,6 +662,9 @@ TEST_F(TowersShopTest, TooFewMedallionsTitleTheConfirmationNotEnoughMedallions)
     ASSERT_NE(confirmation, nullptr);
     ASSERT_NE(confirmation->GetTitleText(), nullptr);
     EXPECT_EQ(confirmation->GetTitleText()->GetText(), "NOT ENOUGH MEDALLIONS!");
+    ASSERT_NE(confirmation->GetMessageText(), nullptr);
+    EXPECT_EQ(confirmation->GetMessageText()->GetText(),
+              "You do not have enough medallions to unlock this item...\n\nGet more Medallions?");
 }
 
 TEST_F(TowersShopTest, ClearingMarksSavesOnceAndNotAgainWhenNoneIsLeft)

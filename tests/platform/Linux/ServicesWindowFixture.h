@@ -1,0 +1,109 @@
+#pragma once
+// What the window tests against the services double share: the double started on 127.0.0.1
+// before the program, the program pointed at it (its Steam stand-in then reports a local account),
+// the player signed in as a player does it, and the double's bank read back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
+#include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
+#include "tests/services/ServicesDouble.h"
+
+namespace match_window
+{
+class CServicesWindowFixture : public CMenuWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        {
+            CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+            ASSERT_TRUE(services.Start(
+                std::string(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
+        }
+        url = std::make_unique<CScopedEnv>("KESH5_SERVICES_URL", services.BaseUrl().c_str());
+        local = std::make_unique<CScopedEnv>("KESH5_SERVICES_LOCAL", "1");
+        SServicesSettings settings;
+        settings.url = services.BaseUrl();
+        settings.localDouble = true;
+        settings.Apply();
+        CMenuWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CMenuWindowFixture::TearDown();
+        BREndpoints::SetSettings(SBREndpointSettings());
+        CSteamInterface::SetLocalAccountEnabled(false);
+        services.Stop();
+    }
+
+    // The menu's cloud button pressed, as a player signs in; the account's id on the double once the
+    // session is open, else empty.
+    std::string SignInFromTheMenu()
+    {
+        Menu()->HandleButton("CloudConnect", "");
+        const bool open = RunUntil(
+            []
+            {
+                BRSession* session = BRSession::GetActiveSession();
+                return session != nullptr && session->GetState() == BRSessionStateOpen &&
+                       !session->GetUserDetails().brapiID.empty();
+            },
+            1800);
+        EXPECT_TRUE(open) << "the player was never signed in";
+        return open ? BRSession::GetActiveSession()->GetUserDetails().brapiID : std::string();
+    }
+
+    // Currency put straight into a wallet of the player on the double, as its rewards are.
+    void GrantOnTheDouble(const std::string& holder, const std::string& wallet, const std::string& currency,
+                          int64_t amount)
+    {
+        const nlohmann::json grant = {{"holder", holder},
+                                      {"wallet", wallet},
+                                      {"currency", currency},
+                                      {"amount", amount},
+                                      {"reason", "test reward"}};
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        const auto result = client.Post("/_double/bank/grant", grant.dump(), "application/json");
+        ASSERT_TRUE(result && result->status == 200) << "the double did not grant " << amount << " " << currency;
+    }
+
+    // Every change the double's bank made for the holder, oldest first: objects with "wallet",
+    // "currency", "change", "balance" and "reason".
+    nlohmann::json LedgerOnTheDouble(const std::string& holder)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        const auto result = client.Get("/_double/bank/ledger?holder=" + holder);
+        EXPECT_TRUE(result && result->status == 200) << "the double's ledger did not answer";
+        if (!result || result->status != 200)
+            return nlohmann::json::array();
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+    // A left click on the node's place, as the window reports one.
+    void ClickAt(const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            view.HandleEvent(PointerEvent(type, at, type == SDL_MOUSEBUTTONDOWN, scale));
+            RunFrames(2);
+        }
+    }
+
+    CServicesDouble services;
+    std::unique_ptr<CScopedEnv> url;
+    std::unique_ptr<CScopedEnv> local;
+};
+} // namespace match_window
