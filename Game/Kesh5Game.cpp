@@ -99,6 +99,7 @@
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/EveryplayPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
@@ -122,6 +123,23 @@ constexpr int kNotificationGroupEnergy = 1;
 constexpr int kNotificationGroupReminder = 2;
 // Match ids are short; a link carrying more than this is not one of ours.
 constexpr size_t kMaxLinkMatchIdLength = 64;
+
+// The game's own alert over every screen, which leaves the frames running; the system's box
+// (which holds them until dismissed) only while there are no screens to carry it.
+void OpenGameAlert(CScreenManager* screens, CGameSystemPointers* bag, const std::string& title,
+                   const std::string& message)
+{
+    CQuibsBaseScreen* alert = screens != nullptr
+                                  ? GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, bag)
+                                  : nullptr;
+    if (alert == nullptr)
+    {
+        CCore::ShowMessageBox(message, title);
+        return;
+    }
+    SAlertScreenData data(nullptr, title, message);
+    screens->Load(alert, &data, -10.0f, Bitmask<unsigned int, eScreenFlags>());
+}
 
 // A match id from a link: letters, digits, "-", "_", and "/" between the segments of a web link.
 bool IsAcceptableLinkMatchId(const std::string& id)
@@ -481,6 +499,10 @@ bool CKesh5Game::LoadContent()
     ContentStepStarted(EContentStep::FirstScreen);
     if (CQuibsBaseScreen* first = GetScreenForParadigm(m_sFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
         m_pScreenManager->Load(first, m_pFirstScreenData.get(), -1.0f, Bitmask<unsigned int, eScreenFlags>());
+    // From here the game's screens can carry a message: the system's box would stop every frame
+    // until the player dismissed it.
+    CStoreInterface::SetMessageHandler([this](const std::string& title, const std::string& message)
+                                       { OpenGameAlert(m_pScreenManager, m_pGamePointers, title, message); });
     m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
 
     // The special events, which make themselves the special-events list.
@@ -880,6 +902,8 @@ void CKesh5Game::TearDownGame()
         steam->RemoveDelegate(this);
     if (m_pStoreInterface)
         m_pStoreInterface->RemoveDelegate(this);
+    // The screens go below; messages from now on take the system's way again.
+    CStoreInterface::SetMessageHandler(nullptr);
 
     // Analytics hears that the application goes; the bag's destination leaves the facade
     // before the bag deletes it.

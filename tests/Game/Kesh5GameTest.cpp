@@ -20,9 +20,11 @@
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoaderListener.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
@@ -42,6 +44,7 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Managers/HintsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Settings/LocalSettings.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
@@ -208,6 +211,48 @@ TEST_F(Kesh5GameTest, StartsOverTheShippedPackAndReachesTheFirstScreenWithoutErr
     Quit();
     EXPECT_TRUE(Errors(log.lines).empty()) << Errors(log.lines).front();
     EXPECT_TRUE(platform.alerts.empty());
+}
+
+TEST_F(Kesh5GameTest, AStoreMessageWhileTheGameRunsOpensTheGamesAlertAndTheFramesGoOn)
+{
+    const std::string offline = "An Internet Connection is required. Please Connect and try again.";
+    CManualClock clock(0.0, 1700000000);
+    SetClock(&clock);
+    ASSERT_TRUE(Start(KESH5_RESOURCE_DIR));
+    ASSERT_NE(game->m_pStoreInterface, nullptr);
+    const auto frame = [this, &clock]
+    {
+        clock.Advance(0.1);
+        game->StartFrame();
+        game->DrawView();
+        game->EndFrame();
+    };
+
+    // The game starts offline, so a purchase is refused with a message, in the game's own alert.
+    EXPECT_FALSE(game->m_pStoreInterface->BuyProduct("any", "StoreScreen", ""));
+    auto* alert = game->m_pScreenManager->GetScreenRecursive<CAlertScreen>("AlertScreen");
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->GetTitleText(), nullptr);
+    EXPECT_EQ(alert->GetTitleText()->GetText(), "No Connection");
+    ASSERT_NE(alert->GetMessageText(), nullptr);
+    EXPECT_EQ(alert->GetMessageText()->GetText(), offline);
+
+    // The frames go on under it, and the system's box never shows.
+    const uint32_t framesBefore = game->m_uFrameCount;
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(game->m_uFrameCount, framesBefore + 5);
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("AlertScreen"), alert);
+    CCore::RunMainThreadTasks();
+    EXPECT_TRUE(platform.alerts.empty());
+    Quit();
+
+    // Without the game's screens the message takes the system's way again.
+    CStoreInterface orphan;
+    EXPECT_FALSE(orphan.BuyProduct("any", "StoreScreen", ""));
+    CCore::RunMainThreadTasks();
+    ASSERT_EQ(platform.alerts.size(), 1u);
+    EXPECT_EQ(platform.alerts[0], "No Connection: " + offline);
 }
 
 TEST_F(Kesh5GameTest, TheStartedGameHasTheShippedHintsAndTips)

@@ -12,12 +12,16 @@
 
 namespace
 {
+// The default queues the message for the main thread's next pass instead of showing it from
+// inside the purchase call.
+void QueueSystemMessage(const std::string& title, const std::string& message)
+{
+    CCore::ShowMessageBox(message, title);
+}
+
 CStoreInterface::MessageHandler& MessageHandlerSlot()
 {
-    // The default queues the message for the main thread's next pass instead of showing it
-    // from inside the purchase call.
-    static CStoreInterface::MessageHandler handler = [](const std::string& title, const std::string& message)
-    { CCore::ShowMessageBox(message, title); };
+    static CStoreInterface::MessageHandler handler = QueueSystemMessage;
     return handler;
 }
 } // namespace
@@ -111,9 +115,9 @@ bool CStoreInterface::BuyProduct(const std::string& productId, const std::string
     // 1. Offline: the player is told, without holding up the frame.
     if (!m_pApp || m_pApp->GetGoogleReachable() == 0)
     {
-        const MessageHandler& handler = MessageHandlerSlot();
-        if (handler)
-            handler("No Connection", "An Internet Connection is required. Please Connect and try again.");
+        // A copy: the handler may install another while it runs.
+        const MessageHandler handler = MessageHandlerSlot();
+        handler("No Connection", "An Internet Connection is required. Please Connect and try again.");
         return false;
     }
     // 2. Only known products.
@@ -142,7 +146,11 @@ std::string CStoreInterface::AddCurrencySymbol(const std::string& price, const s
 
 void CStoreInterface::SetMessageHandler(MessageHandler handler)
 {
-    MessageHandlerSlot() = std::move(handler);
+    // An empty handler puts the default back, so no message is ever dropped.
+    if (handler)
+        MessageHandlerSlot() = std::move(handler);
+    else
+        MessageHandlerSlot() = QueueSystemMessage;
 }
 
 void CStoreInterface::RemoveProductLink(const std::string& productId)

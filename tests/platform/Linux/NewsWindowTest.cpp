@@ -70,7 +70,7 @@ TEST_F(NewsWindowTest, TheNewsAndAnEventsCardAreDrawnOverTheMenu)
                                                                         {"metadata", {{"multiplier", 3}}}}}));
     SEventInfoPopupData data;
     data.m_sEventType = "keshb_multiplierMedallions";
-    data.m_sBackgroundFile = "event_info_popup.json";
+    data.m_sBackgroundFile = "event_info_popup_multiplierMedallions.json";
     data.m_sTitle = "TRIPLE MEDALLIONS";
     data.m_sMessage = "Every medallion pack<BR>gives three times as much!";
     CQuibsBaseScreen* info = GetScreenForParadigm("EventInfoPopup", UIParadigm_Tablet, pointers);

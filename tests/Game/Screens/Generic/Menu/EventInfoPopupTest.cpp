@@ -10,6 +10,7 @@
 
 #include "Framework/NewFramework/Graphics/Fonts/Font.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
@@ -108,6 +109,60 @@ TEST_F(EventInfoPopupTest, AMultiplierEventShowsItsMultiplierAndOffersTheStore)
     EXPECT_NE(FindButton(popup, "Later"), nullptr);
     EXPECT_NE(FindButton(popup, "GoToStore"), nullptr);
     EXPECT_TRUE(profile.HasSeenEvent("triple"));
+}
+
+// The card places the multiplier figure right of the middle; each kind's shipped card fills the
+// middle left of it with its picture, so the figure never stands beside an empty card.
+TEST_F(EventInfoPopupTest, EachMultiplierKindsCardHasItsPictureLeftOfTheFigure)
+{
+    struct SCase
+    {
+        const char* type;
+        const char* background;
+    };
+    const SCase cases[] = {
+        {CVornixSpecialEvents::MULT_MEDALLIONS, "event_info_popup_multiplierMedallions.json"},
+        {CVornixSpecialEvents::MULT_ENERGY, "event_info_popup_multiplierEnergy.json"},
+        {CVornixSpecialEvents::MULT_AD_REWARDS, "event_info_popup_multiplierAdRewards.json"},
+    };
+    const CVec2 figure(128.0f, -38.0f);
+    for (const SCase& c : cases)
+    {
+        LoadEvent("multiplied", c.type, {{"multiplier", 3}}, 3'600'000);
+        data.m_sEventType = c.type;
+        data.m_sEventId.clear();
+        data.m_sBackgroundFile = c.background;
+        CCaptureLog log;
+        auto* popup = Open<CEventInfoPopup>("EventInfoPopup", &data);
+        ASSERT_TRUE(popup->IsBuilt()) << c.type;
+        EXPECT_FALSE(log.HasLineContaining("Background file doesnt exist")) << c.background;
+        EXPECT_EQ(popup->GetMultiplierText(), "x3");
+
+        const CCompoundSprite* card = nullptr;
+        for (const CBasePositionableObject& child : popup->GetRoot()->GetChildren())
+        {
+            if (card == nullptr)
+                card = dynamic_cast<const CCompoundSprite*>(&child);
+        }
+        ASSERT_NE(card, nullptr) << c.type;
+        ASSERT_GT(card->GetParts().size(), 1u) << c.background << " has no picture";
+        int besideTheFigure = 0;
+        for (const CSprite* part : card->GetParts())
+        {
+            const CVec2 half(part->GetHalfSize().x * part->GetScale().x, part->GetHalfSize().y * part->GetScale().y);
+            const CVec2 at = part->GetXY();
+            if (half.x <= 0.0f || half.x >= card->GetHalfSize().x)
+                continue; // the panel itself
+            // Left of the figure's "x3" and across its line, clear of the title and the message.
+            EXPECT_LT(at.x + half.x, figure.x - 12.0f) << c.background;
+            EXPECT_LT(at.y - half.y, figure.y) << c.background;
+            EXPECT_GT(at.y + half.y, figure.y) << c.background;
+            EXPECT_LT(at.y + half.y, 53.0f - 20.0f) << c.background << ": the picture reaches the message";
+            ++besideTheFigure;
+        }
+        EXPECT_GT(besideTheFigure, 0) << c.background;
+        menu->Unload(popup);
+    }
 }
 
 TEST_F(EventInfoPopupTest, AnOfferCountsDownInTwoUnitsAndStaysOpenAtItsEndWithLastChance)
