@@ -40,10 +40,12 @@
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/ScreenAnchors.h"
+#include "Game/Screens/Screens.h"
 #include "Game/VornixSpecialEvents.h"
 
 namespace
@@ -244,6 +246,7 @@ void CStoreScreen::Init(IScreenData* data)
     m_pShopDisplayList->m_fStepLength = kCardStep;
     m_pShopDisplayList->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
     m_pShopDisplayList->m_bSnapToItems = true;
+    m_pShopDisplayList->AddDelegate(this);
     m_pShopDisplayList->SetFilterAndApply(m_OpeningFilter, false);
     m_pItemsContainer->AddChild(m_pShopDisplayList);
     PlacePages(m_eTargetState == STATE_CATEGORIES, m_eTargetState == STATE_ITEMS);
@@ -435,10 +438,29 @@ bool CStoreScreen::HandleBackButton()
 
 void CStoreScreen::Close()
 {
+    // A second close (the menu closing every sub-screen while the store already leaves) must not
+    // drop the pages back in to rise again.
+    if (m_eState == STATE_CLOSING)
+        return;
     m_eState = STATE_CLOSING;
     // The pages rise first; the home button leaves once they are gone.
     RestartTransition(m_iDropTransition, 1.0f, 0.0f, kDropSeconds, TRANSITION_ELASTIC_IN_OUT, true);
     RestartTransition(m_iHomeTransition, 1.0f, 0.0f, kHomeSlideSeconds, TRANSITION_QUAD_IN_OUT, false);
+}
+
+bool CStoreScreen::CloseToScreen(const std::string& name, IScreenData* data)
+{
+    // Agreeing takes the data; the store has no use for it.
+    std::unique_ptr<IScreenData> unused(data);
+    Close();
+    m_Data.m_sReturnScreen = name;
+    return true;
+}
+
+void CStoreScreen::CloseToMenu()
+{
+    Close();
+    m_Data.m_sReturnScreen.clear();
 }
 
 void CStoreScreen::OnTransitionOut()
@@ -446,9 +468,87 @@ void CStoreScreen::OnTransitionOut()
     if (m_bClosed)
         return;
     m_bClosed = true;
-    if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
-        menu->ReturnToSubMenu(m_Data.m_sReturnSubMenu);
+    CMainMenuScreen* menu = FindMainMenu();
+    const std::string& returnScreen = m_Data.m_sReturnScreen;
+    // 1. A main-menu destination: the menu opens it.
+    if (!m_Data.m_sReturnSubMenu.empty())
+    {
+        if (menu != nullptr)
+            menu->ReturnToSubMenu(m_Data.m_sReturnSubMenu);
+    }
+    // 2. The clan hub, made anew for the player's clan over the menu's top level.
+    else if (returnScreen == "GuildInfoScreen")
+    {
+        if (menu != nullptr)
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+        const CPlayerProfileV1* profile = Profile();
+        if (profile != nullptr && !profile->GetGuildID().empty())
+        {
+            SGuildInfoScreenData hub;
+            hub.sGuildInfo.sGuildID = profile->GetGuildID();
+            LoadUnderParent(returnScreen, &hub, -10.0f);
+        }
+    }
+    // 3. The screen that opened the store, shown again, or made anew when it cannot be; a name
+    // the registry does not know leaves the player on the menu rather than on nothing.
+    else if (!returnScreen.empty())
+    {
+        if (!ReShowReturnScreen(returnScreen) && !LoadUnderParent(returnScreen, nullptr, -1.0f) && menu != nullptr)
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+    }
+    // 4. The menu's top level.
+    else if (menu != nullptr)
+        menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+    // 5. The store goes.
     Unload(this);
+}
+
+CMainMenuScreen* CStoreScreen::FindMainMenu() const
+{
+    CBaseScreen* parent = GetParent();
+    if (parent == nullptr)
+        return nullptr;
+    if (auto* menu = dynamic_cast<CMainMenuScreen*>(parent))
+        return menu;
+    if (auto* menu = parent->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"))
+        return menu;
+    CBaseScreen* root = parent;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    return root->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
+}
+
+bool CStoreScreen::ReShowReturnScreen(const std::string& name) const
+{
+    CBaseScreen* parent = GetParent();
+    if (parent == nullptr)
+        return false;
+    // The first of that name still running; one already on its way out cannot come back.
+    std::list<CBaseScreen*> screens;
+    parent->GetScreenListRecursive(screens);
+    for (CBaseScreen* screen : screens)
+    {
+        if (screen == this || screen->GetName() != name || screen->GetState() == SCREEN_UNLOAD_REQUESTED)
+            continue;
+        auto* sub = dynamic_cast<CMainMenuSubScreen*>(screen);
+        return sub != nullptr && sub->ReShow();
+    }
+    return false;
+}
+
+bool CStoreScreen::LoadUnderParent(const std::string& name, IScreenData* data, float depth) const
+{
+    CBaseScreen* parent = GetParent();
+    if (parent == nullptr)
+        return false;
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (screen == nullptr)
+    {
+        LOG_ERROR("StoreScreen: Couldn't create return screen %s", name.c_str());
+        return false;
+    }
+    parent->Load(screen, data, depth, 0);
+    return true;
 }
 
 void CStoreScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
