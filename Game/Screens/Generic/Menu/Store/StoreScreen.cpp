@@ -39,6 +39,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -127,6 +128,14 @@ float ViewWidth()
     const int32_t full = globals->fullWidth.load();
     return static_cast<float>(full > 0 ? full : globals->screenWidth.load());
 }
+
+// The window in points at its actual aspect, or the design area before the window is known.
+CVec2 ViewSize()
+{
+    const auto* globals = CGlobalVariables::Instance();
+    const int32_t fullHeight = globals->fullHeight.load();
+    return CVec2(ViewWidth(), static_cast<float>(fullHeight > 0 ? fullHeight : globals->screenHeight.load()));
+}
 } // namespace
 
 CStoreScreen::CStoreScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("StoreScreen", pointers)
@@ -193,8 +202,8 @@ void CStoreScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
     // 1. What the store draws with: without these its texts read from fonts never loaded.
-    for (const char* font :
-         {"vudadure_22_grey_stroke", "vudadure_24", "vudadure_24_black_stroke", "vudadure_20", kBannerFont})
+    for (const char* font : {"vudadure_22_grey_stroke", "vudadure_24", "vudadure_24_black_stroke", "vudadure_20",
+                             kBannerFont, kHomeLabelFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     // "shared_screen" holds the home button's frame, "shop_towers" and "battle_cards" the cards'
     // flip and purchase flare.
@@ -229,14 +238,13 @@ void CStoreScreen::Init(IScreenData* data)
     const CVec2 screen = ScreenSize();
     const float width = screen.x;
     const float height = screen.y;
-    const CVec2 area(width, height * 0.8f);
     const auto* globals = CGlobalVariables::Instance();
     const CVec2 rowSize(std::max(height * globals->layoutAspectRatio, ViewWidth()), height);
     m_pRoot = std::make_unique<CBasePositionableObject>();
     m_pCategoriesContainer = new CBasePositionableObject();
     m_pCategoriesContainer->SetY(-height * 0.5f);
     m_pRoot->AddChild(m_pCategoriesContainer);
-    m_pCategoryList = new CUIList(m_pGamePointers, CVec2(), area);
+    m_pCategoryList = new CUIList(m_pGamePointers, CVec2(), ViewSize());
     m_pCategoriesContainer->AddChild(m_pCategoryList);
     m_pItemsContainer = new CBasePositionableObject();
     m_pItemsContainer->SetY(-height * 0.5f);
@@ -644,6 +652,8 @@ void CStoreScreen::Process(const SGameTime& time)
         ProcessIAPLinks();
         LightDots();
     }
+    if (m_bHomeLabelFitDue)
+        FitHomeLabel();
     // 5. A button whose flash has ended.
     if (CBaseButton* button = TakeButtonAfterFlash(m_pWaitingButton))
         HandleButton(button);
@@ -803,7 +813,19 @@ void CStoreScreen::SetHomeLabel(const std::string& label)
     if (relayout)
         BuildHomeButton();
     else if (m_pHomeLabel != nullptr)
+    {
         m_pHomeLabel->SetText(label);
+        FitHomeLabel();
+    }
+}
+
+void CStoreScreen::FitHomeLabel()
+{
+    if (m_pHomeLabel == nullptr)
+        return;
+    UIHelpers::FitLabelInButton(m_pHomeLabel);
+    // A font still loading measures nothing; the next frames try again.
+    m_bHomeLabelFitDue = m_pHomeLabel->GetW() <= 0.0f;
 }
 
 void CStoreScreen::BuildHomeButton()
@@ -836,6 +858,7 @@ void CStoreScreen::BuildHomeButton()
         new CTextObject(CVec2(22.0f, 5.0f), fonts != nullptr ? fonts->GetFont(kHomeLabelFont) : nullptr, m_sHomeLabel);
     m_pHomeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pHomeButton->AddChild(m_pHomeLabel);
+    FitHomeLabel();
     m_pHomeButton->SetX(x);
     m_pHomeAnchor->AddChild(m_pHomeButton);
     // Measured from the window's bottom-left corner, so a resize can put it back there.

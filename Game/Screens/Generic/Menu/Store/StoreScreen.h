@@ -269,6 +269,8 @@ private:
     void SetHomeLabel(const std::string& label);
     // Builds the home button (again) in its anchor for the label.
     void BuildHomeButton();
+    // Shrinks the home label to its button, once its font measures it.
+    void FitHomeLabel();
     // A slide's transition: made paused, or remade to run between the values and restarted.
     int MakeTransition(float seconds, int easing);
     void RestartTransition(int id, float from, float to, float seconds, int easing, bool run);
@@ -316,6 +318,7 @@ private:
     CBasePositionableObject* m_pHomeAnchor = nullptr;          // under the root, at the bottom-left corner
     CFlashingButton* m_pHomeButton = nullptr;                  // under the home anchor
     CTextObject* m_pHomeLabel = nullptr;                       // on the home button
+    bool m_bHomeLabelFitDue = false;                           // its font had not measured it yet
     bool m_bClosed = false;                                    // the closing slide has ended
     int m_iHomeTransition = -1;
     int m_iDropTransition = -1;
