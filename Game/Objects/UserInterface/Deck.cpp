@@ -21,6 +21,16 @@ constexpr double kArrowRepeatSeconds = 0.15;
 constexpr float kGlideRate = 5.0f;
 constexpr unsigned char kArrowAlpha = 220;
 constexpr unsigned char kDisabledArrowAlpha = 100;
+
+// The width the arrows are placed across: the layout width (the larger of the design height at
+// the widest aspect and the window), but never past the window, where a narrow window would hide
+// them. That leaves the window's width, or the design width before the window is known.
+int32_t ArrowSpan()
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const int32_t window = globals->fullWidth.load();
+    return window > 0 ? window : globals->screenWidth.load();
+}
 } // namespace
 
 CDeck::CDeck(IBasePointers* pointers, CVec2 position, CVec2 size) : CDynamicScroller(pointers, position, size)
@@ -36,7 +46,7 @@ CDeck::CDeck(IBasePointers* pointers, CVec2 position, CVec2 size) : CDynamicScro
     m_pNextArrow->SetScaleX(-1.0f);
 
     // The integer half, unlike a resize, which halves exactly.
-    const int32_t halfWidth = CGlobalVariables::Instance()->screenWidth / 2;
+    const int32_t halfWidth = ArrowSpan() / 2;
     PlaceArrows(static_cast<float>(halfWidth));
 }
 
@@ -218,5 +228,5 @@ void CDeck::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 
 void CDeck::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
 {
-    PlaceArrows(static_cast<float>(CGlobalVariables::Instance()->screenWidth) * 0.5f);
+    PlaceArrows(static_cast<float>(ArrowSpan()) * 0.5f);
 }

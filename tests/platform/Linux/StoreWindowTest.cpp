@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/DecalShopItem.h"
@@ -55,6 +56,23 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
         Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
         RunUntil([] { return false; }, 60);
+    }
+
+    // The button's label of that text ends inside the button on both sides, measured as drawn.
+    static void ExpectLabelInsideButton(CFlashingButton* button, const std::string& text)
+    {
+        const CTextObject* label = nullptr;
+        for (const CBasePositionableObject& child : button->GetChildren())
+        {
+            if (const auto* found = dynamic_cast<const CTextObject*>(&child);
+                found != nullptr && found->GetText() == text)
+                label = found;
+        }
+        ASSERT_NE(label, nullptr) << "the button has no label " << text;
+        const float half = label->GetW() * 0.5f;
+        EXPECT_GT(half, 0.0f) << text;
+        EXPECT_LE(label->GetX() + half, button->GetHalfSize().x) << text << " spills out of the right edge";
+        EXPECT_GE(label->GetX() - half, -button->GetHalfSize().x) << text << " spills out of the left edge";
     }
 
     // A frame read back from the window, saved under the name.
@@ -118,6 +136,7 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
     CFlashingButton* home = store->GetHomeButton();
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(HasTextUnder(home, "HOME"));
+    ExpectLabelInsideButton(home, "HOME");
     const CVec3 homeAt = home->GetAbsoluteXYZ();
     const float viewHeight = static_cast<float>(CGlobalVariables::Instance()->screenHeight);
     EXPECT_GE(homeAt.x - home->GetW() * 0.5f, 0.0f) << "the home button starts left of the view";
@@ -143,6 +162,16 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
     ASSERT_GE(cards.size(), 2u);
     EXPECT_FLOAT_EQ(cards[1]->GetAbsoluteXYZ().x - cards[0]->GetAbsoluteXYZ().x, CStoreScreen::kCardStep);
     EXPECT_TRUE(HasTextUnder(store->GetHomeButton(), "BACK"));
+    ExpectLabelInsideButton(store->GetHomeButton(), "BACK");
+    // The paging arrows stand inside the window, 30 points in from its edges.
+    auto* row = store->GetShopDisplayList();
+    for (CBasePositionableObject* arrow : {static_cast<CBasePositionableObject*>(row->GetPreviousArrow()),
+                                           static_cast<CBasePositionableObject*>(row->GetNextArrow())})
+    {
+        const float x = arrow->GetAbsoluteXYZ().x;
+        EXPECT_GE(x, 0.0f);
+        EXPECT_LE(x, static_cast<float>(CGlobalVariables::Instance()->fullWidth.load()));
+    }
     EXPECT_FALSE(Screenshot("store_items").empty());
 }
 

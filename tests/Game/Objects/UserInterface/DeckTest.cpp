@@ -354,6 +354,33 @@ TEST_F(DeckTest, AResizePlacesTheArrowsByTheExactHalfOfTheNewWidth)
     EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), 290.0f);
 }
 
+// The arrows stand 30 points inside the layout width's edges, which a window wider than the design
+// area widens; a window narrower than the layout width keeps them inside its own edges.
+TEST_F(DeckTest, TheArrowsFollowTheWindowsWidthBeyondTheDesignWidth)
+{
+    const struct
+    {
+        int window;    // the window's width in points; 0 before the window is known
+        float next;    // from the constructor
+        float resized; // after a resize to the same window
+    } rows[] = {
+        {0, 210.0f, 210.0f},   // the design width, 480
+        {480, 210.0f, 210.0f}, // a window as wide as the design area
+        {853, 396.0f, 397.0f}, // a 16:9 window over the 480 × 320 design area
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.window);
+        CGlobalVariables::Instance()->fullWidth = row.window;
+        MakeDeck(3);
+        EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), row.next);
+        EXPECT_FLOAT_EQ(deck->GetPreviousArrow()->GetX(), -row.next);
+        events.SendEvent(new ScreenResizedEvent());
+        EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), row.resized);
+        deck.reset();
+    }
+}
+
 TEST_F(DeckTest, AnEmptyDeckLogsNothingToScrollOnceAndStops)
 {
     MakeDeck(0);

@@ -39,11 +39,14 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoSubScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/ScreenAnchors.h"
+#include "Game/Screens/Screens.h"
 #include "Game/VornixSpecialEvents.h"
 
 namespace
@@ -125,6 +128,14 @@ float ViewWidth()
     const int32_t full = globals->fullWidth.load();
     return static_cast<float>(full > 0 ? full : globals->screenWidth.load());
 }
+
+// The window in points at its actual aspect, or the design area before the window is known.
+CVec2 ViewSize()
+{
+    const auto* globals = CGlobalVariables::Instance();
+    const int32_t fullHeight = globals->fullHeight.load();
+    return CVec2(ViewWidth(), static_cast<float>(fullHeight > 0 ? fullHeight : globals->screenHeight.load()));
+}
 } // namespace
 
 CStoreScreen::CStoreScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("StoreScreen", pointers)
@@ -191,8 +202,8 @@ void CStoreScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
     // 1. What the store draws with: without these its texts read from fonts never loaded.
-    for (const char* font :
-         {"vudadure_22_grey_stroke", "vudadure_24", "vudadure_24_black_stroke", "vudadure_20", kBannerFont})
+    for (const char* font : {"vudadure_22_grey_stroke", "vudadure_24", "vudadure_24_black_stroke", "vudadure_20",
+                             kBannerFont, kHomeLabelFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     // "shared_screen" holds the home button's frame, "shop_towers" and "battle_cards" the cards'
     // flip and purchase flare.
@@ -227,14 +238,13 @@ void CStoreScreen::Init(IScreenData* data)
     const CVec2 screen = ScreenSize();
     const float width = screen.x;
     const float height = screen.y;
-    const CVec2 area(width, height * 0.8f);
     const auto* globals = CGlobalVariables::Instance();
     const CVec2 rowSize(std::max(height * globals->layoutAspectRatio, ViewWidth()), height);
     m_pRoot = std::make_unique<CBasePositionableObject>();
     m_pCategoriesContainer = new CBasePositionableObject();
     m_pCategoriesContainer->SetY(-height * 0.5f);
     m_pRoot->AddChild(m_pCategoriesContainer);
-    m_pCategoryList = new CUIList(m_pGamePointers, CVec2(), area);
+    m_pCategoryList = new CUIList(m_pGamePointers, CVec2(), ViewSize());
     m_pCategoriesContainer->AddChild(m_pCategoryList);
     m_pItemsContainer = new CBasePositionableObject();
     m_pItemsContainer->SetY(-height * 0.5f);
@@ -244,6 +254,7 @@ void CStoreScreen::Init(IScreenData* data)
     m_pShopDisplayList->m_fStepLength = kCardStep;
     m_pShopDisplayList->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
     m_pShopDisplayList->m_bSnapToItems = true;
+    m_pShopDisplayList->AddDelegate(this);
     m_pShopDisplayList->SetFilterAndApply(m_OpeningFilter, false);
     m_pItemsContainer->AddChild(m_pShopDisplayList);
     PlacePages(m_eTargetState == STATE_CATEGORIES, m_eTargetState == STATE_ITEMS);
@@ -435,10 +446,29 @@ bool CStoreScreen::HandleBackButton()
 
 void CStoreScreen::Close()
 {
+    // A second close (the menu closing every sub-screen while the store already leaves) must not
+    // drop the pages back in to rise again.
+    if (m_eState == STATE_CLOSING)
+        return;
     m_eState = STATE_CLOSING;
     // The pages rise first; the home button leaves once they are gone.
     RestartTransition(m_iDropTransition, 1.0f, 0.0f, kDropSeconds, TRANSITION_ELASTIC_IN_OUT, true);
     RestartTransition(m_iHomeTransition, 1.0f, 0.0f, kHomeSlideSeconds, TRANSITION_QUAD_IN_OUT, false);
+}
+
+bool CStoreScreen::CloseToScreen(const std::string& name, IScreenData* data)
+{
+    // Agreeing takes the data; the store has no use for it.
+    std::unique_ptr<IScreenData> unused(data);
+    Close();
+    m_Data.m_sReturnScreen = name;
+    return true;
+}
+
+void CStoreScreen::CloseToMenu()
+{
+    Close();
+    m_Data.m_sReturnScreen.clear();
 }
 
 void CStoreScreen::OnTransitionOut()
@@ -446,9 +476,87 @@ void CStoreScreen::OnTransitionOut()
     if (m_bClosed)
         return;
     m_bClosed = true;
-    if (auto* menu = dynamic_cast<CMainMenuScreen*>(GetParent()))
-        menu->ReturnToSubMenu(m_Data.m_sReturnSubMenu);
+    CMainMenuScreen* menu = FindMainMenu();
+    const std::string& returnScreen = m_Data.m_sReturnScreen;
+    // 1. A main-menu destination: the menu opens it.
+    if (!m_Data.m_sReturnSubMenu.empty())
+    {
+        if (menu != nullptr)
+            menu->ReturnToSubMenu(m_Data.m_sReturnSubMenu);
+    }
+    // 2. The clan hub, made anew for the player's clan over the menu's top level.
+    else if (returnScreen == "GuildInfoScreen")
+    {
+        if (menu != nullptr)
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+        const CPlayerProfileV1* profile = Profile();
+        if (profile != nullptr && !profile->GetGuildID().empty())
+        {
+            SGuildInfoScreenData hub;
+            hub.sGuildInfo.sGuildID = profile->GetGuildID();
+            LoadUnderParent(returnScreen, &hub, -10.0f);
+        }
+    }
+    // 3. The screen that opened the store, shown again, or made anew when it cannot be; a name
+    // the registry does not know leaves the player on the menu rather than on nothing.
+    else if (!returnScreen.empty())
+    {
+        if (!ReShowReturnScreen(returnScreen) && !LoadUnderParent(returnScreen, nullptr, -1.0f) && menu != nullptr)
+            menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+    }
+    // 4. The menu's top level.
+    else if (menu != nullptr)
+        menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+    // 5. The store goes.
     Unload(this);
+}
+
+CMainMenuScreen* CStoreScreen::FindMainMenu() const
+{
+    CBaseScreen* parent = GetParent();
+    if (parent == nullptr)
+        return nullptr;
+    if (auto* menu = dynamic_cast<CMainMenuScreen*>(parent))
+        return menu;
+    if (auto* menu = parent->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"))
+        return menu;
+    CBaseScreen* root = parent;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    return root->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
+}
+
+bool CStoreScreen::ReShowReturnScreen(const std::string& name) const
+{
+    CBaseScreen* parent = GetParent();
+    if (parent == nullptr)
+        return false;
+    // The first of that name still running; one already on its way out cannot come back.
+    std::list<CBaseScreen*> screens;
+    parent->GetScreenListRecursive(screens);
+    for (CBaseScreen* screen : screens)
+    {
+        if (screen == this || screen->GetName() != name || screen->GetState() == SCREEN_UNLOAD_REQUESTED)
+            continue;
+        auto* sub = dynamic_cast<CMainMenuSubScreen*>(screen);
+        return sub != nullptr && sub->ReShow();
+    }
+    return false;
+}
+
+bool CStoreScreen::LoadUnderParent(const std::string& name, IScreenData* data, float depth) const
+{
+    CBaseScreen* parent = GetParent();
+    if (parent == nullptr)
+        return false;
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (screen == nullptr)
+    {
+        LOG_ERROR("StoreScreen: Couldn't create return screen %s", name.c_str());
+        return false;
+    }
+    parent->Load(screen, data, depth, 0);
+    return true;
 }
 
 void CStoreScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
@@ -544,6 +652,8 @@ void CStoreScreen::Process(const SGameTime& time)
         ProcessIAPLinks();
         LightDots();
     }
+    if (m_bHomeLabelFitDue)
+        FitHomeLabel();
     // 5. A button whose flash has ended.
     if (CBaseButton* button = TakeButtonAfterFlash(m_pWaitingButton))
         HandleButton(button);
@@ -703,7 +813,19 @@ void CStoreScreen::SetHomeLabel(const std::string& label)
     if (relayout)
         BuildHomeButton();
     else if (m_pHomeLabel != nullptr)
+    {
         m_pHomeLabel->SetText(label);
+        FitHomeLabel();
+    }
+}
+
+void CStoreScreen::FitHomeLabel()
+{
+    if (m_pHomeLabel == nullptr)
+        return;
+    UIHelpers::FitLabelInButton(m_pHomeLabel);
+    // A font still loading measures nothing; the next frames try again.
+    m_bHomeLabelFitDue = m_pHomeLabel->GetW() <= 0.0f;
 }
 
 void CStoreScreen::BuildHomeButton()
@@ -736,6 +858,7 @@ void CStoreScreen::BuildHomeButton()
         new CTextObject(CVec2(22.0f, 5.0f), fonts != nullptr ? fonts->GetFont(kHomeLabelFont) : nullptr, m_sHomeLabel);
     m_pHomeLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     m_pHomeButton->AddChild(m_pHomeLabel);
+    FitHomeLabel();
     m_pHomeButton->SetX(x);
     m_pHomeAnchor->AddChild(m_pHomeButton);
     // Measured from the window's bottom-left corner, so a resize can put it back there.

@@ -10,18 +10,21 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScrollerDelegate.h"
 #include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/QueuedPurchasesCompleted.h"
 #include "Game/Events/QueuedPurchasesUpdated.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Utilities/TagMask.h"
 
 class CBaseButton;
 class CBasePositionableObject;
 class CFlashingButton;
+class CMainMenuScreen;
 class CPlayerProfileV1;
 class CProfileSkinDataList;
 class CProjectileSkinDataList;
@@ -94,9 +97,12 @@ struct SStoreCategory
 // the middle of the row. Medallion items are bought here against the profile; money items are
 // handed to the platform's store, whose answers the screen follows as its delegate (the game's
 // purchase fulfilment grants them). The pages drop in from above once shown, swap sideways, and
-// rise out before the store hands the main menu its return sub-menu and unloads itself.
+// rise out before the store goes back where it came from (a main-menu destination, the clan hub,
+// the screen that opened it, or the menu's top level) and unloads itself.
 class CStoreScreen : public CQuibsBaseScreen,
+                     public CDynamicScrollerDelegate,
                      public CStoreInterfaceDelegate,
+                     public CMainMenuSubScreen,
                      public CObserver<CQueuedPurchasesUpdated>,
                      public CObserver<ScreenResizedEvent>,
                      public CObserver<CQueuedPurchasesCompleted>
@@ -156,8 +162,14 @@ public:
     // The row of the category's cards slides in over the tiles.
     void ShowItemsForCategory(const SStoreCategory& category);
     // The pages rise out and the home button leaves; the store then goes back where it came from.
-    void Close();
-    // Once the closing slide has ended: the main menu takes its return sub-menu; the store unloads.
+    void Close() override;
+    // Closes towards the named screen, which is re-shown or made anew; the data is not used. Always
+    // agrees.
+    bool CloseToScreen(const std::string& name, IScreenData* data) override;
+    // Closes towards the main menu's top level.
+    void CloseToMenu() override;
+    // Once the closing slide has ended: the main menu's destination, the clan hub, the return
+    // screen shown again or made anew, or the menu's top level; then the store unloads.
     void OnTransitionOut();
     // The row takes the window's new width; the pages and the home button keep to their places.
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
@@ -166,6 +178,8 @@ public:
     eState GetState() const { return m_eState; }
     // "HOME", or "BACK" on the items page or with a return screen.
     const std::string& GetHomeLabel() const { return m_sHomeLabel; }
+    // Where the store goes back to when it closes; empty for the main menu.
+    const std::string& GetReturnScreen() const { return m_Data.m_sReturnScreen; }
     const std::vector<CSprite*>& GetDots() const { return m_Dots; }
     CFlashingButton* GetHomeButton() const { return m_pHomeButton; }
     CBasePositionableObject* GetHomeAnchor() const { return m_pHomeAnchor; }
@@ -255,6 +269,8 @@ private:
     void SetHomeLabel(const std::string& label);
     // Builds the home button (again) in its anchor for the label.
     void BuildHomeButton();
+    // Shrinks the home label to its button, once its font measures it.
+    void FitHomeLabel();
     // A slide's transition: made paused, or remade to run between the values and restarted.
     int MakeTransition(float seconds, int easing);
     void RestartTransition(int id, float from, float to, float seconds, int easing, bool run);
@@ -280,6 +296,12 @@ private:
     const SItemCostData* FindToggleRecord(const std::string& key) const;
     CShopDisplayItem* CardAbove(CBaseButton* button) const;
     CPlayerProfileV1* Profile() const;
+    // The main menu the store belongs to: its parent, else below it, else anywhere in the tree.
+    CMainMenuScreen* FindMainMenu() const;
+    // The return screen under the parent shown again, when it is a sub-screen that agrees.
+    bool ReShowReturnScreen(const std::string& name) const;
+    // A screen of the name for the current layout paradigm, loaded under the parent.
+    bool LoadUnderParent(const std::string& name, IScreenData* data, float depth) const;
 
     SStoreScreenData m_Data;
     // A list, not a vector: the tiles point at their categories, and removing one must not move
@@ -296,6 +318,7 @@ private:
     CBasePositionableObject* m_pHomeAnchor = nullptr;          // under the root, at the bottom-left corner
     CFlashingButton* m_pHomeButton = nullptr;                  // under the home anchor
     CTextObject* m_pHomeLabel = nullptr;                       // on the home button
+    bool m_bHomeLabelFitDue = false;                           // its font had not measured it yet
     bool m_bClosed = false;                                    // the closing slide has ended
     int m_iHomeTransition = -1;
     int m_iDropTransition = -1;

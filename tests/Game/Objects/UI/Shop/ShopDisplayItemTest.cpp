@@ -535,6 +535,54 @@ TEST_F(ShopCardAssetsTest, ACardGivesBackWhatItHeldWhenItGoes)
     EXPECT_EQ(font->m_iRefCount, 0);
 }
 
+// The marks a card wears draw from the shipped pack: the limited-time mark and the "Special Offer"
+// banner read their layouts and cells, and the store-wide sale's banner and badge cells exist.
+TEST_F(ShopCardAssetsTest, TheLimitedTimeMarkAndTheSaleBannersDrawFromTheShippedSheets)
+{
+    const auto firstPartCell = [](const CCompoundSprite* layout) -> const SSpriteInfo*
+    {
+        if (layout == nullptr || layout->GetParts().empty())
+            return nullptr;
+        return layout->GetParts().front()->GetSpriteInfoStruct();
+    };
+
+    ResetLimitedEditionStartTime();
+    std::unique_ptr<CCompoundSprite> mark(CreateLimitedEditionSprite(textures.get()));
+    ASSERT_NE(mark->GetDefinition(), nullptr) << "limited_time_only.json was not read";
+    ASSERT_NE(mark->GetAnimationSystem(), nullptr);
+    const SSpriteInfo* markCell = firstPartCell(mark.get());
+    ASSERT_NE(markCell, nullptr);
+    EXPECT_EQ(markCell, textures->FindSpriteInfoPtr("lobby_screen", "limited_time_only"));
+    EXPECT_GT(markCell->fW, 0.0f);
+    mark->DeleteChildren();
+    ResetLimitedEditionStartTime();
+
+    CBasePositionableObject side;
+    auto* banner =
+        dynamic_cast<CCompoundSprite*>(AttachSaleBanner(&side, fonts->GetFont("vudadure_24"), textures.get()));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(banner->GetDefinition(), nullptr) << "sale_banner_card.json was not read";
+    const SSpriteInfo* bannerCell = firstPartCell(banner);
+    ASSERT_NE(bannerCell, nullptr);
+    EXPECT_EQ(bannerCell, textures->FindSpriteInfoPtr("shop_currency", "sale_banner_card"));
+    // The words stand on the ribbon, inside its width.
+    CTextObject* words = nullptr;
+    for (const CBasePositionableObject& child : banner->GetChildren())
+    {
+        if (const auto* text = dynamic_cast<const CTextObject*>(&child); text != nullptr)
+            words = const_cast<CTextObject*>(text);
+    }
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->GetText(), "Special Offer");
+    words->RefreshVertices();
+    EXPECT_GT(words->GetW(), 0.0f);
+    EXPECT_LE(words->GetW(), bannerCell->fW);
+    side.DeleteChildren();
+
+    for (const char* cell : {"iap_sale_banner", "iap_sale_badge"})
+        EXPECT_NE(textures->FindSpriteInfoPtr("shop_currency", cell), nullptr) << cell;
+}
+
 // Marks built one after another run a tenth of a second apart in their loop (1 s long here), so
 // that marks side by side do not blink together.
 TEST(ShopLimitedEditionMark, EachMarkStartsATenthOfASecondBehindTheOneBefore)
