@@ -458,6 +458,21 @@ TEST_F(ClanHubWindowTest, EveryChestOfTheWarChestShowsItsPrizesClearOfEachOtherA
     EXPECT_GE(windowLeft, labelBox.right) << "the heroes' names scroll over their label";
     EXPECT_LE(windowLeft + windowW, strip.right + 0.5f) << "the heroes' names run past their strip";
 
+    // The tier numbers and thresholds at the bar's ends, which the chest and its arrows keep clear of.
+    std::vector<SChestPageBox> barLabels;
+    std::vector<const CValueDisplay*> barValues;
+    HubCollect(*chest->GetKeysBar(), barValues);
+    for (const CValueDisplay* value : barValues)
+    {
+        for (const CBasePositionableObject* piece : {static_cast<const CBasePositionableObject*>(value->GetIcon()),
+                                                     static_cast<const CBasePositionableObject*>(value->GetText())})
+        {
+            if (piece != nullptr && ChestPageShown(*piece))
+                barLabels.push_back(ChestPageBox(*piece));
+        }
+    }
+    EXPECT_GE(barLabels.size(), 4u) << "two numbers and two thresholds";
+
     const size_t count = chest->GetChestNodes().size();
     for (size_t index = 0; index < count; ++index)
     {
@@ -496,6 +511,8 @@ TEST_F(ClanHubWindowTest, EveryChestOfTheWarChestShowsItsPrizesClearOfEachOtherA
                 const SChestPageBox box = ChestPageBox(*sprite);
                 EXPECT_GE(box.left, bar.right - 0.5f) << "an arrow lies on the keys bar";
                 EXPECT_LE(box.right, rewards.left + 0.5f) << "an arrow lies on the rewards panel";
+                for (const SChestPageBox& label : barLabels)
+                    EXPECT_FALSE(ChestPageBoxesOverlap(box, label)) << "an arrow lies on a label of the keys bar";
                 around.push_back(box);
             }
         }
@@ -510,6 +527,8 @@ TEST_F(ClanHubWindowTest, EveryChestOfTheWarChestShowsItsPrizesClearOfEachOtherA
             ExpectChestPageInside(box, content, "the chest");
             for (const SChestPageBox& other : around)
                 EXPECT_FALSE(ChestPageBoxesOverlap(box, other)) << "an arrow or the week's time lies on the chest";
+            for (const SChestPageBox& label : barLabels)
+                EXPECT_FALSE(ChestPageBoxesOverlap(box, label)) << "the chest lies on a label of the keys bar";
         }
         ExpectChestPageInside(ChestPageBox(*chest->GetWeekTimer()->GetText()), content, "the week's time");
 
