@@ -4,17 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Objects/TickerTextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
@@ -106,42 +112,103 @@ void ExpectChestPageInside(const SChestPageBox& inner, const SChestPageBox& oute
     EXPECT_LE(inner.bottom, outer.bottom + 0.5f) << what << " sticks out at the bottom";
 }
 
+// Two boxes share more than a sliver.
+bool ChestPageBoxesOverlap(const SChestPageBox& a, const SChestPageBox& b)
+{
+    const float across = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const float down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return across > 0.5f && down > 0.5f;
+}
+
+// What a page shows where it is seen: visible and not popped away to nothing.
+bool ChestPageShown(const CBasePositionableObject& node)
+{
+    const CVec2 scale = node.GetScaleConcat();
+    return node.GetVisibleConcat() && std::abs(scale.x) > 0.01f && std::abs(scale.y) > 0.01f;
+}
+
+// The drawn pieces of a prize column one by one: each text, and each value display's icon and
+// number, that is shown now.
+std::vector<std::pair<std::string, SChestPageBox>> ChestColumnPieces(const CBasePositionableObject& column)
+{
+    std::vector<std::pair<std::string, SChestPageBox>> pieces;
+    std::vector<const CTextObject*> texts;
+    HubCollect(column, texts);
+    for (const CTextObject* text : texts)
+    {
+        if (ChestPageShown(*text) && !text->GetText().empty())
+            pieces.emplace_back("\"" + text->GetText() + "\"", ChestPageBox(*text));
+    }
+    // A picture made of layers counts as one piece.
+    std::vector<const CCompoundSprite*> pictures;
+    HubCollect(column, pictures);
+    for (const CCompoundSprite* picture : pictures)
+    {
+        if (ChestPageShown(*picture))
+            pieces.emplace_back("a picture", ChestPageBox(*picture));
+    }
+    std::vector<const CSprite*> sprites;
+    HubCollect(column, sprites);
+    for (const CSprite* sprite : sprites)
+    {
+        const bool layer =
+            dynamic_cast<const CCompoundSprite*>(sprite) != nullptr ||
+            std::any_of(pictures.begin(), pictures.end(),
+                        [sprite](const CCompoundSprite* picture) { return sprite->IsInSubtreeOf(picture); });
+        if (!layer && ChestPageShown(*sprite))
+            pieces.emplace_back("an icon", ChestPageBox(*sprite));
+    }
+    return pieces;
+}
+
 class ClanHubWindowTest : public match_window::CMenuWindowFixture
 {
+protected:
+    // The hub over the menu for the player's own clan "Keepers" of four, its record as given here.
+    HubWindowHub* OpenKeepersHub(const std::function<void(NGuild::SGuildInfo&)>& adjust)
+    {
+        using P = NGuild::EPermissions;
+        NGuild::SGuildInfo clan;
+        clan.sGuildID = "g1";
+        clan.sGuildName = "Keepers";
+        clan.eStatus = NGuild::EStatus::OPEN;
+        clan.sOwnerID = GuildHubTest::kMe;
+        clan.sMetadata.Tagline = "Hold the line";
+        clan.sMetadata.Symbol.Layers = {"colour_teal", "shape_ring", "", ""};
+        clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Player", P::LEADER, 340);
+        clan.mMembers["co"] = GuildHubTest::Member("co", "Cole", P::CO_LEADER, 220);
+        clan.mMembers["off"] = GuildHubTest::Member("off", "Otto", P::OFFICER, 150);
+        clan.mMembers["mo"] = GuildHubTest::Member("mo", "Mo", P::MEMBER, 90);
+        clan.uiNumMembers = 4;
+        clan.uiMaxMembers = 40;
+        clan.iScore = 800;
+        if (adjust)
+            adjust(clan);
+        CGameSystemPointers* pointers = Menu()->GetGamePointers();
+        EXPECT_NE(pointers->m_pPlayerProfile, nullptr);
+        if (pointers->m_pPlayerProfile == nullptr)
+            return nullptr;
+        pointers->m_pPlayerProfile->JoinGuild("g1", "Keepers", false);
+
+        auto* hub = new HubWindowHub(pointers);
+        hub->served = clan;
+        hub->syncInGuild = true;
+        hub->syncGuild = clan;
+        SGuildInfoScreenData data(NGuild::SGuildInfo(), false);
+        data.sGuildInfo.sGuildID = "g1";
+        Menu()->Load(hub, &data, -10.0f, 0);
+        hub->Show();
+        RunFrames(150);
+        return hub;
+    }
 };
 } // namespace
 
 TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
 {
     ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
-    using P = NGuild::EPermissions;
-    NGuild::SGuildInfo clan;
-    clan.sGuildID = "g1";
-    clan.sGuildName = "Keepers";
-    clan.eStatus = NGuild::EStatus::OPEN;
-    clan.sOwnerID = GuildHubTest::kMe;
-    clan.sMetadata.Tagline = "Hold the line";
-    clan.sMetadata.Symbol.Layers = {"colour_teal", "shape_ring", "", ""};
-    clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Player", P::LEADER, 340);
-    clan.mMembers["co"] = GuildHubTest::Member("co", "Cole", P::CO_LEADER, 220);
-    clan.mMembers["off"] = GuildHubTest::Member("off", "Otto", P::OFFICER, 150);
-    clan.mMembers["mo"] = GuildHubTest::Member("mo", "Mo", P::MEMBER, 90);
-    clan.uiNumMembers = 4;
-    clan.uiMaxMembers = 40;
-    clan.iScore = 800;
-    CGameSystemPointers* pointers = Menu()->GetGamePointers();
-    ASSERT_NE(pointers->m_pPlayerProfile, nullptr);
-    pointers->m_pPlayerProfile->JoinGuild("g1", "Keepers", false);
-
-    auto* hub = new HubWindowHub(pointers);
-    hub->served = clan;
-    hub->syncInGuild = true;
-    hub->syncGuild = clan;
-    SGuildInfoScreenData data(NGuild::SGuildInfo(), false);
-    data.sGuildInfo.sGuildID = "g1";
-    Menu()->Load(hub, &data, -10.0f, 0);
-    hub->Show();
-    RunFrames(150);
+    HubWindowHub* hub = OpenKeepersHub(nullptr);
+    ASSERT_NE(hub, nullptr);
 
     EXPECT_EQ(hub->GetTitleText()->GetText(), "Keepers");
     EXPECT_EQ(hub->GetLeaderText()->GetText(), "Player");
@@ -330,4 +397,150 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
     }
     EXPECT_GT(area.top, 0.0f);
     EXPECT_LT(area.bottom, match_window::kMatchWindowHeight / 2.0f);
+}
+
+// The war chest of a clan with keys towards its second chest, heroes with long names and the week
+// running: each chest in turn with its prizes, and nothing on the page lies on anything else.
+TEST_F(ClanHubWindowTest, EveryChestOfTheWarChestShowsItsPrizesClearOfEachOtherAndOfTheChest)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
+    if (!BRManager::IsServerTimeAvailable())
+        BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000});
+    CGameSystemPointers* pointers = Menu()->GetGamePointers();
+    ASSERT_NE(pointers->m_pPlayerProfile, nullptr);
+    NLeaderboard::CCurrentLeaderboardIDEvent week(true, 0, "", "WeeklyMedallions:42");
+    week.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
+    week.m_uRemainingMS = 3ull * 24 * 3600 * 1000;
+    pointers->m_pPlayerProfile->CurrentLeaderboard = week;
+    ASSERT_GE(NGuild::SSettings::WarChestTiers.size(), 3u) << "the shipped chests";
+    HubWindowHub* hub = OpenKeepersHub(
+        [](NGuild::SGuildInfo& clan)
+        {
+            clan.sWarChestInfo.iClanKeys = NGuild::SSettings::WarChestTiers[0].iKeys + 20;
+            clan.sWarChestInfo.sTier = NGuild::SSettings::WarChestTiers[0];
+            clan.sWarChestInfo.iHeroBonus = 15;
+            clan.sWarChestInfo.vHeroIDs = {"co", "off", "mo"};
+            clan.mMembers["co"].sStats.Name = "Cole the Unyielding";
+            clan.mMembers["off"].sStats.Name = "Otto of the Long Road";
+        });
+    ASSERT_NE(hub, nullptr);
+    hub->ShowSubScreen("GuildWarChestScreen");
+    RunFrames(120);
+    auto* chest = dynamic_cast<CGuildWarChestScreen*>(hub->GetScreenRecursive("GuildWarChestScreen"));
+    ASSERT_NE(chest, nullptr) << "the war chest did not open";
+    ASSERT_EQ(chest->GetSelected(), 1) << "the chest being worked towards";
+    ASSERT_NE(chest->GetGlow(0), nullptr) << "the reached chest glows";
+    ASSERT_NE(chest->GetWeekTimer(), nullptr);
+    ASSERT_TRUE(chest->GetWeekTimer()->GetVisibleConcat()) << "the week is known, so its time shows";
+
+    const SChestPageBox content = ChestPageBox(*chest->GetFirstPanel());
+    const SChestPageBox strip = ChestPageBox(*chest->GetSecondPanel());
+    const SChestPageBox rewards = ChestPageBox(*chest->GetRewardsPanel());
+    const SChestPageBox bar = ChestPageBox(*chest->GetKeysBar());
+    ExpectChestPageInside(bar, content, "the keys bar");
+    ExpectChestPageInside(rewards, content, "the rewards panel");
+
+    // The heroes: the label, then their names in a window that ends inside the strip.
+    const CTextObject* label = chest->GetHeroesLabel();
+    const CTickerTextObject* ticker = chest->GetHeroesTicker();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(ticker, nullptr);
+    EXPECT_EQ(label->GetText(), "Heroes: ");
+    EXPECT_EQ(ticker->GetText(), "Cole the Unyielding, Otto of the Long Road, Mo");
+    const SChestPageBox labelBox = ChestPageBox(*label);
+    ExpectChestPageInside(labelBox, strip, "the heroes label");
+    // The window the names scroll through, placed as the ticker is aligned.
+    const float windowW = ticker->GetWindowWidth() * std::abs(ticker->GetScaleConcat().x);
+    const float tickerAt = ChestPageAt(*ticker).x;
+    const float windowLeft = ticker->GetAlignmentX() == SPRITE_ALIGNMENT_LEFT    ? tickerAt
+                             : ticker->GetAlignmentX() == SPRITE_ALIGNMENT_RIGHT ? tickerAt - windowW
+                                                                                 : tickerAt - windowW / 2.0f;
+    EXPECT_GE(windowLeft, labelBox.right) << "the heroes' names scroll over their label";
+    EXPECT_LE(windowLeft + windowW, strip.right + 0.5f) << "the heroes' names run past their strip";
+
+    // The tier numbers and thresholds at the bar's ends, which the chest and its arrows keep clear of.
+    std::vector<SChestPageBox> barLabels;
+    std::vector<const CValueDisplay*> barValues;
+    HubCollect(*chest->GetKeysBar(), barValues);
+    for (const CValueDisplay* value : barValues)
+    {
+        for (const CBasePositionableObject* piece : {static_cast<const CBasePositionableObject*>(value->GetIcon()),
+                                                     static_cast<const CBasePositionableObject*>(value->GetText())})
+        {
+            if (piece != nullptr && ChestPageShown(*piece))
+                barLabels.push_back(ChestPageBox(*piece));
+        }
+    }
+    EXPECT_GE(barLabels.size(), 4u) << "two numbers and two thresholds";
+
+    const size_t count = chest->GetChestNodes().size();
+    for (size_t index = 0; index < count; ++index)
+    {
+        // The arrows walk to the chest; the right one from the first, as a player does.
+        while (static_cast<size_t>(chest->GetSelected()) != index)
+        {
+            const char* name = static_cast<size_t>(chest->GetSelected()) < index ? "RightArrow" : "LeftArrow";
+            std::vector<const CBaseButton*> buttons;
+            HubCollect(*chest->GetChestNodes()[0]->GetParent(), buttons);
+            CBaseButton* arrow = nullptr;
+            for (const CBaseButton* button : buttons)
+            {
+                if (button->GetName() == name)
+                    arrow = const_cast<CBaseButton*>(button);
+            }
+            ASSERT_NE(arrow, nullptr) << name;
+            chest->HandleButton(arrow);
+            RunFrames(60);
+        }
+        SCOPED_TRACE("chest " + std::to_string(index + 1));
+        ASSERT_FALSE(Screenshot("clan_hub_war_chest_" + std::to_string(index + 1)).empty());
+
+        // The chest between the bar and the rewards, clear of the arrows and the week's time.
+        std::vector<const CCompoundSprite*> looks;
+        HubCollect(*chest->GetChestNodes()[index], looks);
+        ASSERT_FALSE(looks.empty());
+        std::vector<SChestPageBox> around;
+        for (const CPoppingObject* arrow : {chest->GetLeftArrow(), chest->GetRightArrow()})
+        {
+            std::vector<const CSprite*> arrowSprites;
+            HubCollect(*arrow, arrowSprites);
+            for (const CSprite* sprite : arrowSprites)
+            {
+                if (!ChestPageShown(*sprite))
+                    continue;
+                const SChestPageBox box = ChestPageBox(*sprite);
+                EXPECT_GE(box.left, bar.right - 0.5f) << "an arrow lies on the keys bar";
+                EXPECT_LE(box.right, rewards.left + 0.5f) << "an arrow lies on the rewards panel";
+                for (const SChestPageBox& label : barLabels)
+                    EXPECT_FALSE(ChestPageBoxesOverlap(box, label)) << "an arrow lies on a label of the keys bar";
+                around.push_back(box);
+            }
+        }
+        around.push_back(ChestPageBox(*chest->GetWeekTimer()->GetText()));
+        if (chest->GetWeekTimer()->GetIcon() != nullptr)
+            around.push_back(ChestPageBox(*chest->GetWeekTimer()->GetIcon()));
+        for (const CCompoundSprite* look : looks)
+        {
+            const SChestPageBox box = ChestPageBox(*look);
+            EXPECT_GE(box.left, bar.right - 0.5f) << "the chest lies on the keys bar";
+            EXPECT_LE(box.right, rewards.left + 0.5f) << "the chest runs under the rewards panel";
+            ExpectChestPageInside(box, content, "the chest");
+            for (const SChestPageBox& other : around)
+                EXPECT_FALSE(ChestPageBoxesOverlap(box, other)) << "an arrow or the week's time lies on the chest";
+            for (const SChestPageBox& label : barLabels)
+                EXPECT_FALSE(ChestPageBoxesOverlap(box, label)) << "the chest lies on a label of the keys bar";
+        }
+        ExpectChestPageInside(ChestPageBox(*chest->GetWeekTimer()->GetText()), content, "the week's time");
+
+        // The column: every piece inside the panel, none on another.
+        const auto pieces = ChestColumnPieces(*chest->GetPrizeColumns()[index]);
+        EXPECT_GE(pieces.size(), 3u) << "a title, the chest's number and a prize";
+        for (size_t a = 0; a < pieces.size(); ++a)
+        {
+            ExpectChestPageInside(pieces[a].second, rewards, pieces[a].first);
+            for (size_t b = a + 1; b < pieces.size(); ++b)
+                EXPECT_FALSE(ChestPageBoxesOverlap(pieces[a].second, pieces[b].second))
+                    << pieces[a].first << " lies on " << pieces[b].first;
+        }
+    }
 }

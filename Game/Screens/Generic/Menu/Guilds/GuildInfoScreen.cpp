@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
@@ -725,6 +726,11 @@ void CGuildInfoScreen::RefreshScreen()
         newest != nullptr && newest->id == sGuildInfo.sGuildID && newest->pending && newest->leaveMS == 0;
     const int32_t perms = me ? me->ePermissions : 0;
 
+    // The clan chat names senders from the record and drops anyone else: it learns the members
+    // (applicants are not in the room) under the user ids the room knows them by.
+    if (isMyClan)
+        HandMembersToChat();
+
     // 3. The spinner goes.
     CGenericInfoScreen::ShowSpinner(false, true, "Loading...");
 
@@ -790,6 +796,20 @@ void CGuildInfoScreen::RefreshScreen()
 
     // 11. What the header shows now.
     sShownGuildInfo = sGuildInfo;
+}
+
+void CGuildInfoScreen::HandMembersToChat()
+{
+    CChatSystemManager* chat = m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr;
+    if (chat == nullptr)
+        return;
+    std::map<std::string, CChatSystemManager::SMember> members;
+    for (const auto& [id, member] : sGuildInfo.mMembers)
+    {
+        if ((member.ePermissions & NGuild::EPermissions::MEMBER) != 0 && !member.sMemberID.empty())
+            members[member.sMemberID] = {member.sStats.Name, member.ePermissions};
+    }
+    chat->SetClanMembers(members);
 }
 
 void CGuildInfoScreen::RebuildSideColumn(int32_t perms, bool isMyClan, bool pendingHere)

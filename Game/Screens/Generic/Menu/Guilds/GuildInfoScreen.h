@@ -133,6 +133,8 @@ protected:
 
 private:
     eREACH_Availability Reachability() const;
+    // Tells the clan chat who the members are, so senders are named by the record.
+    void HandMembersToChat();
     CPlayerProfileV1* Profile() const;
     std::string Censored(const std::string& text) const;
     // The error's human text after the message, as every error popup of the hub shows it.

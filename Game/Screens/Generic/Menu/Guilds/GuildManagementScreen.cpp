@@ -308,9 +308,7 @@ ReactiveUI::CListItem* CGuildManagementScreen::CreateMemberInfo(const NGuild::SM
                         CVec2(static_cast<float>((W - 150) / 2 + 20), 20.0f), this);
 
     // 2.1 The online light.
-    CSprite* lightSprite = CardPopupParts::Sprite(p, "clans_sheet", "member_light_offline", nullptr);
-    ReactiveUI::ReshapeableObject* light = cell(lightSprite->GetWH(), 0.0f, 0.0f, 3.0f, 4.0f);
-    light->AddChild(lightSprite);
+    row.OnlineLight(member);
 
     // 2.2 The name.
     ReactiveUI::ReshapeableObject* name = cell(CVec2(100.0f, kRowHeight), 1.0f, 1.0f, 5.0f, 2.0f);

@@ -12,7 +12,6 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
-#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -29,7 +28,6 @@
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusDot.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/ReactiveUI/ListItem.h"
 #include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
@@ -155,15 +153,7 @@ ReactiveUI::CListItem* CGuildMembersScreen::CreateMemberInfo(const NGuild::SMemb
     // 1. The online light: only for the player's own clan, asking after the member's statistics
     // id (the member id when the record carries none).
     if (ownClan)
-    {
-        CTextureManager* textures = p != nullptr ? p->m_pTextureManager : nullptr;
-        auto cell = [textures](const char* name)
-        { return textures != nullptr ? textures->GetSpriteInfoPtr("clans_sheet", name) : nullptr; };
-        auto* light = new CPlayerOnlineStatusDot(cell("member_light_available"), cell("member_light_busy"),
-                                                 cell("member_light_offline"),
-                                                 member.sStats.BRID.empty() ? member.sMemberID : member.sStats.BRID, p);
-        row.Cell(CVec2(8.0f, 8.0f), 0.0f, 0.0f, false, 3.0f, 4.0f)->AddChild(light);
-    }
+        row.OnlineLight(member);
 
     // 2. The rank bar, the profile button and the row's edges. The name, keys and rank are the bar's
     // own cells, so they lie over it and keep their proportions however far it stretches; the kick

@@ -2,6 +2,7 @@
 
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -10,6 +11,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusDot.h"
 #include "Game/Objects/UI/ReactiveUI/ListItem.h"
 #include "Game/Objects/UI/ReactiveUI/ReshapeableContainer.h"
 #include "Game/Objects/UI/ReactiveUI/ReshapeableObject.h"
@@ -91,6 +93,20 @@ void CGuildRowBuilder::Edges(CBasePositionableObject* parent, float width)
 {
     for (float y : {-GuildScreenParts::kRowHeight / 2.0f, GuildScreenParts::kRowHeight / 2.0f})
         CardPopupParts::Quad(parent, CVec2(0.0f, y), CVec2(width, 2.0f), CRGBA(0, 4, 36, 255));
+}
+
+CPlayerOnlineStatusDot* CGuildRowBuilder::OnlineLight(const NGuild::SMemberInfo& member)
+{
+    CTextureManager* textures = m_pPointers != nullptr ? m_pPointers->m_pTextureManager : nullptr;
+    const auto light = [textures](const char* name)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr("clans_sheet", name) : nullptr; };
+    auto* dot = new CPlayerOnlineStatusDot(
+        light("member_light_available"), light("member_light_busy"), light("member_light_offline"),
+        member.sStats.BRID.empty() ? member.sMemberID : member.sStats.BRID, m_pPointers);
+    // Without the sheet the cell keeps a light's room.
+    const CVec2 size = dot->GetWH().x > 0.0f ? dot->GetWH() : CVec2(8.0f, 8.0f);
+    Cell(size, 0.0f, 0.0f, false, 3.0f, 4.0f)->AddChild(dot);
+    return dot;
 }
 
 ReactiveUI::CListItem* CGuildRowBuilder::Finish(CExplodedPoppingObject* group)

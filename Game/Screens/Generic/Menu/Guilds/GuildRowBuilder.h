@@ -9,9 +9,15 @@
 class CColouredButton;
 class CExplodedPoppingObject;
 class CGameSystemPointers;
+class CPlayerOnlineStatusDot;
 class CUIList;
 class CValueDisplay;
 class IButtonDelegate;
+
+namespace NGuild
+{
+struct SMemberInfo;
+} // namespace NGuild
 
 namespace ReactiveUI
 {
@@ -57,6 +63,9 @@ public:
     void Rank(CBasePositionableObject* parent, int32_t permissions, const std::string& font, float iconX, float nameX);
     // The dark lines along the row's top and bottom edges, `width` long.
     void Edges(CBasePositionableObject* parent, float width);
+    // The member's online light in a cell of its own size: available, busy or offline as the
+    // online services answer for the member's statistics id (the member id when there is none).
+    CPlayerOnlineStatusDot* OnlineLight(const NGuild::SMemberInfo& member);
 
     // --- Finishing ---
     // Sizes the row (laying its cells out) and hands it over; its content joins the group when one

@@ -35,6 +35,9 @@ constexpr const char* kChestClansFolder = "Assets/JSON/UILayout/Clans/";
 constexpr const char* kChestGreyFont = "vudadure_30_grey_stroke";
 constexpr const char* kChestYellowFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kChestBlackFont = "vudadure_30_black_stroke";
+// Our chest art is centred on its origin; the padlock, the arrows and the week's time are placed
+// for a chest that stands this far above its node, level with the arrows.
+constexpr float kChestRaise = -50.0f;
 
 CPoppingObject* HiddenPopper(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 position = CVec2())
 {
@@ -66,6 +69,34 @@ CTextObject* MeasuredText(CGameSystemPointers* pointers, const char* font, const
     CTextObject* object = CardPopupParts::Text(pointers, font, text, parent, position, alignX);
     object->RefreshVertices();
     return object;
+}
+
+// A prize display stacks its pieces downwards from their top edges. Pictures are centred on their
+// place, so each stands half its height below the top it is given; the height taken is returned.
+float PlaceByTop(CBasePositionableObject& node, float top)
+{
+    const float height = std::abs(node.GetH());
+    node.SetY(top + height / 2.0f);
+    return height;
+}
+
+// A value display centres its icon on its place and lifts its number a little, so its top is the
+// higher of the two; the height taken is returned.
+float PlaceByTop(CValueDisplay& display, float top)
+{
+    float upper = 0.0f;
+    float lower = 0.0f;
+    for (const CBasePositionableObject* piece : {static_cast<const CBasePositionableObject*>(display.GetIcon()),
+                                                 static_cast<const CBasePositionableObject*>(display.GetText())})
+    {
+        if (piece == nullptr)
+            continue;
+        const float half = std::abs(piece->GetH()) / 2.0f;
+        upper = std::min(upper, piece->GetY() - half);
+        lower = std::max(lower, piece->GetY() + half);
+    }
+    display.SetY(top - upper);
+    return lower - upper;
 }
 
 // A text wider than the room it has is scaled down to it.
@@ -167,11 +198,15 @@ void CGuildWarChestScreen::Init(IScreenData* data)
     // 5. The tier numbers and thresholds at the bar's ends; a missing tier shows 0 and 0. The bar
     // is centred on its place, so its right end is half its width out and its left end as far in.
     const float bar = barSize.y + 10.0f;
+    m_fBarRightReach = barSize.x / 2.0f;
     const auto ends = [&](const NGuild::SWarChestTier& tier, float y)
     {
         const bool real = tier.iLevel >= 0;
-        ChestValue(p, kChestGreyFont, real ? tier.iLevel + 1 : 0, 12, m_pKeysBar, CVec2(barSize.x / 2.0f, y));
+        const CValueDisplay* number =
+            ChestValue(p, kChestGreyFont, real ? tier.iLevel + 1 : 0, 12, m_pKeysBar, CVec2(barSize.x / 2.0f, y));
         ChestValue(p, kChestGreyFont, real ? tier.iKeys : 0, 11, m_pKeysBar, CVec2(20.0f - barSize.x / 2.0f, y));
+        // The number's icon is centred on the bar's end, so half of it stands beyond.
+        m_fBarRightReach = std::max(m_fBarRightReach, barSize.x / 2.0f + std::abs(number->GetW()) / 2.0f);
     };
     ends(reached, bar);
     ends(next, -bar);
@@ -185,8 +220,9 @@ void CGuildWarChestScreen::Init(IScreenData* data)
         CPoppingObject* node = HiddenPopper(p, m_pChestArea);
         CCompoundSprite* glow = nullptr;
         if (tier.iLevel == reached.iLevel)
-            glow = CardPopupParts::Layout(p, kChestsFolder, "chest_glow.json", node);
-        const CCompoundSprite* graphic = CardPopupParts::Layout(p, kChestsFolder, tier.sGraphic, node);
+            glow = CardPopupParts::Layout(p, kChestsFolder, "chest_glow.json", node, CVec2(0.0f, kChestRaise));
+        const CCompoundSprite* graphic =
+            CardPopupParts::Layout(p, kChestsFolder, tier.sGraphic, node, CVec2(0.0f, kChestRaise));
         m_fChestSpan = std::max(m_fChestSpan, std::abs(graphic->GetW()));
         CSprite* padlock = nullptr;
         if (tier.iLevel > reached.iLevel)
@@ -254,6 +290,8 @@ void CGuildWarChestScreen::Init(IScreenData* data)
     const float panelW = m_pSecondPanel != nullptr ? m_pSecondPanel->GetW() : 300.0f;
     m_pHeroesTicker = new CTickerTextObject(fonts ? fonts->GetFont(kChestBlackFont) : nullptr, names,
                                             std::max(0.0f, panelW - m_pHeroesLabel->GetW() - 20.0f), 30.0f);
+    // Its window starts where it stands, as the label's does.
+    m_pHeroesTicker->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     m_pHeroesTicker->SetX(m_pHeroesLabel->GetW() + 5.0f);
     m_pHeroesNode->AddChild(m_pHeroesTicker);
 
@@ -338,17 +376,19 @@ CBasePositionableObject* CGuildWarChestScreen::CreatePrizeDisplay(SPrizeInfo* pr
     auto* node = new CBasePositionableObject();
     if (prize == nullptr)
         return node;
-    // 1. The hero line and the amount.
+    // 1. The hero line and the amount; every y below is a piece's top edge.
     float y = 0.0f;
     long long amount = prize->quantity;
     if (hero)
     {
         const long long capped = GuildWarChestMath::CappedHeroMultiplier(heroMultiplier);
-        CTextObject* text = MeasuredText(p, kChestYellowFont, StringHelper::Format("%.1fx Hero Bonus!", capped / 10.0),
-                                         node, CVec2(0.0f, -5.0f));
+        // At the display's top: raised 5 points it covered the line above, with our fonts' line heights.
+        CTextObject* text =
+            MeasuredText(p, kChestYellowFont, StringHelper::Format("%.1fx Hero Bonus!", capped / 10.0), node, CVec2());
+        text->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
         FitTextWidth(*text, m_vRewardsSize.x - 10.0f);
         amount = GuildWarChestMath::HeroBonus(prize->quantity, capped);
-        y = text->GetH() + 5.0f;
+        y = std::abs(text->GetH()) + 5.0f;
     }
     // 2. The content by kind.
     switch (prize->type)
@@ -357,8 +397,8 @@ CBasePositionableObject* CGuildWarChestScreen::CreatePrizeDisplay(SPrizeInfo* pr
     case PrizeType::Energy:
     {
         CValueDisplay* value =
-            ChestValue(p, kChestGreyFont, amount, prize->type == PrizeType::Medallions ? 1 : 4, node, CVec2(0.0f, y));
-        y += value->GetH();
+            ChestValue(p, kChestGreyFont, amount, prize->type == PrizeType::Medallions ? 1 : 4, node, CVec2());
+        y += PlaceByTop(*value, y);
         break;
     }
     case PrizeType::GuildSymbol:
@@ -367,17 +407,26 @@ CBasePositionableObject* CGuildWarChestScreen::CreatePrizeDisplay(SPrizeInfo* pr
         const bool symbol = prize->type == PrizeType::GuildSymbol;
         CCompoundSprite* picture = CardPopupParts::Layout(
             p, symbol ? "Assets/JSON/UILayout/Clan Symbol/" : "Assets/JSON/UILayout/Lobby Screen/Profiles/",
-            prize->icon, node, CVec2(0.0f, y));
+            prize->icon, node, CVec2());
         const float scale = !symbol ? 0.4f : prize->id.find("Shield_") != std::string::npos ? 0.4f : 0.7f;
         picture->SetScale(scale, scale);
+        const float pictureW = std::abs(picture->GetW());
+        float height = PlaceByTop(*picture, y);
         if (label)
         {
             CTextObject* text = MeasuredText(p, kChestBlackFont, symbol ? "Symbol\nPiece" : "Profile\nSkin", node,
                                              CVec2(0.0f, y), SPRITE_ALIGNMENT_LEFT);
-            picture->SetX(-(symbol ? picture->GetW() + 5.0f : 30.0f));
-            text->SetX(5.0f);
+            text->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
+            // The picture stands left of its label, and the pair is centred in the column.
+            const float pictureX = symbol ? -(pictureW / 2.0f + 5.0f) : -30.0f;
+            const float left = std::min(pictureX - pictureW / 2.0f, 0.0f);
+            const float right = std::max(pictureX + pictureW / 2.0f, std::abs(text->GetW()));
+            const float shift = -(left + right) / 2.0f;
+            picture->SetX(pictureX + shift);
+            text->SetX(shift);
+            height = std::max(height, std::abs(text->GetH()));
         }
-        y += std::max(picture->GetH(), 20.0f);
+        y += std::max(height, 20.0f);
         break;
     }
     default:
@@ -387,8 +436,10 @@ CBasePositionableObject* CGuildWarChestScreen::CreatePrizeDisplay(SPrizeInfo* pr
     // 3. The plus to the next prize.
     if (plus)
     {
-        CTextObject* sign = MeasuredText(p, kChestBlackFont, "+", node, CVec2(0.0f, y - 3.0f));
-        y += sign->GetH();
+        // Right under the amount: raised 3 points it lay on it.
+        CTextObject* sign = MeasuredText(p, kChestBlackFont, "+", node, CVec2(0.0f, y));
+        sign->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
+        y += std::abs(sign->GetH());
     }
     node->SetH(y);
     return node;
@@ -445,15 +496,16 @@ void CGuildWarChestScreen::Process(const SGameTime& time)
         m_pRewardsPanel->SetScale(panelScale, panelScale);
         m_pRewardsPanel->SetXY(panel.x + panel.width - 0.7f * panelW - 5.0f, middle);
         const float right = m_pRewardsPanel->GetX() - panelW / 2.0f;
-        // A box too narrow for the bar, the chests with their arrows and the rewards side by side
-        // shrinks the bar and the chests alike, so none lies on another.
+        // A box too narrow for the bar with its end labels, the chests with their arrows and the
+        // rewards side by side shrinks the bar and the chests alike, so none lies on another.
         const float across = right - (panel.x + 10.0f);
-        const float wanted = m_vBarSize.x * barScale + m_fChestSpan;
+        const float barReach = m_vBarSize.x / 2.0f + m_fBarRightReach;
+        const float wanted = barReach * barScale + m_fChestSpan;
         const float fit = wanted > across && wanted > 0.0f ? std::max(0.0f, across) / wanted : 1.0f;
         const float barW = m_vBarSize.x * barScale * fit;
         m_pKeysBar->SetScale(barScale * fit, barScale * fit);
         m_pKeysBar->SetXY(panel.x + 10.0f + barW / 2.0f, middle);
-        const float left = m_pKeysBar->GetX() + barW / 2.0f;
+        const float left = m_pKeysBar->GetX() + m_fBarRightReach * barScale * fit;
         m_pChestArea->SetScale(fit, fit);
         m_pChestArea->SetXY((left + right) / 2.0f, middle + 40.0f);
     }

@@ -60,6 +60,7 @@ public:
     CTextObject* GetHeroesLabel() const { return m_pHeroesLabel; }
     CTickerTextObject* GetHeroesTicker() const { return m_pHeroesTicker; }
     CCompoundSprite* GetRewardsPanel() const { return m_pRewardsPanel; }
+    CValueDisplay* GetWeekTimer() const { return m_pWeekTimer; }
     // The hub's content box and strip this page lays itself out in.
     CBasePositionableObject* GetFirstPanel() const { return m_pFirstPanel; }
     CBasePositionableObject* GetSecondPanel() const { return m_pSecondPanel; }
@@ -76,9 +77,10 @@ private:
     CBaseButton* m_pPendingButton = nullptr;
     CExplodedPoppingObject* m_pMainGroup = nullptr;
     CProgressBar* m_pKeysBar = nullptr;
-    CVec2 m_vBarSize;          // the bar as built, before the layout scales it
-    CVec2 m_vRewardsSize;      // the rewards panel as built
-    float m_fChestSpan = 0.0f; // the widest chest, or the arrows' reach, as built
+    CVec2 m_vBarSize;              // the bar as built, before the layout scales it
+    CVec2 m_vRewardsSize;          // the rewards panel as built
+    float m_fBarRightReach = 0.0f; // from the bar's middle to the right end of its labels, as built
+    float m_fChestSpan = 0.0f;     // the widest chest, or the arrows' reach, as built
     CBasePositionableObject* m_pChestArea = nullptr;
     CCompoundSprite* m_pRewardsPanel = nullptr;
     CValueDisplay* m_pWeekTimer = nullptr;

@@ -11,6 +11,8 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Objects/TickerTextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/ChatMessage.h"
+#include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
@@ -424,4 +426,46 @@ TEST_F(GuildInfoScreenTest, ABurstOfInvalidationsMakesOneFetchAnInterval)
     Frame(hub, 0.0f);
     EXPECT_EQ(hub->fetches, before + 2);
     EXPECT_FALSE(hub->bRefreshPending);
+}
+
+// The hub hands the clan chat its members under the user ids the chat room knows them by, so a line
+// is named and ranked by the clan's record whatever its body claims, and a line from an applicant
+// or a stranger is not heard. A refresh that promotes a member changes the rank the chat gives.
+TEST_F(GuildInfoScreenTest, TheClanChatNamesSendersByTheRecordAndHearsNoApplicantOrStranger)
+{
+    NGuild::SGuildInfo clan = GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::FILTERED);
+    clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Tester", NGuild::EPermissions::MEMBER);
+    clan.mMembers["mo"] = GuildHubTest::Member("mo", "Mo", NGuild::EPermissions::MEMBER);
+    // The statistics id differs from the user id the room sends under.
+    clan.mMembers["mo"].sStats.BRID = "mo-stats";
+    clan.mMembers["a1"] = GuildHubTest::Member("a1", "Hopeful", NGuild::EPermissions::PENDING);
+    clan.uiNumMembers = 3;
+    profile.JoinGuild("g1", "Clan One", false);
+    GuildHubTest::CTestHub* hub = Loaded(clan);
+
+    const auto hear = [this](const std::string& sender, const std::string& claimedName, int32_t claimedRank)
+    {
+        BRChat::CChatMessage received;
+        received.SetMessageID("m-" + sender);
+        received.SetSender(sender);
+        received.SetReceiveTime(1500000000000ull);
+        received.SetBody(CChatMessage(CChatMessage::eCHAT_Regular, claimedName, "hello", claimedRank).toJSON());
+        CChatMessage read;
+        const bool heard = chat->ConvertReceived(received, read);
+        return std::make_pair(heard, read);
+    };
+    const auto [moHeard, moLine] = hear("mo", "Boss", NGuild::EPermissions::LEADER);
+    ASSERT_TRUE(moHeard);
+    EXPECT_EQ(moLine.GetSenderDisplayName(), "Mo") << "the record's name, not the body's claim";
+    EXPECT_EQ(moLine.GetRank(), NGuild::EPermissions::MEMBER);
+    EXPECT_FALSE(hear("a1", "Hopeful", NGuild::EPermissions::PENDING).first) << "an applicant is not in the room";
+    EXPECT_FALSE(hear("mo-stats", "Mo", NGuild::EPermissions::MEMBER).first) << "members go by their user id";
+    EXPECT_FALSE(hear("eve", "Mo", NGuild::EPermissions::MEMBER).first) << "a stranger";
+
+    // Mo is promoted between two polls.
+    clan.mMembers["mo"].ePermissions = NGuild::EPermissions::OFFICER;
+    hub->served = clan;
+    hub->RequestGuildInfo(false, false);
+    Frame(hub, 0.0f);
+    EXPECT_EQ(hear("mo", "Mo", NGuild::EPermissions::MEMBER).second.GetRank(), NGuild::EPermissions::OFFICER);
 }

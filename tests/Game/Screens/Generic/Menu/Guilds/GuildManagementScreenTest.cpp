@@ -15,6 +15,8 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Events/FriendOnlineCheckCompleted.h"
+#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusDot.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
@@ -407,4 +409,37 @@ TEST_F(GuildManagementScreenTest, AnApprovalMakesAMemberAndAnnouncesIt)
     EXPECT_EQ(chat->sent[0].GetChatMessageType(), CChatMessage::eCHAT_AnnouncePositive);
     EXPECT_EQ(chat->sent[0].GetSenderDisplayName(), "Abe");
     EXPECT_EQ(analytics.Named("clanMemberChange").at(0).pairs.at("old_permissions"), "PENDING:4");
+}
+
+// Every managed member's row carries an online light asking after the member's statistics id; the
+// friends' online answers light it, each row by its own member's answers only.
+TEST_F(GuildManagementScreenTest, EachRowsLightShowsItsMembersOnlineState)
+{
+    clan.mMembers["mo"].sStats.BRID = "mo-stats";
+    CTestManagementScreen* screen = Open("boss");
+    std::map<std::string, CPlayerOnlineStatusDot*> lights;
+    std::function<void(const CBasePositionableObject*)> walk = [&](const CBasePositionableObject* node)
+    {
+        if (auto* light = dynamic_cast<const CPlayerOnlineStatusDot*>(node))
+            lights[light->GetUserId()] = const_cast<CPlayerOnlineStatusDot*>(light);
+        for (const CBasePositionableObject& child : node->GetChildren())
+            walk(&child);
+    };
+    walk(screen->GetList());
+    ASSERT_EQ(lights.size(), 5u);
+    for (const char* id : {"boss", "co", "off", "off2", "mo-stats"})
+        ASSERT_EQ(lights.count(id), 1u) << id;
+    const CPlayerOnlineStatusDot& any = *lights.begin()->second;
+    const SSpriteInfo* available = any.GetSpriteFor(CPlayerOnlineStatus::STATUS_ONLINE);
+    const SSpriteInfo* offline = any.GetSpriteFor(CPlayerOnlineStatus::STATUS_OFFLINE);
+    ASSERT_NE(available, nullptr) << "the clan sheet's lights";
+    ASSERT_NE(available, offline);
+    for (const auto& [id, light] : lights)
+        EXPECT_EQ(light->GetSpriteInfoStruct(), offline) << id << " before any answer";
+
+    events->SendEvent(new CFriendOnlineCheckCompleted(true, "", "mo-stats", "menu", true));
+    events->SendEvent(new CFriendOnlineCheckCompleted(true, "", "off", "menu", false));
+    EXPECT_EQ(lights.at("mo-stats")->GetSpriteInfoStruct(), available) << "a member reported online";
+    EXPECT_EQ(lights.at("off")->GetSpriteInfoStruct(), offline) << "a member reported offline";
+    EXPECT_EQ(lights.at("co")->GetSpriteInfoStruct(), offline) << "another member's answer";
 }

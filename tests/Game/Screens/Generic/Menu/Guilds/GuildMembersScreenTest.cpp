@@ -4,15 +4,22 @@
 
 #include <functional>
 #include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Events/FriendOnlineCheckCompleted.h"
 #include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusDot.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
 
 namespace
@@ -38,6 +45,58 @@ public:
     explicit CMembersEventCounter(CEventManager* events) { this->Subscribe(events); }
     void HandleEvent(T* /*event*/) override { ++count; }
     int count = 0;
+};
+
+// The online services over a scripted HTTP client, signed in, with the server settings asking for
+// online checks every minute; everything is put back when it goes.
+struct SMembersOnlineServices
+{
+    static constexpr const char* kKey = "0123456789ABCDEF";
+
+    SMembersOnlineServices()
+    {
+        BRManager::ResetForTests();
+        SBREndpointSettings endpoints;
+        endpoints.apiBase[BRCLUSTER_LIVE] = "https://api.test";
+        BREndpoints::SetSettings(endpoints);
+        br_set_http_interface(&http);
+        BRManager::GetManager()->Initialise(2, 43, kKey, BRCLUSTER_LIVE, nullptr, nullptr, nullptr, "osx", {});
+        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+            BRAccessToken(BRMessageSession{"session-me", 4102444800000ull}));
+        CPlayerOnlineStatus::SetCheckSettings(true, 60.0f);
+    }
+    ~SMembersOnlineServices()
+    {
+        CPlayerOnlineStatus::ResetForTests();
+        BRManager::ResetForTests();
+        br_set_http_interface(nullptr);
+        BREndpoints::SetSettings(SBREndpointSettings());
+    }
+
+    // The ids asked after by online checks sent from `from` on, with the request of each.
+    std::map<std::string, size_t> OnlineChecks(size_t from = 0) const
+    {
+        std::map<std::string, size_t> asked;
+        for (size_t i = from; i < http.sent.size(); ++i)
+        {
+            if (http.sent[i].request.m_sURL != "https://api.test/user/online/check")
+                continue;
+            const nlohmann::json body = nlohmann::json::parse(http.sent[i].request.m_sBody);
+            asked[nlohmann::json::parse(body["data"].get<std::string>())["brapiID"].get<std::string>()] = i;
+        }
+        return asked;
+    }
+    void Answer(size_t request, bool hasSession, const std::string& gameState)
+    {
+        const nlohmann::json online = {{"online",
+                                        {{"hasSession", hasSession},
+                                         {"sessionID", ""},
+                                         {"expiresIn", hasSession ? 60000 : 0},
+                                         {"gamestate", gameState}}}};
+        http.Reply(request, 200, CScriptedHttp::SignedReply(kKey, online.dump()));
+    }
+
+    CScriptedHttp http;
 };
 
 class GuildMembersScreenTest : public GuildHubTest::GuildHubFixture
@@ -275,4 +334,60 @@ TEST_F(GuildMembersScreenTest, OwnClanRowsLightEachMembersOnlineStateFromItsAnsw
     lights.clear();
     walk(screen->GetList());
     EXPECT_TRUE(lights.empty());
+}
+
+// With the server settings asking for online checks, the open page's lights ask the online services
+// about each listed member as its frames run, once a refresh period, and show the answers: a member
+// in the menus the available light, one without a session the offline light.
+TEST_F(GuildMembersScreenTest, TheLightsAskTheServicesAboutEachMemberAsFramesRunAndShowTheAnswers)
+{
+    SMembersOnlineServices services;
+    profile.JoinGuild("g1", "Clan One", false);
+    CTestMembersScreen* screen = OpenMembers(GuildHubTest::kMe);
+    std::map<std::string, CPlayerOnlineStatusDot*> lights;
+    std::function<void(const CBasePositionableObject*)> walk = [&](const CBasePositionableObject* node)
+    {
+        if (auto* light = dynamic_cast<const CPlayerOnlineStatusDot*>(node))
+            lights[light->GetUserId()] = const_cast<CPlayerOnlineStatusDot*>(light);
+        for (const CBasePositionableObject& child : node->GetChildren())
+            walk(&child);
+    };
+    walk(screen->GetList());
+    ASSERT_EQ(lights.size(), 5u);
+
+    // The first frame asks after every listed member once; the applicant is not asked after.
+    Frame(screen, 0.016f);
+    const std::map<std::string, size_t> asked = services.OnlineChecks();
+    std::set<std::string> ids;
+    for (const auto& [id, request] : asked)
+        ids.insert(id);
+    EXPECT_EQ(ids, (std::set<std::string>{"boss", "co", "off", "mo", GuildHubTest::kMe}));
+    ASSERT_EQ(services.http.sent.size(), 5u) << "one check a member";
+
+    // Cole is in the menus, Otto has no session, Mo is in a match.
+    services.Answer(asked.at("co"), true, "menu");
+    services.Answer(asked.at("off"), false, "");
+    services.Answer(asked.at("mo"), true, "match");
+    const CPlayerOnlineStatusDot& any = *lights.begin()->second;
+    EXPECT_EQ(lights.at("co")->GetSpriteInfoStruct(), any.GetSpriteFor(CPlayerOnlineStatus::STATUS_ONLINE))
+        << "a member reported online shows the available light";
+    EXPECT_EQ(lights.at("off")->GetSpriteInfoStruct(), any.GetSpriteFor(CPlayerOnlineStatus::STATUS_OFFLINE))
+        << "a member reported offline shows the offline light";
+    EXPECT_EQ(lights.at("mo")->GetSpriteInfoStruct(), any.GetSpriteFor(CPlayerOnlineStatus::STATUS_IN_BATTLE));
+    EXPECT_NE(any.GetSpriteFor(CPlayerOnlineStatus::STATUS_ONLINE),
+              any.GetSpriteFor(CPlayerOnlineStatus::STATUS_OFFLINE));
+
+    // Nothing more within the refresh period; after it, every member is asked after again.
+    const size_t sent = services.http.sent.size();
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(screen, 1.0f);
+    EXPECT_EQ(services.http.sent.size(), sent) << "half a minute later";
+    for (int frame = 0; frame < 31; ++frame)
+        Frame(screen, 1.0f);
+    EXPECT_EQ(services.OnlineChecks(sent).size(), 5u) << "a minute later";
+    // The checks still out end with the test.
+    services.http.Fail(asked.at("boss"), 6, "test over");
+    services.http.Fail(asked.at(GuildHubTest::kMe), 6, "test over");
+    for (size_t i = sent; i < services.http.sent.size(); ++i)
+        services.http.Fail(i, 6, "test over");
 }
