@@ -196,6 +196,7 @@ private:
     bool m_bWinnerSpark = false;
     int m_iSaturationGroup = -1;
     bool m_bCanWatch = false;
+    int m_iWatchGroup = -1; // the watch button's fade in
     int m_iBannerInGroup = -1;
     int m_iBannerOutGroup = -1;
     float m_fSaturation = 1.0f;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -360,6 +361,56 @@ TEST_F(TournamentBracketPlayerTest, AGameUnderWayIsActiveAndOneCompleteWithoutIt
     const float spinnerWidth = slot->GetSpinner()->GetW();
     EXPECT_GT(spinnerWidth, 0.0f);
     EXPECT_NEAR(slot->GetSpinner()->GetX(), -(25.0f + spinnerWidth * 0.5f + 2.0f), 0.01f);
+}
+
+// Once a game of the matchup went in game, the watch button fades in over a quarter of a second
+// and takes presses only when it is fully there; shown at once it is there at once.
+TEST_F(TournamentBracketPlayerTest, TheWatchButtonFadesInOverAQuarterSecondAndIsEnabledAtItsEnd)
+{
+    SMatchupData matchup = Matchup("p1", "p2", 1);
+    matchup.maps[0].matchId = "M1";
+    matchup.maps[0].state = EMatchupState::TMS_Matching;
+    matchup.maps[0].hasStarted = true;
+
+    auto slot = Slot("p1", 1);
+    CSpriteChangeButton* button = slot->GetWatchButton();
+    CSprite* image = button;
+    EXPECT_FALSE(image->m_bVisible);
+    EXPECT_TRUE(button->IsDisabled());
+    slot->SetStateFromMatch(matchup, false);
+    ASSERT_EQ(slot->GetState(), CTournamentBracketPlayer::Active);
+    SGameTime frame;
+    // A step at no time lands on the frame after the fade's start.
+    frame.fDeltaTime = 0.005f;
+    slot->Process(frame);
+    slot->Process(frame);
+    EXPECT_TRUE(image->m_bVisible) << "shown as the fade starts";
+    EXPECT_LE(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 20);
+    EXPECT_TRUE(button->IsDisabled());
+    frame.fDeltaTime = 0.115f;
+    slot->Process(frame);
+    EXPECT_NEAR(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 128, 20) << "half faded in halfway";
+    EXPECT_TRUE(button->IsDisabled()) << "no presses while it fades in";
+    // A second update while it fades starts no second fade from nothing.
+    slot->SetStateFromMatch(matchup, false);
+    frame.fDeltaTime = 0.0f;
+    slot->Process(frame);
+    EXPECT_GT(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 100);
+    frame.fDeltaTime = 0.15f;
+    slot->Process(frame);
+    slot->Process(frame);
+    EXPECT_EQ(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 255);
+    EXPECT_FALSE(button->IsDisabled()) << "enabled at the fade's end";
+    slot->SetStateFromMatch(matchup, false);
+    slot->Process(frame);
+    EXPECT_EQ(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 255) << "once shown it stays";
+
+    auto atOnce = Slot("p1", 1);
+    atOnce->SetStateFromMatch(matchup, true);
+    CSprite* shown = atOnce->GetWatchButton();
+    EXPECT_TRUE(shown->m_bVisible);
+    EXPECT_EQ(shown->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 255);
+    EXPECT_FALSE(atOnce->GetWatchButton()->IsDisabled());
 }
 
 TEST_F(TournamentBracketPlayerTest, PipsShowTheSeriesWinsOfTheColumnsPlayerAndNeverMoreThanTheCells)
