@@ -539,7 +539,10 @@ TEST_F(TournamentLiveAreaTest, MalformedWatchAndReplayNamesDoNothing)
     CTournamentScreen* screen = OpenOn(record);
     CTournamentScreen_LiveArea* page = Live(screen);
     ASSERT_NE(page, nullptr);
-    for (const char* name : {"watch_", "xwatch_m1", "replay_0", "replay_0_0_0", "replay_a_b", "replay_5_5"})
+    // Ids that are no match ids never reach the replay search either.
+    const std::string tooLong = "watch_" + std::string(40, 'A');
+    for (const char* name : {"watch_", "xwatch_m1", "replay_0", "replay_0_0_0", "replay_a_b", "replay_5_5",
+                             "watch_m1/../x", "watch_m 1", "watch_m1?all=1", tooLong.c_str()})
     {
         page->HandleButton(Named(name));
         EXPECT_TRUE(Tournament::Session::ReplayTournamentPublicData.id.empty()) << name;
@@ -579,6 +582,9 @@ TEST_F(TournamentLiveAreaTest, ChooseAGameListsEveryMapAndGreysTheUnplayedAndThe
     }
     SMatchupData forfeited = matchup;
     forfeited.maps[1].result = {EResult::TR_BYE, EResult::TR_FORFEIT};
+    // A game whose id from the channel is no match id cannot be watched.
+    SMatchupData broken = matchup;
+    broken.maps[0].matchId = "m0/../x";
     CTournamentScreen* screen = OpenOn(record);
     CTournamentScreen_LiveArea* page = Live(screen);
     ASSERT_NE(page, nullptr);
@@ -586,7 +592,7 @@ TEST_F(TournamentLiveAreaTest, ChooseAGameListsEveryMapAndGreysTheUnplayedAndThe
     {
         const SMatchupData* matchup;
         std::vector<bool> greyed;
-    } rows[] = {{&matchup, {false, false, true}}, {&forfeited, {false, true, true}}};
+    } rows[] = {{&matchup, {false, false, true}}, {&forfeited, {false, true, true}}, {&broken, {true, false, true}}};
     for (const auto& row : rows)
     {
         page->ShowWatchPopup(*row.matchup);
