@@ -148,6 +148,7 @@ public:
     CVec2 GetSparkPosition() const;
     PARTICLES::CParticleEmitter* GetSparkEmitter() const { return m_pSparkEmitter; }
     PARTICLES::CParticleEmitter* GetBurstEmitter() const { return m_pBurstEmitter; }
+    CTransitionHelper* GetTransitionHelper() const { return m_pTransitionHelper.get(); }
     const CLineInfo& GetLineInfo(int line) const { return m_Lines[static_cast<size_t>(line)]; }
     static constexpr int kIncomingLine = 0;
     static constexpr int kOutgoingLine = 1;

@@ -257,6 +257,36 @@ TEST_F(TournamentLiveAreaTest, TheBracketsColumnsAndTitlesFollowItsSize)
     }
 }
 
+// Rebuilding the bracket drops the old slots: the emitters that followed them stay idle (their
+// nodes are gone, so nothing reads them) and the new slots take their players by id.
+TEST_F(TournamentLiveAreaTest, ARebuiltBracketLeavesTheOldSlotsEmittersIdleAndFindsItsPlayersById)
+{
+    STournamentData record = Bracket(4);
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetMatchups().size(), 2u);
+    PARTICLES::CParticleEmitter* oldBurst = page->GetMatchups()[0][0]->players[0]->GetBurstEmitter();
+    ASSERT_NE(oldBurst, nullptr);
+    const size_t before = page->GetParticleEmitterCount();
+
+    page->CreateBracketObjects(&record);
+    ASSERT_EQ(page->GetMatchups().size(), 2u);
+    EXPECT_EQ(page->GetParticleEmitterCount(), before + 6 * 2) << "a spark and a burst for each of six new slots";
+    oldBurst->m_bEmitting = true;
+    oldBurst->m_fEmissionDuration = 0.0f;
+    Run(0.3f);
+    EXPECT_FALSE(oldBurst->HasAliveParticles()) << "its slot is gone";
+
+    page->UpdateVisualisation(&record, true);
+    CTournamentBracketPlayer* first = page->GetMatchups()[0][0]->players[0];
+    EXPECT_EQ(first->GetBRID(), "p0");
+    EXPECT_EQ(first->GetState(), CTournamentBracketPlayer::Filled);
+    EXPECT_EQ(first->GetNameText()->GetText().rfind("Pl", 0), 0u) << first->GetNameText()->GetText();
+    menu->Unload(screen);
+    Run(0.2f);
+}
+
 TEST_F(TournamentLiveAreaTest, AnOpensRoundsAreCountedFromTheFirstAndARegularOnesBackFromTheFinal)
 {
     const struct
@@ -411,6 +441,28 @@ TEST_F(TournamentBracketPlayerTest, TheWatchButtonFadesInOverAQuarterSecondAndIs
     EXPECT_TRUE(shown->m_bVisible);
     EXPECT_EQ(shown->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 255);
     EXPECT_FALSE(atOnce->GetWatchButton()->IsDisabled());
+}
+
+// Shown at once, a state runs the slot's tweens to their ends, but a bounded number of times: a
+// tween that never ends (here one that loops for ever) cannot hold the page in the loop.
+TEST_F(TournamentBracketPlayerTest, AStateShownAtOnceEndsItsTweensWithinABoundEvenWhenOneNeverEnds)
+{
+    auto slot = Slot("p1", 1);
+    CTransitionHelper* tweens = slot->GetTransitionHelper();
+    ASSERT_NE(tweens, nullptr);
+    const int forever = ++tweens->m_iGroupCounter;
+    tweens->AddEmpty(forever, 0.5f, 0.0f);
+    tweens->SetLoopCount(forever, -1);
+    tweens->Start(forever, 1.0f, false);
+
+    SMatchupData decided = Matchup("p1", "p2", 1);
+    decided.maps[0].matchId = "M1";
+    decided.maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    slot->SetStateFromMatch(decided, true);
+    EXPECT_EQ(slot->GetState(), CTournamentBracketPlayer::Won);
+    EXPECT_TRUE(tweens->GetGroupIsActive(forever)) << "the endless tween is left running";
+    EXPECT_TRUE(slot->GetNameText()->m_bVisible);
+    EXPECT_FALSE(slot->GetBannerText()->m_bVisible) << "the banner's own tweens still ran to their ends";
 }
 
 TEST_F(TournamentBracketPlayerTest, PipsShowTheSeriesWinsOfTheColumnsPlayerAndNeverMoreThanTheCells)
