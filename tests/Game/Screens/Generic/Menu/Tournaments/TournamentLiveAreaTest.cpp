@@ -744,6 +744,15 @@ TEST_F(TournamentLiveAreaTest, AForfeitAlertsOncePerMatchupWithTheTextsOfItsRoun
             alert->GetParent()->Unload(alert);
         menu->Unload(screen);
         Run(0.2f);
+        // The matchup's mark is kept in the profile: a page opened again says nothing more.
+        CTournamentScreen* again = OpenOn(record);
+        CTournamentScreen_LiveArea* second = Live(again);
+        ASSERT_NE(second, nullptr);
+        second->MessageUserAboutResultChange(before, after, at, row.realOpponent);
+        Run(0.2f);
+        EXPECT_EQ(AlertCount(), 0u) << row.round << " " << row.openStage;
+        menu->Unload(again);
+        Run(0.2f);
         profile.NewFeatures.clear();
     }
     profile.ActiveTournamentID.clear();
