@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
@@ -233,4 +234,54 @@ TEST_F(TournamentLiveWindowTest, AFinalDecidedWhileThePageIsShownCelebratesTheWi
     RunUntil([] { return false; }, 40);
     EXPECT_NEAR(page->GetWinnerPlaque()->GetScale().x, 1.0f, 0.01f) << "settled";
     Shoot("tournament_final_settled");
+}
+
+// The widest bracket: sixteen seats in four rounds. Every round title stands inside the panel's
+// frame, clear of its top border, and every slot clear of its side and bottom borders.
+TEST_F(TournamentLiveWindowTest, ASixteenSeatBracketStandsInsideThePanelsFrame)
+{
+    BringUpTheMenu();
+    std::vector<std::string> seats = {me};
+    for (int i = 2; i <= 16; ++i)
+        seats.push_back("p" + std::to_string(i));
+    Tournament::STournamentData record = Record(seats, seats);
+    CTournamentScreen_LiveArea* page = OpenLive(record);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetMatchups().size(), 4u);
+    ASSERT_TRUE(RunUntil(
+        [&] { return page->GetMatchups()[0][0]->players[1]->GetState() == CTournamentBracketPlayer::Filled; }, 300));
+    std::vector<unsigned char> frame;
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_live_16", frame));
+
+    // The panel's inside: its size less the frame's corners.
+    CNineSlice* panel = page->GetPanelBackground();
+    ASSERT_NE(panel, nullptr);
+    const CSprite* topCorner = panel->GetPiece(NINE_SLICE_TOP_LEFT);
+    const CSprite* bottomCorner = panel->GetPiece(NINE_SLICE_BOTTOM_LEFT);
+    ASSERT_TRUE(topCorner != nullptr && bottomCorner != nullptr);
+    const CVec3 centre = panel->GetAbsoluteXYZ();
+    const float innerTop = centre.y - panel->GetH() * 0.5f + std::abs(topCorner->GetH());
+    const float innerBottom = centre.y + panel->GetH() * 0.5f - std::abs(bottomCorner->GetH());
+    const float innerHalfWidth = panel->GetW() * 0.5f - std::abs(topCorner->GetW());
+    ASSERT_EQ(page->GetRoundTitles().size(), 7u);
+    for (CTextObject* title : page->GetRoundTitles())
+    {
+        // A title hangs above its point (bottom-aligned).
+        const float top = title->GetAbsoluteXYZ().y - std::abs(title->GetH());
+        EXPECT_GE(top, innerTop) << title->GetText() << " reaches into the top border";
+    }
+    for (const auto& round : page->GetMatchups())
+    {
+        for (CPlayerMatchup* matchup : round)
+        {
+            for (CTournamentBracketPlayer* slot : matchup->players)
+            {
+                const CVec3 at = slot->GetAbsoluteXYZ();
+                EXPECT_LT(at.y + std::abs(slot->GetH()) * 0.5f, innerBottom)
+                    << slot->GetBRID() << "'s slot reaches into the bottom border";
+                EXPECT_LT(std::abs(at.x - centre.x) + std::abs(slot->GetW()) * 0.5f, innerHalfWidth)
+                    << slot->GetBRID() << "'s slot reaches into a side border";
+            }
+        }
+    }
 }

@@ -354,9 +354,21 @@ void CTournamentBracketPlayer::SetState(int state, bool immediate, bool force)
                                                  TRANSITION_LINEAR);
         m_pTransitionHelper->StartAndDelete(m_iSaturationGroup, 1.0f, false);
     }
-    // 8. The watch button, once a game of the matchup went in game.
-    if (m_bCanWatch && !m_pWatchButton->m_bVisible)
-        m_pWatchButton->SetVisibleAndEnabled();
+    // 8. The watch button fades in once a game of the matchup went in game; it takes presses only
+    // once it is fully there.
+    CSprite* watchImage = m_pWatchButton;
+    if (m_bCanWatch && !watchImage->m_bVisible && !m_pTransitionHelper->GetGroupIsActive(m_iWatchGroup))
+    {
+        m_iWatchGroup = ++m_pTransitionHelper->m_iGroupCounter;
+        m_pTransitionHelper->AddPositionableSetVisible(m_iWatchGroup, watchImage, 0.0f);
+        m_pTransitionHelper->AddSpriteAlphaIn(m_iWatchGroup, watchImage, 0.25f, 0.0f, true, TRANSITION_LINEAR, true);
+        // Enabled at the fade's end only (an enabling cell started as usual acts at once).
+        CBaseButton* watchButton = m_pWatchButton;
+        m_pTransitionHelper->AddContent(
+            m_iWatchGroup,
+            {.content = CONTENT_ENABLE_BUTTON, .target = watchButton, .delay = 0.25f, .applyStart = false});
+        m_pTransitionHelper->StartAndDelete(m_iWatchGroup, 1.0f, false);
+    }
     // 9. The lines grow into their new colours.
     RecolourLine(kIncomingLine, row.incoming);
     RecolourLine(kOutgoingLine, row.outgoing);

@@ -148,6 +148,7 @@ public:
     CVec2 GetSparkPosition() const;
     PARTICLES::CParticleEmitter* GetSparkEmitter() const { return m_pSparkEmitter; }
     PARTICLES::CParticleEmitter* GetBurstEmitter() const { return m_pBurstEmitter; }
+    CTransitionHelper* GetTransitionHelper() const { return m_pTransitionHelper.get(); }
     const CLineInfo& GetLineInfo(int line) const { return m_Lines[static_cast<size_t>(line)]; }
     static constexpr int kIncomingLine = 0;
     static constexpr int kOutgoingLine = 1;
@@ -196,6 +197,7 @@ private:
     bool m_bWinnerSpark = false;
     int m_iSaturationGroup = -1;
     bool m_bCanWatch = false;
+    int m_iWatchGroup = -1; // the watch button's fade in
     int m_iBannerInGroup = -1;
     int m_iBannerOutGroup = -1;
     float m_fSaturation = 1.0f;

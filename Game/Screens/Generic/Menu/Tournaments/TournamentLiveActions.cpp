@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
@@ -27,6 +28,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Spectate/ReplayManager.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
@@ -60,6 +62,13 @@ tResultPair OverallOf(const Tournament::SMatchupData& matchup)
 bool IsRealOpponent(const Tournament::SMatchupData& matchup, int side)
 {
     return matchup.players[side == 1 ? 0 : 1] != Tournament::kDummyPlayerId;
+}
+
+// Match ids reach the page from the channel and from button names; only a real match id may go on
+// to the replay search.
+bool IsWatchableMatchId(const std::string& id)
+{
+    return Replays::CReplayManager::IsValidMatchID(StringHelper::ToUpper(id));
 }
 } // namespace
 
@@ -278,6 +287,11 @@ void CTournamentScreen_LiveArea::WatchMatch(const std::string& matchId)
 {
     if (matchId.empty() || !HasRecord())
         return;
+    if (!IsWatchableMatchId(matchId))
+    {
+        LOG_ERROR("Not watching \"%s\": not a match id", matchId.c_str());
+        return;
+    }
     // 1. One advertisement count for the watches started here.
     if (Tournament::Session::uMatchesViewed == 0)
     {
@@ -348,7 +362,7 @@ void CTournamentScreen_LiveArea::ShowWatchPopup(const Tournament::SMatchupData& 
         // Only a game played to a result, gone in game, with a match to show.
         const bool played = map.result[0] == EResult::TR_WIN || map.result[0] == EResult::TR_LOSS ||
                             map.result[1] == EResult::TR_WIN || map.result[1] == EResult::TR_LOSS;
-        button->SetDisabled(!(played && map.hasStarted && !map.matchId.empty()));
+        button->SetDisabled(!(played && map.hasStarted && IsWatchableMatchId(map.matchId)));
         list->AddItem(item);
     }
     list->UpdateLayout();

@@ -150,6 +150,7 @@ public:
     CSprite* GetWinnerPlaque() const { return m_pWinnerPlaque; }
     CTextObject* GetWinnerName() const { return m_pWinnerName; }
     CBasePositionableObject* GetBracketPanel() const { return m_pBracketPanel; }
+    CNineSlice* GetPanelBackground() const { return m_pPanelBackground; }
     int GetPageState() const { return m_iState; }
     // The tagline the page shows now: its text and whether the stopwatch goes with it.
     std::pair<std::string, bool> TaglineFor(const Tournament::STournamentData& record, uint64_t now) const;

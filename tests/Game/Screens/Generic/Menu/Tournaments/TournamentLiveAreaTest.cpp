@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -256,6 +257,36 @@ TEST_F(TournamentLiveAreaTest, TheBracketsColumnsAndTitlesFollowItsSize)
     }
 }
 
+// Rebuilding the bracket drops the old slots: the emitters that followed them stay idle (their
+// nodes are gone, so nothing reads them) and the new slots take their players by id.
+TEST_F(TournamentLiveAreaTest, ARebuiltBracketLeavesTheOldSlotsEmittersIdleAndFindsItsPlayersById)
+{
+    STournamentData record = Bracket(4);
+    CTournamentScreen* screen = OpenOn(record);
+    CTournamentScreen_LiveArea* page = Live(screen);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetMatchups().size(), 2u);
+    PARTICLES::CParticleEmitter* oldBurst = page->GetMatchups()[0][0]->players[0]->GetBurstEmitter();
+    ASSERT_NE(oldBurst, nullptr);
+    const size_t before = page->GetParticleEmitterCount();
+
+    page->CreateBracketObjects(&record);
+    ASSERT_EQ(page->GetMatchups().size(), 2u);
+    EXPECT_EQ(page->GetParticleEmitterCount(), before + 6 * 2) << "a spark and a burst for each of six new slots";
+    oldBurst->m_bEmitting = true;
+    oldBurst->m_fEmissionDuration = 0.0f;
+    Run(0.3f);
+    EXPECT_FALSE(oldBurst->HasAliveParticles()) << "its slot is gone";
+
+    page->UpdateVisualisation(&record, true);
+    CTournamentBracketPlayer* first = page->GetMatchups()[0][0]->players[0];
+    EXPECT_EQ(first->GetBRID(), "p0");
+    EXPECT_EQ(first->GetState(), CTournamentBracketPlayer::Filled);
+    EXPECT_EQ(first->GetNameText()->GetText().rfind("Pl", 0), 0u) << first->GetNameText()->GetText();
+    menu->Unload(screen);
+    Run(0.2f);
+}
+
 TEST_F(TournamentLiveAreaTest, AnOpensRoundsAreCountedFromTheFirstAndARegularOnesBackFromTheFinal)
 {
     const struct
@@ -360,6 +391,78 @@ TEST_F(TournamentBracketPlayerTest, AGameUnderWayIsActiveAndOneCompleteWithoutIt
     const float spinnerWidth = slot->GetSpinner()->GetW();
     EXPECT_GT(spinnerWidth, 0.0f);
     EXPECT_NEAR(slot->GetSpinner()->GetX(), -(25.0f + spinnerWidth * 0.5f + 2.0f), 0.01f);
+}
+
+// Once a game of the matchup went in game, the watch button fades in over a quarter of a second
+// and takes presses only when it is fully there; shown at once it is there at once.
+TEST_F(TournamentBracketPlayerTest, TheWatchButtonFadesInOverAQuarterSecondAndIsEnabledAtItsEnd)
+{
+    SMatchupData matchup = Matchup("p1", "p2", 1);
+    matchup.maps[0].matchId = "M1";
+    matchup.maps[0].state = EMatchupState::TMS_Matching;
+    matchup.maps[0].hasStarted = true;
+
+    auto slot = Slot("p1", 1);
+    CSpriteChangeButton* button = slot->GetWatchButton();
+    CSprite* image = button;
+    EXPECT_FALSE(image->m_bVisible);
+    EXPECT_TRUE(button->IsDisabled());
+    slot->SetStateFromMatch(matchup, false);
+    ASSERT_EQ(slot->GetState(), CTournamentBracketPlayer::Active);
+    SGameTime frame;
+    // A step at no time lands on the frame after the fade's start.
+    frame.fDeltaTime = 0.005f;
+    slot->Process(frame);
+    slot->Process(frame);
+    EXPECT_TRUE(image->m_bVisible) << "shown as the fade starts";
+    EXPECT_LE(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 20);
+    EXPECT_TRUE(button->IsDisabled());
+    frame.fDeltaTime = 0.115f;
+    slot->Process(frame);
+    EXPECT_NEAR(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 128, 20) << "half faded in halfway";
+    EXPECT_TRUE(button->IsDisabled()) << "no presses while it fades in";
+    // A second update while it fades starts no second fade from nothing.
+    slot->SetStateFromMatch(matchup, false);
+    frame.fDeltaTime = 0.0f;
+    slot->Process(frame);
+    EXPECT_GT(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 100);
+    frame.fDeltaTime = 0.15f;
+    slot->Process(frame);
+    slot->Process(frame);
+    EXPECT_EQ(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 255);
+    EXPECT_FALSE(button->IsDisabled()) << "enabled at the fade's end";
+    slot->SetStateFromMatch(matchup, false);
+    slot->Process(frame);
+    EXPECT_EQ(image->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 255) << "once shown it stays";
+
+    auto atOnce = Slot("p1", 1);
+    atOnce->SetStateFromMatch(matchup, true);
+    CSprite* shown = atOnce->GetWatchButton();
+    EXPECT_TRUE(shown->m_bVisible);
+    EXPECT_EQ(shown->GetCornerColour(SPRITE_CORNER_TOP_LEFT).A(), 255);
+    EXPECT_FALSE(atOnce->GetWatchButton()->IsDisabled());
+}
+
+// Shown at once, a state runs the slot's tweens to their ends, but a bounded number of times: a
+// tween that never ends (here one that loops for ever) cannot hold the page in the loop.
+TEST_F(TournamentBracketPlayerTest, AStateShownAtOnceEndsItsTweensWithinABoundEvenWhenOneNeverEnds)
+{
+    auto slot = Slot("p1", 1);
+    CTransitionHelper* tweens = slot->GetTransitionHelper();
+    ASSERT_NE(tweens, nullptr);
+    const int forever = ++tweens->m_iGroupCounter;
+    tweens->AddEmpty(forever, 0.5f, 0.0f);
+    tweens->SetLoopCount(forever, -1);
+    tweens->Start(forever, 1.0f, false);
+
+    SMatchupData decided = Matchup("p1", "p2", 1);
+    decided.maps[0].matchId = "M1";
+    decided.maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    slot->SetStateFromMatch(decided, true);
+    EXPECT_EQ(slot->GetState(), CTournamentBracketPlayer::Won);
+    EXPECT_TRUE(tweens->GetGroupIsActive(forever)) << "the endless tween is left running";
+    EXPECT_TRUE(slot->GetNameText()->m_bVisible);
+    EXPECT_FALSE(slot->GetBannerText()->m_bVisible) << "the banner's own tweens still ran to their ends";
 }
 
 TEST_F(TournamentBracketPlayerTest, PipsShowTheSeriesWinsOfTheColumnsPlayerAndNeverMoreThanTheCells)
@@ -488,7 +591,10 @@ TEST_F(TournamentLiveAreaTest, MalformedWatchAndReplayNamesDoNothing)
     CTournamentScreen* screen = OpenOn(record);
     CTournamentScreen_LiveArea* page = Live(screen);
     ASSERT_NE(page, nullptr);
-    for (const char* name : {"watch_", "xwatch_m1", "replay_0", "replay_0_0_0", "replay_a_b", "replay_5_5"})
+    // Ids that are no match ids never reach the replay search either.
+    const std::string tooLong = "watch_" + std::string(40, 'A');
+    for (const char* name : {"watch_", "xwatch_m1", "replay_0", "replay_0_0_0", "replay_a_b", "replay_5_5",
+                             "watch_m1/../x", "watch_m 1", "watch_m1?all=1", tooLong.c_str()})
     {
         page->HandleButton(Named(name));
         EXPECT_TRUE(Tournament::Session::ReplayTournamentPublicData.id.empty()) << name;
@@ -528,6 +634,9 @@ TEST_F(TournamentLiveAreaTest, ChooseAGameListsEveryMapAndGreysTheUnplayedAndThe
     }
     SMatchupData forfeited = matchup;
     forfeited.maps[1].result = {EResult::TR_BYE, EResult::TR_FORFEIT};
+    // A game whose id from the channel is no match id cannot be watched.
+    SMatchupData broken = matchup;
+    broken.maps[0].matchId = "m0/../x";
     CTournamentScreen* screen = OpenOn(record);
     CTournamentScreen_LiveArea* page = Live(screen);
     ASSERT_NE(page, nullptr);
@@ -535,7 +644,7 @@ TEST_F(TournamentLiveAreaTest, ChooseAGameListsEveryMapAndGreysTheUnplayedAndThe
     {
         const SMatchupData* matchup;
         std::vector<bool> greyed;
-    } rows[] = {{&matchup, {false, false, true}}, {&forfeited, {false, true, true}}};
+    } rows[] = {{&matchup, {false, false, true}}, {&forfeited, {false, true, true}}, {&broken, {true, false, true}}};
     for (const auto& row : rows)
     {
         page->ShowWatchPopup(*row.matchup);
@@ -634,6 +743,15 @@ TEST_F(TournamentLiveAreaTest, AForfeitAlertsOncePerMatchupWithTheTextsOfItsRoun
         if (CAlertScreen* alert = FindPopup<CAlertScreen>("AlertScreen"))
             alert->GetParent()->Unload(alert);
         menu->Unload(screen);
+        Run(0.2f);
+        // The matchup's mark is kept in the profile: a page opened again says nothing more.
+        CTournamentScreen* again = OpenOn(record);
+        CTournamentScreen_LiveArea* second = Live(again);
+        ASSERT_NE(second, nullptr);
+        second->MessageUserAboutResultChange(before, after, at, row.realOpponent);
+        Run(0.2f);
+        EXPECT_EQ(AlertCount(), 0u) << row.round << " " << row.openStage;
+        menu->Unload(again);
         Run(0.2f);
         profile.NewFeatures.clear();
     }
