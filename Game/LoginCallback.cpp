@@ -100,6 +100,12 @@ void LoginCallback::operator()(BRSession* session, BRSessionState state, const B
     if (profile && clearDirectory)
         profile->SetDirectory("", eFileLocation_Documents);
 
+    // The state and where the profile now lives, for whoever reads the log after a sign-in.
+    const auto carried = static_cast<int>(state);
+    if (carried >= 0 && carried < static_cast<int>(std::size(BRSession::BRSessionStateStrings)))
+        LOG_WARNING("Login: %s, the profile in %s", BRSession::BRSessionStateStrings[carried],
+                    profile && !profile->Directory.empty() ? "its account's folder" : "the signed-out root");
+
     // 5. Everyone else hears it from the queue.
     CEventManager* events = m_pGamePointers ? m_pGamePointers->m_pEventManager : nullptr;
     if (events)

@@ -3,9 +3,15 @@
 // founds a clan through the creator (its name typed on the keyboard, its symbol saved, the price
 // the double publishes paid in medallions, and her profile joins it); bob, on his own machine, opens the clans,
 // searches for a name no clan has and is told so, then searches for ann's clan by its name and finds it listed.
+// Around it, ann's two profiles: her first sign-in makes a new account, which takes the device's
+// signed-out profile into its own folder; at the end her device forgets the session, she plays
+// signed out (a new profile at the root) and signs back into her account, and each profile keeps
+// what it held: the clan in the account's, none in the signed-out one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,6 +35,8 @@ namespace
 constexpr const char* kClanName = "Keepers";
 constexpr const char* kNoSuchClan = "Nobody";
 constexpr int kClanPrice = 0;
+constexpr int kMarkRenewedAfter = 10;
+constexpr int kMarkLasts = 15;
 
 // Where the clan screens put what the players press, from the screens' own layout: the side
 // buttons of the menu stand 2 points in from the right edge, CLANS 125 points above the bottom;
@@ -41,22 +49,42 @@ constexpr float kPopupMinimumHeight = 240.0f;
 constexpr float kListColumnsTop = 70.0f;
 
 // The pack's server settings with the clan's price at what a new player holds: a new profile
-// has no medallions, and earning them takes won matches. Written where the double reads it.
+// has no medallions, and earning them takes won matches. The online mark lasts 15 s, renewed
+// every 10 s: the mark of ann's ended program has lapsed by the time she signs in again (with
+// the pack's 3 minutes the double would still count that program online, and rightly hold her).
+// Written where the double reads it.
 bool WriteClanSettings(const std::filesystem::path& path, std::string* error)
 {
     return WritePackSettings(
         path,
         [](nlohmann::json& settings, std::string* why)
         {
-            if (!settings.contains("guildSettings") || !settings["guildSettings"].is_object())
+            if (!settings.contains("guildSettings") || !settings["guildSettings"].is_object() ||
+                !settings.contains("always_online") || !settings["always_online"].is_object())
             {
-                *why = "the pack's server settings have no clan settings";
+                *why = "the pack's server settings have no clan or online-mark settings";
                 return false;
             }
             settings["guildSettings"]["CostToCreateGuild"] = kClanPrice;
+            settings["always_online"]["mark_timer_seconds"] = kMarkRenewedAfter;
+            settings["always_online"]["mark_duration_seconds"] = kMarkLasts;
             return true;
         },
         error);
+}
+
+// Whether a saved profile records the tutorial as played: bit 27 of the tips seen.
+bool TutorialPlayed(const std::filesystem::path& file)
+{
+    const std::optional<uint64_t> tips = SavedCount(file, "TipsSeen");
+    return tips.has_value() && (*tips & (uint64_t{1} << 27)) != 0;
+}
+
+// Whether a saved profile names the clan (its id is a text of its own in the record).
+bool NamesClan(const std::filesystem::path& file, const std::string& clanId)
+{
+    const std::optional<std::string> saved = SavedProfileText(file);
+    return saved && saved->find("\"" + clanId + "\"") != std::string::npos;
 }
 
 std::optional<SSize> ClansPanel(const CDesignLayout& layout)
@@ -159,11 +187,27 @@ TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
     CTwoPlayers& players = *m_pPlayers;
     CPlayerMachine& ann = players.ann;
     CPlayerMachine& bob = players.bob;
-    for (CPlayerMachine* player : {&ann, &bob})
-    {
-        ASSERT_TRUE(m_pRoads->LeaveTheTutorial(*player));
-        ASSERT_TRUE(m_pRoads->SignIn(*player));
-    }
+    // Ann's signed-out profile records the tutorial at the root; her new account takes it into its
+    // own folder (the root's save, and its temporary and previous copies, go with it).
+    ASSERT_TRUE(m_pRoads->LeaveTheTutorial(ann));
+    ASSERT_TRUE(players.Step("ann's signed-out profile records the tutorial", 30s,
+                             [&](std::string& why)
+                             {
+                                 why = "no tutorial played in " + RootProfilePath(ann).string();
+                                 return TutorialPlayed(RootProfilePath(ann));
+                             }));
+    const size_t signedIn = ann.Log().Lines().size();
+    ASSERT_TRUE(m_pRoads->SignIn(ann));
+    EXPECT_TRUE(
+        ann.Log().Find("Login: BRSessionStateOpenNewUser, the profile in its account's folder", signedIn).has_value())
+        << "ann's first sign-in was not a new account's" << Join(ann.Log().LastLines(25));
+    const std::filesystem::path annAccount = ProfilePath(ann);
+    ASSERT_NE(annAccount, RootProfilePath(ann)) << "no account folder holds ann's profile";
+    EXPECT_TRUE(TutorialPlayed(annAccount)) << "ann's account did not take the signed-out profile";
+    for (const char* moved : {"Profile.save", "TempProfile.save", "OldProfile.save"})
+        EXPECT_FALSE(std::filesystem::exists(ann.DataFolder() / moved)) << moved << " stayed at the root";
+    ASSERT_TRUE(m_pRoads->LeaveTheTutorial(bob));
+    ASSERT_TRUE(m_pRoads->SignIn(bob));
     const std::optional<uint64_t> medallions = SavedCount(ann, "Medallions");
     ASSERT_TRUE(medallions.has_value()) << "ann's saved profile counts no medallions";
     ASSERT_GE(*medallions, static_cast<uint64_t>(kClanPrice)) << "ann cannot pay for a clan";
@@ -291,4 +335,86 @@ TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
                              }));
     EXPECT_NE(bob.Log().Lines()[listed].find(std::string("\"") + kClanName + "\""), std::string::npos)
         << bob.Log().Lines()[listed];
+
+    // Ann's device forgets her session (the game has no sign-out of its own): it starts signed
+    // out, on a new profile at the root, while her account's profile waits in its folder.
+    ASSERT_TRUE(NamesClan(annAccount, clanId)) << "ann's account profile does not name her clan";
+    const std::optional<std::string> accountSaved = SavedProfileText(annAccount);
+    std::optional<int> ended = ann.Process().Terminate(kSanitizedExit);
+    ASSERT_TRUE(ended.has_value()) << "ann's program did not end within " << kSanitizedExit.count() << " s of SIGTERM";
+    EXPECT_EQ(*ended, 0) << "ann's program ended with status " << *ended << Join(ann.Log().LastLines(25));
+    ASSERT_FALSE(SessionTokenFiles(ann.Root()).empty()) << "ann's sign-in left no session token";
+    for (const std::filesystem::path& token : SessionTokenFiles(ann.Root()))
+        std::filesystem::remove(token);
+    ASSERT_TRUE(players.Start(ann)) << "ann's program could not start again";
+    ASSERT_TRUE(players.Step("ann's menu, signed out", kLongestStep,
+                             [&](std::string& why) { return Logged(ann, "The main menu is ready", 0, why); }));
+    EXPECT_TRUE(
+        ann.Log().Find("Login: BRSessionStateClosedLoginFailed, the profile in the signed-out root", 0).has_value())
+        << "ann's program did not start on the signed-out profile" << Join(ann.Log().LastLines(25));
+    // The start-up finds the account her device's Steam id belongs to and asks whether to use it;
+    // she says no (the back key) and goes on signed out.
+    const Clock::time_point menuShown = Clock::now();
+    Clock::time_point pressed{};
+    ASSERT_TRUE(players.Step("ann: the found account's question answered no", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 const size_t lines = CountLogged(ann, "(ExistingAccountPopup)", 0);
+                                 if (lines >= 2)
+                                     return true;
+                                 why = "the found account's question logged " + std::to_string(lines) + " times";
+                                 if (lines == 0)
+                                 {
+                                     if (Clock::now() - menuShown < 10s)
+                                         return false;
+                                     std::printf("[e2e] ann's start asked nothing about her account\n");
+                                     return true;
+                                 }
+                                 if (Clock::now() - pressed >= 2s)
+                                 {
+                                     pressed = Clock::now();
+                                     PressKey(ann.Display().Name(), "Escape", &why);
+                                 }
+                                 return false;
+                             }));
+    ASSERT_TRUE(m_pRoads->LeaveTheTutorial(ann));
+    ASSERT_TRUE(players.Step("ann's signed-out profile saved at the root again", 30s,
+                             [&](std::string& why)
+                             {
+                                 why = "no tutorial played in " + RootProfilePath(ann).string();
+                                 return TutorialPlayed(RootProfilePath(ann));
+                             }));
+    EXPECT_FALSE(NamesClan(RootProfilePath(ann), clanId)) << "ann's signed-out profile names her account's clan";
+    EXPECT_EQ(SavedProfileText(annAccount), accountSaved) << "ann's account profile changed while she was signed out";
+
+    // Back into her account: its own save is there, so the signed-out one stays at the root and
+    // the login is a switch to the account's, which is hers again once the double has marked her
+    // online: it is saved again, with her clan.
+    const std::filesystem::file_time_type accountWritten = std::filesystem::last_write_time(annAccount);
+    size_t login = 0;
+    ASSERT_TRUE(m_pRoads->SignInToItsAccount(ann, &login));
+    EXPECT_NE(ann.Log().Lines()[login].find("Login: BRSessionStateSwitched, the profile in its account's folder"),
+              std::string::npos)
+        << ann.Log().Lines()[login];
+    EXPECT_TRUE(players.Step("ann's account profile saved again after the switch", 30s,
+                             [&](std::string& why)
+                             {
+                                 std::error_code missing;
+                                 why = "ann's account profile was not written again";
+                                 return std::filesystem::last_write_time(annAccount, missing) != accountWritten &&
+                                        !missing && NamesClan(annAccount, clanId);
+                             }));
+    ended = ann.Process().Terminate(kSanitizedExit);
+    ASSERT_TRUE(ended.has_value()) << "ann's program did not end within " << kSanitizedExit.count() << " s of SIGTERM";
+    EXPECT_EQ(*ended, 0) << "ann's program ended with status " << *ended << Join(ann.Log().LastLines(25));
+    // Both profiles whole after the program's last save: the account's with her clan and her
+    // tutorial, the signed-out one with its own tutorial and no clan.
+    EXPECT_EQ(ProfilePath(ann), annAccount);
+    EXPECT_TRUE(NamesClan(annAccount, clanId)) << "ann's account profile lost her clan";
+    EXPECT_TRUE(TutorialPlayed(annAccount)) << "ann's account profile lost her tutorial";
+    EXPECT_TRUE(TutorialPlayed(RootProfilePath(ann))) << "ann's signed-out profile lost its tutorial";
+    EXPECT_FALSE(NamesClan(RootProfilePath(ann), clanId)) << "ann's signed-out profile took her account's clan";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ann.DataFolder()))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
+            << "a profile of ann's was put aside: " << entry.path();
 }

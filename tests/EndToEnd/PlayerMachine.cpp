@@ -138,7 +138,7 @@ std::filesystem::path ProfilePath(CPlayerMachine& player)
         if (entry.is_directory(error) && std::filesystem::exists(entry.path() / "Profile.save", error))
             return entry.path() / "Profile.save";
     }
-    return player.DataFolder() / "Profile.save";
+    return RootProfilePath(player);
 }
 
 std::optional<std::string> SavedProfileText(const std::filesystem::path& file)
@@ -189,7 +189,7 @@ std::optional<uint64_t> SavedCount(const std::filesystem::path& file, const char
     return saved.is_discarded() ? std::nullopt : FindCount(saved, key);
 }
 
-bool CPlayerRoads::SignIn(CPlayerMachine& player)
+bool CPlayerRoads::ClickCloudButtonUntilSignedIn(CPlayerMachine& player)
 {
     const std::optional<SPoint> cloud = m_layout.CloudButton();
     const std::optional<SSize> art = m_layout.CellSize("shared_sheet", "link_button");
@@ -201,43 +201,46 @@ bool CPlayerRoads::SignIn(CPlayerMachine& player)
     }
     const SRGB colour = *ParseColour(*fill);
     const std::filesystem::path root = player.Root();
-    const size_t before = player.Log().Lines().size();
     Clock::time_point clicked{};
     std::optional<Clock::time_point> seenSince;
-    const bool signedIn =
-        m_step(player.Name() + ": the cloud button signs in", kLongestStep,
-               [&](std::string& why)
-               {
-                   if (!SessionTokenFiles(root).empty())
-                       return true;
-                   why = "no session token below " + root.string();
-                   if (Clock::now() - clicked < 10s)
-                       return false;
-                   const SWindowMapping* mapping = player.Mapping();
-                   SImage frame;
-                   if (mapping == nullptr || !player.Display().Capture(frame))
-                       return false;
-                   // The button carries an icon and a label: most of it, not all, is its colour.
-                   const float inX = art->w / 2.0f - 3.0f;
-                   const float inY = art->h / 2.0f - 3.0f;
-                   const double share = ShareNear(frame, mapping->X(cloud->x - inX), mapping->Y(cloud->y - inY),
-                                                  mapping->X(cloud->x + inX), mapping->Y(cloud->y + inY), {colour});
-                   if (share < 0.4)
-                   {
-                       seenSince.reset();
-                       why += "; the cloud button's colour covers " + std::to_string(share) + " of it";
-                       return false;
-                   }
-                   if (!seenSince)
-                       seenSince = Clock::now();
-                   if (Clock::now() - *seenSince < 600ms)
-                       return false;
-                   seenSince.reset();
-                   player.ClickDesign(*cloud, &why);
-                   clicked = Clock::now();
-                   return false;
-               });
-    if (!signedIn)
+    return m_step(player.Name() + ": the cloud button signs in", kLongestStep,
+                  [&](std::string& why)
+                  {
+                      if (!SessionTokenFiles(root).empty())
+                          return true;
+                      why = "no session token below " + root.string();
+                      if (Clock::now() - clicked < 10s)
+                          return false;
+                      const SWindowMapping* mapping = player.Mapping();
+                      SImage frame;
+                      if (mapping == nullptr || !player.Display().Capture(frame))
+                          return false;
+                      // The button carries an icon and a label: most of it, not all, is its colour.
+                      const float inX = art->w / 2.0f - 3.0f;
+                      const float inY = art->h / 2.0f - 3.0f;
+                      const double share = ShareNear(frame, mapping->X(cloud->x - inX), mapping->Y(cloud->y - inY),
+                                                     mapping->X(cloud->x + inX), mapping->Y(cloud->y + inY), {colour});
+                      if (share < 0.4)
+                      {
+                          seenSince.reset();
+                          why += "; the cloud button's colour covers " + std::to_string(share) + " of it";
+                          return false;
+                      }
+                      if (!seenSince)
+                          seenSince = Clock::now();
+                      if (Clock::now() - *seenSince < 600ms)
+                          return false;
+                      seenSince.reset();
+                      player.ClickDesign(*cloud, &why);
+                      clicked = Clock::now();
+                      return false;
+                  });
+}
+
+bool CPlayerRoads::SignIn(CPlayerMachine& player)
+{
+    const size_t before = player.Log().Lines().size();
+    if (!ClickCloudButtonUntilSignedIn(player))
         return false;
     if (!m_step(player.Name() + ": the menu again, for the new account", kLongestStep,
                 [&](std::string& why) { return Logged(player, "The main menu is ready", before, why); }))
@@ -273,6 +276,15 @@ bool CPlayerRoads::SignIn(CPlayerMachine& player)
                       }
                       return false;
                   });
+}
+
+bool CPlayerRoads::SignInToItsAccount(CPlayerMachine& player, size_t* at)
+{
+    const size_t before = player.Log().Lines().size();
+    if (!ClickCloudButtonUntilSignedIn(player))
+        return false;
+    return m_step(player.Name() + ": the login is reported", kLongestStep,
+                  [&](std::string& why) { return Logged(player, "Login: BRSessionState", before, why, at); });
 }
 
 bool CPlayerRoads::CloseAlert(CPlayerMachine& player, const std::string& step, size_t from)

@@ -73,15 +73,20 @@ size_t CountLogged(CPlayerMachine& player, const std::string& text, size_t from)
 // Lines, each on its own indented line, for a failure's message.
 std::string Join(const std::vector<std::string>& lines);
 
-// The player's profile file: the one in an account's own folder below the data folder when there
-// is one, else the signed-out one at its root.
 // The pack's server settings, changed by the edit (which may refuse with its error), written
 // where the double reads them.
 bool WritePackSettings(const std::filesystem::path& path,
                        const std::function<bool(nlohmann::json& settings, std::string* error)>& edit,
                        std::string* error);
 
+// The player's profile file: the one in an account's own folder below the data folder when there
+// is one, else the signed-out one at its root.
 std::filesystem::path ProfilePath(CPlayerMachine& player);
+// The signed-out profile's file, at the data folder's root.
+inline std::filesystem::path RootProfilePath(CPlayerMachine& player)
+{
+    return player.DataFolder() / "Profile.save";
+}
 // A saved profile's JSON: the file is the game's local data form, a checked header over the text.
 std::optional<std::string> SavedProfileText(const std::filesystem::path& file);
 // The first number under the key anywhere in a saved profile.
@@ -113,6 +118,10 @@ public:
     // which the local account answers. The session's token file is written, the menu, told of a
     // new account, starts again, and the backup notice it then shows is read and closed.
     bool SignIn(CPlayerMachine& player);
+    // The player signs in with the cloud button into the account the device already has: no new
+    // account, so the menu does not start again; the step passes on the login's own log line
+    // ("Login: <state>, the profile in ..."), whose place in the log `at` gets.
+    bool SignInToItsAccount(CPlayerMachine& player, size_t* at);
     // An alert (one "(AlertScreen)" line since `from`) is closed with the back key, as a player
     // reads it and sends it away.
     bool CloseAlert(CPlayerMachine& player, const std::string& step, size_t from);
@@ -127,6 +136,9 @@ public:
                        const SRGB& colour, int minimumPixels, const std::string& line, size_t from);
 
 private:
+    // Clicks the menu's cloud button until the session's token file is written.
+    bool ClickCloudButtonUntilSignedIn(CPlayerMachine& player);
+
     const CDesignLayout& m_layout;
     StepFunction m_step;
 };

@@ -152,30 +152,41 @@ TEST_F(LoginCallbackTest, ASignedInStateWithoutATokenIsAFailedLoginThatMovesNoth
 
 TEST_F(LoginCallbackTest, TheProfileGoesBackToTheRootOnSignOutAndOnAFailureOnlyWithoutAToken)
 {
+    // How the session's token stands when the state is reported.
+    enum class EToken
+    {
+        Held,
+        ExpiryZero,
+        NoSessionId
+    };
     struct SCase
     {
         BRSessionState state;
-        bool tokenHeld;
+        EToken token;
         bool cleared;
     };
     const SCase cases[] = {
-        {BRSessionStateClosed, true, true},
-        {BRSessionStateClosedLoginFailed, true, false},
-        {BRSessionStateClosedLoginFailed, false, true},
-        {BRSessionStateOpening, false, false},
-        {BRSessionStateNoChange, false, false},
+        {BRSessionStateClosed, EToken::Held, true},
+        {BRSessionStateClosedLoginFailed, EToken::Held, false},
+        {BRSessionStateClosedLoginFailed, EToken::ExpiryZero, true},
+        {BRSessionStateClosedLoginFailed, EToken::NoSessionId, true},
+        {BRSessionStateOpening, EToken::ExpiryZero, false},
+        {BRSessionStateNoChange, EToken::ExpiryZero, false},
     };
     const BRAccessToken held = BRSession::GetActiveSession()->GetAccessToken();
     for (const SCase& c : cases)
     {
         Profile()->SetDirectory("acct", eFileLocation_Documents);
         BRAccessToken token = held;
-        if (!c.tokenHeld)
+        if (c.token == EToken::ExpiryZero)
             token.expires = 0;
+        if (c.token == EToken::NoSessionId)
+            token.sessionID.clear();
         BRSession::GetActiveSession()->StoreAccessToken(token);
 
         EXPECT_EQ(Report(c.state), c.state);
-        EXPECT_EQ(Profile()->Directory, c.cleared ? "" : "acct") << "state " << c.state;
+        EXPECT_EQ(Profile()->Directory, c.cleared ? "" : "acct")
+            << "state " << c.state << ", token case " << static_cast<int>(c.token);
     }
     BRSession::GetActiveSession()->StoreAccessToken(held);
 }

@@ -327,6 +327,19 @@ void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
             m_pEventManager->QueueEvent(new CRequestSaveEvent());
     }
 
+    // A sign-in this menu stays up for moved the profile into the account's folder, where it is
+    // not valid until the online mark says no other device holds the account. No save or upload
+    // runs for a profile that is not valid, so no first upload would ever ask for the mark: it is
+    // asked for now. (A new account's fresh menu asks once its first upload ends.)
+    const bool keepsMenu = event->m_eState == BRSessionStateOpen || event->m_eState == BRSessionStateSwitched ||
+                           event->m_eState == BRSessionStateSwitchedNewUser;
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (keepsMenu && m_eState > eMM_StartupTasks && profile && !profile->IsValid())
+    {
+        if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
+            game->CheckAndMarkUserOnline();
+    }
+
     // 5. Where the login was asked for, once.
     if (!s_LoginInfoStr.empty())
     {

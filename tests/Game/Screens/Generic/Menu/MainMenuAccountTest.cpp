@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/ProfileUploadCompleted.h"
@@ -34,6 +35,15 @@
 
 namespace
 {
+// A started game that keeps the online checks it is asked to send.
+class CMarkCheckingGame : public CStartedGame
+{
+public:
+    void SendOnlineCheck(const BRMessageUserOnlineCheck& message) override { checks.push_back(message); }
+
+    std::vector<BRMessageUserOnlineCheck> checks;
+};
+
 class MainMenuAccountTest : public StartedGameTest
 {
 protected:
@@ -423,4 +433,50 @@ TEST_F(MainMenuAccountTest, TheFirstUploadIsHandledOnceTheMenuIsPastItsStartUp)
     UploadEnds(false);
     menu->ProcessFirstUpload();
     EXPECT_FALSE(CMainMenuScreen::s_bFirstUploadHandled);
+}
+
+TEST_F(MainMenuAccountTest, ASignInThatKeepsTheMenuAsksForTheOnlineMarkWhileTheProfileIsNotValid)
+{
+    // The sign-in moved the profile into the account's folder and left it not valid; only the
+    // online mark makes it valid again, and without it nothing the player does is saved.
+    struct SCase
+    {
+        const char* name;
+        BRSessionState state;
+        bool valid;
+        CMainMenuScreen::eState menuState;
+        bool asks;
+    };
+    const SCase cases[] = {
+        {"a switch to the account's own save", BRSessionStateSwitched, false, CMainMenuScreen::eMM_Idle, true},
+        {"an existing account", BRSessionStateOpen, false, CMainMenuScreen::eMM_Idle, true},
+        {"a switch to a new account", BRSessionStateSwitchedNewUser, false, CMainMenuScreen::eMM_Idle, true},
+        {"a profile already valid", BRSessionStateSwitched, true, CMainMenuScreen::eMM_Idle, false},
+        {"a menu still starting up", BRSessionStateSwitched, false, CMainMenuScreen::eMM_StartupTasks, false},
+        {"a new account's fresh menu", BRSessionStateOpenNewUser, false, CMainMenuScreen::eMM_Idle, false},
+        {"a failed login", BRSessionStateClosedLoginFailed, false, CMainMenuScreen::eMM_Idle, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMarkCheckingGame* marking = Start<CMarkCheckingGame>();
+        OpenMenu();
+        menu->ForceState(c.menuState);
+        SignIn();
+        if (c.valid)
+            Profile()->Validate();
+        else
+            Profile()->InvalidateProfile();
+        BRError error;
+        if (c.state == BRSessionStateClosedLoginFailed)
+        {
+            error.m_type = static_cast<BRErrorType>(1);
+            error.m_sReason = "refused";
+        }
+        LoginCompleted login(c.state, error);
+        bool handled = false;
+        menu->HandleEvent(&login, handled);
+        EXPECT_EQ(marking->checks.size(), c.asks ? 1u : 0u);
+        SignOut();
+    }
 }

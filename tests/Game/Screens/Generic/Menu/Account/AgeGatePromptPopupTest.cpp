@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Objects/Profile/PublicStatsFile.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
@@ -127,6 +129,39 @@ TEST_F(AgeGatePromptPopupTest, ThreeAlertsThenTheFourthFailureRecordsTheStrictes
     ASSERT_TRUE(reread->Load(world.m_pFileIO.get(), false));
     EXPECT_TRUE(reread->SeenAgeGate);
     EXPECT_EQ(reread->GetAge(), 1);
+}
+
+TEST_F(AgeGatePromptPopupTest, TheStrictAgeStaysInTheProfileAndReachesNeitherAnalyticsNorThePublicStatistics)
+{
+    CProfileAnalytics analytics;
+    for (int group = 0; group < AnalyticsEventGroups::GroupCount; ++group)
+        REZodedudad::Instance()->EnableAnalyticsGroup(true, static_cast<AnalyticsEventGroups::Group>(group));
+    auto* popup = Open<CAgeGatePromptPopup>("AgeGatePromptPopup", nullptr);
+    ASSERT_NE(popup, nullptr);
+    world.NextSecond();
+    for (const char* typed : {"", "0", "200", "-1"})
+    {
+        popup->TextInput(typed);
+        popup->HandleButton(popup->GetAcceptButton());
+    }
+    ASSERT_EQ(player->GetAge(), 1);
+    ASSERT_NE(player->SyncClock, 0);
+    const std::string clock = std::to_string(player->SyncClock);
+
+    // The age gate's time is the player's own: nothing sent names it or carries its value.
+    for (const CProfileAnalytics::SEvent& event : analytics.events)
+    {
+        for (const auto& [key, value] : event.pairs)
+        {
+            EXPECT_EQ(key.find("SyncClock"), std::string::npos) << event.name;
+            EXPECT_EQ(value.find(clock), std::string::npos) << event.name << " " << key;
+        }
+    }
+    // Other players read the public statistics: the age gate is not among them.
+    const std::string published = NPlayerStats::WritePlayerStats(player->GetPlayerStats(true));
+    EXPECT_EQ(published.find("SyncClock"), std::string::npos) << published;
+    EXPECT_EQ(published.find("SeenAgeGate"), std::string::npos) << published;
+    EXPECT_EQ(published.find(clock), std::string::npos) << published;
 }
 
 TEST_F(AgeGatePromptPopupTest, TheBackKeyDoesNothingAndTheEditButtonOpensTheEntry)
