@@ -1661,29 +1661,59 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
 
 void CQuibManager::HandleCollision(CProjectile* projectile)
 {
-    // A finished projectile hits nothing.
-    if (projectile == nullptr || projectile->IsTerminated())
+    // A finished projectile hits nothing, and nor does one that never collides.
+    if (projectile == nullptr || projectile->IsTerminated() ||
+        projectile->m_CollisionType == CProjectile::Collision_None)
+        return;
+    auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
+    if (spent())
         return;
 
     // The window around it, and its movement of the step.
     const SWindow window = GetWindow(projectile->GetXY(), projectile->m_Radius);
     const CVec2 motion(projectile->m_LastPosition.x - projectile->GetXY().x,
                        projectile->m_LastPosition.y - projectile->GetXY().y);
-    auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
     // A quib is touched within the projectile's radius of its position or of the segment it moved
     // along, so within radius plus movement: cells whose quibs all lie beyond hold no hit.
     const float moved = std::sqrt(motion.x * motion.x + motion.y * motion.y);
     const float reach = projectile->m_Radius + moved;
 
+    // Only a hit can change the projectile (its place, its size, whether it is spent), so the scan
+    // reads them once and again after each quib it tests in full.
+    CVec2 at;
+    float radius = 0.0f;
+    float widest = 0.0f;
+    auto readProjectile = [&]
+    {
+        at = projectile->CBasePositionableObject::GetXY();
+        radius = projectile->m_Radius;
+        widest = std::max(radius, moved);
+    };
+    readProjectile();
+
     // The cells' quibs in distance order, then the large quibs, while the projectile lasts. A hit
-    // may take a quib out of the grid: its slot is then empty and passed over.
+    // may take a quib out of the grid: its slot is then empty and passed over. Most quibs of the
+    // cells looked at lie far beyond touching, which CollideWith would settle by its comparison of
+    // squares: the same comparison here passes over them without the call.
     auto collideWithRange = [&](const SSlotRange& range)
     {
         for (uint32_t i = range.begin; i < range.end; ++i)
         {
+            const SQuibGridSlot& slot = m_Slots[i];
+            if (slot.quib == nullptr)
+                continue;
+            if (slot.radius >= 0.0f && radius >= 0.0f)
+            {
+                const float slotReach = slot.radius + widest + 1.0f;
+                const float dx = slot.position.x - at.x;
+                const float dy = slot.position.y - at.y;
+                if (dx * dx + dy * dy > slotReach * slotReach)
+                    continue;
+            }
+            CollideWith(projectile, slot, motion, moved);
             if (spent())
                 return false;
-            CollideWith(projectile, m_Slots[i], motion, moved);
+            readProjectile();
         }
         return true;
     };
@@ -1691,9 +1721,7 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     {
         for (int row = window.firstRow; row <= window.lastRow; ++row)
         {
-            if (spent())
-                return;
-            if (!CellCanBeTouched(column, row, projectile->GetXY(), reach))
+            if (!CellCanBeTouched(column, row, at, reach))
                 continue;
             if (!collideWithRange(m_SlotRanges[static_cast<size_t>(Index(column, row))]))
                 return;
