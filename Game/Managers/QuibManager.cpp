@@ -24,6 +24,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/PopManager.h"
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Quibs/QuibNumbers.h"
 #include "Game/Objects/Quibs/QuibRankIncrease.h"
@@ -118,6 +119,37 @@ bool QuibCompare_StrengthThenDistance(const CQuib& a, const CQuib& b)
     if (a.GetRBE() != b.GetRBE())
         return a.GetRBE() > b.GetRBE();
     return a.m_Distance > b.m_Distance;
+}
+
+namespace
+{
+// A quib with its strength-order keys beside it.
+struct SKeyedQuib
+{
+    uint32_t rbe;
+    float distance;
+    CQuib* quib;
+};
+} // namespace
+
+void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
+{
+    // The sort's steps depend only on what each comparison answers, so sorting the keys, compared
+    // exactly as QuibCompare_StrengthThenDistance compares the quibs, leaves the quibs in the
+    // order sorting them would, ties and distances that are not numbers alike.
+    static std::vector<SKeyedQuib> keyed;
+    keyed.clear();
+    for (CQuib* quib : quibs)
+        keyed.push_back({quib->GetRBE(), quib->m_Distance, quib});
+    std::sort(keyed.begin(), keyed.end(),
+              [](const SKeyedQuib& a, const SKeyedQuib& b)
+              {
+                  if (a.rbe != b.rbe)
+                      return a.rbe > b.rbe;
+                  return a.distance > b.distance;
+              });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        quibs[i] = keyed[i].quib;
 }
 
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())

@@ -1,6 +1,7 @@
 #include "Game/Managers/QuibManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <limits>
@@ -20,6 +21,8 @@
 #include "Game/Events/QuibSpawnModifiersChanged.h"
 #include "Game/Events/QuibSpawnedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 #include "Game/Objects/Maps/Paths/Path.h"
@@ -1051,4 +1054,106 @@ TEST_F(QuibManagerStepTest, DeletedQuibsStayValidUntilTheNextStep)
     CQuibManager::NullifyTargetIfInvalid(&target);
     EXPECT_EQ(target, nullptr);
     Step();
+}
+
+namespace
+{
+// Quibs of given strengths and distances, each with a record of its own.
+class CStrengthOrderQuibs
+{
+public:
+    CQuib* Make(uint32_t rbe, float distance)
+    {
+        SQuibInfo& info = m_Infos.emplace_back();
+        info.RBE = rbe;
+        auto& quib = m_Quibs.emplace_back(std::make_unique<CQuib>());
+        quib->m_pInfo = &info;
+        quib->m_Distance = distance;
+        return quib.get();
+    }
+
+private:
+    std::deque<SQuibInfo> m_Infos;
+    std::vector<std::unique_ptr<CQuib>> m_Quibs;
+};
+
+// The order the weapons sorted by before: std::sort over the quibs with the shared comparison.
+std::vector<CQuib*> SortedByComparison(std::vector<CQuib*> quibs)
+{
+    std::sort(quibs.begin(), quibs.end(),
+              [](const CQuib* a, const CQuib* b) { return QuibCompare_StrengthThenDistance(*a, *b); });
+    return quibs;
+}
+
+// A small generator of its own, so the lists are the same on every run.
+uint32_t NextStrengthOrderValue(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+struct SStrengthOrderCase
+{
+    std::string name;
+    size_t count;
+    uint32_t rbeValues;      // distinct strengths drawn from
+    uint32_t distanceValues; // distinct distances drawn from: few make many exact ties
+};
+} // namespace
+
+// Equal quibs (same strength, same distance) may come out in any order under an unstable sort,
+// but the weapons' results depend on that order: it must be the one sorting the quibs gave.
+TEST(QuibStrengthOrder, GivesTheOrderOfSortingByTheComparisonTiesIncluded)
+{
+    const SStrengthOrderCase cases[] = {
+        {"empty", 0, 1, 1},
+        {"one", 1, 1, 1},
+        {"a few, all equal", 12, 1, 1},
+        {"below the insertion-sort size, ties", 15, 2, 3},
+        {"many exact ties", 200, 3, 4},
+        {"strengths alone decide", 150, 40, 1},
+        {"distances alone decide", 150, 1, 1000},
+        {"a late game's crowd", 2000, 6, 50},
+    };
+    uint32_t state = 12345u;
+    for (const SStrengthOrderCase& c : cases)
+    {
+        CStrengthOrderQuibs made;
+        std::vector<CQuib*> quibs;
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            const uint32_t rbe = 1u + NextStrengthOrderValue(state) % c.rbeValues;
+            const float distance = static_cast<float>(NextStrengthOrderValue(state) % c.distanceValues) * 2.5f;
+            quibs.push_back(made.Make(rbe, distance));
+        }
+        const std::vector<CQuib*> expected = SortedByComparison(quibs);
+        SortByStrengthThenDistance(quibs);
+        EXPECT_EQ(quibs, expected) << c.name;
+    }
+}
+
+TEST(QuibStrengthOrder, AShorterListAfterALongerOneHoldsOnlyItsOwnQuibs)
+{
+    CStrengthOrderQuibs made;
+    std::vector<CQuib*> longer;
+    for (int i = 0; i < 60; ++i)
+        longer.push_back(made.Make(static_cast<uint32_t>(i % 5), static_cast<float>(i)));
+    SortByStrengthThenDistance(longer);
+
+    std::vector<CQuib*> shorter = {made.Make(1, 10.0f), made.Make(3, 2.0f), made.Make(1, 30.0f)};
+    const std::vector<CQuib*> expected = {shorter[1], shorter[2], shorter[0]};
+    SortByStrengthThenDistance(shorter);
+    EXPECT_EQ(shorter, expected);
+}
+
+TEST(QuibStrengthOrder, ADistanceThatIsNotANumberLandsWhereSortingByTheComparisonPutsIt)
+{
+    CStrengthOrderQuibs made;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<CQuib*> quibs = {made.Make(2, 5.0f), made.Make(2, nan), made.Make(4, 1.0f),
+                                 made.Make(2, 9.0f), made.Make(1, nan), made.Make(2, 7.0f)};
+    const std::vector<CQuib*> expected = SortedByComparison(quibs);
+    SortByStrengthThenDistance(quibs);
+    EXPECT_EQ(quibs, expected);
+    EXPECT_EQ(quibs.front()->GetRBE(), 4u);
 }
