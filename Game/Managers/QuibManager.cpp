@@ -874,7 +874,8 @@ void CQuibManager::RebuildGrid()
         m_SlotOfRank[rank] = place;
         m_SlotOfOrder[entry.order] = place;
     }
-    for (const SGridEntry& entry : m_StrengthOrder)
+    const std::vector<SGridEntry>& strengthOrder = m_StrengthOrder.empty() ? m_GridOrder : m_StrengthOrder;
+    for (const SGridEntry& entry : strengthOrder)
         m_StrengthSlots[m_StrengthCursor[rangeOf(entry)]++] = m_SlotOfOrder[entry.order];
     NoteDistanceRuns();
 }
@@ -885,21 +886,20 @@ void CQuibManager::CollectGridEntries()
     // since), the others after them.
     const size_t lastCount = m_GridOrder.size();
     m_RankSlots.assign(lastCount, -1);
-    m_GridScratch.clear();
-    m_NewGridEntries.clear();
+    // Both lists are sized for every quib once and written in place, then cut to what they took.
+    const size_t count = m_Objects.size();
+    m_GridScratch.resize(count);
+    m_NewGridEntries.resize(count);
+    size_t kept = 0;
+    size_t added = 0;
     const float largest = std::min(m_CellWidth, m_CellHeight);
-    for (size_t i = 0; i < m_Objects.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         PrefetchQuib(m_Objects, i + kPrefetchDistance);
         CQuib* quib = m_Objects[i].get();
-        SGridEntry entry{quib,
-                         quib->m_Distance,
-                         quib->GetRBE(),
-                         kOverflowCell,
-                         static_cast<uint32_t>(m_GridScratch.size() + m_NewGridEntries.size()),
-                         quib->GetXY(),
-                         quib->GetRadius(),
-                         quib->GetHitAddon()};
+        const auto order = static_cast<uint32_t>(kept + added);
+        SGridEntry entry{quib,  quib->m_Distance, quib->GetRBE(),    kOverflowCell,
+                         order, quib->GetXY(),    quib->GetRadius(), quib->GetHitAddon()};
         if (std::isnan(entry.distance))
             m_bDistanceOrderStale = true;
         if (entry.radius > largest)
@@ -920,19 +920,22 @@ void CQuibManager::CollectGridEntries()
         const uint32_t rank = quib->m_GridRank;
         if (rank < lastCount && m_RankSlots[rank] < 0)
         {
-            m_RankSlots[rank] = static_cast<int32_t>(m_GridScratch.size());
-            m_GridScratch.push_back(entry);
+            m_RankSlots[rank] = static_cast<int32_t>(kept);
+            m_GridScratch[kept++] = entry;
         }
         else
         {
-            m_NewGridEntries.push_back(entry);
+            m_NewGridEntries[added++] = entry;
         }
     }
-    m_GridOrder.clear();
+    m_GridScratch.resize(kept);
+    m_NewGridEntries.resize(added);
+    m_GridOrder.resize(kept);
+    size_t next = 0;
     for (const int32_t slot : m_RankSlots)
     {
         if (slot >= 0)
-            m_GridOrder.push_back(m_GridScratch[static_cast<size_t>(slot)]);
+            m_GridOrder[next++] = m_GridScratch[static_cast<size_t>(slot)];
     }
 }
 
@@ -1014,6 +1017,13 @@ void CQuibManager::SortByStrength()
         m_RbeValues.push_back(entry.rbe);
         if (m_RbeValues.size() > kMostRbeBuckets)
             break;
+    }
+    // Quibs of one strength (or none) are in strength order already: the list stays empty and the
+    // rebuild reads the distance order in its place.
+    if (m_RbeValues.size() <= 1)
+    {
+        m_StrengthOrder.clear();
+        return;
     }
     m_StrengthOrder.assign(m_GridOrder.begin(), m_GridOrder.end());
     if (m_RbeValues.size() > kMostRbeBuckets)

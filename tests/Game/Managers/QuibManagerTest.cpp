@@ -327,6 +327,7 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
         {"many RBE values", 20, 5.0f, 0},
         {"leaving and joining", 4, 3.0f, 7},
         {"ties in distance", 2, 0.0f, 5},
+        {"one RBE value, leaving and joining", 1, 3.0f, 7},
     };
     for (const auto& c : cases)
     {
