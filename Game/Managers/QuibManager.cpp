@@ -886,18 +886,18 @@ void CQuibManager::CollectGridEntries()
     // since), the others after them.
     const size_t lastCount = m_GridOrder.size();
     m_RankSlots.assign(lastCount, -1);
-    // Both lists are sized for every quib once and written in place, then cut to what they took.
+    // The returning quibs' list is sized for every quib once and written in place, then cut to
+    // what it took; the new quibs are few.
     const size_t count = m_Objects.size();
     m_GridScratch.resize(count);
-    m_NewGridEntries.resize(count);
+    m_NewGridEntries.clear();
     size_t kept = 0;
-    size_t added = 0;
     const float largest = std::min(m_CellWidth, m_CellHeight);
     for (size_t i = 0; i < count; ++i)
     {
         PrefetchQuib(m_Objects, i + kPrefetchDistance);
         CQuib* quib = m_Objects[i].get();
-        const auto order = static_cast<uint32_t>(kept + added);
+        const auto order = static_cast<uint32_t>(kept + m_NewGridEntries.size());
         SGridEntry entry{quib,  quib->m_Distance, quib->GetRBE(),    kOverflowCell,
                          order, quib->GetXY(),    quib->GetRadius(), quib->GetHitAddon()};
         if (std::isnan(entry.distance))
@@ -925,11 +925,10 @@ void CQuibManager::CollectGridEntries()
         }
         else
         {
-            m_NewGridEntries[added++] = entry;
+            m_NewGridEntries.push_back(entry);
         }
     }
     m_GridScratch.resize(kept);
-    m_NewGridEntries.resize(added);
     m_GridOrder.resize(kept);
     size_t next = 0;
     for (const int32_t slot : m_RankSlots)
