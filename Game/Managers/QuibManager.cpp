@@ -1760,8 +1760,11 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     };
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        // A cell that held no quib at the rebuild holds none until the next: only the rows of
+        // used cells are looked at, in the same order.
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
+            const int row = std::countr_zero(rows);
             if (!CellCanBeTouched(column, row, at, reach))
                 continue;
             if (!collideWithRange(m_SlotRanges[static_cast<size_t>(Index(column, row))]))

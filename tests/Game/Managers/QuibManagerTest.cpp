@@ -24,6 +24,7 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Geometry/CollisionFunctions.h"
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Quibs/QuibRankIncrease.h"
@@ -750,6 +751,76 @@ TEST_F(QuibManagerTest, ProjectileMissesCamoAndCatchesQuibsAcrossItsMovement)
     projectile.SetXY(CVec2(230.0f, 100.0f));
     manager.HandleCollision(&projectile);
     EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{crossed}));
+}
+
+// A projectile wide enough to reach over several crowded cells and empty ones, among quibs that
+// moved a little or left since the rebuild: with pierce to spare it hits exactly the quibs a pass
+// over every quib finds touching it, each once; with less it hits the first of those in the same
+// order and stops. (The search looks around where the projectile is: its step's movement is short.)
+TEST_F(QuibManagerTest, AProjectileAcrossCrowdedAndEmptyCellsHitsWhatAPassOverEveryQuibFindsInOneOrder)
+{
+    uint32_t seed = 777;
+    auto next = [&seed]
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFu;
+    };
+    for (int i = 0; i < 60; ++i)
+    {
+        const CVec2 at(100.0f + static_cast<float>(next() % 100), 100.0f + static_cast<float>(next() % 50));
+        CQuib* quib =
+            Place(at, static_cast<float>(i) * 3.0f + 1.0f, 1 + next() % 3, 3.0f + static_cast<float>(next() % 4));
+        if (i % 11 == 5)
+            quib->m_StatusEffects |= QSE_Camo;
+    }
+    manager.RebuildGrid();
+    // Some move after the rebuild, across a cell edge or not; one leaves.
+    std::vector<CQuib*> live(manager.GetQuibs().begin(), manager.GetQuibs().end());
+    for (size_t i = 0; i < live.size(); i += 7)
+        live[i]->SetXY(live[i]->GetXY() + CVec2(static_cast<float>(next() % 9) - 4.0f, 3.0f));
+    std::unique_ptr<CQuib> released = manager.ReleaseQuib(live[3]);
+    ASSERT_NE(released, nullptr);
+
+    const CVec2 from(126.0f, 118.0f);
+    const CVec2 to(150.0f, 125.0f);
+    const float projectileRadius = 14.0f;
+    auto launch = [&](CRecordingProjectile& projectile, int32_t pierce, uint32_t collision)
+    {
+        projectile.m_Radius = projectileRadius;
+        projectile.m_NumPersists = pierce;
+        projectile.m_CollisionType = collision;
+        projectile.m_LastPosition = from;
+        projectile.SetXY(to);
+        manager.HandleCollision(&projectile);
+    };
+
+    std::vector<CQuib*> expected;
+    for (CQuib* quib : manager.GetQuibs())
+    {
+        if ((quib->m_StatusEffects & QSE_Camo) != 0)
+            continue;
+        const float radius = quib->GetRadius();
+        if (CCollisionFunctions::CircleToCircle(to, projectileRadius, quib->GetXY(), radius) ||
+            CCollisionFunctions::CircleToLine(to, from - to, quib->GetXY(), radius))
+            expected.push_back(quib);
+    }
+    ASSERT_GT(expected.size(), 5u) << "the sweep must touch quibs in several cells";
+
+    CRecordingProjectile sweeping;
+    launch(sweeping, -1, CProjectile::Collision_Continual);
+    std::vector<CQuib*> hits = sweeping.hits;
+    std::sort(hits.begin(), hits.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hits, expected);
+
+    CRecordingProjectile short3;
+    launch(short3, 3, CProjectile::Collision_Continual);
+    ASSERT_GE(sweeping.hits.size(), 3u);
+    EXPECT_EQ(short3.hits, std::vector<CQuib*>(sweeping.hits.begin(), sweeping.hits.begin() + 3));
+
+    CRecordingProjectile never;
+    launch(never, -1, CProjectile::Collision_None);
+    EXPECT_TRUE(never.hits.empty());
 }
 
 // --- Spawning ---
