@@ -24,6 +24,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PathManager.h"
 #include "Game/Managers/PopManager.h"
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Quibs/QuibNumbers.h"
 #include "Game/Objects/Quibs/QuibRankIncrease.h"
@@ -118,6 +119,37 @@ bool QuibCompare_StrengthThenDistance(const CQuib& a, const CQuib& b)
     if (a.GetRBE() != b.GetRBE())
         return a.GetRBE() > b.GetRBE();
     return a.m_Distance > b.m_Distance;
+}
+
+namespace
+{
+// A quib with its strength-order keys beside it.
+struct SKeyedQuib
+{
+    uint32_t rbe;
+    float distance;
+    CQuib* quib;
+};
+} // namespace
+
+void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
+{
+    // The sort's steps depend only on what each comparison answers, so sorting the keys, compared
+    // exactly as QuibCompare_StrengthThenDistance compares the quibs, leaves the quibs in the
+    // order sorting them would, ties and distances that are not numbers alike.
+    static std::vector<SKeyedQuib> keyed;
+    keyed.clear();
+    for (CQuib* quib : quibs)
+        keyed.push_back({quib->GetRBE(), quib->m_Distance, quib});
+    std::sort(keyed.begin(), keyed.end(),
+              [](const SKeyedQuib& a, const SKeyedQuib& b)
+              {
+                  if (a.rbe != b.rbe)
+                      return a.rbe > b.rbe;
+                  return a.distance > b.distance;
+              });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        quibs[i] = keyed[i].quib;
 }
 
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())
@@ -842,7 +874,8 @@ void CQuibManager::RebuildGrid()
         m_SlotOfRank[rank] = place;
         m_SlotOfOrder[entry.order] = place;
     }
-    for (const SGridEntry& entry : m_StrengthOrder)
+    const std::vector<SGridEntry>& strengthOrder = m_StrengthOrder.empty() ? m_GridOrder : m_StrengthOrder;
+    for (const SGridEntry& entry : strengthOrder)
         m_StrengthSlots[m_StrengthCursor[rangeOf(entry)]++] = m_SlotOfOrder[entry.order];
     NoteDistanceRuns();
 }
@@ -853,21 +886,20 @@ void CQuibManager::CollectGridEntries()
     // since), the others after them.
     const size_t lastCount = m_GridOrder.size();
     m_RankSlots.assign(lastCount, -1);
-    m_GridScratch.clear();
+    // The returning quibs' list is sized for every quib once and written in place, then cut to
+    // what it took; the new quibs are few.
+    const size_t count = m_Objects.size();
+    m_GridScratch.resize(count);
     m_NewGridEntries.clear();
+    size_t kept = 0;
     const float largest = std::min(m_CellWidth, m_CellHeight);
-    for (size_t i = 0; i < m_Objects.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         PrefetchQuib(m_Objects, i + kPrefetchDistance);
         CQuib* quib = m_Objects[i].get();
-        SGridEntry entry{quib,
-                         quib->m_Distance,
-                         quib->GetRBE(),
-                         kOverflowCell,
-                         static_cast<uint32_t>(m_GridScratch.size() + m_NewGridEntries.size()),
-                         quib->GetXY(),
-                         quib->GetRadius(),
-                         quib->GetHitAddon()};
+        const auto order = static_cast<uint32_t>(kept + m_NewGridEntries.size());
+        SGridEntry entry{quib,  quib->m_Distance, quib->GetRBE(),    kOverflowCell,
+                         order, quib->GetXY(),    quib->GetRadius(), quib->GetHitAddon()};
         if (std::isnan(entry.distance))
             m_bDistanceOrderStale = true;
         if (entry.radius > largest)
@@ -888,19 +920,21 @@ void CQuibManager::CollectGridEntries()
         const uint32_t rank = quib->m_GridRank;
         if (rank < lastCount && m_RankSlots[rank] < 0)
         {
-            m_RankSlots[rank] = static_cast<int32_t>(m_GridScratch.size());
-            m_GridScratch.push_back(entry);
+            m_RankSlots[rank] = static_cast<int32_t>(kept);
+            m_GridScratch[kept++] = entry;
         }
         else
         {
             m_NewGridEntries.push_back(entry);
         }
     }
-    m_GridOrder.clear();
+    m_GridScratch.resize(kept);
+    m_GridOrder.resize(kept);
+    size_t next = 0;
     for (const int32_t slot : m_RankSlots)
     {
         if (slot >= 0)
-            m_GridOrder.push_back(m_GridScratch[static_cast<size_t>(slot)]);
+            m_GridOrder[next++] = m_GridScratch[static_cast<size_t>(slot)];
     }
 }
 
@@ -982,6 +1016,13 @@ void CQuibManager::SortByStrength()
         m_RbeValues.push_back(entry.rbe);
         if (m_RbeValues.size() > kMostRbeBuckets)
             break;
+    }
+    // Quibs of one strength (or none) are in strength order already: the list stays empty and the
+    // rebuild reads the distance order in its place.
+    if (m_RbeValues.size() <= 1)
+    {
+        m_StrengthOrder.clear();
+        return;
     }
     m_StrengthOrder.assign(m_GridOrder.begin(), m_GridOrder.end());
     if (m_RbeValues.size() > kMostRbeBuckets)
@@ -1661,39 +1702,70 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
 
 void CQuibManager::HandleCollision(CProjectile* projectile)
 {
-    // A finished projectile hits nothing.
-    if (projectile == nullptr || projectile->IsTerminated())
+    // A finished projectile hits nothing, and nor does one that never collides.
+    if (projectile == nullptr || projectile->IsTerminated() ||
+        projectile->m_CollisionType == CProjectile::Collision_None)
+        return;
+    auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
+    if (spent())
         return;
 
     // The window around it, and its movement of the step.
     const SWindow window = GetWindow(projectile->GetXY(), projectile->m_Radius);
     const CVec2 motion(projectile->m_LastPosition.x - projectile->GetXY().x,
                        projectile->m_LastPosition.y - projectile->GetXY().y);
-    auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
     // A quib is touched within the projectile's radius of its position or of the segment it moved
     // along, so within radius plus movement: cells whose quibs all lie beyond hold no hit.
     const float moved = std::sqrt(motion.x * motion.x + motion.y * motion.y);
     const float reach = projectile->m_Radius + moved;
 
+    // Only a hit can change the projectile (its place, its size, whether it is spent), so the scan
+    // reads them once and again after each quib it tests in full.
+    CVec2 at;
+    float radius = 0.0f;
+    float widest = 0.0f;
+    auto readProjectile = [&]
+    {
+        at = projectile->CBasePositionableObject::GetXY();
+        radius = projectile->m_Radius;
+        widest = std::max(radius, moved);
+    };
+    readProjectile();
+
     // The cells' quibs in distance order, then the large quibs, while the projectile lasts. A hit
-    // may take a quib out of the grid: its slot is then empty and passed over.
+    // may take a quib out of the grid: its slot is then empty and passed over. Most quibs of the
+    // cells looked at lie far beyond touching, which CollideWith would settle by its comparison of
+    // squares: the same comparison here passes over them without the call.
     auto collideWithRange = [&](const SSlotRange& range)
     {
         for (uint32_t i = range.begin; i < range.end; ++i)
         {
+            const SQuibGridSlot& slot = m_Slots[i];
+            if (slot.quib == nullptr)
+                continue;
+            if (slot.radius >= 0.0f && radius >= 0.0f)
+            {
+                const float slotReach = slot.radius + widest + 1.0f;
+                const float dx = slot.position.x - at.x;
+                const float dy = slot.position.y - at.y;
+                if (dx * dx + dy * dy > slotReach * slotReach)
+                    continue;
+            }
+            CollideWith(projectile, slot, motion, moved);
             if (spent())
                 return false;
-            CollideWith(projectile, m_Slots[i], motion, moved);
+            readProjectile();
         }
         return true;
     };
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (int row = window.firstRow; row <= window.lastRow; ++row)
+        // A cell that held no quib at the rebuild holds none until the next: only the rows of
+        // used cells are looked at, in the same order.
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
-            if (spent())
-                return;
-            if (!CellCanBeTouched(column, row, projectile->GetXY(), reach))
+            const int row = std::countr_zero(rows);
+            if (!CellCanBeTouched(column, row, at, reach))
                 continue;
             if (!collideWithRange(m_SlotRanges[static_cast<size_t>(Index(column, row))]))
                 return;

@@ -229,8 +229,10 @@ bool CQuib::IsAtPathEnd() const
 
 bool CQuib::IsUnderground() const
 {
-    return !IsBlimp() && (m_LastMoveFlags & kUndergroundFlag) != 0 &&
-           (m_LastMoveFlags & SMoveResult::kFlagChangedSegment) == 0;
+    // The move's flags first: they lie with the quib's stepped data, while the blimp test reads
+    // the quib's definition, which most quibs, above ground, then need not touch.
+    return (m_LastMoveFlags & kUndergroundFlag) != 0 && (m_LastMoveFlags & SMoveResult::kFlagChangedSegment) == 0 &&
+           !IsBlimp();
 }
 
 // --- Damage ---

@@ -1,6 +1,7 @@
 #include "Game/Managers/QuibManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <limits>
@@ -20,7 +21,10 @@
 #include "Game/Events/QuibSpawnModifiersChanged.h"
 #include "Game/Events/QuibSpawnedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Geometry/CollisionFunctions.h"
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 #include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Quibs/QuibRankIncrease.h"
@@ -324,6 +328,7 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
         {"many RBE values", 20, 5.0f, 0},
         {"leaving and joining", 4, 3.0f, 7},
         {"ties in distance", 2, 0.0f, 5},
+        {"one RBE value, leaving and joining", 1, 3.0f, 7},
     };
     for (const auto& c : cases)
     {
@@ -748,6 +753,76 @@ TEST_F(QuibManagerTest, ProjectileMissesCamoAndCatchesQuibsAcrossItsMovement)
     EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{crossed}));
 }
 
+// A projectile wide enough to reach over several crowded cells and empty ones, among quibs that
+// moved a little or left since the rebuild: with pierce to spare it hits exactly the quibs a pass
+// over every quib finds touching it, each once; with less it hits the first of those in the same
+// order and stops. (The search looks around where the projectile is: its step's movement is short.)
+TEST_F(QuibManagerTest, AProjectileAcrossCrowdedAndEmptyCellsHitsWhatAPassOverEveryQuibFindsInOneOrder)
+{
+    uint32_t seed = 777;
+    auto next = [&seed]
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFu;
+    };
+    for (int i = 0; i < 60; ++i)
+    {
+        const CVec2 at(100.0f + static_cast<float>(next() % 100), 100.0f + static_cast<float>(next() % 50));
+        CQuib* quib =
+            Place(at, static_cast<float>(i) * 3.0f + 1.0f, 1 + next() % 3, 3.0f + static_cast<float>(next() % 4));
+        if (i % 11 == 5)
+            quib->m_StatusEffects |= QSE_Camo;
+    }
+    manager.RebuildGrid();
+    // Some move after the rebuild, across a cell edge or not; one leaves.
+    std::vector<CQuib*> live(manager.GetQuibs().begin(), manager.GetQuibs().end());
+    for (size_t i = 0; i < live.size(); i += 7)
+        live[i]->SetXY(live[i]->GetXY() + CVec2(static_cast<float>(next() % 9) - 4.0f, 3.0f));
+    std::unique_ptr<CQuib> released = manager.ReleaseQuib(live[3]);
+    ASSERT_NE(released, nullptr);
+
+    const CVec2 from(126.0f, 118.0f);
+    const CVec2 to(150.0f, 125.0f);
+    const float projectileRadius = 14.0f;
+    auto launch = [&](CRecordingProjectile& projectile, int32_t pierce, uint32_t collision)
+    {
+        projectile.m_Radius = projectileRadius;
+        projectile.m_NumPersists = pierce;
+        projectile.m_CollisionType = collision;
+        projectile.m_LastPosition = from;
+        projectile.SetXY(to);
+        manager.HandleCollision(&projectile);
+    };
+
+    std::vector<CQuib*> expected;
+    for (CQuib* quib : manager.GetQuibs())
+    {
+        if ((quib->m_StatusEffects & QSE_Camo) != 0)
+            continue;
+        const float radius = quib->GetRadius();
+        if (CCollisionFunctions::CircleToCircle(to, projectileRadius, quib->GetXY(), radius) ||
+            CCollisionFunctions::CircleToLine(to, from - to, quib->GetXY(), radius))
+            expected.push_back(quib);
+    }
+    ASSERT_GT(expected.size(), 5u) << "the sweep must touch quibs in several cells";
+
+    CRecordingProjectile sweeping;
+    launch(sweeping, -1, CProjectile::Collision_Continual);
+    std::vector<CQuib*> hits = sweeping.hits;
+    std::sort(hits.begin(), hits.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hits, expected);
+
+    CRecordingProjectile short3;
+    launch(short3, 3, CProjectile::Collision_Continual);
+    ASSERT_GE(sweeping.hits.size(), 3u);
+    EXPECT_EQ(short3.hits, std::vector<CQuib*>(sweeping.hits.begin(), sweeping.hits.begin() + 3));
+
+    CRecordingProjectile never;
+    launch(never, -1, CProjectile::Collision_None);
+    EXPECT_TRUE(never.hits.empty());
+}
+
 // --- Spawning ---
 
 TEST_F(QuibManagerTest, HealthMultiplierScalesHealthAndReportsTheBonus)
@@ -1051,4 +1126,106 @@ TEST_F(QuibManagerStepTest, DeletedQuibsStayValidUntilTheNextStep)
     CQuibManager::NullifyTargetIfInvalid(&target);
     EXPECT_EQ(target, nullptr);
     Step();
+}
+
+namespace
+{
+// Quibs of given strengths and distances, each with a record of its own.
+class CStrengthOrderQuibs
+{
+public:
+    CQuib* Make(uint32_t rbe, float distance)
+    {
+        SQuibInfo& info = m_Infos.emplace_back();
+        info.RBE = rbe;
+        auto& quib = m_Quibs.emplace_back(std::make_unique<CQuib>());
+        quib->m_pInfo = &info;
+        quib->m_Distance = distance;
+        return quib.get();
+    }
+
+private:
+    std::deque<SQuibInfo> m_Infos;
+    std::vector<std::unique_ptr<CQuib>> m_Quibs;
+};
+
+// The order the weapons sorted by before: std::sort over the quibs with the shared comparison.
+std::vector<CQuib*> SortedByComparison(std::vector<CQuib*> quibs)
+{
+    std::sort(quibs.begin(), quibs.end(),
+              [](const CQuib* a, const CQuib* b) { return QuibCompare_StrengthThenDistance(*a, *b); });
+    return quibs;
+}
+
+// A small generator of its own, so the lists are the same on every run.
+uint32_t NextStrengthOrderValue(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+struct SStrengthOrderCase
+{
+    std::string name;
+    size_t count;
+    uint32_t rbeValues;      // distinct strengths drawn from
+    uint32_t distanceValues; // distinct distances drawn from: few make many exact ties
+};
+} // namespace
+
+// Equal quibs (same strength, same distance) may come out in any order under an unstable sort,
+// but the weapons' results depend on that order: it must be the one sorting the quibs gave.
+TEST(QuibStrengthOrder, GivesTheOrderOfSortingByTheComparisonTiesIncluded)
+{
+    const SStrengthOrderCase cases[] = {
+        {"empty", 0, 1, 1},
+        {"one", 1, 1, 1},
+        {"a few, all equal", 12, 1, 1},
+        {"below the insertion-sort size, ties", 15, 2, 3},
+        {"many exact ties", 200, 3, 4},
+        {"strengths alone decide", 150, 40, 1},
+        {"distances alone decide", 150, 1, 1000},
+        {"a late game's crowd", 2000, 6, 50},
+    };
+    uint32_t state = 12345u;
+    for (const SStrengthOrderCase& c : cases)
+    {
+        CStrengthOrderQuibs made;
+        std::vector<CQuib*> quibs;
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            const uint32_t rbe = 1u + NextStrengthOrderValue(state) % c.rbeValues;
+            const float distance = static_cast<float>(NextStrengthOrderValue(state) % c.distanceValues) * 2.5f;
+            quibs.push_back(made.Make(rbe, distance));
+        }
+        const std::vector<CQuib*> expected = SortedByComparison(quibs);
+        SortByStrengthThenDistance(quibs);
+        EXPECT_EQ(quibs, expected) << c.name;
+    }
+}
+
+TEST(QuibStrengthOrder, AShorterListAfterALongerOneHoldsOnlyItsOwnQuibs)
+{
+    CStrengthOrderQuibs made;
+    std::vector<CQuib*> longer;
+    for (int i = 0; i < 60; ++i)
+        longer.push_back(made.Make(static_cast<uint32_t>(i % 5), static_cast<float>(i)));
+    SortByStrengthThenDistance(longer);
+
+    std::vector<CQuib*> shorter = {made.Make(1, 10.0f), made.Make(3, 2.0f), made.Make(1, 30.0f)};
+    const std::vector<CQuib*> expected = {shorter[1], shorter[2], shorter[0]};
+    SortByStrengthThenDistance(shorter);
+    EXPECT_EQ(shorter, expected);
+}
+
+TEST(QuibStrengthOrder, ADistanceThatIsNotANumberLandsWhereSortingByTheComparisonPutsIt)
+{
+    CStrengthOrderQuibs made;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<CQuib*> quibs = {made.Make(2, 5.0f), made.Make(2, nan), made.Make(4, 1.0f),
+                                 made.Make(2, 9.0f), made.Make(1, nan), made.Make(2, 7.0f)};
+    const std::vector<CQuib*> expected = SortedByComparison(quibs);
+    SortByStrengthThenDistance(quibs);
+    EXPECT_EQ(quibs, expected);
+    EXPECT_EQ(quibs.front()->GetRBE(), 4u);
 }

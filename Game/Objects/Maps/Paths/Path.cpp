@@ -340,7 +340,33 @@ SMoveResult CPath::Move(const float& distance, const SMoveResult& previous) cons
         result.linkNodes = node == 0
                                ? CVec2i(-1, -1)
                                : CVec2i(m_Nodes[static_cast<size_t>(node - 1)], m_Nodes[static_cast<size_t>(node)]);
-        FillMove(result, distance, result.previousPoint, result.nextPoint, result.linkNodes);
+        // What FillMove would work out, with the bracket's two points read once: the checks of
+        // StaysInBracket already hold for them. A node whose points do not match its distances
+        // takes FillMove's own fallbacks.
+        const SGraphNode* graphNode = m_Graph.GetNode(m_Nodes[static_cast<size_t>(node)]);
+        const auto previousIndex = static_cast<size_t>(result.previousPoint.y);
+        const auto nextIndex = static_cast<size_t>(result.nextPoint.y);
+        if (graphNode == nullptr || nextIndex >= graphNode->Points.size())
+        {
+            FillMove(result, distance, result.previousPoint, result.nextPoint, result.linkNodes);
+            return result;
+        }
+        result.flags = 0;
+        result.drawLayer = 1;
+        result.distance = distance;
+        if (IsGraphNode(result.linkNodes.x) && IsGraphNode(result.linkNodes.y))
+        {
+            const SGraphLink link = m_Graph.GetNodeLinkTo(result.linkNodes.x, result.linkNodes.y);
+            result.flags = link.Flags;
+            result.drawLayer = link.DrawLayer;
+        }
+        const std::vector<float>& distances = m_Distances[static_cast<size_t>(node)];
+        const CVec2 from = graphNode->Points[previousIndex];
+        const CVec2 to = graphNode->Points[nextIndex];
+        const float span = distances[nextIndex] - distances[previousIndex];
+        result.fraction = span > 0.0f ? (distance - distances[previousIndex]) / span : 0.0f;
+        result.position = from + (to - from) * result.fraction;
+        result.direction = to - from;
         return result;
     }
     float target = distance;

@@ -118,6 +118,12 @@ void CApplyStatusEffectTask::Apply(CQuib* quib)
 {
     if (quib == nullptr || !m_QuibFilter.Filter(quib))
         return;
+    // A quib takes one effect of a type, so a burn for a quib that burns already would be built
+    // only to be refused, leaving nothing behind: a late game's areas reach thousands of burning
+    // quibs a step. Diminishing returns, which may replace the burn, still take their own road.
+    if (m_Status == QSE_DamageOverTime && !(m_DiminishingReturnsDur > 0.0f) &&
+        quib->GetStatusEffects().count(QSE_DamageOverTime) != 0)
+        return;
 
     const float d = m_ModifierStack.CalculateStatusDuration(m_TimeLeft);
     const float s = m_ModifierStack.CalculateStatusSpeedScale(m_SpeedScale);

@@ -6,6 +6,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
@@ -71,8 +72,7 @@ void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 directio
 
     // Not stable: equally strong quibs at one distance keep no particular order.
     if (m_bSort)
-        std::sort(inRange.begin(), inRange.end(),
-                  [](const CQuib* a, const CQuib* b) { return QuibCompare_StrengthThenDistance(*a, *b); });
+        SortByStrengthThenDistance(inRange);
 
     tWeaponTaskList children;
     pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);

@@ -6,6 +6,7 @@
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rules/GameRules.h"
@@ -49,8 +50,7 @@ void CDamageSpreadTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direct
         manager->m_pCurrentFilter = own;
 
         // Strongest first, at equal strength the furthest along.
-        std::sort(quibs.begin(), quibs.end(),
-                  [](const CQuib* a, const CQuib* b) { return QuibCompare_StrengthThenDistance(*a, *b); });
+        SortByStrengthThenDistance(quibs);
 
         ApplyDamageWave(quibs);
     }

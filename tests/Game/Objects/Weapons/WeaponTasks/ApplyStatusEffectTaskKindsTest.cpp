@@ -57,6 +57,43 @@ TEST_F(StatusTaskKindsTest, EachStatusNameBuildsItsKindWithTheTasksSettings)
     EXPECT_FLOAT_EQ(burn->m_Range, 40.0f);
 }
 
+TEST_F(StatusTaskKindsTest, ABurnOnAQuibThatBurnsAlreadyLeavesTheFirstBurnAndTheTowersReferencesAsTheyWere)
+{
+    task.m_Status = QSE_DamageOverTime;
+    task.m_DamageRate = 0.5f;
+    CQuib* quib = world.Quib(QT_Red);
+    FireAt(quib);
+    const CStatusEffect* first = quib->GetStatusEffect(QSE_DamageOverTime);
+    ASSERT_NE(first, nullptr);
+    const int32_t references = world.tower.GetRefCount();
+
+    task.m_DamageRate = 2.0f;
+    FireAt(quib);
+    EXPECT_EQ(quib->GetStatusEffect(QSE_DamageOverTime), first);
+    EXPECT_FLOAT_EQ(static_cast<const CDamageOverTimeStatusEffect*>(first)->m_TickInterval, 0.5f);
+    EXPECT_EQ(quib->GetStatusEffects().size(), 1u);
+    EXPECT_EQ(world.tower.GetRefCount(), references);
+}
+
+TEST_F(StatusTaskKindsTest, UnderDiminishingReturnsALongerBurnStillReplacesAShorterOne)
+{
+    task.m_Status = QSE_DamageOverTime;
+    task.m_DiminishingReturnsDur = 10.0f;
+    task.m_DiminishingReturnsMax = 5;
+    task.m_DamageRate = 0.5f;
+    CQuib* quib = world.Quib(QT_Red);
+    FireAt(quib);
+    CStatusEffect* first = quib->GetStatusEffect(QSE_DamageOverTime);
+    ASSERT_NE(first, nullptr);
+    first->m_TimeLeft = 0.01f;
+
+    task.m_DamageRate = 2.0f;
+    FireAt(quib);
+    const auto* burn = static_cast<const CDamageOverTimeStatusEffect*>(quib->GetStatusEffect(QSE_DamageOverTime));
+    ASSERT_NE(burn, nullptr);
+    EXPECT_FLOAT_EQ(burn->m_TickInterval, 2.0f) << "the longer burn took the shorter one's place";
+}
+
 TEST_F(StatusTaskKindsTest, ASecondCrippleReplacesTheFirstAndAZEZUGetsAThirdOfTheTime)
 {
     task.m_Status = QSE_CrippleDIVU;
