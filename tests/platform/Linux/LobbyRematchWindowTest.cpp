@@ -77,9 +77,8 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     lobby()->GetLobbyData()->ignoreDisconnect = true;
     auto rematch = [&]() -> CLobbyModule_Rematch*
     { return lobby() != nullptr ? dynamic_cast<CLobbyModule_Rematch*>(lobby()->GetModule()) : nullptr; };
-    ASSERT_TRUE(RunUntil([&]
-                         { return rematch() != nullptr && rematch()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE; },
-                         900))
+    ASSERT_TRUE(RunUntil(
+        [&] { return rematch() != nullptr && rematch()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE; }, 900))
         << "the lobby never offered the rematch; it is in state "
         << (lobby() && lobby()->GetLobbyData() ? lobby()->GetLobbyData()->lobbyState : -2) << " after "
         << (lobby() ? lobby()->GetMessagesShown() : -1)
@@ -125,7 +124,8 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     const int x0 = static_cast<int>(reportBox.left * 2.0f) + 4, x1 = static_cast<int>(reportBox.right * 2.0f) - 4;
     const int y0 = static_cast<int>(reportBox.top * 2.0f) + 4, y1 = static_cast<int>(reportBox.bottom * 2.0f) - 4;
     ASSERT_TRUE(x0 > 0 && x1 < kMatchWindowWidth && y0 > 0 && y1 < kMatchWindowHeight && x0 < x1 && y0 < y1);
-    const auto grey = [](int r, int g, int b) { return r > 100 && r < 145 && g > 105 && g < 150 && b > 115 && b < 160; };
+    const auto grey = [](int r, int g, int b)
+    { return r > 100 && r < 145 && g > 105 && g < 150 && b > 115 && b < 160; };
     EXPECT_GT(count(x0, y0, x1, y1, grey), (x1 - x0) * (y1 - y0) / 3) << "the Report button's face is not drawn";
 
     for (size_t i = linesBefore; i < log.lines.size(); ++i)

@@ -29,6 +29,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ShopMedallions.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -198,7 +199,7 @@ void CStoreScreen::BuyWithMedallions(const std::string& productId, const SItemCo
     {
         const uint32_t receive =
             catalogue->get_receive(item.m_ProductID, ParseMedallionPrice(item.m_Receive).value_or(0));
-        profile->SpendMedallions(price, "Convert Medallions to energy");
+        ShopMedallions::Spend(*profile, m_pGamePointers, price, "Convert Medallions to energy");
         profile->AddEnergy(receive, "Convert Medallions to energy", false);
         CommitMedallionPurchase();
         if (card != nullptr)
@@ -218,7 +219,8 @@ void CStoreScreen::BuyWithMedallions(const std::string& productId, const SItemCo
             LOG_ERROR("StoreScreen: %s names no tower (\"%s\")", item.m_ProductID.c_str(), name.c_str());
             return;
         }
-        profile->SpendMedallions(price, StringHelper::Format("Purchase %s", item.m_Name.c_str()));
+        ShopMedallions::Spend(*profile, m_pGamePointers, price,
+                              StringHelper::Format("Purchase %s", item.m_Name.c_str()));
         for (int i = 0; i < kStoreOneUseTowerCopies; ++i)
             profile->AddInventoryTower(tower);
         CommitMedallionPurchase();
@@ -243,7 +245,8 @@ void CStoreScreen::BuyWithMedallions(const std::string& productId, const SItemCo
                           .c_str());
             return;
         }
-        profile->SpendMedallions(price, StringHelper::Format("Unlock Projectile Skin %s", item.m_ProductID.c_str()));
+        ShopMedallions::Spend(*profile, m_pGamePointers, price,
+                              StringHelper::Format("Unlock Projectile Skin %s", item.m_ProductID.c_str()));
         profile->UnlockProjectileSkin(item.m_ProfilePurchaseID);
         if (card != nullptr)
         {
@@ -260,7 +263,8 @@ void CStoreScreen::BuyWithMedallions(const std::string& productId, const SItemCo
     // 6. A decal, equipped at once.
     if (item.m_UnlockType == "Decal")
     {
-        profile->SpendMedallions(price, StringHelper::Format("Unlock Decak %s", item.m_ProductID.c_str()));
+        ShopMedallions::Spend(*profile, m_pGamePointers, price,
+                              StringHelper::Format("Unlock Decak %s", item.m_ProductID.c_str()));
         profile->UnlockDecal(item.m_ProfilePurchaseID);
         if (card != nullptr)
         {

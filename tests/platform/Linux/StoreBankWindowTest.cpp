@@ -1,0 +1,79 @@
+// In the real window, against the services double: a signed-in player buys energy for medallions
+// in the store, and the double's bank takes the price from the player's medallions once.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Game/Data/BankData.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Screens.h"
+#include "tests/platform/Linux/ServicesWindowFixture.h"
+
+namespace
+{
+using StoreBankWindowTest = match_window::CServicesWindowFixture;
+
+// The shipped catalogue's energy bought with medallions: the store converts by this id.
+constexpr char kConvertEnergy[] = "ConvertEnergy";
+constexpr int64_t kEnergyPrice = 40;
+
+std::vector<int64_t> StoreMedallionChanges(const nlohmann::json& ledger)
+{
+    std::vector<int64_t> changes;
+    for (const nlohmann::json& entry : ledger)
+    {
+        if (entry.value("wallet", "") == "BR_OPEN" && entry.value("currency", "") == "medallions")
+            changes.push_back(entry.value("change", int64_t{0}));
+    }
+    return changes;
+}
+} // namespace
+
+TEST_F(StoreBankWindowTest, EnergyBoughtWithMedallionsIsPaidOnceAtTheBank)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    const std::string player = SignInFromTheMenu();
+    ASSERT_FALSE(player.empty());
+    RunFrames(60);
+    Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+    RunFrames(60);
+
+    constexpr int64_t kMedallions = 1000;
+    ASSERT_NO_FATAL_FAILURE(GrantOnTheDouble(player, "BR_OPEN", "medallions", kMedallions));
+    CGameSystemPointers* pointers = Menu()->GetGamePointers();
+    CPlayerProfileV1* profile = pointers->m_pPlayerProfile;
+    CBankData* bank = pointers->m_pBankData;
+    ASSERT_NE(profile, nullptr);
+    ASSERT_NE(bank, nullptr);
+    profile->Medallions = kMedallions;
+    profile->m_uEnergy = 0;
+
+    CQuibsBaseScreen* created = GetScreenForParadigm("StoreScreen", UIParadigm_Tablet, pointers);
+    ASSERT_NE(created, nullptr);
+    SStoreScreenData data;
+    Menu()->Load(created, &data, -1.0f, 0);
+    auto* store = dynamic_cast<CStoreScreen*>(created);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600))
+        << "the store never dropped in";
+
+    store->Buy(kConvertEnergy, nullptr);
+    EXPECT_EQ(profile->Medallions, static_cast<uint64_t>(kMedallions - kEnergyPrice));
+    EXPECT_GT(profile->m_uEnergy, 0u) << "no energy for the medallions";
+
+    ASSERT_TRUE(RunUntil([bank] { return !bank->IsUploading() && bank->GetUploadQueue().empty(); }, 1800))
+        << "the spend never reached the bank";
+    RunFrames(30);
+    const nlohmann::json ledger = LedgerOnTheDouble(player);
+    EXPECT_EQ(StoreMedallionChanges(ledger), (std::vector<int64_t>{kMedallions, -kEnergyPrice})) << ledger.dump();
+    ASSERT_FALSE(ledger.empty());
+    EXPECT_EQ(ledger.back().value("balance", int64_t{-1}), kMedallions - kEnergyPrice);
+    EXPECT_EQ(profile->Medallions, static_cast<uint64_t>(kMedallions - kEnergyPrice));
+}
