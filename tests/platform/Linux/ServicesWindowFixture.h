@@ -4,8 +4,10 @@
 // the player signed in as a player does it, and the double's bank read back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +17,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 #include "tests/services/ServicesDouble.h"
@@ -62,6 +65,32 @@ protected:
             1800);
         EXPECT_TRUE(open) << "the player was never signed in";
         return open ? BRSession::GetActiveSession()->GetUserDetails().brapiID : std::string();
+    }
+
+    // The menu up, the player signed in with its popups gone, and the menu making way for a screen
+    // loaded over it; the account's id, else empty.
+    std::string SignInAndMakeWay()
+    {
+        BringUpMenu();
+        if (HasFatalFailure())
+            return std::string();
+        const std::string player = SignInFromTheMenu();
+        RunFrames(60);
+        Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+        RunFrames(60);
+        return player;
+    }
+
+    // The medallion changes of the double's ledger, oldest first.
+    static std::vector<int64_t> MedallionChanges(const nlohmann::json& ledger)
+    {
+        std::vector<int64_t> changes;
+        for (const nlohmann::json& entry : ledger)
+        {
+            if (entry.value("wallet", "") == "BR_OPEN" && entry.value("currency", "") == "medallions")
+                changes.push_back(entry.value("change", int64_t{0}));
+        }
+        return changes;
     }
 
     // Currency put straight into a wallet of the player on the double, as its rewards are.

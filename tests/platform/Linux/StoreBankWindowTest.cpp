@@ -11,7 +11,6 @@
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
@@ -24,26 +23,12 @@ using StoreBankWindowTest = match_window::CServicesWindowFixture;
 constexpr char kConvertEnergy[] = "ConvertEnergy";
 constexpr int64_t kEnergyPrice = 40;
 
-std::vector<int64_t> StoreMedallionChanges(const nlohmann::json& ledger)
-{
-    std::vector<int64_t> changes;
-    for (const nlohmann::json& entry : ledger)
-    {
-        if (entry.value("wallet", "") == "BR_OPEN" && entry.value("currency", "") == "medallions")
-            changes.push_back(entry.value("change", int64_t{0}));
-    }
-    return changes;
-}
 } // namespace
 
 TEST_F(StoreBankWindowTest, EnergyBoughtWithMedallionsIsPaidOnceAtTheBank)
 {
-    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
-    const std::string player = SignInFromTheMenu();
+    const std::string player = SignInAndMakeWay();
     ASSERT_FALSE(player.empty());
-    RunFrames(60);
-    Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-    RunFrames(60);
 
     constexpr int64_t kMedallions = 1000;
     ASSERT_NO_FATAL_FAILURE(GrantOnTheDouble(player, "BR_OPEN", "medallions", kMedallions));
@@ -72,7 +57,7 @@ TEST_F(StoreBankWindowTest, EnergyBoughtWithMedallionsIsPaidOnceAtTheBank)
         << "the spend never reached the bank";
     RunFrames(30);
     const nlohmann::json ledger = LedgerOnTheDouble(player);
-    EXPECT_EQ(StoreMedallionChanges(ledger), (std::vector<int64_t>{kMedallions, -kEnergyPrice})) << ledger.dump();
+    EXPECT_EQ(MedallionChanges(ledger), (std::vector<int64_t>{kMedallions, -kEnergyPrice})) << ledger.dump();
     ASSERT_FALSE(ledger.empty());
     EXPECT_EQ(ledger.back().value("balance", int64_t{-1}), kMedallions - kEnergyPrice);
     EXPECT_EQ(profile->Medallions, static_cast<uint64_t>(kMedallions - kEnergyPrice));

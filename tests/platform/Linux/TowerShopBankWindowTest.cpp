@@ -22,30 +22,40 @@
 
 namespace
 {
-using TowerShopBankWindowTest = match_window::CServicesWindowFixture;
-
-// The medallion changes the double's ledger holds for the player, oldest first.
-std::vector<int64_t> MedallionChanges(const nlohmann::json& ledger)
+class TowerShopBankWindowTest : public match_window::CServicesWindowFixture
 {
-    std::vector<int64_t> changes;
-    for (const nlohmann::json& entry : ledger)
+protected:
+    // The tower shop over the menu, slid in, and its first card that offers a tier for
+    // medallions with that card's buy button; null ones when either never came.
+    void OpenTheShopAtItsFirstTier(CGameSystemPointers* pointers)
     {
-        if (entry.value("wallet", "") == "BR_OPEN" && entry.value("currency", "") == "medallions")
-            changes.push_back(entry.value("change", int64_t{0}));
+        CQuibsBaseScreen* created = GetScreenForParadigm("TowersShopScreen", UIParadigm_Tablet, pointers);
+        ASSERT_NE(created, nullptr);
+        Menu()->Load(created, &shopData, -1.0f, 0);
+        shop = dynamic_cast<CTowersShopScreen*>(created);
+        ASSERT_NE(shop, nullptr);
+        ASSERT_TRUE(RunUntil([this] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }, 600))
+            << "the shop never slid in";
+        for (int i = 0; i < shop->GetTowerScroller()->GetItemCount() && buy == nullptr; ++i)
+        {
+            item = shop->GetTowerItem(i);
+            buy = item != nullptr ? FindButtonUnder(item, "BuyLarge") : nullptr;
+        }
+        ASSERT_NE(buy, nullptr) << "no card offers a tier";
     }
-    return changes;
-}
+
+    STowersShopScreenData shopData;
+    CTowersShopScreen* shop = nullptr;
+    CTowerShopItem* item = nullptr;
+    CBaseButton* buy = nullptr;
+};
+
 } // namespace
 
 TEST_F(TowerShopBankWindowTest, ATierBoughtBySignedInPlayerIsUnlockedOnceAndPaidOnceAtTheBank)
 {
-    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
-    const std::string player = SignInFromTheMenu();
+    const std::string player = SignInAndMakeWay();
     ASSERT_FALSE(player.empty());
-    // The sign-in's popups go, and the menu makes way for the shop.
-    RunFrames(60);
-    Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-    RunFrames(60);
 
     // The player's medallions, the same in the profile and at the bank.
     constexpr int64_t kMedallions = 100000;
@@ -59,25 +69,8 @@ TEST_F(TowerShopBankWindowTest, ATierBoughtBySignedInPlayerIsUnlockedOnceAndPaid
     profile->Medallions = kMedallions;
     ASSERT_EQ(bank->GetLocalUserID(), player) << "the bank keeps the player's wallets under another id";
 
-    // 1. The tower shop over the menu.
-    CQuibsBaseScreen* created = GetScreenForParadigm("TowersShopScreen", UIParadigm_Tablet, pointers);
-    ASSERT_NE(created, nullptr);
-    STowersShopScreenData data;
-    Menu()->Load(created, &data, -1.0f, 0);
-    auto* shop = dynamic_cast<CTowersShopScreen*>(created);
-    ASSERT_NE(shop, nullptr);
-    ASSERT_TRUE(RunUntil([shop] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }, 600))
-        << "the shop never slid in";
-
-    // 2. The first card that offers a tier for medallions.
-    CTowerShopItem* item = nullptr;
-    CBaseButton* buy = nullptr;
-    for (int i = 0; i < shop->GetTowerScroller()->GetItemCount() && buy == nullptr; ++i)
-    {
-        item = shop->GetTowerItem(i);
-        buy = item != nullptr ? FindButtonUnder(item, "BuyLarge") : nullptr;
-    }
-    ASSERT_NE(buy, nullptr) << "no card offers a tier";
+    // 1-2. The tower shop over the menu, at the first card that offers a tier for medallions.
+    ASSERT_NO_FATAL_FAILURE(OpenTheShopAtItsFirstTier(pointers));
     const int before = shop->GetHighestUnlockedTier(item->m_pTowerInfo);
     const int tier = before + 1;
     const uint64_t cost = CTowersShopScreen::GetUpgradeMedallionCost(item->m_pTowerInfo, static_cast<unsigned>(tier));
@@ -96,7 +89,7 @@ TEST_F(TowerShopBankWindowTest, ATierBoughtBySignedInPlayerIsUnlockedOnceAndPaid
     // 5. The double's bank took the price once.
     ASSERT_TRUE(RunUntil([bank] { return !bank->IsUploading() && bank->GetUploadQueue().empty(); }, 1800))
         << "the spend never reached the bank";
-    ASSERT_TRUE(RunUntil([item] { return item->m_eRefreshState == CTowerShopItem::REFRESH_IDLE; }, 600))
+    ASSERT_TRUE(RunUntil([this] { return item->m_eRefreshState == CTowerShopItem::REFRESH_IDLE; }, 600))
         << "the card never finished its refresh";
     RunFrames(30);
     const nlohmann::json ledger = LedgerOnTheDouble(player);
@@ -110,12 +103,8 @@ TEST_F(TowerShopBankWindowTest, ATierBoughtBySignedInPlayerIsUnlockedOnceAndPaid
 
 TEST_F(TowerShopBankWindowTest, ATierTheBankCannotPayForIsTakenBackOnlyAtTheBank)
 {
-    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
-    const std::string player = SignInFromTheMenu();
+    const std::string player = SignInAndMakeWay();
     ASSERT_FALSE(player.empty());
-    RunFrames(60);
-    Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-    RunFrames(60);
     CGameSystemPointers* pointers = Menu()->GetGamePointers();
     CPlayerProfileV1* profile = pointers->m_pPlayerProfile;
     CBankData* bank = pointers->m_pBankData;
@@ -125,21 +114,7 @@ TEST_F(TowerShopBankWindowTest, ATierTheBankCannotPayForIsTakenBackOnlyAtTheBank
     profile->BattleScore = 100000;
     profile->Medallions = 100000;
 
-    CQuibsBaseScreen* created = GetScreenForParadigm("TowersShopScreen", UIParadigm_Tablet, pointers);
-    ASSERT_NE(created, nullptr);
-    STowersShopScreenData data;
-    Menu()->Load(created, &data, -1.0f, 0);
-    auto* shop = dynamic_cast<CTowersShopScreen*>(created);
-    ASSERT_NE(shop, nullptr);
-    ASSERT_TRUE(RunUntil([shop] { return shop->GetShopState() == CTowersShopScreen::STATE_IDLE; }, 600));
-    CTowerShopItem* item = nullptr;
-    CBaseButton* buy = nullptr;
-    for (int i = 0; i < shop->GetTowerScroller()->GetItemCount() && buy == nullptr; ++i)
-    {
-        item = shop->GetTowerItem(i);
-        buy = item != nullptr ? FindButtonUnder(item, "BuyLarge") : nullptr;
-    }
-    ASSERT_NE(buy, nullptr) << "no card offers a tier";
+    ASSERT_NO_FATAL_FAILURE(OpenTheShopAtItsFirstTier(pointers));
     const int before = shop->GetHighestUnlockedTier(item->m_pTowerInfo);
 
     CCaptureLog log;
