@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
