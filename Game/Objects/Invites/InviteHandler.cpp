@@ -315,14 +315,7 @@ void CInviteHandler::OpenAlert(const std::string& title, const std::string& mess
 
 void CInviteHandler::SearchUsers(BRMessageUserSearch& message, SearchCallback callback)
 {
-    BRModules* modules = BRManager::GetManager() != nullptr ? BRManager::GetManager()->GetModules() : nullptr;
-    if (modules == nullptr || modules->User() == nullptr)
-    {
-        BRError error;
-        callback(&error, BRResponseUserSearch());
-        return;
-    }
-    modules->User()->Search(message, std::move(callback));
+    BRModuleUser::SearchThroughManager(message, std::move(callback));
 }
 
 BRSessionState CInviteHandler::GetSessionState() const

@@ -4,6 +4,8 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRJSON.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 
 namespace
 {
@@ -54,6 +56,18 @@ int BRModuleUser::GameStateCheck(BRMessageUserOnlineGamestate& message,
 int BRModuleUser::Search(BRMessageUserSearch& message, Callback<BRResponseUserSearch> callback)
 {
     return PostUser<BRResponseUserSearch>(*this, BREndpoints::GetUserSearch(), message, std::move(callback));
+}
+
+void BRModuleUser::SearchThroughManager(BRMessageUserSearch& message, Callback<BRResponseUserSearch> callback)
+{
+    BRModules* modules = BRManager::GetManager() != nullptr ? BRManager::GetManager()->GetModules() : nullptr;
+    if (modules == nullptr || modules->User() == nullptr)
+    {
+        BRError error;
+        callback(&error, BRResponseUserSearch());
+        return;
+    }
+    modules->User()->Search(message, std::move(callback));
 }
 
 int BRModuleUser::CurrentUserDetails(BRMessageUserCurrent& message, Callback<BRResponseUserCurrent> callback)

@@ -25,6 +25,9 @@ public:
     // --- Users ---
     // The users found for each key, by the search method.
     int Search(BRMessageUserSearch& message, Callback<BRResponseUserSearch> callback);
+    // The search through the manager's own user module; without one the callback hears an
+    // error at once.
+    static void SearchThroughManager(BRMessageUserSearch& message, Callback<BRResponseUserSearch> callback);
     int CurrentUserDetails(BRMessageUserCurrent& message, Callback<BRResponseUserCurrent> callback);
     // Reports another player to the services, as the signed-in player.
     int Report(BRMessageUserReport& message, Callback<BRResponseUserReport> callback);

@@ -958,14 +958,7 @@ void CPrivateGameInviteScreen::OpenSession(CBaseButton* button)
 
 void CPrivateGameInviteScreen::SearchUsers(BRMessageUserSearch& message, SearchCallback callback)
 {
-    BRModules* modules = BRManager::GetManager() != nullptr ? BRManager::GetManager()->GetModules() : nullptr;
-    if (modules == nullptr || modules->User() == nullptr)
-    {
-        BRError error;
-        callback(&error, BRResponseUserSearch());
-        return;
-    }
-    modules->User()->Search(message, std::move(callback));
+    BRModuleUser::SearchThroughManager(message, std::move(callback));
 }
 
 std::unique_ptr<BRFriendList> CPrivateGameInviteScreen::CreateFriendList()
