@@ -78,6 +78,7 @@ constexpr float kRematchItemTop = 80.0f;
 constexpr float kRematchItemStep = 15.0f;
 constexpr float kRematchItemStagger = 0.5f;
 constexpr float kRematchItemCountDelay = 0.5f;
+constexpr float kRematchItemInset = 75.0f;
 constexpr float kRematchPanelOffsetX = 15.0f;
 constexpr float kRematchPanelOffsetY = -200.0f;
 
@@ -298,7 +299,9 @@ void CLobbyModule_Rematch::AddPowerItem(uint64_t category, int64_t amount, float
     SPowerItem item;
     item.category = category;
     item.pPopper = NewRematchPopper(pointers);
-    item.pPopper->SetXY(0.0f, y);
+    // The labels stand left of the numbers: the lines keep clear of the screen's edge.
+    const bool host = m_sData.pLobbyData->LocalPlayerIndex() == 0;
+    item.pPopper->SetXY(host ? kRematchItemInset : -kRematchItemInset, y);
     if (m_pXpPanel)
         item.pPopper->SetParent(m_pXpPanel);
     const char* label = PowerItemLabel(category, longLabels);

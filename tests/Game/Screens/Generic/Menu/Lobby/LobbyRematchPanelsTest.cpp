@@ -176,9 +176,14 @@ TEST_F(LobbyRematchPanelsTest, LabelsAreLongOrShortAndUnknownCategoriesHaveNone)
         const char* longLabel;
         const char* shortLabel;
     } rows[] = {
-        {0, "Universal XP: ", "Universal: "}, {2, "Track XP: ", "Track: "},       {3, "Tower XP: ", "Tower: "},
-        {4, "Quib XP: ", "Quib: "},           {5, "Sabotage XP: ", "Sabotage: "}, {6, "Eco XP: ", "Eco: "},
-        {1, "", ""},                          {7, "", ""},
+        {0, "Universal XP: ", "Universal: "},
+        {2, "Track XP: ", "Track: "},
+        {3, "Tower XP: ", "Tower: "},
+        {4, "Quib XP: ", "Quib: "},
+        {5, "Sabotage XP: ", "Sabotage: "},
+        {6, "Eco XP: ", "Eco: "},
+        {1, "", ""},
+        {7, "", ""},
     };
     for (const auto& row : rows)
     {
@@ -341,8 +346,8 @@ TEST_F(LobbyRematchPanelsTest, EnteringShowsThePanelsTheConditionsCallFor)
             clan.id = "clan-1";
             side.profile.Guilds.push_back(clan);
         }
-        CRematchAdsAllowed ads(&side.side.bag, row.adsForMedallions ? std::set<std::string>{"medallions"}
-                                                                     : std::set<std::string>{});
+        CRematchAdsAllowed ads(&side.side.bag,
+                               row.adsForMedallions ? std::set<std::string>{"medallions"} : std::set<std::string>{});
         side.side.bag.m_pAdHandler = &ads;
 
         auto step = side.Make();
@@ -355,7 +360,9 @@ TEST_F(LobbyRematchPanelsTest, EnteringShowsThePanelsTheConditionsCallFor)
         EXPECT_EQ(step->IsClubOfferShown(), row.clubShown);
         EXPECT_EQ(step->GetSharePanel() != nullptr, row.sharing);
         if (step->GetSharePanel())
+        {
             EXPECT_EQ(step->GetSharePanel()->GetPoppingState(), POPPING_IN);
+        }
         ASSERT_NE(step->GetDoublePrizeButton(), nullptr);
         EXPECT_EQ(step->CanOfferDoublePrize(), row.doublePrize);
         EXPECT_EQ(step->GetDoublePrizeButton()->m_bVisible, row.doublePrize);
