@@ -65,6 +65,9 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     Powers::Session::SetLastXPChangeForCategory(3, {24, 2.0f});
     Powers::Session::SetLastXPChangeForCategory(4, {9, 1.0f});
     Powers::Session::last_universal_xp_change = {15, 1.0f};
+    // Multipliers still to win: a picture row and a text row.
+    bag->m_pPlayerProfile->PowerTrees.AddPowerXPMultiplier(PowerMultiplier{3.0f, 2});
+    bag->m_pPlayerProfile->PowerTrees.AddPowerXPMultiplier(PowerMultiplier{2.0f, 4});
 
     // Back from a won match, the opponent still there.
     CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
@@ -178,6 +181,10 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     }
     EXPECT_EQ(items[0].pDisplay->GetTotal(), 24);
     EXPECT_EQ(items[2].pDisplay->GetTotal(), 15);
+    // The multipliers still to win have their rows, and the panel is in.
+    EXPECT_EQ(rematch()->GetMultiplierRows(), (std::vector<int>{3, 2}));
+    ASSERT_NE(rematch()->GetMultiplierPanel(), nullptr);
+    EXPECT_EQ(rematch()->GetMultiplierPanel()->GetPoppingState(), POPPED_IN);
 
     for (size_t i = linesBefore; i < log.lines.size(); ++i)
         EXPECT_EQ(log.lines[i].find("ERROR"), std::string::npos) << log.lines[i];
