@@ -79,7 +79,7 @@ constexpr float kRematchItemStep = 15.0f;
 constexpr float kRematchItemStagger = 0.5f;
 constexpr float kRematchItemCountDelay = 0.5f;
 constexpr float kRematchItemInset = 95.0f;
-const CVec2 kRematchMultiplierInset(70.0f, 42.0f);
+const CVec2 kRematchMultiplierInset(60.0f, 72.0f);
 constexpr float kRematchPanelOffsetX = 15.0f;
 constexpr float kRematchPanelOffsetY = -200.0f;
 
@@ -348,8 +348,8 @@ void CLobbyModule_Rematch::BuildMultiplierPanel()
                             CVec2(host ? -kRematchPanelOffsetX : kRematchPanelOffsetX, kRematchPanelOffsetY));
     anchor->SetParent(m_pMultiplierGroup);
     m_pMultiplierPanel = NewRematchPopper(pointers);
-    // Its title and rows are wider than the corner's offset, and the Report button stands at its
-    // height: the panel sits inward and lower.
+    // Its title and rows are wider than the corner's offset, and the Report button and the note
+    // below the Rematch button stand at its height: the panel sits inward and below them.
     m_pMultiplierPanel->SetXY(host ? -kRematchMultiplierInset.x : kRematchMultiplierInset.x, kRematchMultiplierInset.y);
     m_pMultiplierPanel->SetParent(anchor);
     AddText(m_sData, m_pMultiplierPanel, kValueFont, RematchLocText(pointers, 388, "XP MULTIPLIERS"), CVec2())
