@@ -16,11 +16,15 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Advertising/AdHandler.h"
+#include "Framework/NewFramework/AdServer/AdEndedEvent.h"
+#include "Framework/NewFramework/AdServer/AdRewardEvent.h"
+#include "Game/Events/AdWillNotShow.h"
 #include "Game/Events/BonusXpFromAdEvent.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Powers/PowerSession.h"
 #include "Game/Objects/Powers/PowerSettings.h"
+#include "Game/Objects/Profile/GuildJoinInfo.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/XPDisplayObject.h"
@@ -499,5 +503,116 @@ TEST_F(LobbyRematchPanelsTest, LeavingClearsTheLastMatchExperienceAndPopsThePane
     EXPECT_EQ(step->GetXpPanel()->GetPoppingState(), POPPING_OUT);
     for (const CLobbyModule_Rematch::SPowerItem& item : step->GetPowerItems())
         EXPECT_EQ(item.pPopper->GetPoppingState(), POPPING_OUT);
+}
+
+TEST_F(LobbyRematchPanelsTest, TheDoubledPrizeIsPaidOnlyOnceTheAdvertisementBothPaidAndEnded)
+{
+    room.gameMode = 0;
+    const struct
+    {
+        const char* what;
+        bool reward, ended, willNotShow;
+        uint64_t paid;
+    } rows[] = {
+        {"paid and ended", true, true, false, 50},
+        {"paid, not ended", true, false, false, 0},
+        {"ended without pay", false, true, false, 0},
+        {"would not show", true, false, true, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        SPanelSide side(room);
+        side.profile.CanSave = false;
+        side.side.lobby->lastGameMedallions = 50;
+        auto step = side.Make();
+        step->Enter();
+        side.Run(*step, 0.6f);
+        const uint64_t before = side.profile.Medallions;
+        if (row.reward)
+            side.side.events.SendEvent(new CAdRewardEvent());
+        if (row.willNotShow)
+            side.side.events.SendEvent(new CAdWillNotShow());
+        if (row.ended)
+            side.side.events.SendEvent(new CAdEndedEvent(true, 0));
+        EXPECT_EQ(side.profile.Medallions - before, row.paid);
+        EXPECT_EQ(step->GetLastDoubledPrize(), static_cast<long long>(row.paid));
+    }
+}
+
+TEST_F(LobbyRematchPanelsTest, TheWatchedBonusAdvertisementShowsTheLinesAgainWithTheBonus)
+{
+    SPanelSide side(room);
+    CRematchAdsAllowed ads(&side.side.bag, {"bonusxp"});
+    side.side.bag.m_pAdHandler = &ads;
+    side.profile.CanSave = false;
+    Powers::Session::last_universal_xp_change = {10, 1.0f};
+    side.profile.XpLastRefresh = static_cast<uint64_t>(BRManager::GetTimeMS());
+    auto step = side.Make();
+    step->Enter();
+    side.Run(*step, 4.0f);
+    ASSERT_TRUE(step->IsBonusXpOfferMade());
+    const uint64_t medallions = side.profile.Medallions;
+
+    // The advertisement starts: the lines leave.
+    step->AdStarted();
+    for (const CLobbyModule_Rematch::SPowerItem& item : step->GetPowerItems())
+        EXPECT_EQ(item.pPopper->GetPoppingState(), POPPING_OUT);
+    // It pays and ends: the offer is over, and no prize is doubled.
+    side.side.events.SendEvent(new CAdRewardEvent());
+    side.side.events.SendEvent(new CAdEndedEvent(true, 0));
+    EXPECT_FALSE(step->IsBonusXpOfferMade());
+    EXPECT_EQ(side.profile.Medallions, medallions);
+    // The bonus arrives afterwards: the lines come back, counting the bonus.
+    side.side.events.SendEvent(new CBonusXpFromAdEvent(5, 0.5f, {}));
+    for (const CLobbyModule_Rematch::SPowerItem& item : step->GetPowerItems())
+        EXPECT_EQ(item.pPopper->GetPoppingState(), POPPING_IN);
+    side.Run(*step, 3.0f);
+    EXPECT_EQ(step->GetPowerItems().back().pDisplay->GetTotal(), 15);
+    EXPECT_EQ(step->GetPowerItems().back().pDisplay->GetShownValue(), 15);
+}
+
+TEST_F(LobbyRematchPanelsTest, ClanKeysPlayOnlyForAWinnerOfAnotherClan)
+{
+    const struct
+    {
+        const char* what;
+        const char* localClan;
+        const char* opponentClan;
+        bool won;
+        uint32_t farmers, rerozos, keys;
+        bool isPrivate;
+        bool expected;
+    } rows[] = {
+        {"won, clans differ", "clan-a", "clan-b", true, 0, 0, 3, false, true},
+        {"lost to another clan", "clan-a", "clan-b", false, 0, 0, 3, false, true},
+        {"lost, the winner has no clan", "clan-a", "", false, 0, 0, 3, false, false},
+        {"won without a clan", "", "clan-b", true, 0, 0, 3, false, false},
+        {"the same clan", "clan-a", "clan-a", true, 0, 0, 3, false, false},
+        {"no keys", "clan-a", "clan-b", true, 0, 0, 0, false, false},
+        {"a private lobby", "clan-a", "clan-b", true, 0, 0, 3, true, false},
+        {"counters sum to 1", "clan-a", "clan-b", true, 1, 0, 3, false, true},
+        {"counters sum to 2", "clan-a", "clan-b", true, 1, 1, 3, false, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        SPanelSide side(room);
+        if (*row.localClan != '\0')
+        {
+            SGuildJoinInfo clan;
+            clan.id = row.localClan;
+            side.profile.Guilds.push_back(clan);
+        }
+        SPlayerPacket& opponent = side.side.lobby->players[1];
+        opponent.stats.GuildID = row.opponentClan;
+        opponent.razeviFarmers = row.farmers;
+        opponent.dodaRerozos = row.rerozos;
+        side.side.lobby->winnerIndex = row.won ? 0 : 1;
+        side.side.lobby->lastGameKeys = row.keys;
+        side.side.lobby->isPrivate = row.isPrivate;
+        auto step = side.Make();
+        EXPECT_EQ(step->ShouldPlayKeyAnimation(), row.expected);
+    }
 }
 } // namespace
