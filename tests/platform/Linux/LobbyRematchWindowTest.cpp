@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -11,7 +12,11 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Game/Objects/Powers/PowerSession.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/XPDisplayObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
@@ -55,6 +60,15 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     ASSERT_NE(bag->m_pPlayerProfile, nullptr);
     bag->m_pPlayerProfile->Medallions = room.entryCost + 100;
 
+    // The match earned power experience: tower experience under a multiplier, and universal.
+    Powers::Session::last_xp_change.clear();
+    Powers::Session::SetLastXPChangeForCategory(3, {24, 2.0f});
+    Powers::Session::SetLastXPChangeForCategory(4, {9, 1.0f});
+    Powers::Session::last_universal_xp_change = {15, 1.0f};
+    // Multipliers still to win: a picture row and a text row.
+    bag->m_pPlayerProfile->PowerTrees.AddPowerXPMultiplier(PowerMultiplier{3.0f, 2});
+    bag->m_pPlayerProfile->PowerTrees.AddPowerXPMultiplier(PowerMultiplier{2.0f, 4});
+
     // Back from a won match, the opponent still there.
     CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
     ASSERT_NE(menu, nullptr);
@@ -83,7 +97,18 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
         << (lobby() && lobby()->GetLobbyData() ? lobby()->GetLobbyData()->lobbyState : -2) << " after "
         << (lobby() ? lobby()->GetMessagesShown() : -1)
         << " messages: " << (lobby() ? lobby()->GetLastMessageTitle() : std::string());
-    RunUntil([] { return false; }, 60);
+    // The experience lines pop in one after another.
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            for (const CLobbyModule_Rematch::SPowerItem& item : rematch()->GetPowerItems())
+                if (item.pPopper->GetPoppingState() != POPPED_IN)
+                    return false;
+            return true;
+        },
+        900))
+        << "the experience lines never came in";
+    RunUntil([] { return false; }, 90);
 
     view.AskForFrame();
     std::vector<unsigned char> frame;
@@ -127,6 +152,39 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     const auto grey = [](int r, int g, int b)
     { return r > 100 && r < 145 && g > 105 && g < 150 && b > 115 && b < 160; };
     EXPECT_GT(count(x0, y0, x1, y1, grey), (x1 - x0) * (y1 - y0) / 3) << "the Report button's face is not drawn";
+
+    // Both figures stand inside the window, apart; the experience lines lie inside it too and
+    // count to what the match earned.
+    std::vector<SDrawnBox> figures;
+    for (int player = 0; player < 2; ++player)
+    {
+        CCompoundSprite* figure = rematch()->GetFigure(player);
+        ASSERT_NE(figure, nullptr);
+        EXPECT_TRUE(figure->GetVisibleConcat());
+        figures.push_back(DrawnBox(*figure));
+        // A mirrored figure's box comes out reversed.
+        if (figures.back().right < figures.back().left)
+            std::swap(figures.back().left, figures.back().right);
+        EXPECT_GT(figures.back().right - figures.back().left, 10.0f) << "figure " << player << " has no size";
+        EXPECT_GE(figures.back().left, 0.0f);
+        EXPECT_LE(figures.back().right, kMatchWindowWidth / 2.0f);
+    }
+    EXPECT_LT(figures[0].right, figures[1].left) << "the figures overlap";
+    const auto& items = rematch()->GetPowerItems();
+    ASSERT_EQ(items.size(), 3u);
+    for (const CLobbyModule_Rematch::SPowerItem& item : items)
+    {
+        const SDrawnBox line = DrawnBox(*item.pDisplay);
+        EXPECT_GE(line.left, 0.0f) << item.category;
+        EXPECT_LE(line.right, kMatchWindowWidth / 2.0f) << item.category;
+        EXPECT_LE(line.bottom, kMatchWindowHeight / 2.0f) << item.category;
+    }
+    EXPECT_EQ(items[0].pDisplay->GetTotal(), 24);
+    EXPECT_EQ(items[2].pDisplay->GetTotal(), 15);
+    // The multipliers still to win have their rows, and the panel is in.
+    EXPECT_EQ(rematch()->GetMultiplierRows(), (std::vector<int>{3, 2}));
+    ASSERT_NE(rematch()->GetMultiplierPanel(), nullptr);
+    EXPECT_EQ(rematch()->GetMultiplierPanel()->GetPoppingState(), POPPED_IN);
 
     for (size_t i = linesBefore; i < log.lines.size(); ++i)
         EXPECT_EQ(log.lines[i].find("ERROR"), std::string::npos) << log.lines[i];

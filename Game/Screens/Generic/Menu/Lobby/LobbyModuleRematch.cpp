@@ -2,11 +2,19 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Social/EveryplayInterface.h"
+#include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -19,7 +27,19 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/LobbyNetworkEvents.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Kesh5Game.h"
+#include "Game/Objects/Powers/PowerSession.h"
+#include "Game/Objects/Powers/PowerSettings.h"
+#include "Game/Objects/UI/AnchoredObject.h"
+#include "Game/Objects/UI/PlayerCard.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/XPDisplayObject.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
@@ -34,8 +54,10 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/ScreenAnchors.h"
 
 using namespace LobbyDrawing;
 
@@ -48,6 +70,39 @@ constexpr float kRematchTitleY = 60.0f;
 constexpr float kRematchTitleAnswerY = 65.0f;
 constexpr float kRematchTitleCreatingY = 115.0f;
 constexpr float kRematchIconStartScale = 10.0f;
+constexpr const char* kRematchFiguresFolder = "Assets/JSON/UILayout/Championship/Rematch/";
+constexpr const char* kRematchItemFont = "vudadure_22_grey_stroke";
+// The experience items: the first line, the step between lines; the pop-in stagger and the wait
+// before a line counts.
+constexpr float kRematchItemTop = 80.0f;
+constexpr float kRematchItemStep = 15.0f;
+constexpr float kRematchItemStagger = 0.5f;
+constexpr float kRematchItemCountDelay = 0.5f;
+constexpr float kRematchItemInset = 95.0f;
+const CVec2 kRematchMultiplierInset(60.0f, 72.0f);
+constexpr float kRematchPanelOffsetX = 15.0f;
+constexpr float kRematchPanelOffsetY = -200.0f;
+
+// A popping node of the panels: back_out in, quad_out out, 0.2 s.
+CPoppingObject* NewRematchPopper(CGameSystemPointers* pointers)
+{
+    return new CPoppingObject(pointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, 0.2f);
+}
+
+std::string RematchLocText(CGameSystemPointers* pointers, uint32_t number, const char* fallback)
+{
+    const std::string text = pointers && pointers->m_pLoc ? pointers->m_pLoc->GetText(number) : std::string();
+    return text.empty() ? std::string(fallback) : text;
+}
+
+template <class T> void DeleteRematchNode(T*& node)
+{
+    if (!node)
+        return;
+    node->DeleteChildren();
+    delete node; // leaves its parent
+    node = nullptr;
+}
 
 // The first answer shown invites, the second replies.
 constexpr const char* kRematchAcceptPhrases[6] = {"Lets go!", "Again?", "I'll play", "OK", "Yep", "Me too"};
@@ -65,22 +120,26 @@ bool IsRematchPlayer(int32_t player)
 } // namespace
 
 CLobbyModule_Rematch::CLobbyModule_Rematch(eLobbyState state, eLobbyState next, const SLobbyModuleData& data)
-    : CLobbyModule(state, next, data)
+    : CLobbyModule(state, next, data), IAdListener(data.pPointers ? data.pPointers->m_pAdManager : nullptr)
 {
     m_fGraceTime = ReadGraceTime(BRSKUSettings::GetInstance()->GetData("settings", true));
     m_iLastWinner = data.pLobbyData->winnerIndex;
     BuildScreen();
+    CEventManager* events = data.pPointers ? data.pPointers->m_pEventManager : nullptr;
+    CObserver<CAdRewardEvent>::Subscribe(events);
+    CObserver<CAdEndedEvent>::Subscribe(events);
+    CObserver<CAdWillNotShow>::Subscribe(events);
+    CObserver<ScreenResizedEvent>::Subscribe(events);
 }
 
 CLobbyModule_Rematch::~CLobbyModule_Rematch()
 {
-    for (CBasePositionableObject* group : {m_pMainPanel, m_pLeftGroup, m_pChatGroup})
-    {
-        if (!group)
-            continue;
-        group->DeleteChildren();
-        delete group; // leaves its panel
-    }
+    // The items hang under the experience panel, the panels under their groups.
+    m_PowerItems.clear();
+    for (CBasePositionableObject** group :
+         {&m_pMainPanel, &m_pLeftGroup, &m_pChatGroup, &m_pXpGroup, &m_pMultiplierGroup})
+        DeleteRematchNode(*group);
+    DeleteRematchNode(m_pDoublePrizePanel);
 }
 
 float CLobbyModule_Rematch::ReadGraceTime(const nlohmann::json& settings)
@@ -138,8 +197,230 @@ void CLobbyModule_Rematch::BuildScreen()
     if (ShouldJoinClub())
         BuildClubOffer();
     BuildPlayerDisplays();
+    BuildSharePanel();
+    BuildXpPanel();
+    BuildPowerItems();
+    BuildMultiplierPanel();
+    BuildDoublePrizePanel();
     BuildChat();
     BuildQuitButton();
+}
+
+void CLobbyModule_Rematch::BuildSharePanel()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    if (!pointers || !CSharePopup::GetIsAnySharingOptionAvailable(pointers))
+        return;
+    m_pSharePanel = NewRematchPopper(pointers);
+    m_pSharePanel->SetParent(m_pMainPanel);
+    SCompoundSprite* layout =
+        pointers->m_pTextureManager
+            ? pointers->m_pTextureManager->LoadCompound(kRematchLayoutFolder, "lobby_share_button_ios.json", false)
+            : nullptr;
+    m_pShareButton = new CFlashingButton(pointers->m_pInput, "ShareReplay", CVec2(), layout, true, "TAP");
+    if (m_sData.pLobbyScreen)
+        m_pShareButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    // On the side away from the Report button.
+    const float reach = ScreenWidth() * 0.5f - (m_pShareButton->GetW() * m_pShareButton->GetScale().x + 10.0f);
+    const bool host = m_sData.pLobbyData->LocalPlayerIndex() == 0;
+    m_pShareButton->SetXY(host ? -reach : reach, -20.0f);
+    m_pShareButton->SetParent(m_pSharePanel);
+    CTextObject* text =
+        PopupLayouts::MakeText(Font(m_sData, "vudadure_24"), RematchLocText(pointers, 371, "SHARE\nREPLAY"),
+                               CVec2(12.0f, -3.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pShareButton);
+    if (text)
+        text->SetScale(0.75f, 0.75f);
+    CObserver<COpenClanChatEvent>::Subscribe(pointers->m_pEventManager);
+}
+
+void CLobbyModule_Rematch::BuildXpPanel()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    const bool host = m_sData.pLobbyData->LocalPlayerIndex() == 0;
+    // The edge panels hang from the screen's centre; anchored positions are the window's.
+    m_pXpGroup = new CBasePositionableObject();
+    m_pXpGroup->SetXY(FromTopLeft(0.0f, 0.0f));
+    if (CBasePositionableObject* edge = host ? m_sData.pLeftPanel : m_sData.pRightPanel)
+        m_pXpGroup->SetParent(edge);
+    auto* anchor =
+        new CAnchoredObject(AnchoredPosition::Bottom | (host ? AnchoredPosition::Left : AnchoredPosition::Right),
+                            CVec2(host ? kRematchPanelOffsetX : -kRematchPanelOffsetX, kRematchPanelOffsetY));
+    anchor->SetParent(m_pXpGroup);
+    m_pXpPanel = NewRematchPopper(pointers);
+    m_pXpPanel->SetParent(anchor);
+    const bool tablet = CGlobalVariables::Instance()->uiParadigm == UIParadigm_Tablet;
+    m_pXpIcon = AddLayout(m_sData, m_pXpPanel, kLayoutFolder,
+                          tablet ? "xp_icon_lobby_animation.json" : "xp_icon_lobby_animation_phone.json", CVec2());
+}
+
+const char* CLobbyModule_Rematch::PowerItemLabel(uint64_t category, bool longForm)
+{
+    switch (category)
+    {
+    case ePowerCategory_Unknown:
+        return longForm ? "Universal XP: " : "Universal: ";
+    case ePowerCategory_Track:
+        return longForm ? "Track XP: " : "Track: ";
+    case ePowerCategory_Tower:
+        return longForm ? "Tower XP: " : "Tower: ";
+    case ePowerCategory_Quib:
+        return longForm ? "Quib XP: " : "Quib: ";
+    case ePowerCategory_Sabotage:
+        return longForm ? "Sabotage XP: " : "Sabotage: ";
+    case ePowerCategory_Economy:
+        return longForm ? "Eco XP: " : "Eco: ";
+    default:
+        return "";
+    }
+}
+
+std::pair<long long, long long> CLobbyModule_Rematch::SplitXp(int64_t amount, float multiplier)
+{
+    if (!std::isfinite(multiplier) || multiplier <= 0.0f)
+    {
+        LOG_ERROR("CLobbyModule_Rematch: experience multiplier %f is not a positive number; 1 is used", multiplier);
+        multiplier = 1.0f;
+    }
+    const float quotient = std::trunc(static_cast<float>(amount) / multiplier);
+    // A quotient past the 64-bit range (a tiny multiplier) stops at its ends.
+    constexpr float kTop = 9.2233715e18f; // below 2^63, exactly representable
+    const long long base = quotient >= kTop    ? std::numeric_limits<long long>::max()
+                           : quotient <= -kTop ? std::numeric_limits<long long>::min()
+                                               : static_cast<long long>(quotient);
+    // The bonus is what the multiplier added, without overflow.
+    long long bonus = 0;
+    if (__builtin_sub_overflow(static_cast<long long>(amount), base, &bonus))
+        bonus = base > 0 ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    return {base, bonus};
+}
+
+void CLobbyModule_Rematch::AddPowerItem(uint64_t category, int64_t amount, float multiplier, float y, bool longLabels)
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    SPowerItem item;
+    item.category = category;
+    item.pPopper = NewRematchPopper(pointers);
+    // The labels stand left of the numbers: the lines keep clear of the screen's edge.
+    const bool host = m_sData.pLobbyData->LocalPlayerIndex() == 0;
+    item.pPopper->SetXY(host ? kRematchItemInset : -kRematchItemInset, y);
+    if (m_pXpPanel)
+        item.pPopper->SetParent(m_pXpPanel);
+    const char* label = PowerItemLabel(category, longLabels);
+    if (*label == '\0')
+        _BRAssert(false, StringHelper::Format("Unhandled power category: %d", static_cast<int>(category)).c_str(),
+                  __FILE__, __PRETTY_FUNCTION__, __LINE__);
+    const auto [base, bonus] = SplitXp(amount, multiplier);
+    const auto type = category == ePowerCategory_Unknown ? CValueDisplay::VALUE_DISPLAY_GROUPED_CYAN
+                                                         : CValueDisplay::VALUE_DISPLAY_GROUPED_GREEN;
+    item.pDisplay = CXPDisplayObject::Build(base, bonus, 1.0f, type, SPRITE_ALIGNMENT_LEFT, label,
+                                            Font(m_sData, kRematchItemFont), pointers);
+    item.pDisplay->SetParent(item.pPopper);
+    m_PowerItems.push_back(item);
+}
+
+void CLobbyModule_Rematch::BuildPowerItems()
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float layoutScale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
+    const bool wide =
+        static_cast<float>(globals->screenWidth.load()) / layoutScale >= static_cast<float>(globals->wideLayoutWidth);
+    const bool longLabels = globals->uiParadigm == UIParadigm_Phone && wide;
+    float y = kRematchItemTop;
+    for (const auto& [category, change] : Powers::Session::last_xp_change)
+    {
+        AddPowerItem(category, change.amount, change.multiplier, y, longLabels);
+        y += kRematchItemStep;
+    }
+    const Powers::Session::XPChange& universal = Powers::Session::last_universal_xp_change;
+    AddPowerItem(ePowerCategory_Unknown, universal.amount, universal.multiplier, y, longLabels);
+}
+
+void CLobbyModule_Rematch::BuildMultiplierPanel()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    const bool host = m_sData.pLobbyData->LocalPlayerIndex() == 0;
+    m_pMultiplierGroup = new CBasePositionableObject();
+    m_pMultiplierGroup->SetXY(FromTopLeft(0.0f, 0.0f));
+    if (CBasePositionableObject* edge = host ? m_sData.pRightPanel : m_sData.pLeftPanel)
+        m_pMultiplierGroup->SetParent(edge);
+    auto* anchor =
+        new CAnchoredObject(AnchoredPosition::Bottom | (host ? AnchoredPosition::Right : AnchoredPosition::Left),
+                            CVec2(host ? -kRematchPanelOffsetX : kRematchPanelOffsetX, kRematchPanelOffsetY));
+    anchor->SetParent(m_pMultiplierGroup);
+    m_pMultiplierPanel = NewRematchPopper(pointers);
+    // Its title and rows are wider than the corner's offset, and the Report button and the note
+    // below the Rematch button stand at its height: the panel sits inward and below them.
+    m_pMultiplierPanel->SetXY(host ? -kRematchMultiplierInset.x : kRematchMultiplierInset.x, kRematchMultiplierInset.y);
+    m_pMultiplierPanel->SetParent(anchor);
+    AddText(m_sData, m_pMultiplierPanel, kValueFont, RematchLocText(pointers, 388, "XP MULTIPLIERS"), CVec2())
+        ->SetScale(0.85f, 0.85f);
+
+    const CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    float y = 40.0f;
+    for (int m = 10; m >= 1; --m)
+    {
+        const int32_t wins = profile->PowerTrees.GetRemainingWinsForMultipliers(m);
+        if (wins <= 0)
+            continue;
+        m_MultiplierRows.push_back(m);
+        CCompoundSprite* icon =
+            AddLayout(m_sData, m_pMultiplierPanel, kLayoutFolder, "xp_icon_lobby.json", CVec2(-50.0f, y - 17.0f));
+        icon->SetScale(0.5f, 0.5f);
+        if (CAnimationSystem* animation = icon->GetAnimationSystem())
+            animation->PlayLooping(true);
+        if (m == 10 || m == 3)
+        {
+            const std::string cell = StringHelper::Format("xp_x%d_icon", m);
+            if (CSprite* badge = AddSprite(m_sData, m_pMultiplierPanel, kSheet, cell.c_str(), CVec2(-24.0f, y - 11.0f)))
+                badge->SetScale(0.45f, 0.45f);
+        }
+        else
+            AddText(m_sData, m_pMultiplierPanel, "vudadure_22_black_stroke", StringHelper::Format("x%d", m),
+                    CVec2(-24.0f, y - 16.0f))
+                ->SetScale(0.8f, 0.8f);
+        AddText(m_sData, m_pMultiplierPanel, kRematchItemFont, StringHelper::Format("%d Remaining", wins),
+                CVec2(-48.0f, y), SPRITE_ALIGNMENT_LEFT);
+        y += 40.0f;
+    }
+    // Two rows or more crowd the joiner's corner on a phone.
+    if (CGlobalVariables::Instance()->uiParadigm == UIParadigm_Phone && m_MultiplierRows.size() >= 2 && !host)
+    {
+        m_pMultiplierPanel->SetY(m_pMultiplierPanel->GetY() + 2.0f);
+        anchor->SetScale(0.85f, 0.85f);
+    }
+}
+
+void CLobbyModule_Rematch::BuildDoublePrizePanel()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* cell) -> SSpriteInfo*
+    {
+        return textures && textures->GetSpriteInfoExists(kSheet, cell) ? textures->GetSpriteInfoPtr(kSheet, cell)
+                                                                       : nullptr;
+    };
+    m_pDoublePrizePanel = NewRematchPopper(pointers);
+    m_pDoublePrizePanel->SetXY(FromTopLeft(ScreenWidth() * 0.5f, ScreenHeight() * 0.5f - 110.0f));
+    if (m_sData.pTopPanel)
+        m_pDoublePrizePanel->SetParent(m_sData.pTopPanel);
+    m_pDoublePrizeButton =
+        new CSpriteChangeButton(pointers ? pointers->m_pInput : nullptr, "DoublePrize", CVec2(), frame("rect_button"),
+                                frame("rect_button_pressed"), frame("rect_button_grey"), "TAP", true);
+    if (m_sData.pLobbyScreen)
+        m_pDoublePrizeButton->RegisterListener(
+            SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    m_pDoublePrizeButton->SetParent(m_pDoublePrizePanel);
+    m_pDoublePrizeButton->m_bVisible = false;
+    m_pDoublePrizeButton->SetDisabled(true);
+    AddText(m_sData, m_pDoublePrizeButton, kValueFont, RematchLocText(pointers, 369, "DOUBLE"), CVec2(10.0f, -5.0f))
+        ->SetScale(0.9f, 0.9f);
+    if (CSprite* icon = AddSprite(m_sData, m_pDoublePrizeButton, "shared_sheet", "ad_boost_icon", CVec2(-34.0f, 0.0f)))
+        icon->SetScale(0.85f, 0.85f);
+    AddText(m_sData, m_pDoublePrizePanel, kNameFont,
+            RematchLocText(pointers, 370, "Watch a video to double your prize!"), CVec2(0.0f, 30.0f))
+        ->SetScale(0.85f, 0.85f);
 }
 
 void CLobbyModule_Rematch::BuildChat()
@@ -323,6 +604,7 @@ void CLobbyModule_Rematch::BuildPlayerDisplays()
             figure->SetScaleX(-1.0f);
         if (p == lobby.winnerIndex)
             figure->SetTime(1.0f);
+        shown.pFigure = figure;
 
         auto* node = new CBasePositionableObject();
         node->SetXY(100.0f * side, 85.0f);
@@ -687,6 +969,11 @@ void CLobbyModule_Rematch::Enter()
     if (m_iStatus != STATUS_FINISHED)
         return;
     SLobbyData& lobby = *m_sData.pLobbyData;
+    RichPresence::PresenceInfo presence;
+    presence.details = "Post-Game Lobby";
+    presence.largeImage = "keshb-cover";
+    presence.largeText = "Kesh Vornix";
+    RichPresence::Instance()->SetPresence(presence);
     m_iStatus = STATUS_ENTERING;
     m_MainSlide = CLobbySlide(1.0f, 0.0f, CLobbySlide::kPanelSeconds);
     m_PanelPop = CLobbySlide(0.0f, 1.0f, kPanelPopSeconds);
@@ -703,6 +990,89 @@ void CLobbyModule_Rematch::Enter()
     {
         m_pRematchButton->m_bVisible = canAsk;
         m_pRematchButton->SetDisabled(!canAsk);
+    }
+
+    // The prize doubled for an advertisement.
+    if (CanOfferDoublePrize() && m_pDoublePrizeButton && m_pDoublePrizePanel)
+    {
+        m_pDoublePrizeButton->m_bVisible = true;
+        m_pDoublePrizeButton->SetDisabled(false);
+        m_pDoublePrizePanel->PopIn();
+    }
+
+    // The winner's clan keys.
+    if (ShouldPlayKeyAnimation())
+    {
+        const int winnerCard = lobby.winnerIndex;
+        if (CPlayerCard* card = m_sData.pPlayerCards[static_cast<size_t>(winnerCard)])
+            card->PlayKeyAnimation(static_cast<int32_t>(std::min<uint32_t>(lobby.lastGameKeys, INT32_MAX)));
+    }
+
+    // The experience the match earned, and the multipliers still to come.
+    if (Powers::Session::last_universal_xp_change.amount > 0)
+    {
+        const bool tablet = CGlobalVariables::Instance()->uiParadigm == UIParadigm_Tablet;
+        if (m_pXpPanel)
+            m_pXpPanel->PopIn();
+        if (m_pXpIcon)
+            if (CAnimationSystem* animation = m_pXpIcon->GetAnimationSystem())
+                animation->PlayOnce(true);
+        PopInPowersXpDisplays(tablet ? 0.0f : 2.0f);
+        CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+        if (profile)
+        {
+            profile->PowerTrees.ValidateCurrentMultiplier();
+            if (!profile->PowerTrees.GetPowerXPMultipliers().empty() && m_pMultiplierPanel)
+                m_pMultiplierPanel->PopIn(tablet ? 1.0f : 2.0f);
+        }
+        m_bBonusCheckDone = false;
+    }
+
+    // The replay to share.
+    if (m_pSharePanel && m_sData.pLobbyRules && m_sData.pLobbyRules->RecordGame)
+        m_pSharePanel->PopIn();
+}
+
+bool CLobbyModule_Rematch::CanOfferDoublePrize() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const C_AdHandler* ads = m_sData.pPointers ? m_sData.pPointers->m_pAdHandler : nullptr;
+    return m_iLastWinner == lobby.LocalPlayerIndex() && ads && ads->CanShowAds("medallions") && m_sData.pRoom &&
+           m_sData.pRoom->gameMode < 2 && lobby.lastGameMedallions != 0;
+}
+
+bool CLobbyModule_Rematch::ShouldPlayKeyAnimation() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const int local = lobby.LocalPlayerIndex();
+    const int opponent = lobby.opponentIndex;
+    if (!IsRematchPlayer(opponent) || static_cast<size_t>(opponent) >= lobby.players.size() ||
+        !IsRematchPlayer(lobby.winnerIndex))
+        return false;
+    const CPlayerProfileV1* profile = m_sData.pPointers ? m_sData.pPointers->m_pPlayerProfile : nullptr;
+    const std::string localClan = profile ? profile->GetActiveGuildID() : std::string();
+    const SPlayerPacket& other = lobby.players[static_cast<size_t>(opponent)];
+    const std::string& opponentClan = other.stats.GuildID;
+    const std::string& winnerClan = lobby.winnerIndex == local ? localClan : opponentClan;
+    // The opponent's two one-use counters, summed as signed numbers and compared as unsigned.
+    const int32_t sum = static_cast<int32_t>(other.razeviFarmers) + static_cast<int32_t>(other.dodaRerozos);
+    return localClan != opponentClan && !winnerClan.empty() && static_cast<uint32_t>(sum) <= 1 &&
+           lobby.lastGameKeys > 0 && !lobby.isPrivate;
+}
+
+void CLobbyModule_Rematch::PopInPowersXpDisplays(float delay)
+{
+    for (SPowerItem& item : m_PowerItems)
+    {
+        delay += kRematchItemStagger;
+        if (item.pPopper)
+        {
+            // A fresh pop each time, so a second showing (after an advertisement) plays again.
+            item.pPopper->SetPoppingState(POPPED_OUT);
+            item.pPopper->PopIn(delay);
+        }
+        if (item.pDisplay)
+            item.pDisplay->StartTransition(delay + kRematchItemCountDelay);
     }
 }
 
@@ -797,6 +1167,15 @@ void CLobbyModule_Rematch::Process(const SGameTime& time)
         CheckOpponentLobbyLoaded();
         AnimatePlayerDisplays(dt);
         ProcessRematchSync(time);
+        // Once every experience line is in: the bonus offer.
+        if (!m_bBonusCheckDone && m_iStatus == STATUS_INTERACTIVE &&
+            std::all_of(m_PowerItems.begin(), m_PowerItems.end(),
+                        [](const SPowerItem& item)
+                        { return item.pPopper && item.pPopper->GetPoppingState() == POPPED_IN; }))
+        {
+            m_bBonusCheckDone = true;
+            CheckAndShowBonusXPPopup();
+        }
         return;
     }
 
@@ -878,6 +1257,62 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton* button)
         m_pReportButton->SetDisabled(true);
         m_pReportButton->m_bVisible = false;
     }
+    else if (name == "Everyplay")
+    {
+        // Off wi-fi the player is warned about the data first; the warning's yes comes back here.
+        CApp* app = m_sData.pPointers ? m_sData.pPointers->m_pApp : nullptr;
+        if (app && app->GetNetworkType() != NETWORK_TYPE_LOCAL && m_sData.pLobbyScreen)
+            m_sData.pLobbyScreen->ShowEveryplayWarning();
+        else
+            SendEveryplayAnalytics();
+    }
+    else if (name == "ConfirmYes_Everyplay")
+        SendEveryplayAnalytics();
+    else if (name == "Card_0" || name == "Card_1")
+    {
+        C_GameSFXManager::PlayFromEnum(SFX_TAP);
+        if (m_sData.pLobbyScreen)
+            m_sData.pLobbyScreen->ShowPlayerStatsPopup(name == "Card_0" ? 0 : 1);
+    }
+    else if (name == "ShareReplay" && m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->ShowShareReplayPopup();
+    else if (name == "DoublePrize")
+    {
+        // Watching for the doubled prize is also the local refusal of the rematch.
+        if (HasLiveOpponent() && m_sData.pNetHandler)
+            m_sData.pNetHandler->SendNetEvent(eNET_OpponentRematchDeclined);
+        lobby.localPlayerQuit = true;
+        if (m_sData.pNetHandler)
+            m_sData.pNetHandler->PerformDisconnect(CLobbyNetHandler::DISCONNECT_AFTER_FINISHED, false);
+        SetRematchReady(lobby.LocalPlayerIndex(), false, true);
+        C_AdHandler* ads = m_sData.pPointers ? m_sData.pPointers->m_pAdHandler : nullptr;
+        if (ads && ads->ShowRewardedAd("arenawinnings", "ArenaPrize_WATCHAD"))
+        {
+            lobby.ignoreDisconnect = true;
+            if (m_pDoublePrizePanel)
+                m_pDoublePrizePanel->PopOut();
+            if (m_pDoublePrizeButton)
+            {
+                m_pDoublePrizeButton->m_bVisible = false;
+                m_pDoublePrizeButton->SetDisabled(true);
+            }
+        }
+        else
+            LOG_ERROR("Something went wrong trying to show ad!");
+    }
+}
+
+void CLobbyModule_Rematch::SendEveryplayAnalytics()
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const int opponent = lobby.opponentIndex;
+    REZodedudadData data("everyplayFromLobby");
+    data.AddPair("wonLastGame", m_iLastWinner == lobby.LocalPlayerIndex() ? 1 : 0);
+    data.AddPair("opponentAnsweredRematch", lobby.GetPlayerDidRespondToRematch(opponent) ? 1 : 0);
+    data.AddPair("opponentWantsRematch", lobby.GetPlayerRematchResponse(opponent) ? 1 : 0);
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+    if (CEveryplayInterface* video = m_sData.pPointers ? m_sData.pPointers->m_pEveryplayInterface : nullptr)
+        video->ShowEveryplay();
 }
 
 void CLobbyModule_Rematch::Exit()
@@ -902,4 +1337,252 @@ void CLobbyModule_Rematch::Exit()
     m_MainSlide = CLobbySlide(0.0f, 1.0f, CLobbySlide::kPanelSeconds);
     m_PanelPop = CLobbySlide(0.0f, 1.0f, kPanelPopSeconds);
     m_bPanelIn = false;
+    PopOutPanels();
+    // The next match starts from no experience gained.
+    ClearLastXpChanges();
+}
+
+void CLobbyModule_Rematch::PopOutPanels()
+{
+    for (CPlayerCard* card : m_sData.pPlayerCards)
+        if (card)
+            card->HideKeyAnimation();
+    if (m_pXpPanel)
+        m_pXpPanel->PopOut();
+    for (SPowerItem& item : m_PowerItems)
+        if (item.pPopper)
+            item.pPopper->PopOut();
+    if (m_pMultiplierPanel)
+        m_pMultiplierPanel->PopOut();
+}
+
+void CLobbyModule_Rematch::ClearLastXpChanges()
+{
+    Powers::Session::last_xp_change.clear();
+    Powers::Session::last_universal_xp_change = {0, 1.0f};
+}
+
+CCompoundSprite* CLobbyModule_Rematch::GetFigure(int player) const
+{
+    return IsRematchPlayer(player) ? m_Players[static_cast<size_t>(player)].pFigure : nullptr;
+}
+
+// --- The bonus-experience offer ---
+
+CLobbyModule_Rematch::SXpAdRecord CLobbyModule_Rematch::ReadXpAdRecord(const CPlayerProfileV1& profile)
+{
+    return SXpAdRecord{profile.XpInventory, profile.XpGames, profile.XpLastRefresh, profile.XpDeclinedGames,
+                       profile.XpLastDecline};
+}
+
+void CLobbyModule_Rematch::WriteXpAdRecord(const SXpAdRecord& record, CPlayerProfileV1& profile)
+{
+    profile.XpInventory = record.inventory;
+    profile.XpGames = record.gamesSinceDecline;
+    profile.XpLastRefresh = record.lastRefill;
+    profile.XpDeclinedGames = record.declines;
+    profile.XpLastDecline = record.lastDecline;
+}
+
+void CLobbyModule_Rematch::RefillXpAdInventory(SXpAdRecord& record, uint64_t now)
+{
+    const uint64_t interval = Powers::Settings::xp_ad_inventory_refresh_interval;
+    if (interval == 0)
+    {
+        LOG_ERROR("CLobbyModule_Rematch: the bonus advertisement refill interval is 0; no refill");
+        return;
+    }
+    if (record.inventory < 0 || now <= interval || record.lastRefill >= now - interval)
+        return;
+    // The whole intervals that keep the last refill below now - interval, counted at once rather
+    // than stepped (a refill long ago would take for ever).
+    const uint64_t gap = now - interval - record.lastRefill;
+    const uint64_t steps = gap / interval + (gap % interval != 0 ? 1 : 0);
+    record.lastRefill += steps * interval;
+    const int64_t max = std::max<int64_t>(0, Powers::Settings::xp_ad_inventory_max);
+    const int64_t perStep = Powers::Settings::xp_ad_inventory_refresh_count;
+    // Past the maximum in any case: stop counting before the product could overflow.
+    // Steps past the maximum change nothing; capping them keeps the product in range.
+    const int64_t counted = static_cast<int64_t>(std::min<uint64_t>(steps, static_cast<uint64_t>(max) + 1));
+    const int64_t grown = counted * perStep + record.inventory;
+    record.inventory = static_cast<int32_t>(std::clamp<int64_t>(grown, 0, max));
+}
+
+bool CLobbyModule_Rematch::IsXpAdOfferAllowed(SXpAdRecord& record, uint64_t now)
+{
+    if (record.declines < Powers::Settings::xp_ad_declines_before_hide)
+        return true;
+    const bool gamesPassed = record.gamesSinceDecline >= Powers::Settings::xp_ad_show_after_games;
+    const bool timePassed =
+        now > record.lastDecline && now - record.lastDecline > Powers::Settings::xp_ad_show_after_ms;
+    const bool allowed =
+        Powers::Settings::xp_ad_show_after_games_and_time ? gamesPassed && timePassed : gamesPassed || timePassed;
+    if (gamesPassed)
+    {
+        record.declines = 0;
+        record.gamesSinceDecline = 0;
+    }
+    else
+        ++record.gamesSinceDecline;
+    return allowed;
+}
+
+void CLobbyModule_Rematch::CheckAndShowBonusXPPopup()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    const int64_t time = BRManager::GetTimeMS();
+    const uint64_t now = time > 0 ? static_cast<uint64_t>(time) : 0;
+    SXpAdRecord record = ReadXpAdRecord(*profile);
+    RefillXpAdInventory(record, now);
+    const bool allowed = IsXpAdOfferAllowed(record, now);
+    WriteXpAdRecord(record, *profile);
+
+    const C_AdHandler* ads = pointers->m_pAdHandler;
+    if (!Powers::Settings::xp_ad_enabled || !ads || !ads->CanShowAds("bonusxp") || !allowed || record.inventory == 0)
+        return;
+    const float m = Powers::Settings::xp_ad_multiplier;
+    const auto bonusOf = [m](int64_t amount)
+    {
+        const double bonus = std::ceil(static_cast<double>(amount) * static_cast<double>(m));
+        return std::isfinite(bonus) ? static_cast<long long>(std::clamp(bonus, -9.2e18, 9.2e18)) : 0LL;
+    };
+    m_llOfferedUniversalBonus = bonusOf(Powers::Session::last_universal_xp_change.amount);
+    m_OfferedBonuses.clear();
+    for (const auto& [category, change] : Powers::Session::last_xp_change)
+        m_OfferedBonuses[category] = {bonusOf(change.amount), m};
+    CObserver<CBonusXpFromAdEvent>::Subscribe(pointers->m_pEventManager);
+    m_bBonusXpOfferMade = true;
+    if (m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->DisplayXpAdPopup(m_llOfferedUniversalBonus, m, m_OfferedBonuses);
+}
+
+// --- Advertisements ---
+
+void CLobbyModule_Rematch::AdStarted()
+{
+    if (!m_bBonusXpOfferMade)
+        return;
+    for (SPowerItem& item : m_PowerItems)
+        if (item.pPopper)
+            item.pPopper->PopOut();
+}
+
+void CLobbyModule_Rematch::AdEnded(bool /*completed*/, eAdWatchType /*type*/) {}
+
+void CLobbyModule_Rematch::HandleEvent(CAdRewardEvent* /*event*/, bool& /*handled*/)
+{
+    m_bRewardReceived = true;
+    ProcessAdReward();
+}
+
+void CLobbyModule_Rematch::HandleEvent(CAdEndedEvent* /*event*/, bool& /*handled*/)
+{
+    m_bAdEnded = true;
+    ProcessAdReward();
+}
+
+void CLobbyModule_Rematch::HandleEvent(CAdWillNotShow* /*event*/, bool& /*handled*/)
+{
+    m_bRewardReceived = false;
+    m_bAdEnded = true;
+    ProcessAdReward();
+}
+
+void CLobbyModule_Rematch::HandleEvent(CBonusXpFromAdEvent* event, bool& /*handled*/)
+{
+    if (!event)
+        return;
+    for (SPowerItem& item : m_PowerItems)
+    {
+        if (!item.pDisplay)
+            continue;
+        if (item.category == ePowerCategory_Unknown)
+            item.pDisplay->AddBonusValue(event->m_iUniversalXp);
+        else if (const auto found = event->m_Categories.find(item.category); found != event->m_Categories.end())
+            item.pDisplay->AddBonusValue(found->second.first);
+    }
+    m_bBonusXpEventReceived = true;
+    if (m_bBonusXpAdOver)
+        PopInPowersXpDisplays(1.0f);
+}
+
+void CLobbyModule_Rematch::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*handled*/)
+{
+    CEventManager* events = CObserver<COpenClanChatEvent>::GetSubscribedManager();
+    CObserver<COpenClanChatEvent>::Subscribe(nullptr);
+    // The menu shown after the lobby opens the clan chat.
+    if (events)
+        events->QueueEvent(new COpenClanChatEvent());
+    HandleBackButton();
+}
+
+void CLobbyModule_Rematch::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
+{
+    PlaceEdgeButtons();
+}
+
+void CLobbyModule_Rematch::PlaceEdgeButtons()
+{
+    if (!m_pQuitButton)
+        return;
+    const float w = m_pQuitButton->GetW() * m_pQuitButton->GetScale().x;
+    const float h = m_pQuitButton->GetH() * m_pQuitButton->GetScale().y;
+    m_pQuitButton->SetXY(FromTopLeft(w + 5.0f, ScreenHeight() + 2.0f - h));
+}
+
+void CLobbyModule_Rematch::ProcessAdReward()
+{
+    if (!m_bRewardReceived || !m_bAdEnded)
+        return;
+    m_bRewardReceived = false;
+    m_bAdEnded = false;
+    if (m_bBonusXpOfferMade)
+    {
+        m_bBonusXpAdOver = true;
+        m_bBonusXpOfferMade = false;
+        if (m_bBonusXpEventReceived)
+            PopInPowersXpDisplays(1.5f);
+        return;
+    }
+
+    // The doubled prize.
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const CKesh5Game* game = pointers ? dynamic_cast<const CKesh5Game*>(pointers->m_pApp) : nullptr;
+    const int multiplier = game ? game->GetAdWatchRewardMultiplier("DoubleGameWinRewardAdWatch") : 1;
+    const uint64_t extra =
+        static_cast<uint64_t>(lobby.lastGameMedallions) * static_cast<uint64_t>(std::max(0, multiplier));
+    CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
+    if (profile)
+    {
+        profile->AddMedallions(extra, "DoubleGameWinRewardAdWatch", false);
+        if (profile->CanSave)
+            profile->Save(pointers->m_pFileIO, nullptr);
+    }
+    float countSeconds = 2.0f;
+    if (m_sData.pPayDisplay)
+        if (CAnimationSystem* animation = m_sData.pPayDisplay->GetAnimationSystem())
+        {
+            animation->PlayOnce(true);
+            countSeconds = 0.8f * animation->GetLength();
+        }
+    C_GameSFXManager::PlayFromEnum(SFX_CUP_MEDALLIONS);
+    const int local = lobby.LocalPlayerIndex();
+    if (CValueDisplay* display =
+            IsRematchPlayer(local) ? m_sData.pCardMedallionDisplays[static_cast<size_t>(local)] : nullptr)
+    {
+        const uint64_t count = profile ? profile->Medallions : extra;
+        display->m_bVisible = true;
+        display->SetValue(static_cast<long long>(count >= extra ? count - extra : 0));
+        display->SetTargetValue(static_cast<long long>(std::min<uint64_t>(count, INT64_MAX)), true, countSeconds, 0.0f);
+    }
+    m_llLastDoubledPrize = static_cast<long long>(extra);
+    if (extra != 0 && m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->ShowNotificationPopup(
+            "REWARDS",
+            StringHelper::Format("Thanks for watching.\nYou Earned: %llu", static_cast<unsigned long long>(extra)),
+            "DoubleReward");
 }

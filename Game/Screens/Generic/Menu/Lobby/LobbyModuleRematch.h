@@ -2,11 +2,21 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "Framework/NewFramework/AdServer/AdEndedEvent.h"
+#include "Framework/NewFramework/AdServer/AdListener.h"
+#include "Framework/NewFramework/AdServer/AdRewardEvent.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Events/AdWillNotShow.h"
+#include "Game/Events/BonusXpFromAdEvent.h"
+#include "Game/Events/OpenClanChatEvent.h"
+#include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
@@ -16,19 +26,50 @@ class CCannedChatChoices;
 class CCannedChatMessageDisplay;
 class CCompoundSprite;
 class CFlashingButton;
+class CPlayerProfileV1;
+class CPoppingObject;
 class CRipplingTextObject;
 class CSprite;
 class CSpinner;
 class CSpriteChangeButton;
+class CXPDisplayObject;
 
 // After a live match both players answer the rematch question and see each other's answer. When
 // both accept, the former host creates a new match through matchmaking and tells the other client
 // its id, the other joins it, each drops the old relay connection, and the lobby starts over at the
 // waiting step with the same opponent. A refusal, a departure or a lost connection ends the
-// agreement; the player leaves with Quit.
-class CLobbyModule_Rematch : public CLobbyModule, public CObserver<MatchmakingEvents::CRematchReadyEvent>
+// agreement; the player leaves with Quit. Around the question it shows both players' figures, the
+// power experience the match earned, the multipliers still to win, the clan keys and the offers
+// that go with the end of a match (a doubled prize, bonus experience, the club, sharing).
+class CLobbyModule_Rematch : public CLobbyModule,
+                             public IAdListener,
+                             public CObserver<CAdRewardEvent>,
+                             public CObserver<CAdEndedEvent>,
+                             public CObserver<CAdWillNotShow>,
+                             public CObserver<COpenClanChatEvent>,
+                             public CObserver<ScreenResizedEvent>,
+                             public CObserver<MatchmakingEvents::CRematchReadyEvent>,
+                             public CObserver<CBonusXpFromAdEvent>
 {
 public:
+    // One line of the experience panel: the power category (0 for universal experience), the node
+    // that pops it in and its counting display.
+    struct SPowerItem
+    {
+        uint64_t category = 0;
+        CPoppingObject* pPopper = nullptr;
+        CXPDisplayObject* pDisplay = nullptr;
+    };
+    // The five bonus-experience advertisement values a profile keeps.
+    struct SXpAdRecord
+    {
+        int32_t inventory = 0;
+        int32_t gamesSinceDecline = 0;
+        uint64_t lastRefill = 0;
+        int32_t declines = 0;
+        uint64_t lastDecline = 0;
+    };
+
     enum eSyncState
     {
         SYNC_WAITING = 0,   // for both answers
@@ -51,7 +92,23 @@ public:
     void Input(const SGameTime& time) override;
     void HandleButton(CBaseButton* button) override;
     bool HandleBackButton() override;
+    void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
     void HandleEvent(MatchmakingEvents::CRematchReadyEvent* event, bool& handled) override;
+    void HandleEvent(CAdRewardEvent* event, bool& handled) override;
+    void HandleEvent(CAdEndedEvent* event, bool& handled) override;
+    void HandleEvent(CAdWillNotShow* event, bool& handled) override;
+    void HandleEvent(COpenClanChatEvent* event, bool& handled) override;
+    void HandleEvent(CBonusXpFromAdEvent* event, bool& handled) override;
+    void AdStarted() override;
+    void AdEnded(bool completed, eAdWatchType type) override;
+
+    // Pops the experience items in one after another from the delay on, each counting a moment
+    // after it appears.
+    void PopInPowersXpDisplays(float delay);
+    // Once the experience items are in: the offer of bonus experience for an advertisement.
+    void CheckAndShowBonusXPPopup();
+    // Once an advertisement both paid out and ended: its reward.
+    void ProcessAdReward();
 
     // Records and shows one player's answer; a repeated answer changes nothing.
     void SetRematchReady(int32_t player, bool accept, bool animate);
@@ -68,6 +125,24 @@ public:
     static float ReadGraceTime(const nlohmann::json& settings);
     // A rewarded prize doubled by the multiplier the offer gives.
     static uint32_t GetBoostedPrize(uint32_t medallions, uint32_t multiplier);
+    // An amount earned under a multiplier as what it would have been without (truncated) and
+    // what the multiplier added. A multiplier that is not a positive number counts as 1.
+    static std::pair<long long, long long> SplitXp(int64_t amount, float multiplier);
+    // The item's label, long or short; empty for a category outside Track to Economy.
+    static const char* PowerItemLabel(uint64_t category, bool longForm);
+    // The offer's inventory grown by the whole intervals passed since the last refill.
+    static void RefillXpAdInventory(SXpAdRecord& record, uint64_t now);
+    // Whether a player who declined may be offered again; counts the game.
+    static bool IsXpAdOfferAllowed(SXpAdRecord& record, uint64_t now);
+    static SXpAdRecord ReadXpAdRecord(const CPlayerProfileV1& profile);
+    static void WriteXpAdRecord(const SXpAdRecord& record, CPlayerProfileV1& profile);
+    // Empties the last match's experience changes.
+    static void ClearLastXpChanges();
+    // The double-prize conditions: a win, advertisements for "medallions", an Assault or Defense
+    // room and medallions won.
+    bool CanOfferDoublePrize() const;
+    // The clan keys conditions (the winner's clan is not the loser's, and so on).
+    bool ShouldPlayKeyAnimation() const;
 
     int GetSyncState() const { return m_iSyncState; }
     int GetResponseCount() const { return m_iResponseCount; }
@@ -88,11 +163,29 @@ public:
     CCannedChatChoices* GetChatChoices() const { return m_pChatChoices; }
     bool IsClubOfferShown() const { return m_pClubGroup != nullptr; }
     CCannedChatMessageDisplay* GetChatDisplay(int player) const;
+    const std::vector<SPowerItem>& GetPowerItems() const { return m_PowerItems; }
+    CPoppingObject* GetXpPanel() const { return m_pXpPanel; }
+    CPoppingObject* GetMultiplierPanel() const { return m_pMultiplierPanel; }
+    // The multipliers the panel has a row for, largest first.
+    const std::vector<int>& GetMultiplierRows() const { return m_MultiplierRows; }
+    CPoppingObject* GetDoublePrizePanel() const { return m_pDoublePrizePanel; }
+    CSpriteChangeButton* GetDoublePrizeButton() const { return m_pDoublePrizeButton; }
+    CPoppingObject* GetSharePanel() const { return m_pSharePanel; }
+    CFlashingButton* GetShareButton() const { return m_pShareButton; }
+    CCompoundSprite* GetFigure(int player) const;
+    bool IsBonusXpCheckDone() const { return m_bBonusCheckDone; }
+    bool IsBonusXpOfferMade() const { return m_bBonusXpOfferMade; }
+    // The last bonus offer: the universal bonus and the bonus per category.
+    long long GetOfferedUniversalBonus() const { return m_llOfferedUniversalBonus; }
+    const CBonusXpFromAdEvent::CategoryMap& GetOfferedBonuses() const { return m_OfferedBonuses; }
+    // The medallions the last doubled prize added.
+    long long GetLastDoubledPrize() const { return m_llLastDoubledPrize; }
 
 private:
     struct SPlayerDisplay
     {
         CCompoundSprite* pBubble = nullptr;
+        CCompoundSprite* pFigure = nullptr;
         CTextObject* pBubbleText = nullptr;
         CSprite* pIcon = nullptr;
         CSpinner* pSpinner = nullptr;
@@ -109,6 +202,15 @@ private:
     void BuildQuitButton();
     void BuildChat();
     void BuildClubOffer();
+    void BuildSharePanel();
+    void BuildXpPanel();
+    void BuildPowerItems();
+    void BuildMultiplierPanel();
+    void BuildDoublePrizePanel();
+    void AddPowerItem(uint64_t category, int64_t amount, float multiplier, float y, bool longLabels);
+    void PlaceEdgeButtons();
+    void PopOutPanels();
+    void SendEveryplayAnalytics();
     void ProcessChat();
     void SetTitle(const std::string& text, float y);
     void AnimatePlayerDisplays(float dt);
@@ -124,6 +226,17 @@ private:
     CBasePositionableObject* m_pMainPanel = nullptr; // owned; under the bottom edge panel
     CBasePositionableObject* m_pLeftGroup = nullptr; // owned; under the left edge panel
     CBasePositionableObject* m_pChatGroup = nullptr; // owned; under the top edge panel
+    CPoppingObject* m_pSharePanel = nullptr;         // on the main panel; only when sharing is possible
+    CFlashingButton* m_pShareButton = nullptr;
+    CBasePositionableObject* m_pXpGroup = nullptr; // owned; under the left or right edge panel
+    CPoppingObject* m_pXpPanel = nullptr;
+    CCompoundSprite* m_pXpIcon = nullptr;
+    CBasePositionableObject* m_pMultiplierGroup = nullptr; // owned; under the other edge panel
+    CPoppingObject* m_pMultiplierPanel = nullptr;
+    std::vector<int> m_MultiplierRows;
+    CPoppingObject* m_pDoublePrizePanel = nullptr; // owned; under the top edge panel
+    CSpriteChangeButton* m_pDoublePrizeButton = nullptr;
+    std::vector<SPowerItem> m_PowerItems; // under the experience panel
     CCannedChatChoices* m_pChatChoices = nullptr;
     std::array<CCannedChatMessageDisplay*, 2> m_ChatDisplays{};
     CSpriteChangeButton* m_pRematchButton = nullptr;
@@ -145,4 +258,15 @@ private:
     float m_fIgnoreDCTimer = 0.0f;
     float m_fGraceTime = kDefaultGraceSeconds;
     int32_t m_iLastWinner = -1; // of the match just played; leaving rewrites the lobby's winner
+
+    // The advertisements' progress.
+    bool m_bRewardReceived = false;
+    bool m_bAdEnded = false;
+    bool m_bBonusXpOfferMade = false;
+    bool m_bBonusXpEventReceived = false;
+    bool m_bBonusXpAdOver = false;
+    bool m_bBonusCheckDone = false;
+    long long m_llOfferedUniversalBonus = 0;
+    CBonusXpFromAdEvent::CategoryMap m_OfferedBonuses;
+    long long m_llLastDoubledPrize = 0;
 };

@@ -241,13 +241,13 @@ void CLobbyScreen::ShowEveryplayWarning()
     OpenPopup("ConfirmationScreen", std::move(data), kPopupDepth);
 }
 
-void CLobbyScreen::DisplayXpAdPopup()
+void CLobbyScreen::DisplayXpAdPopup(int64_t universalXp, float multiplier,
+                                    const std::map<uint64_t, std::pair<int64_t, float>>& categories)
 {
     auto data = std::make_unique<BonusXpAdPopupScreenData>();
-    data->universalXp = Powers::Session::last_universal_xp_change.amount;
-    data->multiplier = Powers::Session::last_universal_xp_change.multiplier;
-    for (const auto& [category, change] : Powers::Session::last_xp_change)
-        data->categories[category] = {change.amount, change.multiplier};
+    data->universalXp = universalXp;
+    data->multiplier = multiplier;
+    data->categories = categories;
     OpenPopup("BonusXpAdPopupScreen", std::move(data), kPopupDepth);
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
@@ -156,7 +157,10 @@ public:
     // Only when some share target exists; none does on this platform yet.
     void ShowShareReplayPopup();
     void ShowEveryplayWarning();
-    void DisplayXpAdPopup();
+    // The bonus-experience offer: the universal bonus, the multiplier behind it and the bonus (with
+    // its multiplier) per power category.
+    void DisplayXpAdPopup(int64_t universalXp, float multiplier,
+                          const std::map<uint64_t, std::pair<int64_t, float>>& categories);
     // An introduction shown until the player has confirmed it once (its OK marks it seen).
     void DisplayFeatureMessage(const std::string& title, const std::string& text, const std::string& featureId);
     void DisplayBannedPowerMessage(const std::string& title, const std::string& text);

@@ -28,7 +28,10 @@ TEST(LobbyPopupsTest, EachOpenerAsksForItsPopupByARegisteredName)
         {"PowerInfoPopup", [](CLobbyScreen& lobby) { lobby.ShowPowerInfoPopup(nullptr); }},
         {"PrivateGameInviteScreen", [](CLobbyScreen& lobby) { lobby.ShowInvitePopup(); }},
         {"ConfirmationScreen", [](CLobbyScreen& lobby) { lobby.ShowEveryplayWarning(); }},
-        {"BonusXpAdPopupScreen", [](CLobbyScreen& lobby) { lobby.DisplayXpAdPopup(); }},
+        {"BonusXpAdPopupScreen",
+         [](CLobbyScreen& lobby) {
+             lobby.DisplayXpAdPopup(13, 0.5f, {{2, {5, 0.5f}}});
+         }},
         {"BuyOneUseTowerPopup", [](CLobbyScreen& lobby) { lobby.ShowRazeviFarmerPopup(); }},
         {"AlertScreen", [](CLobbyScreen& lobby) { lobby.DisplayBannedPowerMessage("BANNED", "Not here"); }},
         {"AlertScreen", [](CLobbyScreen& lobby) { lobby.DisplayNotEnoughEnergyMessage("NOT ENOUGH ENERGY!", ""); }},
