@@ -154,6 +154,7 @@ const std::vector<std::string>& CContentCheck::Run()
 {
     CheckTextFiles();
     CheckLayouts();
+    CheckLayoutLoading();
     CheckSheets();
     CheckFonts();
     CheckLanguages();
@@ -345,6 +346,30 @@ void CContentCheck::CheckLayouts()
             Problem(file, "actor " + std::to_string(i) + " ('" + sprite +
                               "') is never visible: it states no \"Alpha\" (read as 0) and no keyframe changes it");
         }
+    }
+}
+
+void CContentCheck::CheckLayoutLoading()
+{
+    CGlobalVariables::Instance()->deviceScale = DeviceScale_Tablet;
+    CTextureManager textures(nullptr, m_pFileIO.get());
+    const std::string list = "Assets/Textures/SpriteInfo.xml";
+    Logged(list, [&] { textures.LoadTextureXMLFile(list, false); });
+    for (const std::string& file : FilesBelow("Assets", ".json"))
+    {
+        std::string text;
+        if (!ReadText(file, text))
+            continue;
+        const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+        if (ListIn(document, "actors") == nullptr)
+            continue;
+        const std::string folder = FolderOf(file);
+        Logged(file,
+               [&]
+               {
+                   if (textures.LoadCompound(folder, file.substr(folder.size()), false) == nullptr)
+                       Problem(file, "does not load as a layout");
+               });
     }
 }
 

@@ -49,6 +49,10 @@ public:
     // unless its keyframes change its colour to one that is not. A layout marks a part meant to
     // stay unseen by stating "Alpha": 0.
     void CheckLayouts();
+    // Every layout under Assets/ (a JSON object with "actors") loads through the stage loader
+    // against the desktop's sheets without a logged message: each actor resolves and a version 1
+    // file gives one timeline per actor.
+    void CheckLayoutLoading();
     // The sheet list loads for the desktop's class; every sheet description of every class names
     // a page that decodes at the size it states, with every cell inside it.
     void CheckSheets();

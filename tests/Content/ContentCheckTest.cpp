@@ -545,6 +545,30 @@ const SBrokenPack kBrokenPacks[] = {
      },
      &CContentCheck::CheckLayouts, "Assets/JSON/UILayout/In Game Pop Ups/powers_ingame_banner.json",
      "actor 1 ('power_banner_02') is never visible"},
+    // A version 1 layout gives each actor a timeline, even a still one.
+    {"LayoutWithoutTimelines",
+     [](const fs::path& root)
+     {
+         EditJson(root / "Assets/JSON/UILayout/confirmation_popup_compound.json",
+                  [](nlohmann::json& layout) { layout.erase("timelines"); });
+     },
+     &CContentCheck::CheckLayoutLoading, "Assets/JSON/UILayout/confirmation_popup_compound.json",
+     "Actor/timeline list size mismatch: 1 vs 0"},
+    {"LayoutActorOnNoSheet",
+     [](const fs::path& root)
+     {
+         EditJson(root / "Assets/JSON/UILayout/cross.json",
+                  [](nlohmann::json& layout) { layout["actors"][0]["sprite"] = "no_such_frame"; });
+     },
+     &CContentCheck::CheckLayoutLoading, "Assets/JSON/UILayout/cross.json", "'no_such_frame'"},
+    // Layouts outside the UI folder are checked too.
+    {"TowerLayoutActorOnNoSheet",
+     [](const fs::path& root)
+     {
+         EditJson(root / "Assets/JSON/TowerSprites/tower_bombtower_a1.json",
+                  [](nlohmann::json& layout) { layout["actors"][0]["sprite"] = "no_such_frame"; });
+     },
+     &CContentCheck::CheckLayoutLoading, "Assets/JSON/TowerSprites/tower_bombtower_a1.json", "'no_such_frame'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenPackTest, ::testing::ValuesIn(kBrokenPacks),

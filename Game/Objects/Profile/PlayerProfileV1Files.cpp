@@ -314,31 +314,7 @@ std::string CPlayerProfileV1::Quarantine(CProfileFileStore& store, const std::st
 bool CPlayerProfileV1::ReadProfileObject(CProfileFileStore& store, const std::string& name, nlohmann::json& root,
                                          std::string& reason)
 {
-    std::string bytes;
-    if (!store.Read(name, bytes))
-    {
-        reason = "Profile file could not be read";
-        return false;
-    }
-    std::string text;
-    switch (LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text))
-    {
-    case LocalDataFormat::Unwrap_Valid:
-        break;
-    case LocalDataFormat::Unwrap_BadChecksum:
-        reason = "Profile file does not match its checksum";
-        return false;
-    default:
-        text = bytes;
-        break;
-    }
-    root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || root.empty())
-    {
-        reason = "Profile file present but empty";
-        return false;
-    }
-    return true;
+    return store.ReadDocument(name, root, reason);
 }
 
 bool CPlayerProfileV1::InternalLoad(CBaseFileIO* fileIO, std::string fileName, bool checkAccount, bool mayUsePrevious)

@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
+#include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 
 CProfileFileStore::CProfileFileStore(CBaseFileIO* fileIO, eFileLocation location)
     : m_pFileIO(fileIO), m_sRoot(fileIO ? fileIO->GetStorageDirectory(location) : std::string())
@@ -54,6 +57,35 @@ bool CProfileFileStore::Read(const std::string& name, std::string& out)
     if (ok)
         out.swap(bytes);
     return ok;
+}
+
+bool CProfileFileStore::ReadDocument(const std::string& name, nlohmann::json& root, std::string& reason)
+{
+    std::string bytes;
+    if (!Read(name, bytes))
+    {
+        reason = "Profile file could not be read";
+        return false;
+    }
+    std::string text;
+    switch (LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text))
+    {
+    case LocalDataFormat::Unwrap_Valid:
+        break;
+    case LocalDataFormat::Unwrap_BadChecksum:
+        reason = "Profile file does not match its checksum";
+        return false;
+    default:
+        text = bytes;
+        break;
+    }
+    root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object() || root.empty())
+    {
+        reason = "Profile file present but empty";
+        return false;
+    }
+    return true;
 }
 
 SFileIOResult CProfileFileStore::Write(const std::string& name, const std::string& bytes, bool sync)

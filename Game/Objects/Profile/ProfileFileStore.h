@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "Framework/NewFramework/IO/FileIOResult.h"
 #include "Framework/NewFramework/IO/FileIOTypes.h"
 
@@ -29,6 +31,9 @@ public:
     bool Exists(const std::string& name);
     // The whole file; false when it does not open or read whole.
     bool Read(const std::string& name, std::string& out);
+    // A profile file's JSON object, unwrapped when it is stored wrapped; false with the reason when
+    // the file does not read, fails its checksum, or holds no object with members.
+    bool ReadDocument(const std::string& name, nlohmann::json& root, std::string& reason);
     // Creates or truncates the file and writes all the bytes: open, write, sync (when asked),
     // close. Any failing step fails the result; the file may then be partly written.
     SFileIOResult Write(const std::string& name, const std::string& bytes, bool sync);

@@ -1,5 +1,10 @@
 #include "Game/Objects/Profile/UploadConflictAutoResolverCallback.h"
 
+#include <cstdint>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -11,6 +16,36 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/ProfileFileStore.h"
+
+namespace
+{
+// The save time a profile file states, or nothing when it does not read or states none.
+std::optional<int64_t> ProfileFileSavedAt(CProfileFileStore& store, const std::string& name)
+{
+    nlohmann::json root;
+    std::string reason;
+    if (!store.ReadDocument(name, root, reason))
+        return std::nullopt;
+    const auto found = root.find("DateTime");
+    if (found == root.end() || !found->is_number_integer())
+        return std::nullopt;
+    return found->get<int64_t>();
+}
+
+// Whether the profile's file was saved after the cloud copy (a path under the cache location).
+bool IsLocalSaveLaterThanCloudCopy(const CPlayerProfileV1& profile, CBaseFileIO* files, const std::string& cloudPath)
+{
+    if (!files)
+        return false;
+    CProfileFileStore local(files, profile.FileLocation == eFileLocation_Cache ? eFileLocation_Cache
+                                                                               : eFileLocation_Documents);
+    CProfileFileStore cache(files, eFileLocation_Cache);
+    const std::optional<int64_t> localTime = ProfileFileSavedAt(local, profile.GetFullPath("", ""));
+    const std::optional<int64_t> cloudTime = ProfileFileSavedAt(cache, cloudPath);
+    return localTime && cloudTime && *localTime > *cloudTime;
+}
+} // namespace
 
 void UploadConflictAutoResolverCallback::operator()(const std::string& folder, const std::string& /*localCopy*/,
                                                     const std::string& serverCopy,
@@ -29,9 +64,20 @@ void UploadConflictAutoResolverCallback::operator()(const std::string& folder, c
         REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
     }
 
+    // An older cloud copy never replaces a later local save (another device uploaded before this
+    // one saved again): the local save stays and goes up over it.
+    const std::string serverPath = folder + "/" + serverCopy;
+    if (profile && IsLocalSaveLaterThanCloudCopy(*profile, files, serverPath))
+    {
+        LOG_WARNING("The cloud copy of the profile (%s) is older than the local save, which is kept",
+                    serverPath.c_str());
+        if (resolver)
+            resolver(BRCONFLICT_KEEP_LOCAL);
+        return;
+    }
+
     // The cloud copy replaces the local save only when it reads as this account's profile;
     // otherwise the local save stays and goes up over it.
-    const std::string serverPath = folder + "/" + serverCopy;
     const CPlayerProfileV1::eCloudCopyResult taken =
         profile ? profile->TakeCloudCopy(files, serverPath) : CPlayerProfileV1::eCloudCopy_Unreadable;
     if (taken == CPlayerProfileV1::eCloudCopy_Unreadable)

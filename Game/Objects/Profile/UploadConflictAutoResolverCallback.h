@@ -7,8 +7,9 @@ class CGameSystemPointers;
 
 // Settles a conflict between the profile's upload and its cloud copy without asking: a readable
 // cloud copy of this account replaces the local save, which is reloaded, and the file client is
-// told to take the server's copy. A cloud copy that is not a readable profile of this account is
-// never taken: the local save is kept and uploaded over it.
+// told to take the server's copy. A cloud copy that is not a readable profile of this account, or
+// that was saved before the local save, is never taken: the local save is kept and uploaded over
+// it.
 class UploadConflictAutoResolverCallback
 {
 public:

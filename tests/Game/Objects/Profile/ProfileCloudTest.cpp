@@ -149,14 +149,18 @@ protected:
         return completed.seen.empty() ? ProfileUploadCompleted("", false, BRError()) : completed.seen.back();
     }
 
-    // A profile file's plain text as another device of this account would have saved it.
-    std::string ProfileTextWithMedallions(uint64_t medallions)
+    // A profile file's plain text as another device of this account would have saved it, by
+    // default in this second.
+    std::string ProfileTextWithMedallions(uint64_t medallions, std::time_t savedLaterBy = 0)
     {
         CPlayerProfileV1 other(*Profile());
         other.CanSave = false;
         other.Medallions = medallions;
+        const std::time_t now = world.m_clock.GetCalendarTime();
+        world.m_clock.SetCalendarTime(now + savedLaterBy);
         nlohmann::ordered_json root;
         EXPECT_TRUE(other.BuildJSON(root));
+        world.m_clock.SetCalendarTime(now);
         return root.dump();
     }
     bool SetServerCopy(const std::string& text)
@@ -293,8 +297,8 @@ TEST_F(ProfileCloudTest, ConflictTakesAReadableCloudCopyAndKeepsTheLocalSaveAsTh
     Profile()->Medallions = 5;
     ASSERT_TRUE(SaveAndUpload().m_bSuccess);
 
-    // Another device of the account saved more progress.
-    ASSERT_TRUE(SetServerCopy(ProfileTextWithMedallions(77)));
+    // Another device of the account saved more progress, after this one's next save.
+    ASSERT_TRUE(SetServerCopy(ProfileTextWithMedallions(77, 10)));
     Profile()->Medallions = 6;
     CEventRecorder<CAcceptedServerSaveEventAndRestartedMenu> accepted(*Events());
     const ProfileUploadCompleted done = SaveAndUpload();
@@ -320,6 +324,57 @@ TEST_F(ProfileCloudTest, ConflictTakesAReadableCloudCopyAndKeepsTheLocalSaveAsTh
     EXPECT_EQ(previous.Medallions, 6u);
     // The local copy was not uploaded over the cloud's.
     EXPECT_EQ(SavesOf("Profile.save").size(), 1u);
+}
+
+TEST_F(ProfileCloudTest, ConflictKeepsALocalSaveMadeAfterTheCloudCopyAndTakesALaterOrSimultaneousOne)
+{
+    SignIn();
+    Profile()->Medallions = 5;
+    ASSERT_TRUE(SaveAndUpload().m_bSuccess);
+
+    // The cloud copy's save time against the local save's, which SaveAndUpload makes one second on.
+    const struct
+    {
+        const char* name;
+        std::time_t cloudAfterLocal;
+        bool cloudTaken;
+    } cases[] = {
+        {"cloud copy older than the local save", -30, false},
+        {"cloud copy one second older", -1, false},
+        {"cloud copy saved in the same second", 0, true},
+        {"cloud copy newer than the local save", 30, true},
+    };
+    uint64_t medallions = 5;
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        const uint64_t cloudMedallions = 1000 + medallions;
+        ASSERT_TRUE(SetServerCopy(ProfileTextWithMedallions(cloudMedallions, 1 + row.cloudAfterLocal)));
+        Profile()->Medallions = ++medallions;
+        const size_t uploads = SavesOf("Profile.save").size();
+        CEventRecorder<CAcceptedServerSaveEventAndRestartedMenu> accepted(*Events());
+        const ProfileUploadCompleted done = SaveAndUpload();
+
+        EXPECT_FALSE(done.m_Error.IsValid()) << done.m_Error.m_sReason;
+        CPlayerProfileV1 reloaded(*Profile());
+        ASSERT_TRUE(reloaded.Load(world.m_pFileIO.get(), true));
+        if (row.cloudTaken)
+        {
+            EXPECT_EQ(Profile()->Medallions, cloudMedallions);
+            EXPECT_EQ(reloaded.Medallions, cloudMedallions);
+            EXPECT_EQ(accepted.seen.size(), 1u);
+            EXPECT_EQ(SavesOf("Profile.save").size(), uploads);
+            medallions = cloudMedallions;
+        }
+        else
+        {
+            // The later local save stays on disk and in play, and goes up over the older copy.
+            EXPECT_EQ(Profile()->Medallions, medallions);
+            EXPECT_EQ(reloaded.Medallions, medallions);
+            EXPECT_TRUE(accepted.seen.empty());
+            EXPECT_EQ(SavesOf("Profile.save").size(), uploads + 1);
+        }
+    }
 }
 
 TEST_F(ProfileCloudTest, CloudCopyThatIsNotThisAccountsReadableProfileNeverReplacesTheLocalSave)
