@@ -1225,6 +1225,17 @@ void CContentCheck::CheckPowers(CGameSystemPointers& bag, CTextureManager& textu
                     Problem(file, "names the icon " + info->Icon + ", which shared_sheet lacks");
                 if (!info->HudIcon.empty() && !textures.GetSpriteInfoExists("powers_icons", info->HudIcon))
                     Problem(file, "names the icon " + info->HudIcon + ", which powers_icons lacks");
+                // The powers screen flanks its category's title with the category's picture, a
+                // "%s" in its name standing for the side.
+                const std::string image = powers.FlagToString(CPowerFactory::eCategory_CategoryImage, info->Category);
+                for (const char* side : {"left", "right"})
+                {
+                    std::string picture = image;
+                    if (const size_t at = picture.find("%s"); at != std::string::npos)
+                        picture.replace(at, 2, side);
+                    if (!picture.empty() && !textures.GetSpriteInfoExists("shared_sheet", picture))
+                        Problem(file, "is of a category whose picture " + picture + " shared_sheet lacks");
+                }
                 const std::string towerType = towers.FlagToString(CTowerFactory::eCategory_TowerType, info->TowerType);
                 if (!info->Weapon.empty() && bag.m_pWeaponFactory->GetInfo(towerType + "/" + info->Weapon) == nullptr)
                     Problem(file, "names the weapon " + towerType + "/" + info->Weapon + ", which does not exist");

@@ -545,6 +545,14 @@ const SBrokenPack kBrokenPacks[] = {
      },
      &CContentCheck::CheckLayouts, "Assets/JSON/UILayout/In Game Pop Ups/powers_ingame_banner.json",
      "actor 1 ('power_banner_02') is never visible"},
+    {"PowerCategoryPictureMissing",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/Textures/Tablet/shared_sheet.xml", "<Cell name=\"eco_power_image_right\"",
+                 "<Cell name=\"eco_power_image_east\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/EconomyPower_EcoBoost.power",
+     "is of a category whose picture eco_power_image_right shared_sheet lacks"},
     {"TowerShopAvatarMissing",
      [](const fs::path& root)
      {
