@@ -30,7 +30,9 @@
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
@@ -58,6 +60,8 @@
 #include "Game/Factories/LabFactory.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/DecalDisplay.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Tournaments/SeasonData.h"
@@ -1054,7 +1058,97 @@ void CContentCheck::CheckDefinitions()
     CheckPowers(factories.bag, textures);
     CheckTowerPanelIcons(factories.bag, textures);
     CheckStoreCatalogue(factories.bag);
+    CheckShopArt(factories.bag, textures);
     CheckBattleCards(factories.bag, textures);
+}
+
+void CContentCheck::CheckShopArt(CGameSystemPointers& bag, CTextureManager& textures)
+{
+    CTowerFactory& towers = *bag.m_pTowerFactory;
+    const std::string settingsFile = "Assets/JSON/ServerSettings/DefaultSettings.json";
+    const std::string towerList = std::string(kTowerFolder) + "CacheList.json";
+    const char* const avatars = "basic_avatars";
+    const char* const upgradeSheet = "towers_almanac_upgrades";
+
+    // The shop's order, read as the shop reads it; and every defined tower put through the same
+    // filter, so a shop tower added later needs its avatar even before the settings list it.
+    nlohmann::json settings;
+    std::string text;
+    if (ReadText(settingsFile, text))
+        settings = nlohmann::json::parse(text, nullptr, false);
+    std::vector<unsigned long long> listed;
+    Logged(settingsFile, [&] { listed = CTowersShopScreen::ReadTowerShopOrder(settings, towers); });
+    if (listed.empty())
+        Problem(settingsFile, "puts no tower in the tower shop");
+    nlohmann::json everyTower = nlohmann::json::array();
+    CJSONWrapper json(m_pFileIO.get());
+    for (const std::string& name : CacheListOf(json, kTowerFolder))
+        everyTower.push_back(name.substr(0, name.rfind('.')));
+    const nlohmann::json allInShop = {{"settings", {{"shop_settings", {{"towerShopOrder", everyTower}}}}}};
+    const std::vector<unsigned long long> defined = CTowersShopScreen::ReadTowerShopOrder(allInShop, towers);
+
+    const auto checkTower = [&](const std::string& file, unsigned long long type, const char* why)
+    {
+        const std::string name = towers.FlagToString(CTowerFactory::eCategory_TowerType, type);
+        if (!textures.GetSpriteInfoExists(avatars, name + "_avatar"))
+            Problem(file, why + name + ", whose avatar " + name + "_avatar " + avatars + " lacks");
+        const STowerInfo* info = towers.GetTowerInfo(type);
+        for (unsigned int path = 0; info != nullptr && path < 2; ++path)
+        {
+            for (const SSpriteInfo* icon : info->upgradeIcons[path])
+            {
+                if (icon != nullptr && !textures.GetSpriteInfoExists(upgradeSheet, icon->name))
+                    Problem(file, why + name + ", whose upgrade icon " + icon->name + " " + upgradeSheet + " lacks");
+            }
+        }
+    };
+    for (const unsigned long long type : listed)
+        checkTower(settingsFile, type, "lists in the tower shop ");
+    for (const unsigned long long type : defined)
+        checkTower(towerList, type, "lists the shop tower ");
+
+    // Each decal on its three example quibs, through the preview the shops build.
+    const std::string decalFile = "Assets/JSON/decals.json";
+    if (ReadText(decalFile, text))
+    {
+        const nlohmann::json decals = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json* list = ListIn(decals, "Decals");
+        if (list == nullptr || list->empty())
+            Problem(decalFile, "lists no decal");
+        for (const nlohmann::json& decal : list != nullptr ? *list : nlohmann::json::array())
+        {
+            const std::string name = decal.is_object() && decal.contains("Name") && decal.at("Name").is_string()
+                                         ? decal.at("Name").get<std::string>()
+                                         : std::string();
+            CBasePositionableObject* preview = nullptr;
+            Logged(decalFile, [&] { preview = Decal::CreateDisplay(name, nullptr, &textures); });
+            if (preview == nullptr)
+            {
+                Problem(decalFile, "has the decal \"" + name + "\", which shows on no example quib");
+                continue;
+            }
+            for (const CBasePositionableObject& example : preview->GetChildren())
+            {
+                auto* sprite = dynamic_cast<CSprite*>(const_cast<CBasePositionableObject*>(&example));
+                if (sprite == nullptr || sprite->GetSpriteInfoStruct() == nullptr)
+                    Problem(decalFile, "has the decal \"" + name + "\", shown on an example quib with no picture");
+            }
+            preview->DeleteChildren();
+            delete preview;
+        }
+    }
+
+    // The tower cards' layouts: the avatar's glow, the purchase flare and the card's turns.
+    const std::string cardLayouts = "Assets/JSON/UILayout/Towers and Quibs/";
+    for (const char* layout :
+         {"towers_bg_glow_complete.json", "purchase_item_flare.json", "blue_card_back_to_front.json",
+          "blue_card_front_to_back.json", "blue_card_back_to_front_greyed.json"})
+    {
+        SCompoundSprite* loaded = nullptr;
+        Logged(cardLayouts + layout, [&] { loaded = textures.LoadCompound(cardLayouts, layout, true); });
+        if (loaded == nullptr || loaded->actors.empty())
+            Problem(cardLayouts + layout, "draws nothing");
+    }
 }
 
 void CContentCheck::CheckStoreCatalogue(CGameSystemPointers& bag)
@@ -1156,6 +1250,17 @@ void CContentCheck::CheckPowers(CGameSystemPointers& bag, CTextureManager& textu
                     Problem(file, "names the icon " + info->Icon + ", which shared_sheet lacks");
                 if (!info->HudIcon.empty() && !textures.GetSpriteInfoExists("powers_icons", info->HudIcon))
                     Problem(file, "names the icon " + info->HudIcon + ", which powers_icons lacks");
+                // The powers screen flanks its category's title with the category's picture, a
+                // "%s" in its name standing for the side.
+                const std::string image = powers.FlagToString(CPowerFactory::eCategory_CategoryImage, info->Category);
+                for (const char* side : {"left", "right"})
+                {
+                    std::string picture = image;
+                    if (const size_t at = picture.find("%s"); at != std::string::npos)
+                        picture.replace(at, 2, side);
+                    if (!picture.empty() && !textures.GetSpriteInfoExists("shared_sheet", picture))
+                        Problem(file, "is of a category whose picture " + picture + " shared_sheet lacks");
+                }
                 const std::string towerType = towers.FlagToString(CTowerFactory::eCategory_TowerType, info->TowerType);
                 if (!info->Weapon.empty() && bag.m_pWeaponFactory->GetInfo(towerType + "/" + info->Weapon) == nullptr)
                     Problem(file, "names the weapon " + towerType + "/" + info->Weapon + ", which does not exist");

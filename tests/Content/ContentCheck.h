@@ -93,6 +93,11 @@ public:
     // named after its type and has a category; its weapon, its icons, the tower that carries it
     // and the powers it requires resolve.
     void CheckPowers(CGameSystemPointers& bag, CTextureManager& textures);
+    // What the shops draw from the sheet list: every tower the fallback settings put in the tower
+    // shop, and every shop tower with a definition, has its avatar, and its upgrade icons are on the
+    // shop's upgrade sheet; every decal shows on its example quibs; the layouts of the tower cards
+    // load. All with nothing logged.
+    void CheckShopArt(CGameSystemPointers& bag, CTextureManager& textures);
     // The tower panel's icon files read with nothing logged; every tower, ability and icon they
     // name exists.
     void CheckTowerPanelIcons(CGameSystemPointers& bag, CTextureManager& textures);

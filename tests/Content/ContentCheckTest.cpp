@@ -569,6 +569,68 @@ const SBrokenPack kBrokenPacks[] = {
                   [](nlohmann::json& layout) { layout["actors"][0]["sprite"] = "no_such_frame"; });
      },
      &CContentCheck::CheckLayoutLoading, "Assets/JSON/TowerSprites/tower_bombtower_a1.json", "'no_such_frame'"},
+    {"PowerCategoryPictureMissing",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/Textures/Tablet/shared_sheet.xml", "<Cell name=\"eco_power_image_right\"",
+                 "<Cell name=\"eco_power_image_east\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/PowerDefinitions/EconomyPower_EcoBoost.power",
+     "is of a category whose picture eco_power_image_right shared_sheet lacks"},
+    {"TowerShopAvatarMissing",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/Textures/Tablet/basic_avatars.xml", "<Cell name=\"SniperRazevi_avatar\"",
+                 "<Cell name=\"SniperRazevi_portrait\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/ServerSettings/DefaultSettings.json",
+     "SniperRazevi, whose avatar SniperRazevi_avatar basic_avatars lacks"},
+    {"AvatarSheetNotListed",
+     [](const fs::path& root)
+     { Replace(root / "Assets/Textures/SpriteInfo.xml", "<SpriteInfoXml name=\"basic_avatars\"/>", ""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/ServerSettings/DefaultSettings.json",
+     "RodoDiridi, whose avatar RodoDiridi_avatar basic_avatars lacks"},
+    {"DefinedShopTowerAvatarMissingWhileTheShopLeavesItOut",
+     [](const fs::path& root)
+     {
+         EditJson(root / "Assets/JSON/ServerSettings/DefaultSettings.json",
+                  [](nlohmann::json& settings)
+                  {
+                      nlohmann::json& order = settings["settings"]["shop_settings"]["towerShopOrder"];
+                      order.erase(std::remove(order.begin(), order.end(), "MortarTower"), order.end());
+                  });
+         Replace(root / "Assets/Textures/Tablet/basic_avatars.xml", "<Cell name=\"MortarTower_avatar\"",
+                 "<Cell name=\"MortarTower_portrait\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/TowerDefinitions/CacheList.json",
+     "lists the shop tower MortarTower, whose avatar MortarTower_avatar basic_avatars lacks"},
+    {"TowerShopUpgradeIconMissing",
+     [](const fs::path& root)
+     {
+         Replace(root / "Assets/Textures/Tablet/towers_almanac_upgrades.xml", "<Cell name=\"upgrade_bombtower_b2\"",
+                 "<Cell name=\"upgrade_bombtower_x2\"");
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/ServerSettings/DefaultSettings.json",
+     "BombTower, whose upgrade icon upgrade_bombtower_b2 towers_almanac_upgrades lacks"},
+    {"DecalExamplesSheetNotListed",
+     [](const fs::path& root)
+     { Replace(root / "Assets/Textures/SpriteInfo.xml", "<SpriteInfoXml name=\"shop_decals\"/>", ""); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/decals.json", "decal_example_green"},
+    {"DecalWithoutItsSheet",
+     [](const fs::path& root)
+     {
+         EditJson(root / "Assets/JSON/decals.json",
+                  [](nlohmann::json& decals) {
+                      decals["Decals"].push_back({{"Name", "nowhere"}, {"DisplayName", "Nowhere"}, {"Cost", 10}});
+                  });
+     },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/decals.json",
+     "has the decal \"nowhere\", which shows on no example quib"},
+    {"TowerCardGlowLayoutMissing",
+     [](const fs::path& root)
+     { fs::remove(root / "Assets/JSON/UILayout/Towers and Quibs/towers_bg_glow_complete.json"); },
+     &CContentCheck::CheckDefinitions, "Assets/JSON/UILayout/Towers and Quibs/towers_bg_glow_complete.json",
+     "draws nothing"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenPackTest, ::testing::ValuesIn(kBrokenPacks),
