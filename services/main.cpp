@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Http/ApiServer.h"
+#include "Http/ChatService.h"
 #include "Http/PublishedSettings.h"
 #include "services/Relay/RelayServer.h"
 
@@ -143,22 +144,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::string publishError;
-    nlohmann::json rooms;
-    nlohmann::json published;
-    if (!options.serverSettings.empty() &&
-        !PublishedSettings::PublishFromFile(api.Files(), options.appID, options.skuID, options.serverSettings,
-                                            publishError, relay.GetPort(), &rooms, &published))
-    {
-        std::fprintf(stderr, "kesh5-services: cannot publish the server settings: %s\n", publishError.c_str());
-        relay.Stop();
-        return 1;
-    }
-    // The bank's purses take fees and pots from the rooms the game is told about, never from players.
-    api.SetArenaRooms(rooms);
-    // The opens the game is told about are the ones it may enter; the award bands name the
-    // boundary ranks each board publishes.
-    api.SetPublishedDocument(published);
     api.SetApplicationID(options.appID);
     if (!options.storeCatalogue.empty())
     {
@@ -182,6 +167,27 @@ int main(int argc, char** argv)
         relay.Stop();
         return 1;
     }
+    // Published once the HTTP server listens: the settings carry its chat address. Nobody asks for
+    // them before the ports are printed below.
+    const PublishedSettings::SChatEndpoint chat{"http://" + options.host + ":" + std::to_string(api.Port()) + "/chat",
+                                                CChatService::SigningKeyFromEnvironment()};
+    std::string publishError;
+    nlohmann::json rooms;
+    nlohmann::json published;
+    if (!options.serverSettings.empty() &&
+        !PublishedSettings::PublishFromFile(api.Files(), options.appID, options.skuID, options.serverSettings,
+                                            publishError, relay.GetPort(), &rooms, &published, &chat))
+    {
+        std::fprintf(stderr, "kesh5-services: cannot publish the server settings: %s\n", publishError.c_str());
+        relay.Stop();
+        api.Stop();
+        return 1;
+    }
+    // The bank's purses take fees and pots from the rooms the game is told about, never from players.
+    api.SetArenaRooms(rooms);
+    // The opens the game is told about are the ones it may enter; the award bands name the
+    // boundary ranks each board publishes.
+    api.SetPublishedDocument(published);
     api.SetRelayAddress(options.host, relay.GetPort());
     std::printf("http %d\n", api.Port());
     std::fflush(stdout);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,12 @@ namespace
 {
 const char kChatPart[] = "([^/]+)";
 } // namespace
+
+std::string CChatService::SigningKeyFromEnvironment()
+{
+    const char* key = std::getenv("KESH5_SERVICES_CHAT_KEY");
+    return key && *key ? key : "chat-placeholder-key";
+}
 
 CChatService::CChatService(CServiceDatabase& database, std::string signingKey)
     : m_database(database), m_sSigningKey(std::move(signingKey))

@@ -36,6 +36,10 @@ public:
     // How deeply a posted body may nest.
     static constexpr int kMaxJsonDepth = 32;
 
+    // The key chat requests are signed with: KESH5_SERVICES_CHAT_KEY, else a placeholder (the
+    // deployment's key is a setting of the game and of this program).
+    static std::string SigningKeyFromEnvironment();
+
     CChatService(CServiceDatabase& database, std::string signingKey);
     ~CChatService();
     void Register(httplib::Server& server, bool testControls);

@@ -1,6 +1,5 @@
 #include "Http/GameServices.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -107,9 +106,7 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
         [payments = m_pPayments.get()](const std::string& account) {
             return payments->HasPaidFor(account, {"keshvornix_clubroom", "keshvornix_clubroom_sale"});
         });
-    // A placeholder: the deployment's chat key is a setting of the client and of this program.
-    const char* chatKey = std::getenv("KESH5_SERVICES_CHAT_KEY");
-    m_pChat = std::make_unique<CChatService>(server.Database(), chatKey && *chatKey ? chatKey : "chat-placeholder-key");
+    m_pChat = std::make_unique<CChatService>(server.Database(), CChatService::SigningKeyFromEnvironment());
     m_pChat->Register(server.Server(), server.HasTestControls());
 }
 

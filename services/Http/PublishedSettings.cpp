@@ -25,7 +25,7 @@ std::string SettingsPath(int appID, int skuID)
 }
 
 bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
-                     int relayConnectPort, nlohmann::json* rooms, nlohmann::json* published)
+                     int relayConnectPort, nlohmann::json* rooms, nlohmann::json* published, const SChatEndpoint* chat)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -46,6 +46,11 @@ bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string&
     nlohmann::json& blocks = document["settings"];
     if (relayConnectPort != 0 && blocks.contains("network") && blocks["network"].is_object())
         blocks["network"]["ravoduz_connect_port"] = relayConnectPort;
+    if (chat != nullptr && blocks.contains("chat") && blocks["chat"].is_object())
+    {
+        blocks["chat"]["base_url"] = chat->baseUrl;
+        blocks["chat"]["secret_key"] = chat->secretKey;
+    }
     if (rooms != nullptr)
         *rooms = blocks.contains("Rooms") ? blocks["Rooms"] : nlohmann::json();
     // No build is named in the map, so every build takes the main branch.

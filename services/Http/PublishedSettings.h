@@ -12,6 +12,12 @@ class CFileStore;
 // the main branch, and the settings file of that branch, both in signed reply envelopes.
 namespace PublishedSettings
 {
+// Where this double's chat answers and the key its requests are signed with.
+struct SChatEndpoint
+{
+    std::string baseUrl;
+    std::string secretKey;
+};
 // "appdocs/<app>/appdocs/skuBranch".
 std::string BuildMapPath(int appID);
 // "brapi/skusettings/" + md5("<app>_<sku>") + ".json", the main branch's settings file.
@@ -21,10 +27,13 @@ std::string SettingsPath(int appID, int skuID);
 // cannot be read or is not a JSON object with a "settings" object (nothing is published then).
 // A relay connect port other than 0 replaces "ravoduz_connect_port" in the document's "network"
 // block, when it has one, so the game reaches the relay this double really runs.
+// A chat endpoint, when given, replaces "base_url" and "secret_key" in the document's "chat" block,
+// when it has one, so the game's clan chat reaches this double's chat.
 // `rooms`, when given, receives the document's "Rooms" array (null without one); `document`, when
 // given, the whole document as published.
 bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
-                     int relayConnectPort = 0, nlohmann::json* rooms = nullptr, nlohmann::json* document = nullptr);
+                     int relayConnectPort = 0, nlohmann::json* rooms = nullptr, nlohmann::json* document = nullptr,
+                     const SChatEndpoint* chat = nullptr);
 // "appdocs/4/appdocs/br-profanity-list.json", the word list of the game's chat and name filter.
 std::string ProfanityListPath();
 // Publishes the double's own small word list there, as a plain file.

@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
@@ -20,6 +21,20 @@ using BRChat::CChatMessage;
 namespace
 {
 const char kChatKey[] = "chat-placeholder-key"; // the double's default
+
+// Polls the client until its collected messages hold the body.
+bool AwaitChatBody(CChatClient& client, std::vector<std::string>& seen, const std::string& body)
+{
+    return StepUntil(
+        [&]
+        {
+            std::list<CChatMessage> out;
+            client.Poll(out);
+            for (const CChatMessage& message : out)
+                seen.push_back(message.GetBody());
+        },
+        [&] { return std::find(seen.begin(), seen.end(), body) != seen.end(); });
+}
 
 class ChatServiceTest : public ::testing::Test
 {
@@ -51,20 +66,6 @@ protected:
                   {"max_retries", 2}}}};
     }
 
-    // Polls the client until its collected messages hold the body.
-    static bool AwaitBody(CChatClient& client, std::vector<std::string>& seen, const std::string& body)
-    {
-        return StepUntil(
-            [&]
-            {
-                std::list<CChatMessage> out;
-                client.Poll(out);
-                for (const CChatMessage& message : out)
-                    seen.push_back(message.GetBody());
-            },
-            [&] { return std::find(seen.begin(), seen.end(), body) != seen.end(); });
-    }
-
     CServicesDouble services;
 };
 } // namespace
@@ -78,12 +79,12 @@ TEST_F(ChatServiceTest, MessagesPostedByOneMemberReachTheOtherThroughTheLongPoll
 
     EXPECT_FALSE(ann.SendChatMessage("hello|bob").empty());
     std::vector<std::string> bobSaw;
-    ASSERT_TRUE(AwaitBody(bob, bobSaw, "hello:bob"));
+    ASSERT_TRUE(AwaitChatBody(bob, bobSaw, "hello:bob"));
     EXPECT_EQ(bob.GetCurrentState(), CChatClient::STATE_WORKING);
 
     bob.SendChatMessage("hi ann");
     std::vector<std::string> annSaw;
-    ASSERT_TRUE(AwaitBody(ann, annSaw, "hi ann"));
+    ASSERT_TRUE(AwaitChatBody(ann, annSaw, "hi ann"));
     EXPECT_EQ(std::count(annSaw.begin(), annSaw.end(), "hello:bob"), 1) << "each message arrives once";
 }
 
@@ -105,7 +106,7 @@ TEST_F(ChatServiceTest, FailedPollsAreRetriedAndTheClientRecovers)
     CChatClient bob("g2", "g2:main", "bob", Settings());
     ann.SendChatMessage("after the storm");
     std::vector<std::string> bobSaw;
-    ASSERT_TRUE(AwaitBody(bob, bobSaw, "after the storm"));
+    ASSERT_TRUE(AwaitChatBody(bob, bobSaw, "after the storm"));
     EXPECT_FALSE(bob.HasGivenUp());
     EXPECT_EQ(bob.GetCurrentState(), CChatClient::STATE_WORKING);
 }
@@ -121,4 +122,28 @@ TEST_F(ChatServiceTest, ServerRefusesAnUnsignedOrMalformedBody)
     auto malformed = client.Post("/chat/kesh5/send/r/r:main/u", headers, "{\"buffer\":7}", "text/plain");
     ASSERT_TRUE(malformed);
     EXPECT_EQ(malformed->status, 400);
+}
+
+// The pack's settings, as the double publishes them, point the game's chat at the double: no
+// address or key is set by hand.
+TEST(ChatPublishedSettings, ClientsConfiguredOnlyFromThePublishedPackTalkThroughTheDoublesChat)
+{
+    CServicesDouble services;
+    ASSERT_TRUE(services.Start(std::string(),
+                               {"--server-settings", std::string(KESH5_SOURCE_DIR) +
+                                                         "/content/Assets/JSON/ServerSettings/DefaultSettings.json"}));
+    const nlohmann::json settings = services.PublishedGameSettings();
+    ASSERT_TRUE(settings.is_object());
+    EXPECT_EQ(settings["chat"]["base_url"], services.BaseUrl() + "/chat");
+    EXPECT_EQ(settings["chat"]["secret_key"], kChatKey);
+
+    CChatClient ann("g9", "g9:main", "ann", settings);
+    CChatClient bob("g9", "g9:main", "bob", settings);
+    ASSERT_EQ(ann.GetCurrentState(), CChatClient::STATE_WORKING);
+    ann.SendChatMessage("straight from the pack");
+    std::vector<std::string> bobSaw;
+    ASSERT_TRUE(AwaitChatBody(bob, bobSaw, "straight from the pack"));
+    EXPECT_FALSE(bob.HasGivenUp());
+    CLogging::DestroySingleton();
+    CCore::ResetForTests();
 }

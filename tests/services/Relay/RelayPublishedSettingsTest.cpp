@@ -29,23 +29,6 @@ namespace
 {
 using namespace RelayTestMessages;
 
-// The "settings" value of the document the double publishes for application 1, SKU 1.
-nlohmann::json PublishedSettingsValue(const CServicesDouble& services)
-{
-    httplib::Client client("127.0.0.1", services.HttpPort());
-    auto result = client.Get("/public/brapi/skusettings/" + ServicesSigning::Md5Hex("1_1") + ".json");
-    if (!result || result->status != 200)
-        return nullptr;
-    const nlohmann::json envelope = nlohmann::json::parse(result->body, nullptr, false);
-    if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_string())
-        return nullptr;
-    const nlohmann::json file = nlohmann::json::parse(envelope["data"].get<std::string>(), nullptr, false);
-    if (!file.is_object() || !file.contains("settings") || !file["settings"].is_object() ||
-        !file["settings"].contains("settings"))
-        return nullptr;
-    return file["settings"]["settings"];
-}
-
 CNetworkMessage Greeting(const std::string& text)
 {
     CNetworkMessage message;
@@ -70,7 +53,7 @@ TEST(RelayPublishedSettings, AClientConfiguredOnlyFromThePublishedPackReachesThe
     ASSERT_TRUE(services.Start(std::string(),
                                {"--server-settings", std::string(KESH5_SOURCE_DIR) +
                                                          "/content/Assets/JSON/ServerSettings/DefaultSettings.json"}));
-    const nlohmann::json settings = PublishedSettingsValue(services);
+    const nlohmann::json settings = services.PublishedGameSettings();
     ASSERT_TRUE(settings.is_object());
     const nlohmann::json& network = settings["network"];
     // The pack chooses the newer road with the RAVoduz framing, whose connects use this port.
