@@ -1436,6 +1436,41 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
         consider(m_Slots[i]);
 }
 
+CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept)
+{
+    // The listing's tests, each free of side effects, so the order they run in does not matter.
+    auto takes = [&](const SQuibGridSlot& slot)
+    {
+        return slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
+               PassesFilter(slot.quib) && accept.Accepts(*slot.quib);
+    };
+    // The listing's order reversed: the large quibs, then the columns, rows and slots backwards.
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.end; i-- > overflow.begin;)
+    {
+        if (takes(m_Slots[i]))
+            return m_Slots[i].quib;
+    }
+    const SWindow window = GetWindow(point, radius);
+    for (int column = window.lastColumn; column >= window.firstColumn; --column)
+    {
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0;)
+        {
+            const int row = 31 - std::countl_zero(rows);
+            rows &= ~(1u << row);
+            if (!CellCanReach(column, row, point, radius))
+                continue;
+            const SSlotRange& range = CellRange(column, row);
+            for (uint32_t i = range.end; i-- > range.begin;)
+            {
+                if (takes(m_Slots[i]))
+                    return m_Slots[i].quib;
+            }
+        }
+    }
+    return nullptr;
+}
+
 namespace
 {
 constexpr uint32_t kPreferFirst = 1;

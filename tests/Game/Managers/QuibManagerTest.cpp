@@ -623,6 +623,35 @@ CQuib* PreferredByListing(CQuibManager& manager, uint32_t mode, const CVec2& poi
     return chosen;
 }
 
+// What a chain jumped to before the search walked the cells backwards itself: the last quib of
+// the ranged list that the acceptor takes.
+CQuib* LastByListing(CQuibManager& manager, const CVec2& point, float radius, const IQuibAcceptor& accept)
+{
+    std::vector<CQuib*> listed;
+    manager.GetQuibsInRange(listed, point, radius);
+    for (auto it = listed.rbegin(); it != listed.rend(); ++it)
+    {
+        if (accept.Accepts(**it))
+            return *it;
+    }
+    return nullptr;
+}
+
+// Takes no quib at all: the backward search must come out empty after looking at every one.
+class CNoneTaken final : public IQuibAcceptor
+{
+public:
+    bool Accepts(const CQuib& /*quib*/) const override { return false; }
+};
+
+// Refuses the quibs of strength 3, the large overflow quib among them, so the backward search
+// must go on past the overflow list into the cells.
+class CStrengthThreeRefused final : public IQuibAcceptor
+{
+public:
+    bool Accepts(const CQuib& quib) const override { return quib.GetRBE() != 3; }
+};
+
 TEST_F(QuibManagerTest, PreferredSearchChoosesAsAPassOverTheRangedListEvenAfterDistancesMove)
 {
     world.pointers->m_pQuibManager = &manager;
@@ -663,6 +692,23 @@ TEST_F(QuibManagerTest, PreferredSearchChoosesAsAPassOverTheRangedListEvenAfterD
             }
         }
         EXPECT_EQ(manager.FindPreferredInRange(16, points[0], 400.0f, accept), nullptr) << "not a seeker's mode";
+        // A chain's jump: the last of the ranged list the acceptor takes, the large quib included.
+        const CStrengthThreeRefused notThree;
+        const CNoneTaken none;
+        for (const CVec2& point : points)
+        {
+            for (const float radius : radii)
+            {
+                for (const IQuibAcceptor* taker :
+                     {static_cast<const IQuibAcceptor*>(&accept), static_cast<const IQuibAcceptor*>(&notThree)})
+                {
+                    EXPECT_EQ(manager.FindLastInRange(point, radius, *taker),
+                              LastByListing(manager, point, radius, *taker))
+                        << when << ": last at " << point.x << "," << point.y << " within " << radius;
+                }
+                EXPECT_EQ(manager.FindLastInRange(point, radius, none), nullptr) << when;
+            }
+        }
     };
     compareAll("sorted");
 
