@@ -1275,3 +1275,56 @@ TEST(QuibStrengthOrder, ADistanceThatIsNotANumberLandsWhereSortingByTheCompariso
     EXPECT_EQ(quibs, expected);
     EXPECT_EQ(quibs.front()->GetRBE(), 4u);
 }
+
+// An area that fires at its first few quibs only orders those places: they must be the quibs the
+// whole sort puts there, in its order, ties and distances that are not numbers included, and the
+// list must still hold every quib once.
+TEST(QuibStrengthOrder, SelectingTheFirstPlacesGivesTheSortsFirstPlacesTiesIncluded)
+{
+    const SStrengthOrderCase cases[] = {
+        {"one", 1, 1, 1},
+        {"a few, all equal", 12, 1, 1},
+        {"below the insertion-sort size, ties", 15, 2, 3},
+        {"many exact ties", 200, 3, 4},
+        {"strengths alone decide", 150, 40, 1},
+        {"distances alone decide", 150, 1, 1000},
+        {"every quib unlike the others", 300, 1, 1000000},
+        {"a late game's crowd", 900, 6, 50},
+        {"a late game's crowd, few ties", 900, 2, 100000},
+    };
+    uint32_t state = 777u;
+    for (const SStrengthOrderCase& c : cases)
+    {
+        CStrengthOrderQuibs made;
+        std::vector<CQuib*> quibs;
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            const uint32_t rbe = 1u + NextStrengthOrderValue(state) % c.rbeValues;
+            const float distance = static_cast<float>(NextStrengthOrderValue(state) % c.distanceValues) * 2.5f;
+            quibs.push_back(made.Make(rbe, distance));
+        }
+        const std::vector<CQuib*> expected = SortedByComparison(quibs);
+        for (const size_t count : {size_t{0}, size_t{1}, size_t{4}, size_t{16}, c.count - 1, c.count, c.count + 3})
+        {
+            std::vector<CQuib*> selected = quibs;
+            SelectStrongestThenFurthest(selected, count);
+            const size_t placed = std::min(count, c.count);
+            EXPECT_TRUE(
+                std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(placed), selected.begin()))
+                << c.name << ", first " << count;
+            EXPECT_TRUE(std::is_permutation(selected.begin(), selected.end(), quibs.begin(), quibs.end()))
+                << c.name << ", first " << count;
+        }
+    }
+
+    // A distance that is not a number equals every other: the sort decides those places.
+    CStrengthOrderQuibs made;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<CQuib*> quibs;
+    for (int i = 0; i < 40; ++i)
+        quibs.push_back(made.Make(1u + static_cast<uint32_t>(i % 3), i == 17 ? nan : static_cast<float>(i * 7 % 40)));
+    const std::vector<CQuib*> expected = SortedByComparison(quibs);
+    std::vector<CQuib*> selected = quibs;
+    SelectStrongestThenFurthest(selected, 10);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 10, selected.begin()));
+}
