@@ -130,6 +130,14 @@ struct SKeyedQuib
     float distance;
     CQuib* quib;
 };
+
+// QuibCompare_StrengthThenDistance on the keys.
+bool KeyedStrengthThenDistance(const SKeyedQuib& a, const SKeyedQuib& b)
+{
+    if (a.rbe != b.rbe)
+        return a.rbe > b.rbe;
+    return a.distance > b.distance;
+}
 } // namespace
 
 void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
@@ -141,15 +149,70 @@ void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
     keyed.clear();
     for (CQuib* quib : quibs)
         keyed.push_back({quib->GetRBE(), quib->m_Distance, quib});
-    std::sort(keyed.begin(), keyed.end(),
-              [](const SKeyedQuib& a, const SKeyedQuib& b)
-              {
-                  if (a.rbe != b.rbe)
-                      return a.rbe > b.rbe;
-                  return a.distance > b.distance;
-              });
+    std::sort(keyed.begin(), keyed.end(), KeyedStrengthThenDistance);
     for (size_t i = 0; i < keyed.size(); ++i)
         quibs[i] = keyed[i].quib;
+}
+
+void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
+{
+    if (count == 0)
+        return;
+    if (count >= quibs.size())
+    {
+        SortByStrengthThenDistance(quibs);
+        return;
+    }
+    // Where the sort puts equal quibs depends on every quib it moves, so a selection can stand
+    // for it only when no quib it keeps equals another quib: then the kept ones come before every
+    // other quib, in the one order they have, whatever the sort does with the rest. One pass keeps
+    // the best count in order. A quib behind the last kept is behind every quib kept from then on;
+    // a quib pushed out is behind the one that pushed it and the new last: neither can equal a
+    // kept quib, so only a quib that comes in or equals the last is compared further. Any equality
+    // met there (and a distance that is not a number, equal to every other) sorts the whole list.
+    static std::vector<SKeyedQuib> best;
+    static std::vector<CQuib*> others;
+    best.clear();
+    for (size_t i = 0; i < quibs.size(); ++i)
+    {
+        const CQuib* quib = quibs[i];
+        if (std::isnan(quib->m_Distance))
+        {
+            SortByStrengthThenDistance(quibs);
+            return;
+        }
+        const SKeyedQuib keyed{quib->GetRBE(), quib->m_Distance, quibs[i]};
+        if (best.size() == count && !KeyedStrengthThenDistance(keyed, best.back()))
+        {
+            if (!KeyedStrengthThenDistance(best.back(), keyed))
+            {
+                SortByStrengthThenDistance(quibs);
+                return;
+            }
+            continue;
+        }
+        const auto place = static_cast<size_t>(
+            std::upper_bound(best.begin(), best.end(), keyed, KeyedStrengthThenDistance) - best.begin());
+        if (place > 0 && !KeyedStrengthThenDistance(best[place - 1], keyed))
+        {
+            SortByStrengthThenDistance(quibs);
+            return;
+        }
+        if (best.size() == count)
+            best.pop_back();
+        best.insert(best.begin() + static_cast<std::ptrdiff_t>(place), keyed);
+    }
+    // The kept quibs first, in order; the others after them in their own order. A quib is kept
+    // when it is not behind the last kept (no two quibs are equal there).
+    others.clear();
+    for (CQuib* quib : quibs)
+    {
+        if (KeyedStrengthThenDistance(best.back(), {quib->GetRBE(), quib->m_Distance, quib}))
+            others.push_back(quib);
+    }
+    for (size_t i = 0; i < count; ++i)
+        quibs[i] = best[i].quib;
+    std::copy(others.begin(), others.end(), quibs.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())
@@ -1434,6 +1497,41 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
     for (uint32_t i = overflow.begin; i < overflow.end; ++i)
         consider(m_Slots[i]);
+}
+
+CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept)
+{
+    // The listing's tests, each free of side effects, so the order they run in does not matter.
+    auto takes = [&](const SQuibGridSlot& slot)
+    {
+        return slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
+               PassesFilter(slot.quib) && accept.Accepts(*slot.quib);
+    };
+    // The listing's order reversed: the large quibs, then the columns, rows and slots backwards.
+    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+    for (uint32_t i = overflow.end; i-- > overflow.begin;)
+    {
+        if (takes(m_Slots[i]))
+            return m_Slots[i].quib;
+    }
+    const SWindow window = GetWindow(point, radius);
+    for (int column = window.lastColumn; column >= window.firstColumn; --column)
+    {
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0;)
+        {
+            const int row = 31 - std::countl_zero(rows);
+            rows &= ~(1u << row);
+            if (!CellCanReach(column, row, point, radius))
+                continue;
+            const SSlotRange& range = CellRange(column, row);
+            for (uint32_t i = range.end; i-- > range.begin;)
+            {
+                if (takes(m_Slots[i]))
+                    return m_Slots[i].quib;
+            }
+        }
+    }
+    return nullptr;
 }
 
 namespace

@@ -165,6 +165,9 @@ public:
     // equal values go to the quib later in that list. Null when none, or for another mode. It walks
     // the sorted cells and stops where no later quib can win, instead of listing them all.
     CQuib* FindPreferredInRange(uint32_t mode, const CVec2& point, float radius, const IQuibAcceptor& accept);
+    // The last quib GetQuibsInRange would list that the acceptor takes, or null: it walks that list's
+    // order backwards and stops at the first taken, instead of listing them all.
+    CQuib* FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept);
     // A quib's distance changed after the grid was sorted: until the next rebuild no search may
     // trust the distance order to stop early.
     void NoteDistanceChanged() { m_bDistanceOrderStale = true; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class CQuib;
@@ -9,3 +10,8 @@ class CQuib;
 // are read once rather than in every comparison. Main thread only: it sorts through a kept buffer,
 // so a steady game does not allocate.
 void SortByStrengthThenDistance(std::vector<CQuib*>& quibs);
+// The first count places of that order without sorting the rest: afterwards the list's first
+// count quibs (all of them when it holds fewer) are those SortByStrengthThenDistance would put
+// there, in its order, ties included; the others follow in no given order. Cheaper when count is
+// well below the list's length and the first places have no equal quibs.
+void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count);

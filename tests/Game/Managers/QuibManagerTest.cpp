@@ -623,6 +623,35 @@ CQuib* PreferredByListing(CQuibManager& manager, uint32_t mode, const CVec2& poi
     return chosen;
 }
 
+// What a chain jumped to before the search walked the cells backwards itself: the last quib of
+// the ranged list that the acceptor takes.
+CQuib* LastByListing(CQuibManager& manager, const CVec2& point, float radius, const IQuibAcceptor& accept)
+{
+    std::vector<CQuib*> listed;
+    manager.GetQuibsInRange(listed, point, radius);
+    for (auto it = listed.rbegin(); it != listed.rend(); ++it)
+    {
+        if (accept.Accepts(**it))
+            return *it;
+    }
+    return nullptr;
+}
+
+// Takes no quib at all: the backward search must come out empty after looking at every one.
+class CNoneTaken final : public IQuibAcceptor
+{
+public:
+    bool Accepts(const CQuib& /*quib*/) const override { return false; }
+};
+
+// Refuses the quibs of strength 3, the large overflow quib among them, so the backward search
+// must go on past the overflow list into the cells.
+class CStrengthThreeRefused final : public IQuibAcceptor
+{
+public:
+    bool Accepts(const CQuib& quib) const override { return quib.GetRBE() != 3; }
+};
+
 TEST_F(QuibManagerTest, PreferredSearchChoosesAsAPassOverTheRangedListEvenAfterDistancesMove)
 {
     world.pointers->m_pQuibManager = &manager;
@@ -663,6 +692,23 @@ TEST_F(QuibManagerTest, PreferredSearchChoosesAsAPassOverTheRangedListEvenAfterD
             }
         }
         EXPECT_EQ(manager.FindPreferredInRange(16, points[0], 400.0f, accept), nullptr) << "not a seeker's mode";
+        // A chain's jump: the last of the ranged list the acceptor takes, the large quib included.
+        const CStrengthThreeRefused notThree;
+        const CNoneTaken none;
+        for (const CVec2& point : points)
+        {
+            for (const float radius : radii)
+            {
+                for (const IQuibAcceptor* taker :
+                     {static_cast<const IQuibAcceptor*>(&accept), static_cast<const IQuibAcceptor*>(&notThree)})
+                {
+                    EXPECT_EQ(manager.FindLastInRange(point, radius, *taker),
+                              LastByListing(manager, point, radius, *taker))
+                        << when << ": last at " << point.x << "," << point.y << " within " << radius;
+                }
+                EXPECT_EQ(manager.FindLastInRange(point, radius, none), nullptr) << when;
+            }
+        }
     };
     compareAll("sorted");
 
@@ -1228,4 +1274,57 @@ TEST(QuibStrengthOrder, ADistanceThatIsNotANumberLandsWhereSortingByTheCompariso
     SortByStrengthThenDistance(quibs);
     EXPECT_EQ(quibs, expected);
     EXPECT_EQ(quibs.front()->GetRBE(), 4u);
+}
+
+// An area that fires at its first few quibs only orders those places: they must be the quibs the
+// whole sort puts there, in its order, ties and distances that are not numbers included, and the
+// list must still hold every quib once.
+TEST(QuibStrengthOrder, SelectingTheFirstPlacesGivesTheSortsFirstPlacesTiesIncluded)
+{
+    const SStrengthOrderCase cases[] = {
+        {"one", 1, 1, 1},
+        {"a few, all equal", 12, 1, 1},
+        {"below the insertion-sort size, ties", 15, 2, 3},
+        {"many exact ties", 200, 3, 4},
+        {"strengths alone decide", 150, 40, 1},
+        {"distances alone decide", 150, 1, 1000},
+        {"every quib unlike the others", 300, 1, 1000000},
+        {"a late game's crowd", 900, 6, 50},
+        {"a late game's crowd, few ties", 900, 2, 100000},
+    };
+    uint32_t state = 777u;
+    for (const SStrengthOrderCase& c : cases)
+    {
+        CStrengthOrderQuibs made;
+        std::vector<CQuib*> quibs;
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            const uint32_t rbe = 1u + NextStrengthOrderValue(state) % c.rbeValues;
+            const float distance = static_cast<float>(NextStrengthOrderValue(state) % c.distanceValues) * 2.5f;
+            quibs.push_back(made.Make(rbe, distance));
+        }
+        const std::vector<CQuib*> expected = SortedByComparison(quibs);
+        for (const size_t count : {size_t{0}, size_t{1}, size_t{4}, size_t{16}, c.count - 1, c.count, c.count + 3})
+        {
+            std::vector<CQuib*> selected = quibs;
+            SelectStrongestThenFurthest(selected, count);
+            const size_t placed = std::min(count, c.count);
+            EXPECT_TRUE(
+                std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(placed), selected.begin()))
+                << c.name << ", first " << count;
+            EXPECT_TRUE(std::is_permutation(selected.begin(), selected.end(), quibs.begin(), quibs.end()))
+                << c.name << ", first " << count;
+        }
+    }
+
+    // A distance that is not a number equals every other: the sort decides those places.
+    CStrengthOrderQuibs made;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<CQuib*> quibs;
+    for (int i = 0; i < 40; ++i)
+        quibs.push_back(made.Make(1u + static_cast<uint32_t>(i % 3), i == 17 ? nan : static_cast<float>(i * 7 % 40)));
+    const std::vector<CQuib*> expected = SortedByComparison(quibs);
+    std::vector<CQuib*> selected = quibs;
+    SelectStrongestThenFurthest(selected, 10);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 10, selected.begin()));
 }

@@ -70,15 +70,16 @@ void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 directio
     quibs.GetQuibsInRange(inRange, position, radius);
     quibs.m_pCurrentFilter = own;
 
-    // Not stable: equally strong quibs at one distance keep no particular order.
+    // Not stable: equally strong quibs at one distance keep no particular order. Only the first
+    // MaxTargets are fired at, so only those places are put in order.
+    const size_t count = std::min<size_t>(m_MaxTargets, inRange.size());
     if (m_bSort)
-        SortByStrengthThenDistance(inRange);
+        SelectStrongestThenFurthest(inRange, count);
 
     tWeaponTaskList children;
     pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
 
     // Every firing of one child before any firing of the next.
-    const size_t count = std::min<size_t>(m_MaxTargets, inRange.size());
     for (const tWeaponTaskPtr& child : children)
     {
         for (size_t i = 0; i < count; ++i)

@@ -26,6 +26,20 @@ namespace
 const char kChainSheet[] = "InGame";
 const char kChainFrame[] = "razevi_apprentice_lightning";
 constexpr uint32_t kChainBoltWhite = 0xFFFFFFFFu;
+
+// The quibs a chain's firing may still jump to: neither reached by it nor hit by it.
+class CUnreachedQuibs final : public IQuibAcceptor
+{
+public:
+    explicit CUnreachedQuibs(const CChainWeaponTask& chain) : m_Chain(chain) {}
+    bool Accepts(const CQuib& quib) const override
+    {
+        return !m_Chain.LitListContains(&quib) && !quib.CheckHit(m_Chain.GetProjectileId());
+    }
+
+private:
+    const CChainWeaponTask& m_Chain;
+};
 } // namespace
 
 void* CChainWeaponTask::CPoolMemory::do_allocate(size_t bytes, size_t alignment)
@@ -183,25 +197,13 @@ void CChainWeaponTask::Attack(size_t node)
             CTargetingFilter::eList_Terms,
             {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
 
-    // The quibs within reach of the point; the manager's own filter is back straight after.
+    // The last quib within reach of the point, in the ranged list's order, that this firing has
+    // neither reached nor hit; the manager's own filter is back straight after.
     const CVec2 position = m_ChainNodes[node].position;
-    CQuibManager::CLentList lent(*manager);
-    std::vector<CQuib*>& inReach = lent.Get();
     const CQuibTargetingFilter* own = manager->m_pCurrentFilter;
     manager->m_pCurrentFilter = &filter;
-    manager->GetQuibsInRange(inReach, position, m_CutOffDistance);
+    CQuib* victim = manager->FindLastInRange(position, m_CutOffDistance, CUnreachedQuibs(*this));
     manager->m_pCurrentFilter = own;
-
-    // The last of them that this firing has neither reached nor hit.
-    CQuib* victim = nullptr;
-    for (auto it = inReach.rbegin(); it != inReach.rend(); ++it)
-    {
-        if (!LitListContains(*it) && !(*it)->CheckHit(m_ProjectileId))
-        {
-            victim = *it;
-            break;
-        }
-    }
     if (victim == nullptr)
         return;
 
