@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Http/Signing.h"
+#include "PublishedGameSettings.h"
 #include "ServicesDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
 
@@ -132,7 +133,7 @@ TEST(ChatPublishedSettings, ClientsConfiguredOnlyFromThePublishedPackTalkThrough
     ASSERT_TRUE(services.Start(std::string(),
                                {"--server-settings", std::string(KESH5_SOURCE_DIR) +
                                                          "/content/Assets/JSON/ServerSettings/DefaultSettings.json"}));
-    const nlohmann::json settings = services.PublishedGameSettings();
+    const nlohmann::json settings = PublishedGameSettings(services);
     ASSERT_TRUE(settings.is_object());
     EXPECT_EQ(settings["chat"]["base_url"], services.BaseUrl() + "/chat");
     EXPECT_EQ(settings["chat"]["secret_key"], kChatKey);

@@ -14,7 +14,6 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "Http/Signing.h"
 #include "tests/Support/TestDeadline.h"
 #include "tests/Support/TestPrograms.h"
 
@@ -105,24 +104,6 @@ public:
     int HttpPort() const { return m_httpPort; }
     int RelayTcpPort() const { return m_relayTcpPort; }
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_httpPort); }
-
-    // The game's settings blocks as published for application 1, SKU 1 (the "settings" object of
-    // the document the double was given); null when none are served.
-    nlohmann::json PublishedGameSettings() const
-    {
-        httplib::Client client("127.0.0.1", m_httpPort);
-        auto result = client.Get("/public/brapi/skusettings/" + ServicesSigning::Md5Hex("1_1") + ".json");
-        if (!result || result->status != 200)
-            return nullptr;
-        const nlohmann::json envelope = nlohmann::json::parse(result->body, nullptr, false);
-        if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_string())
-            return nullptr;
-        const nlohmann::json file = nlohmann::json::parse(envelope["data"].get<std::string>(), nullptr, false);
-        if (!file.is_object() || !file.contains("settings") || !file["settings"].is_object() ||
-            !file["settings"].contains("settings"))
-            return nullptr;
-        return file["settings"]["settings"];
-    }
 
     // Sets the named fault switches; the others keep their values.
     bool SetFaults(const nlohmann::json& faults)

@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
@@ -20,9 +19,9 @@
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
-#include "Http/Signing.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/services/Relay/RelayTestMessages.h"
+#include "tests/services/PublishedGameSettings.h"
 #include "tests/services/ServicesDouble.h"
 
 namespace
@@ -53,7 +52,7 @@ TEST(RelayPublishedSettings, AClientConfiguredOnlyFromThePublishedPackReachesThe
     ASSERT_TRUE(services.Start(std::string(),
                                {"--server-settings", std::string(KESH5_SOURCE_DIR) +
                                                          "/content/Assets/JSON/ServerSettings/DefaultSettings.json"}));
-    const nlohmann::json settings = services.PublishedGameSettings();
+    const nlohmann::json settings = PublishedGameSettings(services);
     ASSERT_TRUE(settings.is_object());
     const nlohmann::json& network = settings["network"];
     // The pack chooses the newer road with the RAVoduz framing, whose connects use this port.
