@@ -172,6 +172,13 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
         EXPECT_GE(x, 0.0f);
         EXPECT_LE(x, static_cast<float>(CGlobalVariables::Instance()->fullWidth.load()));
     }
+    // In this 4:3 window the next arrow stands in the gap before the second card, not on it.
+    const float arrowHalf = row->GetNextArrow()->GetW() * 0.5f;
+    const float nextArrow = row->GetNextArrow()->GetAbsoluteXYZ().x;
+    const float secondCardLeft = cards[1]->GetAbsoluteXYZ().x - CStoreScreen::kCardWidth * 0.5f;
+    const float firstCardRight = cards[0]->GetAbsoluteXYZ().x + CStoreScreen::kCardWidth * 0.5f;
+    EXPECT_LE(nextArrow + arrowHalf, secondCardLeft) << "the next arrow covers the second card";
+    EXPECT_GE(nextArrow - arrowHalf, firstCardRight) << "the next arrow covers the centred card";
     EXPECT_FALSE(Screenshot("store_items").empty());
 }
 

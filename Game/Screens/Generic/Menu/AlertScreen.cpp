@@ -97,9 +97,10 @@ void CAlertScreen::Init(IScreenData* data)
     // Close on press.
     m_bCloseOnPress = alert->closeOnPress;
 
-    // The button's label.
-    m_pButtonLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), alert->buttonText, CVec2(-25.0f, 5.0f),
-                                            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    // The button's label, centred on its face: our button art is plain, with no picture at its
+    // right for the label to stand aside from.
+    m_pButtonLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), alert->buttonText, CVec2(),
+                                            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
 
     // The title, 17 units below the background's top edge.
     m_pTitle = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), alert->title,

@@ -50,6 +50,29 @@ TEST_F(AlertScreenTest, DefaultsGiveAnOkButtonOnTheBottomRightCorner)
     EXPECT_FLOAT_EQ(alert->GetTitleText()->GetY(), std::round(17.0f - background->GetH() / 2.0f));
 }
 
+TEST_F(AlertScreenTest, TheButtonsLabelIsCentredOnTheButton)
+{
+    for (const bool inGame : {false, true})
+    {
+        SAlertScreenData data(menu, "T", "M");
+        data.inGameStyle = inGame;
+        CAlertScreen* alert = OpenAlert(data);
+        ASSERT_NE(alert, nullptr);
+        CTextObject* label = alert->GetButtonLabel();
+        ASSERT_NE(label, nullptr);
+        // The button's art is centred on its origin, so the label's centre is the button's.
+        EXPECT_EQ(label->GetParent(), dynamic_cast<CBasePositionableObject*>(alert->GetButton()))
+            << "in game: " << inGame;
+        EXPECT_EQ(label->GetAlignmentX(), SPRITE_ALIGNMENT_CENTRE) << "in game: " << inGame;
+        EXPECT_EQ(label->GetAlignmentY(), SPRITE_ALIGNMENT_CENTRE) << "in game: " << inGame;
+        EXPECT_NEAR(label->GetX(), 0.0f, 1.0f) << "in game: " << inGame;
+        EXPECT_NEAR(label->GetY(), 0.0f, 1.0f) << "in game: " << inGame;
+        alert->ChangeState(SUBSTATE_HIDING);
+        for (int i = 0; i < 10; ++i)
+            Frame(alert, 0.1f);
+    }
+}
+
 TEST_F(AlertScreenTest, MessagesAreShownAsGivenAndTheSuffixNamesTheButton)
 {
     SAlertScreenData data(nullptr, "Title", "%d%s 100%");
