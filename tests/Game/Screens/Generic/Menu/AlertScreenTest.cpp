@@ -73,6 +73,28 @@ TEST_F(AlertScreenTest, TheButtonsLabelIsCentredOnTheButton)
     }
 }
 
+// A scaled panel is measured once: the button hangs 20 beyond its drawn right edge and the
+// message wraps inside its drawn width, as at scale 1.
+TEST_F(AlertScreenTest, AScaledPanelPlacesItsButtonAndWrapsItsMessageByItsDrawnSize)
+{
+    SAlertScreenData plain(menu, "T", "M");
+    const float plainWidth = OpenAlert(plain)->GetBackground()->GetW();
+    ASSERT_GT(plainWidth, 0.0f);
+    for (const float scale : {1.0f, 1.35f})
+    {
+        SAlertScreenData data(menu, "T", "M");
+        data.scale = scale;
+        data.messageAlignment = SPRITE_ALIGNMENT_LEFT;
+        CAlertScreen* alert = OpenAlert(data);
+        const float drawnWidth = plainWidth * scale;
+        auto* button = dynamic_cast<CFlashingButton*>(alert->GetButton());
+        ASSERT_NE(button, nullptr);
+        EXPECT_NEAR(button->GetX() + button->GetW() / 2.0f, drawnWidth / 2.0f + 20.0f, 0.51f) << "scale " << scale;
+        EXPECT_NEAR(alert->GetMessageText()->GetWrapWidth(), drawnWidth * data.wrapFactor, 0.5f) << "scale " << scale;
+        EXPECT_NEAR(alert->GetMessageText()->GetX(), -data.wrapFactor * drawnWidth / 2.0f, 0.5f) << "scale " << scale;
+    }
+}
+
 TEST_F(AlertScreenTest, MessagesAreShownAsGivenAndTheSuffixNamesTheButton)
 {
     SAlertScreenData data(nullptr, "Title", "%d%s 100%");
