@@ -1,5 +1,7 @@
 #include "Game/Objects/UserInterface/Deck.h"
 
+#include <cmath>
+
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -80,9 +82,40 @@ CSpriteButton* CDeck::MakeArrow(const char* name, const SSpriteInfo* frame)
 void CDeck::PlaceArrows(float halfWidth)
 {
     if (m_pPreviousArrow)
-        m_pPreviousArrow->SetXY(MATHS::roundf(-halfWidth + kArrowInset), 0.0f);
+        m_pPreviousArrow->SetXY(-ClearOfItems(m_pPreviousArrow, -MATHS::roundf(-halfWidth + kArrowInset)), 0.0f);
     if (m_pNextArrow)
-        m_pNextArrow->SetXY(MATHS::roundf(halfWidth - kArrowInset), 0.0f);
+        m_pNextArrow->SetXY(ClearOfItems(m_pNextArrow, MATHS::roundf(halfWidth - kArrowInset)), 0.0f);
+}
+
+float CDeck::ClearOfItems(const CSpriteButton* arrow, float x) const
+{
+    if (m_fArrowClearItemWidth <= 0.0f)
+        return x;
+    const float arrowHalf = arrow->GetW() * 0.5f * MATHS::fabs(arrow->GetScale().x);
+    return ArrowClearOfItems(x, arrowHalf, m_fArrowClearItemWidth * 0.5f, m_fStepLength);
+}
+
+void CDeck::KeepArrowsBetweenItems(float itemWidth)
+{
+    m_fArrowClearItemWidth = itemWidth;
+    PlaceArrows(static_cast<float>(ArrowSpan()) * 0.5f);
+}
+
+float CDeck::ArrowClearOfItems(float x, float arrowHalfWidth, float itemHalfWidth, float step)
+{
+    // 1. Without room between the items no place is clear.
+    if (step <= 0.0f || itemHalfWidth <= 0.0f || step - 2.0f * itemHalfWidth < 2.0f * arrowHalfWidth)
+        return x;
+    // 2. Clear where the arrow's span touches neither the nearest item nor its neighbours.
+    const float nearest = MATHS::roundf(x / step);
+    bool onItem = false;
+    for (float k = nearest - 1.0f; k <= nearest + 1.0f; k += 1.0f)
+        onItem = onItem || MATHS::fabs(x - k * step) < itemHalfWidth + arrowHalfWidth;
+    if (!onItem)
+        return x;
+    // 3. The gap towards the focus, unless the arrow stands on the focused item itself.
+    const float gap = (std::floor(x / step - 0.5f) + 0.5f) * step;
+    return gap > 0.0f ? gap : x;
 }
 
 void CDeck::_DeleteChildrenInternal()

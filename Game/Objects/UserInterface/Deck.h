@@ -41,6 +41,15 @@ public:
     // The arrows are deleted with the other children; forget them first.
     void _DeleteChildrenInternal() override;
 
+    // --- Layout ---
+    // Items of this width, one step apart with the focus at the centre, keep the arrows off them:
+    // an arrow that would stand on an item moves into the gap before it. Zero switches it off.
+    void KeepArrowsBetweenItems(float itemWidth);
+    // Where an arrow placed at x (its half width given) stands clear of items of that half width
+    // at every multiple of the step: x itself, or the nearest gap's centre towards the focus. An
+    // arrow that fits no gap, or that would stand on the focused item, stays at x.
+    static float ArrowClearOfItems(float x, float arrowHalfWidth, float itemHalfWidth, float step);
+
     // --- Queries ---
     bool IsAutoScrolling() const { return m_bAutoScrolling; }
     int32_t GetTargetItem() const { return m_iTargetItem; }
@@ -50,9 +59,11 @@ public:
 private:
     CSpriteButton* MakeArrow(const char* name, const SSpriteInfo* frame);
     void PlaceArrows(float halfWidth);
+    float ClearOfItems(const CSpriteButton* arrow, float x) const;
     // Shown, enabled and bright only with a mouse and away from the arrow's end of the list.
     void UpdateArrow(CSpriteButton* arrow, int endIndex, bool mouse);
 
+    float m_fArrowClearItemWidth = 0.0f; // 0: the arrows stand where the layout width puts them
     bool m_bAutoScrolling = false;
     int32_t m_iTargetItem = 0;
     double m_dLastArrowTime = 0.0;             // clock seconds of the last accepted press

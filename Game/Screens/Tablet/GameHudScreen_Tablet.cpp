@@ -31,6 +31,14 @@ float TabletRound(float value)
 {
     return std::floor(value + 0.5f);
 }
+
+// The panel's rows, down from its top edge. The layout had the quit button on the cash display's
+// income line (20 under the cash); our HUD font's lines are 15.5 points high, so the four rows
+// spread over the 64 points under the maps: the clock and the cash rise and the quit button sinks
+// to just above the window's edge.
+constexpr float kClockRow = 23.0f;
+constexpr float kCashRow = 38.0f;
+constexpr float kQuitRow = 74.0f;
 } // namespace
 
 CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers* pointers) : CGameHudScreen("GameHudScreen", pointers)
@@ -124,13 +132,14 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
     m_pBottomPanelSprite = panel;
     const float panelHeight = panel->GetH();
 
-    m_pTimerText = PopupLayouts::MakeText(HudFont(), "01:14", CVec2(-8.0f, 28.0f - panelHeight), SPRITE_ALIGNMENT_LEFT,
+    const float clockY = kClockRow - panelHeight;
+    m_pTimerText = PopupLayouts::MakeText(HudFont(), "01:14", CVec2(-8.0f, clockY), SPRITE_ALIGNMENT_LEFT,
                                           SPRITE_ALIGNMENT_CENTRE, m_pBottomPanel);
-    auto* hourglass = new CSprite(CVec2(-8.0f - 3.0f, 28.0f - panelHeight), HudFrame("hourglass_icon"), false);
+    auto* hourglass = new CSprite(CVec2(-8.0f - 3.0f, clockY), HudFrame("hourglass_icon"), false);
     hourglass->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
     hourglass->SetParent(m_pBottomPanel);
 
-    CCashDisplay* cash = CreateCashDisplay(m_pBottomPanel, CVec2(5.0f, 48.0f - panelHeight), false);
+    CCashDisplay* cash = CreateCashDisplay(m_pBottomPanel, CVec2(5.0f, kCashRow - panelHeight), false);
 
     const std::string icon = GetRulesIconName();
     if (!icon.empty())
@@ -151,7 +160,7 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
         PopupLayouts::MakeText(HudFont(), "Quit?", CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, nullptr);
     label->SetColour(g_GameHudBlue, 0);
     m_pQuitButton =
-        new CColouredButton(m_pInput, "Quit", CVec2(5.0f, 68.0f - panelHeight), CVec2(panel->GetW(), 0.0f), false);
+        new CColouredButton(m_pInput, "Quit", CVec2(5.0f, kQuitRow - panelHeight), CVec2(panel->GetW(), 0.0f), false);
     m_pQuitButton->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
     m_pQuitButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pQuitButton->SetParent(m_pBottomPanel);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,7 +29,10 @@
 #include "Game/Managers/RoundManager.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Game/Objects/UI/CashDisplay.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Screens.h"
 #include "platform/Linux/AppDelegate.h"
 #include "platform/Linux/AppEntry.h"
@@ -112,6 +116,41 @@ TEST_F(HudWindowTest, TheTutorialMatchShowsTheHudOverBothSides)
     const double green = ShareNear(frame, play.minX + 10.0f, (play.minX + play.maxX) * 0.5f - 40.0f, 2.0f,
                                    barBottom - 2.0f, {{0, 221, 0}});
     EXPECT_GT(green, 0.2) << "side 0's lives bar shows too little green";
+
+    // The bottom panel's lines, top to bottom, as drawn in our font: none overlaps the next (the
+    // boxes carry the font's padding, so half a point of it may touch) and none leaves the window.
+    auto* tablet = dynamic_cast<CGameHudScreen_Tablet*>(hud);
+    ASSERT_NE(tablet, nullptr);
+    ASSERT_NE(tablet->GetCashDisplay(), nullptr);
+    ASSERT_FALSE(tablet->GetCashDisplay()->GetIncomeText()->GetText().empty()) << "no income line";
+    const struct
+    {
+        const char* name;
+        CBasePositionableObject* object;
+    } lines[] = {{"clock", tablet->GetTimerText()},
+                 {"cash", tablet->GetCashDisplay()->GetCashText()},
+                 {"income", tablet->GetCashDisplay()->GetIncomeText()},
+                 {"quit label", tablet->GetQuitLabel()},
+                 {"quit flag", tablet->GetQuitFlag()}};
+    const float windowHeight = static_cast<float>(CGlobalVariables::Instance()->screenHeight);
+    const SDrawnBox* above = nullptr;
+    const char* aboveName = "";
+    SDrawnBox boxes[std::size(lines)];
+    for (size_t k = 0; k < std::size(lines); ++k)
+    {
+        ASSERT_NE(lines[k].object, nullptr) << lines[k].name;
+        boxes[k] = DrawnBox(*lines[k].object);
+        const SDrawnBox& box = boxes[k];
+        EXPECT_GT(box.bottom - box.top, 0.0f) << lines[k].name << " has no height";
+        EXPECT_LE(box.bottom, windowHeight) << lines[k].name << " is cut by the window's bottom edge";
+        // The flag stands beside the quit label, on its line.
+        if (above != nullptr && std::string(lines[k].name) != "quit flag")
+        {
+            EXPECT_GE(box.top, above->bottom - 0.5f) << lines[k].name << " overlaps the " << aboveName;
+        }
+        above = &box;
+        aboveName = lines[k].name;
+    }
 
     // Nothing went wrong on the way. The tower list and the send screen that the tablet HUD opens
     // beside the map are another piece of work; until they are registered their names are missing.

@@ -22,6 +22,8 @@
 #include "Game/Objects/UI/TowerShopItem.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -172,6 +174,33 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
         EXPECT_GE(x, 0.0f);
         EXPECT_LE(x, static_cast<float>(CGlobalVariables::Instance()->fullWidth.load()));
     }
+    // In this 4:3 window the next arrow stands in the gap before the second card, not on it.
+    const float arrowHalf = row->GetNextArrow()->GetW() * 0.5f;
+    const float nextArrow = row->GetNextArrow()->GetAbsoluteXYZ().x;
+    const float secondCardLeft = cards[1]->GetAbsoluteXYZ().x - CStoreScreen::kCardWidth * 0.5f;
+    const float firstCardRight = cards[0]->GetAbsoluteXYZ().x + CStoreScreen::kCardWidth * 0.5f;
+    EXPECT_LE(nextArrow + arrowHalf, secondCardLeft) << "the next arrow covers the second card";
+    EXPECT_GE(nextArrow - arrowHalf, firstCardRight) << "the next arrow covers the centred card";
+    // The centred card's price stands on its buy button's face, not across its top edge.
+    auto* centred = dynamic_cast<CShopDisplayItem*>(cards[0]);
+    ASSERT_NE(centred, nullptr);
+    ASSERT_NE(centred->m_pBuyButton, nullptr);
+    int prices = 0;
+    for (const CBasePositionableObject& child : centred->m_pBuyButton->GetChildren())
+    {
+        // Measuring lays the text out, which the list's const view of its children does not allow.
+        auto* price = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child));
+        if (price == nullptr || price->GetText().empty())
+            continue;
+        price->RefreshVertices();
+        const match_window::SDrawnBox box = match_window::DrawnBox(*price);
+        const match_window::SDrawnBox face = match_window::DrawnBox(*centred->m_pBuyButton);
+        EXPECT_GT(face.bottom - face.top, 0.0f);
+        EXPECT_GE(box.top, face.top) << price->GetText() << " rises above the button";
+        EXPECT_LE(box.bottom, face.bottom) << price->GetText() << " hangs below the button";
+        ++prices;
+    }
+    EXPECT_GT(prices, 0) << "the centred card's button shows no price";
     EXPECT_FALSE(Screenshot("store_items").empty());
 }
 

@@ -56,10 +56,12 @@ void CAlertScreen::Init(IScreenData* data)
     m_pBackground->SetParent(m_pRoot.get());
     m_pBackground->SetScale(scale, scale);
     const CVec2 bgPos = m_pBackground->GetXY();
-    const float bgW = m_pBackground->GetW() * scale;
-    const float bgH = m_pBackground->GetH() * scale;
-    const float halfH = m_pBackground->GetH() * 0.5f * m_pBackground->GetScale().y;
-    const float halfW = m_pBackground->GetW() * 0.5f * m_pBackground->GetScale().x;
+    // The compound's measured size already carries its scale: scaling it again pushed a scaled
+    // panel's button out of the window and wrapped its message wider than the panel.
+    const float bgW = m_pBackground->GetW();
+    const float bgH = m_pBackground->GetH();
+    const float halfH = bgH * 0.5f;
+    const float halfW = bgW * 0.5f;
 
     // The header, 6 units above the background's top edge.
     if (!alert->headerFile.empty())
@@ -97,9 +99,10 @@ void CAlertScreen::Init(IScreenData* data)
     // Close on press.
     m_bCloseOnPress = alert->closeOnPress;
 
-    // The button's label.
-    m_pButtonLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), alert->buttonText, CVec2(-25.0f, 5.0f),
-                                            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    // The button's label, centred on its face: our button art is plain, with no picture at its
+    // right for the label to stand aside from.
+    m_pButtonLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), alert->buttonText, CVec2(),
+                                            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
 
     // The title, 17 units below the background's top edge.
     m_pTitle = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), alert->title,

@@ -233,7 +233,9 @@ void CEventInfoPopup::AddButton(const std::string& name, const std::string& labe
     button->SetXY(pair ? (first ? -offset : offset) : position.x, position.y);
     button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
     // A label longer than the button's face shrinks to fit it rather than spilling past its edges.
-    auto* text = new CTextObject(CVec2(0.0f, -6.0f), FindFont(kInfoTitleFont), label);
+    // Centred on the face: the label stood 6 points up for art with a raised face over a lip, and
+    // on our flat art that put it against the top edge.
+    auto* text = new CTextObject(CVec2(), FindFont(kInfoTitleFont), label);
     // A text has no size until it is laid out, which ScaleToFit does before measuring.
     const float room = 2.0f * (button->GetHalfSize().x - kInfoLabelMargin);
     if (room > 0.0f)

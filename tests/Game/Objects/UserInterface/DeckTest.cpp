@@ -381,6 +381,48 @@ TEST_F(DeckTest, TheArrowsFollowTheWindowsWidthBeyondTheDesignWidth)
     }
 }
 
+// Cards 170 wide, 200 apart, arrows 20 wide: an arrow on a card moves into the gap before it.
+TEST(DeckArrowPlacementTest, AnArrowOnACardMovesIntoTheGapTowardsTheFocus)
+{
+    const struct
+    {
+        const char* name;
+        float x;
+        float itemHalf;
+        float step;
+        float expected;
+    } rows[] = {
+        {"4:3 window: on the first neighbour", 226.0f, 85.0f, 200.0f, 100.0f},
+        {"16:9 window: on the second neighbour's edge", 311.0f, 85.0f, 200.0f, 300.0f},
+        {"already in a gap", 100.0f, 85.0f, 200.0f, 100.0f},
+        {"clear beyond the last gap's edge", 296.0f, 85.0f, 200.0f, 296.0f},
+        {"on the focused card: no gap towards it", 50.0f, 85.0f, 200.0f, 50.0f},
+        {"gaps narrower than the arrow", 226.0f, 93.0f, 200.0f, 226.0f},
+        {"no step", 226.0f, 85.0f, 0.0f, 226.0f},
+        {"no item width", 226.0f, 0.0f, 200.0f, 226.0f},
+    };
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ(CDeck::ArrowClearOfItems(row.x, 10.0f, row.itemHalf, row.step), row.expected) << row.name;
+}
+
+TEST_F(DeckTest, ADeckKeepingItsArrowsBetweenItemsPlacesBothInTheGaps)
+{
+    // The 480 design width puts the arrows at ±210, on the neighbours of 80-wide cards 100 apart.
+    MakeDeck(3);
+    ASSERT_FLOAT_EQ(deck->GetNextArrow()->GetX(), 210.0f);
+    const float arrowHalf = deck->GetNextArrow()->GetW() * 0.5f; // 0 without a sheet
+    deck->KeepArrowsBetweenItems(80.0f);
+    const float expected = CDeck::ArrowClearOfItems(210.0f, arrowHalf, 40.0f, 100.0f);
+    EXPECT_NE(expected, 210.0f) << "the gap of 20 holds the arrow";
+    EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), expected);
+    EXPECT_FLOAT_EQ(deck->GetPreviousArrow()->GetX(), -expected);
+    // A resize keeps them there; switching it off puts them back.
+    events.SendEvent(new ScreenResizedEvent());
+    EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), expected);
+    deck->KeepArrowsBetweenItems(0.0f);
+    EXPECT_FLOAT_EQ(deck->GetNextArrow()->GetX(), 210.0f);
+}
+
 TEST_F(DeckTest, AnEmptyDeckLogsNothingToScrollOnceAndStops)
 {
     MakeDeck(0);

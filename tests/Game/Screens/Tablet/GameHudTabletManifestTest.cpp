@@ -106,13 +106,16 @@ TEST_F(GameHudTabletManifestTest, TheBarsStandWhereTheManifestPutsThem)
     EXPECT_EQ(hud->GetTopBar()->GetWH(), top);
     EXPECT_EQ(hud->GetTopNode()->GetXY(), CVec2(std::floor((play.minX + play.maxX) * 0.5f + 0.5f), 0.0f));
 
-    // The bottom panel rises from the bottom edge; the clock and quit sit by the panel's height.
+    // The bottom panel rises from the bottom edge; the clock, cash and quit sit by the panel's
+    // height, in rows spread so that our font's lines do not overlap.
     const CVec2 panel = HudCellSize("blue_hud_bg");
     ASSERT_GT(panel.y, 0.0f) << "no blue_hud_bg in the manifest";
     EXPECT_EQ(hud->GetBottomPanel()->GetXY(), CVec2(hud->GetTopNode()->GetX(), height));
-    EXPECT_EQ(hud->GetTimerText()->GetXY(), CVec2(-8.0f, 28.0f - panel.y));
+    EXPECT_EQ(hud->GetTimerText()->GetXY(), CVec2(-8.0f, 23.0f - panel.y));
+    ASSERT_NE(hud->GetCashDisplay(), nullptr);
+    EXPECT_EQ(hud->GetCashDisplay()->GetXY(), CVec2(5.0f, 38.0f - panel.y));
     ASSERT_NE(hud->GetQuitButton(), nullptr);
-    EXPECT_EQ(hud->GetQuitButton()->GetXY(), CVec2(5.0f, 68.0f - panel.y));
+    EXPECT_EQ(hud->GetQuitButton()->GetXY(), CVec2(5.0f, 74.0f - panel.y));
     EXPECT_FLOAT_EQ(hud->GetQuitButton()->GetW(), panel.x);
 }
 

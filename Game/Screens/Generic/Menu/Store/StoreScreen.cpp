@@ -252,6 +252,8 @@ void CStoreScreen::Init(IScreenData* data)
     m_pShopDisplayList = new CShopDisplayList(m_pGamePointers, CVec2(), rowSize, this);
     m_pShopDisplayList->m_vStep = CVec2(kCardStep, 0.0f);
     m_pShopDisplayList->m_fStepLength = kCardStep;
+    // In a 4:3 window the arrows' place by the window's edges falls on the neighbouring cards.
+    m_pShopDisplayList->KeepArrowsBetweenItems(kCardWidth);
     m_pShopDisplayList->SetRestrictScrollMode(RESTRICT_SCROLL_ITEM_AT_CENTRE, 0.0f, 0.5f);
     m_pShopDisplayList->m_bSnapToItems = true;
     m_pShopDisplayList->AddDelegate(this);

@@ -130,6 +130,8 @@ public:
     static constexpr float kSwapBackDelayPerCard = 0.03f;
     // Points between the centres of neighbouring cards.
     static constexpr float kCardStep = 200.0f;
+    // The cards' art is this wide; the paging arrows keep to the gaps between cards.
+    static constexpr float kCardWidth = 170.0f;
 
     explicit CStoreScreen(CGameSystemPointers* pointers);
     ~CStoreScreen() override;

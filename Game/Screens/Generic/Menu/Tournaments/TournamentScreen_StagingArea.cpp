@@ -46,6 +46,8 @@ constexpr const char* kStagingF24B = "vudadure_24_black_stroke";
 constexpr const char* kStagingLayouts = "Assets/JSON/UILayout/";
 constexpr TRANSITION_TYPE kStagingElasticInOut = static_cast<TRANSITION_TYPE>(15);
 constexpr float kStagingPanelWidth = 470.0f;
+// The roster's two columns of 100.
+constexpr float kStagingPlayerListWidth = 200.0f;
 constexpr float kStagingPanelHeight = 234.0f;
 constexpr float kStagingThumbPitch = 64.0f;
 constexpr int kStagingPlayerSlots = 16;
@@ -292,6 +294,14 @@ void CTournamentScreen_StagingArea::BuildRulesSummary(CBasePositionableObject* p
                                    SPRITE_ALIGNMENT_CENTRE, header);
 }
 
+void CTournamentScreen_StagingArea::FitCountText()
+{
+    // Our F30 is wider than the one the count was sized for: at 0.9 it ran past the panel's edge,
+    // so it shrinks to the roster's width below it.
+    m_pCountText->SetScale(0.9f, 0.9f);
+    m_pCountText->ScaleToFit(kStagingPlayerListWidth, 0.0f);
+}
+
 void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* panel)
 {
     std::shared_ptr<CFont> f30 = m_pFontManager != nullptr ? m_pFontManager->GetFont(kStagingF30) : nullptr;
@@ -303,10 +313,9 @@ void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* pan
     // 1. The count.
     m_pCountText = MakeStagingText(f30, "x/x PLAYERS WAITING...", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                    SPRITE_ALIGNMENT_CENTRE, area);
-    m_pCountText->SetScale(0.9f, 0.9f);
-    m_pCountText->RefreshVertices();
+    FitCountText();
     // 2. The list: two columns of eight, filled column first.
-    m_pPlayerList = new CUIList(this, CVec2(0.0f, 15.0f), CVec2(200.0f, 160.0f));
+    m_pPlayerList = new CUIList(this, CVec2(0.0f, 15.0f), CVec2(kStagingPlayerListWidth, 160.0f));
     m_pPlayerList->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
     m_pPlayerList->m_bVertical = true;
     m_pPlayerList->m_vCellSize = CVec2(100.0f, 20.0f);
@@ -504,7 +513,7 @@ void CTournamentScreen_StagingArea::UpdatePlayerList()
     // 3. The count.
     m_pCountText->SetText(StringHelper::Format("%d/%d PLAYERS WAITING...", static_cast<int>(roster.size()),
                                                static_cast<int>(record.rules.maxPlayers)));
-    m_pCountText->RefreshVertices();
+    FitCountText();
     // 4. The slots: the first half of the roster down the left column, the rest down the right.
     const std::vector<CUIListItem*>& items = m_pPlayerList->GetItems();
     const int half = record.rules.maxPlayers / 2;

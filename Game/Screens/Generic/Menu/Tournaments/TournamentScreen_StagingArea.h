@@ -95,6 +95,8 @@ public:
 private:
     void BuildRulesSummary(CBasePositionableObject* panel);
     void BuildPlayerArea(CBasePositionableObject* panel);
+    // Scale 0.9, or less where the count is wider than the roster.
+    void FitCountText();
     void OpenAlert(uint32_t title, uint32_t message);
     void TryJoin();
     bool IsListed() const;

@@ -50,6 +50,51 @@ TEST_F(AlertScreenTest, DefaultsGiveAnOkButtonOnTheBottomRightCorner)
     EXPECT_FLOAT_EQ(alert->GetTitleText()->GetY(), std::round(17.0f - background->GetH() / 2.0f));
 }
 
+TEST_F(AlertScreenTest, TheButtonsLabelIsCentredOnTheButton)
+{
+    for (const bool inGame : {false, true})
+    {
+        SAlertScreenData data(menu, "T", "M");
+        data.inGameStyle = inGame;
+        CAlertScreen* alert = OpenAlert(data);
+        ASSERT_NE(alert, nullptr);
+        CTextObject* label = alert->GetButtonLabel();
+        ASSERT_NE(label, nullptr);
+        // The button's art is centred on its origin, so the label's centre is the button's.
+        EXPECT_EQ(label->GetParent(), dynamic_cast<CBasePositionableObject*>(alert->GetButton()))
+            << "in game: " << inGame;
+        EXPECT_EQ(label->GetAlignmentX(), SPRITE_ALIGNMENT_CENTRE) << "in game: " << inGame;
+        EXPECT_EQ(label->GetAlignmentY(), SPRITE_ALIGNMENT_CENTRE) << "in game: " << inGame;
+        EXPECT_NEAR(label->GetX(), 0.0f, 1.0f) << "in game: " << inGame;
+        EXPECT_NEAR(label->GetY(), 0.0f, 1.0f) << "in game: " << inGame;
+        alert->ChangeState(SUBSTATE_HIDING);
+        for (int i = 0; i < 10; ++i)
+            Frame(alert, 0.1f);
+    }
+}
+
+// A scaled panel is measured once: the button hangs 20 beyond its drawn right edge and the
+// message wraps inside its drawn width, as at scale 1.
+TEST_F(AlertScreenTest, AScaledPanelPlacesItsButtonAndWrapsItsMessageByItsDrawnSize)
+{
+    SAlertScreenData plain(menu, "T", "M");
+    const float plainWidth = OpenAlert(plain)->GetBackground()->GetW();
+    ASSERT_GT(plainWidth, 0.0f);
+    for (const float scale : {1.0f, 1.35f})
+    {
+        SAlertScreenData data(menu, "T", "M");
+        data.scale = scale;
+        data.messageAlignment = SPRITE_ALIGNMENT_LEFT;
+        CAlertScreen* alert = OpenAlert(data);
+        const float drawnWidth = plainWidth * scale;
+        auto* button = dynamic_cast<CFlashingButton*>(alert->GetButton());
+        ASSERT_NE(button, nullptr);
+        EXPECT_NEAR(button->GetX() + button->GetW() / 2.0f, drawnWidth / 2.0f + 20.0f, 0.51f) << "scale " << scale;
+        EXPECT_NEAR(alert->GetMessageText()->GetWrapWidth(), drawnWidth * data.wrapFactor, 0.5f) << "scale " << scale;
+        EXPECT_NEAR(alert->GetMessageText()->GetX(), -data.wrapFactor * drawnWidth / 2.0f, 0.5f) << "scale " << scale;
+    }
+}
+
 TEST_F(AlertScreenTest, MessagesAreShownAsGivenAndTheSuffixNamesTheButton)
 {
     SAlertScreenData data(nullptr, "Title", "%d%s 100%");

@@ -269,7 +269,7 @@ TEST_F(EventInfoPopupTest, AnyOtherKindHasOneOkButtonThatCloses)
 
 // Labels are measured as they are built (a text has no size until laid out), so a long one shrinks
 // to the button's face less its margins.
-TEST_F(EventInfoPopupTest, EveryLabelFitsItsButtonAndTheMessageIsDrawnInWhiteGlyphs)
+TEST_F(EventInfoPopupTest, EveryLabelFitsAndIsCentredOnItsButtonAndTheMessageIsDrawnInWhiteGlyphs)
 {
     struct SCase
     {
@@ -295,6 +295,12 @@ TEST_F(EventInfoPopupTest, EveryLabelFitsItsButtonAndTheMessageIsDrawnInWhiteGly
             // The width is the scaled one; the face is the button's own, less 10 points each side.
             EXPECT_GT(text->GetW(), 0.0f) << label;
             EXPECT_LE(text->GetW(), 2.0f * (button->GetHalfSize().x - 10.0f) + 0.01f) << label << " spills";
+            // The flat button art has its face across its whole height: the label's centre is the
+            // button's, within a point.
+            EXPECT_EQ(text->GetAlignmentX(), SPRITE_ALIGNMENT_CENTRE) << label;
+            EXPECT_EQ(text->GetAlignmentY(), SPRITE_ALIGNMENT_CENTRE) << label;
+            EXPECT_NEAR(text->GetX(), 0.0f, 1.0f) << label;
+            EXPECT_NEAR(text->GetY(), 0.0f, 1.0f) << label << " sits off the face's middle";
         }
         // The message in the face whose glyphs are white, not the title's yellow.
         const CTextObject* message = InfoTextUnder(popup->GetRoot(), "One\nTwo");

@@ -304,6 +304,37 @@ TEST_F(TournamentStagingAreaTest, CopyPutsExactlyTheIdOnTheClipboard)
     EXPECT_EQ(CCore::PasteFromClipboard(), "T1");
 }
 
+// The count stands over the roster's two columns of 100 and must not run past them, whatever the
+// numbers, as every poll rewrites it; it is never drawn larger than its 0.9 scale.
+TEST_F(TournamentStagingAreaTest, ThePlayersWaitingCountFitsOverTheRosterAfterEveryUpdate)
+{
+    const struct
+    {
+        std::vector<std::string> players;
+        const char* shown;
+    } rows[] = {
+        {{"c"}, "1/16 PLAYERS WAITING..."},
+        {{"c", kMe, "p3"}, "3/16 PLAYERS WAITING..."},
+        {{"c", kMe, "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10", "p11", "p12"}, "12/16 PLAYERS WAITING..."},
+        {{"c", kMe}, "2/16 PLAYERS WAITING..."},
+    };
+    CTournamentScreen_StagingArea* page = Page(OpenOn(Record("c", rows[0].players, 16)));
+    ASSERT_NE(page, nullptr);
+    for (const auto& row : rows)
+    {
+        Update(Record("c", row.players, 16));
+        AnswerStats();
+        Run(0.5f);
+        CTextObject* count = page->GetCountText();
+        ASSERT_EQ(count->GetText(), row.shown);
+        count->RefreshVertices();
+        EXPECT_GT(count->GetW(), 0.0f) << row.shown;
+        EXPECT_LE(count->GetW(), page->GetPlayerList()->GetW() + 0.01f) << row.shown << " runs past the roster";
+        EXPECT_LE(count->GetScale().x, 0.9f) << row.shown;
+        EXPECT_FLOAT_EQ(count->GetScale().x, count->GetScale().y) << row.shown;
+    }
+}
+
 TEST_F(TournamentStagingAreaTest, EveryStageNameFitsItsThumbnail)
 {
     STournamentData record = Record("c", {"c", kMe}, 16);
