@@ -249,6 +249,9 @@ protected:
     void SetUp() override
     {
         CCore::ResetForTests();
+        // Each test's game is a new run: a notice left due by an earlier test's sign-in must not
+        // stand over this one's menu.
+        CMainMenuScreen::ResetRunFlags();
         CCore::SetPlatformSystem(&platform);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
         const bool awake =

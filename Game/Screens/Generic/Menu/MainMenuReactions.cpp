@@ -434,6 +434,17 @@ void CMainMenuScreen::ProcessFirstUpload()
         game->CheckAndMarkUserOnline();
 }
 
+void CMainMenuScreen::ResetRunFlags()
+{
+    s_LoginInfoStr.clear();
+    s_bStartSessionEventSent = false;
+    s_bProfileLoaded = false;
+    s_bShowBackupNotification = false;
+    s_bBackupNotificationDue = false;
+    s_bFirstUploadSeen = false;
+    s_bFirstUploadHandled = false;
+}
+
 void CMainMenuScreen::ProcessBackupNotification()
 {
     if (!s_bBackupNotificationDue || m_eState != eMM_Idle || m_pPressedButton || !m_PopupQueue.empty() ||

@@ -279,6 +279,9 @@ public:
     static inline bool s_bStartSessionEventSent = false;
     // The first profile load of the run finished; the reward fetches wait for it.
     static inline bool s_bProfileLoaded = false;
+    // The run's sign-in, upload and backup-notice flags as a fresh run has them: the program runs one
+    // game per process, tests start several.
+    static void ResetRunFlags();
     CTextObject* GetNewItemsText() const { return m_pNewItemsText; }
 
     // --- Navigation requests ---

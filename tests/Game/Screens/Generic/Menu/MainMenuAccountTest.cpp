@@ -52,24 +52,12 @@ protected:
         StartedGameTest::SetUp();
         Start();
         OpenMenu();
-        CMainMenuScreen::s_LoginInfoStr.clear();
-        CMainMenuScreen::s_bStartSessionEventSent = false;
-        CMainMenuScreen::s_bProfileLoaded = false;
-        CMainMenuScreen::s_bShowBackupNotification = false;
-        CMainMenuScreen::s_bBackupNotificationDue = false;
-        CMainMenuScreen::s_bFirstUploadSeen = false;
-        CMainMenuScreen::s_bFirstUploadHandled = false;
+        CMainMenuScreen::ResetRunFlags();
     }
     void TearDown() override
     {
         SignOut();
-        CMainMenuScreen::s_bShowBackupNotification = false;
-        CMainMenuScreen::s_bBackupNotificationDue = false;
-        CMainMenuScreen::s_bFirstUploadSeen = false;
-        CMainMenuScreen::s_bFirstUploadHandled = false;
-        CMainMenuScreen::s_LoginInfoStr.clear();
-        CMainMenuScreen::s_bStartSessionEventSent = false;
-        CMainMenuScreen::s_bProfileLoaded = false;
+        CMainMenuScreen::ResetRunFlags();
         StartedGameTest::TearDown();
     }
     void OpenMenu()
