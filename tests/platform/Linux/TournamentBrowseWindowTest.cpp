@@ -72,13 +72,19 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
         << "the list never came in";
     EXPECT_EQ(screen->CountCards(), 7u);
 
+    // The first card's paper (the lobby's "notes_mid") lies below the header, left of centre. Its
+    // sheet comes from the loader thread, which a busy machine slows: the frames go on until it
+    // is drawn, within a bound.
     std::vector<unsigned char> frame;
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse", frame, 30));
-    // The first card's paper (the lobby's "notes_mid") lies below the header, left of centre.
     CUIListItem* first = screen->GetList()->GetItems().front();
-    const CVec3 at = first->GetAbsoluteXYZ();
-    EXPECT_GT(
-        match_window::ShareNear(frame, at.x - 60.0f, at.x + 60.0f, at.y + 20.0f, at.y + 40.0f, {{0xf8, 0xf2, 0xde}}),
-        0.3)
-        << "the first card is not drawn at " << at.x << ", " << at.y;
+    CVec3 at;
+    double paper = 0.0;
+    for (int shot = 0; shot < 20 && paper <= 0.3; ++shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse", frame, 30));
+        at = first->GetAbsoluteXYZ();
+        paper = match_window::ShareNear(frame, at.x - 60.0f, at.x + 60.0f, at.y + 20.0f, at.y + 40.0f,
+                                        {{0xf8, 0xf2, 0xde}});
+    }
+    EXPECT_GT(paper, 0.3) << "the first card is not drawn at " << at.x << ", " << at.y;
 }
