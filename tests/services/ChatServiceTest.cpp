@@ -6,7 +6,6 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "BuildInfo.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
@@ -130,10 +129,7 @@ TEST_F(ChatServiceTest, ServerRefusesAnUnsignedOrMalformedBody)
 TEST(ChatPublishedSettings, ClientsConfiguredOnlyFromThePublishedPackTalkThroughTheDoublesChat)
 {
     CServicesDouble services;
-    ASSERT_TRUE(services.Start(std::string(),
-                               {"--server-settings", std::string(KESH5_SOURCE_DIR) +
-                                                         "/content/Assets/JSON/ServerSettings/DefaultSettings.json"}));
-    const nlohmann::json settings = PublishedGameSettings(services);
+    const nlohmann::json settings = StartWithShippedSettings(services);
     ASSERT_TRUE(settings.is_object());
     EXPECT_EQ(settings["chat"]["base_url"], services.BaseUrl() + "/chat");
     EXPECT_EQ(settings["chat"]["secret_key"], kChatKey);

@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "BuildInfo.h"
 #include "Http/Signing.h"
 #include "ServicesDouble.h"
 
@@ -24,4 +25,15 @@ inline nlohmann::json PublishedGameSettings(const CServicesDouble& services)
         !file["settings"].contains("settings"))
         return nullptr;
     return file["settings"]["settings"];
+}
+
+// Starts the double publishing the shipped pack's server settings and answers the game's blocks
+// it publishes; null when it did not start or publishes none.
+inline nlohmann::json StartWithShippedSettings(CServicesDouble& services)
+{
+    if (!services.Start(std::string(),
+                        {"--server-settings",
+                         std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json"}))
+        return nullptr;
+    return PublishedGameSettings(services);
 }

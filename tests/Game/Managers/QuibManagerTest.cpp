@@ -1217,6 +1217,19 @@ struct SStrengthOrderCase
     uint32_t rbeValues;      // distinct strengths drawn from
     uint32_t distanceValues; // distinct distances drawn from: few make many exact ties
 };
+
+// The case's quibs, their strengths and distances drawn from the state.
+std::vector<CQuib*> MakeStrengthOrderCase(CStrengthOrderQuibs& made, const SStrengthOrderCase& c, uint32_t& state)
+{
+    std::vector<CQuib*> quibs;
+    for (size_t i = 0; i < c.count; ++i)
+    {
+        const uint32_t rbe = 1u + NextStrengthOrderValue(state) % c.rbeValues;
+        const float distance = static_cast<float>(NextStrengthOrderValue(state) % c.distanceValues) * 2.5f;
+        quibs.push_back(made.Make(rbe, distance));
+    }
+    return quibs;
+}
 } // namespace
 
 // Equal quibs (same strength, same distance) may come out in any order under an unstable sort,
@@ -1237,13 +1250,7 @@ TEST(QuibStrengthOrder, GivesTheOrderOfSortingByTheComparisonTiesIncluded)
     for (const SStrengthOrderCase& c : cases)
     {
         CStrengthOrderQuibs made;
-        std::vector<CQuib*> quibs;
-        for (size_t i = 0; i < c.count; ++i)
-        {
-            const uint32_t rbe = 1u + NextStrengthOrderValue(state) % c.rbeValues;
-            const float distance = static_cast<float>(NextStrengthOrderValue(state) % c.distanceValues) * 2.5f;
-            quibs.push_back(made.Make(rbe, distance));
-        }
+        std::vector<CQuib*> quibs = MakeStrengthOrderCase(made, c, state);
         const std::vector<CQuib*> expected = SortedByComparison(quibs);
         SortByStrengthThenDistance(quibs);
         EXPECT_EQ(quibs, expected) << c.name;
@@ -1296,13 +1303,7 @@ TEST(QuibStrengthOrder, SelectingTheFirstPlacesGivesTheSortsFirstPlacesTiesInclu
     for (const SStrengthOrderCase& c : cases)
     {
         CStrengthOrderQuibs made;
-        std::vector<CQuib*> quibs;
-        for (size_t i = 0; i < c.count; ++i)
-        {
-            const uint32_t rbe = 1u + NextStrengthOrderValue(state) % c.rbeValues;
-            const float distance = static_cast<float>(NextStrengthOrderValue(state) % c.distanceValues) * 2.5f;
-            quibs.push_back(made.Make(rbe, distance));
-        }
+        const std::vector<CQuib*> quibs = MakeStrengthOrderCase(made, c, state);
         const std::vector<CQuib*> expected = SortedByComparison(quibs);
         for (const size_t count : {size_t{0}, size_t{1}, size_t{4}, size_t{16}, c.count - 1, c.count, c.count + 3})
         {

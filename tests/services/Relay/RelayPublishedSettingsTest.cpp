@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
@@ -49,10 +48,7 @@ std::string TextOf(CNetworkMessage message)
 TEST(RelayPublishedSettings, AClientConfiguredOnlyFromThePublishedPackReachesTheRelay)
 {
     CServicesDouble services;
-    ASSERT_TRUE(services.Start(std::string(),
-                               {"--server-settings", std::string(KESH5_SOURCE_DIR) +
-                                                         "/content/Assets/JSON/ServerSettings/DefaultSettings.json"}));
-    const nlohmann::json settings = PublishedGameSettings(services);
+    const nlohmann::json settings = StartWithShippedSettings(services);
     ASSERT_TRUE(settings.is_object());
     const nlohmann::json& network = settings["network"];
     // The pack chooses the newer road with the RAVoduz framing, whose connects use this port.

@@ -47,16 +47,7 @@ protected:
         side->Open(false);
         return side;
     }
-    static SLobbyModuleData Data(SLobbySide& side)
-    {
-        SLobbyModuleData data;
-        data.pPointers = &side.bag;
-        data.pLobbyData = side.lobby.get();
-        data.pLobbyRules = &side.rules;
-        data.pRoom = &side.room;
-        data.pNetHandler = side.handler.get();
-        return data;
-    }
+    static SLobbyModuleData Data(SLobbySide& side) { return side.ModuleData(); }
     static void Step(CLobbyModule& module, float seconds)
     {
         SGameTime time;

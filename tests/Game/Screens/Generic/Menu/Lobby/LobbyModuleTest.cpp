@@ -45,13 +45,8 @@ protected:
 
     SLobbyModuleData Data(SLobbySide& side, CLobbyScreen* screen = nullptr)
     {
-        SLobbyModuleData data;
-        data.pPointers = &side.bag;
+        SLobbyModuleData data = side.ModuleData();
         data.pLobbyScreen = screen;
-        data.pLobbyData = side.lobby.get();
-        data.pLobbyRules = &side.rules;
-        data.pRoom = &side.room;
-        data.pNetHandler = side.handler.get();
         return data;
     }
 

@@ -22,6 +22,7 @@
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
@@ -92,6 +93,18 @@ struct SLobbySide
         bag.m_pConnectionInfoTracker = nullptr;
         bag.m_pTrackList = nullptr;
         bag.m_pRuleSetDataList = nullptr;
+    }
+
+    // What a lobby step of this side is built with; the screen and edge panels are the test's.
+    SLobbyModuleData ModuleData()
+    {
+        SLobbyModuleData data;
+        data.pPointers = &bag;
+        data.pLobbyData = lobby.get();
+        data.pLobbyRules = &rules;
+        data.pRoom = &room;
+        data.pNetHandler = handler.get();
+        return data;
     }
 
     // Builds the handler, which announces the lobby at once.

@@ -102,12 +102,7 @@ protected:
         }
         SLobbyModuleData Data()
         {
-            SLobbyModuleData data;
-            data.pPointers = &side.bag;
-            data.pLobbyData = side.lobby.get();
-            data.pLobbyRules = &side.rules;
-            data.pRoom = &side.room;
-            data.pNetHandler = side.handler.get();
+            SLobbyModuleData data = side.ModuleData();
             data.pTopPanel = &top;
             data.pBottomPanel = &bottom;
             data.pLeftPanel = &left;

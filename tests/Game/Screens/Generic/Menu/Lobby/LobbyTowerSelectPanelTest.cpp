@@ -43,12 +43,7 @@ struct STowerPanelStage
     }
     CLobbyModule_TowerSelect& Enter()
     {
-        SLobbyModuleData data;
-        data.pPointers = &side.bag;
-        data.pLobbyData = side.lobby.get();
-        data.pLobbyRules = &side.rules;
-        data.pRoom = &side.room;
-        data.pNetHandler = side.handler.get();
+        SLobbyModuleData data = side.ModuleData();
         data.pTopPanel = &top;
         data.pBottomPanel = &bottom;
         data.pLeftPanel = &left;
