@@ -139,6 +139,14 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 // The map editor, reached only by its name.
 #include "Editor/Screens/EditorScreen.h"
+#include "Game/Screens/WideLayout.h"
+
+bool IsWidePhone()
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float scale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
+    return static_cast<float>(globals->screenWidth.load()) / scale >= static_cast<float>(globals->wideLayoutWidth);
+}
 
 namespace
 {
@@ -153,15 +161,6 @@ const char* ParadigmWord(eUserInterfaceParadigm paradigm)
     default:
         return "Undefined";
     }
-}
-
-// Whether the phone's wide layouts apply: the width in points over the content scale reaches the
-// wide-layout width.
-bool IsWidePhone()
-{
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const float scale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
-    return static_cast<float>(globals->screenWidth.load()) / scale >= static_cast<float>(globals->wideLayoutWidth);
 }
 
 // The screens with a layout per paradigm, in the tablet layout.

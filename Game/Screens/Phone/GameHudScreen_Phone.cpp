@@ -22,6 +22,7 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/WideLayout.h"
 
 namespace
 {
@@ -43,9 +44,7 @@ CGameHudScreen_Phone::~CGameHudScreen_Phone()
 
 bool CGameHudScreen_Phone::IsWideLayout()
 {
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const float scale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
-    return static_cast<float>(globals->screenWidth) / scale >= static_cast<float>(globals->wideLayoutWidth);
+    return IsWidePhone();
 }
 
 void CGameHudScreen_Phone::InitLayout(const std::vector<std::string>& powers)

@@ -63,6 +63,7 @@
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Settings/TournamentSession.h"
+#include "Game/Screens/WideLayout.h"
 
 CSpectatorHudScreen::CSpectatorHudScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("SpectatorHudScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
@@ -1090,9 +1091,7 @@ int CSpectatorHudScreen::NewGroupId()
 
 bool CSpectatorHudScreen::IsWideLayout() const
 {
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const float scale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
-    return static_cast<float>(globals->screenWidth) / scale >= static_cast<float>(globals->wideLayoutWidth);
+    return IsWidePhone();
 }
 
 std::shared_ptr<CFont> CSpectatorHudScreen::FindFont(const char* name) const

@@ -58,6 +58,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Screens/ScreenAnchors.h"
+#include "Game/Screens/WideLayout.h"
 
 using namespace LobbyDrawing;
 
@@ -320,11 +321,7 @@ void CLobbyModule_Rematch::AddPowerItem(uint64_t category, int64_t amount, float
 
 void CLobbyModule_Rematch::BuildPowerItems()
 {
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const float layoutScale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
-    const bool wide =
-        static_cast<float>(globals->screenWidth.load()) / layoutScale >= static_cast<float>(globals->wideLayoutWidth);
-    const bool longLabels = globals->uiParadigm == UIParadigm_Phone && wide;
+    const bool longLabels = CGlobalVariables::Instance()->uiParadigm == UIParadigm_Phone && IsWidePhone();
     float y = kRematchItemTop;
     for (const auto& [category, change] : Powers::Session::last_xp_change)
     {

@@ -1,0 +1,5 @@
+#pragma once
+
+// Whether the phone's wide layouts apply: the width in points over the content scale reaches the
+// wide-layout width.
+bool IsWidePhone();
