@@ -96,6 +96,38 @@ std::string RematchLocText(CGameSystemPointers* pointers, uint32_t number, const
     return text.empty() ? std::string(fallback) : text;
 }
 
+// A button of the lobby sheet's rectangle, its presses heard by the lobby screen.
+CSpriteChangeButton* NewRectButton(const SLobbyModuleData& data, const char* name)
+{
+    CGameSystemPointers* pointers = data.pPointers;
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* cell) -> SSpriteInfo*
+    {
+        return textures && textures->GetSpriteInfoExists(kSheet, cell) ? textures->GetSpriteInfoPtr(kSheet, cell)
+                                                                       : nullptr;
+    };
+    auto* button = new CSpriteChangeButton(pointers ? pointers->m_pInput : nullptr, name, CVec2(), frame("rect_button"),
+                                           frame("rect_button_pressed"), frame("rect_button_grey"), "TAP", true);
+    if (data.pLobbyScreen)
+        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, data.pLobbyScreen});
+    return button;
+}
+
+// A group under the left or right edge panel holding an anchor in that bottom corner, set in from
+// it; the panels of the experience and of the multipliers hang from such anchors.
+CAnchoredObject* NewCornerGroup(const SLobbyModuleData& data, bool left, CBasePositionableObject*& group)
+{
+    group = new CBasePositionableObject();
+    group->SetXY(FromTopLeft(0.0f, 0.0f));
+    if (CBasePositionableObject* edge = left ? data.pLeftPanel : data.pRightPanel)
+        group->SetParent(edge);
+    auto* anchor =
+        new CAnchoredObject(AnchoredPosition::Bottom | (left ? AnchoredPosition::Left : AnchoredPosition::Right),
+                            CVec2(left ? kRematchPanelOffsetX : -kRematchPanelOffsetX, kRematchPanelOffsetY));
+    anchor->SetParent(group);
+    return anchor;
+}
+
 template <class T> void DeleteRematchNode(T*& node)
 {
     if (!node)
@@ -239,14 +271,7 @@ void CLobbyModule_Rematch::BuildXpPanel()
     CGameSystemPointers* pointers = m_sData.pPointers;
     const bool host = m_sData.pLobbyData->LocalPlayerIndex() == 0;
     // The edge panels hang from the screen's centre; anchored positions are the window's.
-    m_pXpGroup = new CBasePositionableObject();
-    m_pXpGroup->SetXY(FromTopLeft(0.0f, 0.0f));
-    if (CBasePositionableObject* edge = host ? m_sData.pLeftPanel : m_sData.pRightPanel)
-        m_pXpGroup->SetParent(edge);
-    auto* anchor =
-        new CAnchoredObject(AnchoredPosition::Bottom | (host ? AnchoredPosition::Left : AnchoredPosition::Right),
-                            CVec2(host ? kRematchPanelOffsetX : -kRematchPanelOffsetX, kRematchPanelOffsetY));
-    anchor->SetParent(m_pXpGroup);
+    CAnchoredObject* anchor = NewCornerGroup(m_sData, host, m_pXpGroup);
     m_pXpPanel = NewRematchPopper(pointers);
     m_pXpPanel->SetParent(anchor);
     const bool tablet = CGlobalVariables::Instance()->uiParadigm == UIParadigm_Tablet;
@@ -336,14 +361,7 @@ void CLobbyModule_Rematch::BuildMultiplierPanel()
 {
     CGameSystemPointers* pointers = m_sData.pPointers;
     const bool host = m_sData.pLobbyData->LocalPlayerIndex() == 0;
-    m_pMultiplierGroup = new CBasePositionableObject();
-    m_pMultiplierGroup->SetXY(FromTopLeft(0.0f, 0.0f));
-    if (CBasePositionableObject* edge = host ? m_sData.pRightPanel : m_sData.pLeftPanel)
-        m_pMultiplierGroup->SetParent(edge);
-    auto* anchor =
-        new CAnchoredObject(AnchoredPosition::Bottom | (host ? AnchoredPosition::Right : AnchoredPosition::Left),
-                            CVec2(host ? -kRematchPanelOffsetX : kRematchPanelOffsetX, kRematchPanelOffsetY));
-    anchor->SetParent(m_pMultiplierGroup);
+    CAnchoredObject* anchor = NewCornerGroup(m_sData, !host, m_pMultiplierGroup);
     m_pMultiplierPanel = NewRematchPopper(pointers);
     // Its title and rows are wider than the corner's offset, and the Report button and the note
     // below the Rematch button stand at its height: the panel sits inward and below them.
@@ -392,22 +410,11 @@ void CLobbyModule_Rematch::BuildMultiplierPanel()
 void CLobbyModule_Rematch::BuildDoublePrizePanel()
 {
     CGameSystemPointers* pointers = m_sData.pPointers;
-    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
-    auto frame = [textures](const char* cell) -> SSpriteInfo*
-    {
-        return textures && textures->GetSpriteInfoExists(kSheet, cell) ? textures->GetSpriteInfoPtr(kSheet, cell)
-                                                                       : nullptr;
-    };
     m_pDoublePrizePanel = NewRematchPopper(pointers);
     m_pDoublePrizePanel->SetXY(FromTopLeft(ScreenWidth() * 0.5f, ScreenHeight() * 0.5f - 110.0f));
     if (m_sData.pTopPanel)
         m_pDoublePrizePanel->SetParent(m_sData.pTopPanel);
-    m_pDoublePrizeButton =
-        new CSpriteChangeButton(pointers ? pointers->m_pInput : nullptr, "DoublePrize", CVec2(), frame("rect_button"),
-                                frame("rect_button_pressed"), frame("rect_button_grey"), "TAP", true);
-    if (m_sData.pLobbyScreen)
-        m_pDoublePrizeButton->RegisterListener(
-            SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    m_pDoublePrizeButton = NewRectButton(m_sData, "DoublePrize");
     m_pDoublePrizeButton->SetParent(m_pDoublePrizePanel);
     m_pDoublePrizeButton->m_bVisible = false;
     m_pDoublePrizeButton->SetDisabled(true);
@@ -452,19 +459,9 @@ bool CLobbyModule_Rematch::ShouldJoinClub() const
 void CLobbyModule_Rematch::BuildClubOffer()
 {
     CGameSystemPointers* pointers = m_sData.pPointers;
-    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
-    auto frame = [textures](const char* cell) -> SSpriteInfo*
-    {
-        return textures && textures->GetSpriteInfoExists(kSheet, cell) ? textures->GetSpriteInfoPtr(kSheet, cell)
-                                                                       : nullptr;
-    };
     m_pClubGroup = new CBasePositionableObject();
     m_pClubGroup->SetParent(m_pMainPanel);
-    auto* button =
-        new CSpriteChangeButton(pointers ? pointers->m_pInput : nullptr, "JoinClub", CVec2(), frame("rect_button"),
-                                frame("rect_button_pressed"), frame("rect_button_grey"), "TAP", true);
-    if (m_sData.pLobbyScreen)
-        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    CSpriteChangeButton* button = NewRectButton(m_sData, "JoinClub");
     button->SetParent(m_pClubGroup);
     AddText(m_sData, button, kValueFont, "JOIN NOW!", CVec2(0.0f, -4.0f))->SetScale(0.9f, 0.9f);
     CTextObject* pitch = AddText(m_sData, m_pClubGroup, "vudadure_22_grey_stroke",
@@ -513,18 +510,7 @@ void CLobbyModule_Rematch::ProcessChat()
 
 void CLobbyModule_Rematch::BuildRematchButton()
 {
-    CGameSystemPointers* pointers = m_sData.pPointers;
-    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
-    auto frame = [textures](const char* cell) -> SSpriteInfo*
-    {
-        return textures && textures->GetSpriteInfoExists(kSheet, cell) ? textures->GetSpriteInfoPtr(kSheet, cell)
-                                                                       : nullptr;
-    };
-    m_pRematchButton =
-        new CSpriteChangeButton(pointers ? pointers->m_pInput : nullptr, "Rematch", CVec2(), frame("rect_button"),
-                                frame("rect_button_pressed"), frame("rect_button_grey"), "TAP", true);
-    if (m_sData.pLobbyScreen)
-        m_pRematchButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    m_pRematchButton = NewRectButton(m_sData, "Rematch");
     m_pRematchButton->SetParent(m_pMainPanel);
 
     // The entry of the new match, or nothing to pay.
