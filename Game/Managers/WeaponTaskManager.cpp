@@ -13,6 +13,14 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
+namespace
+{
+// How many tasks ahead of the one stepped its lines are asked for: far enough for a miss to
+// arrive, near enough for the lines to stay.
+constexpr size_t kPrefetchBaseAhead = 12;
+constexpr size_t kPrefetchStepAhead = 6;
+} // namespace
+
 CWeaponTaskManager::CWeaponTaskManager() = default;
 
 CWeaponTaskManager::~CWeaponTaskManager()
@@ -76,9 +84,14 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     m_TerminatedTasks.clear();
     m_TerminatedPlaces.clear();
 
-    // Walk the list; its length is read again after each task.
+    // Walk the list; its length is read again after each task. The tasks lie scattered over the
+    // pool, so each is asked of the cache in two rounds some tasks ahead of its step.
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
+        if (i + kPrefetchBaseAhead < m_Objects.size())
+            CWeaponTask::PrefetchBase(m_Objects[i + kPrefetchBaseAhead].get());
+        if (i + kPrefetchStepAhead < m_Objects.size())
+            m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
         CWeaponTask* task = m_Objects[i].get();
         if (task->m_bTerminated)
         {
@@ -134,8 +147,13 @@ void CWeaponTaskManager::CleanTargets() const
 {
     if (m_pGamePointers == nullptr || m_pGamePointers->m_pQuibManager == nullptr)
         return;
-    for (const tWeaponTaskPtr& task : m_Objects)
+    for (size_t i = 0; i < m_Objects.size(); ++i)
     {
+        if (i + kPrefetchBaseAhead < m_Objects.size())
+            CWeaponTask::PrefetchBase(m_Objects[i + kPrefetchBaseAhead].get());
+        if (i + kPrefetchStepAhead < m_Objects.size())
+            m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
+        const tWeaponTaskPtr& task = m_Objects[i];
         if (task->m_bTerminated)
             continue;
         CQuibManager::NullifyTargetIfInvalid(task->GetTargetPointer());

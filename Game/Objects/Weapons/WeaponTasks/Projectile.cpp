@@ -42,21 +42,21 @@ CProjectile::CProjectile(CVec2 position, SCompoundSprite* compound)
 }
 
 CProjectile::CProjectile(const CProjectile& other)
-    : CWeaponTask(other), CObserver<CRoundEndedEvent>(), CObserver<CTowerRemovedEvent>(), m_ProjectileId(0),
+    : CWeaponTask(other), CObserver<CRoundEndedEvent>(), CObserver<CTowerRemovedEvent>(),
+      m_AmountToGrow(other.m_AmountToGrow), m_MaxGrowth(other.m_MaxGrowth), m_ProjectileId(0),
+      m_NumPersists(other.m_NumPersists), m_CollisionType(other.m_CollisionType), m_Radius(other.m_Radius),
+      m_IgnoreStatusEffect(other.m_IgnoreStatusEffect), m_LastPosition(other.m_LastPosition),
+      m_Direction(other.m_Direction), m_SpinRate(other.m_SpinRate), m_LimitedDuration(other.m_LimitedDuration),
+      m_bHasLimitedDuration(other.m_bHasLimitedDuration), m_bHasRandomOrientation(other.m_bHasRandomOrientation),
+      m_bHasFixedAngle(other.m_bHasFixedAngle), m_bCollidesOnlyWithTarget(other.m_bCollidesOnlyWithTarget),
+      m_bOnlyCollidePastCutOff(other.m_bOnlyCollidePastCutOff), m_bPastCutOff(other.m_bPastCutOff),
+      m_bTerminateOnZeroPersists(other.m_bTerminateOnZeroPersists), m_bForcePersists(other.m_bForcePersists),
+      m_GraphicsAtPierceLevels(other.m_GraphicsAtPierceLevels),
       m_TasksToProcessOnCollision(other.m_TasksToProcessOnCollision),
-      m_TasksToProcessOnTerminate(other.m_TasksToProcessOnTerminate),
-      m_GraphicsAtPierceLevels(other.m_GraphicsAtPierceLevels), m_NumPersists(other.m_NumPersists),
-      m_CollisionType(other.m_CollisionType), m_IgnoreStatusEffect(other.m_IgnoreStatusEffect),
-      m_bTerminateOnZeroPersists(other.m_bTerminateOnZeroPersists), m_bRemoveOnRoundEnd(other.m_bRemoveOnRoundEnd),
+      m_TasksToProcessOnTerminate(other.m_TasksToProcessOnTerminate), m_bRemoveOnRoundEnd(other.m_bRemoveOnRoundEnd),
       m_bGrowsOnRoundEnd(other.m_bGrowsOnRoundEnd), m_bTerminateOnTowerRemoved(other.m_bTerminateOnTowerRemoved),
       m_bOnlyFireTerminateTasksOnZeroPersists(other.m_bOnlyFireTerminateTasksOnZeroPersists),
-      m_AmountToGrow(other.m_AmountToGrow), m_MaxGrowth(other.m_MaxGrowth), m_Radius(other.m_Radius),
-      m_bHasSpreadAngle(other.m_bHasSpreadAngle), m_SpreadAngle(other.m_SpreadAngle), m_SpinRate(other.m_SpinRate),
-      m_bHasLimitedDuration(other.m_bHasLimitedDuration), m_bHasRandomOrientation(other.m_bHasRandomOrientation),
-      m_LimitedDuration(other.m_LimitedDuration), m_bHasFixedAngle(other.m_bHasFixedAngle),
-      m_LastPosition(other.m_LastPosition), m_Direction(other.m_Direction), m_bForcePersists(other.m_bForcePersists),
-      m_bCollidesOnlyWithTarget(other.m_bCollidesOnlyWithTarget),
-      m_bOnlyCollidePastCutOff(other.m_bOnlyCollidePastCutOff), m_bPastCutOff(other.m_bPastCutOff),
+      m_bHasSpreadAngle(other.m_bHasSpreadAngle), m_SpreadAngle(other.m_SpreadAngle),
       m_bLoopAnimation(other.m_bLoopAnimation), m_pSpriteInfo(other.m_pSpriteInfo),
       m_pCompoundDefinition(other.m_pCompoundDefinition)
 {
@@ -113,6 +113,18 @@ uint32_t CProjectile::NextTowerRandom()
         return 0;
     tower->m_RandomSeed = LehmerRandom::Next(tower->m_RandomSeed);
     return tower->m_RandomSeed;
+}
+
+void CProjectile::SetAngle(float degrees)
+{
+    m_bFacingDue = false;
+    CWeaponTask::SetAngle(degrees);
+}
+
+void CProjectile::ApplyFacing()
+{
+    if (m_bFacingDue)
+        FaceDirection();
 }
 
 void CProjectile::FaceDirection()
@@ -191,6 +203,14 @@ void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     }
 }
 
+void CProjectile::PrefetchStepData() const
+{
+    CWeaponTask::PrefetchStepData();
+    // The stepped fields, from the first to the pierce graphics' size.
+    __builtin_prefetch(&m_ProjectileId);
+    __builtin_prefetch(reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + sizeof(void*));
+}
+
 void CProjectile::Process(const SGameTime& time)
 {
     // A target on its way out is let go.
@@ -206,9 +226,9 @@ void CProjectile::Process(const SGameTime& time)
     if (m_pMovement)
         m_pMovement->Process(time);
 
-    // The graphic.
+    // The graphic; the node faces its flight when it is drawn.
     if (!m_bHasFixedAngle)
-        FaceDirection();
+        m_bFacingDue = true;
     if (!m_bHasRandomOrientation && m_SpinRate != 0.0f)
     {
         if (m_pCompound)
@@ -448,6 +468,7 @@ void CProjectile::SetTexture(SCompoundSprite* compound)
 
 void CProjectile::Draw()
 {
+    ApplyFacing();
     CSprite* sprite = m_pCompound ? m_pCompound.get() : (m_Sprite ? &*m_Sprite : nullptr);
     if (sprite == nullptr || (m_pCompound ? m_pCompoundDefinition == nullptr : m_pSpriteInfo == nullptr))
         return;

@@ -64,6 +64,12 @@ public:
     using CWeaponTask::Draw;
     void Draw() override;
     CQuib** GetTargetPointer() override { return &m_pTarget; }
+    void PrefetchStepData() const override;
+    // Turning the node settles a facing the steps left to the frame.
+    void SetAngle(float degrees) override;
+    // Turns the node to its flight when a step moved it since it was last turned: only the drawing
+    // reads the node's angle, so the steps leave it to the frame.
+    void ApplyFacing();
 
     using CWeaponTask::HandleEvent;
     using CObserver<CRoundEndedEvent>::HandleEvent;
@@ -99,37 +105,46 @@ public:
     SCompoundSprite* GetCompoundDefinition() const { return m_pCompoundDefinition; }
     size_t GetCollisionTaskCount() const { return m_CollisionTasks.size(); }
 
+    // What every step reads (its flight, its hits and its graphic's kind) lies together on two
+    // cache lines, after the growth on round end, which takes the rest of the bases' last line:
+    // thousands of projectiles are stepped each frame.
+    uint32_t m_AmountToGrow = 0;
+    uint32_t m_MaxGrowth = 0;
     uint32_t m_ProjectileId;
+    int32_t m_NumPersists = 0; // "NumPersists": hits left; -1 never runs out
+    uint32_t m_CollisionType = Collision_Once;
+    float m_Radius = 5.0f;
+    uint64_t m_IgnoreStatusEffect = 0;
+    CVec2 m_LastPosition; // where the step's movement started
+    CVec2 m_Direction;
+    CQuib* m_pTarget = nullptr; // not owned
+    float m_SpinRate = 0.0f;    // degrees per second
+    float m_LimitedDuration = 0.0f;
+    float m_TimeAlive = 0.0f;
+    bool m_bHasLimitedDuration = false;
+    bool m_bHasRandomOrientation = false;
+    bool m_bHasFixedAngle = false;
+    bool m_bCollidesOnlyWithTarget = false;
+    bool m_bOnlyCollidePastCutOff = false;
+    bool m_bPastCutOff = false;
+    bool m_bTerminateOnZeroPersists = true;
+    bool m_bForcePersists = false;
+
+private:
+    bool m_bFacingDue = false; // a step changed the flight since the node last faced it
+    std::unique_ptr<CCompoundSprite> m_pCompound;
+
+public:
+    tPierceGraphics m_GraphicsAtPierceLevels;
     boost::container::small_vector<uint32_t, 4> m_HitList; // blimps this projectile hit
     tIndexList m_TasksToProcessOnCollision;                // "TasksToProcessOnCollision": empty, every enabled child
     tIndexList m_TasksToProcessOnTerminate;                // "TasksToProcessOnTerminate"
-    tPierceGraphics m_GraphicsAtPierceLevels;
-    int32_t m_NumPersists = 0; // "NumPersists": hits left; -1 never runs out
-    uint32_t m_CollisionType = Collision_Once;
-    uint64_t m_IgnoreStatusEffect = 0;
-    bool m_bTerminateOnZeroPersists = true;
     bool m_bRemoveOnRoundEnd = false;
     bool m_bGrowsOnRoundEnd = false;
     bool m_bTerminateOnTowerRemoved = false;
     bool m_bOnlyFireTerminateTasksOnZeroPersists = false;
-    uint32_t m_AmountToGrow = 0;
-    uint32_t m_MaxGrowth = 0;
-    float m_Radius = 5.0f;
     bool m_bHasSpreadAngle = false;
     float m_SpreadAngle = 0.0f; // degrees
-    float m_SpinRate = 0.0f;    // degrees per second
-    bool m_bHasLimitedDuration = false;
-    bool m_bHasRandomOrientation = false;
-    float m_LimitedDuration = 0.0f;
-    float m_TimeAlive = 0.0f;
-    bool m_bHasFixedAngle = false;
-    CVec2 m_LastPosition; // where the step's movement started
-    CVec2 m_Direction;
-    CQuib* m_pTarget = nullptr; // not owned
-    bool m_bForcePersists = false;
-    bool m_bCollidesOnlyWithTarget = false;
-    bool m_bOnlyCollidePastCutOff = false;
-    bool m_bPastCutOff = false;
     bool m_bLoopAnimation = true;
 
     // What a clone copies; the sprite is rebuilt from the same cell or layout, and the flight
@@ -161,7 +176,6 @@ private:
     const SSpriteInfo* m_pSpriteInfo = nullptr;       // not owned; the cell of a plain sprite
     SCompoundSprite* m_pCompoundDefinition = nullptr; // not owned; the layout of a compound sprite
     std::optional<CSprite> m_Sprite;                  // in place, so a clone allocates no sprite
-    std::unique_ptr<CCompoundSprite> m_pCompound;
-    tWeaponTaskList m_CollisionTasks; // templates for each hit, built at firing
+    tWeaponTaskList m_CollisionTasks;                 // templates for each hit, built at firing
     bool m_bTerminateHandled = false;
 };

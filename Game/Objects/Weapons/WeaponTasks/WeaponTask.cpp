@@ -10,10 +10,10 @@ CWeaponTask::CWeaponTask() = default;
 
 CWeaponTask::CWeaponTask(const CWeaponTask& other)
     : CBasePositionableObject(), CObserver<CWeaponTasksTerminatedEvent>(), m_bTerminated(other.m_bTerminated),
-      m_SubtaskFilter(other.m_SubtaskFilter), m_TaskType(other.m_TaskType), m_DrawLayer(other.m_DrawLayer),
-      m_CacheLocation(other.m_CacheLocation), m_Location(other.m_Location),
-      m_pGameSystemPointers(other.m_pGameSystemPointers), m_ModifierStack(other.m_ModifierStack),
-      m_bCanHitCamo(other.m_bCanHitCamo), m_bTerminateWithParent(other.m_bTerminateWithParent)
+      m_bCanHitCamo(other.m_bCanHitCamo), m_bTerminateWithParent(other.m_bTerminateWithParent),
+      m_TaskType(other.m_TaskType), m_DrawLayer(other.m_DrawLayer), m_pGameSystemPointers(other.m_pGameSystemPointers),
+      m_ModifierStack(other.m_ModifierStack), m_SubtaskFilter(other.m_SubtaskFilter),
+      m_CacheLocation(other.m_CacheLocation), m_Location(other.m_Location)
 {
     // The movement is owned: sharing the prototype's would delete it twice.
     m_pWeapon = other.m_pWeapon;
@@ -98,6 +98,20 @@ void CWeaponTask::FireInPlace(const CWeaponTask& /*parent*/, CQuib* /*target*/, 
                               CVec2 /*direction*/) const
 {
     BR_ASSERT(false, "FireInPlace called on a task that cannot be fired in place");
+}
+
+void CWeaponTask::PrefetchBase(const CWeaponTask* task)
+{
+    __builtin_prefetch(task);
+    __builtin_prefetch(&task->m_vPosition);
+    __builtin_prefetch(&task->m_WeaponType);
+    __builtin_prefetch(reinterpret_cast<const char*>(&task->m_ModifierStack) + sizeof(CModifierStack) - 1);
+}
+
+void CWeaponTask::PrefetchStepData() const
+{
+    if (m_pMovement)
+        __builtin_prefetch(m_pMovement.get());
 }
 
 void CWeaponTask::HandleEvent(CWeaponTasksTerminatedEvent* event, bool& /*handled*/)

@@ -90,6 +90,13 @@ public:
     // Ends a task tied to its parent when the parent is announced as terminated.
     void HandleEvent(CWeaponTasksTerminatedEvent* event, bool& handled) override;
 
+    // --- Cache hints for the manager's pass, which walks thousands of tasks scattered over the
+    // pool: it asks for a task's memory some tasks before it steps it, so the misses overlap ---
+    // The lines every task's step reads first (its class, place and links); reads nothing.
+    static void PrefetchBase(const CWeaponTask* task);
+    // The rest of what this kind's step reads; called once PrefetchBase's lines have arrived.
+    virtual void PrefetchStepData() const;
+
     // --- Links ---
     // Also takes the weapon's type when the weapon is not null.
     void SetWeapon(CWeapon* weapon);
@@ -105,18 +112,26 @@ public:
     // The weapon is being destroyed; the task keeps running without it.
     void ForgetWeapon() { m_pWeapon = nullptr; }
 
+    // What every task's step reads lies together after the node's own fields, on one or two cache
+    // lines: the manager steps thousands of tasks a frame.
     uint32_t m_WeaponType = 0; // the weapon's type, kept after the weapon is gone
     bool m_bTerminated = false;
-    CEnabledSubtaskFilter m_SubtaskFilter; // which children of the task's node are built
-    uint32_t m_TaskType = 0;               // the factory's task type id (0 "Projectile")
-    uint32_t m_DrawLayer = eDrawLayer_Ground;
-    SWeaponTaskCacheLocation m_CacheLocation;
-    WeaponTaskHierarchy::SLocation m_Location;            // the task's place in its weapon's tree
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
-    std::unique_ptr<CWeaponTaskMovement> m_pMovement;     // moving tasks only
-    CModifierStack m_ModifierStack;                       // the stats in force for this task
     bool m_bCanHitCamo = false;
     bool m_bTerminateWithParent = false; // "TerminateWithParent": ends when its parent ends
+    uint32_t m_TaskType = 0;             // the factory's task type id (0 "Projectile")
+    uint32_t m_DrawLayer = eDrawLayer_Ground;
+    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+    std::unique_ptr<CWeaponTaskMovement> m_pMovement;     // moving tasks only
+
+private:
+    CWeapon* m_pWeapon = nullptr;       // not owned; cleared by the weapon's destructor
+    CBaseTower* m_pUserTower = nullptr; // a counted reference
+
+public:
+    CModifierStack m_ModifierStack;        // the stats in force for this task
+    CEnabledSubtaskFilter m_SubtaskFilter; // which children of the task's node are built
+    SWeaponTaskCacheLocation m_CacheLocation;
+    WeaponTaskHierarchy::SLocation m_Location; // the task's place in its weapon's tree
 
 protected:
     // What a clone copies from its prototype; not the parent, not the subscription, not the
@@ -126,8 +141,6 @@ protected:
 private:
     friend class CLiveTaskList;
 
-    CWeapon* m_pWeapon = nullptr;         // not owned; cleared by the weapon's destructor
-    CBaseTower* m_pUserTower = nullptr;   // a counted reference
     CWeaponTask* m_pParentTask = nullptr; // not owned; only for tasks tied to their parent
     SLiveTaskLinks m_LiveLinks;           // its place in its weapon's list; never copied
 };

@@ -339,3 +339,32 @@ TEST_F(ProjectileTest, ANoneProjectileFiresItsChildrenWhereItsFlightEnds)
     EXPECT_TRUE(shell->IsTerminated());
     EXPECT_TRUE(target->m_bPopped) << "the children fire at the projectile's target";
 }
+
+// The steps leave turning the node to the frame: whatever the steps did to the flight, the drawn
+// node faces it (heading plus 90 degrees), a fixed angle stays, and an angle a kind sets after the
+// step (as the harpoon's head does) is the one drawn.
+TEST_F(ProjectileTest, TheDrawnNodeFacesTheFlightTheStepsLeftIt)
+{
+    CProjectile* dart = Launch(CWeaponTaskWorld::Projectile(1, nlohmann::json::array()));
+    EXPECT_NEAR(dart->GetAngle(), 90.0f, 1e-3f) << "the launch faces the aim at once";
+    dart->SetDirection(CVec2(0.0f, -2.0f));
+    dart->Process(world.side.time);
+    dart->SetDirection(CVec2(-1.0f, 0.0f));
+    dart->Process(world.side.time);
+    dart->Draw();
+    EXPECT_NEAR(dart->GetAngle(), 270.0f, 1e-3f);
+
+    dart->SetDirection(CVec2(0.0f, 1.0f));
+    dart->Process(world.side.time);
+    dart->SetAngle(12.0f);
+    dart->Draw();
+    EXPECT_FLOAT_EQ(dart->GetAngle(), 12.0f) << "an angle set after the step is not turned back";
+
+    CProjectile mine;
+    mine.m_bHasFixedAngle = true;
+    mine.SetAngle(33.0f);
+    mine.FireAt(nullptr, CVec2(), CVec2(0.0f, 1.0f));
+    mine.Process(world.side.time);
+    mine.Draw();
+    EXPECT_FLOAT_EQ(mine.GetAngle(), 33.0f);
+}
