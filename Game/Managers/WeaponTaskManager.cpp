@@ -150,7 +150,7 @@ void CWeaponTaskManager::CleanTargets() const
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         if (i + kPrefetchBaseAhead < m_Objects.size())
-            CWeaponTask::PrefetchBase(m_Objects[i + kPrefetchBaseAhead].get());
+            CWeaponTask::PrefetchLinks(m_Objects[i + kPrefetchBaseAhead].get());
         if (i + kPrefetchStepAhead < m_Objects.size())
             m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
         const tWeaponTaskPtr& task = m_Objects[i];

@@ -92,8 +92,10 @@ public:
 
     // --- Cache hints for the manager's pass, which walks thousands of tasks scattered over the
     // pool: it asks for a task's memory some tasks before it steps it, so the misses overlap ---
-    // The lines every task's step reads first (its class, place and links); reads nothing.
+    // The lines every task's step reads first (its class, place, links and stats); reads nothing.
     static void PrefetchBase(const CWeaponTask* task);
+    // Only its class and links, for a pass that neither moves the task nor reads its stats.
+    static void PrefetchLinks(const CWeaponTask* task);
     // The rest of what this kind's step reads; called once PrefetchBase's lines have arrived.
     virtual void PrefetchStepData() const;
 
