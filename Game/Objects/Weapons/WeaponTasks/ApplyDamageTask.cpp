@@ -23,15 +23,31 @@ void CApplyDamageTask::FireInPlace(const CWeaponTask& parent, CQuib* target, CVe
     Hit(target, parent.m_ModifierStack, parent.GetWeapon());
 }
 
+void CApplyDamageTask::FireInPlaceDealt(const CWeaponTask& parent, const SDealt& dealt, CQuib* target) const
+{
+    Deal(dealt, target, parent.m_ModifierStack, parent.GetWeapon());
+}
+
+CApplyDamageTask::SDealt CApplyDamageTask::GetDealt(const CModifierStack& stack) const
+{
+    return {.canPopAll = stack.CalculateCanPopAllQuibs(false),
+            .damage = static_cast<float>(stack.CalculateDamage(static_cast<float>(m_Amount)))};
+}
+
 void CApplyDamageTask::Hit(CQuib* target, const CModifierStack& stack, CWeapon* weapon) const
 {
     if (target == nullptr)
         return;
+    Deal(GetDealt(stack), target, stack, weapon);
+}
+
+void CApplyDamageTask::Deal(const SDealt& dealt, CQuib* target, const CModifierStack& stack, CWeapon* weapon) const
+{
+    if (target == nullptr)
+        return;
     // The reward comes first, so a pop of this hit pays this task's reward.
-    const bool canPopAll = stack.CalculateCanPopAllQuibs(false);
     target->CalculatePopReward(&stack);
-    const float damage = static_cast<float>(stack.CalculateDamage(static_cast<float>(m_Amount)));
-    target->ApplyDamage(damage, m_DamageType, canPopAll);
+    target->ApplyDamage(dealt.damage, m_DamageType, dealt.canPopAll);
     // The pop counts for this task's tower only.
     if (target->m_bPopped && weapon != nullptr && weapon->GetUserTower() != nullptr)
         weapon->GetUserTower()->IncPopCount(1);

@@ -7,7 +7,7 @@
 // The leaf task that delivers a hit: fired at one quib, it sets the quib's pop reward from the
 // task's modifiers, damages it, counts a pop for the tower when the quib pops, and ends in the
 // same call.
-class CApplyDamageTask : public CWeaponTask
+class CApplyDamageTask final : public CWeaponTask
 {
 public:
     CApplyDamageTask() = default;
@@ -20,6 +20,17 @@ public:
     bool CanFireInPlace() const override { return true; }
     void FireInPlace(const CWeaponTask& parent, CQuib* target, CVec2 position, CVec2 direction) const override;
 
+    // What a stack makes of this hit. It depends on the stack and the hit alone, so a parent that
+    // deals the same hit at many quibs asks it once.
+    struct SDealt
+    {
+        bool canPopAll = false;
+        float damage = 0.0f;
+    };
+    SDealt GetDealt(const CModifierStack& stack) const;
+    // FireInPlace with what GetDealt answered for the parent's stack.
+    void FireInPlaceDealt(const CWeaponTask& parent, const SDealt& dealt, CQuib* target) const;
+
     uint32_t m_DamageType = 0; // "DamageType": tested against the quib's damage immunities
     uint32_t m_Amount = 0;     // "Amount": damage before the tower's modifiers
     // "InformDamageFromParentTask": a parent spending a health budget may lower Amount first.
@@ -28,4 +39,5 @@ public:
 private:
     // The hit itself, by the stack and weapon of the task that deals it.
     void Hit(CQuib* target, const CModifierStack& stack, CWeapon* weapon) const;
+    void Deal(const SDealt& dealt, CQuib* target, const CModifierStack& stack, CWeapon* weapon) const;
 };

@@ -27,17 +27,22 @@ tWeaponTaskPtr CAreaOfEffectTask::CloneInto(CWeaponTaskPool* pool) const
     return CWeaponTaskPool::Make<CAreaOfEffectTask>(pool, *this);
 }
 
-void CAreaOfEffectTask::BuildQuibFilter(const CWeaponTask& task, bool canHitLead, CQuibTargetingFilter& filter)
+const CQuibTargetingFilter* CAreaOfEffectTask::FindWeaponQuibFilter(const CWeaponTask& task)
 {
-    filter = CQuibTargetingFilter();
     // The live weapon knows its definition; a task whose weapon is gone looks it up.
     const SWeaponInfo* info = task.GetWeapon() != nullptr ? task.GetWeapon()->m_pWeaponInfo : nullptr;
     CWeaponFactory* factory =
         task.m_pGameSystemPointers != nullptr ? task.m_pGameSystemPointers->m_pWeaponFactory : nullptr;
     if (info == nullptr && factory != nullptr)
         info = factory->GetWeaponInfo(task.m_CacheLocation.towerType, task.m_CacheLocation.weaponType);
-    if (info != nullptr)
-        filter = info->targetingFilter;
+    return info != nullptr ? &info->targetingFilter : nullptr;
+}
+
+void CAreaOfEffectTask::BuildQuibFilter(const CWeaponTask& task, bool canHitLead, CQuibTargetingFilter& filter)
+{
+    filter = CQuibTargetingFilter();
+    if (const CQuibTargetingFilter* weaponFilter = FindWeaponQuibFilter(task))
+        filter = *weaponFilter;
     if (!task.CanHitCamo())
         filter.AddFilterTerm(
             CTargetingFilter::eList_Terms,

@@ -31,6 +31,9 @@ public:
     // The weapon definition's quib filter, with camo and lead left out when the task cannot hit
     // them; shared with tasks that pick quibs the same way.
     static void BuildQuibFilter(const CWeaponTask& task, bool canHitLead, CQuibTargetingFilter& filter);
+    // The weapon definition's own quib filter that BuildQuibFilter starts from; null when the
+    // task's definition cannot be found (then every quib passes it).
+    static const CQuibTargetingFilter* FindWeaponQuibFilter(const CWeaponTask& task);
 
     float m_Range = 0.0f;      // "Range": the radius, already scaled by the reader
     float m_LingerTime = 1.5f; // seconds left before a task without Duration ends

@@ -1,6 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/TargetAllQuibsInRangeTask.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "Game/Factories/WeaponFactory.h"
@@ -9,6 +10,7 @@
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 
@@ -47,6 +49,30 @@ void CTargetAllQuibsInRangeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2
     Terminate();
 }
 
+bool CTargetAllQuibsInRangeTask::DealHits(const tWeaponTaskList& children, const std::vector<CQuib*>& quibs) const
+{
+    // What a hit deals comes from this task's stack and the hit alone, and nothing a hit does
+    // changes this task's stack: each hit's is asked once for all the quibs.
+    constexpr size_t kMostHits = 4;
+    if (children.size() > kMostHits)
+        return false;
+    std::array<const CApplyDamageTask*, kMostHits> hits{};
+    std::array<CApplyDamageTask::SDealt, kMostHits> dealt{};
+    for (size_t i = 0; i < children.size(); ++i)
+    {
+        hits[i] = dynamic_cast<const CApplyDamageTask*>(children[i].get());
+        if (hits[i] == nullptr)
+            return false;
+        dealt[i] = hits[i]->GetDealt(m_ModifierStack);
+    }
+    for (CQuib* quib : quibs)
+    {
+        for (size_t i = 0; i < children.size(); ++i)
+            hits[i]->FireInPlaceDealt(*this, dealt[i], quib);
+    }
+    return true;
+}
+
 void CTargetAllQuibsInRangeTask::FireSubTasks(const std::vector<CQuib*>& quibs, CVec2 position, CVec2 direction)
 {
     if (quibs.empty() || m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
@@ -60,6 +86,8 @@ void CTargetAllQuibsInRangeTask::FireSubTasks(const std::vector<CQuib*>& quibs, 
     if (std::all_of(children.begin(), children.end(),
                     [](const tWeaponTaskPtr& child) { return child->CanFireInPlace(); }))
     {
+        if (DealHits(children, quibs))
+            return;
         for (CQuib* quib : quibs)
         {
             for (const tWeaponTaskPtr& child : children)

@@ -4,6 +4,7 @@
 
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 
 // Fires a full set of its children at every quib within a radius of the firing point that passes
 // its own filter, with no limit on the count, and ends at once. Without a radius of its own it
@@ -25,4 +26,9 @@ public:
 
     float m_Range = 0.0f;                   // "Range", not scaled
     CQuibTargetingFilter m_TargetingFilter; // "TargetingFilter"
+
+private:
+    // Deals children that are all hits at every quib, in the order FireSubTasks gives; false
+    // (nothing dealt) when they are not all plain hits.
+    bool DealHits(const tWeaponTaskList& children, const std::vector<CQuib*>& quibs) const;
 };

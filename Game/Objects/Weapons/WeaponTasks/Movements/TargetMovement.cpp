@@ -1,5 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/Movements/TargetMovement.h"
 
+#include <bit>
 #include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -9,6 +10,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/AreaOfEffectTask.h"
@@ -56,6 +58,8 @@ CWeaponTaskMovement* CTargetMovement::Clone() const
 void CTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVec2& position, const CVec2& direction)
 {
     CWeaponTaskMovement::OnWeaponFired(owner, target, position, direction);
+    m_pCastOwner = nullptr;
+    m_pCastProjectile = nullptr;
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     m_Direction = length != 0.0f ? CVec2(direction.x / length, direction.y / length) : direction;
     if (m_pOwner == nullptr)
@@ -104,7 +108,26 @@ bool CTargetMovement::TargetIsValid(const CQuib* quib, const CProjectile* owner)
 const CProjectile* CTargetMovement::GetOwnerProjectile() const
 {
     // Only a projectile keeps a hit memory; any other owner has hit nothing yet.
-    return m_pOwner != nullptr && m_pOwner->m_TaskType == 0 ? dynamic_cast<const CProjectile*>(m_pOwner) : nullptr;
+    if (m_pOwner == nullptr || m_pOwner->m_TaskType != 0)
+        return nullptr;
+    if (m_pCastOwner != m_pOwner)
+    {
+        m_pCastProjectile = dynamic_cast<const CProjectile*>(m_pOwner);
+        m_pCastOwner = m_pOwner;
+    }
+    return m_pCastProjectile;
+}
+
+const CAngleLimit& CTargetMovement::GetCone() const
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(m_SeekAngle);
+    if (!m_bConeBuilt || bits != m_ConeAngleBits)
+    {
+        m_Cone = CAngleLimit(m_SeekAngle);
+        m_ConeAngleBits = bits;
+        m_bConeBuilt = true;
+    }
+    return m_Cone;
 }
 
 bool CTargetMovement::IsHitByOwner(const CQuib* quib) const
@@ -115,17 +138,21 @@ bool CTargetMovement::IsHitByOwner(const CQuib* quib) const
 
 namespace
 {
-// A seeker takes a quib it may strike that lies inside its cone.
+// A seeker takes a quib it may strike that lies inside its cone; one that cannot hit camo also
+// leaves out camo quibs, the term the built quib filter would add.
 class CHomingAcceptor final : public IQuibAcceptor
 {
 public:
-    CHomingAcceptor(const CProjectile* owner, const CAngleLimit& cone, const CVec2& heading, const CVec2& origin)
-        : m_pOwner(owner), m_Cone(cone), m_Heading(heading), m_Origin(origin)
+    CHomingAcceptor(const CProjectile* owner, bool excludeCamo, const CAngleLimit& cone, const CVec2& heading,
+                    const CVec2& origin)
+        : m_pOwner(owner), m_bExcludeCamo(excludeCamo), m_Cone(cone), m_Heading(heading), m_Origin(origin)
     {
     }
 
     bool Accepts(const CQuib& quib) const override
     {
+        if (m_bExcludeCamo && (quib.m_StatusEffects & QSE_Camo) != 0)
+            return false;
         if (!CTargetMovement::TargetIsValid(&quib, m_pOwner))
             return false;
         const CVec2& at = quib.GetXY();
@@ -134,6 +161,7 @@ public:
 
 private:
     const CProjectile* m_pOwner;
+    bool m_bExcludeCamo;
     const CAngleLimit& m_Cone;
     const CVec2& m_Heading;
     const CVec2& m_Origin;
@@ -146,19 +174,21 @@ CQuib* CTargetMovement::FindTarget() const
         m_pOwner->m_pGameSystemPointers->m_pQuibManager == nullptr)
         return nullptr;
 
-    // The weapon definition's filter, without camo unless the owner can hit it.
-    CQuibTargetingFilter filter;
-    CAreaOfEffectTask::BuildQuibFilter(*m_pOwner, true, filter);
+    // The weapon definition's filter, without camo unless the owner can hit it. Every test of a
+    // search is free of side effects, so the camo term goes to the acceptor and the definition's
+    // filter is used as it is rather than copied each step.
+    static const CQuibTargetingFilter kNoTerms;
+    const CQuibTargetingFilter* found = CAreaOfEffectTask::FindWeaponQuibFilter(*m_pOwner);
+    const CQuibTargetingFilter* filter = found != nullptr ? found : &kNoTerms;
     CQuibManager& quibs = *m_pOwner->m_pGameSystemPointers->m_pQuibManager;
     const CVec2 origin = m_pOwner->GetXY();
-    const CAngleLimit cone(m_SeekAngle);
     // The owner is looked up once for the whole search, not once a candidate.
-    const CHomingAcceptor accept(GetOwnerProjectile(), cone, m_Direction, origin);
+    const CHomingAcceptor accept(GetOwnerProjectile(), !m_pOwner->CanHitCamo(), GetCone(), m_Direction, origin);
 
     // By the target mode among the quibs in range; among equal values the later quib in the
     // range's list wins.
     const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
-    quibs.m_pCurrentFilter = &filter;
+    quibs.m_pCurrentFilter = filter;
     CQuib* chosen = quibs.FindPreferredInRange(m_TargetMode, origin, m_TargetRange, accept);
     quibs.m_pCurrentFilter = own;
     return chosen;

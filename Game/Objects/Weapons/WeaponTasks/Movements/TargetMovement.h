@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Math/Types/AngleLimit.h"
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
@@ -69,5 +70,16 @@ private:
     // Locks a quib (null: none), watched for its pop once the movement was fired with a side.
     void Lock(CQuib* quib);
 
+    // The search cone of m_SeekAngle; built again whenever the angle differs from the one it was
+    // built for, so it is always what a fresh construction would give.
+    const CAngleLimit& GetCone() const;
+
     bool m_bHearsPops = false; // fired on a side with an event manager
+    // What GetOwnerProjectile casts, kept for the owner it was cast for: a task's class does not
+    // change while it flies. Forgotten at each firing.
+    mutable const CWeaponTask* m_pCastOwner = nullptr;
+    mutable const CProjectile* m_pCastProjectile = nullptr;
+    mutable CAngleLimit m_Cone{0.0f};
+    mutable uint32_t m_ConeAngleBits = 0; // the bits of the angle m_Cone was built for
+    mutable bool m_bConeBuilt = false;
 };

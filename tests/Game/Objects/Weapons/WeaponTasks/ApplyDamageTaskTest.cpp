@@ -152,3 +152,59 @@ TEST_F(ApplyDamageTaskTest, AHitDealtInPlaceDoesWhatTheCopyItsParentPreparesDoes
         EXPECT_FALSE(hit.IsTerminated()) << c.name << ": the hit stays a template";
     }
 }
+
+TEST_F(ApplyDamageTaskTest, AHitDealtOnceForManyQuibsDoesWhatEachHitInPlaceDoes)
+{
+    struct SQuib
+    {
+        uint32_t type;
+        float health;
+        uint32_t immunity;
+    };
+    const SQuib quibs[] = {{QT_Red, 1.0f, 0}, {QT_Ceramic, 10.0f, 0}, {QT_Black, 1.0f, kExplosive}, {QT_Red, 3.0f, 0}};
+    CTowerStatModifier harder;
+    harder.m_Damage = {1.5f, 2.0f};
+    harder.m_CashPerPop = {3.0f, 0.0f};
+    CTowerStatModifier popsAll;
+    popsAll.m_CanPopAllQuibs = {true, true};
+    const struct
+    {
+        const char* name;
+        CTowerStatModifier parentModifier;
+        uint32_t amount;
+    } cases[] = {
+        {"no modifier", CTowerStatModifier(), 1},
+        {"the parent's damage and reward", harder, 2},
+        {"the parent pops everything", popsAll, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CWeaponTaskWorld side;
+        side.tower.m_ModifierStack.AddModifier(c.parentModifier, 0);
+        CApplyDamageTask parent;
+        parent.m_ModifierStack.CopyFrom(side.tower.m_ModifierStack);
+        parent.SetWeapon(side.weapon);
+        parent.SetUserTower(&side.tower);
+        CApplyDamageTask hit;
+        hit.m_Amount = c.amount;
+        hit.m_DamageType = kExplosive;
+
+        const CApplyDamageTask::SDealt dealt = hit.GetDealt(parent.m_ModifierStack);
+        uint32_t popsInPlace = 0;
+        for (const SQuib& q : quibs)
+        {
+            CQuib* eachInPlace = side.Quib(q.type, q.health, q.immunity);
+            CQuib* onceDealt = side.Quib(q.type, q.health, q.immunity);
+            const uint32_t popsBefore = side.tower.m_PopCount;
+            hit.FireInPlace(parent, eachInPlace, CVec2(), CVec2());
+            popsInPlace += side.tower.m_PopCount - popsBefore;
+            hit.FireInPlaceDealt(parent, dealt, onceDealt);
+            EXPECT_EQ(onceDealt->m_Health, eachInPlace->m_Health);
+            EXPECT_EQ(onceDealt->m_bPopped, eachInPlace->m_bPopped);
+            EXPECT_EQ(onceDealt->m_LastPopReward, eachInPlace->m_LastPopReward);
+        }
+        EXPECT_EQ(side.tower.m_PopCount, 2 * popsInPlace);
+        EXPECT_GT(popsInPlace, 0u) << "the cases pop quibs, so a hit that dealt nothing would show";
+    }
+}

@@ -178,3 +178,25 @@ TEST_F(TargetAllQuibsInRangeTaskTest, HitsReachEveryQuibAndTheWeaponKeepsALiveTa
         EXPECT_EQ(side.world.weapon->GetTasks().size(), c.withRecording ? 2u : 0u) << c.name;
     }
 }
+
+TEST_F(TargetAllQuibsInRangeTaskTest, EachHitDealsItsOwnAmountThroughTheTasksStackAtEveryQuib)
+{
+    // Two hits of 1 and 2, doubled by the tower: every quib in range loses 2 + 4.
+    CQuib* first = world.Place(CVec2(110.0f, 100.0f), QT_Red, 10.0f, 1, 30.0f);
+    CQuib* second = world.Place(CVec2(100.0f, 95.0f), QT_Red, 10.0f, 1, 10.0f);
+    CQuib* third = world.Place(CVec2(90.0f, 105.0f), QT_Red, 10.0f, 1, 20.0f);
+    world.Settle();
+    CTowerStatModifier doubled;
+    doubled.m_Damage = {2.0f, 0.0f};
+    world.world.tower.m_ModifierStack.AddModifier(doubled, 0);
+    json task = {{"Type", "TargetAlLQuibsInRange"},
+                 {"Range", 40},
+                 {"Tasks", {CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2)}}};
+    ASSERT_NE(world.Define(CWeaponTaskWorld::Weapon(task)), nullptr);
+    auto* all = world.FireFirst<CTargetAllQuibsInRangeTask>();
+    ASSERT_NE(all, nullptr);
+    world.world.side.tasks->Add(std::move(world.fired));
+    all->FireAt(nullptr, CVec2(100.0f, 100.0f), CVec2(1.0f, 0.0f));
+    for (const CQuib* quib : {first, second, third})
+        EXPECT_EQ(quib->m_Health, 4.0f);
+}

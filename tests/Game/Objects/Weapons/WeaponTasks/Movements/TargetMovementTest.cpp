@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/Math/Types/AngleLimit.h"
 #include "Framework/NewFramework/Math/Types/Angles.h"
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
+#include "Game/Managers/QuibManager.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Weapons/QuibTargetingFilter.h"
+#include "Game/Objects/Weapons/WeaponTasks/AreaOfEffectTask.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/FirePatternWorld.h"
 
 namespace
@@ -18,7 +23,9 @@ class TargetMovementTest : public ::testing::Test
 {
 protected:
     // A homing projectile fired from (50, 50) along +x at target; its movement.
-    CTargetMovement* Launch(const json& movement, CQuib* target = nullptr, CVec2 direction = CVec2(1.0f, 0.0f))
+    // The weapon's TargetingFilter is given by targeting when it is an object.
+    CTargetMovement* Launch(const json& movement, CQuib* target = nullptr, CVec2 direction = CVec2(1.0f, 0.0f),
+                            const json& targeting = nullptr)
     {
         json homing = {{"Type", "Target"}, {"Speed", 160},       {"CutOffDistance", 0},
                        {"TurnSpeed", 144}, {"TargetRange", 800}, {"SeekAngle", 180}};
@@ -26,7 +33,10 @@ protected:
             homing.update(movement);
         json dart = CFirePatternWorld::Marker(5);
         dart["Movement"] = homing;
-        EXPECT_NE(world.Define(CFirePatternWorld::Weapon(dart)), nullptr);
+        json definition = CFirePatternWorld::Weapon(dart);
+        if (targeting.is_object())
+            definition["TargetingFilter"] = targeting;
+        EXPECT_NE(world.Define(definition), nullptr);
         projectile = world.Build<CProjectile>();
         EXPECT_NE(projectile, nullptr);
         projectile->FireAt(target, CVec2(50.0f, 50.0f), direction);
@@ -43,6 +53,43 @@ protected:
     CFirePatternWorld world;
     CProjectile* projectile = nullptr;
 };
+
+// The search as a homing missile made it with a filter built for it: the weapon's filter copied,
+// with the camo term added when the owner cannot hit camo, and the acceptor left to test only the
+// quib's validity and the cone.
+class CBuiltFilterAcceptor final : public IQuibAcceptor
+{
+public:
+    CBuiltFilterAcceptor(const CProjectile& owner, const CTargetMovement& homing)
+        : m_Owner(owner), m_Cone(homing.m_SeekAngle), m_Heading(homing.m_Direction)
+    {
+    }
+    bool Accepts(const CQuib& quib) const override
+    {
+        if (!CTargetMovement::TargetIsValid(&quib, &m_Owner))
+            return false;
+        const CVec2& from = m_Owner.GetXY();
+        const CVec2& at = quib.GetXY();
+        return m_Cone.Admits(m_Heading, CVec2(at.x - from.x, at.y - from.y));
+    }
+
+private:
+    const CProjectile& m_Owner;
+    CAngleLimit m_Cone;
+    CVec2 m_Heading;
+};
+
+CQuib* SearchThroughABuiltFilter(const CProjectile& owner, const CTargetMovement& homing, CQuibManager& quibs)
+{
+    CQuibTargetingFilter filter;
+    CAreaOfEffectTask::BuildQuibFilter(owner, true, filter);
+    const CBuiltFilterAcceptor accept(owner, homing);
+    const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
+    quibs.m_pCurrentFilter = &filter;
+    CQuib* chosen = quibs.FindPreferredInRange(homing.m_TargetMode, owner.GetXY(), homing.m_TargetRange, accept);
+    quibs.m_pCurrentFilter = own;
+    return chosen;
+}
 } // namespace
 
 TEST_F(TargetMovementTest, TheMovementKeysAreReadAndScaled)
@@ -187,4 +234,61 @@ TEST_F(TargetMovementTest, TheCutOffEndsTheFlightAtItsDistance)
         ++steps;
     }
     EXPECT_EQ(steps, 6);
+}
+
+TEST_F(TargetMovementTest, TheSearchFindsWhatASearchThroughABuiltFilterFinds)
+{
+    // Ahead of the missile at (50, 50): a camo quib closest, then a lead, then a red furthest along.
+    CQuib* camo = world.AddQuib(CVec2(80.0f, 50.0f), 30.0f, QT_Red, 1, QSE_Camo);
+    CQuib* lead = world.AddQuib(CVec2(150.0f, 50.0f), 60.0f, QT_Lead, 1);
+    CQuib* red = world.AddQuib(CVec2(250.0f, 50.0f), 90.0f, QT_Red, 1);
+    const json noFilter = nullptr;
+    const json noLead = {{"Exclude", {{"QuibType", "Lead"}}}};
+    const json onlyLead = {{"Include", {{"QuibType", "Lead"}}}};
+    const struct
+    {
+        const char* name;
+        const json& targeting;
+        bool canHitCamo;
+        const char* mode;
+        CQuib* expected;
+    } cases[] = {
+        {"close, any filter, sees camo", noFilter, true, "Close", camo},
+        {"close, any filter, blind to camo", noFilter, false, "Close", lead},
+        {"close, no lead, sees camo", noLead, true, "Close", camo},
+        {"close, no lead, blind to camo", noLead, false, "Close", red},
+        {"close, only lead, sees camo", onlyLead, true, "Close", lead},
+        {"last, any filter, sees camo", noFilter, true, "Last", camo},
+        {"last, any filter, blind to camo", noFilter, false, "Last", lead},
+        {"first, only lead, blind to camo", onlyLead, false, "First", lead},
+        {"first, any filter, blind to camo", noFilter, false, "First", red},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        world.canHitCamo = test.canHitCamo;
+        CTargetMovement* homing =
+            Launch({{"TargetMode", test.mode}, {"SeekAngle", 90}}, nullptr, CVec2(1.0f, 0.0f), test.targeting);
+        EXPECT_EQ(SearchThroughABuiltFilter(*projectile, *homing, world.quibs), test.expected);
+        EXPECT_EQ(homing->FindTarget(), test.expected);
+    }
+}
+
+TEST_F(TargetMovementTest, ASearchFollowsTheSeekAngleAndCamoSightAsTheyChange)
+{
+    // Closest, but 63° off the heading; then a camo quib and a plain one straight ahead.
+    CQuib* aside = world.AddQuib(CVec2(60.0f, 70.0f), 10.0f);
+    CQuib* camo = world.AddQuib(CVec2(80.0f, 50.0f), 30.0f, QT_Red, 1, QSE_Camo);
+    CQuib* plain = world.AddQuib(CVec2(150.0f, 50.0f), 60.0f);
+    CTargetMovement* homing = Launch({{"TargetMode", "Close"}, {"SeekAngle", 90}});
+    ASSERT_TRUE(projectile->CanHitCamo());
+    EXPECT_EQ(homing->FindTarget(), aside);
+    homing->m_SeekAngle = 45.0f;
+    EXPECT_EQ(SearchThroughABuiltFilter(*projectile, *homing, world.quibs), camo);
+    EXPECT_EQ(homing->FindTarget(), camo);
+    projectile->m_bCanHitCamo = false;
+    EXPECT_EQ(SearchThroughABuiltFilter(*projectile, *homing, world.quibs), plain);
+    EXPECT_EQ(homing->FindTarget(), plain);
+    homing->m_SeekAngle = 90.0f;
+    EXPECT_EQ(homing->FindTarget(), aside);
 }
