@@ -131,7 +131,6 @@ TEST_F(CardHandWindowTest, TheHandShowsItsCardsAndACardDraggedOntoTheOpponentSen
     // it up and over to the middle of the opponent's half, where it is let go.
     const SBattleCardInfo* played = hand->GetBattleCardInfo(playable);
     const size_t queued = opponentRounds->GetSendQueue().size();
-    const double money = own->m_pGameProfile->GetMoney();
     CVec2 at = hand->GetCardGraphicXYConcat(playable);
     Pointer(SDL_MOUSEMOTION, at, false);
     ASSERT_TRUE(
@@ -159,6 +158,9 @@ TEST_F(CardHandWindowTest, TheHandShowsItsCardsAndACardDraggedOntoTheOpponentSen
     EXPECT_EQ(placement->GetPlacementType(), BattleCardPlacementType::Quib);
     frame = Frame();
     SaveScreenshot(frame, "card_hand_dragged");
+    // The money is read at the drop: the match's income comes on game time, and on a busy machine
+    // the frames of the drag carry more of it than the card costs.
+    const double money = own->m_pGameProfile->GetMoney();
     Pointer(SDL_MOUSEBUTTONUP, drop, false);
     RunUntil([this] { return Screens()->GetScreenRecursive("BattleCardPlacementScreen") == nullptr; }, 120);
 
