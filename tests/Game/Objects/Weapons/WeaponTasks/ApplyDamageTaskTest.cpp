@@ -10,6 +10,16 @@ namespace
 constexpr uint32_t kPiercing = 1;
 constexpr uint32_t kExplosive = 4;
 
+// A parent task of the side's tower with the modifier on the tower's stack, as a projectile that
+// carries hits would be.
+void PrepareParent(CApplyDamageTask& parent, CWeaponTaskWorld& side, const CTowerStatModifier& modifier)
+{
+    side.tower.m_ModifierStack.AddModifier(modifier, 0);
+    parent.m_ModifierStack.CopyFrom(side.tower.m_ModifierStack);
+    parent.SetWeapon(side.weapon);
+    parent.SetUserTower(&side.tower);
+}
+
 class ApplyDamageTaskTest : public ::testing::Test
 {
 protected:
@@ -123,11 +133,8 @@ TEST_F(ApplyDamageTaskTest, AHitDealtInPlaceDoesWhatTheCopyItsParentPreparesDoes
     for (const SCase& c : cases)
     {
         CWeaponTaskWorld side;
-        side.tower.m_ModifierStack.AddModifier(c.parentModifier, 0);
         CApplyDamageTask parent;
-        parent.m_ModifierStack.CopyFrom(side.tower.m_ModifierStack);
-        parent.SetWeapon(side.weapon);
-        parent.SetUserTower(&side.tower);
+        PrepareParent(parent, side, c.parentModifier);
         // The hit's own stack would multiply the damage tenfold.
         CApplyDamageTask hit;
         hit.m_Amount = 1;
@@ -181,11 +188,8 @@ TEST_F(ApplyDamageTaskTest, AHitDealtOnceForManyQuibsDoesWhatEachHitInPlaceDoes)
     {
         SCOPED_TRACE(c.name);
         CWeaponTaskWorld side;
-        side.tower.m_ModifierStack.AddModifier(c.parentModifier, 0);
         CApplyDamageTask parent;
-        parent.m_ModifierStack.CopyFrom(side.tower.m_ModifierStack);
-        parent.SetWeapon(side.weapon);
-        parent.SetUserTower(&side.tower);
+        PrepareParent(parent, side, c.parentModifier);
         CApplyDamageTask hit;
         hit.m_Amount = c.amount;
         hit.m_DamageType = kExplosive;
