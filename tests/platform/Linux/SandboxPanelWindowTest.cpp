@@ -130,7 +130,6 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
     const CVec2 spot = FreeSpot(*local, "TackTower");
     ASSERT_NE(spot, CVec2()) << "no free spot on the player's map";
     const size_t towersBefore = local->m_pTowerManager->GetTowers().size();
-    const double money = local->m_pGameProfile->GetMoney();
     // Press on the tile, pull it sideways off the list, carry it to the spot and let go.
     const CVec2 from = tack->GetXYConcat();
     PushSandboxMouse(SDL_MOUSEMOTION, from);
@@ -150,13 +149,16 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
         PushSandboxMouse(SDL_MOUSEMOTION, lifted + (spot - lifted) * (static_cast<float>(step) / 10.0f), true);
         RunUntil([] { return false; }, 2);
     }
+    // The money is read at the drop, and only a fall counts: the sandbox's income comes on game
+    // time, and on a busy machine the frames of the drag carry some.
+    const double money = local->m_pGameProfile->GetMoney();
     PushSandboxMouse(SDL_MOUSEBUTTONUP, spot);
     RunUntil([] { return false; }, 4);
     ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), towersBefore + 1) << "no tower stands on the map";
     const CBaseTower* placed = local->m_pTowerManager->GetTowers().back();
     EXPECT_NEAR(placed->GetX(), spot.x, 1.0f);
     EXPECT_NEAR(placed->GetY(), spot.y, 1.0f);
-    EXPECT_DOUBLE_EQ(local->m_pGameProfile->GetMoney(), money) << "a sandbox tower is free";
+    EXPECT_GE(local->m_pGameProfile->GetMoney(), money) << "a sandbox tower is free";
 
     // The quib view, and its Red button.
     ASSERT_NE(sandbox->GetQuibsButton(), nullptr);
