@@ -7,6 +7,7 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1384,9 +1385,12 @@ std::vector<float> BorderCoordinates(float cellSize, int cells)
 }
 } // namespace
 
-TEST_F(QuibManagerTest, CellsFoundWithoutDividingAreTheCellsOfTheDivisionForEveryCoordinate)
+TEST_F(QuibManagerTest, ARebuildPutsEveryQuibInTheCellOfTheDivisionWhateverCellItHadBefore)
 {
-    // Screens whose cells are whole, awkward, tiny, huge or of no size at all (which divides).
+    // A rebuild first tries the cell a quib had at the last one, against that cell's borders. On
+    // screens whose cells are whole, awkward, tiny, huge or of no size at all, quibs go from
+    // coordinates about every border (and beyond the grid, of every exponent, not numbers) to
+    // others of them: each is listed in the cell GetCell and the division give.
     const struct
     {
         int width;
@@ -1394,6 +1398,7 @@ TEST_F(QuibManagerTest, CellsFoundWithoutDividingAreTheCellsOfTheDivisionForEver
     } screens[] = {{512, 384}, {1366, 768}, {1000, 700}, {24, 16}, {23, 15}, {0, 0}, {2000000000, 7}, {49, 1000003}};
     for (const auto& screen : screens)
     {
+        manager.Clear();
         CGlobalVariables::Instance()->screenWidth = screen.width;
         CGlobalVariables::Instance()->screenHeight = screen.height;
         manager.RebuildGrid();
@@ -1401,13 +1406,35 @@ TEST_F(QuibManagerTest, CellsFoundWithoutDividingAreTheCellsOfTheDivisionForEver
         const float height = manager.GetCellHeight();
         const std::vector<float> xs = BorderCoordinates(width, CQuibManager::kGridColumns);
         const std::vector<float> ys = BorderCoordinates(height, CQuibManager::kGridRows);
-        for (size_t i = 0; i < std::max(xs.size(), ys.size()); ++i)
+        const size_t count = std::max(xs.size(), ys.size());
+        std::vector<CQuib*> quibs;
+        for (size_t i = 0; i < count; ++i)
+            quibs.push_back(Place({xs[i % xs.size()], ys[i % ys.size()]}, static_cast<float>(i), 1, 0.0f));
+        // From each coordinate to the same, to the next ones, and to ones far along the lists.
+        for (const size_t shift : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, count / 3})
         {
-            const CVec2 position(xs[i % xs.size()], ys[i % ys.size()]);
-            const CQuibManager::SCell expected{DividedCellIndex(position.x, width, CQuibManager::kGridColumns - 1),
-                                               DividedCellIndex(position.y, height, CQuibManager::kGridRows - 1)};
-            ASSERT_EQ(manager.GetCell(position), expected)
-                << screen.width << " x " << screen.height << " at " << position.x << ", " << position.y;
+            for (size_t i = 0; i < count; ++i)
+                quibs[i]->SetXY(CVec2(xs[(i + shift) % xs.size()], ys[(i * 3 + shift) % ys.size()]));
+            manager.RebuildGrid();
+            std::map<const CQuib*, CQuibManager::SCell> listedIn;
+            for (int column = 0; column < CQuibManager::kGridColumns; ++column)
+            {
+                for (int row = 0; row < CQuibManager::kGridRows; ++row)
+                {
+                    for (const CQuib* quib : manager.GetDistanceList(column, row))
+                        listedIn[quib] = {column, row};
+                }
+            }
+            ASSERT_EQ(listedIn.size(), quibs.size());
+            for (CQuib* quib : quibs)
+            {
+                const CVec2 at = quib->GetXY();
+                const CQuibManager::SCell cell{DividedCellIndex(at.x, width, CQuibManager::kGridColumns - 1),
+                                               DividedCellIndex(at.y, height, CQuibManager::kGridRows - 1)};
+                ASSERT_EQ(manager.GetCell(at), cell) << at.x << ", " << at.y;
+                ASSERT_EQ(listedIn[quib], cell)
+                    << screen.width << " x " << screen.height << ", shift " << shift << ": " << at.x << ", " << at.y;
+            }
         }
     }
 }
