@@ -175,8 +175,8 @@ public:
     // overrides GetXY.
     const CVec2& GetXYInline() const { return m_vPosition; }
 
-    // Asks early for the lines a step reads of the quib: the sprite's header with its position,
-    // its dirty flag, and the three lines of the stepped data.
+    // Asks early for the lines a step reads of the quib: the sprite's header, its position and
+    // dirty flag, and the lines of the stepped data, from m_pInfo to the end of the status effects.
     void PrefetchStepLines() const
     {
         const char* stepped = reinterpret_cast<const char*>(&m_pInfo);
@@ -186,6 +186,7 @@ public:
         __builtin_prefetch(stepped);
         __builtin_prefetch(stepped + 64);
         __builtin_prefetch(stepped + 128);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap));
     }
 
     // The id counter, which the game never resets; tests may.
@@ -305,19 +306,18 @@ public:
 
     // What every step reads and writes of the quib (its pass, its move, the grid rebuild, the
     // searches), kept together and just before the status effects, so that a pass over thousands of
-    // quibs misses on as few lines of each as it can: from a cache line's start (the quib itself
-    // starts on one), it fills three lines with the status effects and the animation time. The
-    // first line holds all that the grid rebuild, the searches, the projectiles' collisions and
-    // the targets' checks read of a quib (its definition, path, distance, effect bits, move flags
-    // and states) and what the rebuild writes; the move's own state follows.
-    alignas(64) SQuibInfo* m_pInfo = nullptr; // not owned
-    CPath* m_pPath = nullptr;                 // not owned
-    SQuibGridReach* m_pGridReach = nullptr;   // the quib manager's entry of its cell, or none
-    SQuibGridSlot* m_pGridSlot = nullptr;     // its entry in the manager's compact grid, or none
-    uint64_t m_StatusEffects = 0;             // the OR of its effects' types
-    float m_Distance = 0.0f;                  // along the path
-    uint32_t m_GridRank = UINT32_MAX;         // its place in the manager's last distance order
-    uint32_t m_PendingUpgradeType = 0;        // replaced by this type in the next step
+    // quibs misses on as few lines of each as it can. First all that the grid rebuild, the
+    // searches, the projectiles' collisions and the targets' checks read of a quib (its
+    // definition, path, distance, effect bits, move flags and states) and what the rebuild writes,
+    // in 64 bytes; then the move's own state.
+    SQuibInfo* m_pInfo = nullptr;           // not owned
+    CPath* m_pPath = nullptr;               // not owned
+    SQuibGridReach* m_pGridReach = nullptr; // the quib manager's entry of its cell, or none
+    SQuibGridSlot* m_pGridSlot = nullptr;   // its entry in the manager's compact grid, or none
+    uint64_t m_StatusEffects = 0;           // the OR of its effects' types
+    float m_Distance = 0.0f;                // along the path
+    uint32_t m_GridRank = UINT32_MAX;       // its place in the manager's last distance order
+    uint32_t m_PendingUpgradeType = 0;      // replaced by this type in the next step
     int32_t m_LastMoveFlags = 0;
     bool m_bCaptured = false;
     bool m_bTargetable = true;
