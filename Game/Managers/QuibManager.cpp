@@ -1,8 +1,13 @@
 #include "Game/Managers/QuibManager.h"
 
 #include <algorithm>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <bit>
 #include <iterator>
+#include <limits>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -82,15 +87,73 @@ void PrefetchQuib(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index
 {
     if (index >= quibs.size())
         return;
-    // The sprite's header and position, and the quib's stepped data, which lie together from
-    // m_pInfo to just past its status effects.
+    quibs[index]->PrefetchStepLines();
+}
+
+// The lines of a quib some places ahead that the grid rebuild reads: its position, and the first
+// line of its stepped data (from m_pInfo).
+void PrefetchGridKeys(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
+{
+    if (index >= quibs.size())
+        return;
     const CQuib* quib = quibs[index].get();
-    __builtin_prefetch(quib);
-    __builtin_prefetch(&quib->CBasePositionableObject::GetX());
+    __builtin_prefetch(&quib->GetXYInline());
     __builtin_prefetch(&quib->m_pInfo);
-    __builtin_prefetch(&quib->m_bCaptured);
-    __builtin_prefetch(&quib->m_MoveState.linkNodes);
-    __builtin_prefetch(reinterpret_cast<const char*>(&quib->GetStatusEffects()) + sizeof(CQuib::tStatusEffectMap));
+}
+
+// CQuib::GetRBE, GetRadius and GetHitAddon, read here without a call.
+uint32_t RbeOf(const SQuibInfo* info)
+{
+    return info != nullptr ? info->RBE : 0;
+}
+float RadiusOf(const SQuibInfo* info)
+{
+    return info != nullptr ? info->radius : 0.0f;
+}
+float HitAddonOf(const SQuibInfo* info)
+{
+    return info != nullptr ? info->hitAddon : 0.0f;
+}
+
+// Of up to four slots from the given one (count of them), as bits by lane: those a projectile's
+// scan cannot pass over by its comparison of squares. A slot is passed over when both sizes are
+// not negative and its squared distance exceeds the square of slot radius + widest + 1; the
+// caller tests the projectile's radius. The same float operations as the scalar test, four
+// slots at once where the processor has them, so every slot is settled alike.
+[[gnu::always_inline]] inline uint32_t TouchableLanes(const SQuibGridSlot* slots, uint32_t count, const CVec2& at,
+                                                      float widest)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(SQuibGridSlot) == 24 && offsetof(SQuibGridSlot, position) == 8 &&
+                      offsetof(SQuibGridSlot, radius) == 16 && offsetof(SQuibGridSlot, hitAddon) == 20,
+                  "a slot's position, radius and hit addon are its last four floats");
+    if (count == 4)
+    {
+        __m128 a = _mm_loadu_ps(&slots[0].position.x);
+        __m128 b = _mm_loadu_ps(&slots[1].position.x);
+        __m128 c = _mm_loadu_ps(&slots[2].position.x);
+        __m128 d = _mm_loadu_ps(&slots[3].position.x);
+        _MM_TRANSPOSE4_PS(a, b, c, d); // a: x, b: y, c: radius
+        const __m128 reach = _mm_add_ps(_mm_add_ps(c, _mm_set1_ps(widest)), _mm_set1_ps(1.0f));
+        const __m128 dx = _mm_sub_ps(a, _mm_set1_ps(at.x));
+        const __m128 dy = _mm_sub_ps(b, _mm_set1_ps(at.y));
+        const __m128 squared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        const __m128 far =
+            _mm_and_ps(_mm_cmpgt_ps(squared, _mm_mul_ps(reach, reach)), _mm_cmpge_ps(c, _mm_setzero_ps()));
+        return ~static_cast<uint32_t>(_mm_movemask_ps(far)) & 0xFu;
+    }
+#endif
+    uint32_t lanes = 0;
+    for (uint32_t lane = 0; lane < count; ++lane)
+    {
+        const SQuibGridSlot& slot = slots[lane];
+        const float slotReach = slot.radius + widest + 1.0f;
+        const float dx = slot.position.x - at.x;
+        const float dy = slot.position.y - at.y;
+        if (!(slot.radius >= 0.0f) || !(dx * dx + dy * dy > slotReach * slotReach))
+            lanes |= 1u << lane;
+    }
+    return lanes;
 }
 
 // The step of the arc query brings an angle difference into [-pi, pi].
@@ -110,14 +173,14 @@ bool QuibCompare_DistanceThenStrength(const CQuib& a, const CQuib& b)
     if (a.m_Distance > b.m_Distance)
         return true;
     if (a.m_Distance == b.m_Distance)
-        return a.GetRBE() > b.GetRBE();
+        return RbeOf(a.m_pInfo) > RbeOf(b.m_pInfo);
     return false;
 }
 
 bool QuibCompare_StrengthThenDistance(const CQuib& a, const CQuib& b)
 {
-    if (a.GetRBE() != b.GetRBE())
-        return a.GetRBE() > b.GetRBE();
+    if (RbeOf(a.m_pInfo) != RbeOf(b.m_pInfo))
+        return RbeOf(a.m_pInfo) > RbeOf(b.m_pInfo);
     return a.m_Distance > b.m_Distance;
 }
 
@@ -148,8 +211,11 @@ void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
     static std::vector<SKeyedQuib> keyed;
     keyed.clear();
     for (CQuib* quib : quibs)
-        keyed.push_back({quib->GetRBE(), quib->m_Distance, quib});
-    std::sort(keyed.begin(), keyed.end(), KeyedStrengthThenDistance);
+        keyed.push_back({RbeOf(quib->m_pInfo), quib->m_Distance, quib});
+    // Through a function object, so the sort's comparisons are inlined: they answer as the
+    // function does, so the sort runs the same steps.
+    std::sort(keyed.begin(), keyed.end(),
+              [](const SKeyedQuib& a, const SKeyedQuib& b) { return KeyedStrengthThenDistance(a, b); });
     for (size_t i = 0; i < keyed.size(); ++i)
         quibs[i] = keyed[i].quib;
 }
@@ -181,7 +247,7 @@ void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
             SortByStrengthThenDistance(quibs);
             return;
         }
-        const SKeyedQuib keyed{quib->GetRBE(), quib->m_Distance, quibs[i]};
+        const SKeyedQuib keyed{RbeOf(quib->m_pInfo), quib->m_Distance, quibs[i]};
         if (best.size() == count && !KeyedStrengthThenDistance(keyed, best.back()))
         {
             if (!KeyedStrengthThenDistance(best.back(), keyed))
@@ -191,8 +257,10 @@ void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
             }
             continue;
         }
-        const auto place = static_cast<size_t>(
-            std::upper_bound(best.begin(), best.end(), keyed, KeyedStrengthThenDistance) - best.begin());
+        const auto place = static_cast<size_t>(std::upper_bound(best.begin(), best.end(), keyed,
+                                                                [](const SKeyedQuib& a, const SKeyedQuib& b)
+                                                                { return KeyedStrengthThenDistance(a, b); }) -
+                                               best.begin());
         if (place > 0 && !KeyedStrengthThenDistance(best[place - 1], keyed))
         {
             SortByStrengthThenDistance(quibs);
@@ -207,7 +275,7 @@ void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
     others.clear();
     for (CQuib* quib : quibs)
     {
-        if (KeyedStrengthThenDistance(best.back(), {quib->GetRBE(), quib->m_Distance, quib}))
+        if (KeyedStrengthThenDistance(best.back(), {RbeOf(quib->m_pInfo), quib->m_Distance, quib}))
             others.push_back(quib);
     }
     for (size_t i = 0; i < count; ++i)
@@ -251,7 +319,7 @@ void CQuibManager::InitAudio()
 
 void CQuibManager::Clear()
 {
-    m_DistanceRunLast.clear();
+    ForgetDistanceRuns();
     ObjectManager::Clear();
     if (m_pPopManager)
         m_pPopManager->Reset();
@@ -865,7 +933,7 @@ void CQuibManager::EmptyTrash()
 {
     // The runs noted at the last rebuild may name quibs of the trash.
     if (!m_Trash.empty())
-        m_DistanceRunLast.clear();
+        ForgetDistanceRuns();
     m_Trash.clear();
 }
 
@@ -891,14 +959,24 @@ template <class tEntry> bool IsBeforeByStrength(const tEntry& a, const tEntry& b
         return a.distance > b.distance;
     return a.order < b.order;
 }
+
+// The two orders as function objects, whose comparisons the sorts inline.
+struct SBeforeByDistance
+{
+    template <class tEntry> bool operator()(const tEntry& a, const tEntry& b) const { return IsBeforeByDistance(a, b); }
+};
+struct SBeforeByStrength
+{
+    template <class tEntry> bool operator()(const tEntry& a, const tEntry& b) const { return IsBeforeByStrength(a, b); }
+};
 } // namespace
 
 void CQuibManager::RebuildGrid()
 {
     // Cells from the screen size in points.
     const CGlobalVariables* globals = CGlobalVariables::Instance();
-    m_CellWidth = static_cast<float>(globals->screenWidth.load() / kGridColumns);
-    m_CellHeight = static_cast<float>(globals->screenHeight.load() / kGridRows);
+    SetCellSize(static_cast<float>(globals->screenWidth.load() / kGridColumns),
+                static_cast<float>(globals->screenHeight.load() / kGridRows));
 
     // Empty the cells filled last time; every other cell is empty already.
     for (const int cell : m_UsedCells)
@@ -923,7 +1001,6 @@ void CQuibManager::RebuildGrid()
     auto rangeOf = [](const SGridEntry& entry)
     { return entry.cell == kOverflowCell ? kOverflowRange : static_cast<size_t>(entry.cell); };
     m_SlotOfRank.resize(m_GridOrder.size());
-    m_SlotOfOrder.resize(m_GridOrder.size());
     for (uint32_t rank = 0; rank < m_GridOrder.size(); ++rank)
     {
         if (rank + kPrefetchDistance < m_GridOrder.size())
@@ -935,36 +1012,58 @@ void CQuibManager::RebuildGrid()
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
         m_SlotOfRank[rank] = place;
-        m_SlotOfOrder[entry.order] = place;
     }
+    // The strength lists and the runs of equal distance are laid out when a search first needs
+    // them: from this rebuild's orders and places, which stay as they are until the next.
+    m_bStrengthSlotsPending = true;
+    m_bDistanceRunsPending = true;
+}
+
+void CQuibManager::FillStrengthSlots() const
+{
+    m_bStrengthSlotsPending = false;
+    auto rangeOf = [](const SGridEntry& entry)
+    { return entry.cell == kOverflowCell ? kOverflowRange : static_cast<size_t>(entry.cell); };
+    m_SlotOfOrder.resize(m_GridOrder.size());
+    for (size_t rank = 0; rank < m_GridOrder.size(); ++rank)
+        m_SlotOfOrder[m_GridOrder[rank].order] = m_SlotOfRank[rank];
     const std::vector<SGridEntry>& strengthOrder = m_StrengthOrder.empty() ? m_GridOrder : m_StrengthOrder;
     for (const SGridEntry& entry : strengthOrder)
         m_StrengthSlots[m_StrengthCursor[rangeOf(entry)]++] = m_SlotOfOrder[entry.order];
-    NoteDistanceRuns();
 }
 
 void CQuibManager::CollectGridEntries()
 {
     // Quibs that were in the last order come back in that order (their keys have moved little
-    // since), the others after them.
+    // since), the others after them. A returning quib's entry takes its old place in the order,
+    // whose cell it reads first as the guess of its new one; the places of the quibs that did not
+    // return are closed up after the pass.
     const size_t lastCount = m_GridOrder.size();
-    m_RankSlots.assign(lastCount, -1);
-    // The returning quibs' list is sized for every quib once and written in place, then cut to
-    // what it took; the new quibs are few.
+    m_RankReturned.assign(lastCount, 0);
     const size_t count = m_Objects.size();
-    m_GridScratch.resize(count);
     m_NewGridEntries.clear();
-    size_t kept = 0;
+    m_RbeValues.clear();
+    uint32_t lastRbe = 0;
     const float largest = std::min(m_CellWidth, m_CellHeight);
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchQuib(m_Objects, i + kPrefetchDistance);
+        PrefetchGridKeys(m_Objects, i + kPrefetchDistance);
         CQuib* quib = m_Objects[i].get();
-        const auto order = static_cast<uint32_t>(kept + m_NewGridEntries.size());
-        SGridEntry entry{quib,  quib->m_Distance, quib->GetRBE(),    kOverflowCell,
-                         order, quib->GetXY(),    quib->GetRadius(), quib->GetHitAddon()};
+        const SQuibInfo* info = quib->m_pInfo;
+        SGridEntry entry{quib,           quib->m_Distance,         RbeOf(info),
+                         kOverflowCell,  static_cast<uint32_t>(i), quib->GetXYInline(),
+                         RadiusOf(info), HitAddonOf(info)};
         if (std::isnan(entry.distance))
             m_bDistanceOrderStale = true;
+        // The distinct strengths, for the strength order (beyond kMostRbeBuckets it sorts whole).
+        if ((entry.rbe != lastRbe || m_RbeValues.empty()) && m_RbeValues.size() <= kMostRbeBuckets)
+        {
+            if (std::find(m_RbeValues.begin(), m_RbeValues.end(), entry.rbe) == m_RbeValues.end())
+                m_RbeValues.push_back(entry.rbe);
+            lastRbe = entry.rbe;
+        }
+        const uint32_t rank = quib->m_GridRank;
+        const bool returns = rank < lastCount && m_RankReturned[rank] == 0;
         if (entry.radius > largest)
         {
             quib->m_pGridReach = nullptr;
@@ -972,33 +1071,34 @@ void CQuibManager::CollectGridEntries()
         }
         else
         {
-            const SCell cell = GetCell(entry.position);
-            entry.cell = Index(cell.column, cell.row);
+            // A quib mostly stays in the cell it had at the last rebuild.
+            entry.cell = CellIndexNear(entry.position, returns ? m_GridOrder[rank].cell : kOverflowCell);
             SQuibGridReach& reach = m_GridReach[entry.cell];
             MarkCellUsed(entry.cell);
             reach.Include(entry.position, entry.hitAddon, entry.radius);
             quib->m_pGridReach = &reach;
             ++m_SlotRanges[static_cast<size_t>(entry.cell)].end;
         }
-        const uint32_t rank = quib->m_GridRank;
-        if (rank < lastCount && m_RankSlots[rank] < 0)
+        if (returns)
         {
-            m_RankSlots[rank] = static_cast<int32_t>(kept);
-            m_GridScratch[kept++] = entry;
+            m_RankReturned[rank] = 1;
+            m_GridOrder[rank] = entry;
         }
         else
         {
             m_NewGridEntries.push_back(entry);
         }
     }
-    m_GridScratch.resize(kept);
-    m_GridOrder.resize(kept);
     size_t next = 0;
-    for (const int32_t slot : m_RankSlots)
+    for (size_t rank = 0; rank < lastCount; ++rank)
     {
-        if (slot >= 0)
-            m_GridOrder[next++] = m_GridScratch[static_cast<size_t>(slot)];
+        if (m_RankReturned[rank] == 0)
+            continue;
+        if (next != rank)
+            m_GridOrder[next] = m_GridOrder[rank];
+        ++next;
     }
+    m_GridOrder.resize(next);
 }
 
 void CQuibManager::FillSlots()
@@ -1056,30 +1156,22 @@ void CQuibManager::SortByDistance()
         m_GridOrder[j] = entry;
     }
     if (!sorted)
-        std::sort(m_GridOrder.begin(), m_GridOrder.end(), IsBeforeByDistance<SGridEntry>);
+        std::sort(m_GridOrder.begin(), m_GridOrder.end(), SBeforeByDistance());
 
     // The new quibs are few: sorted apart and merged in.
     if (m_NewGridEntries.empty())
         return;
-    std::sort(m_NewGridEntries.begin(), m_NewGridEntries.end(), IsBeforeByDistance<SGridEntry>);
+    std::sort(m_NewGridEntries.begin(), m_NewGridEntries.end(), SBeforeByDistance());
     m_GridScratch.resize(m_GridOrder.size() + m_NewGridEntries.size());
     std::merge(m_GridOrder.begin(), m_GridOrder.end(), m_NewGridEntries.begin(), m_NewGridEntries.end(),
-               m_GridScratch.begin(), IsBeforeByDistance<SGridEntry>);
+               m_GridScratch.begin(), SBeforeByDistance());
     m_GridOrder.swap(m_GridScratch);
 }
 
 void CQuibManager::SortByStrength()
 {
-    // RBE takes few values: the distance order, split stably by RBE, is the strength order.
-    m_RbeValues.clear();
-    for (const SGridEntry& entry : m_GridOrder)
-    {
-        if (std::find(m_RbeValues.begin(), m_RbeValues.end(), entry.rbe) != m_RbeValues.end())
-            continue;
-        m_RbeValues.push_back(entry.rbe);
-        if (m_RbeValues.size() > kMostRbeBuckets)
-            break;
-    }
+    // RBE takes few values: the distance order, split stably by RBE, is the strength order. The
+    // values were gathered with the entries (up to one more than kMostRbeBuckets).
     // Quibs of one strength (or none) are in strength order already: the list stays empty and the
     // rebuild reads the distance order in its place.
     if (m_RbeValues.size() <= 1)
@@ -1090,7 +1182,7 @@ void CQuibManager::SortByStrength()
     m_StrengthOrder.assign(m_GridOrder.begin(), m_GridOrder.end());
     if (m_RbeValues.size() > kMostRbeBuckets)
     {
-        std::sort(m_StrengthOrder.begin(), m_StrengthOrder.end(), IsBeforeByStrength<SGridEntry>);
+        std::sort(m_StrengthOrder.begin(), m_StrengthOrder.end(), SBeforeByStrength());
         return;
     }
     std::sort(m_RbeValues.begin(), m_RbeValues.end(), std::greater<>());
@@ -1103,6 +1195,65 @@ void CQuibManager::SortByStrength()
                 m_StrengthOrder[next++] = entry;
         }
     }
+}
+
+void CQuibManager::SetCellSize(float width, float height)
+{
+    if (width == m_CellWidth && height == m_CellHeight && m_bCellSizeSet)
+        return;
+    m_bCellSizeSet = true;
+    m_CellWidth = width;
+    m_CellHeight = height;
+
+    // Each cell's borders as floats, for CellIndexNear. The quotient of two floats, rounded to a
+    // double, reaches a small whole number j exactly when the coordinate reaches j × the cell
+    // size, a product a double holds exactly (were the quotient below j, its distance from j
+    // would be at least 2^-25, far more than half a double's step there); and a float reaches
+    // that product just when it reaches the least float at or above it. The first cell takes
+    // every coordinate below its end but one that is not a number (which the division still puts
+    // there), and the last every coordinate from its start, through an end that is not a number.
+    // A cell size that is not a positive finite number takes no position in: the division decides.
+    const float never = std::numeric_limits<float>::quiet_NaN();
+    const bool exact = width > 0.0f && std::isfinite(width) && height > 0.0f && std::isfinite(height);
+    auto border = [](int j, float size)
+    {
+        const double product = static_cast<double>(j) * static_cast<double>(size);
+        float value = static_cast<float>(product);
+        if (static_cast<double>(value) < product)
+            value = std::nextafter(value, std::numeric_limits<float>::infinity());
+        return value;
+    };
+    const float below = -std::numeric_limits<float>::infinity();
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        for (int row = 0; row < kGridRows; ++row)
+        {
+            SCellBounds& bounds = m_CellBounds[static_cast<size_t>(Index(column, row))];
+            if (!exact)
+            {
+                bounds = {never, never, never, never};
+                continue;
+            }
+            bounds.minX = column == 0 ? below : border(column, width);
+            bounds.endX = column == kGridColumns - 1 ? never : border(column + 1, width);
+            bounds.minY = row == 0 ? below : border(row, height);
+            bounds.endY = row == kGridRows - 1 ? never : border(row + 1, height);
+        }
+    }
+}
+
+int CQuibManager::CellIndexNear(const CVec2& position, int hint) const
+{
+    // The hint is only a guess: it is taken when the position lies inside its cell's borders.
+    if (hint >= 0)
+    {
+        const SCellBounds& bounds = m_CellBounds[static_cast<size_t>(hint)];
+        if (position.x >= bounds.minX && !(position.x >= bounds.endX) && position.y >= bounds.minY &&
+            !(position.y >= bounds.endY))
+            return hint;
+    }
+    const SCell cell = GetCell(position);
+    return Index(cell.column, cell.row);
 }
 
 CQuibManager::SCell CQuibManager::GetCell(const CVec2& position) const
@@ -1292,6 +1443,7 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
 
 CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
 {
+    EnsureStrengthSlots();
     // The large quibs first.
     CQuib* best = nullptr;
     const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
@@ -1413,6 +1565,7 @@ CQuib* CQuibManager::GetFirstQuib()
 
 CQuib* CQuibManager::GetStrongestQuib()
 {
+    EnsureStrengthSlots();
     CQuib* best = nullptr;
     const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
     for (uint32_t i = overflow.begin; i < overflow.end; ++i)
@@ -1558,7 +1711,7 @@ struct SPreferredQuib
         case kPreferClose:
             return SquaredDistance(slot, point) <= best;
         default:
-            return slot.quib->GetRBE() >= bestRBE;
+            return RbeOf(slot.quib->m_pInfo) >= bestRBE;
         }
     }
 
@@ -1568,7 +1721,7 @@ struct SPreferredQuib
         if (mode == kPreferClose)
             best = SquaredDistance(slot, point);
         else if (mode == kPreferStrong)
-            bestRBE = slot.quib->GetRBE();
+            bestRBE = RbeOf(slot.quib->m_pInfo);
         else
             best = slot.quib->m_Distance;
     }
@@ -1590,6 +1743,8 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
 {
     if (mode != kPreferFirst && mode != kPreferLast && mode != kPreferClose && mode != kPreferStrong)
         return nullptr;
+    if (mode == kPreferStrong)
+        EnsureStrengthSlots();
     SPreferredQuib choice(mode);
     // Every test is free of side effects, so the cheap comparison of values goes first.
     auto qualifies = [&](const SQuibGridSlot& slot)
@@ -1671,7 +1826,7 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                     const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
                     if (slot.quib == nullptr)
                         continue;
-                    if (slot.quib->GetRBE() < choice.bestRBE)
+                    if (RbeOf(slot.quib->m_pInfo) < choice.bestRBE)
                         break;
                     consider(slot);
                 }
@@ -1685,10 +1840,18 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
     return choice.chosen;
 }
 
+void CQuibManager::ForgetDistanceRuns()
+{
+    m_DistanceRunLast.clear();
+    m_bDistanceRunsPending = false;
+}
+
 uint32_t CQuibManager::GetDistanceRunEnd(uint32_t first) const
 {
-    // The run's last quib, noted at the rebuild; one that left the grid since ends the run at the
-    // next slot instead.
+    // The run's last quib, noted for the rebuild; one that left the grid since ends the run at
+    // the next slot instead.
+    if (m_bDistanceRunsPending)
+        NoteDistanceRuns();
     if (first < m_DistanceRunLast.size())
     {
         const uint32_t last = m_DistanceRunLast[first];
@@ -1698,8 +1861,9 @@ uint32_t CQuibManager::GetDistanceRunEnd(uint32_t first) const
     return first + 1;
 }
 
-void CQuibManager::NoteDistanceRuns()
+void CQuibManager::NoteDistanceRuns() const
 {
+    m_bDistanceRunsPending = false;
     // Backwards through the order: a quib followed in its cell by one of equal distance shares
     // that one's run end.
     m_DistanceRunLast.resize(m_Slots.size());
@@ -1732,6 +1896,7 @@ std::vector<const CQuib*> CQuibManager::ListDistanceRange(size_t range) const
 
 std::vector<const CQuib*> CQuibManager::ListStrengthRange(size_t range) const
 {
+    EnsureStrengthSlots();
     std::vector<const CQuib*> list;
     for (uint32_t i = m_SlotRanges[range].begin; i < m_SlotRanges[range].end; ++i)
     {
@@ -1836,23 +2001,34 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     // squares: the same comparison here passes over them without the call.
     auto collideWithRange = [&](const SSlotRange& range)
     {
-        for (uint32_t i = range.begin; i < range.end; ++i)
+        // Four slots at a time: the ones the comparison of squares cannot pass over are tested in
+        // full, in order. A test that hits may change the projectile or the slots after it, so
+        // the scan then settles the slots after that one anew; one that does not hit changes
+        // nothing.
+        uint32_t i = range.begin;
+        while (i < range.end)
         {
-            const SQuibGridSlot& slot = m_Slots[i];
-            if (slot.quib == nullptr)
-                continue;
-            if (slot.radius >= 0.0f && radius >= 0.0f)
+            const uint32_t count = std::min<uint32_t>(4, range.end - i);
+            uint32_t lanes = radius >= 0.0f ? TouchableLanes(&m_Slots[i], count, at, widest) : (1u << count) - 1u;
+            uint32_t next = i + count;
+            while (lanes != 0)
             {
-                const float slotReach = slot.radius + widest + 1.0f;
-                const float dx = slot.position.x - at.x;
-                const float dy = slot.position.y - at.y;
-                if (dx * dx + dy * dy > slotReach * slotReach)
+                const uint32_t index = i + static_cast<uint32_t>(std::countr_zero(lanes));
+                lanes &= lanes - 1;
+                const SQuibGridSlot& slot = m_Slots[index];
+                if (slot.quib == nullptr)
                     continue;
+                const bool hit = CollideWith(projectile, slot, motion, moved);
+                if (spent())
+                    return false;
+                readProjectile();
+                if (hit)
+                {
+                    next = index + 1;
+                    break;
+                }
             }
-            CollideWith(projectile, slot, motion, moved);
-            if (spent())
-                return false;
-            readProjectile();
+            i = next;
         }
         return true;
     };
@@ -1872,11 +2048,11 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     collideWithRange(m_SlotRanges[kOverflowRange]);
 }
 
-void CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved)
+bool CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved)
 {
     // What the projectile may not hit.
     if (slot.quib == nullptr || projectile->m_CollisionType == CProjectile::Collision_None)
-        return;
+        return false;
     // Most quibs of the cells looked at lie far beyond touching either way, where the exact tests
     // below are sure to refuse them: one comparison of squares, read from the slot without
     // touching the quib, settles those. Only for sizes that are not negative, with a point of
@@ -1889,30 +2065,31 @@ void CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slo
         const float dx = slot.position.x - at.x;
         const float dy = slot.position.y - at.y;
         if (dx * dx + dy * dy > reach * reach)
-            return;
+            return false;
     }
     CQuib* quib = slot.quib;
     if (!quib->IsTargetable() || quib->IsUnderground())
-        return;
+        return false;
     if (!projectile->CanHitCamo() && (quib->m_StatusEffects & QSE_Camo) != 0)
-        return;
+        return false;
     if (projectile->m_bCollidesOnlyWithTarget &&
         (projectile->m_pTarget == nullptr || projectile->m_pTarget->GetId() != quib->GetId()))
-        return;
+        return false;
     if ((projectile->m_IgnoreStatusEffect & quib->m_StatusEffects) != 0)
-        return;
+        return false;
 
     // Touching circles, or the quib's circle across the projectile's movement.
     const bool touches = CCollisionFunctions::CircleToCircle(at, projectile->m_Radius, slot.position, quibRadius) ||
                          CCollisionFunctions::CircleToLine(at, motion, slot.position, quibRadius);
     if (!touches)
-        return;
+        return false;
     const bool once = projectile->m_CollisionType == CProjectile::Collision_Once;
     if (once && quib->CheckHit(projectile))
-        return;
+        return false;
     projectile->OnCollision(quib);
     if (once && !quib->IsBlimp())
         quib->RecordProjectileHit(projectile->m_ProjectileId);
+    return true;
 }
 
 void CQuibManager::NullifyTargetIfInvalid(CQuib** target)

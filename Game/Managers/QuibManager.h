@@ -283,6 +283,11 @@ private:
     void SortByDistance();
     void SortByStrength();
     SWindow GetWindow(const CVec2& point, float radius) const;
+    // The cell size, with the cells' borders CellIndexNear compares with.
+    void SetCellSize(float width, float height);
+    // The cell index of a position (as GetCell finds it), tried first as the hint (a cell index,
+    // or negative).
+    int CellIndexNear(const CVec2& position, int hint) const;
     // False when no quib of the cell can be in range of the point: the cell may be skipped.
     // The rows of a column inside the window whose cells held quibs at the last rebuild, as bits
     // (row r is bit r): a search under a wide range skips the empty cells without reading them.
@@ -293,12 +298,22 @@ private:
     bool CellCanBeTouched(int column, int row, const CVec2& point, float reach) const;
     // Past the run of slots of the cell's list that share the distance of the first's quib.
     uint32_t GetDistanceRunEnd(uint32_t first) const;
-    // Notes the runs of equal distance in every cell's list, after a rebuild.
-    void NoteDistanceRuns();
+    // Notes the runs of equal distance in every cell's list from the last rebuild, when a search
+    // first needs them; and forgets them.
+    void NoteDistanceRuns() const;
+    void ForgetDistanceRuns();
+    // Lays the strength lists out from the last rebuild's orders, once, when a search needs them.
+    void EnsureStrengthSlots() const
+    {
+        if (m_bStrengthSlotsPending)
+            FillStrengthSlots();
+    }
+    void FillStrengthSlots() const;
     bool PassesFilter(const CQuib* quib) const;
     static bool IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius);
-    // Tests the quib of a slot against a projectile that moved by motion, moved long.
-    void CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved);
+    // Tests the quib of a slot against a projectile that moved by motion, moved long; whether it
+    // hit (only a hit changes anything).
+    bool CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved);
     // Lays the compact grid out by cell from the counts CollectGridEntries took, in distance order.
     void FillSlots();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.
@@ -319,16 +334,27 @@ private:
     // The compact grid: by cell, each cell's quibs in distance order, then the overflow quibs;
     // and in the same ranges the slots by strength.
     std::vector<SQuibGridSlot> m_Slots;
-    std::vector<uint32_t> m_StrengthSlots;
+    mutable std::vector<uint32_t> m_StrengthSlots; // laid out by EnsureStrengthSlots
     std::array<SSlotRange, kGridColumns * kGridRows + 1> m_SlotRanges{};
     // The rebuild's workspace: each range's next strength place, and each quib's slot by its rank
     // and by its place in the object list.
-    std::array<uint32_t, kGridColumns * kGridRows + 1> m_StrengthCursor{};
+    mutable std::array<uint32_t, kGridColumns * kGridRows + 1> m_StrengthCursor{};
     std::vector<uint32_t> m_SlotOfRank;
-    std::vector<uint32_t> m_SlotOfOrder;
+    mutable std::vector<uint32_t> m_SlotOfOrder;
+    mutable bool m_bStrengthSlotsPending = false;
     tNaturalList m_NaturalList;
     float m_CellWidth = 0.0f;
     float m_CellHeight = 0.0f;
+    bool m_bCellSizeSet = false;
+    // A cell's borders as floats: a coordinate c is inside when c >= min and !(c >= end).
+    struct SCellBounds
+    {
+        float minX;
+        float endX;
+        float minY;
+        float endY;
+    };
+    std::array<SCellBounds, kGridColumns * kGridRows> m_CellBounds{};
     int m_PopSoundId = -1;
     int m_DivuDestroySoundId = -1;
     std::unique_ptr<CPopManager> m_pPopManager;
@@ -345,7 +371,7 @@ private:
     std::vector<SGridEntry> m_StrengthOrder;
     std::vector<SGridEntry> m_GridScratch;
     std::vector<SGridEntry> m_NewGridEntries;
-    std::vector<int32_t> m_RankSlots;
+    std::vector<uint8_t> m_RankReturned; // by last rank: whether that quib came back
     std::vector<uint32_t> m_RbeValues;
     std::vector<int> m_UsedCells; // the cells whose lists hold quibs
     std::array<bool, kGridColumns * kGridRows> m_CellUsed{};
@@ -355,8 +381,9 @@ private:
     bool m_bDistanceOrderStale = false;
     // By slot, the slot of the last quib of its cell's run of equal distance; and the rebuild's
     // workspace for it.
-    std::vector<uint32_t> m_DistanceRunLast;
-    std::array<int32_t, kGridColumns * kGridRows> m_NextRankInCell{};
+    mutable std::vector<uint32_t> m_DistanceRunLast;
+    mutable bool m_bDistanceRunsPending = false;
+    mutable std::array<int32_t, kGridColumns * kGridRows> m_NextRankInCell{};
     tOwnedQuibs m_NewQuibs;           // children and replacements of the step
     tOwnedQuibs m_PopChildren;        // the children of one pop, all generations
     std::vector<size_t> m_LeftPlaces; // the object-list places of the quibs that left in the pass

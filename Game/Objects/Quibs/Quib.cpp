@@ -111,22 +111,24 @@ void CQuib::Process(const SGameTime& time)
     // Effects in ascending type; a finishing effect still applies its factor in this step.
     float speed = GetQuibSpeed();
     bool heldByEffect = false;
-    WalkStatusEffects(
-        [&](tStatusEffectMap::iterator it)
-        {
-            const uint64_t type = it->first;
-            CStatusEffect* effect = it->second.get();
-            effect->Process(time);
-            // Its own Process may have taken it off the quib.
-            auto current = m_StatusEffectMap.find(type);
-            if (current == m_StatusEffectMap.end() || current->second.get() != effect)
-                return;
-            speed = effect->CalculateQuibSpeed(speed);
-            if (effect->m_bFinished)
-                DropStatusEffect(current);
-            else if (effect->m_bStopsMotion)
-                heldByEffect = true;
-        });
+    // Most quibs hold no effect: the walk would visit none.
+    if (!m_StatusEffectMap.empty())
+        WalkStatusEffects(
+            [&](tStatusEffectMap::iterator it)
+            {
+                const uint64_t type = it->first;
+                CStatusEffect* effect = it->second.get();
+                effect->Process(time);
+                // Its own Process may have taken it off the quib.
+                auto current = m_StatusEffectMap.find(type);
+                if (current == m_StatusEffectMap.end() || current->second.get() != effect)
+                    return;
+                speed = effect->CalculateQuibSpeed(speed);
+                if (effect->m_bFinished)
+                    DropStatusEffect(current);
+                else if (effect->m_bStopsMotion)
+                    heldByEffect = true;
+            });
 
     // Movement.
     if (heldByEffect || m_bHoldMovement || m_bHoldMovementByTask)
@@ -165,7 +167,7 @@ void CQuib::UpdateMotion(float time, float speed)
         ((m_MoveState.flags & SMoveResult::kFlagChangedSegment) == 0 || (m_MoveState.drawLayer & kTunnelLayer) == 0);
 
     // The move, from the last one so the quib keeps its branch; a looping path wraps the distance.
-    m_MoveState = m_pPath->Move(m_Distance, m_MoveState);
+    m_pPath->MoveOn(m_Distance, m_MoveState);
     m_Distance = m_MoveState.distance;
     m_LastMoveFlags = m_MoveState.flags;
 
@@ -220,11 +222,6 @@ void CQuib::PlaceLike(const CQuib& other, float distance)
     // The other quib's branch, so both keep to the same way through forks.
     m_MoveState = other.m_MoveState;
     m_LastMoveFlags = other.m_LastMoveFlags;
-}
-
-bool CQuib::IsAtPathEnd() const
-{
-    return m_pPath != nullptr && m_Distance >= m_pPath->GetPathLength();
 }
 
 bool CQuib::IsUnderground() const
@@ -574,9 +571,9 @@ void CQuib::SetY(float y)
 void CQuib::WidenGridReach()
 {
     if (m_pGridReach != nullptr)
-        m_pGridReach->Include(GetXY(), GetHitAddon(), GetRadius());
+        m_pGridReach->Include(GetXYInline(), GetHitAddon(), GetRadius());
     if (m_pGridSlot != nullptr)
-        m_pGridSlot->position = GetXY();
+        m_pGridSlot->position = GetXYInline();
 }
 
 void CQuib::LeaveGrid()

@@ -74,10 +74,12 @@ struct SQuibGridReach
                 *this = box;
                 return;
             }
-            minX = std::min(minX, box.minX);
-            minY = std::min(minY, box.minY);
-            maxX = std::max(maxX, box.maxX);
-            maxY = std::max(maxY, box.maxY);
+            // std::min and std::max spelt out, which the compiler turns into selections without
+            // branches: the boxes of thousands of quibs grow in no order a branch could learn.
+            minX = box.minX < minX ? box.minX : minX;
+            minY = box.minY < minY ? box.minY : minY;
+            maxX = maxX < box.maxX ? box.maxX : maxX;
+            maxY = maxY < box.maxY ? box.maxY : maxY;
         }
     };
 
@@ -138,7 +140,8 @@ template <size_t N> struct SQuibIdRing
 // One enemy unit of a side: a compound sprite moving along a path of the side's map, with health,
 // immunities and status effects keyed by type, whose look follows its damage. It pops when its
 // health runs out; its manager releases its children. Main thread only.
-class CQuib : public CCompoundSprite, public tQuibNotSummonedHook
+// Final: nothing derives from a quib, so the side's passes call its virtual functions directly.
+class CQuib final : public CCompoundSprite, public tQuibNotSummonedHook
 {
 public:
     // Quibs are made and popped thousands of times a round: their maps' nodes are recycled.
@@ -167,6 +170,24 @@ public:
     void SetXY(float x, float y) override;
     void SetX(float x) override;
     void SetY(float y) override;
+
+    // GetXY without its virtual call, for the side's passes over thousands of quibs: no class
+    // overrides GetXY.
+    const CVec2& GetXYInline() const { return m_vPosition; }
+
+    // Asks early for the lines a step reads of the quib: the sprite's header, its position and
+    // dirty flag, and the lines of the stepped data, from m_pInfo to the end of the status effects.
+    void PrefetchStepLines() const
+    {
+        const char* stepped = reinterpret_cast<const char*>(&m_pInfo);
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_vPosition);
+        __builtin_prefetch(&m_bDirty);
+        __builtin_prefetch(stepped);
+        __builtin_prefetch(stepped + 64);
+        __builtin_prefetch(stepped + 128);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap));
+    }
 
     // The id counter, which the game never resets; tests may.
     static void ResetIdPool() { iIDPool = 0; }
@@ -201,7 +222,7 @@ public:
     void SetDistanceOutsidePass(float distance);
     // Moves along the path by time × speed (with the late-round ramp).
     void UpdateMotion(float time, float speed);
-    bool IsAtPathEnd() const;
+    bool IsAtPathEnd() const { return m_pPath != nullptr && m_Distance >= m_pPath->GetPathLength(); }
     // On an underground stretch that it did not just enter or leave.
     bool IsUnderground() const;
     // The late-round speed ramp of a round: 1 up to round 102, 6.6 at round 200.
@@ -285,24 +306,27 @@ public:
 
     // What every step reads and writes of the quib (its pass, its move, the grid rebuild, the
     // searches), kept together and just before the status effects, so that a pass over thousands of
-    // quibs misses on as few lines of each as it can.
-    SQuibInfo* m_pInfo = nullptr;                         // not owned
-    CPath* m_pPath = nullptr;                             // not owned
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
-    SQuibGridReach* m_pGridReach = nullptr;               // the quib manager's entry of its cell, or none
-    SQuibGridSlot* m_pGridSlot = nullptr;                 // its entry in the manager's compact grid, or none
-    uint64_t m_StatusEffects = 0;                         // the OR of its effects' types
-    float m_Distance = 0.0f;                              // along the path
-    float m_Health = 1.0f;                                // below 0 is overkill
-    uint32_t m_GridRank = UINT32_MAX;                     // its place in the manager's last distance order
-    uint32_t m_PendingUpgradeType = 0;                    // replaced by this type in the next step
+    // quibs misses on as few lines of each as it can. First all that the grid rebuild, the
+    // searches, the projectiles' collisions and the targets' checks read of a quib (its
+    // definition, path, distance, effect bits, move flags and states) and what the rebuild writes,
+    // in 64 bytes; then the move's own state.
+    SQuibInfo* m_pInfo = nullptr;           // not owned
+    CPath* m_pPath = nullptr;               // not owned
+    SQuibGridReach* m_pGridReach = nullptr; // the quib manager's entry of its cell, or none
+    SQuibGridSlot* m_pGridSlot = nullptr;   // its entry in the manager's compact grid, or none
+    uint64_t m_StatusEffects = 0;           // the OR of its effects' types
+    float m_Distance = 0.0f;                // along the path
+    uint32_t m_GridRank = UINT32_MAX;       // its place in the manager's last distance order
+    uint32_t m_PendingUpgradeType = 0;      // replaced by this type in the next step
+    int32_t m_LastMoveFlags = 0;
     bool m_bCaptured = false;
     bool m_bTargetable = true;
     bool m_bHoldMovement = false;       // set by effects that move or stop the quib themselves
     bool m_bHoldMovementByTask = false; // the same, for weapon tasks
     bool m_bPopped = false;
     bool m_bDeleted = false;
-    int32_t m_LastMoveFlags = 0;
+    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+    float m_Health = 1.0f;                                // below 0 is overkill
     uint32_t m_DrawLayer = 1;
     SMoveResult m_MoveState; // the last move along the path
 

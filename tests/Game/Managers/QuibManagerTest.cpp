@@ -1,10 +1,13 @@
 #include "Game/Managers/QuibManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1328,4 +1331,220 @@ TEST(QuibStrengthOrder, SelectingTheFirstPlacesGivesTheSortsFirstPlacesTiesInclu
     std::vector<CQuib*> selected = quibs;
     SelectStrongestThenFurthest(selected, 10);
     EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 10, selected.begin()));
+}
+
+namespace
+{
+// The cell index the grid took before it stopped dividing: the quotient, floored and clamped; a
+// quotient that is not a number falls into cell 0.
+int DividedCellIndex(float coordinate, float cellSize, int last)
+{
+    const double value = static_cast<double>(coordinate) / cellSize;
+    if (!(value >= 0.0))
+        return 0;
+    if (value >= static_cast<double>(last + 1))
+        return last;
+    return static_cast<int>(value);
+}
+
+// A fixed series of float bit patterns of every exponent.
+float PatternFloat(uint64_t& state)
+{
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto bits = static_cast<uint32_t>(state >> 32);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// The coordinates a cell test must settle like the division: a few steps of a float either
+// side of every border, far beyond the grid, patterns of every exponent and the special values.
+std::vector<float> BorderCoordinates(float cellSize, int cells)
+{
+    std::vector<float> coordinates;
+    for (int k = -2; k <= cells + 2; ++k)
+    {
+        float at = static_cast<float>(static_cast<double>(k) * cellSize);
+        for (int step = 0; step < 3; ++step)
+            at = std::nextafter(at, -std::numeric_limits<float>::infinity());
+        for (int step = 0; step < 7; ++step)
+        {
+            coordinates.push_back(at);
+            at = std::nextafter(at, std::numeric_limits<float>::infinity());
+        }
+    }
+    uint64_t state = 12345;
+    for (int i = 0; i < 2000; ++i)
+        coordinates.push_back(PatternFloat(state));
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float special : {0.0f, -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                                std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min()})
+        coordinates.push_back(special);
+    return coordinates;
+}
+} // namespace
+
+TEST_F(QuibManagerTest, ARebuildPutsEveryQuibInTheCellOfTheDivisionWhateverCellItHadBefore)
+{
+    // A rebuild first tries the cell a quib had at the last one, against that cell's borders. On
+    // screens whose cells are whole, awkward, tiny, huge or of no size at all, quibs go from
+    // coordinates about every border (and beyond the grid, of every exponent, not numbers) to
+    // others of them: each is listed in the cell GetCell and the division give.
+    const struct
+    {
+        int width;
+        int height;
+    } screens[] = {{512, 384}, {1366, 768}, {1000, 700}, {24, 16}, {23, 15}, {0, 0}, {2000000000, 7}, {49, 1000003}};
+    for (const auto& screen : screens)
+    {
+        manager.Clear();
+        CGlobalVariables::Instance()->screenWidth = screen.width;
+        CGlobalVariables::Instance()->screenHeight = screen.height;
+        manager.RebuildGrid();
+        const float width = manager.GetCellWidth();
+        const float height = manager.GetCellHeight();
+        const std::vector<float> xs = BorderCoordinates(width, CQuibManager::kGridColumns);
+        const std::vector<float> ys = BorderCoordinates(height, CQuibManager::kGridRows);
+        const size_t count = std::max(xs.size(), ys.size());
+        std::vector<CQuib*> quibs;
+        for (size_t i = 0; i < count; ++i)
+            quibs.push_back(Place({xs[i % xs.size()], ys[i % ys.size()]}, static_cast<float>(i), 1, 0.0f));
+        // From each coordinate to the same, to the next ones, and to ones far along the lists.
+        for (const size_t shift : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, count / 3})
+        {
+            for (size_t i = 0; i < count; ++i)
+                quibs[i]->SetXY(CVec2(xs[(i + shift) % xs.size()], ys[(i * 3 + shift) % ys.size()]));
+            manager.RebuildGrid();
+            std::map<const CQuib*, CQuibManager::SCell> listedIn;
+            for (int column = 0; column < CQuibManager::kGridColumns; ++column)
+            {
+                for (int row = 0; row < CQuibManager::kGridRows; ++row)
+                {
+                    for (const CQuib* quib : manager.GetDistanceList(column, row))
+                        listedIn[quib] = {column, row};
+                }
+            }
+            ASSERT_EQ(listedIn.size(), quibs.size());
+            for (CQuib* quib : quibs)
+            {
+                const CVec2 at = quib->GetXY();
+                const CQuibManager::SCell cell{DividedCellIndex(at.x, width, CQuibManager::kGridColumns - 1),
+                                               DividedCellIndex(at.y, height, CQuibManager::kGridRows - 1)};
+                ASSERT_EQ(manager.GetCell(at), cell) << at.x << ", " << at.y;
+                ASSERT_EQ(listedIn[quib], cell)
+                    << screen.width << " x " << screen.height << ", shift " << shift << ": " << at.x << ", " << at.y;
+            }
+        }
+    }
+}
+
+TEST_F(QuibManagerTest, QuibsThatCrossACellBorderBetweenRebuildsJoinTheirNewCell)
+{
+    // Quibs a float's step either side of the borders, then moved a step or a cell across them
+    // (or to where no cell is a number): each rebuild lists every quib in the cell of its position.
+    std::vector<CQuib*> quibs;
+    for (int column = 0; column < CQuibManager::kGridColumns; column += 3)
+    {
+        for (int row = 0; row < CQuibManager::kGridRows; row += 2)
+        {
+            const float x = static_cast<float>(column) * 21.0f;
+            const float y = static_cast<float>(row) * 24.0f;
+            quibs.push_back(Place({std::nextafter(x, -1.0f), y}, static_cast<float>(quibs.size())));
+            quibs.push_back(Place({x, std::nextafter(y, -1.0f)}, static_cast<float>(quibs.size())));
+        }
+    }
+    const auto moves = std::vector<CVec2 (*)(const CVec2&, size_t)>{
+        [](const CVec2& at, size_t) { return at; },
+        [](const CVec2& at, size_t i)
+        { return CVec2(std::nextafter(at.x, i % 2 == 0 ? 1.0e9f : -1.0e9f), std::nextafter(at.y, 1.0e9f)); },
+        [](const CVec2& at, size_t i) { return CVec2(at.x + (i % 3 == 0 ? 21.0f : -21.0f), at.y - 24.0f); },
+        [](const CVec2& at, size_t i)
+        { return i % 5 == 0 ? CVec2(std::numeric_limits<float>::quiet_NaN(), at.y) : CVec2(at.x, at.y + 0.5f); },
+        [](const CVec2& at, size_t i)
+        { return i % 5 == 0 ? CVec2(30.0f, std::numeric_limits<float>::quiet_NaN()) : at; },
+    };
+    for (size_t m = 0; m < moves.size(); ++m)
+    {
+        for (size_t i = 0; i < quibs.size(); ++i)
+            quibs[i]->SetXY(moves[m](quibs[i]->GetXY(), i));
+        manager.RebuildGrid();
+        for (CQuib* quib : quibs)
+        {
+            const CQuibManager::SCell cell{DividedCellIndex(quib->GetXY().x, 21.0f, CQuibManager::kGridColumns - 1),
+                                           DividedCellIndex(quib->GetXY().y, 24.0f, CQuibManager::kGridRows - 1)};
+            const std::vector<const CQuib*> list = manager.GetDistanceList(cell.column, cell.row);
+            EXPECT_NE(std::find(list.begin(), list.end(), quib), list.end())
+                << "move " << m << ": " << quib->GetXY().x << ", " << quib->GetXY().y;
+        }
+    }
+}
+
+TEST_F(QuibManagerTest, ListingsAndProjectilesOverCrowdedCellsFindWhatAPassOverEveryQuibFinds)
+{
+    // Many quibs in few cells (runs of slots longer than the four a step settles at once), some of
+    // no size or where no coordinate is a number: the range listing (also under a negative range,
+    // which no cell skips) and the projectiles' hits are those of a pass over every quib.
+    uint64_t state = 99;
+    auto next = [&state](float low, float high)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return low + (high - low) * static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
+    };
+    std::vector<CQuib*> quibs;
+    for (int i = 0; i < 300; ++i)
+    {
+        CVec2 at(next(80.0f, 160.0f), next(80.0f, 150.0f));
+        if (i % 37 == 0)
+            at.x = std::numeric_limits<float>::quiet_NaN();
+        const float radius = i % 11 == 0 ? 0.0f : next(1.0f, 8.0f);
+        quibs.push_back(Place(at, next(0.0f, 500.0f), 1 + static_cast<uint32_t>(i % 3), radius, next(0.0f, 4.0f)));
+    }
+    manager.RebuildGrid();
+    auto inRange = [](const CQuib* quib, const CVec2& point, float radius)
+    {
+        const float dx = quib->GetXY().x - point.x;
+        const float dy = quib->GetXY().y - point.y;
+        const float reach = quib->GetHitAddon() + radius;
+        return reach * reach >= dx * dx + dy * dy;
+    };
+    for (int search = 0; search < 60; ++search)
+    {
+        const CVec2 point(next(60.0f, 180.0f), next(60.0f, 170.0f));
+        const float radius = search % 13 == 0 ? -2.0f : next(0.0f, 40.0f);
+        std::vector<CQuib*> listed;
+        manager.GetQuibsInRange(listed, point, radius);
+        std::vector<CQuib*> expected;
+        for (CQuib* quib : quibs)
+        {
+            if (inRange(quib, point, radius))
+                expected.push_back(quib);
+        }
+        std::vector<CQuib*> sortedListed = listed;
+        std::sort(sortedListed.begin(), sortedListed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sortedListed, expected) << point.x << ", " << point.y << " within " << radius;
+
+        // A still projectile touches the quibs whose circles meet its own, each once.
+        if (radius < 0.0f)
+            continue;
+        CRecordingProjectile projectile;
+        projectile.m_Radius = radius;
+        projectile.m_NumPersists = 1000;
+        projectile.m_CollisionType = CProjectile::Collision_Continual;
+        projectile.SetXY(point);
+        projectile.m_LastPosition = point;
+        manager.HandleCollision(&projectile);
+        std::vector<CQuib*> touched;
+        for (CQuib* quib : quibs)
+        {
+            if (CCollisionFunctions::CircleToCircle(point, radius, quib->GetXY(), quib->GetRadius()) ||
+                CCollisionFunctions::CircleToLine(point, CVec2(0.0f, 0.0f), quib->GetXY(), quib->GetRadius()))
+                touched.push_back(quib);
+        }
+        std::vector<CQuib*> hits = projectile.hits;
+        std::sort(hits.begin(), hits.end());
+        std::sort(touched.begin(), touched.end());
+        EXPECT_EQ(hits, touched) << point.x << ", " << point.y << " radius " << radius;
+    }
 }

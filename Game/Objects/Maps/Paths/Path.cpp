@@ -51,6 +51,7 @@ void CPath::Setup(const std::vector<int32_t>& nodes)
     }
 
     m_PathLength = MeasurePathLength();
+    m_bEntryLinksBuilt = false;
 
     // The debug drawing is rebuilt on the next draw.
     m_bDebugLinesBuilt = false;
@@ -310,7 +311,8 @@ SMoveResult CPath::Move(const float& distance) const
     return result;
 }
 
-bool CPath::StaysInBracket(float distance, const SMoveResult& previous) const
+// Inlined into the moves: a side moves thousands of quibs a step through here.
+[[gnu::always_inline]] inline bool CPath::StaysInBracket(float distance, const SMoveResult& previous) const
 {
     // The forward scan from the earlier bracket, run on a distance short of the path's end that
     // lies in (previous point, next point] of one node's consecutive points, ends where it began.
@@ -327,46 +329,102 @@ bool CPath::StaysInBracket(float distance, const SMoveResult& previous) const
            !(distance > distances.back());
 }
 
-SMoveResult CPath::Move(const float& distance, const SMoveResult& previous) const
+const CPath::SEntryLink& CPath::GetEntryLink(int32_t routePosition) const
 {
-    SMoveResult result;
-    // Most moves of a step stay between the same two points: their bracket is the earlier one,
-    // with the link by which the route entered that node, as the scan would find it.
-    if (StaysInBracket(distance, previous))
+    if (!m_bEntryLinksBuilt || m_EntryLinksStamp != m_Graph.GetEditStamp())
     {
-        const int32_t node = previous.previousPoint.x;
-        result.previousPoint = previous.previousPoint;
-        result.nextPoint = previous.nextPoint;
-        result.linkNodes = node == 0
-                               ? CVec2i(-1, -1)
-                               : CVec2i(m_Nodes[static_cast<size_t>(node - 1)], m_Nodes[static_cast<size_t>(node)]);
-        // What FillMove would work out, with the bracket's two points read once: the checks of
-        // StaysInBracket already hold for them. A node whose points do not match its distances
-        // takes FillMove's own fallbacks.
-        const SGraphNode* graphNode = m_Graph.GetNode(m_Nodes[static_cast<size_t>(node)]);
-        const auto previousIndex = static_cast<size_t>(result.previousPoint.y);
-        const auto nextIndex = static_cast<size_t>(result.nextPoint.y);
-        if (graphNode == nullptr || nextIndex >= graphNode->Points.size())
+        m_EntryLinks.assign(m_Nodes.size(), SEntryLink());
+        for (size_t i = 1; i < m_Nodes.size(); ++i)
         {
-            FillMove(result, distance, result.previousPoint, result.nextPoint, result.linkNodes);
-            return result;
+            if (!IsGraphNode(m_Nodes[i - 1]) || !IsGraphNode(m_Nodes[i]))
+                continue;
+            SEntryLink& entry = m_EntryLinks[i];
+            entry.kind = 2;
+            for (uint32_t l = 0; l < m_Graph.GetNodeLinkCount(m_Nodes[i - 1]); ++l)
+            {
+                const SGraphLink& link = m_Graph.GetNodeLink(m_Nodes[i - 1], l);
+                if (link.End == m_Nodes[i])
+                {
+                    entry = {link.Flags, link.DrawLayer, 1};
+                    break;
+                }
+            }
         }
-        result.flags = 0;
-        result.drawLayer = 1;
-        result.distance = distance;
-        if (IsGraphNode(result.linkNodes.x) && IsGraphNode(result.linkNodes.y))
+        m_EntryLinksStamp = m_Graph.GetEditStamp();
+        m_bEntryLinksBuilt = true;
+    }
+    return m_EntryLinks[static_cast<size_t>(routePosition)];
+}
+
+[[gnu::always_inline]] inline void CPath::FillMoveInBracket(SMoveResult& result, float distance) const
+{
+    // The bracket's link is the one by which the route entered its node, as the scan would find it.
+    const int32_t node = result.previousPoint.x;
+    result.linkNodes =
+        node == 0 ? CVec2i(-1, -1) : CVec2i(m_Nodes[static_cast<size_t>(node - 1)], m_Nodes[static_cast<size_t>(node)]);
+    // What FillMove would work out, with the bracket's two points read once: the checks of
+    // StaysInBracket already hold for them. A node whose points do not match its distances
+    // takes FillMove's own fallbacks.
+    const SGraphNode* graphNode = m_Graph.GetNode(m_Nodes[static_cast<size_t>(node)]);
+    const auto previousIndex = static_cast<size_t>(result.previousPoint.y);
+    const auto nextIndex = static_cast<size_t>(result.nextPoint.y);
+    if (graphNode == nullptr || nextIndex >= graphNode->Points.size())
+    {
+        const CVec2i previousPoint = result.previousPoint;
+        const CVec2i nextPoint = result.nextPoint;
+        const CVec2i linkNodes = result.linkNodes;
+        FillMove(result, distance, previousPoint, nextPoint, linkNodes);
+        return;
+    }
+    result.flags = 0;
+    result.drawLayer = 1;
+    result.distance = distance;
+    // The link pair names two graph nodes only past the route's first node.
+    if (node > 0)
+    {
+        const SEntryLink& entry = GetEntryLink(node);
+        if (entry.kind == 1)
+        {
+            result.flags = entry.flags;
+            result.drawLayer = entry.drawLayer;
+        }
+        else if (entry.kind == 2)
         {
             const SGraphLink link = m_Graph.GetNodeLinkTo(result.linkNodes.x, result.linkNodes.y);
             result.flags = link.Flags;
             result.drawLayer = link.DrawLayer;
         }
-        const std::vector<float>& distances = m_Distances[static_cast<size_t>(node)];
-        const CVec2 from = graphNode->Points[previousIndex];
-        const CVec2 to = graphNode->Points[nextIndex];
-        const float span = distances[nextIndex] - distances[previousIndex];
-        result.fraction = span > 0.0f ? (distance - distances[previousIndex]) / span : 0.0f;
-        result.position = from + (to - from) * result.fraction;
-        result.direction = to - from;
+    }
+    const std::vector<float>& distances = m_Distances[static_cast<size_t>(node)];
+    const CVec2 from = graphNode->Points[previousIndex];
+    const CVec2 to = graphNode->Points[nextIndex];
+    const float span = distances[nextIndex] - distances[previousIndex];
+    result.fraction = span > 0.0f ? (distance - distances[previousIndex]) / span : 0.0f;
+    result.position = from + (to - from) * result.fraction;
+    result.direction = to - from;
+}
+
+void CPath::MoveOn(float distance, SMoveResult& state) const
+{
+    // Most moves of a step stay between the same two points: FillMoveInBracket then sets every
+    // field of the result but the two points, which are the earlier ones.
+    if (StaysInBracket(distance, state))
+    {
+        FillMoveInBracket(state, distance);
+        return;
+    }
+    state = Move(distance, state);
+}
+
+SMoveResult CPath::Move(const float& distance, const SMoveResult& previous) const
+{
+    SMoveResult result;
+    // Most moves of a step stay between the same two points: their bracket is the earlier one.
+    if (StaysInBracket(distance, previous))
+    {
+        result.previousPoint = previous.previousPoint;
+        result.nextPoint = previous.nextPoint;
+        FillMoveInBracket(result, distance);
         return result;
     }
     float target = distance;

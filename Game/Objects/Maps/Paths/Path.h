@@ -60,6 +60,9 @@ public:
     SMoveResult Move(const float& distance) const;
     // The same, searched from an earlier result, so a mover keeps the branch it is on.
     SMoveResult Move(const float& distance, const SMoveResult& previous) const;
+    // state = Move(distance, state), written into the state in place: a mover that keeps its
+    // last move steps without copying a whole result back.
+    void MoveOn(float distance, SMoveResult& state) const;
 
     // The bracket of a distance: previous and next point and the link pair. The caller sets the
     // three pairs before the search from the start.
@@ -88,6 +91,9 @@ private:
     // Whether a move to the distance from the earlier result keeps that result's bracket: forward
     // (or standing) inside one node, short of the end, within its two points.
     bool StaysInBracket(float distance, const SMoveResult& previous) const;
+    // Move's answer for a distance that StaysInBracket of the earlier result, written into the
+    // result, whose point pairs are that bracket's already.
+    void FillMoveInBracket(SMoveResult& result, float distance) const;
     // Fills a move's result from the bracket its scan found.
     void FillMove(SMoveResult& result, float distance, const CVec2i& previousPoint, const CVec2i& nextPoint,
                   const CVec2i& linkNodes) const;
@@ -102,10 +108,26 @@ private:
     bool IsGraphNode(int32_t node) const;
     float MeasurePathLength() const;
 
+    // The link by which the route enters the node at a route position, as the in-bracket move
+    // reads it, kept while the graph's edit stamp stays the one it was read at.
+    struct SEntryLink
+    {
+        int32_t flags = 0;
+        int32_t drawLayer = 1;
+        // 0: no link is read (a node that is not the graph's); 1: read, and kept here; 2: the
+        // graph has none, and the lookup (which logs it) runs every time.
+        uint8_t kind = 0;
+    };
+    const SEntryLink& GetEntryLink(int32_t routePosition) const;
+
     CSparseGraph& m_Graph; // not owned
     std::vector<int32_t> m_Nodes;
     std::vector<std::vector<float>> m_Distances;
     float m_PathLength = 0.0f; // measured by Setup
+    // By route position; rebuilt from the graph when its stamp moves (or after Setup).
+    mutable std::vector<SEntryLink> m_EntryLinks;
+    mutable uint64_t m_EntryLinksStamp = 0;
+    mutable bool m_bEntryLinksBuilt = false;
     bool m_bDebugLinesBuilt = false;
     std::unique_ptr<CDebugLines> m_pDebugLines;
 };

@@ -1,16 +1,71 @@
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 
+#include <atomic>
+
 #include "Framework/NewFramework/Debug/Logging.h"
+
+namespace
+{
+// The stamps of every graph of the process; 0 is never handed out.
+std::atomic<uint64_t> gLastEditStamp{0};
+} // namespace
+
+void CSparseGraph::Edited()
+{
+    m_EditStamp = gLastEditStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+CSparseGraph::CSparseGraph()
+{
+    Edited();
+}
+
+CSparseGraph::CSparseGraph(const CSparseGraph& other) : m_Nodes(other.m_Nodes), m_Links(other.m_Links)
+{
+    Edited();
+}
+
+CSparseGraph::CSparseGraph(CSparseGraph&& other) noexcept
+    : m_Nodes(std::move(other.m_Nodes)), m_Links(std::move(other.m_Links))
+{
+    Edited();
+    other.Edited();
+}
+
+CSparseGraph& CSparseGraph::operator=(const CSparseGraph& other)
+{
+    if (this != &other)
+    {
+        m_Nodes = other.m_Nodes;
+        m_Links = other.m_Links;
+    }
+    Edited();
+    return *this;
+}
+
+CSparseGraph& CSparseGraph::operator=(CSparseGraph&& other) noexcept
+{
+    if (this != &other)
+    {
+        m_Nodes = std::move(other.m_Nodes);
+        m_Links = std::move(other.m_Links);
+        other.Edited();
+    }
+    Edited();
+    return *this;
+}
 
 void CSparseGraph::Clear()
 {
     m_Nodes.clear();
     m_Links.clear();
+    Edited();
 }
 
 void CSparseGraph::AddNode(const SGraphNode& node)
 {
     // Append a copy of the node, and an empty link list at the same index.
+    Edited();
     m_Nodes.push_back(node);
     m_Links.emplace_back();
 
@@ -42,6 +97,7 @@ void CSparseGraph::AddLink(int32_t start, int32_t end, int32_t flags, int32_t dr
     }
 
     // A second link between the same nodes only replaces the flags of the first.
+    Edited();
     std::vector<SGraphLink>& links = m_Links[static_cast<size_t>(start)];
     for (SGraphLink& link : links)
     {
@@ -85,6 +141,7 @@ void CSparseGraph::RemoveLink(int32_t start, int32_t end)
         if (link.End == end)
         {
             link.Flags &= ~SGraphLink::kFlagActive;
+            Edited();
             return;
         }
     }

@@ -41,7 +41,12 @@ struct SGraphLink
 class CSparseGraph
 {
 public:
-    CSparseGraph() = default;
+    CSparseGraph();
+    // A copy or a move holds its own content: each graph then takes a stamp of its own.
+    CSparseGraph(const CSparseGraph& other);
+    CSparseGraph(CSparseGraph&& other) noexcept;
+    CSparseGraph& operator=(const CSparseGraph& other);
+    CSparseGraph& operator=(CSparseGraph&& other) noexcept;
 
     void Clear();
 
@@ -71,12 +76,21 @@ public:
     bool HasActiveLinkTo(int32_t start, int32_t end) const;
     // Links of all nodes together.
     uint32_t GetLinkCount() const;
+    // Changes whenever the nodes or links may have changed (a node added, a link added, removed
+    // or changed, the graph cleared, copied or moved), to a value no graph of the process had
+    // before: what a path keeps of the links stays good while the stamp is the one it read. A
+    // node's points, which GetNode lends for writing, are not covered.
+    uint64_t GetEditStamp() const { return m_EditStamp; }
 
 private:
     bool IsNodeIndex(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < m_Nodes.size(); }
     const SGraphLink* FindLink(int32_t start, int32_t end) const;
 
+    // A new stamp from the process's counter.
+    void Edited();
+
     std::vector<SGraphNode> m_Nodes;
     // One list per node, parallel to m_Nodes, links in the order added.
     std::vector<std::vector<SGraphLink>> m_Links;
+    uint64_t m_EditStamp = 0;
 };

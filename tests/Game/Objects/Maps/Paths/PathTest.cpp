@@ -248,3 +248,90 @@ TEST(Path, EmptyPathLogsItsMissingEnds)
     EXPECT_FLOAT_EQ(path.GetPathLength(), 0.0f);
     EXPECT_EQ(path.Move(5.0f).position, CVec2(0, 0));
 }
+
+namespace
+{
+// Every field of two move results.
+void ExpectSameMove(const SMoveResult& a, const SMoveResult& b)
+{
+    EXPECT_EQ(a.position, b.position);
+    EXPECT_EQ(a.direction, b.direction);
+    EXPECT_EQ(a.fraction, b.fraction);
+    EXPECT_EQ(a.flags, b.flags);
+    EXPECT_EQ(a.drawLayer, b.drawLayer);
+    EXPECT_EQ(a.distance, b.distance);
+    EXPECT_EQ(a.previousPoint, b.previousPoint);
+    EXPECT_EQ(a.nextPoint, b.nextPoint);
+    EXPECT_EQ(a.linkNodes, b.linkNodes);
+}
+} // namespace
+
+TEST(Path, AMoveInPlaceIsTheMoveFromTheEarlierResult)
+{
+    // Three nodes joined by a plain, an underground and a looping link; a mover steps forward in
+    // small and large steps, stands, steps back and past the end.
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}, {20, 0}}));
+    graph.AddNode(PathNodeOf({{20, 5}, {20, 15}, {20, 25}, {30, 25}}));
+    graph.AddNode(PathNodeOf({{35, 25}, {45, 25}}));
+    graph.AddLink(0, 1, 0, 3);
+    graph.AddLink(1, 2, 2, 5);
+    graph.AddLink(2, 2, 0, 1);
+    CPath path(graph);
+    path.Setup({0, 1, 2});
+    const float steps[] = {0.0f,  0.5f,  3.0f,  3.0f,  9.99f, 10.0f, 10.01f, 19.0f, 22.0f, 24.0f, 28.0f,  28.5f,
+                           36.0f, 44.0f, 47.0f, 51.0f, 52.0f, 53.0f, 30.0f,  31.0f, 60.0f, 61.0f, 200.0f, 1.0f};
+    SMoveResult inPlace;
+    SMoveResult copied;
+    for (const float distance : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "to " << distance);
+        copied = path.Move(distance, copied);
+        path.MoveOn(distance, inPlace);
+        ExpectSameMove(inPlace, copied);
+    }
+}
+
+TEST(Path, AMoveInsideANodeReadsItsLinkAfterTheGraphChanges)
+{
+    // The link a node was entered by is read again once the graph changes: its flags turned, the
+    // link taken away (the move then logs the missing link as the search does) and added back.
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}}));
+    graph.AddNode(PathNodeOf({{10, 5}, {10, 15}, {10, 25}}));
+    graph.AddLink(0, 1, 0, 2);
+    CPath path(graph);
+    path.Setup({0, 1});
+    SMoveResult state = path.Move(16.0f, SMoveResult());
+    path.MoveOn(17.0f, state);
+    EXPECT_EQ(state.flags, 1);
+    EXPECT_EQ(state.drawLayer, 2);
+
+    graph.AddLink(0, 1, 2, 4); // the same link: only its flags change
+    path.MoveOn(18.0f, state);
+    EXPECT_EQ(state.flags, 3);
+    EXPECT_EQ(state.drawLayer, 2);
+    ExpectSameMove(state, path.Move(18.0f, SMoveResult()));
+
+    graph.RemoveLink(0, 1);
+    path.MoveOn(19.0f, state);
+    EXPECT_EQ(state.flags, 2);
+
+    // A graph of another content in the path's graph's place.
+    CSparseGraph other;
+    other.AddNode(PathNodeOf({{0, 0}, {10, 0}}));
+    other.AddNode(PathNodeOf({{10, 5}, {10, 15}, {10, 25}}));
+    graph = other;
+    {
+        CCaptureLog log;
+        path.MoveOn(20.0f, state);
+        EXPECT_EQ(state.flags, 0);
+        EXPECT_EQ(state.drawLayer, 1);
+        EXPECT_TRUE(log.HasLineContaining("Failed to find a node link from 0 to 1"));
+    }
+    graph.AddLink(0, 1, 4, 6);
+    path.MoveOn(21.0f, state);
+    EXPECT_EQ(state.flags, 5);
+    EXPECT_EQ(state.drawLayer, 6);
+    ExpectSameMove(state, path.Move(21.0f, SMoveResult()));
+}

@@ -1,5 +1,9 @@
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/Support/CaptureLog.h"
@@ -141,4 +145,54 @@ TEST(SparseGraph, ClearForgetsNodesAndLinks)
     EXPECT_EQ(graph.GetNodeCount(), 0u);
     EXPECT_EQ(graph.GetLinkCount(), 0u);
     EXPECT_EQ(graph.GetNode(0), nullptr);
+}
+
+TEST(SparseGraph, EveryChangeOfNodesOrLinksGivesANewEditStamp)
+{
+    CSparseGraph graph;
+    std::vector<uint64_t> stamps{graph.GetEditStamp()};
+    auto changed = [&stamps](const CSparseGraph& g)
+    {
+        const bool fresh = std::find(stamps.begin(), stamps.end(), g.GetEditStamp()) == stamps.end();
+        stamps.push_back(g.GetEditStamp());
+        return fresh;
+    };
+    graph.AddNode(NodeOf({{0, 0}, {10, 0}}));
+    EXPECT_TRUE(changed(graph));
+    graph.AddNode(NodeOf({{10, 5}, {10, 15}}));
+    EXPECT_TRUE(changed(graph));
+    graph.AddLink(0, 1, 0, 1);
+    EXPECT_TRUE(changed(graph));
+    graph.AddLink(0, 1, 2, 1); // only the flags change
+    EXPECT_TRUE(changed(graph));
+    graph.RemoveLink(0, 1);
+    EXPECT_TRUE(changed(graph));
+
+    // Lookups and refused changes keep the stamp.
+    const uint64_t before = graph.GetEditStamp();
+    {
+        CCaptureLog log;
+        graph.AddLink(0, 7, 0, 1);
+        graph.RemoveLink(7, 0);
+        graph.RemoveLink(1, 0);
+    }
+    EXPECT_EQ(graph.GetNodeLinkTo(0, 1).Flags, 2);
+    EXPECT_EQ(graph.GetEditStamp(), before);
+
+    // Copies and moves hold stamps of their own, and so does the graph moved from.
+    CSparseGraph copy(graph);
+    EXPECT_TRUE(changed(copy));
+    CSparseGraph moved(std::move(copy));
+    EXPECT_TRUE(changed(moved));
+    EXPECT_TRUE(changed(copy));
+    CSparseGraph assigned;
+    EXPECT_TRUE(changed(assigned));
+    assigned = graph;
+    EXPECT_TRUE(changed(assigned));
+    assigned = std::move(moved);
+    EXPECT_TRUE(changed(assigned));
+    EXPECT_TRUE(changed(moved));
+    graph.Clear();
+    EXPECT_TRUE(changed(graph));
+    EXPECT_EQ(assigned.GetNodeLinkTo(0, 1).Flags, 2);
 }
