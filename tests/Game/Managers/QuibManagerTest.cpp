@@ -60,6 +60,15 @@ public:
         hits.push_back(quib);
         CProjectile::OnCollision(quib);
     }
+    // Still at the point, touching every quib its circle meets on every step, for some hits.
+    void StandAt(CVec2 point, float radius, int32_t persists)
+    {
+        m_Radius = radius;
+        m_NumPersists = persists;
+        m_CollisionType = CProjectile::Collision_Continual;
+        SetXY(point);
+        m_LastPosition = point;
+    }
     std::vector<CQuib*> hits;
 };
 
@@ -481,11 +490,7 @@ TEST_F(QuibManagerTest, QuibMovedAfterTheGridWasBuiltIsStillFoundByEveryRangedQu
         manager.GetQuibsInRange(found, point, radius);
         EXPECT_EQ(found, (std::vector<CQuib*>{quib})) << c.setter;
         CRecordingProjectile projectile;
-        projectile.m_Radius = radius;
-        projectile.m_NumPersists = 5;
-        projectile.m_CollisionType = CProjectile::Collision_Continual;
-        projectile.SetXY(point);
-        projectile.m_LastPosition = point;
+        projectile.StandAt(point, radius, 5);
         manager.HandleCollision(&projectile);
         EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{quib})) << c.setter << ": a still projectile touches it";
     }
@@ -528,11 +533,7 @@ TEST_F(QuibManagerTest, QuibThatLeavesTheGridBetweenRebuildsIsFoundByNoQueryNorP
         EXPECT_EQ(manager.GetDistanceList(cell.column, cell.row), (std::vector<const CQuib*>{staying})) << c.how;
         EXPECT_EQ(manager.GetStrengthList(cell.column, cell.row), (std::vector<const CQuib*>{staying})) << c.how;
         CRecordingProjectile projectile;
-        projectile.m_Radius = radius;
-        projectile.m_NumPersists = 5;
-        projectile.m_CollisionType = CProjectile::Collision_Continual;
-        projectile.SetXY(point);
-        projectile.m_LastPosition = point;
+        projectile.StandAt(point, radius, 5);
         manager.HandleCollision(&projectile);
         EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{staying})) << c.how;
     }
@@ -1529,11 +1530,7 @@ TEST_F(QuibManagerTest, ListingsAndProjectilesOverCrowdedCellsFindWhatAPassOverE
         if (radius < 0.0f)
             continue;
         CRecordingProjectile projectile;
-        projectile.m_Radius = radius;
-        projectile.m_NumPersists = 1000;
-        projectile.m_CollisionType = CProjectile::Collision_Continual;
-        projectile.SetXY(point);
-        projectile.m_LastPosition = point;
+        projectile.StandAt(point, radius, 1000);
         manager.HandleCollision(&projectile);
         std::vector<CQuib*> touched;
         for (CQuib* quib : quibs)
