@@ -37,6 +37,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "bench/BenchTowers.h"
 #include "tests/Match/MatchHarness.h"
 
 namespace
@@ -204,40 +205,12 @@ private:
         if (tower == nullptr)
             return;
         tower->SetGameSystemPointers(&bag);
-        CVec2 at(30.0f + static_cast<float>((i * 37) % 400), 30.0f + static_cast<float>((i * 53) % 320));
-        if (m_Setup.alongPath && path != nullptr && path->GetPathLength() > 0.0f)
-        {
-            const float distance =
-                path->GetPathLength() * (static_cast<float>(i) + 0.5f) / static_cast<float>(m_Setup.towers);
-            const SMoveResult move = path->Move(distance);
-            const float length = std::hypot(move.direction.x, move.direction.y);
-            at = move.position;
-            if (length > 0.0f)
-            {
-                const float offset = (i % 2 == 0 ? 18.0f : -18.0f) / length;
-                at = CVec2(move.position.x - move.direction.y * offset, move.position.y + move.direction.x * offset);
-            }
-        }
+        const CVec2 at = BenchTowers::Place(i, m_Setup.towers, m_Setup.alongPath, path);
         tower->SetXY(at);
         bag.m_pTowerManager->Add(tower);
-        const unsigned int topPath = static_cast<unsigned int>(i / 3) % 2;
-        for (unsigned int upgradePath = 0; m_Setup.upgraded && upgradePath < 2; ++upgradePath)
-        {
-            const int tiers = upgradePath == topPath ? 4 : 2;
-            for (int tier = 0; tier < tiers; ++tier)
-                bag.m_pTowerManager->UpgradeTower(tower, upgradePath, false, false, false);
-        }
+        BenchTowers::UpgradeAndBuff(bag, tower, i, m_Setup.upgraded, m_Setup.spotting, m_Setup.boost);
         if (!m_Setup.targetModes.empty())
             tower->m_TargetMode = m_Setup.targetModes[static_cast<size_t>(i) % m_Setup.targetModes.size()];
-        for (const auto& slot : tower->m_WeaponSlots)
-        {
-            CWeapon* weapon = slot ? slot->GetWeapon() : nullptr;
-            if (weapon == nullptr)
-                continue;
-            weapon->m_bCanSpotFromOtherTowers = m_Setup.spotting;
-            weapon->m_CooldownTime /= m_Setup.boost;
-            weapon->m_TargetRange *= m_Setup.boost;
-        }
     }
 
     CQuib* AddQuib()

@@ -45,6 +45,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "bench/BenchTowers.h"
 #include "bench/CountingAllocator.h"
 #include "tests/Match/MatchHarness.h"
 
@@ -64,8 +65,6 @@ long PeakResidentKiB()
 }
 
 const char* const kTowerTypes[] = {"RodoDiridi", "TackTower", "BombTower"};
-constexpr int kTopTier = 4;
-constexpr int kCrossPathTier = 2;
 
 // How a benchmark side is built.
 struct SBenchSetup
@@ -113,27 +112,9 @@ struct SBenchSide
             if (tower == nullptr)
                 continue;
             tower->SetGameSystemPointers(&bag);
-            tower->SetXY(PlaceTower(i, setup, path));
+            tower->SetXY(BenchTowers::Place(i, setup.towers, setup.alongPath, path));
             bag.m_pTowerManager->Add(tower);
-            // Every other trio of towers takes the other path to the top; the second path stops
-            // at the usual cross-path limit.
-            const unsigned int topPath = static_cast<unsigned int>(i / 3) % 2;
-            for (unsigned int upgradePath = 0; setup.upgraded && upgradePath < 2; ++upgradePath)
-            {
-                const int tiers = upgradePath == topPath ? kTopTier : kCrossPathTier;
-                for (int tier = 0; tier < tiers; ++tier)
-                    bag.m_pTowerManager->UpgradeTower(tower, upgradePath, false, false, false);
-            }
-            // After the upgrades, which may add weapons.
-            for (const auto& slot : tower->m_WeaponSlots)
-            {
-                CWeapon* weapon = slot ? slot->GetWeapon() : nullptr;
-                if (weapon == nullptr)
-                    continue;
-                weapon->m_bCanSpotFromOtherTowers = setup.spotting;
-                weapon->m_CooldownTime /= setup.boost;
-                weapon->m_TargetRange *= setup.boost;
-            }
+            BenchTowers::UpgradeAndBuff(bag, tower, i, setup.upgraded, setup.spotting, setup.boost);
         }
     }
 
@@ -158,22 +139,6 @@ struct SBenchSide
         if (bag.m_pPathManager != nullptr && bag.m_pPathManager->GetCurrentSpawnPath() != nullptr)
             return bag.m_pPathManager->GetCurrentSpawnPath();
         return bag.m_pQuibManager->m_pNaturalPath;
-    }
-
-    // Over the map in a fixed scatter, or beside the path at even spacing, alternately left and
-    // right of it.
-    static CVec2 PlaceTower(int i, const SBenchSetup& setup, const CPath* path)
-    {
-        if (!setup.alongPath || path == nullptr || !(path->GetPathLength() > 0.0f))
-            return CVec2(30.0f + static_cast<float>((i * 37) % 400), 30.0f + static_cast<float>((i * 53) % 320));
-        const float distance =
-            path->GetPathLength() * (static_cast<float>(i) + 0.5f) / static_cast<float>(setup.towers);
-        const SMoveResult at = path->Move(distance);
-        const float length = std::hypot(at.direction.x, at.direction.y);
-        if (!(length > 0.0f))
-            return at.position;
-        const float offset = (i % 2 == 0 ? 18.0f : -18.0f) / length;
-        return CVec2(at.position.x - at.direction.y * offset, at.position.y + at.direction.x * offset);
     }
 
     CQuib* MakeQuib()
