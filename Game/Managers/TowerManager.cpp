@@ -93,6 +93,7 @@ void CTowerManager::Add(CBaseTower* tower)
     AssignTowerIds(tower);
     m_Objects.push_back(tower);
     m_AllTowers.push_back(tower);
+    m_SpotterOrder.reserve(m_Objects.size());
     tower->Init();
     if (!tower->m_bHidden)
         SendEvent(new CTowerSpawnedEvent(tower));

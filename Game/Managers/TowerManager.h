@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
@@ -98,6 +99,10 @@ public:
     // Lists for a burst's towers and for each tower's slots, lent so that a burst allocates none.
     TListLender<std::vector<CBaseTower*>>& GetTowerLists() { return m_TowerLists; }
     TListLender<std::vector<CWeaponSlot*>>& GetSlotLists() { return m_SlotLists; }
+    // The spotting search's order of the placed towers (squared distance, index), shared by all
+    // of them: a search only reads towers, and it has room for every placed tower, so a step
+    // does not allocate.
+    std::vector<std::pair<float, uint32_t>>& GetSpotterOrder() { return m_SpotterOrder; }
 
     // --- Manual targets ---
     // How the opponent's side applies a received target point.
@@ -168,6 +173,7 @@ private:
     CTowerTargetingFilter m_TowerFilter;
     TListLender<std::vector<CBaseTower*>> m_TowerLists;
     TListLender<std::vector<CWeaponSlot*>> m_SlotLists;
+    std::vector<std::pair<float, uint32_t>> m_SpotterOrder;
     CBaseTower* m_pHoveredTower = nullptr;
     int m_SellSoundId = -1;
     int m_PlaceSoundId = -1;

@@ -578,18 +578,19 @@ bool CBaseTower::ProcessWeapon(const SGameTime& time, CWeapon* weapon)
         if (target == nullptr && weapon->m_bCanSpotFromOtherTowers && !quibs->GetQuibs().empty() && towers != nullptr)
         {
             const std::vector<CBaseTower*>& list = towers->GetTowers();
-            m_SpotterOrder.clear();
+            std::vector<std::pair<float, uint32_t>>& order = towers->GetSpotterOrder();
+            order.clear();
             for (size_t i = 0; i < list.size(); ++i)
             {
                 if (list[i] == nullptr)
                     continue;
                 const float dx = list[i]->GetX() - GetX();
                 const float dy = list[i]->GetY() - GetY();
-                m_SpotterOrder.emplace_back(dx * dx + dy * dy, static_cast<uint32_t>(i));
+                order.emplace_back(dx * dx + dy * dy, static_cast<uint32_t>(i));
             }
             // Nearest first; equal distances keep the manager's order.
-            std::sort(m_SpotterOrder.begin(), m_SpotterOrder.end());
-            for (const auto& [distance, index] : m_SpotterOrder)
+            std::sort(order.begin(), order.end());
+            for (const auto& [distance, index] : order)
             {
                 CBaseTower* spotter = list[index];
                 if (spotter == this || !spotter->m_ModifierStack.CalculateIsEnabled(spotter->m_bIsEnabled) ||

@@ -271,8 +271,7 @@ private:
     void FaceDirection(const CVec2& direction);
 
     CBaseTower* m_pSpottingTower = nullptr; // set only while a weapon steps
-    // Scratch of the spotting search and the arc rule, kept so a step does not allocate.
-    std::vector<std::pair<float, uint32_t>> m_SpotterOrder;
+    // Scratch of the arc rule, kept so a step does not allocate.
     std::vector<CQuib*> m_QuibsInRange;
 
     int32_t m_RefCount = 1;

@@ -286,6 +286,54 @@ TEST_F(BaseTowerTest, SpottersThatAreOffMarkedOrUnwillingAreSkipped)
     spotter->m_bMarkedForRemoval = false;
 }
 
+TEST(BaseTowerSpotting, TheNearestSpotterSearchesFirstAndEqualDistancesGoInTheManagersOrder)
+{
+    // Two spotters that each see a quib of their own: the tower takes the quib of the one asked
+    // first. "A" and "B" name the spotters; the first listed is added to the manager first.
+    const struct
+    {
+        CVec2 a;
+        CVec2 b;
+        bool addAFirst;
+        bool takesA;
+    } cases[] = {
+        {{150.0f, 50.0f}, {250.0f, 50.0f}, true, true},   // A nearer
+        {{250.0f, 50.0f}, {150.0f, 50.0f}, true, false},  // B nearer, though added later
+        {{150.0f, 50.0f}, {250.0f, 50.0f}, false, true},  // A nearer, though added later
+        {{50.0f, 150.0f}, {150.0f, 50.0f}, true, true},   // equally far: the first added
+        {{50.0f, 150.0f}, {150.0f, 50.0f}, false, false}, // equally far, B added first
+    };
+    for (const auto& c : cases)
+    {
+        CTowerTestWorld world;
+        CQuib* nearA = world.PlaceQuib(c.a, 40.0f);
+        CQuib* nearB = world.PlaceQuib(c.b, 60.0f);
+        CWeapon* weapon = CTowerTestWorld::EagerWeapon();
+        weapon->m_TargetRange = 20.0f;
+        weapon->m_bCanSpotFromOtherTowers = true;
+        CBaseTower* tower = world.PlaceTower(CVec2(50.0f, 50.0f), {weapon});
+        tower->m_TargetMode = kFirst;
+        auto placeSpotter = [&world](const CVec2& at)
+        {
+            CWeapon* gun = CTowerTestWorld::EagerWeapon();
+            gun->m_TargetRange = 30.0f;
+            world.PlaceTower(at, {gun});
+        };
+        placeSpotter(c.addAFirst ? c.a : c.b);
+        placeSpotter(c.addAFirst ? c.b : c.a);
+
+        // Asked twice: the second search reuses the order's room.
+        for (int step = 0; step < 2; ++step)
+        {
+            tower->ProcessWeapon(CTowerTestWorld::Step(), weapon);
+            EXPECT_EQ(weapon->m_pTarget, c.takesA ? nearA : nearB)
+                << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << " " << c.addAFirst << " " << step;
+        }
+        EXPECT_GE(world.towers.GetSpotterOrder().capacity(), world.towers.GetTowers().size())
+            << "the order has room for every placed tower before any step";
+    }
+}
+
 // --- Firing groups and shot counts ---
 
 TEST_F(BaseTowerTest, AFiringGroupOfSlotsTwoAndFiveFiresTwoFiveTwo)
