@@ -203,11 +203,52 @@ bool KeyedStrengthThenDistance(const SKeyedQuib& a, const SKeyedQuib& b)
 }
 } // namespace
 
+namespace
+{
+// Both keys of the strength order in one number: strength above, and beneath it the distance's
+// bits turned so that they compare as the distances do (zeros of either sign alike). For
+// distances that are numbers, a greater number is exactly a quib the order puts first.
+uint64_t PackedStrengthThenDistance(uint32_t rbe, float distance)
+{
+    const uint32_t bits = distance == 0.0f ? 0u : std::bit_cast<uint32_t>(distance);
+    const uint32_t ordered = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return (uint64_t{rbe} << 32) | ordered;
+}
+
+struct SPackedQuib
+{
+    uint64_t key;
+    CQuib* quib;
+};
+} // namespace
+
 void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
 {
     // The sort's steps depend only on what each comparison answers, so sorting the keys, compared
     // exactly as QuibCompare_StrengthThenDistance compares the quibs, leaves the quibs in the
-    // order sorting them would, ties and distances that are not numbers alike.
+    // order sorting them would, ties alike. Without a distance that is not a number (equal to
+    // every other, which no single number can be) the packed keys answer every comparison as
+    // the pair does, in one compare.
+    static std::vector<SPackedQuib> packed;
+    packed.clear();
+    bool numbers = true;
+    for (CQuib* quib : quibs)
+    {
+        if (std::isnan(quib->m_Distance))
+        {
+            numbers = false;
+            break;
+        }
+        packed.push_back({PackedStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib});
+    }
+    if (numbers)
+    {
+        std::sort(packed.begin(), packed.end(),
+                  [](const SPackedQuib& a, const SPackedQuib& b) { return a.key > b.key; });
+        for (size_t i = 0; i < packed.size(); ++i)
+            quibs[i] = packed[i].quib;
+        return;
+    }
     static std::vector<SKeyedQuib> keyed;
     keyed.clear();
     for (CQuib* quib : quibs)

@@ -1261,6 +1261,39 @@ TEST(QuibStrengthOrder, GivesTheOrderOfSortingByTheComparisonTiesIncluded)
     }
 }
 
+// The sort compares both keys as one number: every value a distance or a strength can take must
+// compare as the pair does, zeros of either sign equal, negatives and infinities in their place.
+TEST(QuibStrengthOrder, DistancesOfEverySignAndStrengthsOfEverySizeOrderAsTheComparisonDoes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float distances[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, -2.5f, tiny, -tiny, 1e30f, -1e30f, inf, -inf};
+    const uint32_t strengths[] = {0u, 1u, 2u, 0x7fffffffu, 0x80000000u, 0xffffffffu};
+    uint32_t state = 99u;
+    for (const size_t count : {size_t{12}, size_t{40}, size_t{300}})
+    {
+        CStrengthOrderQuibs made;
+        std::vector<CQuib*> quibs;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const uint32_t rbe = strengths[NextStrengthOrderValue(state) % std::size(strengths)];
+            quibs.push_back(made.Make(rbe, distances[NextStrengthOrderValue(state) % std::size(distances)]));
+        }
+        const std::vector<CQuib*> expected = SortedByComparison(quibs);
+        std::vector<CQuib*> sorted = quibs;
+        SortByStrengthThenDistance(sorted);
+        EXPECT_EQ(sorted, expected) << count;
+        for (const size_t first : {size_t{1}, size_t{5}, count - 1})
+        {
+            std::vector<CQuib*> selected = quibs;
+            SelectStrongestThenFurthest(selected, first);
+            EXPECT_TRUE(
+                std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(first), selected.begin()))
+                << count << ", first " << first;
+        }
+    }
+}
+
 TEST(QuibStrengthOrder, AShorterListAfterALongerOneHoldsOnlyItsOwnQuibs)
 {
     CStrengthOrderQuibs made;
