@@ -41,6 +41,7 @@
 #include "Game/Objects/StatusEffects/VisualStatusEffect.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Waves/WaveInfo.h"
+#include "Game/Objects/Weapons/QuibFilterFlags.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Geometry/CollisionFunctions.h"
 #include "Game/Utilities/LehmerRandom.h"
@@ -1668,11 +1669,13 @@ CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float ra
 
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
 {
-    // The range test reads the slot alone, so the many quibs out of range are never touched.
+    // The range test reads the slot alone, so the many quibs out of range are never touched; the
+    // filter's terms are gathered once for all the quibs in range.
+    const CQuibFilterMasks filter(m_pCurrentFilter);
     auto consider = [&](const SQuibGridSlot& slot)
     {
         if (slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
-            PassesFilter(slot.quib))
+            filter.Passes(slot.quib))
             list.push_back(slot.quib);
     };
     const SWindow window = GetWindow(point, radius);

@@ -10,7 +10,7 @@ class CQuib;
 // status effects, 4 its status immunities, 8 its damage immunities, 16 its address (to leave out
 // one quib by an exact pre-check), 32 its id, 64 whether it is underground. A filter without
 // terms accepts every quib.
-class CQuibTargetingFilter : public CTypedTargetingFilter<const CQuib*>
+class CQuibTargetingFilter final : public CTypedTargetingFilter<const CQuib*>
 {
 public:
     enum eAttribute : uint32_t
@@ -29,4 +29,54 @@ public:
     CQuibTargetingFilter& operator=(const CQuibTargetingFilter&) = default;
 
     uint64_t GetFlags(const CQuib* quib, uint32_t attribute) const override;
+
+    // The base's Filter, answering the same, with the quib's attributes read in place: the range
+    // queries ask it of every quib they reach. A filter without terms needs no call at all.
+    bool Filter(const CQuib* quib) const
+    {
+        if (GetPreCheckTerms().empty() && GetTerms().empty())
+            return true;
+        return FilterTerms(quib);
+    }
+
+private:
+    bool FilterTerms(const CQuib* quib) const;
+};
+
+// A filter's terms as a search over many quibs reads them, gathered once: the exclusions of one
+// attribute joined into one mask (a quib shares no bit with any of them exactly when it shares
+// none with their union), terms whose answer does not depend on the quib settled. Every test is
+// free of side effects, so their order does not matter: it answers as the filter does for every
+// quib. A filter with more terms than it has room for is asked itself.
+class CQuibFilterMasks
+{
+public:
+    // A null filter passes every quib.
+    explicit CQuibFilterMasks(const CQuibTargetingFilter* filter);
+
+    // Defined in QuibFilterFlags.h, beside the attributes it reads, so the searches inline it.
+    bool Passes(const CQuib* quib) const;
+
+private:
+    // Every gathered term, through the attributes' reader: the filters the fields do not cover.
+    bool PassesTerms(const CQuib* quib) const;
+
+    static constexpr uint32_t kAttributes = 7; // eAttribute_Type (bit 0) to eAttribute_Underground
+    static constexpr uint32_t kMostValueTerms = 4;
+
+    struct SValueTerm
+    {
+        uint32_t attribute = 0;
+        uint64_t mask = 0;
+    };
+
+    const CQuibTargetingFilter* m_pFilter = nullptr; // asked itself when set
+    bool m_bNone = false;                            // a term no quib can meet
+    bool m_bOnlyFieldExclusions = true;              // only exclusions: type, effects, immunities, ground
+    uint32_t m_ExcludedAttributes = 0;               // bit i: attribute 1 << i has exclusions
+    uint64_t m_Excluded[kAttributes] = {};
+    uint32_t m_IncludeCount = 0;
+    SValueTerm m_Includes[kMostValueTerms]; // each must share a bit
+    uint32_t m_PreCheckCount = 0;
+    SValueTerm m_PreChecks[kMostValueTerms]; // none may equal
 };

@@ -67,16 +67,24 @@ public:
     // Whether the object passes: no exact pre-check match, and every term holds.
     bool Filter(TObject object) const
     {
+        return FilterBy(object, [this](TObject of, uint32_t attribute) { return GetFlags(of, attribute); });
+    }
+
+protected:
+    // Filter, with the attributes read through flags(object, attribute), which must answer as
+    // GetFlags does: a filter that knows its object reads them without a call per term.
+    template <class TFlags> bool FilterBy(TObject object, const TFlags& flags) const
+    {
         // Exact-value exclusions; pre-check terms of another mode are not looked at.
         for (const STerm& term : GetPreCheckTerms())
         {
-            if (term.mode == 1 && GetFlags(object, term.attribute) == term.mask)
+            if (term.mode == 1 && flags(object, term.attribute) == term.mask)
                 return false;
         }
         // No terms: everything passes. The first term that does not hold fails the object.
         for (const STerm& term : GetTerms())
         {
-            const uint64_t shared = GetFlags(object, term.attribute) & term.mask;
+            const uint64_t shared = flags(object, term.attribute) & term.mask;
             const bool holds = term.mode == 0 ? shared != 0 : shared == 0;
             if (!holds)
                 return false;
@@ -84,7 +92,6 @@ public:
         return true;
     }
 
-protected:
     CTypedTargetingFilter() = default;
     CTypedTargetingFilter(const CTypedTargetingFilter&) = default;
     CTypedTargetingFilter& operator=(const CTypedTargetingFilter&) = default;

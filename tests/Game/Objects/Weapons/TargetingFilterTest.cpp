@@ -1,5 +1,10 @@
 #include "Game/Objects/Weapons/TargetingFilter.h"
 
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Game/Factories/QuibFactory.h"
@@ -9,6 +14,7 @@
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
 #include "Game/Objects/Weapons/QuibWaveTargetingFilter.h"
 #include "Game/Objects/Weapons/ModifierStack.h"
+#include "Game/Objects/Weapons/QuibFilterFlags.h"
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Objects/Weapons/TowerTargetingFilter.h"
 
@@ -203,4 +209,124 @@ TEST(TargetingFilterTest, QuibFilterReadsTheQuibsAttributes)
     filter.AddFilterTerm(0, {.attribute = 16, .mask = reinterpret_cast<uintptr_t>(&blue), .mode = 1});
     EXPECT_FALSE(filter.Filter(&blue));
     EXPECT_TRUE(filter.Filter(&otherBlue));
+}
+
+// The quib filter reads the attributes in place; through the base class it reads them by
+// GetFlags. Both must give the answers the term rules give, for every kind of term.
+TEST(TargetingFilterTest, QuibFilterAnswersAsTheBaseFilterForEveryKindOfTerm)
+{
+    SQuibInfo blueInfo;
+    blueInfo.type = kFilterBlue;
+    SQuibInfo redInfo;
+    redInfo.type = kFilterRed;
+    CQuib blue;
+    blue.m_pInfo = &blueInfo;
+    CQuib camoRed;
+    camoRed.m_pInfo = &redInfo;
+    camoRed.m_StatusEffects = 1024;
+    camoRed.m_StatusImmunity = 0x30;
+    camoRed.m_DamageImmunity = 0x4;
+
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<uint32_t, STerm>> terms;
+        const CQuib* quib;
+        bool passes;
+    } cases[] = {
+        {"no terms", {}, &blue, true},
+        {"no terms, no quib", {}, nullptr, true},
+        {"type included", {{1, {.attribute = 1, .mask = kFilterBlue, .mode = 0}}}, &blue, true},
+        {"type not included", {{1, {.attribute = 1, .mask = kFilterBlue, .mode = 0}}}, &camoRed, false},
+        {"camo excluded", {{1, {.attribute = 2, .mask = 1024, .mode = 1}}}, &camoRed, false},
+        {"camo excluded, plain quib", {{1, {.attribute = 2, .mask = 1024, .mode = 1}}}, &blue, true},
+        {"status immunity included", {{1, {.attribute = 4, .mask = 0x10, .mode = 0}}}, &camoRed, true},
+        {"damage immunity excluded", {{1, {.attribute = 8, .mask = 0x4, .mode = 2}}}, &camoRed, false},
+        {"address pre-checked out",
+         {{0, {.attribute = 16, .mask = reinterpret_cast<uintptr_t>(&blue), .mode = 1}}},
+         &blue,
+         false},
+        {"address pre-check of another quib",
+         {{0, {.attribute = 16, .mask = reinterpret_cast<uintptr_t>(&blue), .mode = 1}}},
+         &camoRed,
+         true},
+        {"pre-check in include mode is not looked at", {{0, {.attribute = 1, .mask = 0, .mode = 0}}}, &blue, true},
+        {"id included", {{1, {.attribute = 32, .mask = ~uint64_t{0}, .mode = 0}}}, &blue, blue.GetId() != 0},
+        {"not underground", {{1, {.attribute = 64, .mask = 1, .mode = 1}}}, &blue, true},
+        {"unknown attribute reads 0", {{1, {.attribute = 128, .mask = ~uint64_t{0}, .mode = 0}}}, &blue, false},
+        {"a term on no quib", {{1, {.attribute = 1, .mask = kFilterBlue, .mode = 1}}}, nullptr, true},
+        {"second term fails",
+         {{1, {.attribute = 1, .mask = kFilterRed | kFilterBlue, .mode = 0}},
+          {1, {.attribute = 2, .mask = 1024, .mode = 1}}},
+         &camoRed,
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        CQuibTargetingFilter filter;
+        for (const auto& [list, term] : c.terms)
+            filter.AddFilterTerm(list, term);
+        const CTypedTargetingFilter<const CQuib*>& base = filter;
+        EXPECT_EQ(filter.Filter(c.quib), c.passes) << c.name;
+        EXPECT_EQ(base.Filter(c.quib), c.passes) << c.name;
+    }
+}
+
+// The searches test many quibs against the filter's terms gathered once: for filters of every
+// shape (joined exclusions, inclusions, pre-checks, unknown attributes, empty masks, more terms
+// than there is room for) each quib must get the filter's own answer.
+TEST(TargetingFilterTest, GatheredMasksAnswerAsTheFilterForEveryQuib)
+{
+    SQuibInfo infos[3];
+    infos[0].type = kFilterRed;
+    infos[1].type = kFilterBlue;
+    infos[2].type = kGreen;
+    std::vector<std::unique_ptr<CQuib>> quibs;
+    for (int i = 0; i < 12; ++i)
+    {
+        auto quib = std::make_unique<CQuib>();
+        quib->m_pInfo = &infos[i % 3];
+        quib->m_StatusEffects = (i & 1) != 0 ? 1024u : 0u;
+        quib->m_StatusImmunity = (i & 2) != 0 ? 0x30u : 0x1u;
+        quib->m_DamageImmunity = (i & 4) != 0 ? 0x4u : 0u;
+        quib->m_LastMoveFlags = (i & 8) != 0 ? CQuib::kUndergroundFlag : 0;
+        quibs.push_back(std::move(quib));
+    }
+    const uintptr_t first = reinterpret_cast<uintptr_t>(quibs[0].get());
+    const uint32_t attributes[] = {1, 2, 4, 8, 16, 32, 64, 3, 128, 0};
+    const uint64_t masks[] = {0, kFilterRed, kFilterBlue | kGreen, 1024, 0x10, 0x4, 1, first, ~uint64_t{0}};
+
+    // A small generator of its own, so every run builds the same filters.
+    uint32_t state = 2024u;
+    auto next = [&state](uint32_t below)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    int rejectingFilters = 0;
+    for (int round = 0; round < 400; ++round)
+    {
+        CQuibTargetingFilter filter;
+        const uint32_t terms = next(9);
+        for (uint32_t t = 0; t < terms; ++t)
+        {
+            const STerm term{.attribute = attributes[next(std::size(attributes))],
+                             .mask = masks[next(std::size(masks))],
+                             .mode = next(3)};
+            filter.AddFilterTerm(next(4) == 0 ? 0u : 1u, term);
+        }
+        const CQuibFilterMasks gathered(&filter);
+        bool rejected = false;
+        for (const auto& quib : quibs)
+        {
+            EXPECT_EQ(gathered.Passes(quib.get()), filter.Filter(quib.get())) << "round " << round;
+            rejected = rejected || !filter.Filter(quib.get());
+        }
+        EXPECT_EQ(gathered.Passes(nullptr), filter.Filter(nullptr)) << "round " << round;
+        rejectingFilters += rejected ? 1 : 0;
+    }
+    EXPECT_GT(rejectingFilters, 50) << "the filters must reject some quibs for the test to mean anything";
+    EXPECT_LT(rejectingFilters, 350) << "and pass some";
+    EXPECT_TRUE(CQuibFilterMasks(nullptr).Passes(quibs[0].get()));
+    ASSERT_TRUE(quibs[8]->IsUnderground()) << "some quibs must be underground";
 }

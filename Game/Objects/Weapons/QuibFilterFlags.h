@@ -1,0 +1,48 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Weapons/QuibTargetingFilter.h"
+
+// The attributes the quib filter reads (CQuibTargetingFilter::GetFlags), inline for the searches
+// that test many quibs.
+inline uint64_t QuibFilterFlags(const CQuib* quib, uint32_t attribute)
+{
+    if (quib == nullptr)
+        return 0;
+    switch (attribute)
+    {
+    case CQuibTargetingFilter::eAttribute_Type:
+        return quib->GetType();
+    case CQuibTargetingFilter::eAttribute_StatusEffects:
+        return quib->m_StatusEffects;
+    case CQuibTargetingFilter::eAttribute_StatusImmunity:
+        return quib->m_StatusImmunity;
+    case CQuibTargetingFilter::eAttribute_DamageImmunity:
+        return quib->m_DamageImmunity;
+    case CQuibTargetingFilter::eAttribute_Address:
+        return reinterpret_cast<uintptr_t>(quib);
+    case CQuibTargetingFilter::eAttribute_Id:
+        return quib->GetId();
+    case CQuibTargetingFilter::eAttribute_Underground:
+        return quib->IsUnderground() ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+inline bool CQuibFilterMasks::Passes(const CQuib* quib) const
+{
+    if (!m_bOnlyFieldExclusions || quib == nullptr)
+        return PassesTerms(quib);
+    // Exclusions of the type, the three masks and being underground alone: each read straight,
+    // the type and the ground only when excluded.
+    if (m_Excluded[0] != 0 && (quib->GetType() & m_Excluded[0]) != 0)
+        return false;
+    if ((m_Excluded[6] & 1) != 0 && quib->IsUnderground())
+        return false;
+    return ((quib->m_StatusEffects & m_Excluded[1]) | (quib->m_StatusImmunity & m_Excluded[2]) |
+            (quib->m_DamageImmunity & m_Excluded[3])) == 0;
+}
