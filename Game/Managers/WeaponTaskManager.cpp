@@ -83,6 +83,13 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     m_bProcessing = true;
     m_TerminatedTasks.clear();
     m_TerminatedPlaces.clear();
+    // Every task may end in one pass: with room for the list's capacity, only a pass after the
+    // list itself grew allocates, not each new most tasks ended at once.
+    if (m_TerminatedTasks.capacity() < m_Objects.size() || m_TerminatedPlaces.capacity() < m_Objects.size())
+    {
+        m_TerminatedTasks.reserve(m_Objects.capacity());
+        m_TerminatedPlaces.reserve(m_Objects.capacity());
+    }
 
     // Walk the list; its length is read again after each task. The tasks lie scattered over the
     // pool, so each is asked of the cache in two rounds some tasks ahead of its step.
