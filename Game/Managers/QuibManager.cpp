@@ -64,20 +64,26 @@ int FlooredCellIndex(double value, int margin, int last)
     return whole + margin;
 }
 
-// A side's quibs hold a few hundred status effects at once in a late game, but an effect that
-// reaches every quib of a crowded side puts one entry on each of two thousand quibs, and two such
-// may overlap; the entries of their maps come from the thread's recycled blocks (shared with the
-// quibs' sprite maps): so many wait there before the first step that a steady match never has to
-// cut new ones for a rising peak.
+// A side's quibs hold a few hundred status effects at once in a late game, the first two of a
+// quib in the quib itself; but effects that reach every quib of a crowded side may put more on
+// each of two thousand quibs, whose arrays then come from the thread's recycled blocks (shared with
+// the quibs' sprite maps): so many wait there before the first step that a steady match never has
+// to cut new ones for a rising peak.
 constexpr size_t kReservedStatusEffectEntries = 16384;
+constexpr size_t kReservedStatusEffectsPerQuib = 8;
 
-// Leaves at least count entries of a quib's status-effect map waiting on this thread's lists: a
-// map of that many is made and dropped.
+// Leaves blocks for at least count entries of quibs' status-effect arrays waiting on this thread's
+// lists, of every size an array takes up to kReservedStatusEffectsPerQuib entries.
 void ReserveStatusEffectEntries(size_t count)
 {
-    CQuib::tStatusEffectMap entries;
-    for (size_t i = 0; i < count; ++i)
-        entries.emplace_hint(entries.end(), i, nullptr);
+    // All arrays grow together, so each size's blocks are held at once before they are let go.
+    const size_t arrays = count / kReservedStatusEffectsPerQuib;
+    auto effects = std::make_unique<CQuib::tStatusEffectMap[]>(arrays);
+    for (uint64_t type = 0; type < kReservedStatusEffectsPerQuib; ++type)
+    {
+        for (size_t i = 0; i < arrays; ++i)
+            effects[i].emplace(type, nullptr);
+    }
 }
 
 // The side's passes walk thousands of quibs, each a large object of its own on the heap, and

@@ -23,6 +23,30 @@
 
 std::atomic<uint32_t> CQuib::iIDPool{0};
 
+CQuibStatusEffects::CQuibStatusEffects() = default;
+
+CQuibStatusEffects::~CQuibStatusEffects() = default;
+
+std::pair<CQuibStatusEffects::iterator, bool> CQuibStatusEffects::emplace(uint64_t type,
+                                                                          std::unique_ptr<CStatusEffect> effect)
+{
+    const size_t place = LowerBound(type);
+    if (place < m_Entries.size() && m_Entries[place].first == type)
+        return {begin() + static_cast<std::ptrdiff_t>(place), false};
+    auto it = m_Entries.emplace(begin() + static_cast<std::ptrdiff_t>(place), type, std::move(effect));
+    return {it, true};
+}
+
+CQuibStatusEffects::iterator CQuibStatusEffects::erase(iterator it)
+{
+    // The effect's destructor sees its entry gone, never the array half shifted.
+    const auto place = it - begin();
+    std::unique_ptr<CStatusEffect> effect = std::move(it->second);
+    m_Entries.erase(it);
+    effect.reset();
+    return begin() + place;
+}
+
 CQuib::CQuib() : CQuib(CVec2(0.0f, 0.0f), nullptr) {}
 
 CQuib::CQuib(const CVec2& position, SCompoundSprite* compound)

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/intrusive/list.hpp>
 
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -137,6 +140,69 @@ template <size_t N> struct SQuibIdRing
     }
 };
 
+// A quib's status effects by type, in ascending type, with the part of a map's interface the
+// quib and its manager use. A quib holds a few at most, walked every step: one sorted array keeps
+// them in a line or two of the quib itself rather than in tree nodes scattered over the heap.
+// Erasing or adding moves the entries after the place (never the effects), so an iterator is not
+// kept across a change.
+class CQuibStatusEffects
+{
+public:
+    using value_type = std::pair<uint64_t, std::unique_ptr<CStatusEffect>>;
+    // Most quibs hold none or one; more go to recycled blocks, so a steady step allocates nothing.
+    using tEntries = boost::container::small_vector<value_type, 2, TRecyclingAllocator<value_type>>;
+    using iterator = tEntries::iterator;
+    using const_iterator = tEntries::const_iterator;
+
+    CQuibStatusEffects();
+    ~CQuibStatusEffects();
+    CQuibStatusEffects(const CQuibStatusEffects&) = delete;
+    CQuibStatusEffects& operator=(const CQuibStatusEffects&) = delete;
+
+    iterator begin() { return m_Entries.begin(); }
+    iterator end() { return m_Entries.end(); }
+    const_iterator begin() const { return m_Entries.begin(); }
+    const_iterator end() const { return m_Entries.end(); }
+    bool empty() const { return m_Entries.empty(); }
+    size_t size() const { return m_Entries.size(); }
+
+    iterator find(uint64_t type) { return begin() + static_cast<std::ptrdiff_t>(Find(type)); }
+    const_iterator find(uint64_t type) const { return begin() + static_cast<std::ptrdiff_t>(Find(type)); }
+    size_t count(uint64_t type) const { return Find(type) != m_Entries.size() ? 1 : 0; }
+    // The first entry of a greater type.
+    iterator upper_bound(uint64_t type) { return begin() + static_cast<std::ptrdiff_t>(UpperBound(type)); }
+    // Adds the effect unless one of its type is held (then the given one is dropped, as a map's
+    // emplace drops it); true with the entry when added.
+    std::pair<iterator, bool> emplace(uint64_t type, std::unique_ptr<CStatusEffect> effect);
+    // Deletes the entry's effect once the entry is out, as a map does; the entry after it, or end.
+    iterator erase(iterator it);
+
+private:
+    // The first entry of a type not below the given one; the index of end when none.
+    size_t LowerBound(uint64_t type) const
+    {
+        size_t i = 0;
+        while (i < m_Entries.size() && m_Entries[i].first < type)
+            ++i;
+        return i;
+    }
+    size_t UpperBound(uint64_t type) const
+    {
+        size_t i = 0;
+        while (i < m_Entries.size() && m_Entries[i].first <= type)
+            ++i;
+        return i;
+    }
+    // The entry of the type; the index of end when none.
+    size_t Find(uint64_t type) const
+    {
+        const size_t i = LowerBound(type);
+        return i < m_Entries.size() && m_Entries[i].first == type ? i : m_Entries.size();
+    }
+
+    tEntries m_Entries;
+};
+
 // One enemy unit of a side: a compound sprite moving along a path of the side's map, with health,
 // immunities and status effects keyed by type, whose look follows its damage. It pops when its
 // health runs out; its manager releases its children. Main thread only.
@@ -147,8 +213,7 @@ public:
     // Quibs are made and popped thousands of times a round: their maps' nodes are recycled.
     using tSpriteMap =
         std::map<int, SCompoundSprite*, std::less<int>, TRecyclingAllocator<std::pair<const int, SCompoundSprite*>>>;
-    using tStatusEffectMap = std::map<uint64_t, std::unique_ptr<CStatusEffect>, std::less<uint64_t>,
-                                      TRecyclingAllocator<std::pair<const uint64_t, std::unique_ptr<CStatusEffect>>>>;
+    using tStatusEffectMap = CQuibStatusEffects;
 
     static constexpr uint32_t kLargestSmallType = 4095;
     static constexpr size_t kAncestorRingSize = 16;

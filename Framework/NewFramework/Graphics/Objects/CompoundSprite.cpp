@@ -191,19 +191,29 @@ void CCompoundSprite::PlayLoopingRecursiveOnChildren(float seconds)
 void CCompoundSprite::EventFired(float /*time*/, SAnimEvent* event)
 {
     if (m_pEvents && event && event->key == "TimedEvent")
-        m_pEvents->SendEvent(new CAnimationTimedEvent(this, event->string));
+    {
+        CAnimationTimedEvent fired(this, event->string);
+        m_pEvents->SendEvent(fired);
+    }
 }
 
 void CCompoundSprite::AnimationEnded()
 {
+    // Towers' animations end at every shot: the event lives on the stack, as no observer keeps it.
     if (m_pEvents)
-        m_pEvents->SendEvent(new CAnimationEndedEvent(this));
+    {
+        CAnimationEndedEvent ended(this);
+        m_pEvents->SendEvent(ended);
+    }
 }
 
 void CCompoundSprite::AnimationLooped()
 {
     if (m_pEvents)
-        m_pEvents->SendEvent(new CAnimationLoopedEvent(this));
+    {
+        CAnimationLoopedEvent looped(this);
+        m_pEvents->SendEvent(looped);
+    }
 }
 
 // --- Colour ---

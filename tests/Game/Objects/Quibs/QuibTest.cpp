@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -276,6 +278,165 @@ TEST_F(QuibTest, StepProcessesEffectsInAscendingTypeAndSkipsThemWhenCaptured)
     quib.m_bCaptured = true;
     quib.Process(time);
     EXPECT_EQ(log.processed.size(), 3u);
+}
+
+namespace
+{
+// Drops one effect type and adds another to its quib in its first step.
+class CRearrangingEffect : public CStatusEffect
+{
+public:
+    CRearrangingEffect(uint64_t type, uint64_t drop, uint64_t add, SProbeLog& log)
+        : CStatusEffect(1, CQuibTargetingFilter()), m_Type(type), m_Drop(drop), m_Add(add), m_Log(log)
+    {
+    }
+    CStatusEffect* GetCopy() override { return nullptr; }
+    uint64_t GetType() override { return m_Type; }
+    void Process(const SGameTime& /*time*/) override
+    {
+        m_Log.processed.push_back(m_Type);
+        if (m_Done)
+            return;
+        m_Done = true;
+        m_pQuib->RemoveStatusEffect(m_Drop);
+        m_pQuib->AddStatusEffect(new CProbeEffect(m_Add, 1, m_Log), false);
+    }
+    void Apply() override {}
+    void Remove() override {}
+    void Draw() override {}
+
+private:
+    uint64_t m_Type;
+    uint64_t m_Drop;
+    uint64_t m_Add;
+    SProbeLog& m_Log;
+    bool m_Done = false;
+};
+
+// Notes, when deleted, whether its type was still listed in the store it belonged to.
+class CListedAtDeletionEffect : public CStatusEffect
+{
+public:
+    CListedAtDeletionEffect(uint64_t type, const CQuibStatusEffects& store, std::vector<size_t>& listed)
+        : CStatusEffect(1, CQuibTargetingFilter()), m_Type(type), m_Store(store), m_Listed(listed)
+    {
+    }
+    ~CListedAtDeletionEffect() override { m_Listed.push_back(m_Store.count(m_Type)); }
+    CStatusEffect* GetCopy() override { return nullptr; }
+    uint64_t GetType() override { return m_Type; }
+    void Process(const SGameTime& /*time*/) override {}
+    void Apply() override {}
+    void Remove() override {}
+    void Draw() override {}
+
+private:
+    uint64_t m_Type;
+    const CQuibStatusEffects& m_Store;
+    std::vector<size_t>& m_Listed;
+};
+} // namespace
+
+TEST_F(QuibTest, EffectsMovedByAnEffectsStepAreSkippedOrWaitForTheNextStep)
+{
+    // Slow, in the middle, drops Foam (above it) and adds Stun (between Ice and Slow) as it steps.
+    quib.AddStatusEffect(new CProbeEffect(QSE_Ice, 1, log), false);
+    quib.AddStatusEffect(new CRearrangingEffect(QSE_Slow, QSE_Foam | QSE_Ice, QSE_Stun, log), false);
+    quib.AddStatusEffect(new CProbeEffect(QSE_Foam, 1, log), false);
+    quib.AddStatusEffect(new CProbeEffect(QSE_DamageMultiplier, 1, log), false);
+    SGameTime time;
+    quib.Process(time);
+    EXPECT_EQ(log.processed, (std::vector<uint64_t>{QSE_Ice, QSE_Slow, QSE_DamageMultiplier}))
+        << "Foam left before its turn; Stun joined during the walk";
+    EXPECT_EQ(quib.m_StatusEffects, QSE_Stun | QSE_Slow | QSE_DamageMultiplier);
+    log.processed.clear();
+    quib.Process(time);
+    EXPECT_EQ(log.processed, (std::vector<uint64_t>{QSE_Stun, QSE_Slow, QSE_DamageMultiplier}));
+}
+
+TEST(QuibStatusEffectsTest, AnErasedEffectIsDeletedOnceItsEntryIsGone)
+{
+    std::vector<size_t> listed;
+    CQuibStatusEffects store;
+    for (uint64_t type : {QSE_Ice, QSE_Glue, QSE_Camo})
+        store.emplace(type, std::make_unique<CListedAtDeletionEffect>(type, store, listed));
+    store.erase(store.find(QSE_Glue));
+    store.erase(store.begin());
+    EXPECT_EQ(listed, (std::vector<size_t>{0, 0}));
+    ASSERT_EQ(store.size(), 1u);
+    EXPECT_EQ(store.begin()->first, QSE_Camo);
+    store.erase(store.begin());
+    EXPECT_TRUE(store.empty());
+}
+
+// The store against a map through long runs of adds, duplicates, erasures and lookups.
+TEST(QuibStatusEffectsTest, FindsIteratesAndBoundsAsAMapOfTheSameEffects)
+{
+    struct SCase
+    {
+        uint32_t seed;
+        uint32_t typeBits; // types drawn from the lowest bits of the 64
+        int steps;
+    };
+    const SCase cases[] = {{1, 2, 200}, {7, 5, 400}, {42, 12, 800}, {99, 64, 800}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.seed);
+        std::mt19937 random(c.seed);
+        SProbeLog log;
+        std::map<uint64_t, CStatusEffect*> expected;
+        CQuibStatusEffects store;
+        int expectedDeleted = 0;
+        for (int step = 0; step < c.steps; ++step)
+        {
+            const uint64_t type = uint64_t{1} << (random() % c.typeBits);
+            if (random() % 3 != 0)
+            {
+                auto* effect = new CProbeEffect(type, 1, log);
+                const auto [it, added] = store.emplace(type, std::unique_ptr<CStatusEffect>(effect));
+                const bool expectedAdded = expected.emplace(type, effect).second;
+                ASSERT_EQ(added, expectedAdded);
+                EXPECT_EQ(it->first, type);
+                EXPECT_EQ(it->second.get(), expected[type]);
+                expectedDeleted += added ? 0 : 1;
+            }
+            else if (auto it = store.find(type); it != store.end())
+            {
+                const auto next = store.erase(it);
+                const auto expectedNext = expected.erase(expected.find(type));
+                ++expectedDeleted;
+                ASSERT_EQ(next == store.end(), expectedNext == expected.end());
+                if (next != store.end())
+                    EXPECT_EQ(next->first, expectedNext->first);
+            }
+            else
+            {
+                EXPECT_EQ(expected.count(type), 0u);
+            }
+            ASSERT_EQ(log.deleted, expectedDeleted);
+
+            // The whole order, then the lookups of a type that may or may not be held.
+            ASSERT_EQ(store.size(), expected.size());
+            auto held = store.begin();
+            for (const auto& [key, effect] : expected)
+            {
+                EXPECT_EQ(held->first, key);
+                EXPECT_EQ(held->second.get(), effect);
+                ++held;
+            }
+            const uint64_t probe = uint64_t{1} << (random() % c.typeBits);
+            EXPECT_EQ(store.count(probe), expected.count(probe));
+            const auto found = store.find(probe);
+            if (expected.count(probe) != 0)
+                EXPECT_EQ(found->second.get(), expected[probe]);
+            else
+                EXPECT_TRUE(found == store.end());
+            const auto above = store.upper_bound(probe);
+            const auto expectedAbove = expected.upper_bound(probe);
+            ASSERT_EQ(above == store.end(), expectedAbove == expected.end());
+            if (above != store.end())
+                EXPECT_EQ(above->first, expectedAbove->first);
+        }
+    }
 }
 
 TEST_F(QuibTest, SpeedEffectRunsOutAfterItsDuration)
