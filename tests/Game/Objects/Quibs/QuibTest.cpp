@@ -406,7 +406,9 @@ TEST(QuibStatusEffectsTest, FindsIteratesAndBoundsAsAMapOfTheSameEffects)
                 ++expectedDeleted;
                 ASSERT_EQ(next == store.end(), expectedNext == expected.end());
                 if (next != store.end())
+                {
                     EXPECT_EQ(next->first, expectedNext->first);
+                }
             }
             else
             {
@@ -427,14 +429,20 @@ TEST(QuibStatusEffectsTest, FindsIteratesAndBoundsAsAMapOfTheSameEffects)
             EXPECT_EQ(store.count(probe), expected.count(probe));
             const auto found = store.find(probe);
             if (expected.count(probe) != 0)
+            {
                 EXPECT_EQ(found->second.get(), expected[probe]);
+            }
             else
+            {
                 EXPECT_TRUE(found == store.end());
+            }
             const auto above = store.upper_bound(probe);
             const auto expectedAbove = expected.upper_bound(probe);
             ASSERT_EQ(above == store.end(), expectedAbove == expected.end());
             if (above != store.end())
+            {
                 EXPECT_EQ(above->first, expectedAbove->first);
+            }
         }
     }
 }
