@@ -1017,6 +1017,7 @@ void CQuibManager::RebuildGrid()
     // them: from this rebuild's orders and places, which stay as they are until the next.
     m_bStrengthSlotsPending = true;
     m_bDistanceRunsPending = true;
+    LayOutCollisionBlocks();
 }
 
 void CQuibManager::FillStrengthSlots() const
@@ -1963,6 +1964,51 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
                        });
 }
 
+// Each step is the one of TouchableLanes on the block's nearest place and largest radius, and
+// rounding keeps the order of the exact values, so a block found out of reach holds no slot that
+// TouchableLanes would keep. A point that is not a number makes the distance one, which compares
+// as in reach.
+[[gnu::always_inline]] inline bool CQuibManager::BlockCanBeTouched(const SCollisionBlock& block, const CVec2& at,
+                                                                   float widest)
+{
+    const float dx = std::max(std::max(block.minX - at.x, at.x - block.maxX), 0.0f);
+    const float dy = std::max(std::max(block.minY - at.y, at.y - block.maxY), 0.0f);
+    const float reach = block.radius + widest + 1.0f;
+    return !(dx * dx + dy * dy > reach * reach);
+}
+
+void CQuibManager::LayOutCollisionBlocks()
+{
+    // The cells' areas mark moves from here on.
+    for (const int cell : m_UsedCells)
+        m_GridReach[static_cast<size_t>(cell)].moved = false;
+    const size_t count = m_Slots.size();
+    m_CollisionBlocks.resize((count + kCollisionBlock - 1) / kCollisionBlock);
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    for (size_t block = 0; block < m_CollisionBlocks.size(); ++block)
+    {
+        SCollisionBlock box{kInfinity, kInfinity, -kInfinity, -kInfinity, 0.0f};
+        const size_t end = std::min(count, (block + 1) * kCollisionBlock);
+        for (size_t i = block * kCollisionBlock; i < end; ++i)
+        {
+            const SQuibGridSlot& slot = m_Slots[i];
+            // A negative size is never passed over, nor is a place that is not finite (whose
+            // distance may be no number).
+            if (!(slot.radius >= 0.0f) || !std::isfinite(slot.position.x) || !std::isfinite(slot.position.y))
+            {
+                box.radius = kInfinity;
+                continue;
+            }
+            box.minX = std::min(box.minX, slot.position.x);
+            box.minY = std::min(box.minY, slot.position.y);
+            box.maxX = std::max(box.maxX, slot.position.x);
+            box.maxY = std::max(box.maxY, slot.position.y);
+            box.radius = std::max(box.radius, slot.radius);
+        }
+        m_CollisionBlocks[block] = box;
+    }
+}
+
 void CQuibManager::HandleCollision(CProjectile* projectile)
 {
     // A finished projectile hits nothing, and nor does one that never collides.
@@ -1999,36 +2045,48 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     // may take a quib out of the grid: its slot is then empty and passed over. Most quibs of the
     // cells looked at lie far beyond touching, which CollideWith would settle by its comparison of
     // squares: the same comparison here passes over them without the call.
-    auto collideWithRange = [&](const SSlotRange& range)
+    auto collideWithRange = [&](const SSlotRange& range, bool blocked)
     {
-        // Four slots at a time: the ones the comparison of squares cannot pass over are tested in
-        // full, in order. A test that hits may change the projectile or the slots after it, so
-        // the scan then settles the slots after that one anew; one that does not hit changes
-        // nothing.
+        // By block, where the slots have not moved since they were laid out: a block out of reach
+        // is passed over whole. Then four slots at a time: the ones the comparison of squares
+        // cannot pass over are tested in full, in order. A test that hits may change the
+        // projectile or the slots after it, so the scan then settles the slots after that one
+        // anew, from its block; one that does not hit changes nothing.
         uint32_t i = range.begin;
         while (i < range.end)
         {
-            const uint32_t count = std::min<uint32_t>(4, range.end - i);
-            uint32_t lanes = radius >= 0.0f ? TouchableLanes(&m_Slots[i], count, at, widest) : (1u << count) - 1u;
-            uint32_t next = i + count;
-            while (lanes != 0)
+            const uint32_t block = i / kCollisionBlock;
+            const uint32_t blockEnd = std::min(range.end, (block + 1) * kCollisionBlock);
+            if (blocked && radius >= 0.0f && !BlockCanBeTouched(m_CollisionBlocks[block], at, widest))
             {
-                const uint32_t index = i + static_cast<uint32_t>(std::countr_zero(lanes));
-                lanes &= lanes - 1;
-                const SQuibGridSlot& slot = m_Slots[index];
-                if (slot.quib == nullptr)
-                    continue;
-                const bool hit = CollideWith(projectile, slot, motion, moved);
-                if (spent())
-                    return false;
-                readProjectile();
-                if (hit)
-                {
-                    next = index + 1;
-                    break;
-                }
+                i = blockEnd;
+                continue;
             }
-            i = next;
+            bool hit = false;
+            while (i < blockEnd && !hit)
+            {
+                const uint32_t count = std::min<uint32_t>(4, blockEnd - i);
+                uint32_t lanes = radius >= 0.0f ? TouchableLanes(&m_Slots[i], count, at, widest) : (1u << count) - 1u;
+                uint32_t next = i + count;
+                while (lanes != 0)
+                {
+                    const uint32_t index = i + static_cast<uint32_t>(std::countr_zero(lanes));
+                    lanes &= lanes - 1;
+                    const SQuibGridSlot& slot = m_Slots[index];
+                    if (slot.quib == nullptr)
+                        continue;
+                    hit = CollideWith(projectile, slot, motion, moved);
+                    if (spent())
+                        return false;
+                    readProjectile();
+                    if (hit)
+                    {
+                        next = index + 1;
+                        break;
+                    }
+                }
+                i = next;
+            }
         }
         return true;
     };
@@ -2041,11 +2099,13 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
             const int row = std::countr_zero(rows);
             if (!CellCanBeTouched(column, row, at, reach))
                 continue;
-            if (!collideWithRange(m_SlotRanges[static_cast<size_t>(Index(column, row))]))
+            const size_t cell = static_cast<size_t>(Index(column, row));
+            if (!collideWithRange(m_SlotRanges[cell], !m_GridReach[cell].moved))
                 return;
         }
     }
-    collideWithRange(m_SlotRanges[kOverflowRange]);
+    // The large quibs move without marking a cell.
+    collideWithRange(m_SlotRanges[kOverflowRange], false);
 }
 
 bool CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved)
