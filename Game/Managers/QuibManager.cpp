@@ -2127,6 +2127,13 @@ bool CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slo
         if (dx * dx + dy * dy > reach * reach)
             return false;
     }
+    // Touching circles, or the quib's circle across the projectile's movement: read from the slot
+    // as well, and most quibs near the projectile do not touch it, so before the quib's own tests
+    // (which have no effects either), which would read the quib.
+    const bool touches = CCollisionFunctions::CircleToCircle(at, projectile->m_Radius, slot.position, quibRadius) ||
+                         CCollisionFunctions::CircleToLine(at, motion, slot.position, quibRadius);
+    if (!touches)
+        return false;
     CQuib* quib = slot.quib;
     if (!quib->IsTargetable() || quib->IsUnderground())
         return false;
@@ -2136,12 +2143,6 @@ bool CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slo
         (projectile->m_pTarget == nullptr || projectile->m_pTarget->GetId() != quib->GetId()))
         return false;
     if ((projectile->m_IgnoreStatusEffect & quib->m_StatusEffects) != 0)
-        return false;
-
-    // Touching circles, or the quib's circle across the projectile's movement.
-    const bool touches = CCollisionFunctions::CircleToCircle(at, projectile->m_Radius, slot.position, quibRadius) ||
-                         CCollisionFunctions::CircleToLine(at, motion, slot.position, quibRadius);
-    if (!touches)
         return false;
     const bool once = projectile->m_CollisionType == CProjectile::Collision_Once;
     if (once && quib->CheckHit(projectile))
