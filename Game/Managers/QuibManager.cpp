@@ -1979,13 +1979,25 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
 
 void CQuibManager::LayOutCollisionBlocks()
 {
-    // The cells' areas mark moves from here on.
+    // The cells' areas mark moves from here on; the blocks wait for a projectile to need them.
     for (const int cell : m_UsedCells)
+    {
         m_GridReach[static_cast<size_t>(cell)].moved = false;
-    const size_t count = m_Slots.size();
-    m_CollisionBlocks.resize((count + kCollisionBlock - 1) / kCollisionBlock);
+        m_CellBlocksPending[static_cast<size_t>(cell)] = true;
+    }
+    m_CollisionBlocks.resize((m_Slots.size() + kCollisionBlock - 1) / kCollisionBlock);
+}
+
+void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
+{
+    // Every block the range shares a slot with, whole: a block may hold slots of the cells beside
+    // it, which only widen its box. Their slots may have moved since the rebuild, but only the
+    // slots of this cell, which have not, are passed over by the box.
+    if (range.begin == range.end)
+        return;
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    for (size_t block = 0; block < m_CollisionBlocks.size(); ++block)
+    const size_t count = m_Slots.size();
+    for (size_t block = range.begin / kCollisionBlock; block <= (range.end - 1) / kCollisionBlock; ++block)
     {
         SCollisionBlock box{kInfinity, kInfinity, -kInfinity, -kInfinity, 0.0f};
         const size_t end = std::min(count, (block + 1) * kCollisionBlock);
@@ -1993,17 +2005,19 @@ void CQuibManager::LayOutCollisionBlocks()
         {
             const SQuibGridSlot& slot = m_Slots[i];
             // A negative size is never passed over, nor is a place that is not finite (whose
-            // distance may be no number).
-            if (!(slot.radius >= 0.0f) || !std::isfinite(slot.position.x) || !std::isfinite(slot.position.y))
+            // distance may be no number): x - x is 0 only for a finite x.
+            const float x = slot.position.x;
+            const float y = slot.position.y;
+            if (!(slot.radius >= 0.0f) || !(x - x == 0.0f) || !(y - y == 0.0f))
             {
                 box.radius = kInfinity;
                 continue;
             }
-            box.minX = std::min(box.minX, slot.position.x);
-            box.minY = std::min(box.minY, slot.position.y);
-            box.maxX = std::max(box.maxX, slot.position.x);
-            box.maxY = std::max(box.maxY, slot.position.y);
-            box.radius = std::max(box.radius, slot.radius);
+            box.minX = x < box.minX ? x : box.minX;
+            box.minY = y < box.minY ? y : box.minY;
+            box.maxX = box.maxX < x ? x : box.maxX;
+            box.maxY = box.maxY < y ? y : box.maxY;
+            box.radius = box.radius < slot.radius ? slot.radius : box.radius;
         }
         m_CollisionBlocks[block] = box;
     }
@@ -2100,7 +2114,13 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
             if (!CellCanBeTouched(column, row, at, reach))
                 continue;
             const size_t cell = static_cast<size_t>(Index(column, row));
-            if (!collideWithRange(m_SlotRanges[cell], !m_GridReach[cell].moved))
+            const bool blocked = !m_GridReach[cell].moved;
+            if (blocked && m_CellBlocksPending[cell])
+            {
+                m_CellBlocksPending[cell] = false;
+                LayOutCollisionBlocks(m_SlotRanges[cell]);
+            }
+            if (!collideWithRange(m_SlotRanges[cell], blocked))
                 return;
         }
     }

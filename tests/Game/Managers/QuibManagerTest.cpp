@@ -879,7 +879,7 @@ TEST_F(QuibManagerTest, ProjectilesAlongACrowdedLineHitWhatAPassOverEveryCellsLi
     // out of its reach at once; among them sizes below zero and places that are no number, which
     // are never passed over. Projectiles of every size, still or fast, hit what a pass over every
     // cell's list in the grid's order finds touching them, in that order; before and after some
-    // quibs moved within the grid, and a pierce of two takes the first two.
+    // quibs moved within the grid, and after the next rebuild; a pierce of two takes the first two.
     uint64_t state = 4242;
     auto next = [&state](float low, float high)
     {
@@ -898,8 +898,11 @@ TEST_F(QuibManagerTest, ProjectilesAlongACrowdedLineHitWhatAPassOverEveryCellsLi
     manager.RebuildGrid();
     const CQuibManager::SCell last = manager.GetCell(CVec2(1.0e6f, 1.0e6f));
 
-    for (const bool moved : {false, true})
+    for (const char* stage : {"still", "moved", "rebuilt"})
     {
+        const bool moved = std::strcmp(stage, "moved") == 0;
+        if (std::strcmp(stage, "rebuilt") == 0)
+            manager.RebuildGrid();
         if (moved)
         {
             // Off the line, within their cells or across an edge, after the grid was laid out.
@@ -945,8 +948,8 @@ TEST_F(QuibManagerTest, ProjectilesAlongACrowdedLineHitWhatAPassOverEveryCellsLi
                 manager.HandleCollision(&projectile);
                 const size_t count = std::min<size_t>(expected.size(), static_cast<size_t>(pierce));
                 EXPECT_EQ(projectile.hits, std::vector<CQuib*>(expected.begin(), expected.begin() + count))
-                    << (moved ? "moved, " : "") << to.x << ", " << to.y << " radius " << radius << " moving "
-                    << motion.x << ", " << motion.y << " pierce " << pierce;
+                    << stage << ": " << to.x << ", " << to.y << " radius " << radius << " moving " << motion.x << ", "
+                    << motion.y << " pierce " << pierce;
             }
             total += expected.size();
         }
