@@ -1065,6 +1065,7 @@ void CQuibManager::RebuildGrid()
     // them: from this rebuild's orders and places, which stay as they are until the next.
     m_bStrengthSlotsPending = true;
     m_bDistanceRunsPending = true;
+    LayOutCollisionBlocks();
 }
 
 void CQuibManager::FillStrengthSlots() const
@@ -2013,6 +2014,65 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
                        });
 }
 
+// Each step is the one of TouchableLanes on the block's nearest place and largest radius, and
+// rounding keeps the order of the exact values, so a block found out of reach holds no slot that
+// TouchableLanes would keep. A point that is not a number makes the distance one, which compares
+// as in reach.
+[[gnu::always_inline]] inline bool CQuibManager::BlockCanBeTouched(const SCollisionBlock& block, const CVec2& at,
+                                                                   float widest)
+{
+    const float dx = std::max(std::max(block.minX - at.x, at.x - block.maxX), 0.0f);
+    const float dy = std::max(std::max(block.minY - at.y, at.y - block.maxY), 0.0f);
+    const float reach = block.radius + widest + 1.0f;
+    return !(dx * dx + dy * dy > reach * reach);
+}
+
+void CQuibManager::LayOutCollisionBlocks()
+{
+    // The cells' areas mark moves from here on; the blocks wait for a projectile to need them.
+    for (const int cell : m_UsedCells)
+    {
+        m_GridReach[static_cast<size_t>(cell)].moved = false;
+        m_CellBlocksPending[static_cast<size_t>(cell)] = true;
+    }
+    m_CollisionBlocks.resize((m_Slots.size() + kCollisionBlock - 1) / kCollisionBlock);
+}
+
+void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
+{
+    // Every block the range shares a slot with, whole: a block may hold slots of the cells beside
+    // it, which only widen its box. Their slots may have moved since the rebuild, but only the
+    // slots of this cell, which have not, are passed over by the box.
+    if (range.begin == range.end)
+        return;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const size_t count = m_Slots.size();
+    for (size_t block = range.begin / kCollisionBlock; block <= (range.end - 1) / kCollisionBlock; ++block)
+    {
+        SCollisionBlock box{kInfinity, kInfinity, -kInfinity, -kInfinity, 0.0f};
+        const size_t end = std::min(count, (block + 1) * kCollisionBlock);
+        for (size_t i = block * kCollisionBlock; i < end; ++i)
+        {
+            const SQuibGridSlot& slot = m_Slots[i];
+            // A negative size is never passed over, nor is a place that is not finite (whose
+            // distance may be no number): x - x is 0 only for a finite x.
+            const float x = slot.position.x;
+            const float y = slot.position.y;
+            if (!(slot.radius >= 0.0f) || !(x - x == 0.0f) || !(y - y == 0.0f))
+            {
+                box.radius = kInfinity;
+                continue;
+            }
+            box.minX = x < box.minX ? x : box.minX;
+            box.minY = y < box.minY ? y : box.minY;
+            box.maxX = box.maxX < x ? x : box.maxX;
+            box.maxY = box.maxY < y ? y : box.maxY;
+            box.radius = box.radius < slot.radius ? slot.radius : box.radius;
+        }
+        m_CollisionBlocks[block] = box;
+    }
+}
+
 void CQuibManager::HandleCollision(CProjectile* projectile)
 {
     // A finished projectile hits nothing, and nor does one that never collides.
@@ -2049,36 +2109,48 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     // may take a quib out of the grid: its slot is then empty and passed over. Most quibs of the
     // cells looked at lie far beyond touching, which CollideWith would settle by its comparison of
     // squares: the same comparison here passes over them without the call.
-    auto collideWithRange = [&](const SSlotRange& range)
+    auto collideWithRange = [&](const SSlotRange& range, bool blocked)
     {
-        // Four slots at a time: the ones the comparison of squares cannot pass over are tested in
-        // full, in order. A test that hits may change the projectile or the slots after it, so
-        // the scan then settles the slots after that one anew; one that does not hit changes
-        // nothing.
+        // By block, where the slots have not moved since they were laid out: a block out of reach
+        // is passed over whole. Then four slots at a time: the ones the comparison of squares
+        // cannot pass over are tested in full, in order. A test that hits may change the
+        // projectile or the slots after it, so the scan then settles the slots after that one
+        // anew, from its block; one that does not hit changes nothing.
         uint32_t i = range.begin;
         while (i < range.end)
         {
-            const uint32_t count = std::min<uint32_t>(4, range.end - i);
-            uint32_t lanes = radius >= 0.0f ? TouchableLanes(&m_Slots[i], count, at, widest) : (1u << count) - 1u;
-            uint32_t next = i + count;
-            while (lanes != 0)
+            const uint32_t block = i / kCollisionBlock;
+            const uint32_t blockEnd = std::min(range.end, (block + 1) * kCollisionBlock);
+            if (blocked && radius >= 0.0f && !BlockCanBeTouched(m_CollisionBlocks[block], at, widest))
             {
-                const uint32_t index = i + static_cast<uint32_t>(std::countr_zero(lanes));
-                lanes &= lanes - 1;
-                const SQuibGridSlot& slot = m_Slots[index];
-                if (slot.quib == nullptr)
-                    continue;
-                const bool hit = CollideWith(projectile, slot, motion, moved);
-                if (spent())
-                    return false;
-                readProjectile();
-                if (hit)
-                {
-                    next = index + 1;
-                    break;
-                }
+                i = blockEnd;
+                continue;
             }
-            i = next;
+            bool hit = false;
+            while (i < blockEnd && !hit)
+            {
+                const uint32_t count = std::min<uint32_t>(4, blockEnd - i);
+                uint32_t lanes = radius >= 0.0f ? TouchableLanes(&m_Slots[i], count, at, widest) : (1u << count) - 1u;
+                uint32_t next = i + count;
+                while (lanes != 0)
+                {
+                    const uint32_t index = i + static_cast<uint32_t>(std::countr_zero(lanes));
+                    lanes &= lanes - 1;
+                    const SQuibGridSlot& slot = m_Slots[index];
+                    if (slot.quib == nullptr)
+                        continue;
+                    hit = CollideWith(projectile, slot, motion, moved);
+                    if (spent())
+                        return false;
+                    readProjectile();
+                    if (hit)
+                    {
+                        next = index + 1;
+                        break;
+                    }
+                }
+                i = next;
+            }
         }
         return true;
     };
@@ -2091,11 +2163,19 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
             const int row = std::countr_zero(rows);
             if (!CellCanBeTouched(column, row, at, reach))
                 continue;
-            if (!collideWithRange(m_SlotRanges[static_cast<size_t>(Index(column, row))]))
+            const size_t cell = static_cast<size_t>(Index(column, row));
+            const bool blocked = !m_GridReach[cell].moved;
+            if (blocked && m_CellBlocksPending[cell])
+            {
+                m_CellBlocksPending[cell] = false;
+                LayOutCollisionBlocks(m_SlotRanges[cell]);
+            }
+            if (!collideWithRange(m_SlotRanges[cell], blocked))
                 return;
         }
     }
-    collideWithRange(m_SlotRanges[kOverflowRange]);
+    // The large quibs move without marking a cell.
+    collideWithRange(m_SlotRanges[kOverflowRange], false);
 }
 
 bool CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved)
@@ -2117,6 +2197,13 @@ bool CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slo
         if (dx * dx + dy * dy > reach * reach)
             return false;
     }
+    // Touching circles, or the quib's circle across the projectile's movement: read from the slot
+    // as well, and most quibs near the projectile do not touch it, so before the quib's own tests
+    // (which have no effects either), which would read the quib.
+    const bool touches = CCollisionFunctions::CircleToCircle(at, projectile->m_Radius, slot.position, quibRadius) ||
+                         CCollisionFunctions::CircleToLine(at, motion, slot.position, quibRadius);
+    if (!touches)
+        return false;
     CQuib* quib = slot.quib;
     if (!quib->IsTargetable() || quib->IsUnderground())
         return false;
@@ -2126,12 +2213,6 @@ bool CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slo
         (projectile->m_pTarget == nullptr || projectile->m_pTarget->GetId() != quib->GetId()))
         return false;
     if ((projectile->m_IgnoreStatusEffect & quib->m_StatusEffects) != 0)
-        return false;
-
-    // Touching circles, or the quib's circle across the projectile's movement.
-    const bool touches = CCollisionFunctions::CircleToCircle(at, projectile->m_Radius, slot.position, quibRadius) ||
-                         CCollisionFunctions::CircleToLine(at, motion, slot.position, quibRadius);
-    if (!touches)
         return false;
     const bool once = projectile->m_CollisionType == CProjectile::Collision_Once;
     if (once && quib->CheckHit(projectile))

@@ -88,6 +88,9 @@ struct SQuibGridReach
 
     SBox hit;  // the positions widened by each quib's hit addon, which range queries use
     SBox body; // widened by each quib's radius, which projectiles touch
+    // A quib of the cell moved since the manager last laid its grid out (it clears the mark): the
+    // projectiles' finer boxes over the cell's slots no longer hold.
+    bool moved = false;
 
     void Clear() { *this = SQuibGridReach(); }
     bool IsEmpty() const { return hit.IsEmpty(); }
@@ -95,6 +98,7 @@ struct SQuibGridReach
     {
         hit.Include(position, addon);
         body.Include(position, radius);
+        moved = true;
     }
 };
 

@@ -873,6 +873,91 @@ TEST_F(QuibManagerTest, AProjectileAcrossCrowdedAndEmptyCellsHitsWhatAPassOverEv
     EXPECT_TRUE(never.hits.empty());
 }
 
+TEST_F(QuibManagerTest, ProjectilesAlongACrowdedLineHitWhatAPassOverEveryCellsListFindsInItsOrder)
+{
+    // Hundreds of quibs along a wavy line, so that a projectile's scan passes over runs of slots
+    // out of its reach at once; among them sizes below zero and places that are no number, which
+    // are never passed over. Projectiles of every size, still or fast, hit what a pass over every
+    // cell's list in the grid's order finds touching them, in that order; before and after some
+    // quibs moved within the grid, and after the next rebuild; a pierce of two takes the first two.
+    uint64_t state = 4242;
+    auto next = [&state](float low, float high)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return low + (high - low) * static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 400; ++i)
+    {
+        const float x = 20.0f + static_cast<float>(i) * 0.45f;
+        CVec2 at(x, 100.0f + 20.0f * std::sin(x / 15.0f) + next(-3.0f, 3.0f));
+        if (i % 29 == 0)
+            at.x = std::numeric_limits<float>::quiet_NaN();
+        const float radius = i % 13 == 0 ? -2.0f : next(2.0f, 7.0f);
+        Place(at, x, 1, radius);
+    }
+    manager.RebuildGrid();
+    const CQuibManager::SCell last = manager.GetCell(CVec2(1.0e6f, 1.0e6f));
+
+    for (const char* stage : {"still", "moved", "rebuilt"})
+    {
+        const bool moved = std::strcmp(stage, "moved") == 0;
+        if (std::strcmp(stage, "rebuilt") == 0)
+            manager.RebuildGrid();
+        if (moved)
+        {
+            // Off the line, within their cells or across an edge, after the grid was laid out.
+            int i = 0;
+            for (CQuib* quib : manager.GetQuibs())
+            {
+                if (i++ % 9 == 0)
+                    quib->SetXY(quib->GetXY() + CVec2(next(-3.0f, 3.0f), i % 2 == 0 ? 10.0f : -10.0f));
+            }
+        }
+        int sweptOnly = 0;
+        size_t total = 0;
+        for (int shot = 0; shot < 150; ++shot)
+        {
+            const CVec2 to(next(10.0f, 210.0f), next(70.0f, 130.0f));
+            const float radius = shot % 7 == 0 ? 0.0f : next(0.5f, 6.0f);
+            const CVec2 motion = shot % 5 == 0 ? CVec2() : CVec2(next(-12.0f, 12.0f), next(-12.0f, 12.0f));
+            std::vector<CQuib*> expected;
+            for (int column = 0; column <= last.column; ++column)
+            {
+                for (int row = 0; row <= last.row; ++row)
+                {
+                    for (const CQuib* quib : manager.GetDistanceList(column, row))
+                    {
+                        const bool circles =
+                            CCollisionFunctions::CircleToCircle(to, radius, quib->GetXY(), quib->GetRadius());
+                        const bool swept =
+                            !circles && CCollisionFunctions::CircleToLine(to, motion, quib->GetXY(), quib->GetRadius());
+                        if (circles || swept)
+                            expected.push_back(const_cast<CQuib*>(quib));
+                        sweptOnly += swept ? 1 : 0;
+                    }
+                }
+            }
+            for (const int32_t pierce : {1000, 2})
+            {
+                CRecordingProjectile projectile;
+                projectile.m_Radius = radius;
+                projectile.m_NumPersists = pierce;
+                projectile.m_CollisionType = CProjectile::Collision_Continual;
+                projectile.m_LastPosition = to + motion;
+                projectile.SetXY(to);
+                manager.HandleCollision(&projectile);
+                const size_t count = std::min<size_t>(expected.size(), static_cast<size_t>(pierce));
+                EXPECT_EQ(projectile.hits, std::vector<CQuib*>(expected.begin(), expected.begin() + count))
+                    << stage << ": " << to.x << ", " << to.y << " radius " << radius << " moving " << motion.x << ", "
+                    << motion.y << " pierce " << pierce;
+            }
+            total += expected.size();
+        }
+        EXPECT_GT(total, 300u) << "the shots must hit many quibs";
+        EXPECT_GT(sweptOnly, 10) << "some hits only across the movement";
+    }
+}
+
 // --- Spawning ---
 
 TEST_F(QuibManagerTest, HealthMultiplierScalesHealthAndReportsTheBonus)
