@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cmath>
+#include <optional>
 
+#include "Framework/NewFramework/Math/Collision/HitTests.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 
 // Whether a projectile touches a quib: two circles first, then the projectile's movement of the
@@ -21,20 +22,12 @@ public:
     // lying wholly inside the circle does not.
     static bool CircleToLine(const CVec2& start, const CVec2& offset, const CVec2& centre, const float& radius)
     {
-        // Where the line start + t·offset meets the circle: a t² + b t + c = 0.
-        const CVec2 f = start - centre;
-        const CVec2& d = offset;
-        const float a = d.Dot(d);
-        const float b = 2.0f * f.Dot(d);
-        const float c = f.Dot(f) - radius * radius;
-        const float disc = b * b - 4.0f * a * c;
-        if (disc < 0.0f)
+        const std::optional<SLineCircleRoots> roots = SolveLineCircle(start, offset, centre, radius);
+        if (!roots)
             return false;
-
-        // The two parameters, entering (t2) and leaving (t1).
-        const float s = static_cast<float>(std::sqrt(static_cast<double>(disc)));
-        const float t1 = (-b + s) / (2.0f * a);
-        const float t2 = (-b - s) / (2.0f * a);
+        // Entering (t2) and leaving (t1).
+        const float t1 = roots->t1;
+        const float t2 = roots->t2;
 
         // A meeting point lies on the segment.
         return (t1 >= 0.0f || t1 * t2 < 0.0f) && t2 <= 1.0f && (t1 <= 1.0f || t2 >= 0.0f);

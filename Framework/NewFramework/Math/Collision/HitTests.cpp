@@ -185,17 +185,11 @@ bool LineCircleIntersection(const CVec2& a, const CVec2& b, bool segmentOnly, co
                             tVectorCVec2& hits, float& t1, float& t2)
 {
     const CVec2 f = b - a;
-    const CVec2 e = a - centre;
-    const float qa = f.Dot(f);
-    const float qb = 2.0f * e.Dot(f);
-    const float qc = e.Dot(e) - radius * radius;
-    const float disc = qb * qb - 4.0f * qa * qc;
-    if (disc < 0.0f)
+    const std::optional<SLineCircleRoots> roots = SolveLineCircle(a, f, centre, radius);
+    if (!roots)
         return false;
-
-    const float s = MATHS::sqrtf(disc);
-    t1 = (s - qb) / (2.0f * qa);
-    t2 = (-qb - s) / (2.0f * qa);
+    t1 = roots->t1;
+    t2 = roots->t2;
 
     bool hit = false;
     if (!segmentOnly || (t1 >= 0.0f && t1 <= 1.0f))
@@ -204,7 +198,7 @@ bool LineCircleIntersection(const CVec2& a, const CVec2& b, bool segmentOnly, co
         hit = true;
     }
     // A tangent's two roots coincide: one point only.
-    if (disc > 0.0f && (!segmentOnly || (t2 >= 0.0f && t2 <= 1.0f)))
+    if (roots->discriminant > 0.0f && (!segmentOnly || (t2 >= 0.0f && t2 <= 1.0f)))
     {
         hits.push_back(a + f * t2);
         return true;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
+#include <cmath>
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
@@ -45,6 +47,33 @@ bool DistanceFromPointToLineSegmentSqrd(const CVec2& a, const CVec2& b, const CV
 bool DistanceFromPointToLineSegmentWithinRange(const CVec2& a, const CVec2& b, const CVec2& p, float& range);
 // The point of line ab nearest p; with clampToSegment, the ends when p projects beyond them.
 CVec2 ClosestPointOnLine(const CVec2& a, const CVec2& b, const CVec2& p, bool clampToSegment);
+// Where the line start + t·offset meets the circle: the roots of a t² + b t + c = 0, t1 = (s - b) / 2a
+// and t2 = (-b - s) / 2a with s the square root of the discriminant, so t1 is the larger when a > 0.
+// Empty when the discriminant is negative. Inline: the projectiles' collision scan solves it
+// thousands of times a step, and every caller's acceptance of the roots is its own.
+struct SLineCircleRoots
+{
+    float a = 0.0f;            // the offset's squared length; 0 leaves the roots undefined
+    float discriminant = 0.0f; // 0 for a tangent, whose two roots coincide
+    float t1 = 0.0f;
+    float t2 = 0.0f;
+};
+inline std::optional<SLineCircleRoots> SolveLineCircle(const CVec2& start, const CVec2& offset, const CVec2& centre,
+                                                       float radius)
+{
+    const CVec2 f = start - centre;
+    SLineCircleRoots roots;
+    roots.a = offset.Dot(offset);
+    const float b = 2.0f * f.Dot(offset);
+    const float c = f.Dot(f) - radius * radius;
+    roots.discriminant = b * b - 4.0f * roots.a * c;
+    if (roots.discriminant < 0.0f)
+        return std::nullopt;
+    const float s = std::sqrt(roots.discriminant);
+    roots.t1 = (s - b) / (2.0f * roots.a);
+    roots.t2 = (-b - s) / (2.0f * roots.a);
+    return roots;
+}
 // Appends where the line (or, with segmentOnly, the segment) ab meets the circle, the root with
 // the larger t first; never clears `hits`. The second form also writes both roots whenever
 // the line meets the circle at all.

@@ -1,9 +1,10 @@
 #include "Game/Objects/Weapons/WeaponTasks/RayIntersectionTask.h"
 
-#include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "Framework/NewFramework/Math/Collision/HitTests.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
@@ -21,23 +22,13 @@ tWeaponTaskPtr CRayIntersectionTask::CloneInto(CWeaponTaskPool* pool) const
 
 bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, float radius)
 {
-    // The segment-circle quadratic a t² + b t + c = 0 over t in [0, 1].
-    const float dx = end.x - start.x;
-    const float dy = end.y - start.y;
-    const float fx = start.x - centre.x;
-    const float fy = start.y - centre.y;
-    const float a = dx * dx + dy * dy;
-    const float b = 2.0f * (fx * dx + fy * dy);
-    const float c = fx * fx + fy * fy - radius * radius;
+    // The segment-circle roots over t in [0, 1].
+    const std::optional<SLineCircleRoots> roots = SolveLineCircle(start, end - start, centre, radius);
     // A degenerate segment has no roots: it touches nothing, even a circle around its start.
-    if (a == 0.0f)
+    if (!roots || roots->a == 0.0f)
         return false;
-    const float discriminant = b * b - 4.0f * a * c;
-    if (discriminant < 0.0f)
-        return false;
-    const float s = static_cast<float>(std::sqrt(static_cast<double>(discriminant)));
-    const float t1 = (-b + s) / (2.0f * a);
-    const float t2 = (-b - s) / (2.0f * a);
+    const float t1 = roots->t1;
+    const float t2 = roots->t2;
     // Roots on both sides of the start put the start inside the circle.
     return t1 * t2 < 0.0f || (t1 >= 0.0f && t1 <= 1.0f) || (t2 >= 0.0f && t2 <= 1.0f);
 }
