@@ -547,7 +547,11 @@ bool CBaseTower::ProcessWeapon(const SGameTime& time, CWeapon* weapon)
     const bool savedCanTargetCamo = m_bCanTargetCamo;
     bool camoLiftedBySpotter = false;
     CQuibManager* quibs = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pQuibManager : nullptr;
-    if (quibs != nullptr)
+    // A target nothing reads before the next search is not searched for; the weapon keeps none
+    // rather than one that may be gone by then. A tower that fires once fires at the last one.
+    if (quibs != nullptr && !m_bFireWeaponAndDestroy && !weapon->MayReadTarget(time))
+        weapon->m_pTarget = nullptr;
+    else if (quibs != nullptr)
     {
         // The weapon's own filter.
         CQuibTargetingFilter filter;

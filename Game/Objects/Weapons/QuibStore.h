@@ -34,6 +34,8 @@ public:
     // quib observers; then the tower is the store's.
     void SetUserTower(CBaseTower* tower, bool subscribe) override;
     bool Process(const SGameTime& time) override;
+    // The store turns its tower to the target in every state.
+    bool MayReadTarget(const SGameTime& /*time*/) const override { return true; }
     bool BeginFiring(CBasePositionableObject* target) override;
 
     // Whether the store has room for another shot.

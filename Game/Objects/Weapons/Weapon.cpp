@@ -303,14 +303,7 @@ bool CWeapon::Process(const SGameTime& time)
     case eState_Cooldown:
     {
         m_Timer += time.fDeltaTime;
-        float cooldown = m_CooldownTime;
-        if (m_pUserTower != nullptr)
-        {
-            const CModifierStack& stack = m_pUserTower->m_ModifierStack;
-            cooldown = m_bManuallyFired ? stack.CalculateAbilityCooldown(m_CooldownTime)
-                                        : stack.CalculateCooldown(m_CooldownTime);
-        }
-        if (cooldown - m_Timer <= 0.0f)
+        if (IsCooldownOver(m_Timer))
         {
             const bool keepFiring = !m_bManuallyFired && m_bSlotEnabled && IsTargetModeAllowed() &&
                                     BeginFiring(m_pTarget) && !m_bFiresOnRoundEnd;
@@ -331,6 +324,24 @@ bool CWeapon::Process(const SGameTime& time)
     if (m_pSprite)
         UpdateAnimation(time);
     return fired;
+}
+
+bool CWeapon::MayReadTarget(const SGameTime& time) const
+{
+    return m_State != eState_Cooldown || IsCooldownOver(m_Timer + time.fDeltaTime) || m_bTargetsIndependently ||
+           m_MaxShots != 0;
+}
+
+bool CWeapon::IsCooldownOver(float timer) const
+{
+    float cooldown = m_CooldownTime;
+    if (m_pUserTower != nullptr)
+    {
+        const CModifierStack& stack = m_pUserTower->m_ModifierStack;
+        cooldown =
+            m_bManuallyFired ? stack.CalculateAbilityCooldown(m_CooldownTime) : stack.CalculateCooldown(m_CooldownTime);
+    }
+    return cooldown - timer <= 0.0f;
 }
 
 bool CWeapon::BeginFiring(CBasePositionableObject* /*target*/)

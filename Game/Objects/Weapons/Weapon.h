@@ -88,6 +88,11 @@ public:
     // --- The firing cycle ---
     // One step after the tower stored the target; true when the weapon fired in it.
     virtual bool Process(const SGameTime& time);
+    // Whether a target the tower stores before this step may be read before its next search: by
+    // the step, by the tower turning to (and drawing) the aim of a weapon that aims by itself, or
+    // by a burst firing a weapon with a shot budget at its stored target. Only a cooldown running
+    // on through the step reads none, so the tower may store none instead of searching.
+    virtual bool MayReadTarget(const SGameTime& time) const;
     // Tries to start winding up; the argument is not used (the stored target is).
     virtual bool BeginFiring(CBasePositionableObject* target);
     // Builds and starts the tasks of one shot.
@@ -203,6 +208,8 @@ private:
     // The tower's target mode shares no bit with DisabledOnTargetModes.
     bool IsTargetModeAllowed() const;
     bool HasLiveTarget() const;
+    // Whether the cooldown in force is over once the state's timer reads timer.
+    bool IsCooldownOver(float timer) const;
     // Start position and aim of this shot's tasks.
     void ComputeLaunch(CVec2& position, CVec2& aim);
 

@@ -20,6 +20,13 @@ constexpr uint32_t kArc = 256;
 constexpr uint32_t kNone = 512;
 constexpr uint64_t kCamo = 1024;
 
+// A weapon whose every step counts as reading its target, so its tower searches every step.
+class CAlwaysSearchedWeapon final : public CWeapon
+{
+public:
+    bool MayReadTarget(const SGameTime& /*time*/) const override { return true; }
+};
+
 class BaseTowerTest : public ::testing::Test
 {
 protected:
@@ -182,6 +189,70 @@ TEST_F(BaseTowerTest, ATowerStepGivesEachWeaponItsTargetWithinItsRange)
     tower->Process(CTowerTestWorld::Step());
     EXPECT_EQ(weapon->m_pTarget, ahead);
     EXPECT_EQ(world.quibs.m_pCurrentFilter, ownFilter) << "the manager's own filter is back";
+}
+
+TEST_F(BaseTowerTest, LeavingOutTheSearchesOfACooldownChangesNoShotNorAnyTargetThatIsRead)
+{
+    // Two towers at one place, one of whose weapon is searched for every step: through targets
+    // that come, go out of reach and come back, both fire at the same steps from the same states.
+    // Only a plain weapon's cooldown goes without targets; one that aims by itself (its tower
+    // turns to it) or has a shot budget (a burst fires it at its stored target) keeps them.
+    const struct
+    {
+        bool independent;
+        uint32_t maxShots;
+        bool skips;
+    } cases[] = {{false, 0, true}, {true, 0, false}, {false, 1000, false}};
+    for (const auto& c : cases)
+    {
+        CTowerTestWorld side;
+        auto setUp = [&c](CWeapon* weapon)
+        {
+            weapon->m_bRequiresTargetToFire = true;
+            weapon->m_TargetRange = 60.0f;
+            weapon->m_CooldownTime = 0.1f;
+            weapon->m_FireDelayTime = 0.02f;
+            weapon->m_bTargetsIndependently = c.independent;
+            weapon->m_MaxShots = c.maxShots;
+            return weapon;
+        };
+        CWeapon* plain = setUp(new CWeapon());
+        CWeapon* searched = setUp(new CAlwaysSearchedWeapon());
+        CBaseTower* first = side.PlaceTower(CVec2(100.0f, 100.0f), {plain});
+        CBaseTower* second = side.PlaceTower(CVec2(100.0f, 100.0f), {searched});
+        first->m_TargetMode = kFirst;
+        second->m_TargetMode = kFirst;
+        CQuib* near = side.PlaceQuib(CVec2(130.0f, 100.0f), 10.0f);
+        CQuib* far = nullptr;
+        int skipped = 0;
+        for (int step = 0; step < 90; ++step)
+        {
+            // The target leaves, another comes in reach late in a cooldown, the first comes back.
+            if (step == 25)
+                near->SetXY(CVec2(300.0f, 100.0f));
+            if (step == 40)
+                far = side.PlaceQuib(CVec2(150.0f, 100.0f), 20.0f);
+            if (step == 60)
+                far->m_bPopped = true;
+            if (step == 70)
+                near->SetXY(CVec2(120.0f, 100.0f));
+            side.quibs.RebuildGrid();
+            first->Process(CTowerTestWorld::Step());
+            second->Process(CTowerTestWorld::Step());
+            ASSERT_EQ(plain->m_State, searched->m_State) << step;
+            ASSERT_EQ(plain->m_ShotsThisRound, searched->m_ShotsThisRound) << step;
+            ASSERT_EQ(plain->m_Timer, searched->m_Timer) << step;
+            if (plain->m_pTarget == nullptr && searched->m_pTarget != nullptr)
+            {
+                ++skipped;
+                EXPECT_EQ(plain->m_State, CWeapon::eState_Cooldown) << step;
+            }
+            else
+                EXPECT_EQ(plain->m_pTarget, searched->m_pTarget) << step;
+        }
+        EXPECT_GE(searched->m_ShotsThisRound, 5u);
+        EXPECT_EQ(skipped > 0, c.skips) << c.independent << " " << c.maxShots;
+    }
 }
 
 TEST_F(BaseTowerTest, CamouflagedQuibsAreLeftOutUnlessTheTowerOrWeaponSeesThem)

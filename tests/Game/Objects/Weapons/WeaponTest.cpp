@@ -208,6 +208,65 @@ TEST_F(WeaponTest, WindUpAndCooldownFollowTheTowersModifiedTimes)
     EXPECT_EQ(FiringSteps(weapon, 10, 0.125f), (std::vector<int>{10}));
 }
 
+TEST_F(WeaponTest, OnlyACooldownRunningOnThroughTheStepReadsNoTarget)
+{
+    // The tower leaves the search out exactly when the step stays in cooldown: the answer must
+    // agree with what the step then does, at the edge too (a timer one step short of the
+    // cooldown, and a sum that rounds onto it).
+    const float step = 1.0f / 60.0f;
+    const struct
+    {
+        int32_t state;
+        float cooldown;
+        float timer;
+        bool independent;
+        uint32_t maxShots;
+    } cases[] = {
+        {CWeapon::eState_Cooldown, 1.0f, 0.0f, false, 0},
+        {CWeapon::eState_Cooldown, 1.0f, 1.0f - step, false, 0},
+        {CWeapon::eState_Cooldown, 1.0f, 1.0f - 2.0f * step, false, 0},
+        {CWeapon::eState_Cooldown, 1.0f, std::nextafter(1.0f - step, 0.0f), false, 0},
+        {CWeapon::eState_Cooldown, 0.05f, 0.05f - step, false, 0},
+        {CWeapon::eState_Cooldown, 0.0f, 0.0f, false, 0},
+        {CWeapon::eState_Cooldown, 1.0f, 0.0f, true, 0},
+        {CWeapon::eState_Cooldown, 1.0f, 0.0f, false, 3},
+        {CWeapon::eState_Firing, 1.0f, 0.0f, false, 0},
+        {CWeapon::eState_Idle, 1.0f, 0.0f, false, 0},
+    };
+    CWeapon* weapon = Arm(CTowerTestWorld::EagerWeapon());
+    CTowerStatModifier slower;
+    slower.m_Cooldown = {1.25f, 0.0f};
+    for (const bool modified : {false, true})
+    {
+        if (modified)
+            tower->m_ModifierStack.AddModifier(slower, 1);
+        for (const auto& c : cases)
+        {
+            weapon->m_State = c.state;
+            weapon->m_CooldownTime = c.cooldown;
+            weapon->m_Timer = c.timer;
+            weapon->m_bTargetsIndependently = c.independent;
+            weapon->m_MaxShots = c.maxShots;
+            weapon->m_FireDelayTime = 1.0f;
+            const bool reads = weapon->MayReadTarget(CTowerTestWorld::Step(step));
+            weapon->Process(CTowerTestWorld::Step(step));
+            const bool stayed = c.state == CWeapon::eState_Cooldown && weapon->m_State == CWeapon::eState_Cooldown;
+            const bool plain = !c.independent && c.maxShots == 0;
+            EXPECT_EQ(reads, !(plain && stayed)) << modified << " " << c.state << " " << c.cooldown << " " << c.timer;
+        }
+    }
+    // Cases that stay in cooldown and cases that leave it are both covered (under the slower
+    // tower's 1.25 s).
+    weapon->m_bTargetsIndependently = false;
+    weapon->m_MaxShots = 0;
+    weapon->m_State = CWeapon::eState_Cooldown;
+    weapon->m_CooldownTime = 1.0f;
+    weapon->m_Timer = 1.0f;
+    EXPECT_FALSE(weapon->MayReadTarget(CTowerTestWorld::Step(step)));
+    weapon->m_Timer = 1.25f;
+    EXPECT_TRUE(weapon->MayReadTarget(CTowerTestWorld::Step(step)));
+}
+
 TEST_F(WeaponTest, WithoutATargetAWeaponThatNeedsOneStaysIdle)
 {
     CWeapon* weapon = Arm(CTowerTestWorld::EagerWeapon());
