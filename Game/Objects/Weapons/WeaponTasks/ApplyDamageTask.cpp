@@ -47,8 +47,46 @@ void CApplyDamageTask::Deal(const SDealt& dealt, CQuib* target, const CModifierS
         return;
     // The reward comes first, so a pop of this hit pays this task's reward.
     target->CalculatePopReward(&stack);
+    Strike(dealt, target, weapon);
+}
+
+void CApplyDamageTask::Strike(const SDealt& dealt, CQuib* target, CWeapon* weapon) const
+{
     target->ApplyDamage(dealt.damage, m_DamageType, dealt.canPopAll);
     // The pop counts for this task's tower only.
     if (target->m_bPopped && weapon != nullptr && weapon->GetUserTower() != nullptr)
         weapon->GetUserTower()->IncPopCount(1);
+}
+
+bool CDealtHits::Take(const CWeaponTask& parent, std::span<const tWeaponTaskPtr> children)
+{
+    m_Count = 0;
+    m_bRewardKnown = false;
+    if (children.size() > kMostHits)
+        return false;
+    for (size_t i = 0; i < children.size(); ++i)
+    {
+        m_Hits[i] = dynamic_cast<const CApplyDamageTask*>(children[i].get());
+        if (m_Hits[i] == nullptr)
+            return false;
+        m_Dealt[i] = m_Hits[i]->GetDealt(parent.m_ModifierStack);
+    }
+    m_pParent = &parent;
+    m_Count = children.size();
+    return true;
+}
+
+void CDealtHits::Deal(size_t i, CQuib* quib)
+{
+    if (quib == nullptr)
+        return;
+    if (m_bRewardKnown && quib->m_CashPerPopBase == m_RewardBase)
+        quib->m_LastPopReward = m_Reward;
+    else
+    {
+        m_RewardBase = quib->m_CashPerPopBase;
+        m_Reward = quib->CalculatePopReward(&m_pParent->m_ModifierStack);
+        m_bRewardKnown = true;
+    }
+    m_Hits[i]->Strike(m_Dealt[i], quib, m_pParent->GetWeapon());
 }

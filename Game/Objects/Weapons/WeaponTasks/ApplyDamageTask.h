@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
@@ -37,7 +40,36 @@ public:
     bool m_bInformDamageFromParentTask = false;
 
 private:
+    friend class CDealtHits;
+
     // The hit itself, by the stack and weapon of the task that deals it.
     void Hit(CQuib* target, const CModifierStack& stack, CWeapon* weapon) const;
     void Deal(const SDealt& dealt, CQuib* target, const CModifierStack& stack, CWeapon* weapon) const;
+    // The damage and the pop count of a hit whose reward the target has taken.
+    void Strike(const SDealt& dealt, CQuib* target, CWeapon* weapon) const;
+};
+
+// The plain hits a parent deals at many quibs, each asked once what the parent's stack makes of
+// it: nothing a hit does changes that stack. A quib's pop reward depends on the stack and the
+// quib's base alone, so a quib of the base reckoned last takes that reward as it came.
+class CDealtHits
+{
+public:
+    static constexpr size_t kMostHits = 4;
+
+    // Takes the children when they are all plain hits, at most kMostHits; false (none taken)
+    // otherwise.
+    bool Take(const CWeaponTask& parent, std::span<const tWeaponTaskPtr> children);
+    size_t GetCount() const { return m_Count; }
+    // Hit i at a quib, as a copy of it the parent prepared would deal it.
+    void Deal(size_t i, CQuib* quib);
+
+private:
+    const CWeaponTask* m_pParent = nullptr;
+    size_t m_Count = 0;
+    std::array<const CApplyDamageTask*, kMostHits> m_Hits{};
+    std::array<CApplyDamageTask::SDealt, kMostHits> m_Dealt{};
+    bool m_bRewardKnown = false;
+    uint32_t m_RewardBase = 0;
+    float m_Reward = 0.0f;
 };

@@ -12,6 +12,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 
@@ -35,7 +36,8 @@ bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, floa
 
 float CRayIntersectionTask::GetQuibRadius(const CQuib& quib)
 {
-    const float height = quib.GetMaxXY().y - quib.GetMinXY().y;
+    // The bounds' y alone: the x of each is not needed.
+    const float height = quib.GetMaxY() - quib.GetMinY();
     return height - (quib.GetType() >= QT_DIVU ? kBlimpRadiusInset : kQuibRadiusInset);
 }
 
@@ -71,10 +73,22 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     // Every quib for the first child, then every quib for the next.
     tWeaponTaskList children;
     bag->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    for (const tWeaponTaskPtr& prototype : children)
+    CDealtHits dealt;
+    if (dealt.Take(*this, {children.data(), children.size()}))
     {
-        for (CQuib* quib : hits)
-            FireSubtaskAt(*prototype, quib, position, direction);
+        for (size_t i = 0; i < dealt.GetCount(); ++i)
+        {
+            for (CQuib* quib : hits)
+                dealt.Deal(i, quib);
+        }
+    }
+    else
+    {
+        for (const tWeaponTaskPtr& prototype : children)
+        {
+            for (CQuib* quib : hits)
+                FireSubtaskAt(*prototype, quib, position, direction);
+        }
     }
     Terminate();
 }

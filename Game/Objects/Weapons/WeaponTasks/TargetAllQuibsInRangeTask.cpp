@@ -1,7 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/TargetAllQuibsInRangeTask.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "Game/Factories/WeaponFactory.h"
@@ -51,24 +50,13 @@ void CTargetAllQuibsInRangeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2
 
 bool CTargetAllQuibsInRangeTask::DealHits(const tWeaponTaskList& children, const std::vector<CQuib*>& quibs) const
 {
-    // What a hit deals comes from this task's stack and the hit alone, and nothing a hit does
-    // changes this task's stack: each hit's is asked once for all the quibs.
-    constexpr size_t kMostHits = 4;
-    if (children.size() > kMostHits)
+    CDealtHits hits;
+    if (!hits.Take(*this, {children.data(), children.size()}))
         return false;
-    std::array<const CApplyDamageTask*, kMostHits> hits{};
-    std::array<CApplyDamageTask::SDealt, kMostHits> dealt{};
-    for (size_t i = 0; i < children.size(); ++i)
-    {
-        hits[i] = dynamic_cast<const CApplyDamageTask*>(children[i].get());
-        if (hits[i] == nullptr)
-            return false;
-        dealt[i] = hits[i]->GetDealt(m_ModifierStack);
-    }
     for (CQuib* quib : quibs)
     {
-        for (size_t i = 0; i < children.size(); ++i)
-            hits[i]->FireInPlaceDealt(*this, dealt[i], quib);
+        for (size_t i = 0; i < hits.GetCount(); ++i)
+            hits.Deal(i, quib);
     }
     return true;
 }

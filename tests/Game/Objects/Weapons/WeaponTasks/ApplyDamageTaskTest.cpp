@@ -1,8 +1,13 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 
+#include <bit>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Game/Objects/Weapons/TowerStatModifier.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
+#include "tests/Game/Objects/Weapons/WeaponTaskTestSupport.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/WeaponTaskWorld.h"
 
 namespace
@@ -211,4 +216,96 @@ TEST_F(ApplyDamageTaskTest, AHitDealtOnceForManyQuibsDoesWhatEachHitInPlaceDoes)
         EXPECT_EQ(side.tower.m_PopCount, 2 * popsInPlace);
         EXPECT_GT(popsInPlace, 0u) << "the cases pop quibs, so a hit that dealt nothing would show";
     }
+}
+
+TEST_F(ApplyDamageTaskTest, HitsDealtTogetherDoWhatEachHitInPlaceDoesQuibByQuib)
+{
+    // Quibs of alternating cash bases, so a reward reckoned for one base and handed to a quib of
+    // another would show; quibs that pop on the first hit and take the second as well.
+    struct SQuib
+    {
+        uint32_t type;
+        float health;
+        uint32_t immunity;
+        uint32_t cashBase;
+    };
+    const SQuib quibs[] = {
+        {QT_Red, 1.0f, 0, 1}, {QT_Red, 3.0f, 0, 1}, {QT_Ceramic, 10.0f, 0, 2}, {QT_Black, 1.0f, kExplosive, 1},
+        {QT_Red, 2.0f, 0, 5}, {QT_Red, 1.0f, 0, 5}, {QT_Red, 4.0f, 0, 2}};
+    CTowerStatModifier richer;
+    richer.m_Damage = {1.5f, 1.0f};
+    richer.m_CashPerPop = {1.7f, 0.3f};
+    CTowerStatModifier popsAll;
+    popsAll.m_CanPopAllQuibs = {true, true};
+    const struct
+    {
+        const char* name;
+        CTowerStatModifier parentModifier;
+    } cases[] = {{"no modifier", CTowerStatModifier()}, {"damage and reward", richer}, {"pops everything", popsAll}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CWeaponTaskWorld side;
+        CApplyDamageTask parent;
+        PrepareParent(parent, side, c.parentModifier);
+        tWeaponTaskList children;
+        for (const uint32_t amount : {1u, 2u})
+        {
+            CApplyDamageTask hit;
+            hit.m_Amount = amount;
+            hit.m_DamageType = kExplosive;
+            children.push_back(hit.Clone());
+        }
+        CDealtHits dealt;
+        ASSERT_TRUE(dealt.Take(parent, {children.data(), children.size()}));
+        ASSERT_EQ(dealt.GetCount(), 2u);
+
+        uint32_t popsInPlace = 0;
+        for (const SQuib& q : quibs)
+        {
+            CQuib* eachInPlace = side.Quib(q.type, q.health, q.immunity);
+            CQuib* together = side.Quib(q.type, q.health, q.immunity);
+            eachInPlace->m_CashPerPopBase = q.cashBase;
+            together->m_CashPerPopBase = q.cashBase;
+            for (size_t i = 0; i < children.size(); ++i)
+            {
+                const uint32_t popsBefore = side.tower.m_PopCount;
+                children[i]->FireInPlace(parent, eachInPlace, CVec2(), CVec2());
+                popsInPlace += side.tower.m_PopCount - popsBefore;
+                dealt.Deal(i, together);
+                EXPECT_EQ(together->m_Health, eachInPlace->m_Health);
+                EXPECT_EQ(together->m_bPopped, eachInPlace->m_bPopped);
+                EXPECT_EQ(std::bit_cast<uint32_t>(together->m_LastPopReward),
+                          std::bit_cast<uint32_t>(eachInPlace->m_LastPopReward))
+                    << q.cashBase;
+            }
+        }
+        EXPECT_EQ(side.tower.m_PopCount, 2 * popsInPlace);
+        EXPECT_GT(popsInPlace, 0u);
+        dealt.Deal(0, nullptr); // a missing quib is passed over, as a hit at none is
+    }
+}
+
+TEST_F(ApplyDamageTaskTest, OnlyAFewPlainHitsAreDealtTogether)
+{
+    CWeaponTaskWorld side;
+    CApplyDamageTask parent;
+    PrepareParent(parent, side, CTowerStatModifier());
+    tWeaponTaskList children;
+    CDealtHits dealt;
+    EXPECT_TRUE(dealt.Take(parent, {children.data(), children.size()})) << "no hits: nothing to deal";
+    EXPECT_EQ(dealt.GetCount(), 0u);
+    for (size_t i = 0; i < CDealtHits::kMostHits; ++i)
+        children.push_back(CWeaponTaskPool::Make<CApplyDamageTask>(nullptr));
+    EXPECT_TRUE(dealt.Take(parent, {children.data(), children.size()}));
+    EXPECT_EQ(dealt.GetCount(), CDealtHits::kMostHits);
+    children.push_back(CWeaponTaskPool::Make<CApplyDamageTask>(nullptr));
+    EXPECT_FALSE(dealt.Take(parent, {children.data(), children.size()})) << "more than it has room for";
+    EXPECT_EQ(dealt.GetCount(), 0u);
+    children.clear();
+    children.push_back(parent.Clone());
+    EXPECT_TRUE(dealt.Take(parent, {children.data(), children.size()})) << "a copy of a hit is a hit";
+    children.push_back(CWeaponTaskPool::Make<CScriptedTask>(nullptr, 1, nullptr));
+    EXPECT_FALSE(dealt.Take(parent, {children.data(), children.size()})) << "a child that is not a hit";
+    EXPECT_EQ(dealt.GetCount(), 0u);
 }

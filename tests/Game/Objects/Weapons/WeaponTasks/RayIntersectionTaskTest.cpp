@@ -1,9 +1,12 @@
 #include "Game/Objects/Weapons/WeaponTasks/RayIntersectionTask.h"
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
 
 namespace
@@ -146,4 +149,79 @@ TEST_F(RayIntersectionTaskTest, ARayThatHitsNothingOrHasNoRangeFiresNothingAndEn
     lone->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
     EXPECT_TRUE(other.Launched().empty()) << "no weapon on a tower: no range";
     EXPECT_TRUE(lone->IsTerminated());
+}
+
+TEST_F(RayIntersectionTaskTest, HitsAloneDealWhatTheirCopiesDoChildByChild)
+{
+    // The ray deals hits alone together; the same firing with each hit fired for itself at every
+    // quib on the line must leave every quib, reward and pop count alike.
+    struct SQuib
+    {
+        CVec2 position;
+        float health;
+        uint32_t cashBase;
+    };
+    const SQuib quibs[] = {{CVec2(120.0f, 100.0f), 1.0f, 1}, {CVec2(130.0f, 101.0f), 2.0f, 2},
+                           {CVec2(140.0f, 99.0f), 3.0f, 2},  {CVec2(150.0f, 100.0f), 1.0f, 1},
+                           {CVec2(160.0f, 100.0f), 5.0f, 3}, {CVec2(150.0f, 130.0f), 1.0f, 1}};
+    CTowerStatModifier richer;
+    richer.m_Damage = {1.5f, 0.0f};
+    richer.m_CashPerPop = {1.7f, 0.3f};
+    struct SOutcome
+    {
+        float health;
+        bool popped;
+        uint32_t reward;
+    };
+    std::vector<SOutcome> outcomes[2];
+    uint32_t pops[2] = {0, 0};
+    for (const bool together : {true, false})
+    {
+        CQuibRangeWorld side;
+        std::vector<CQuib*> placed;
+        for (const SQuib& q : quibs)
+        {
+            placed.push_back(side.Place(q.position, QT_Red, q.health));
+            placed.back()->m_CashPerPopBase = q.cashBase;
+        }
+        side.Settle();
+        side.world.tower.m_ModifierStack.AddModifier(richer, 0);
+        const json ray = {{"Type", "RayIntersect"},
+                          {"Tasks", json::array({CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2)})}};
+        ASSERT_NE(side.Define(CWeaponTaskWorld::Weapon(ray)), nullptr);
+        side.world.weapon->m_TargetRange = kRange;
+        auto* task = side.FireFirst<CRayIntersectionTask>();
+        ASSERT_NE(task, nullptr);
+        if (together)
+            task->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
+        else
+        {
+            tWeaponTaskList children;
+            side.world.factory->ConstructSubTasks(task, children, nullptr);
+            ASSERT_EQ(children.size(), 2u);
+            for (const tWeaponTaskPtr& child : children)
+            {
+                for (CQuib* quib : placed)
+                {
+                    if (quib->GetY() != 130.0f)
+                        task->FireSubtaskAt(*child, quib, kFrom, CVec2(1.0f, 0.0f));
+                }
+            }
+        }
+        for (const CQuib* quib : placed)
+            outcomes[together].push_back(
+                {quib->m_Health, quib->m_bPopped, std::bit_cast<uint32_t>(quib->m_LastPopReward)});
+        pops[together] = side.world.tower.m_PopCount;
+        if (together)
+            EXPECT_EQ(placed.back()->m_Health, 1.0f) << "off the line";
+    }
+    ASSERT_EQ(outcomes[0].size(), outcomes[1].size());
+    for (size_t i = 0; i < outcomes[0].size(); ++i)
+    {
+        EXPECT_EQ(outcomes[1][i].health, outcomes[0][i].health) << i;
+        EXPECT_EQ(outcomes[1][i].popped, outcomes[0][i].popped) << i;
+        EXPECT_EQ(outcomes[1][i].reward, outcomes[0][i].reward) << i;
+    }
+    EXPECT_EQ(pops[1], pops[0]);
+    EXPECT_GE(pops[1], 3u) << "quibs popped, so a hit dealt wrong would show";
 }
