@@ -268,6 +268,90 @@ void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
         quibs[i] = keyed[i].quib;
 }
 
+namespace
+{
+// The steps std::sort takes (libstdc++'s introsort: a median of three moved to the front, an
+// unguarded partition, a heap sort past the depth limit, then one insertion sort), with the sort
+// of every part that lies wholly at or past the place count left out. A part past the place
+// count never sends a quib before it, and what the sort does inside it does not reach the parts
+// before, so the first count places come out as the whole sort leaves them, equal keys included.
+constexpr std::ptrdiff_t kInsertionSortSize = 16;
+
+template <class tIt, class tLess>
+void IntroSortLoopBefore(tIt first, tIt last, tIt limit, int depth, tLess less, tIt& finished)
+{
+    while (last - first > kInsertionSortSize)
+    {
+        if (depth == 0)
+        {
+            std::make_heap(first, last, less);
+            std::sort_heap(first, last, less);
+            return;
+        }
+        --depth;
+        const tIt a = first + 1;
+        const tIt b = first + (last - first) / 2;
+        const tIt c = last - 1;
+        if (less(*a, *b))
+        {
+            if (less(*b, *c))
+                std::iter_swap(first, b);
+            else if (less(*a, *c))
+                std::iter_swap(first, c);
+            else
+                std::iter_swap(first, a);
+        }
+        else if (less(*a, *c))
+            std::iter_swap(first, a);
+        else if (less(*b, *c))
+            std::iter_swap(first, c);
+        else
+            std::iter_swap(first, b);
+        tIt left = first + 1;
+        tIt right = last;
+        for (;;)
+        {
+            while (less(*left, *first))
+                ++left;
+            --right;
+            while (less(*first, *right))
+                --right;
+            if (!(left < right))
+                break;
+            std::iter_swap(left, right);
+            ++left;
+        }
+        if (left < limit)
+            IntroSortLoopBefore(left, last, limit, depth, less, finished);
+        else
+            finished = std::min(finished, left);
+        last = left;
+    }
+}
+
+// Sorts the list's first count places as std::sort with the comparison would; the places after
+// are left in no given order.
+template <class tItem, class tLess> void SortFirstPlaces(std::vector<tItem>& items, size_t count, tLess less)
+{
+    if (items.empty() || count == 0)
+        return;
+    const auto first = items.begin();
+    const auto last = items.end();
+    auto finished = last;
+    IntroSortLoopBefore(first, last, first + static_cast<std::ptrdiff_t>(std::min(count, items.size())),
+                        static_cast<int>(std::bit_width(items.size()) - 1) * 2, less, finished);
+    // The final insertion sort, over the parts sorted: a quib past them is never before one of them.
+    for (auto i = first + 1; i < finished; ++i)
+    {
+        const tItem item = *i;
+        auto j = i;
+        for (; j != first && less(item, *(j - 1)); --j)
+            *j = *(j - 1);
+        *j = item;
+    }
+}
+} // namespace
+
 void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
 {
     if (count == 0)
@@ -277,58 +361,23 @@ void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
         SortByStrengthThenDistance(quibs);
         return;
     }
-    // Where the sort puts equal quibs depends on every quib it moves, so a selection can stand
-    // for it only when no quib it keeps equals another quib: then the kept ones come before every
-    // other quib, in the one order they have, whatever the sort does with the rest. One pass keeps
-    // the best count in order. A quib behind the last kept is behind every quib kept from then on;
-    // a quib pushed out is behind the one that pushed it and the new last: neither can equal a
-    // kept quib, so only a quib that comes in or equals the last is compared further. Any equality
-    // met there (and a distance that is not a number, equal to every other) sorts the whole list.
-    static std::vector<SKeyedQuib> best;
-    static std::vector<CQuib*> others;
-    best.clear();
-    for (size_t i = 0; i < quibs.size(); ++i)
+    // The keys of SortByStrengthThenDistance, sorted by its comparisons as far as the first count
+    // places need. A distance that is not a number equals every other, so a quib past a part may
+    // still belong before it: the whole sort decides then.
+    static std::vector<SPackedQuib> packed;
+    packed.clear();
+    for (CQuib* quib : quibs)
     {
-        const CQuib* quib = quibs[i];
         if (std::isnan(quib->m_Distance))
         {
             SortByStrengthThenDistance(quibs);
             return;
         }
-        const SKeyedQuib keyed{RbeOf(quib->m_pInfo), quib->m_Distance, quibs[i]};
-        if (best.size() == count && !KeyedStrengthThenDistance(keyed, best.back()))
-        {
-            if (!KeyedStrengthThenDistance(best.back(), keyed))
-            {
-                SortByStrengthThenDistance(quibs);
-                return;
-            }
-            continue;
-        }
-        const auto place = static_cast<size_t>(std::upper_bound(best.begin(), best.end(), keyed,
-                                                                [](const SKeyedQuib& a, const SKeyedQuib& b)
-                                                                { return KeyedStrengthThenDistance(a, b); }) -
-                                               best.begin());
-        if (place > 0 && !KeyedStrengthThenDistance(best[place - 1], keyed))
-        {
-            SortByStrengthThenDistance(quibs);
-            return;
-        }
-        if (best.size() == count)
-            best.pop_back();
-        best.insert(best.begin() + static_cast<std::ptrdiff_t>(place), keyed);
+        packed.push_back({PackedStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib});
     }
-    // The kept quibs first, in order; the others after them in their own order. A quib is kept
-    // when it is not behind the last kept (no two quibs are equal there).
-    others.clear();
-    for (CQuib* quib : quibs)
-    {
-        if (KeyedStrengthThenDistance(best.back(), {RbeOf(quib->m_pInfo), quib->m_Distance, quib}))
-            others.push_back(quib);
-    }
-    for (size_t i = 0; i < count; ++i)
-        quibs[i] = best[i].quib;
-    std::copy(others.begin(), others.end(), quibs.begin() + static_cast<std::ptrdiff_t>(count));
+    SortFirstPlaces(packed, count, [](const SPackedQuib& a, const SPackedQuib& b) { return a.key > b.key; });
+    for (size_t i = 0; i < packed.size(); ++i)
+        quibs[i] = packed[i].quib;
 }
 
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())

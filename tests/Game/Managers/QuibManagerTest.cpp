@@ -1452,6 +1452,35 @@ TEST(QuibStrengthOrder, SelectingTheFirstPlacesGivesTheSortsFirstPlacesTiesInclu
     EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 10, selected.begin()));
 }
 
+// The selection leaves the sort of the parts past the first places out: on long lists with runs
+// of equal quibs (a crowd entering at the path's start shares one distance) every first count
+// places must still be the whole sort's, whichever part of the partition they end in.
+TEST(QuibStrengthOrder, SelectingFromLongListsWithRunsOfEqualQuibsGivesTheSortsFirstPlaces)
+{
+    const SStrengthOrderCase cases[] = {
+        {"every quib equal", 500, 1, 1},           {"two values", 700, 1, 2},     {"a crowd in runs", 2000, 2, 30},
+        {"a crowd of one strength", 2000, 1, 400}, {"few ties", 2000, 3, 100000},
+    };
+    uint32_t state = 4242u;
+    for (const SStrengthOrderCase& c : cases)
+    {
+        CStrengthOrderQuibs made;
+        const std::vector<CQuib*> quibs = MakeStrengthOrderCase(made, c, state);
+        const std::vector<CQuib*> expected = SortedByComparison(quibs);
+        for (const size_t count :
+             {size_t{2}, size_t{3}, size_t{17}, size_t{33}, size_t{100}, c.count / 2, c.count - 17, c.count - 2})
+        {
+            std::vector<CQuib*> selected = quibs;
+            SelectStrongestThenFurthest(selected, count);
+            EXPECT_TRUE(
+                std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(count), selected.begin()))
+                << c.name << ", first " << count;
+            EXPECT_TRUE(std::is_permutation(selected.begin(), selected.end(), quibs.begin(), quibs.end()))
+                << c.name << ", first " << count;
+        }
+    }
+}
+
 namespace
 {
 // The cell index the grid took before it stopped dividing: the quotient, floored and clamped; a
