@@ -1726,13 +1726,24 @@ CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float ra
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
 {
     // The range test reads the slot alone, so the many quibs out of range are never touched; the
-    // filter's terms are gathered once for all the quibs in range.
+    // filter's terms are gathered once for all the quibs in range. A wide range lists most of the
+    // side: the quibs of slots ahead are asked for early, and each range's quibs are written in
+    // place behind the list, which is then cut back to those listed.
     const CQuibFilterMasks filter(m_pCurrentFilter);
-    auto consider = [&](const SQuibGridSlot& slot)
+    auto listRange = [&](const SSlotRange& range)
     {
-        if (slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
-            filter.Passes(slot.quib))
-            list.push_back(slot.quib);
+        const size_t listed = list.size();
+        list.resize(listed + (range.end - range.begin));
+        CQuib** out = list.data() + listed;
+        for (uint32_t i = range.begin; i < range.end; ++i)
+        {
+            PrefetchSlotQuib(i + kSlotPrefetchDistance);
+            const SQuibGridSlot& slot = m_Slots[i];
+            if (slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
+                filter.Passes(slot.quib))
+                *out++ = slot.quib;
+        }
+        list.resize(static_cast<size_t>(out - list.data()));
     };
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
@@ -1740,16 +1751,11 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
-            if (!CellCanReach(column, row, point, radius))
-                continue;
-            const SSlotRange& range = CellRange(column, row);
-            for (uint32_t i = range.begin; i < range.end; ++i)
-                consider(m_Slots[i]);
+            if (CellCanReach(column, row, point, radius))
+                listRange(CellRange(column, row));
         }
     }
-    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
-        consider(m_Slots[i]);
+    listRange(m_SlotRanges[kOverflowRange]);
 }
 
 CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept)

@@ -310,6 +310,13 @@ private:
     }
     void FillStrengthSlots() const;
     bool PassesFilter(const CQuib* quib) const;
+    // Asks early for what a search reads of the quib of a slot some places ahead, when there is one.
+    static constexpr uint32_t kSlotPrefetchDistance = 8;
+    void PrefetchSlotQuib(uint32_t slot) const
+    {
+        if (slot < m_Slots.size() && m_Slots[slot].quib != nullptr)
+            m_Slots[slot].quib->PrefetchSearchLines();
+    }
     static bool IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius);
     // Tests the quib of a slot against a projectile that moved by motion, moved long; whether it
     // hit (only a hit changes anything).
