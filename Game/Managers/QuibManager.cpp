@@ -1103,7 +1103,19 @@ void CQuibManager::RebuildGrid()
         if (rank + kPrefetchDistance < m_GridOrder.size())
             __builtin_prefetch(&m_GridOrder[rank + kPrefetchDistance].quib->m_GridRank, 1);
         const SGridEntry& entry = m_GridOrder[rank];
-        const uint32_t place = m_SlotRanges[rangeOf(entry)].end++;
+        SSlotRange& range = m_SlotRanges[rangeOf(entry)];
+        const uint32_t place = range.end++;
+        if (entry.cell != kOverflowCell)
+        {
+            SCellKeys& keys = m_CellKeys[static_cast<size_t>(entry.cell)];
+            if (place == range.begin)
+            {
+                keys.firstDistance = entry.distance;
+                keys.mostRbe = entry.rbe;
+            }
+            keys.mostRbe = std::max(keys.mostRbe, entry.rbe);
+            keys.lastDistance = entry.distance;
+        }
         SQuibGridSlot& slot = m_Slots[place];
         slot = {entry.quib, entry.position, entry.radius, entry.hitAddon};
         entry.quib->m_GridRank = rank;
@@ -1454,6 +1466,9 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
+            // A cell whose first quib at the rebuild was behind best stops its walk at once.
+            if (best != nullptr && !m_bDistanceOrderStale && CellKeys(column, row).firstDistance < best->m_Distance)
+                continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
             const SSlotRange& range = CellRange(column, row);
@@ -1503,6 +1518,9 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
+            // A cell whose last quib at the rebuild was ahead of best stops its walk at once.
+            if (best != nullptr && !m_bDistanceOrderStale && CellKeys(column, row).lastDistance > best->m_Distance)
+                continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
             const SSlotRange& range = CellRange(column, row);
@@ -1563,6 +1581,9 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
+            // A cell whose quibs are all weaker than best has none that beats it.
+            if (best != nullptr && CellKeys(column, row).mostRbe < RbeOf(best->m_pInfo))
+                continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
             const SSlotRange& range = CellRange(column, row);
@@ -1866,12 +1887,29 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
     // Only the list orders of this rebuild let a walk stop early: a distance moved since (or one
     // that is not a number) leaves the pass over every quib in reach.
     const bool ordered = !m_bDistanceOrderStale && mode != kPreferClose;
+    // Whether a quib of the cell may take the choice, from the ends of its lists at the rebuild:
+    // the walk of a cell that cannot stops at its first quib, so the cell is passed over unread.
+    auto mayWin = [&](int column, int row)
+    {
+        const SCellKeys& keys = CellKeys(column, row);
+        switch (mode)
+        {
+        case kPreferFirst:
+            return !(keys.firstDistance < choice.best);
+        case kPreferLast:
+            return !(keys.lastDistance > choice.best);
+        default:
+            return keys.mostRbe >= choice.bestRBE;
+        }
+    };
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
+            if (ordered && !mayWin(column, row))
+                continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
             const SSlotRange& range = CellRange(column, row);
