@@ -1393,7 +1393,8 @@ uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
     return m_UsedRowsByColumn[static_cast<size_t>(column)] & upTo & ~below;
 }
 
-bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float radius) const
+[[gnu::always_inline]] inline bool CQuibManager::CellCanReach(int column, int row, const CVec2& point,
+                                                              float radius) const
 {
     // A negative range squares into a reach the quib test may still accept: never skip then.
     if (radius < 0.0f)
@@ -1408,7 +1409,8 @@ bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float r
     return dx * dx + dy * dy <= slack * slack;
 }
 
-bool CQuibManager::CellCanBeTouched(int column, int row, const CVec2& point, float reach) const
+[[gnu::always_inline]] inline bool CQuibManager::CellCanBeTouched(int column, int row, const CVec2& point,
+                                                                  float reach) const
 {
     const SQuibGridReach::SBox& bodies = m_GridReach[Index(column, row)].body;
     if (bodies.IsEmpty())
@@ -1990,7 +1992,7 @@ void CQuibManager::ForgetDistanceRuns()
     m_bDistanceRunsPending = false;
 }
 
-uint32_t CQuibManager::GetDistanceRunEnd(uint32_t first) const
+[[gnu::always_inline]] inline uint32_t CQuibManager::GetDistanceRunEnd(uint32_t first) const
 {
     // The run's last quib, noted for the rebuild; one that left the grid since ends the run at
     // the next slot instead.
