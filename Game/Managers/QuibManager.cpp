@@ -268,6 +268,90 @@ void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
         quibs[i] = keyed[i].quib;
 }
 
+namespace
+{
+// The steps std::sort takes (libstdc++'s introsort: a median of three moved to the front, an
+// unguarded partition, a heap sort past the depth limit, then one insertion sort), with the sort
+// of every part that lies wholly at or past the place count left out. A part past the place
+// count never sends a quib before it, and what the sort does inside it does not reach the parts
+// before, so the first count places come out as the whole sort leaves them, equal keys included.
+constexpr std::ptrdiff_t kInsertionSortSize = 16;
+
+template <class tIt, class tLess>
+void IntroSortLoopBefore(tIt first, tIt last, tIt limit, int depth, tLess less, tIt& finished)
+{
+    while (last - first > kInsertionSortSize)
+    {
+        if (depth == 0)
+        {
+            std::make_heap(first, last, less);
+            std::sort_heap(first, last, less);
+            return;
+        }
+        --depth;
+        const tIt a = first + 1;
+        const tIt b = first + (last - first) / 2;
+        const tIt c = last - 1;
+        if (less(*a, *b))
+        {
+            if (less(*b, *c))
+                std::iter_swap(first, b);
+            else if (less(*a, *c))
+                std::iter_swap(first, c);
+            else
+                std::iter_swap(first, a);
+        }
+        else if (less(*a, *c))
+            std::iter_swap(first, a);
+        else if (less(*b, *c))
+            std::iter_swap(first, c);
+        else
+            std::iter_swap(first, b);
+        tIt left = first + 1;
+        tIt right = last;
+        for (;;)
+        {
+            while (less(*left, *first))
+                ++left;
+            --right;
+            while (less(*first, *right))
+                --right;
+            if (!(left < right))
+                break;
+            std::iter_swap(left, right);
+            ++left;
+        }
+        if (left < limit)
+            IntroSortLoopBefore(left, last, limit, depth, less, finished);
+        else
+            finished = std::min(finished, left);
+        last = left;
+    }
+}
+
+// Sorts the list's first count places as std::sort with the comparison would; the places after
+// are left in no given order.
+template <class tItem, class tLess> void SortFirstPlaces(std::vector<tItem>& items, size_t count, tLess less)
+{
+    if (items.empty() || count == 0)
+        return;
+    const auto first = items.begin();
+    const auto last = items.end();
+    auto finished = last;
+    IntroSortLoopBefore(first, last, first + static_cast<std::ptrdiff_t>(std::min(count, items.size())),
+                        static_cast<int>(std::bit_width(items.size()) - 1) * 2, less, finished);
+    // The final insertion sort, over the parts sorted: a quib past them is never before one of them.
+    for (auto i = first + 1; i < finished; ++i)
+    {
+        const tItem item = *i;
+        auto j = i;
+        for (; j != first && less(item, *(j - 1)); --j)
+            *j = *(j - 1);
+        *j = item;
+    }
+}
+} // namespace
+
 void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
 {
     if (count == 0)
@@ -277,58 +361,23 @@ void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
         SortByStrengthThenDistance(quibs);
         return;
     }
-    // Where the sort puts equal quibs depends on every quib it moves, so a selection can stand
-    // for it only when no quib it keeps equals another quib: then the kept ones come before every
-    // other quib, in the one order they have, whatever the sort does with the rest. One pass keeps
-    // the best count in order. A quib behind the last kept is behind every quib kept from then on;
-    // a quib pushed out is behind the one that pushed it and the new last: neither can equal a
-    // kept quib, so only a quib that comes in or equals the last is compared further. Any equality
-    // met there (and a distance that is not a number, equal to every other) sorts the whole list.
-    static std::vector<SKeyedQuib> best;
-    static std::vector<CQuib*> others;
-    best.clear();
-    for (size_t i = 0; i < quibs.size(); ++i)
+    // The keys of SortByStrengthThenDistance, sorted by its comparisons as far as the first count
+    // places need. A distance that is not a number equals every other, so a quib past a part may
+    // still belong before it: the whole sort decides then.
+    static std::vector<SPackedQuib> packed;
+    packed.clear();
+    for (CQuib* quib : quibs)
     {
-        const CQuib* quib = quibs[i];
         if (std::isnan(quib->m_Distance))
         {
             SortByStrengthThenDistance(quibs);
             return;
         }
-        const SKeyedQuib keyed{RbeOf(quib->m_pInfo), quib->m_Distance, quibs[i]};
-        if (best.size() == count && !KeyedStrengthThenDistance(keyed, best.back()))
-        {
-            if (!KeyedStrengthThenDistance(best.back(), keyed))
-            {
-                SortByStrengthThenDistance(quibs);
-                return;
-            }
-            continue;
-        }
-        const auto place = static_cast<size_t>(std::upper_bound(best.begin(), best.end(), keyed,
-                                                                [](const SKeyedQuib& a, const SKeyedQuib& b)
-                                                                { return KeyedStrengthThenDistance(a, b); }) -
-                                               best.begin());
-        if (place > 0 && !KeyedStrengthThenDistance(best[place - 1], keyed))
-        {
-            SortByStrengthThenDistance(quibs);
-            return;
-        }
-        if (best.size() == count)
-            best.pop_back();
-        best.insert(best.begin() + static_cast<std::ptrdiff_t>(place), keyed);
+        packed.push_back({PackedStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib});
     }
-    // The kept quibs first, in order; the others after them in their own order. A quib is kept
-    // when it is not behind the last kept (no two quibs are equal there).
-    others.clear();
-    for (CQuib* quib : quibs)
-    {
-        if (KeyedStrengthThenDistance(best.back(), {RbeOf(quib->m_pInfo), quib->m_Distance, quib}))
-            others.push_back(quib);
-    }
-    for (size_t i = 0; i < count; ++i)
-        quibs[i] = best[i].quib;
-    std::copy(others.begin(), others.end(), quibs.begin() + static_cast<std::ptrdiff_t>(count));
+    SortFirstPlaces(packed, count, [](const SPackedQuib& a, const SPackedQuib& b) { return a.key > b.key; });
+    for (size_t i = 0; i < packed.size(); ++i)
+        quibs[i] = packed[i].quib;
 }
 
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())
@@ -1054,7 +1103,19 @@ void CQuibManager::RebuildGrid()
         if (rank + kPrefetchDistance < m_GridOrder.size())
             __builtin_prefetch(&m_GridOrder[rank + kPrefetchDistance].quib->m_GridRank, 1);
         const SGridEntry& entry = m_GridOrder[rank];
-        const uint32_t place = m_SlotRanges[rangeOf(entry)].end++;
+        SSlotRange& range = m_SlotRanges[rangeOf(entry)];
+        const uint32_t place = range.end++;
+        if (entry.cell != kOverflowCell)
+        {
+            SCellKeys& keys = m_CellKeys[static_cast<size_t>(entry.cell)];
+            if (place == range.begin)
+            {
+                keys.firstDistance = entry.distance;
+                keys.mostRbe = entry.rbe;
+            }
+            keys.mostRbe = std::max(keys.mostRbe, entry.rbe);
+            keys.lastDistance = entry.distance;
+        }
         SQuibGridSlot& slot = m_Slots[place];
         slot = {entry.quib, entry.position, entry.radius, entry.hitAddon};
         entry.quib->m_GridRank = rank;
@@ -1332,7 +1393,8 @@ uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
     return m_UsedRowsByColumn[static_cast<size_t>(column)] & upTo & ~below;
 }
 
-bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float radius) const
+[[gnu::always_inline]] inline bool CQuibManager::CellCanReach(int column, int row, const CVec2& point,
+                                                              float radius) const
 {
     // A negative range squares into a reach the quib test may still accept: never skip then.
     if (radius < 0.0f)
@@ -1347,7 +1409,8 @@ bool CQuibManager::CellCanReach(int column, int row, const CVec2& point, float r
     return dx * dx + dy * dy <= slack * slack;
 }
 
-bool CQuibManager::CellCanBeTouched(int column, int row, const CVec2& point, float reach) const
+[[gnu::always_inline]] inline bool CQuibManager::CellCanBeTouched(int column, int row, const CVec2& point,
+                                                                  float reach) const
 {
     const SQuibGridReach::SBox& bodies = m_GridReach[Index(column, row)].body;
     if (bodies.IsEmpty())
@@ -1405,6 +1468,9 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
+            // A cell whose first quib at the rebuild was behind best stops its walk at once.
+            if (best != nullptr && !m_bDistanceOrderStale && CellKeys(column, row).firstDistance < best->m_Distance)
+                continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
             const SSlotRange& range = CellRange(column, row);
@@ -1454,6 +1520,9 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
+            // A cell whose last quib at the rebuild was ahead of best stops its walk at once.
+            if (best != nullptr && !m_bDistanceOrderStale && CellKeys(column, row).lastDistance > best->m_Distance)
+                continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
             const SSlotRange& range = CellRange(column, row);
@@ -1514,6 +1583,9 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
+            // A cell whose quibs are all weaker than best has none that beats it.
+            if (best != nullptr && CellKeys(column, row).mostRbe < RbeOf(best->m_pInfo))
+                continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
             const SSlotRange& range = CellRange(column, row);
@@ -1677,13 +1749,24 @@ CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float ra
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
 {
     // The range test reads the slot alone, so the many quibs out of range are never touched; the
-    // filter's terms are gathered once for all the quibs in range.
+    // filter's terms are gathered once for all the quibs in range. A wide range lists most of the
+    // side: the quibs of slots ahead are asked for early, and each range's quibs are written in
+    // place behind the list, which is then cut back to those listed.
     const CQuibFilterMasks filter(m_pCurrentFilter);
-    auto consider = [&](const SQuibGridSlot& slot)
+    auto listRange = [&](const SSlotRange& range)
     {
-        if (slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
-            filter.Passes(slot.quib))
-            list.push_back(slot.quib);
+        const size_t listed = list.size();
+        list.resize(listed + (range.end - range.begin));
+        CQuib** out = list.data() + listed;
+        for (uint32_t i = range.begin; i < range.end; ++i)
+        {
+            PrefetchSlotQuib(i + kSlotPrefetchDistance);
+            const SQuibGridSlot& slot = m_Slots[i];
+            if (slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
+                filter.Passes(slot.quib))
+                *out++ = slot.quib;
+        }
+        list.resize(static_cast<size_t>(out - list.data()));
     };
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
@@ -1691,16 +1774,11 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
-            if (!CellCanReach(column, row, point, radius))
-                continue;
-            const SSlotRange& range = CellRange(column, row);
-            for (uint32_t i = range.begin; i < range.end; ++i)
-                consider(m_Slots[i]);
+            if (CellCanReach(column, row, point, radius))
+                listRange(CellRange(column, row));
         }
     }
-    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
-        consider(m_Slots[i]);
+    listRange(m_SlotRanges[kOverflowRange]);
 }
 
 CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept)
@@ -1811,12 +1889,29 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
     // Only the list orders of this rebuild let a walk stop early: a distance moved since (or one
     // that is not a number) leaves the pass over every quib in reach.
     const bool ordered = !m_bDistanceOrderStale && mode != kPreferClose;
+    // Whether a quib of the cell may take the choice, from the ends of its lists at the rebuild:
+    // the walk of a cell that cannot stops at its first quib, so the cell is passed over unread.
+    auto mayWin = [&](int column, int row)
+    {
+        const SCellKeys& keys = CellKeys(column, row);
+        switch (mode)
+        {
+        case kPreferFirst:
+            return !(keys.firstDistance < choice.best);
+        case kPreferLast:
+            return !(keys.lastDistance > choice.best);
+        default:
+            return keys.mostRbe >= choice.bestRBE;
+        }
+    };
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
+            if (ordered && !mayWin(column, row))
+                continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
             const SSlotRange& range = CellRange(column, row);
@@ -1897,7 +1992,7 @@ void CQuibManager::ForgetDistanceRuns()
     m_bDistanceRunsPending = false;
 }
 
-uint32_t CQuibManager::GetDistanceRunEnd(uint32_t first) const
+[[gnu::always_inline]] inline uint32_t CQuibManager::GetDistanceRunEnd(uint32_t first) const
 {
     // The run's last quib, noted for the rebuild; one that left the grid since ends the run at
     // the next slot instead.

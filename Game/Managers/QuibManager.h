@@ -310,6 +310,13 @@ private:
     }
     void FillStrengthSlots() const;
     bool PassesFilter(const CQuib* quib) const;
+    // Asks early for what a search reads of the quib of a slot some places ahead, when there is one.
+    static constexpr uint32_t kSlotPrefetchDistance = 8;
+    void PrefetchSlotQuib(uint32_t slot) const
+    {
+        if (slot < m_Slots.size() && m_Slots[slot].quib != nullptr)
+            m_Slots[slot].quib->PrefetchSearchLines();
+    }
     static bool IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius);
     // Tests the quib of a slot against a projectile that moved by motion, moved long; whether it
     // hit (only a hit changes anything).
@@ -357,6 +364,16 @@ private:
     std::array<bool, kGridColumns * kGridRows> m_CellBlocksPending{}; // its blocks are not laid out
     mutable std::vector<uint32_t> m_StrengthSlots;                    // laid out by EnsureStrengthSlots
     std::array<SSlotRange, kGridColumns * kGridRows + 1> m_SlotRanges{};
+    // By used cell, the ends of its lists at the last rebuild: its first (greatest) and last
+    // distance and its greatest RBE. A cell's quibs only leave it until the next rebuild.
+    struct SCellKeys
+    {
+        float firstDistance = 0.0f;
+        float lastDistance = 0.0f;
+        uint32_t mostRbe = 0;
+    };
+    std::array<SCellKeys, kGridColumns * kGridRows> m_CellKeys{};
+    const SCellKeys& CellKeys(int column, int row) const { return m_CellKeys[static_cast<size_t>(Index(column, row))]; }
     // The rebuild's workspace: each range's next strength place, and each quib's slot by its rank
     // and by its place in the object list.
     mutable std::array<uint32_t, kGridColumns * kGridRows + 1> m_StrengthCursor{};

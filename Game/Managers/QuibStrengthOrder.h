@@ -13,5 +13,5 @@ void SortByStrengthThenDistance(std::vector<CQuib*>& quibs);
 // The first count places of that order without sorting the rest: afterwards the list's first
 // count quibs (all of them when it holds fewer) are those SortByStrengthThenDistance would put
 // there, in its order, ties included; the others follow in no given order. Cheaper when count is
-// well below the list's length and the first places have no equal quibs.
+// well below the list's length.
 void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count);

@@ -258,6 +258,14 @@ public:
         __builtin_prefetch(reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap));
     }
 
+    // Asks early for the lines a search's tests read of the quib: its effect bits, flags and
+    // immunities.
+    void PrefetchSearchLines() const
+    {
+        __builtin_prefetch(&m_StatusEffects);
+        __builtin_prefetch(&m_DamageImmunity);
+    }
+
     // The id counter, which the game never resets; tests may.
     static void ResetIdPool() { iIDPool = 0; }
 
@@ -353,9 +361,7 @@ public:
     SQuibIdRing<kAncestorRingSize> m_AncestorRing;     // blimps it descends from or replaced
     SQuibIdRing<kProjectileRingSize> m_ProjectileRing; // "Once" projectiles that hit it
     CQuibWatcherList m_Watchers;                       // what is aimed at this quib, told of its pop
-    uint64_t m_StatusImmunity = 0;
-    uint32_t m_DamageImmunity = 0;
-    bool m_bOwnDecal = false; // carries its own player's decal instead of the opponent's
+    bool m_bOwnDecal = false;                          // carries its own player's decal instead of the opponent's
     uint32_t m_GraphicBase = 0;
     tSpriteMap m_SpritesAtDamageLevels;
     tSpriteMap m_GlueSpritesAtDamageLevels;
@@ -378,7 +384,7 @@ public:
     // quibs misses on as few lines of each as it can. First all that the grid rebuild, the
     // searches, the projectiles' collisions and the targets' checks read of a quib (its
     // definition, path, distance, effect bits, move flags and states) and what the rebuild writes,
-    // in 64 bytes; then the move's own state.
+    // in 64 bytes; then the filters' immunities and the move's own state.
     SQuibInfo* m_pInfo = nullptr;           // not owned
     CPath* m_pPath = nullptr;               // not owned
     SQuibGridReach* m_pGridReach = nullptr; // the quib manager's entry of its cell, or none
@@ -394,6 +400,8 @@ public:
     bool m_bHoldMovementByTask = false; // the same, for weapon tasks
     bool m_bPopped = false;
     bool m_bDeleted = false;
+    uint64_t m_StatusImmunity = 0;
+    uint32_t m_DamageImmunity = 0;
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
     float m_Health = 1.0f;                                // below 0 is overkill
     uint32_t m_DrawLayer = 1;

@@ -745,6 +745,75 @@ TEST_F(QuibManagerTest, PreferredSearchChoosesAsAPassOverTheRangedListEvenAfterD
     world.pointers->m_pQuibManager = nullptr;
 }
 
+TEST_F(QuibManagerTest, TargetSearchesChooseAsAPassOverTheRangedListAmongRunsOfEqualQuibs)
+{
+    // Searches pass over cells none of whose quibs can beat the choice so far: among crowded cells
+    // of few distances and strengths, with quibs gone from their slots and two too large for a
+    // cell, each must still choose what one pass over the ranged list chooses, equal quibs alike.
+    // The furthest (then strongest) goes to the first met, the least far to the last met, and the
+    // strongest (then furthest) to the first met with the large quibs met first.
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t below)
+    {
+        seed = static_cast<uint32_t>(static_cast<uint64_t>(seed) * 48271u % 2147483647u);
+        return seed % below;
+    };
+    std::vector<CQuib*> placed;
+    for (int i = 0; i < 400; ++i)
+    {
+        const CVec2 at(static_cast<float>(next(512)), static_cast<float>(next(384)));
+        CQuib* quib = Place(at, static_cast<float>(next(6)) * 50.0f, 1 + next(3));
+        quib->m_bTargetable = next(8) != 0;
+        placed.push_back(quib);
+    }
+    std::vector<CQuib*> large = {Place({200.0f, 150.0f}, 250.0f, 3, 60.0f), Place({300.0f, 250.0f}, 0.0f, 1, 60.0f)};
+    manager.RebuildGrid();
+    std::vector<std::unique_ptr<CQuib>> handedOver;
+    for (size_t i = 3; i < placed.size(); i += 9)
+        handedOver.push_back(manager.ReleaseQuib(placed[i]));
+
+    auto before = [](const CQuib* a, const CQuib* b, bool strengthFirst)
+    {
+        const std::pair<float, uint32_t> da{a->m_Distance, a->GetRBE()};
+        const std::pair<float, uint32_t> db{b->m_Distance, b->GetRBE()};
+        const std::pair<uint32_t, float> sa{a->GetRBE(), a->m_Distance};
+        const std::pair<uint32_t, float> sb{b->GetRBE(), b->m_Distance};
+        return strengthFirst ? sa > sb : da > db;
+    };
+    const CVec2 points[] = {{250.0f, 190.0f}, {10.0f, 10.0f}, {500.0f, 370.0f}, {130.0f, 300.0f}, {300.0f, 40.0f}};
+    for (const CVec2& point : points)
+    {
+        for (const float radius : {15.0f, 40.0f, 90.0f, 200.0f, 1000.0f})
+        {
+            std::vector<CQuib*> listed;
+            manager.GetQuibsInRange(listed, point, radius);
+            CQuib* first = nullptr;
+            CQuib* last = nullptr;
+            for (CQuib* quib : listed)
+            {
+                if (first == nullptr || before(quib, first, false))
+                    first = quib;
+                if (last == nullptr || !before(quib, last, false))
+                    last = quib;
+            }
+            std::stable_partition(listed.begin(), listed.end(),
+                                  [&](const CQuib* quib)
+                                  { return std::find(large.begin(), large.end(), quib) != large.end(); });
+            CQuib* strongest = nullptr;
+            for (CQuib* quib : listed)
+            {
+                if (strongest == nullptr || before(quib, strongest, true))
+                    strongest = quib;
+            }
+            const std::string where =
+                std::to_string(point.x) + ", " + std::to_string(point.y) + " within " + std::to_string(radius);
+            EXPECT_EQ(manager.GetFirstQuib(point, radius), first) << where;
+            EXPECT_EQ(manager.GetLastQuib(point, radius), last) << where;
+            EXPECT_EQ(manager.GetStrongestQuib(point, radius), strongest) << where;
+        }
+    }
+}
+
 TEST_F(QuibManagerTest, QueriesSkipUntargetableQuibsAndAnEmptySideAnswersNothing)
 {
     EXPECT_EQ(manager.GetFirstQuib(), nullptr);
@@ -1450,6 +1519,35 @@ TEST(QuibStrengthOrder, SelectingTheFirstPlacesGivesTheSortsFirstPlacesTiesInclu
     std::vector<CQuib*> selected = quibs;
     SelectStrongestThenFurthest(selected, 10);
     EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 10, selected.begin()));
+}
+
+// The selection leaves the sort of the parts past the first places out: on long lists with runs
+// of equal quibs (a crowd entering at the path's start shares one distance) every first count
+// places must still be the whole sort's, whichever part of the partition they end in.
+TEST(QuibStrengthOrder, SelectingFromLongListsWithRunsOfEqualQuibsGivesTheSortsFirstPlaces)
+{
+    const SStrengthOrderCase cases[] = {
+        {"every quib equal", 500, 1, 1},           {"two values", 700, 1, 2},     {"a crowd in runs", 2000, 2, 30},
+        {"a crowd of one strength", 2000, 1, 400}, {"few ties", 2000, 3, 100000},
+    };
+    uint32_t state = 4242u;
+    for (const SStrengthOrderCase& c : cases)
+    {
+        CStrengthOrderQuibs made;
+        const std::vector<CQuib*> quibs = MakeStrengthOrderCase(made, c, state);
+        const std::vector<CQuib*> expected = SortedByComparison(quibs);
+        for (const size_t count :
+             {size_t{2}, size_t{3}, size_t{17}, size_t{33}, size_t{100}, c.count / 2, c.count - 17, c.count - 2})
+        {
+            std::vector<CQuib*> selected = quibs;
+            SelectStrongestThenFurthest(selected, count);
+            EXPECT_TRUE(
+                std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(count), selected.begin()))
+                << c.name << ", first " << count;
+            EXPECT_TRUE(std::is_permutation(selected.begin(), selected.end(), quibs.begin(), quibs.end()))
+                << c.name << ", first " << count;
+        }
+    }
 }
 
 namespace
