@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -1075,15 +1076,19 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
         }
     }
 
-    // The weapon's switches, then the tower's.
-    CEnabledSubtaskFilter filter(weapon->m_SubtaskFilter);
+    // The weapon's switches, then the tower's, on a copy only when the tower has any.
     const WeaponTaskHierarchy::SLocation root{};
-    if (tower != nullptr)
-        ApplySubtaskModifiersToFilter(&tower->m_ModifierStack, &filter, static_cast<uint32_t>(cacheLocation.slotIndex),
-                                      root);
+    const CEnabledSubtaskFilter* filter = &weapon->m_SubtaskFilter;
+    std::optional<CEnabledSubtaskFilter> switched;
+    if (tower != nullptr && HasSubtaskModifiers(&tower->m_ModifierStack))
+    {
+        filter = &switched.emplace(weapon->m_SubtaskFilter);
+        ApplySubtaskModifiersToFilter(&tower->m_ModifierStack, &*switched,
+                                      static_cast<uint32_t>(cacheLocation.slotIndex), root);
+    }
 
     const size_t first = out.size();
-    ConstructSubTasks(cacheLocation, root, out, &filter, pool);
+    ConstructSubTasks(cacheLocation, root, out, filter, pool);
     for (size_t i = first; i < out.size(); ++i)
         out[i]->m_pGameSystemPointers = weapon->m_pGameSystemPointers;
 }
@@ -1092,15 +1097,21 @@ size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& o
 {
     if (parent == nullptr)
         return out.size();
-    // The switches of the given filter (else the parent's), then of the parent's stack.
-    CEnabledSubtaskFilter switches(filter != nullptr ? *filter : parent->m_SubtaskFilter);
-    ApplySubtaskModifiersToFilter(&parent->m_ModifierStack, &switches,
-                                  static_cast<uint32_t>(parent->m_CacheLocation.slotIndex), parent->m_Location);
+    // The switches of the given filter (else the parent's), then of the parent's stack, on a copy
+    // only when the stack has any: children are built at every firing and every hit.
+    const CEnabledSubtaskFilter* switches = filter != nullptr ? filter : &parent->m_SubtaskFilter;
+    std::optional<CEnabledSubtaskFilter> switched;
+    if (HasSubtaskModifiers(&parent->m_ModifierStack))
+    {
+        switches = &switched.emplace(*switches);
+        ApplySubtaskModifiersToFilter(&parent->m_ModifierStack, &*switched,
+                                      static_cast<uint32_t>(parent->m_CacheLocation.slotIndex), parent->m_Location);
+    }
     // Tasks are stepped on the main thread only, so the parent's side's pool is safe to use here.
     CWeaponTaskManager* manager =
         parent->m_pGameSystemPointers != nullptr ? parent->m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
     const size_t first = out.size();
-    ConstructSubTasks(parent->m_CacheLocation, parent->m_Location, out, &switches,
+    ConstructSubTasks(parent->m_CacheLocation, parent->m_Location, out, switches,
                       manager != nullptr ? &manager->GetPool() : nullptr);
     for (size_t i = first; i < out.size(); ++i)
     {
@@ -1111,11 +1122,15 @@ size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& o
     return out.size();
 }
 
+bool CWeaponFactory::HasSubtaskModifiers(const ITowerStatModifier* stack)
+{
+    return stack != nullptr && (stack->HasEnabledSubTasksModifiers() || stack->HasDisabledSubTasksModifiers());
+}
+
 void CWeaponFactory::ApplySubtaskModifiersToFilter(const ITowerStatModifier* stack, CEnabledSubtaskFilter* filter,
                                                    uint32_t slotIndex, const WeaponTaskHierarchy::SLocation& location)
 {
-    if (stack == nullptr || filter == nullptr ||
-        (!stack->HasEnabledSubTasksModifiers() && !stack->HasDisabledSubTasksModifiers()))
+    if (filter == nullptr || !HasSubtaskModifiers(stack))
         return;
     WeaponTaskHierarchy::SLocation child = location;
     child.path.push_back(0);

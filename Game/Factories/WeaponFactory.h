@@ -152,6 +152,9 @@ public:
     void ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLocation,
                            const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
                            const CEnabledSubtaskFilter* filter, CWeaponTaskPool* pool = nullptr);
+    // Whether the stack has subtask switches, without which ApplySubtaskModifiersToFilter leaves a
+    // filter as it is.
+    static bool HasSubtaskModifiers(const ITowerStatModifier* stack);
     // Lets the stack's subtask switches enable or disable children 0 to 19 of the location.
     static void ApplySubtaskModifiersToFilter(const ITowerStatModifier* stack, CEnabledSubtaskFilter* filter,
                                               uint32_t slotIndex, const WeaponTaskHierarchy::SLocation& location);

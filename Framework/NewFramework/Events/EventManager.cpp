@@ -12,10 +12,10 @@ CEventManager::~CEventManager()
 {
     for (auto& [type, list] : m_observers)
     {
-        for (const ObserverEntry& entry : list)
+        for (const SObserverEntry& entry : list.entries)
         {
-            if (entry.first)
-                entry.second->ManagerDestroyed();
+            if (entry.active)
+                entry.observer->ManagerDestroyed();
         }
     }
     // The manager owns every event handed to it; undelivered ones go with it.
@@ -39,10 +39,8 @@ void CEventManager::Subscribe(IObserver* observer, const std::type_info& type)
         return;
     }
 
-    ObserverList& list = m_observers[CEventType(type)];
-    if (ListHolds(list, observer))
-        return;
-    list.emplace_back(true, observer);
+    if (observer != nullptr)
+        m_observers[CEventType(type)].Add(observer);
 }
 
 void CEventManager::Unsubscribe(IObserver* observer, const std::type_info& type)
@@ -53,13 +51,8 @@ void CEventManager::Unsubscribe(IObserver* observer, const std::type_info& type)
         return;
     }
 
-    ObserverList* list = FindList(CEventType(type));
-    if (!list)
-        return;
-    auto found = std::find_if(list->begin(), list->end(),
-                              [observer](const ObserverEntry& entry) { return entry.second == observer; });
-    if (found != list->end())
-        list->erase(found);
+    if (SObserverList* list = FindList(CEventType(type)))
+        list->Remove(observer);
 }
 
 void CEventManager::Clear()
@@ -69,10 +62,12 @@ void CEventManager::Clear()
         // A delivery is walking the lists: silence every entry now and drop them when it ends.
         for (auto& [type, list] : m_observers)
         {
-            for (ObserverEntry& entry : list)
+            for (SObserverEntry& entry : list.entries)
             {
-                entry.first = false;
-                m_pendingRemovals.push_back(entry.second);
+                if (entry.observer == nullptr)
+                    continue;
+                entry.active = false;
+                m_pendingRemovals.push_back(entry.observer);
             }
         }
         m_pendingSubscriptions.clear();
@@ -168,14 +163,15 @@ bool CEventManager::Deliver(IEvent& event)
 {
     bool handled = false;
     bool seen = false;
-    if (ObserverList* list = FindList(CEventType(typeid(event))))
+    if (SObserverList* list = FindList(CEventType(typeid(event))))
     {
         // By index: nothing appends during a delivery, but the entries' flags may change under us.
-        for (size_t i = 0; i < list->size(); ++i)
+        std::vector<SObserverEntry>& entries = list->entries;
+        for (size_t i = 0; i < entries.size(); ++i)
         {
-            if (!(*list)[i].first)
+            if (!entries[i].active)
                 continue;
-            (*list)[i].second->HandleEvent_Internal(&event, handled);
+            entries[i].observer->HandleEvent_Internal(&event, handled);
             seen = true;
             if (handled)
                 break;
@@ -186,7 +182,7 @@ bool CEventManager::Deliver(IEvent& event)
 
 void CEventManager::AddPendingSubscribingObserver(IObserver* observer, const std::type_info& type)
 {
-    ObserverList* list = FindList(CEventType(type));
+    SObserverList* list = FindList(CEventType(type));
     bool reactivated = false;
     for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
     {
@@ -195,16 +191,10 @@ void CEventManager::AddPendingSubscribingObserver(IObserver* observer, const std
             ++it;
             continue;
         }
-        if (list)
+        if (SObserverEntry* entry = list != nullptr ? list->Find(observer) : nullptr)
         {
-            for (ObserverEntry& entry : *list)
-            {
-                if (entry.second == observer)
-                {
-                    entry.first = true;
-                    reactivated = true;
-                }
-            }
+            entry->active = true;
+            reactivated = true;
         }
         it = m_pendingRemovals.erase(it);
     }
@@ -216,16 +206,11 @@ void CEventManager::AddPendingSubscribingObserver(IObserver* observer, const std
 void CEventManager::AddPendingRemovingObserver(IObserver* observer, const std::type_info& type)
 {
     bool wasSubscribed = false;
-    if (ObserverList* list = FindList(CEventType(type)))
+    SObserverList* list = FindList(CEventType(type));
+    if (SObserverEntry* entry = list != nullptr ? list->Find(observer) : nullptr)
     {
-        for (ObserverEntry& entry : *list)
-        {
-            if (entry.second == observer)
-            {
-                entry.first = false;
-                wasSubscribed = true;
-            }
-        }
+        entry->active = false;
+        wasSubscribed = true;
     }
 
     auto pending = std::remove_if(m_pendingSubscriptions.begin(), m_pendingSubscriptions.end(),
@@ -244,11 +229,7 @@ void CEventManager::RemovePendingObservers()
     for (IObserver* observer : m_pendingRemovals)
     {
         for (auto& [type, list] : m_observers)
-        {
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [observer](const ObserverEntry& entry) { return entry.second == observer; }),
-                       list.end());
-        }
+            list.Remove(observer);
     }
     m_pendingRemovals.clear();
 }
@@ -262,14 +243,125 @@ void CEventManager::AddPendingObservers()
         Subscribe(observer, type.GetTypeInfo());
 }
 
-CEventManager::ObserverList* CEventManager::FindList(const CEventType& type)
+CEventManager::SObserverList* CEventManager::FindList(const CEventType& type)
 {
     auto found = m_observers.find(type);
     return found == m_observers.end() ? nullptr : &found->second;
 }
 
-bool CEventManager::ListHolds(const ObserverList& list, const IObserver* observer)
+void CEventManager::SObserverList::Add(IObserver* observer)
 {
-    return std::any_of(list.begin(), list.end(),
-                       [observer](const ObserverEntry& entry) { return entry.second == observer; });
+    if (positions.Find(observer) != CObserverIndex::kNone)
+        return;
+    positions.Set(observer, static_cast<uint32_t>(entries.size()));
+    entries.push_back({observer, true});
+}
+
+void CEventManager::SObserverList::Remove(const IObserver* observer)
+{
+    const uint32_t position = positions.Find(observer);
+    if (position == CObserverIndex::kNone)
+        return;
+    positions.Erase(observer);
+    entries[position] = {nullptr, false};
+    ++holes;
+    if (holes * 2 < entries.size())
+        return;
+    // As many holes as observers: the observers close up, in their order.
+    size_t kept = 0;
+    for (const SObserverEntry& entry : entries)
+    {
+        if (entry.observer == nullptr)
+            continue;
+        positions.Set(entry.observer, static_cast<uint32_t>(kept));
+        entries[kept++] = entry;
+    }
+    entries.resize(kept);
+    holes = 0;
+}
+
+CEventManager::SObserverEntry* CEventManager::SObserverList::Find(const IObserver* observer)
+{
+    const uint32_t position = positions.Find(observer);
+    return position == CObserverIndex::kNone ? nullptr : &entries[position];
+}
+
+size_t CEventManager::CObserverIndex::Home(const IObserver* observer) const
+{
+    // The multiply spreads the addresses, whose low bits are alike; its high half picks the slot.
+    const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(observer)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(hash >> 32) & (m_Slots.size() - 1);
+}
+
+uint32_t CEventManager::CObserverIndex::Find(const IObserver* observer) const
+{
+    if (observer == nullptr || m_Slots.empty())
+        return kNone;
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t i = Home(observer);; i = (i + 1) & mask)
+    {
+        if (m_Slots[i].observer == observer)
+            return m_Slots[i].position;
+        if (m_Slots[i].observer == nullptr)
+            return kNone;
+    }
+}
+
+void CEventManager::CObserverIndex::Set(const IObserver* observer, uint32_t position)
+{
+    if ((m_Count + 1) * 2 > m_Slots.size())
+        Grow();
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t i = Home(observer);; i = (i + 1) & mask)
+    {
+        if (m_Slots[i].observer == nullptr)
+        {
+            m_Slots[i] = {observer, position};
+            ++m_Count;
+            return;
+        }
+        if (m_Slots[i].observer == observer)
+        {
+            m_Slots[i].position = position;
+            return;
+        }
+    }
+}
+
+void CEventManager::CObserverIndex::Erase(const IObserver* observer)
+{
+    if (observer == nullptr || m_Slots.empty())
+        return;
+    const size_t mask = m_Slots.size() - 1;
+    size_t hole = Home(observer);
+    while (m_Slots[hole].observer != observer)
+    {
+        if (m_Slots[hole].observer == nullptr)
+            return;
+        hole = (hole + 1) & mask;
+    }
+    // Each later slot of the run moves into the hole when the hole lies on its way from its home,
+    // so that every observer stays reachable without marks left behind.
+    for (size_t i = (hole + 1) & mask; m_Slots[i].observer != nullptr; i = (i + 1) & mask)
+    {
+        if (((i - Home(m_Slots[i].observer)) & mask) >= ((i - hole) & mask))
+        {
+            m_Slots[hole] = m_Slots[i];
+            hole = i;
+        }
+    }
+    m_Slots[hole] = SSlot();
+    --m_Count;
+}
+
+void CEventManager::CObserverIndex::Grow()
+{
+    std::vector<SSlot> old(std::max<size_t>(16, m_Slots.size() * 2));
+    old.swap(m_Slots);
+    m_Count = 0;
+    for (const SSlot& slot : old)
+    {
+        if (slot.observer != nullptr)
+            Set(slot.observer, slot.position);
+    }
 }

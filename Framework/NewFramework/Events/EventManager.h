@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -47,8 +48,57 @@ public:
     bool m_bDummy = false;
 
 private:
-    using ObserverEntry = std::pair<bool, IObserver*>; // (active, observer)
-    using ObserverList = std::vector<ObserverEntry>;
+    // Where each observer of a list stands in it: a table open to linear probing, so finding one
+    // among thousands of homing projectiles takes a probe or two. It only ever grows, so a steady
+    // game subscribes and unsubscribes without allocating.
+    class CObserverIndex
+    {
+    public:
+        static constexpr uint32_t kNone = UINT32_MAX;
+
+        // The observer's position; kNone when it is not held (null never is).
+        uint32_t Find(const IObserver* observer) const;
+        // Holds the observer at the position, replacing the one it had.
+        void Set(const IObserver* observer, uint32_t position);
+        void Erase(const IObserver* observer);
+
+    private:
+        struct SSlot
+        {
+            const IObserver* observer = nullptr; // null: a free slot
+            uint32_t position = 0;
+        };
+
+        size_t Home(const IObserver* observer) const;
+        void Grow();
+
+        std::vector<SSlot> m_Slots; // a power of two long and at most half full
+        size_t m_Count = 0;
+    };
+
+    struct SObserverEntry
+    {
+        IObserver* observer; // null: a hole left by an unsubscription
+        bool active;         // false for a hole, and for an entry whose removal waits for a delivery to end
+    };
+
+    // One event type's observers in the order they subscribed, which is the order they hear an
+    // event in. Leaving makes a hole rather than moving the rest; the holes are squeezed out
+    // once they are as many as the observers, so a change costs the same in a list of thousands.
+    // Lists change only outside deliveries, which walk them by index.
+    struct SObserverList
+    {
+        // Appends the observer unless the list holds it already.
+        void Add(IObserver* observer);
+        // Takes the observer out; nothing happens when the list does not hold it.
+        void Remove(const IObserver* observer);
+        // The observer's entry, or null.
+        SObserverEntry* Find(const IObserver* observer);
+
+        std::vector<SObserverEntry> entries;
+        CObserverIndex positions; // of every observer in entries
+        size_t holes = 0;
+    };
 
     // Returns true when the event was consumed (deleted), false when a persistent queued event is kept.
     bool _SendEvent(IEvent* event, bool fromQueue);
@@ -60,10 +110,9 @@ private:
     void AddPendingRemovingObserver(IObserver* observer, const std::type_info& type);
     void RemovePendingObservers();
     void AddPendingObservers();
-    ObserverList* FindList(const CEventType& type);
-    static bool ListHolds(const ObserverList& list, const IObserver* observer);
+    SObserverList* FindList(const CEventType& type);
 
-    std::map<CEventType, ObserverList> m_observers;
+    std::map<CEventType, SObserverList> m_observers;
     std::vector<std::pair<IObserver*, CEventType>> m_pendingSubscriptions;
     std::vector<IObserver*> m_pendingRemovals;
     int32_t m_iDeliveryDepth = 0;

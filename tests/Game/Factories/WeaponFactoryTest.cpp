@@ -519,6 +519,58 @@ TEST_F(WeaponFactoryTest, ASwitchOnChildTwentyOrAboveDoesNothing)
     EXPECT_TRUE(filter.GetTerms().empty()) << "a switch that enables lifts the exclusion";
 }
 
+TEST_F(WeaponFactoryTest, ChildrenFollowTheGivenOrParentFilterThenTheParentsSwitchesWhichChangeNeitherFilter)
+{
+    // A stack without switches builds through the filter itself; one with switches through a copy.
+    const CTargetingFilter::STerm notOne{.attribute = 1, .mask = 2, .mode = 1};
+    const CTargetingFilter::STerm notTwo{.attribute = 1, .mask = 4, .mode = 1};
+    struct SCase
+    {
+        const char* name;
+        bool ownFilter;                             // the given filter (leaves out 2), else the parent's (leaves out 1)
+        std::vector<std::pair<int, bool>> switches; // (child, enabled) on the parent's stack
+        std::vector<uint32_t> built;                // the children's amounts
+    };
+    const SCase cases[] = {
+        {"the parent's filter", false, {}, {0, 2, 3}},
+        {"the given filter", true, {}, {0, 1, 3}},
+        {"the parent's filter and a switch off", false, {{3, false}}, {0, 2}},
+        {"the given filter and a switch off", true, {{0, false}}, {1, 3}},
+        {"a switch on lifts the parent's exclusion", false, {{1, true}}, {0, 1, 2, 3}},
+        {"a switch on lifts the given exclusion", true, {{2, true}, {3, false}}, {0, 1, 2}},
+    };
+    json children = json::array();
+    for (int i = 0; i < 4; ++i)
+        children.push_back(CWeaponTaskWorld::Damage(i));
+    ASSERT_NE(world.Define(CWeaponTaskWorld::Weapon({CWeaponTaskWorld::Projectile(1, children)})), nullptr);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tWeaponTaskList fired = world.Fire();
+        ASSERT_EQ(fired.size(), 1u);
+        CWeaponTask& parent = *fired[0];
+        parent.m_SubtaskFilter.AddFilterTerm(CTargetingFilter::eList_Terms, notOne);
+        CEnabledSubtaskFilter given;
+        given.AddFilterTerm(CTargetingFilter::eList_Terms, notTwo);
+        std::vector<CTowerStatModifier> switches(c.switches.size());
+        for (size_t i = 0; i < c.switches.size(); ++i)
+        {
+            switches[i].SetSubtaskEnabled(CTowerStatModifier::tSubtaskAttr(0, std::vector<int>{0, c.switches[i].first}),
+                                          c.switches[i].second);
+            parent.m_ModifierStack.AddModifier(switches[i], 0);
+        }
+
+        tWeaponTaskList built;
+        EXPECT_EQ(world.factory->ConstructSubTasks(&parent, built, c.ownFilter ? &given : nullptr), c.built.size());
+        std::vector<uint32_t> amounts;
+        for (const tWeaponTaskPtr& child : built)
+            amounts.push_back(static_cast<CApplyDamageTask&>(*child).m_Amount);
+        EXPECT_EQ(amounts, c.built);
+        EXPECT_EQ(parent.m_SubtaskFilter.GetTerms(), CTargetingFilter::tTerms{notOne});
+        EXPECT_EQ(given.GetTerms(), CTargetingFilter::tTerms{notTwo});
+    }
+}
+
 TEST_F(WeaponFactoryTest, OnlyChildrenMarkedSoAreTiedToTheirParent)
 {
     SWeaponInfo* info = world.Define(CWeaponTaskWorld::Weapon(

@@ -1,8 +1,11 @@
 // test-labels: threads
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,6 +340,174 @@ TEST_F(EventManagerTest, PendingChangesInOneDeliveryEndAsTheLastRequestSays)
         events.SendEvent(new COtherEvent());
         EXPECT_EQ(subject.m_iReceived, c.subscribedAfter ? 2 : 1);
         events.Unsubscribe(&subject, typeid(COtherEvent));
+    }
+}
+
+namespace
+{
+// A small deterministic sequence for the tests that churn many subscriptions.
+uint32_t NextRandom(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+// The names of observers 0 to n - 1 in a list's order.
+std::vector<std::string> Names(const std::vector<int>& order)
+{
+    std::vector<std::string> names;
+    for (int index : order)
+        names.push_back(std::to_string(index));
+    return names;
+}
+} // namespace
+
+TEST_F(EventManagerTest, ThousandsOfJoinsAndLeavesKeepTheOrderOfAPlainListInEachManager)
+{
+    // Each manager's list against a plain list that appends and erases: joins, leaves, second
+    // joins and leaves of strangers in a random mix, with one set of observers shared by two
+    // managers, so the lists grow, leave holes and close up again many times.
+    constexpr int kObservers = 300;
+    std::vector<std::string> heard;
+    std::vector<std::unique_ptr<CTestObserver<CTestEvent>>> observers;
+    for (int i = 0; i < kObservers; ++i)
+        observers.push_back(std::make_unique<CTestObserver<CTestEvent>>(std::to_string(i), &heard));
+    CEventManager managers[2];
+    std::vector<int> expected[2];
+
+    uint32_t state = 12345;
+    for (int step = 0; step < 20000; ++step)
+    {
+        const int m = static_cast<int>(NextRandom(state) % 2);
+        // Mostly from a small set, so that one observer comes and goes many times.
+        const int index = static_cast<int>(NextRandom(state) % (NextRandom(state) % 4 == 0 ? kObservers : 40));
+        const bool subscribe = NextRandom(state) % 2 == 0;
+        std::vector<int>& order = expected[m];
+        const auto found = std::find(order.begin(), order.end(), index);
+        if (subscribe)
+        {
+            managers[m].Subscribe(observers[static_cast<size_t>(index)].get(), typeid(CTestEvent));
+            if (found == order.end())
+                order.push_back(index);
+        }
+        else
+        {
+            managers[m].Unsubscribe(observers[static_cast<size_t>(index)].get(), typeid(CTestEvent));
+            if (found != order.end())
+                order.erase(found);
+        }
+        if (step % 97 == 0 || step == 19999)
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                heard.clear();
+                managers[k].SendEvent(new CTestEvent());
+                ASSERT_EQ(heard, Names(expected[k])) << "manager " << k << " at step " << step;
+            }
+        }
+    }
+    // Leaving everything empties the lists for good.
+    for (const auto& observer : observers)
+    {
+        managers[0].Unsubscribe(observer.get(), typeid(CTestEvent));
+        managers[1].Unsubscribe(observer.get(), typeid(CTestEvent));
+    }
+    heard.clear();
+    managers[0].SendEvent(new CTestEvent());
+    managers[1].SendEvent(new CTestEvent());
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(EventManagerTest, ChangesMadeInDeliveriesOverALongListEndInTheOrderTheRulesGive)
+{
+    // Random requests made during a delivery of another type, over a list with holes. When the
+    // delivery ends: an observer listed before stays in its place unless its last request was to
+    // leave; one not listed before joins the end when its last request was to join, in the order
+    // of its first join since it last asked to leave.
+    constexpr int kObservers = 120;
+    std::vector<std::string> heard;
+    std::vector<std::unique_ptr<CTestObserver<CTestEvent>>> observers;
+    for (int i = 0; i < kObservers; ++i)
+        observers.push_back(std::make_unique<CTestObserver<CTestEvent>>(std::to_string(i), &heard));
+    CEventManager events;
+    CTestObserver<COtherEvent> driver("driver");
+    driver.Subscribe(&events);
+    std::vector<int> expected;
+
+    uint32_t state = 777;
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<std::pair<int, bool>> requests; // (observer, subscribe)
+        const int count = static_cast<int>(NextRandom(state) % 30);
+        for (int i = 0; i < count; ++i)
+            requests.emplace_back(static_cast<int>(NextRandom(state) % kObservers), NextRandom(state) % 3 != 0);
+        driver.onEvent = [&](COtherEvent*)
+        {
+            for (const auto& [index, subscribe] : requests)
+            {
+                CTestObserver<CTestEvent>* observer = observers[static_cast<size_t>(index)].get();
+                if (subscribe)
+                    events.Subscribe(observer, typeid(CTestEvent));
+                else
+                    events.Unsubscribe(observer, typeid(CTestEvent));
+            }
+        };
+        events.SendEvent(new COtherEvent());
+
+        std::vector<int> next;
+        auto lastRequest = [&](int index, bool& subscribe)
+        {
+            bool any = false;
+            for (const auto& [which, join] : requests)
+            {
+                if (which == index)
+                {
+                    subscribe = join;
+                    any = true;
+                }
+            }
+            return any;
+        };
+        for (int index : expected)
+        {
+            bool subscribe = true;
+            if (!lastRequest(index, subscribe) || subscribe)
+                next.push_back(index);
+        }
+        std::vector<std::pair<size_t, int>> joining; // (request, observer)
+        for (int index = 0; index < kObservers; ++index)
+        {
+            bool subscribe = false;
+            if (std::find(expected.begin(), expected.end(), index) != expected.end() ||
+                !lastRequest(index, subscribe) || !subscribe)
+                continue;
+            size_t first = requests.size();
+            for (size_t i = requests.size(); i-- > 0;)
+            {
+                if (requests[i].first != index)
+                    continue;
+                if (!requests[i].second)
+                    break;
+                first = i;
+            }
+            joining.emplace_back(first, index);
+        }
+        std::sort(joining.begin(), joining.end());
+        for (const auto& [request, index] : joining)
+            next.push_back(index);
+        expected = next;
+
+        heard.clear();
+        events.SendEvent(new CTestEvent());
+        ASSERT_EQ(heard, Names(expected)) << "after round " << round;
+
+        // Leaves outside a delivery, so the list keeps holes between the rounds.
+        for (int i = 0; i < 3 && !expected.empty(); ++i)
+        {
+            const size_t at = NextRandom(state) % expected.size();
+            events.Unsubscribe(observers[static_cast<size_t>(expected[at])].get(), typeid(CTestEvent));
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+        }
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Game/Factories/QuibFactory.h"
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
 
@@ -172,4 +175,78 @@ TEST_F(DamageSpreadTaskTest, NoBudgetNoTowerOrCamoQuibsChangeWhatIsHit)
     EXPECT_FALSE(far->m_bPopped) << "50 map units of range";
     EXPECT_EQ(world.world.tower.m_PopCount, 0u) << "no tower, no pop counted";
     EXPECT_EQ(world.quibs->m_pCurrentFilter, own);
+}
+
+TEST_F(DamageSpreadTaskTest, EveryBudgetHitsAsAFullSortOfTheQuibsInRangeWould)
+{
+    // The spread settles only the first places of its order that a sweep reads. Against two
+    // worlds alike, one fired, the other swept over the whole list sorted: a long list whose
+    // strengths and distances tie often, budgets that end in the first places, at the end and
+    // beyond it, and places up front that cost nothing, so that a sweep gets past those settled.
+    constexpr int kQuibs = 40;
+    struct SCase
+    {
+        const char* name;
+        uint32_t amount;
+        int costFree; // popped by a hit that takes nothing from the budget, at the greatest strength
+    };
+    const SCase cases[] = {
+        {"no budget", 0, 0},
+        {"one unit", 1, 0},
+        {"a few units", 4, 0},
+        {"units ending among ties", 9, 0},
+        {"all but one place", kQuibs - 1, 0},
+        {"a unit a place", kQuibs, 0},
+        {"more than every quib holds", 5 * kQuibs, 0},
+        {"free places first", 5, 3},
+        {"only free places settled", 3, 6},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CQuibRangeWorld worlds[2];
+        std::vector<CQuib*> placed[2];
+        for (int w = 0; w < 2; ++w)
+        {
+            for (int i = 0; i < kQuibs; ++i)
+            {
+                const bool free = i < c.costFree;
+                const float health = free ? 0.0f : static_cast<float>(i % 4) + 1.0f;
+                const uint32_t rbe = free ? 9u : static_cast<uint32_t>(i % 3) + 1u;
+                const float distance = static_cast<float>((i * 7) % 5) * 10.0f;
+                placed[w].push_back(worlds[w].Place(CVec2(kCentre.x - 30.0f + 1.5f * static_cast<float>(i), kCentre.y),
+                                                    QT_Green, health, rbe, distance));
+            }
+            worlds[w].Settle();
+        }
+        const json definition = {{"Type", "DamageSpread"},
+                                 {"Range", 80},
+                                 {"MaxTargets", 1},
+                                 {"Amount", c.amount},
+                                 {"DamageType", "Piercing"}};
+        CDamageSpreadTask* spreads[2];
+        for (int w = 0; w < 2; ++w)
+        {
+            ASSERT_NE(worlds[w].Define(CWeaponTaskWorld::Weapon(definition)), nullptr);
+            spreads[w] = worlds[w].FireFirst<CDamageSpreadTask>();
+            ASSERT_NE(spreads[w], nullptr);
+        }
+
+        spreads[0]->FireAt(nullptr, kCentre, CVec2());
+        std::vector<CQuib*> sorted;
+        worlds[1].quibs->GetQuibsInRange(sorted, kCentre, spreads[1]->m_Range);
+        ASSERT_EQ(sorted.size(), static_cast<size_t>(kQuibs));
+        SortByStrengthThenDistance(sorted);
+        spreads[1]->ApplyDamageWave(sorted);
+
+        EXPECT_EQ(spreads[0]->m_Amount, spreads[1]->m_Amount);
+        EXPECT_EQ(worlds[0].world.tower.m_PopCount, worlds[1].world.tower.m_PopCount);
+        for (int i = 0; i < kQuibs; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(placed[0][i]->m_Health, placed[1][i]->m_Health);
+            EXPECT_EQ(placed[0][i]->m_bPopped, placed[1][i]->m_bPopped);
+            EXPECT_EQ(placed[0][i]->m_Distance, placed[1][i]->m_Distance);
+        }
+    }
 }
