@@ -108,12 +108,6 @@ void CWeaponTask::PrefetchBase(const CWeaponTask* task)
     __builtin_prefetch(reinterpret_cast<const char*>(&task->m_ModifierStack) + sizeof(CModifierStack) - 1);
 }
 
-void CWeaponTask::PrefetchLinks(const CWeaponTask* task)
-{
-    __builtin_prefetch(task);
-    __builtin_prefetch(&task->m_WeaponType);
-}
-
 void CWeaponTask::PrefetchStepData() const
 {
     if (m_pMovement)
