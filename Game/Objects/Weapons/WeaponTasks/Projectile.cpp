@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Utilities/Prefetch.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -207,8 +208,7 @@ void CProjectile::PrefetchStepData() const
 {
     CWeaponTask::PrefetchStepData();
     // The stepped fields, from the first to the pierce graphics' size.
-    __builtin_prefetch(&m_ProjectileId);
-    __builtin_prefetch(reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + sizeof(void*));
+    PrefetchSpan(&m_ProjectileId, reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + 2 * sizeof(void*));
 }
 
 void CProjectile::Process(const SGameTime& time)
