@@ -1,14 +1,15 @@
 #pragma once
 
-#include <cstdint>
-
-// Asks the cache for every line holding a byte of [begin, end): a run of fields need not start on
-// a line, so its first and last bytes may lie on different lines, and asking for the first byte
-// alone would leave the rest to miss. Reads nothing.
+// Asks the cache for every line holding a byte of [begin, end), a run of at most 128 bytes: a run
+// of fields need not start on a line, so its first and last bytes may lie on different lines, and
+// asking for the first byte alone would leave the rest to miss. Its first byte, the byte a line on
+// and its last byte lie at most a line apart, so they meet every line between. Reads nothing.
 inline void PrefetchSpan(const void* begin, const void* end)
 {
-    constexpr uintptr_t kLine = 64;
-    const uintptr_t last = reinterpret_cast<uintptr_t>(end);
-    for (uintptr_t line = reinterpret_cast<uintptr_t>(begin) & ~(kLine - 1); line < last; line += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    constexpr long kLine = 64;
+    const char* first = static_cast<const char*>(begin);
+    const char* last = static_cast<const char*>(end) - 1;
+    __builtin_prefetch(first);
+    __builtin_prefetch(last - first > kLine ? first + kLine : last);
+    __builtin_prefetch(last);
 }
