@@ -1,15 +1,10 @@
 #pragma once
 
-// Asks the cache for every line holding a byte of [begin, end), a run of at most 128 bytes: a run
-// of fields need not start on a line, so its first and last bytes may lie on different lines, and
-// asking for the first byte alone would leave the rest to miss. Its first byte, the byte a line on
-// and its last byte lie at most a line apart, so they meet every line between. Reads nothing.
+// Asks the cache for both lines a run of fields of at most 64 bytes may lie on: such a run need
+// not start on a line, and asking for its first byte alone would leave the rest to miss. Its first
+// and last bytes meet every line it touches. Reads nothing.
 inline void PrefetchSpan(const void* begin, const void* end)
 {
-    constexpr long kLine = 64;
-    const char* first = static_cast<const char*>(begin);
-    const char* last = static_cast<const char*>(end) - 1;
-    __builtin_prefetch(first);
-    __builtin_prefetch(last - first > kLine ? first + kLine : last);
-    __builtin_prefetch(last);
+    __builtin_prefetch(begin);
+    __builtin_prefetch(static_cast<const char*>(end) - 1);
 }

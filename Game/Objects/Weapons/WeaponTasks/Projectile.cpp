@@ -207,8 +207,10 @@ void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 void CProjectile::PrefetchStepData() const
 {
     CWeaponTask::PrefetchStepData();
-    // The stepped fields, from the first to the pierce graphics' size.
-    PrefetchSpan(&m_ProjectileId, reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + 2 * sizeof(void*));
+    // The stepped fields, from the first to the pierce graphics' size, in two runs of a line's
+    // length at most.
+    PrefetchSpan(&m_ProjectileId, &m_pTarget + 1);
+    PrefetchSpan(&m_SpinRate, reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + 2 * sizeof(void*));
 }
 
 void CProjectile::Process(const SGameTime& time)
