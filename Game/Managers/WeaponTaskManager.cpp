@@ -10,6 +10,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
@@ -19,6 +20,9 @@ namespace
 // arrive, near enough for the lines to stay.
 constexpr size_t kPrefetchBaseAhead = 12;
 constexpr size_t kPrefetchStepAhead = 6;
+// The same for the clean-up's slots: the slot's line first, then the quib it names.
+constexpr size_t kPrefetchSlotAhead = 16;
+constexpr size_t kPrefetchQuibAhead = 8;
 } // namespace
 
 CWeaponTaskManager::CWeaponTaskManager() = default;
@@ -37,9 +41,23 @@ void CWeaponTaskManager::Add(tWeaponTaskPtr task)
     if (CWeapon* weapon = task->GetWeapon())
         weapon->AddTask(task.get());
     if (m_bProcessing)
+    {
         m_PendingAdds.push_back(std::move(task));
-    else
-        m_Objects.push_back(std::move(task));
+        return;
+    }
+    ListTargetSlots(task.get());
+    m_Objects.push_back(std::move(task));
+}
+
+void CWeaponTaskManager::ListTargetSlots(CWeaponTask* task)
+{
+    if (CQuib** slot = task->GetTargetPointer())
+        m_TargetSlots.push_back({task, slot});
+    if (task->m_pMovement)
+    {
+        if (CQuib** slot = task->m_pMovement->GetTargetPointer())
+            m_TargetSlots.push_back({task, slot});
+    }
 }
 
 tWeaponTaskPtr CWeaponTaskManager::Remove(CWeaponTask* task)
@@ -53,6 +71,7 @@ tWeaponTaskPtr CWeaponTaskManager::Remove(CWeaponTask* task)
     }
     if (CWeapon* weapon = task->GetWeapon())
         weapon->RemoveTask(task);
+    std::erase_if(m_TargetSlots, [task](const STargetSlot& listed) { return listed.task == task; });
     return ObjectManager::Remove(task);
 }
 
@@ -75,6 +94,7 @@ void CWeaponTaskManager::Clear()
         task.reset();
     }
     m_Objects.clear();
+    m_TargetSlots.clear();
 }
 
 void CWeaponTaskManager::Process(const SGameTime& time)
@@ -83,6 +103,10 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     m_bProcessing = true;
     m_TerminatedTasks.clear();
     m_TerminatedPlaces.clear();
+    // The pass lists the slots of the tasks it keeps.
+    m_TargetSlots.clear();
+    if (m_TargetSlots.capacity() < m_Objects.size())
+        m_TargetSlots.reserve(m_Objects.capacity());
     // Every task may end in one pass: with room for the list's capacity, only a pass after the
     // list itself grew allocates, not each new most tasks ended at once.
     if (m_TerminatedTasks.capacity() < m_Objects.size() || m_TerminatedPlaces.capacity() < m_Objects.size())
@@ -110,6 +134,7 @@ void CWeaponTaskManager::Process(const SGameTime& time)
         else
         {
             task->Process(time);
+            ListTargetSlots(task);
         }
     }
 
@@ -137,7 +162,10 @@ void CWeaponTaskManager::Process(const SGameTime& time)
 
     // The tasks created during the pass join the list for the next step.
     for (tWeaponTaskPtr& task : m_PendingAdds)
+    {
+        ListTargetSlots(task.get());
         m_Objects.push_back(std::move(task));
+    }
     m_PendingAdds.clear();
 }
 
@@ -150,22 +178,51 @@ void CWeaponTaskManager::Draw(uint32_t layerBits)
     }
 }
 
+namespace
+{
+// Clears a live task's target slot whose quib is no longer valid. The quib manager's rule is
+// asked of a copy, so the task itself is read only for a target gone invalid: a terminated task
+// keeps its target.
+void CleanTargetSlot(const CWeaponTask& task, CQuib** slot)
+{
+    if (slot == nullptr || *slot == nullptr)
+        return;
+    CQuib* target = *slot;
+    CQuibManager::NullifyTargetIfInvalid(&target);
+    if (target == nullptr && !task.m_bTerminated)
+        *slot = nullptr;
+}
+} // namespace
+
 void CWeaponTaskManager::CleanTargets() const
 {
     if (m_pGamePointers == nullptr || m_pGamePointers->m_pQuibManager == nullptr)
         return;
-    for (size_t i = 0; i < m_Objects.size(); ++i)
+    if (m_bProcessing)
     {
-        if (i + kPrefetchBaseAhead < m_Objects.size())
-            CWeaponTask::PrefetchLinks(m_Objects[i + kPrefetchBaseAhead].get());
-        if (i + kPrefetchStepAhead < m_Objects.size())
-            m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
-        const tWeaponTaskPtr& task = m_Objects[i];
-        if (task->m_bTerminated)
-            continue;
-        CQuibManager::NullifyTargetIfInvalid(task->GetTargetPointer());
-        if (task->m_pMovement)
-            CQuibManager::NullifyTargetIfInvalid(task->m_pMovement->GetTargetPointer());
+        // Mid-pass the listed slots are only those of the tasks stepped so far.
+        for (const tWeaponTaskPtr& task : m_Objects)
+        {
+            CleanTargetSlot(*task, task->GetTargetPointer());
+            if (task->m_pMovement)
+                CleanTargetSlot(*task, task->m_pMovement->GetTargetPointer());
+        }
+        return;
+    }
+    const size_t count = m_TargetSlots.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kPrefetchSlotAhead < count)
+            __builtin_prefetch(m_TargetSlots[i + kPrefetchSlotAhead].slot);
+        if (i + kPrefetchQuibAhead < count)
+        {
+            if (const CQuib* ahead = *m_TargetSlots[i + kPrefetchQuibAhead].slot)
+            {
+                __builtin_prefetch(&ahead->m_pPath);
+                __builtin_prefetch(&ahead->m_bPopped);
+            }
+        }
+        CleanTargetSlot(*m_TargetSlots[i].task, m_TargetSlots[i].slot);
     }
 }
 

@@ -40,7 +40,8 @@ public:
     using ObjectManager::Draw;
     // Draws, last to first, the tasks whose draw layer shares a bit with layerBits.
     void Draw(uint32_t layerBits);
-    // Clears the target of each live task whose quib is no longer valid.
+    // Clears the target of each live task whose quib is no longer valid (the task's own and its
+    // movement's). Reads only the slots listed as the tasks joined or were stepped, not the tasks.
     void CleanTargets() const;
     // Diagnostic only: reads every task's target slot.
     void FindDanglingPointer(CQuib* quib) const;
@@ -80,6 +81,17 @@ private:
     // Reused by every step, so a step with terminations does not allocate its lists.
     std::vector<CWeaponTask*> m_TerminatedTasks;
     std::vector<size_t> m_TerminatedPlaces;
+    // Where each listed task keeps a target (its own slot, then its movement's), in list order:
+    // the end-of-step clean-up reads these few words instead of every task's lines. A slot's place
+    // is fixed for the task's life (a movement is set before the task joins and kept until it is
+    // deleted), so it is listed when the task joins and again at each pass that keeps it.
+    struct STargetSlot
+    {
+        CWeaponTask* task;
+        CQuib** slot;
+    };
+    std::vector<STargetSlot> m_TargetSlots;
+    void ListTargetSlots(CWeaponTask* task);
     size_t m_LargestTaskCount = 0;
     size_t m_LastTaskCount = 0;
     float m_TaskLogTimer = 0.0f;

@@ -68,6 +68,9 @@ public:
     // Re-evaluates the entries given the side's count of towers of each required type.
     template <class CountTowers> void UpdateActivity(CountTowers countTowersOfType);
 
+    // Asks the cache for the link to the stored modifiers, which every calculation reads first.
+    void PrefetchLevels() const { __builtin_prefetch(&m_pLevels); }
+
     // --- Calculations ---
     float CalculateCost(const float& value) const override;
     float CalculateTargetRange(const float& value) const override;

@@ -1,10 +1,12 @@
 #include "Game/Managers/WeaponTaskManager.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -13,6 +15,7 @@
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/Weapon.h"
+#include "Game/Objects/Weapons/WeaponTasks/Movements/WeaponTaskMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 #include "tests/Game/Objects/Weapons/WeaponTaskTestSupport.h"
 
@@ -438,6 +441,164 @@ TEST(WeaponTaskManagerTest, CleanTargetsLetsGoOfPoppedQuibsOnLiveTasks)
     EXPECT_EQ(holdsPopped->m_pTarget, nullptr);
     EXPECT_EQ(ended->m_pTarget, &popped) << "terminated tasks are left alone";
     EXPECT_EQ(none->m_pTarget, nullptr);
+}
+
+namespace
+{
+// A movement that only holds a target, as a homing one does.
+class CHeldTargetMovement : public CWeaponTaskMovement
+{
+public:
+    CHeldTargetMovement() : CWeaponTaskMovement(eMovement_Target) {}
+    CWeaponTaskMovement* Clone() const override { return new CHeldTargetMovement(*this); }
+    CQuib** GetTargetPointer() override { return &m_pTarget; }
+
+    CQuib* m_pTarget = nullptr;
+};
+
+// A side whose tasks hold quibs in every state the clean-up tells apart.
+struct STargetSide : STaskSide
+{
+    STargetSide()
+    {
+        bag->m_pQuibManager = new CQuibManager();
+        popped.SetToBeDeleted();
+        upgrading.m_PendingUpgradeType = 7;
+    }
+
+    // A task holding the target, with a movement holding its own when movementTarget is given.
+    CScriptedTask* Hold(int name, CQuib* target, std::optional<CQuib*> movementTarget = std::nullopt)
+    {
+        tWeaponTaskPtr task = CWeaponTaskPool::Make<CScriptedTask>(&tasks->GetPool(), name, &log);
+        auto* scripted = static_cast<CScriptedTask*>(task.get());
+        scripted->m_pGameSystemPointers = bag.get();
+        if (movementTarget)
+        {
+            auto movement = std::make_unique<CHeldTargetMovement>();
+            movement->m_pTarget = *movementTarget;
+            scripted->m_pMovement = std::move(movement);
+        }
+        scripted->FireAt(target, CVec2(), CVec2());
+        tasks->Add(std::move(task));
+        return scripted;
+    }
+
+    // Every target slot of the listed tasks, as a walk of the list finds them.
+    std::vector<CQuib**> Slots() const
+    {
+        std::vector<CQuib**> slots;
+        for (const tWeaponTaskPtr& task : tasks->GetObjects())
+        {
+            slots.push_back(task->GetTargetPointer());
+            if (task->m_pMovement)
+                slots.push_back(task->m_pMovement->GetTargetPointer());
+        }
+        return slots;
+    }
+
+    // What a walk of the list would leave in each slot: an invalid quib goes unless its task
+    // ended.
+    std::vector<CQuib*> WalkedTargets() const
+    {
+        std::vector<CQuib*> targets;
+        for (const tWeaponTaskPtr& task : tasks->GetObjects())
+        {
+            for (CQuib** slot :
+                 {task->GetTargetPointer(), task->m_pMovement ? task->m_pMovement->GetTargetPointer() : nullptr})
+            {
+                if (slot == nullptr)
+                    continue;
+                CQuib* target = *slot;
+                if (!task->IsTerminated())
+                    CQuibManager::NullifyTargetIfInvalid(&target);
+                targets.push_back(target);
+            }
+        }
+        return targets;
+    }
+
+    std::vector<CQuib*> Targets() const
+    {
+        std::vector<CQuib*> targets;
+        for (CQuib** slot : Slots())
+        {
+            if (slot != nullptr)
+                targets.push_back(*slot);
+        }
+        return targets;
+    }
+
+    CQuib alive;
+    CQuib popped;
+    CQuib upgrading;
+};
+} // namespace
+
+TEST(WeaponTaskManagerTest, CleanTargetsLeavesWhatAWalkOfTheListWouldAfterEveryWayOfJoiningAndLeaving)
+{
+    // The clean-up reads the slots listed as the tasks joined or were stepped: each way in and out
+    // of the list must leave the same targets as a walk of every listed task.
+    STargetSide side;
+    side.Hold(1, &side.alive);
+    side.Hold(2, &side.popped, &side.upgrading);
+    side.Hold(3, nullptr, &side.popped);
+    side.Hold(4, &side.upgrading, nullptr);
+    CScriptedTask* endsAtOnce = side.Hold(5, &side.popped, &side.popped);
+    CScriptedTask* endsInItsStep = side.Hold(6, &side.popped, &side.upgrading);
+    CScriptedTask* removed = side.Hold(7, &side.popped);
+    CScriptedTask* spawner = side.Hold(8, &side.alive, &side.alive);
+    spawner->m_OnStep = [&side](CScriptedTask& self)
+    {
+        if (self.m_Steps == 1)
+            side.Hold(9, &side.upgrading, &side.popped); // waits for the end of the pass
+    };
+    endsInItsStep->m_OnStep = [](CScriptedTask& self) { self.Terminate(); };
+    endsAtOnce->Terminate();
+
+    const auto expectTheWalksTargets = [&side](const char* when)
+    {
+        const std::vector<CQuib*> walked = side.WalkedTargets();
+        ASSERT_NE(side.Targets(), walked) << when << ": nothing to clean";
+        side.tasks->CleanTargets();
+        EXPECT_EQ(side.Targets(), walked) << when;
+        // Every emptied slot gets an invalid quib again for what follows.
+        for (CQuib** slot : side.Slots())
+        {
+            if (slot != nullptr && *slot == nullptr)
+                *slot = &side.popped;
+        }
+    };
+    expectTheWalksTargets("tasks added before any pass");
+
+    // The pass deletes task 5, keeps task 6, which ended in its step, and takes in task 9; task
+    // 10 joins before the pass, 11 and 12 after it (12 ending at once), and 7 leaves.
+    side.Hold(10, &side.popped, &side.popped);
+    side.Step();
+    side.Hold(11, &side.popped, &side.upgrading);
+    tWeaponTaskPtr keptByTheTest = side.tasks->Remove(removed);
+    ASSERT_EQ(keptByTheTest.get(), removed);
+    side.Hold(12, &side.alive, &side.popped)->Terminate();
+    EXPECT_THAT(side.Names(), ElementsAre(1, 2, 3, 4, 6, 8, 10, 9, 11, 12));
+    expectTheWalksTargets("after a pass");
+    EXPECT_EQ(removed->m_pTarget, &side.popped) << "a task out of the list is not the list's to clean";
+
+    // The next pass lists the tasks that joined through its own walk.
+    side.Step();
+    expectTheWalksTargets("after a second pass");
+
+    side.tasks->Clear();
+    side.tasks->CleanTargets();
+    EXPECT_TRUE(side.Targets().empty());
+}
+
+TEST(WeaponTaskManagerTest, CleanTargetsDuringAPassReachesTheTasksNotYetStepped)
+{
+    STargetSide side;
+    side.Hold(1, &side.alive)->m_OnStep = [&side](CScriptedTask&) { side.tasks->CleanTargets(); };
+    CScriptedTask* later = side.Hold(2, &side.popped, &side.upgrading);
+    side.Step();
+    EXPECT_EQ(later->m_pTarget, nullptr);
+    EXPECT_EQ(static_cast<CHeldTargetMovement&>(*later->m_pMovement).m_pTarget, nullptr);
 }
 
 TEST(WeaponTaskManagerTest, TasksOfATypeIncludeThoseAddedDuringThePass)

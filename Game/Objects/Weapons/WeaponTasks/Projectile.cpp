@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Utilities/Prefetch.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -206,9 +207,10 @@ void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 void CProjectile::PrefetchStepData() const
 {
     CWeaponTask::PrefetchStepData();
-    // The stepped fields, from the first to the pierce graphics' size.
-    __builtin_prefetch(&m_ProjectileId);
-    __builtin_prefetch(reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + sizeof(void*));
+    // The stepped fields, from the first to the pierce graphics' size, in two runs of a line's
+    // length at most.
+    PrefetchSpan(&m_ProjectileId, &m_pTarget + 1);
+    PrefetchSpan(&m_SpinRate, reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + 2 * sizeof(void*));
 }
 
 void CProjectile::Process(const SGameTime& time)

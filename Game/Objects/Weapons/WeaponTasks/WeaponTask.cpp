@@ -1,6 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Utilities/Prefetch.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -102,22 +103,18 @@ void CWeaponTask::FireInPlace(const CWeaponTask& /*parent*/, CQuib* /*target*/, 
 
 void CWeaponTask::PrefetchBase(const CWeaponTask* task)
 {
+    // Its class; its dirty flag and place; the flags and links every step reads; its stats.
     __builtin_prefetch(task);
-    __builtin_prefetch(&task->m_vPosition);
-    __builtin_prefetch(&task->m_WeaponType);
-    __builtin_prefetch(reinterpret_cast<const char*>(&task->m_ModifierStack) + sizeof(CModifierStack) - 1);
-}
-
-void CWeaponTask::PrefetchLinks(const CWeaponTask* task)
-{
-    __builtin_prefetch(task);
-    __builtin_prefetch(&task->m_WeaponType);
+    PrefetchSpan(&task->m_bDirty, &task->m_vPosition + 1);
+    PrefetchSpan(&task->m_WeaponType, &task->m_pUserTower + 1);
+    task->m_ModifierStack.PrefetchLevels();
 }
 
 void CWeaponTask::PrefetchStepData() const
 {
+    // The first line's worth of a movement holds all of a straight flight's state.
     if (m_pMovement)
-        __builtin_prefetch(m_pMovement.get());
+        PrefetchSpan(m_pMovement.get(), reinterpret_cast<const char*>(m_pMovement.get()) + 64);
 }
 
 void CWeaponTask::HandleEvent(CWeaponTasksTerminatedEvent* event, bool& /*handled*/)

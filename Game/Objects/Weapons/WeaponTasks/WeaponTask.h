@@ -94,8 +94,6 @@ public:
     // pool: it asks for a task's memory some tasks before it steps it, so the misses overlap ---
     // The lines every task's step reads first (its class, place, links and stats); reads nothing.
     static void PrefetchBase(const CWeaponTask* task);
-    // Only its class and links, for a pass that neither moves the task nor reads its stats.
-    static void PrefetchLinks(const CWeaponTask* task);
     // The rest of what this kind's step reads; called once PrefetchBase's lines have arrived.
     virtual void PrefetchStepData() const;
 
@@ -123,7 +121,9 @@ public:
     uint32_t m_TaskType = 0;             // the factory's task type id (0 "Projectile")
     uint32_t m_DrawLayer = eDrawLayer_Ground;
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
-    std::unique_ptr<CWeaponTaskMovement> m_pMovement;     // moving tasks only
+    // Moving tasks only; set before the task joins a manager and kept until it is deleted, as the
+    // manager lists where the movement keeps its target.
+    std::unique_ptr<CWeaponTaskMovement> m_pMovement;
 
 private:
     CWeapon* m_pWeapon = nullptr;       // not owned; cleared by the weapon's destructor
