@@ -213,7 +213,9 @@ TEST_F(RayIntersectionTaskTest, HitsAloneDealWhatTheirCopiesDoChildByChild)
                 {quib->m_Health, quib->m_bPopped, std::bit_cast<uint32_t>(quib->m_LastPopReward)});
         pops[together] = side.world.tower.m_PopCount;
         if (together)
+        {
             EXPECT_EQ(placed.back()->m_Health, 1.0f) << "off the line";
+        }
     }
     ASSERT_EQ(outcomes[0].size(), outcomes[1].size());
     for (size_t i = 0; i < outcomes[0].size(); ++i)
