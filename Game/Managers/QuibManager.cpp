@@ -227,6 +227,32 @@ struct SPackedQuib
     uint64_t key;
     CQuib* quib;
 };
+
+// The order of the packed keys: a greater key first.
+struct SPackedFirst
+{
+    bool operator()(const SPackedQuib& a, const SPackedQuib& b) const { return a.key > b.key; }
+};
+
+// The quibs' packed keys, in the list's order; false when a distance is not a number (equal to
+// every other, which no single number can be), and then the keys are not all there.
+bool PackStrengthKeys(const std::vector<CQuib*>& quibs, std::vector<SPackedQuib>& packed)
+{
+    packed.clear();
+    for (CQuib* quib : quibs)
+    {
+        if (std::isnan(quib->m_Distance))
+            return false;
+        packed.push_back({PackedStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib});
+    }
+    return true;
+}
+
+void CopyPackedQuibs(const std::vector<SPackedQuib>& packed, std::vector<CQuib*>& quibs)
+{
+    for (size_t i = 0; i < packed.size(); ++i)
+        quibs[i] = packed[i].quib;
+}
 } // namespace
 
 void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
@@ -237,23 +263,10 @@ void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
     // every other, which no single number can be) the packed keys answer every comparison as
     // the pair does, in one compare.
     static std::vector<SPackedQuib> packed;
-    packed.clear();
-    bool numbers = true;
-    for (CQuib* quib : quibs)
+    if (PackStrengthKeys(quibs, packed))
     {
-        if (std::isnan(quib->m_Distance))
-        {
-            numbers = false;
-            break;
-        }
-        packed.push_back({PackedStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib});
-    }
-    if (numbers)
-    {
-        std::sort(packed.begin(), packed.end(),
-                  [](const SPackedQuib& a, const SPackedQuib& b) { return a.key > b.key; });
-        for (size_t i = 0; i < packed.size(); ++i)
-            quibs[i] = packed[i].quib;
+        std::sort(packed.begin(), packed.end(), SPackedFirst());
+        CopyPackedQuibs(packed, quibs);
         return;
     }
     static std::vector<SKeyedQuib> keyed;
@@ -365,19 +378,13 @@ void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
     // places need. A distance that is not a number equals every other, so a quib past a part may
     // still belong before it: the whole sort decides then.
     static std::vector<SPackedQuib> packed;
-    packed.clear();
-    for (CQuib* quib : quibs)
+    if (!PackStrengthKeys(quibs, packed))
     {
-        if (std::isnan(quib->m_Distance))
-        {
-            SortByStrengthThenDistance(quibs);
-            return;
-        }
-        packed.push_back({PackedStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib});
+        SortByStrengthThenDistance(quibs);
+        return;
     }
-    SortFirstPlaces(packed, count, [](const SPackedQuib& a, const SPackedQuib& b) { return a.key > b.key; });
-    for (size_t i = 0; i < packed.size(); ++i)
-        quibs[i] = packed[i].quib;
+    SortFirstPlaces(packed, count, SPackedFirst());
+    CopyPackedQuibs(packed, quibs);
 }
 
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())
@@ -1469,7 +1476,7 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
         {
             const int row = std::countr_zero(rows);
             // A cell whose first quib at the rebuild was behind best stops its walk at once.
-            if (best != nullptr && !m_bDistanceOrderStale && CellKeys(column, row).firstDistance < best->m_Distance)
+            if (best != nullptr && !m_bDistanceOrderStale && !CellMayComeFirst(column, row, best->m_Distance))
                 continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
@@ -1521,7 +1528,7 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
         {
             const int row = std::countr_zero(rows);
             // A cell whose last quib at the rebuild was ahead of best stops its walk at once.
-            if (best != nullptr && !m_bDistanceOrderStale && CellKeys(column, row).lastDistance > best->m_Distance)
+            if (best != nullptr && !m_bDistanceOrderStale && !CellMayComeLast(column, row, best->m_Distance))
                 continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
@@ -1584,7 +1591,7 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
         {
             const int row = std::countr_zero(rows);
             // A cell whose quibs are all weaker than best has none that beats it.
-            if (best != nullptr && CellKeys(column, row).mostRbe < RbeOf(best->m_pInfo))
+            if (best != nullptr && !CellMayBeStronger(column, row, RbeOf(best->m_pInfo)))
                 continue;
             if (!CellCanReach(column, row, point, radius))
                 continue;
@@ -1893,15 +1900,14 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
     // the walk of a cell that cannot stops at its first quib, so the cell is passed over unread.
     auto mayWin = [&](int column, int row)
     {
-        const SCellKeys& keys = CellKeys(column, row);
         switch (mode)
         {
         case kPreferFirst:
-            return !(keys.firstDistance < choice.best);
+            return CellMayComeFirst(column, row, choice.best);
         case kPreferLast:
-            return !(keys.lastDistance > choice.best);
+            return CellMayComeLast(column, row, choice.best);
         default:
-            return keys.mostRbe >= choice.bestRBE;
+            return CellMayBeStronger(column, row, choice.bestRBE);
         }
     };
     const SWindow window = GetWindow(point, radius);

@@ -374,6 +374,18 @@ private:
     };
     std::array<SCellKeys, kGridColumns * kGridRows> m_CellKeys{};
     const SCellKeys& CellKeys(int column, int row) const { return m_CellKeys[static_cast<size_t>(Index(column, row))]; }
+    // Whether a quib the cell held at the rebuild may beat a choice so far: come first (a distance
+    // not below it), come last (not above it), or be as strong. A cell that cannot stops a
+    // search's walk at its first quib, so the search passes over it unread.
+    bool CellMayComeFirst(int column, int row, float distance) const
+    {
+        return !(CellKeys(column, row).firstDistance < distance);
+    }
+    bool CellMayComeLast(int column, int row, float distance) const
+    {
+        return !(CellKeys(column, row).lastDistance > distance);
+    }
+    bool CellMayBeStronger(int column, int row, uint32_t rbe) const { return CellKeys(column, row).mostRbe >= rbe; }
     // The rebuild's workspace: each range's next strength place, and each quib's slot by its rank
     // and by its place in the object list.
     mutable std::array<uint32_t, kGridColumns * kGridRows + 1> m_StrengthCursor{};

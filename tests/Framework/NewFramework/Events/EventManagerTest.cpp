@@ -352,6 +352,15 @@ uint32_t NextRandom(uint32_t& state)
     return state >> 8;
 }
 
+// Observers named 0 to count - 1, each noting in heard what it hears.
+std::vector<std::unique_ptr<CTestObserver<CTestEvent>>> MakeObservers(int count, std::vector<std::string>* heard)
+{
+    std::vector<std::unique_ptr<CTestObserver<CTestEvent>>> observers;
+    for (int i = 0; i < count; ++i)
+        observers.push_back(std::make_unique<CTestObserver<CTestEvent>>(std::to_string(i), heard));
+    return observers;
+}
+
 // The names of observers 0 to n - 1 in a list's order.
 std::vector<std::string> Names(const std::vector<int>& order)
 {
@@ -369,9 +378,7 @@ TEST_F(EventManagerTest, ThousandsOfJoinsAndLeavesKeepTheOrderOfAPlainListInEach
     // managers, so the lists grow, leave holes and close up again many times.
     constexpr int kObservers = 300;
     std::vector<std::string> heard;
-    std::vector<std::unique_ptr<CTestObserver<CTestEvent>>> observers;
-    for (int i = 0; i < kObservers; ++i)
-        observers.push_back(std::make_unique<CTestObserver<CTestEvent>>(std::to_string(i), &heard));
+    const auto observers = MakeObservers(kObservers, &heard);
     CEventManager managers[2];
     std::vector<int> expected[2];
 
@@ -426,9 +433,7 @@ TEST_F(EventManagerTest, ChangesMadeInDeliveriesOverALongListEndInTheOrderTheRul
     // of its first join since it last asked to leave.
     constexpr int kObservers = 120;
     std::vector<std::string> heard;
-    std::vector<std::unique_ptr<CTestObserver<CTestEvent>>> observers;
-    for (int i = 0; i < kObservers; ++i)
-        observers.push_back(std::make_unique<CTestObserver<CTestEvent>>(std::to_string(i), &heard));
+    const auto observers = MakeObservers(kObservers, &heard);
     CEventManager events;
     CTestObserver<COtherEvent> driver("driver");
     driver.Subscribe(&events);
