@@ -23,11 +23,6 @@ void CApplyDamageTask::FireInPlace(const CWeaponTask& parent, CQuib* target, CVe
     Hit(target, parent.m_ModifierStack, parent.GetWeapon());
 }
 
-void CApplyDamageTask::FireInPlaceDealt(const CWeaponTask& parent, const SDealt& dealt, CQuib* target) const
-{
-    Deal(dealt, target, parent.m_ModifierStack, parent.GetWeapon());
-}
-
 CApplyDamageTask::SDealt CApplyDamageTask::GetDealt(const CModifierStack& stack) const
 {
     return {.canPopAll = stack.CalculateCanPopAllQuibs(false),

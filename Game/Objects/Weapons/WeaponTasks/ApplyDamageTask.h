@@ -31,8 +31,6 @@ public:
         float damage = 0.0f;
     };
     SDealt GetDealt(const CModifierStack& stack) const;
-    // FireInPlace with what GetDealt answered for the parent's stack.
-    void FireInPlaceDealt(const CWeaponTask& parent, const SDealt& dealt, CQuib* target) const;
 
     uint32_t m_DamageType = 0; // "DamageType": tested against the quib's damage immunities
     uint32_t m_Amount = 0;     // "Amount": damage before the tower's modifiers

@@ -199,7 +199,10 @@ TEST_F(ApplyDamageTaskTest, AHitDealtOnceForManyQuibsDoesWhatEachHitInPlaceDoes)
         hit.m_Amount = c.amount;
         hit.m_DamageType = kExplosive;
 
-        const CApplyDamageTask::SDealt dealt = hit.GetDealt(parent.m_ModifierStack);
+        tWeaponTaskList children;
+        children.push_back(hit.Clone());
+        CDealtHits dealt;
+        ASSERT_TRUE(dealt.Take(parent, {children.data(), children.size()}));
         uint32_t popsInPlace = 0;
         for (const SQuib& q : quibs)
         {
@@ -208,7 +211,7 @@ TEST_F(ApplyDamageTaskTest, AHitDealtOnceForManyQuibsDoesWhatEachHitInPlaceDoes)
             const uint32_t popsBefore = side.tower.m_PopCount;
             hit.FireInPlace(parent, eachInPlace, CVec2(), CVec2());
             popsInPlace += side.tower.m_PopCount - popsBefore;
-            hit.FireInPlaceDealt(parent, dealt, onceDealt);
+            dealt.Deal(0, onceDealt);
             EXPECT_EQ(onceDealt->m_Health, eachInPlace->m_Health);
             EXPECT_EQ(onceDealt->m_bPopped, eachInPlace->m_bPopped);
             EXPECT_EQ(onceDealt->m_LastPopReward, eachInPlace->m_LastPopReward);
