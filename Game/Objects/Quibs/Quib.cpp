@@ -267,14 +267,19 @@ void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
     if (!std::isfinite(amount))
         return;
 
-    // A damage multiplier scales what the quib takes.
-    auto multiplier = m_StatusEffectMap.find(QSE_DamageMultiplier);
-    if (multiplier != m_StatusEffectMap.end())
+    // A damage multiplier scales what the quib takes. Its bit is set whenever the quib holds one
+    // (its Apply and Remove do nothing, so no hit lands while the two disagree): most hits need
+    // not look it up.
+    if ((m_StatusEffects & QSE_DamageMultiplier) != 0)
     {
-        const auto* effect = static_cast<const CDamageMultiplierStatusEffect*>(multiplier->second.get());
-        amount = amount * effect->m_Multiplier + effect->m_Addend;
-        if (!std::isfinite(amount))
-            return;
+        auto multiplier = m_StatusEffectMap.find(QSE_DamageMultiplier);
+        if (multiplier != m_StatusEffectMap.end())
+        {
+            const auto* effect = static_cast<const CDamageMultiplierStatusEffect*>(multiplier->second.get());
+            amount = amount * effect->m_Multiplier + effect->m_Addend;
+            if (!std::isfinite(amount))
+                return;
+        }
     }
 
     // Health; the manager pops the quib in its next step.
@@ -283,43 +288,49 @@ void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
     if (m_Health <= 0.0f)
         m_bPopped = true;
 
-    // The look follows the damage.
-    const int health = QuibNumbers::TruncateToInt(m_Health);
-    if (m_pInfo != nullptr && !m_pInfo->graphicTimeAtDamageLevels.empty())
+    // The look follows the damage, and a glued blimp's overlay with it. Most quibs have neither
+    // to change, so the work is kept out of the hits' path.
+    const bool levels = m_pInfo != nullptr && !m_pInfo->graphicTimeAtDamageLevels.empty();
+    if (!levels && m_SpritesAtDamageLevels.empty() && !IsBlimp())
+        return;
+    [&]() __attribute__((noinline, cold))
     {
-        SetTime(GetGraphicTime(GetGraphicForDamageAmount(health)));
-        if (GetType() == QT_Ceramic && amount > 0.0f)
-            PlaySound("CERAMIC_HIT");
-    }
-    else if (!m_SpritesAtDamageLevels.empty())
-    {
-        SCompoundSprite* sprite = GetSpriteFileForDamageAmount(health);
-        if (sprite != nullptr && sprite != GetDefinition())
+        const int health = QuibNumbers::TruncateToInt(m_Health);
+        if (levels)
         {
-            CSprite* decal = m_pDecal.release();
-            if (decal != nullptr)
-                decal->SetParent(nullptr);
-            Load(sprite, false, true);
-            m_pCompound = sprite;
-            AddDecal(decal);
-            CalculateBounds(false);
-            m_BoundsMin = GetMinXY();
-            m_BoundsMax = GetMaxXY();
-            PlayLoopingRecursive(0.001f);
+            SetTime(GetGraphicTime(GetGraphicForDamageAmount(health)));
+            if (GetType() == QT_Ceramic && amount > 0.0f)
+                PlaySound("CERAMIC_HIT");
+        }
+        else if (!m_SpritesAtDamageLevels.empty())
+        {
+            SCompoundSprite* sprite = GetSpriteFileForDamageAmount(health);
+            if (sprite != nullptr && sprite != GetDefinition())
+            {
+                CSprite* decal = m_pDecal.release();
+                if (decal != nullptr)
+                    decal->SetParent(nullptr);
+                Load(sprite, false, true);
+                m_pCompound = sprite;
+                AddDecal(decal);
+                CalculateBounds(false);
+                m_BoundsMin = GetMinXY();
+                m_BoundsMax = GetMaxXY();
+                PlayLoopingRecursive(0.001f);
+            }
+            if (IsBlimp())
+                PlaySound("DIVU_HIT");
         }
         if (IsBlimp())
-            PlaySound("DIVU_HIT");
+        {
+            CStatusEffect* glue = GetStatusEffect(QSE_StrongGlueTop);
+            if (glue == nullptr)
+                glue = GetStatusEffect(QSE_StrongGlueBottom);
+            if (glue != nullptr)
+                static_cast<CGlueStatusEffect*>(glue)->RefreshDivuVisuals();
+        }
     }
-
-    // A glued blimp's overlay follows the damage.
-    if (IsBlimp())
-    {
-        CStatusEffect* glue = GetStatusEffect(QSE_StrongGlueTop);
-        if (glue == nullptr)
-            glue = GetStatusEffect(QSE_StrongGlueBottom);
-        if (glue != nullptr)
-            static_cast<CGlueStatusEffect*>(glue)->RefreshDivuVisuals();
-    }
+    ();
 }
 
 float CQuib::CalculatePopReward(const ITowerStatModifier* modifier)

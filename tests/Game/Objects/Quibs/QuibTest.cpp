@@ -557,3 +557,48 @@ TEST(QuibAnimationTest, StepsOweTheirTimeToTheAnimationWhichPlaysItOnceWhenTheQu
     quib.PlayAnimation();
     EXPECT_NEAR(animation->GetTime(), start + 0.75f, 1e-4f) << "owed time is played once";
 }
+
+TEST_F(QuibTest, DamageMultiplierCountsExactlyWhileHeldWhateverElseTheQuibHolds)
+{
+    // Each row: what is added, then removed, before a hit of 3; and the health left of 10.
+    const struct
+    {
+        const char* name;
+        std::vector<uint64_t> added;
+        uint64_t removed;
+        float health;
+    } cases[] = {
+        {"nothing held", {}, 0, 7.0f},
+        {"the multiplier alone", {QSE_DamageMultiplier}, 0, 3.0f},
+        {"the multiplier among others", {QSE_Ice, QSE_DamageMultiplier, QSE_DamageOverTime}, 0, 3.0f},
+        {"others without it", {QSE_Ice, QSE_DamageOverTime, QSE_DIVUSlow}, 0, 7.0f},
+        {"the multiplier taken off", {QSE_Ice, QSE_DamageMultiplier}, QSE_DamageMultiplier, 7.0f},
+        {"another taken off beside it", {QSE_Ice, QSE_DamageMultiplier}, QSE_Ice, 3.0f},
+    };
+    for (const auto& test : cases)
+    {
+        CQuib target;
+        target.m_pInfo = &info;
+        target.m_Health = 10.0f;
+        for (uint64_t type : test.added)
+        {
+            if (type == QSE_DamageMultiplier)
+                target.AddStatusEffect(new CDamageMultiplierStatusEffect(QSE_DamageMultiplier, 5.0f, 1, 2.0f, 1.0f),
+                                       false);
+            else
+                target.AddStatusEffect(new CProbeEffect(type, 1, log), false);
+        }
+        if (test.removed != 0)
+            target.RemoveStatusEffect(test.removed);
+        target.ApplyDamage(3.0f, 1, false);
+        EXPECT_FLOAT_EQ(target.m_Health, test.health) << test.name;
+    }
+
+    // Held again after being taken off, it counts again.
+    quib.m_Health = 10.0f;
+    quib.AddStatusEffect(new CDamageMultiplierStatusEffect(QSE_DamageMultiplier, 5.0f, 1, 2.0f, 1.0f), false);
+    quib.RemoveStatusEffect(QSE_DamageMultiplier);
+    quib.AddStatusEffect(new CDamageMultiplierStatusEffect(QSE_DamageMultiplier, 5.0f, 1, 1.0f, 1.0f), false);
+    quib.ApplyDamage(3.0f, 1, false);
+    EXPECT_FLOAT_EQ(quib.m_Health, 6.0f);
+}
