@@ -36,6 +36,15 @@ void CApplyDamageTask::Hit(CQuib* target, const CModifierStack& stack, CWeapon* 
     Deal(GetDealt(stack), target, stack, weapon);
 }
 
+// Inlined into the hits dealt at every quib in range.
+[[gnu::always_inline]] inline void CApplyDamageTask::Strike(const SDealt& dealt, CQuib* target, CWeapon* weapon) const
+{
+    target->ApplyDamage(dealt.damage, m_DamageType, dealt.canPopAll);
+    // The pop counts for this task's tower only.
+    if (target->m_bPopped && weapon != nullptr && weapon->GetUserTower() != nullptr)
+        weapon->GetUserTower()->IncPopCount(1);
+}
+
 void CApplyDamageTask::Deal(const SDealt& dealt, CQuib* target, const CModifierStack& stack, CWeapon* weapon) const
 {
     if (target == nullptr)
@@ -43,14 +52,6 @@ void CApplyDamageTask::Deal(const SDealt& dealt, CQuib* target, const CModifierS
     // The reward comes first, so a pop of this hit pays this task's reward.
     target->CalculatePopReward(&stack);
     Strike(dealt, target, weapon);
-}
-
-void CApplyDamageTask::Strike(const SDealt& dealt, CQuib* target, CWeapon* weapon) const
-{
-    target->ApplyDamage(dealt.damage, m_DamageType, dealt.canPopAll);
-    // The pop counts for this task's tower only.
-    if (target->m_bPopped && weapon != nullptr && weapon->GetUserTower() != nullptr)
-        weapon->GetUserTower()->IncPopCount(1);
 }
 
 bool CDealtHits::Take(const CWeaponTask& parent, std::span<const tWeaponTaskPtr> children)
@@ -71,7 +72,8 @@ bool CDealtHits::Take(const CWeaponTask& parent, std::span<const tWeaponTaskPtr>
     return true;
 }
 
-void CDealtHits::Deal(size_t i, CQuib* quib)
+// Inlined into the loops over the quibs in range, where a call per hit cost as much as the hit.
+[[gnu::always_inline]] inline void CDealtHits::DealOne(size_t i, CQuib* quib)
 {
     if (quib == nullptr)
         return;
@@ -84,4 +86,27 @@ void CDealtHits::Deal(size_t i, CQuib* quib)
         m_bRewardKnown = true;
     }
     m_Hits[i]->Strike(m_Dealt[i], quib, m_pParent->GetWeapon());
+}
+
+void CDealtHits::Deal(size_t i, CQuib* quib)
+{
+    DealOne(i, quib);
+}
+
+void CDealtHits::DealAtEach(std::span<CQuib* const> quibs)
+{
+    for (CQuib* quib : quibs)
+    {
+        for (size_t i = 0; i < m_Count; ++i)
+            DealOne(i, quib);
+    }
+}
+
+void CDealtHits::DealEachAtAll(std::span<CQuib* const> quibs)
+{
+    for (size_t i = 0; i < m_Count; ++i)
+    {
+        for (CQuib* quib : quibs)
+            DealOne(i, quib);
+    }
 }

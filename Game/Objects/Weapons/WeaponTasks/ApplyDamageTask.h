@@ -61,8 +61,14 @@ public:
     size_t GetCount() const { return m_Count; }
     // Hit i at a quib, as a copy of it the parent prepared would deal it.
     void Deal(size_t i, CQuib* quib);
+    // Deal for every hit at each quib, quib by quib.
+    void DealAtEach(std::span<CQuib* const> quibs);
+    // Deal for each hit at every quib, hit by hit.
+    void DealEachAtAll(std::span<CQuib* const> quibs);
 
 private:
+    void DealOne(size_t i, CQuib* quib);
+
     const CWeaponTask* m_pParent = nullptr;
     size_t m_Count = 0;
     std::array<const CApplyDamageTask*, kMostHits> m_Hits{};

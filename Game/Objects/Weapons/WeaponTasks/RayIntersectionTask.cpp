@@ -21,7 +21,10 @@ tWeaponTaskPtr CRayIntersectionTask::CloneInto(CWeaponTaskPool* pool) const
     return CWeaponTaskPool::Make<CRayIntersectionTask>(pool, *this);
 }
 
-bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, float radius)
+namespace
+{
+// The test of Intersects, inlined into the firing's loop over the quibs in range.
+[[gnu::always_inline]] inline bool SegmentTouchesCircle(CVec2 start, CVec2 end, CVec2 centre, float radius)
 {
     // The segment-circle roots over t in [0, 1].
     const std::optional<SLineCircleRoots> roots = SolveLineCircle(start, end - start, centre, radius);
@@ -32,6 +35,12 @@ bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, floa
     const float t2 = roots->t2;
     // Roots on both sides of the start put the start inside the circle.
     return t1 * t2 < 0.0f || (t1 >= 0.0f && t1 <= 1.0f) || (t2 >= 0.0f && t2 <= 1.0f);
+}
+} // namespace
+
+bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, float radius)
+{
+    return SegmentTouchesCircle(start, end, centre, radius);
 }
 
 float CRayIntersectionTask::GetQuibRadius(const CQuib& quib)
@@ -66,7 +75,7 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     {
         if (quib->IsUnderground())
             continue;
-        if (Intersects(position, end, quib->GetXY(), GetQuibRadius(*quib)))
+        if (SegmentTouchesCircle(position, end, quib->GetXY(), GetQuibRadius(*quib)))
             hits.push_back(quib);
     }
 
@@ -75,13 +84,7 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     bag->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
     CDealtHits dealt;
     if (dealt.Take(*this, {children.data(), children.size()}))
-    {
-        for (size_t i = 0; i < dealt.GetCount(); ++i)
-        {
-            for (CQuib* quib : hits)
-                dealt.Deal(i, quib);
-        }
-    }
+        dealt.DealEachAtAll(hits);
     else
     {
         for (const tWeaponTaskPtr& prototype : children)

@@ -53,11 +53,7 @@ bool CTargetAllQuibsInRangeTask::DealHits(const tWeaponTaskList& children, const
     CDealtHits hits;
     if (!hits.Take(*this, {children.data(), children.size()}))
         return false;
-    for (CQuib* quib : quibs)
-    {
-        for (size_t i = 0; i < hits.GetCount(); ++i)
-            hits.Deal(i, quib);
-    }
+    hits.DealAtEach(quibs);
     return true;
 }
 

@@ -312,3 +312,90 @@ TEST_F(ApplyDamageTaskTest, OnlyAFewPlainHitsAreDealtTogether)
     EXPECT_FALSE(dealt.Take(parent, {children.data(), children.size()})) << "a child that is not a hit";
     EXPECT_EQ(dealt.GetCount(), 0u);
 }
+
+TEST_F(ApplyDamageTaskTest, HitsDealtOverAListDoWhatDealingEachHitAtEachQuibDoes)
+{
+    // Alternating cash bases, quibs that pop on the first hit and take the second, an immune one
+    // and a missing one.
+    struct SQuib
+    {
+        uint32_t type;
+        float health;
+        uint32_t immunity;
+        uint32_t cashBase;
+    };
+    const SQuib quibs[] = {{QT_Red, 1.0f, 0, 1}, {QT_Ceramic, 10.0f, 0, 2}, {QT_Black, 1.0f, kExplosive, 1},
+                           {QT_Red, 2.0f, 0, 5}, {QT_Red, 1.0f, 0, 5},      {QT_Red, 4.0f, 0, 2},
+                           {QT_Red, 3.0f, 0, 1}};
+    CTowerStatModifier richer;
+    richer.m_Damage = {1.5f, 1.0f};
+    richer.m_CashPerPop = {1.7f, 0.3f};
+    for (const bool quibByQuib : {true, false})
+    {
+        SCOPED_TRACE(quibByQuib ? "quib by quib" : "hit by hit");
+        CWeaponTaskWorld side;
+        CApplyDamageTask parent;
+        PrepareParent(parent, side, richer);
+        tWeaponTaskList children;
+        for (const uint32_t amount : {1u, 2u, 1u})
+        {
+            CApplyDamageTask hit;
+            hit.m_Amount = amount;
+            hit.m_DamageType = kExplosive;
+            children.push_back(hit.Clone());
+        }
+        std::vector<CQuib*> oneByOne;
+        std::vector<CQuib*> listed;
+        for (const SQuib& q : quibs)
+        {
+            for (std::vector<CQuib*>* list : {&oneByOne, &listed})
+            {
+                CQuib* quib = side.Quib(q.type, q.health, q.immunity);
+                quib->m_CashPerPopBase = q.cashBase;
+                list->push_back(quib);
+            }
+        }
+        oneByOne.insert(oneByOne.begin() + 3, nullptr);
+        listed.insert(listed.begin() + 3, nullptr);
+
+        CDealtHits single;
+        ASSERT_TRUE(single.Take(parent, {children.data(), children.size()}));
+        const uint32_t popsBefore = side.tower.m_PopCount;
+        if (quibByQuib)
+        {
+            for (CQuib* quib : oneByOne)
+                for (size_t i = 0; i < single.GetCount(); ++i)
+                    single.Deal(i, quib);
+        }
+        else
+        {
+            for (size_t i = 0; i < single.GetCount(); ++i)
+                for (CQuib* quib : oneByOne)
+                    single.Deal(i, quib);
+        }
+        const uint32_t popsOneByOne = side.tower.m_PopCount - popsBefore;
+
+        CDealtHits together;
+        ASSERT_TRUE(together.Take(parent, {children.data(), children.size()}));
+        if (quibByQuib)
+            together.DealAtEach(listed);
+        else
+            together.DealEachAtAll(listed);
+        EXPECT_EQ(side.tower.m_PopCount - popsBefore, 2 * popsOneByOne);
+        EXPECT_GT(popsOneByOne, 0u);
+        for (size_t q = 0; q < listed.size(); ++q)
+        {
+            if (listed[q] == nullptr)
+                continue;
+            EXPECT_EQ(std::bit_cast<uint32_t>(listed[q]->m_Health), std::bit_cast<uint32_t>(oneByOne[q]->m_Health))
+                << q;
+            EXPECT_EQ(listed[q]->m_bPopped, oneByOne[q]->m_bPopped) << q;
+            EXPECT_EQ(std::bit_cast<uint32_t>(listed[q]->m_LastPopReward),
+                      std::bit_cast<uint32_t>(oneByOne[q]->m_LastPopReward))
+                << q;
+            const SQuib& made = quibs[q < 3 ? q : q - 1];
+            if (made.immunity == 0)
+                EXPECT_LT(listed[q]->m_Health, made.health) << q << ": every quib but the immune one is hit";
+        }
+    }
+}
