@@ -82,8 +82,14 @@ void CApplyStatusEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direc
         quibs->m_pCurrentFilter = &m_QuibFilter;
         quibs->GetQuibsInRange(inRange, position, range);
         quibs->m_pCurrentFilter = previous;
+        // A burning quib refuses another burn before anything is built, filter or not, so it is
+        // passed over here without the call: in a late game most quibs in range burn already.
+        const bool plainBurn = IsPlainBurn();
         for (CQuib* quib : inRange)
-            Apply(quib);
+        {
+            if (!(plainBurn && Burns(*quib)))
+                Apply(quib);
+        }
     }
     else if (!m_bTargetAll)
         Apply(target);
@@ -114,6 +120,18 @@ void CApplyStatusEffectTask::HandleEvent(CQuibSpawnedEvent* event, bool& /*handl
         Apply(event->m_pQuib);
 }
 
+bool CApplyStatusEffectTask::IsPlainBurn() const
+{
+    return m_Status == QSE_DamageOverTime && !(m_DiminishingReturnsDur > 0.0f);
+}
+
+bool CApplyStatusEffectTask::Burns(const CQuib& quib)
+{
+    // A burn's bit is set whenever the quib holds one: its Apply and Remove do nothing, so
+    // nothing runs while the two disagree.
+    return (quib.m_StatusEffects & QSE_DamageOverTime) != 0 && quib.GetStatusEffects().count(QSE_DamageOverTime) != 0;
+}
+
 void CApplyStatusEffectTask::Apply(CQuib* quib)
 {
     if (quib == nullptr || !m_QuibFilter.Filter(quib))
@@ -121,8 +139,7 @@ void CApplyStatusEffectTask::Apply(CQuib* quib)
     // A quib takes one effect of a type, so a burn for a quib that burns already would be built
     // only to be refused, leaving nothing behind: a late game's areas reach thousands of burning
     // quibs a step. Diminishing returns, which may replace the burn, still take their own road.
-    if (m_Status == QSE_DamageOverTime && !(m_DiminishingReturnsDur > 0.0f) &&
-        quib->GetStatusEffects().count(QSE_DamageOverTime) != 0)
+    if (IsPlainBurn() && Burns(*quib))
         return;
 
     const float d = m_ModifierStack.CalculateStatusDuration(m_TimeLeft);

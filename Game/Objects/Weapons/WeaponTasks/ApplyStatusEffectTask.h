@@ -69,6 +69,11 @@ public:
     float m_TimeLeft = 0.0f; // the task's own lifetime, and the base of its effects' duration
 
 private:
+    // Whether this task's effect is a burn without diminishing returns, which a quib that burns
+    // already refuses whatever else holds.
+    bool IsPlainBurn() const;
+    // Whether the quib burns already; most quibs need no look-up to say.
+    static bool Burns(const CQuib& quib);
     // The effect the "Status" value names, with duration d and speed factor s; null when the
     // value names no kind built here, or when a chance fails.
     CStatusEffect* BuildEffect(CQuib* quib, float d, float s);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
 #include "Game/Objects/StatusEffects/GlueStatusEffect.h"
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "Game/Objects/Weapons/WeaponTasks/RemoveStatusEffectTask.h"
 #include "tests/Game/Objects/StatusEffects/StatusEffectWorld.h"
+#include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
 
 namespace
 {
@@ -233,4 +235,48 @@ TEST_F(ApplyStatusEffectTaskTest, RemoveTaskTakesOffTheNamedKindsAndEnds)
     CRemoveStatusEffectTask none;
     none.FireAt(nullptr, CVec2(), CVec2());
     EXPECT_TRUE(none.IsTerminated());
+}
+
+TEST(ApplyStatusEffectTaskRangeTest, ABurnForEveryQuibInRangeSkipsOnlyThoseThatBurnAlready)
+{
+    CQuibRangeWorld world;
+    world.world.weapon->m_TargetRange = 50.0f;
+    const CVec2 centre(100.0f, 100.0f);
+    SProbeEffectLog log;
+    CQuib* bare = world.Place(CVec2(centre.x - 10.0f, centre.y));
+    CQuib* burning = world.Place(CVec2(centre.x + 10.0f, centre.y));
+    auto* held = new CDamageOverTimeStatusEffect(1, 0.5f, -1.0f, false);
+    burning->AddStatusEffect(held, false);
+    CQuib* iced = world.Place(CVec2(centre.x, centre.y + 10.0f));
+    iced->AddStatusEffect(new CProbeStatusEffect(QSE_Ice, 1, log), false);
+    // The burn's bit without a burn: the quib's effects, not the bit, decide.
+    CQuib* markedOnly = world.Place(CVec2(centre.x, centre.y - 10.0f));
+    markedOnly->m_StatusEffects = QSE_DamageOverTime;
+    CQuib* lead = world.Place(CVec2(centre.x + 5.0f, centre.y + 5.0f), QT_Lead);
+    CQuib* far = world.Place(CVec2(centre.x + 200.0f, centre.y));
+    world.Settle();
+
+    CApplyStatusEffectTask task;
+    task.m_pGameSystemPointers = world.world.side.bag.get();
+    task.SetWeapon(world.world.weapon);
+    task.SetUserTower(&world.world.tower);
+    task.m_Status = QSE_DamageOverTime;
+    task.m_DamageRate = 0.25f;
+    task.m_bTargetAll = true;
+    task.m_QuibFilter.AddFilterTerm(CTargetingFilter::eList_Terms,
+                                    {.attribute = CQuibTargetingFilter::eAttribute_Type, .mask = QT_Lead, .mode = 1});
+    task.FireAt(nullptr, centre, CVec2(1.0f, 0.0f));
+
+    EXPECT_EQ(burning->GetStatusEffect(QSE_DamageOverTime), held) << "the burn it had stays";
+    for (CQuib* quib : {bare, iced, markedOnly})
+    {
+        const auto* burn = dynamic_cast<const CDamageOverTimeStatusEffect*>(quib->GetStatusEffect(QSE_DamageOverTime));
+        ASSERT_NE(burn, nullptr);
+        EXPECT_FLOAT_EQ(burn->m_TickInterval, 0.25f);
+        EXPECT_NE((quib->m_StatusEffects & QSE_DamageOverTime), 0u);
+    }
+    EXPECT_TRUE(iced->IsStatusEffectPresent(QSE_Ice));
+    EXPECT_EQ(lead->GetStatusEffect(QSE_DamageOverTime), nullptr) << "the filter leaves lead out";
+    EXPECT_EQ(far->GetStatusEffect(QSE_DamageOverTime), nullptr) << "out of range";
+    EXPECT_TRUE(task.IsTerminated());
 }
