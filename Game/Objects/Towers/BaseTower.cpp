@@ -765,7 +765,7 @@ void CBaseTower::IncPopCount(unsigned int count)
     // This tower's own count.
     m_PopCount += count;
     // The farewell.
-    if (m_bMarkedForRemoval || m_DestroyAfterPops <= 0 || m_PopCount < static_cast<uint32_t>(m_DestroyAfterPops))
+    if (!AwaitsFarewell() || m_PopCount < static_cast<uint32_t>(m_DestroyAfterPops))
         return;
     for (const int index : m_SlotsToFireOnDestroyAfterPops)
     {
@@ -776,6 +776,21 @@ void CBaseTower::IncPopCount(unsigned int count)
         }
     }
     m_bMarkedForRemoval = true;
+}
+
+bool CBaseTower::AwaitsFarewell() const
+{
+    return !m_bMarkedForRemoval && m_DestroyAfterPops > 0;
+}
+
+bool CBaseTower::MayFireOnPop() const
+{
+    for (const CBaseTower* tower = this; tower != nullptr; tower = tower->m_pParentTower)
+    {
+        if (tower->m_bIsAircraft || tower->AwaitsFarewell())
+            return true;
+    }
+    return false;
 }
 
 // --- Parent, aircraft and events ---

@@ -104,6 +104,10 @@ public:
     virtual void SetPopCount(unsigned int count) { m_PopCount = count; }
     // Pops climb to the parents first; reaching DestroyAfterPops fires the farewell slots once.
     virtual void IncPopCount(unsigned int count);
+    // Whether a pop counted now might fire a farewell, this tower's or that of a tower its pops
+    // climb to, before the count returns. An aircraft hands its pops on to its own tower too, so
+    // one on the way may.
+    bool MayFireOnPop() const;
 
     // --- Events ---
     void HandleEvent(CQuibEscapedEvent* event, bool& handled) override;
@@ -263,6 +267,8 @@ private:
     void FireIdleSlots(const std::vector<int>& slots);
     // The weapon in the slot at index, or null for an index outside the list.
     CWeapon* WeaponAt(int index) const;
+    // Whether reaching DestroyAfterPops is still to come and would fire the farewell slots.
+    bool AwaitsFarewell() const;
     CQuib* FindArcTarget(CWeapon* weapon, const CVec2& from, float range);
     bool IsGameOver() const;
     bool IsRoundInProgress() const;

@@ -49,12 +49,80 @@ void CDamageSpreadTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direct
         manager->GetQuibsInRange(quibs, position, m_Range);
         manager->m_pCurrentFilter = own;
 
-        // Strongest first, at equal strength the furthest along.
-        SortByStrengthThenDistance(quibs);
-
-        ApplyDamageWave(quibs);
+        SpreadOver(quibs);
     }
     Terminate();
+}
+
+void CDamageSpreadTask::SpreadOver(std::vector<CQuib*>& quibs)
+{
+    // Strongest first, at equal strength the furthest along. A sweep mostly spends the budget in
+    // its first place or two, so only the first places are put in order; the whole order is made
+    // only when the first sweep gets past them. The hits change neither quib's strength nor its
+    // distance, so that order still starts with these places: unless a pop counted on the way
+    // may fire a tower's farewell, which could move quibs.
+    const CBaseTower* tower = GetUserTower();
+    if (quibs.size() <= kSettledPlaces || m_Amount == 0 || m_pGameSystemPointers == nullptr ||
+        m_pGameSystemPointers->m_pQuibManager == nullptr || (tower != nullptr && tower->MayFireOnPop()))
+    {
+        SortByStrengthThenDistance(quibs);
+        ApplyDamageWave(quibs);
+        return;
+    }
+    // The list as the query gave it, which the whole order is made from.
+    CQuibManager::CLentList lent(*m_pGameSystemPointers->m_pQuibManager);
+    std::vector<CQuib*>& all = lent.Get();
+    all.assign(quibs.begin(), quibs.end());
+    SelectStrongestThenFurthest(quibs, kSettledPlaces);
+
+    size_t place = 0;
+    bool hit = Sweep({quibs.data(), kSettledPlaces}, place);
+    if (m_Amount == 0)
+        return;
+    SortByStrengthThenDistance(all);
+    hit = Sweep(all, place) || hit;
+    if (hit)
+        ApplyDamageWave(all);
+}
+
+bool CDamageSpreadTask::Sweep(std::span<CQuib* const> order, size_t& place)
+{
+    bool hit = false;
+    for (; place < order.size(); ++place)
+    {
+        if (m_Amount == 0)
+            break;
+        hit = HitPlace(order[place]) || hit;
+    }
+    return hit;
+}
+
+bool CDamageSpreadTask::HitPlace(CQuib* quib)
+{
+    if (quib == nullptr)
+        return false;
+    const float budget = static_cast<float>(m_Amount);
+    if (quib->m_bPopped)
+    {
+        // The layer beneath a popped quib: no pop is counted here.
+        // A layer of no health would be "hit" for nothing in every sweep, for ever.
+        const float damage = GetLayerDamage(*quib, budget);
+        if (!(damage > 0.0f))
+            return false;
+        quib->ApplyDamage(damage, m_DamageType, false);
+        quib->AddStatusEffect(new CMultiLayerDamageEffect(true, 0.0f, true), false);
+        // Any fraction costs a whole unit of the budget.
+        m_Amount = static_cast<uint32_t>(budget - damage);
+        return true;
+    }
+    if (!quib->IsTargetable())
+        return false;
+    const float damage = std::min(quib->m_Health, budget);
+    quib->ApplyDamage(damage, m_DamageType, false);
+    m_Amount = static_cast<uint32_t>(budget - damage);
+    if (quib->m_bPopped && GetUserTower() != nullptr)
+        GetUserTower()->IncPopCount(1);
+    return true;
 }
 
 float CDamageSpreadTask::GetLayerDamage(const CQuib& quib, float budget) const
@@ -82,38 +150,8 @@ void CDamageSpreadTask::ApplyDamageWave(const std::vector<CQuib*>& quibs)
     {
         if (quibs.empty() || m_Amount == 0)
             return;
-        // One sweep from the strongest, while budget is left.
-        hit = false;
-        for (CQuib* quib : quibs)
-        {
-            if (m_Amount == 0)
-                break;
-            if (quib == nullptr)
-                continue;
-            const float budget = static_cast<float>(m_Amount);
-            if (quib->m_bPopped)
-            {
-                // The layer beneath a popped quib: no pop is counted here.
-                // A layer of no health would be "hit" for nothing in every sweep, for ever.
-                const float damage = GetLayerDamage(*quib, budget);
-                if (!(damage > 0.0f))
-                    continue;
-                quib->ApplyDamage(damage, m_DamageType, false);
-                quib->AddStatusEffect(new CMultiLayerDamageEffect(true, 0.0f, true), false);
-                // Any fraction costs a whole unit of the budget.
-                m_Amount = static_cast<uint32_t>(budget - damage);
-                hit = true;
-                continue;
-            }
-            if (!quib->IsTargetable())
-                continue;
-            const float damage = std::min(quib->m_Health, budget);
-            quib->ApplyDamage(damage, m_DamageType, false);
-            m_Amount = static_cast<uint32_t>(budget - damage);
-            hit = true;
-            if (quib->m_bPopped && GetUserTower() != nullptr)
-                GetUserTower()->IncPopCount(1);
-        }
-        // Another sweep only after one that hit.
+        // One sweep from the strongest, while budget is left; another only after one that hit.
+        size_t place = 0;
+        hit = Sweep(quibs, place);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
@@ -30,6 +32,17 @@ public:
     uint32_t m_Amount = 0;     // "Amount": the budget
 
 private:
+    // Places of the order put first before a firing's first sweep; the rest only when it gets
+    // past them.
+    static constexpr size_t kSettledPlaces = 8;
+
+    // The spread over the quibs in range, in no order yet; reorders the list.
+    void SpreadOver(std::vector<CQuib*>& quibs);
+    // One sweep on from place while budget is left, leaving place where it stopped; whether a
+    // place was hit.
+    bool Sweep(std::span<CQuib* const> order, size_t& place);
+    // The budget at one place; whether it was hit.
+    bool HitPlace(CQuib* quib);
     // Damage to a popped quib for the layer beneath it: its first child's initial health for the
     // round, at most the budget; negative when the quib does not qualify.
     float GetLayerDamage(const CQuib& quib, float budget) const;

@@ -673,3 +673,50 @@ TEST_F(BaseTowerTest, TheUpgradeLevelRisesOnlyOnPathsZeroAndOne)
     EXPECT_EQ(tower.m_UpgradeLevels[0], 1u);
     EXPECT_EQ(tower.m_UpgradeLevels[1], 2u);
 }
+
+TEST_F(BaseTowerTest, APopMayFireAFarewellExactlyWhileOneIsDueOnTheWayUp)
+{
+    // Each row: the farewell count and removal mark of the tower and of its parent, whether the
+    // parent is an aircraft, and whether a pop counted at the tower may fire.
+    const struct
+    {
+        const char* name;
+        int32_t towerPops;
+        bool towerMarked;
+        int32_t parentPops;
+        bool parentMarked;
+        bool parentIsAircraft;
+        bool mayFire;
+    } cases[] = {
+        {"no farewell anywhere", -1, false, -1, false, false, false},
+        {"a count of zero is none", 0, false, 0, false, false, false},
+        {"the tower's own", 10, false, -1, false, false, true},
+        {"the tower's own, already marked", 10, true, -1, false, false, false},
+        {"the parent's", -1, false, 5, false, false, true},
+        {"the parent's, already marked", -1, false, 5, true, false, false},
+        {"an aircraft on the way hands pops on", -1, false, -1, false, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CBaseTower* parent = world.PlaceTower(CVec2(0.0f, 0.0f), {});
+        CBaseTower* tower = world.PlaceTower(CVec2(0.0f, 0.0f), {});
+        tower->SetParentTower(parent);
+        tower->m_DestroyAfterPops = c.towerPops;
+        tower->m_bMarkedForRemoval = c.towerMarked;
+        parent->m_DestroyAfterPops = c.parentPops;
+        parent->m_bMarkedForRemoval = c.parentMarked;
+        parent->m_bIsAircraft = c.parentIsAircraft;
+        EXPECT_EQ(tower->MayFireOnPop(), c.mayFire);
+        EXPECT_EQ(parent->MayFireOnPop(), c.parentIsAircraft || (c.parentPops > 0 && !c.parentMarked));
+    }
+
+    // Without a farewell due on the way, the pops it counts fire nothing and mark nothing.
+    CWeapon* farewell = CTowerTestWorld::EagerWeapon();
+    CBaseTower* quiet = world.PlaceTower(CVec2(0.0f, 0.0f), {farewell});
+    quiet->m_SlotsToFireOnDestroyAfterPops = {0};
+    ASSERT_FALSE(quiet->MayFireOnPop());
+    quiet->IncPopCount(50);
+    EXPECT_EQ(farewell->m_ShotsThisRound, 0u);
+    EXPECT_FALSE(quiet->m_bMarkedForRemoval);
+}
