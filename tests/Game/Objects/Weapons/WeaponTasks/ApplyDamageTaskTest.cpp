@@ -395,7 +395,9 @@ TEST_F(ApplyDamageTaskTest, HitsDealtOverAListDoWhatDealingEachHitAtEachQuibDoes
                 << q;
             const SQuib& made = quibs[q < 3 ? q : q - 1];
             if (made.immunity == 0)
+            {
                 EXPECT_LT(listed[q]->m_Health, made.health) << q << ": every quib but the immune one is hit";
+            }
         }
     }
 }
