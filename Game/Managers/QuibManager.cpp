@@ -224,6 +224,9 @@ uint64_t PackedStrengthThenDistance(uint32_t rbe, float distance)
 
 struct SPackedQuib
 {
+    // Left unset: every key is written before it is read, so growing the list need not clear it.
+    SPackedQuib() {}
+    SPackedQuib(uint64_t packedKey, CQuib* packedQuib) : key(packedKey), quib(packedQuib) {}
     uint64_t key;
     CQuib* quib;
 };
@@ -238,12 +241,15 @@ struct SPackedFirst
 // every other, which no single number can be), and then the keys are not all there.
 bool PackStrengthKeys(const std::vector<CQuib*>& quibs, std::vector<SPackedQuib>& packed)
 {
-    packed.clear();
-    for (CQuib* quib : quibs)
+    // Room for as many as the caller's list can hold, so the keys grow only when that list does.
+    packed.reserve(quibs.capacity());
+    packed.resize(quibs.size());
+    for (size_t i = 0; i < quibs.size(); ++i)
     {
+        CQuib* quib = quibs[i];
         if (std::isnan(quib->m_Distance))
             return false;
-        packed.push_back({PackedStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib});
+        packed[i] = SPackedQuib(PackedStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib);
     }
     return true;
 }
@@ -271,6 +277,7 @@ void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
     }
     static std::vector<SKeyedQuib> keyed;
     keyed.clear();
+    keyed.reserve(quibs.capacity());
     for (CQuib* quib : quibs)
         keyed.push_back({RbeOf(quib->m_pInfo), quib->m_Distance, quib});
     // Through a function object, so the sort's comparisons are inlined: they answer as the
@@ -1623,17 +1630,18 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
     float bestDistanceSquared = 1e37f;
     auto consider = [&](const SQuibGridSlot& slot)
     {
-        if (slot.quib == nullptr || !IsInRange(slot, point, radius) || !slot.quib->IsTargetable() ||
-            !PassesFilter(slot.quib))
-            return;
+        // The distance first, from the slot: a quib farther than the best so far cannot be chosen,
+        // and the tests, free of side effects, then need not read it.
         const float dx = slot.position.x - point.x;
         const float dy = slot.position.y - point.y;
         const float distanceSquared = dx * dx + dy * dy;
-        if (distanceSquared <= bestDistanceSquared)
-        {
-            best = slot.quib;
-            bestDistanceSquared = distanceSquared;
-        }
+        if (!(distanceSquared <= bestDistanceSquared))
+            return;
+        if (slot.quib == nullptr || !IsInRange(slot, point, radius) || !slot.quib->IsTargetable() ||
+            !PassesFilter(slot.quib))
+            return;
+        best = slot.quib;
+        bestDistanceSquared = distanceSquared;
     };
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
@@ -1757,23 +1765,18 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
 {
     // The range test reads the slot alone, so the many quibs out of range are never touched; the
     // filter's terms are gathered once for all the quibs in range. A wide range lists most of the
-    // side: the quibs of slots ahead are asked for early, and each range's quibs are written in
-    // place behind the list, which is then cut back to those listed.
+    // side: the quibs of slots ahead are asked for early. The quibs go behind what the list holds.
     const CQuibFilterMasks filter(m_pCurrentFilter);
     auto listRange = [&](const SSlotRange& range)
     {
-        const size_t listed = list.size();
-        list.resize(listed + (range.end - range.begin));
-        CQuib** out = list.data() + listed;
         for (uint32_t i = range.begin; i < range.end; ++i)
         {
             PrefetchSlotQuib(i + kSlotPrefetchDistance);
             const SQuibGridSlot& slot = m_Slots[i];
             if (slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
                 filter.Passes(slot.quib))
-                *out++ = slot.quib;
+                list.push_back(slot.quib);
         }
-        list.resize(static_cast<size_t>(out - list.data()));
     };
     const SWindow window = GetWindow(point, radius);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)

@@ -248,14 +248,6 @@ void CQuib::PlaceLike(const CQuib& other, float distance)
     m_LastMoveFlags = other.m_LastMoveFlags;
 }
 
-bool CQuib::IsUnderground() const
-{
-    // The move's flags first: they lie with the quib's stepped data, while the blimp test reads
-    // the quib's definition, which most quibs, above ground, then need not touch.
-    return (m_LastMoveFlags & kUndergroundFlag) != 0 && (m_LastMoveFlags & SMoveResult::kFlagChangedSegment) == 0 &&
-           !IsBlimp();
-}
-
 // --- Damage ---
 
 void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)

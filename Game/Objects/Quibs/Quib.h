@@ -300,8 +300,14 @@ public:
     // Moves along the path by time × speed (with the late-round ramp).
     void UpdateMotion(float time, float speed);
     bool IsAtPathEnd() const { return m_pPath != nullptr && m_Distance >= m_pPath->GetPathLength(); }
-    // On an underground stretch that it did not just enter or leave.
-    bool IsUnderground() const;
+    // On an underground stretch that it did not just enter or leave. The move's flags first: they
+    // lie with the quib's stepped data, while the blimp test reads the quib's definition, which
+    // most quibs, above ground, then need not touch.
+    bool IsUnderground() const
+    {
+        return (m_LastMoveFlags & kUndergroundFlag) != 0 && (m_LastMoveFlags & SMoveResult::kFlagChangedSegment) == 0 &&
+               !IsBlimp();
+    }
     // The late-round speed ramp of a round: 1 up to round 102, 6.6 at round 200.
     static float GetLateRoundSpeedRamp(int round);
 

@@ -1458,8 +1458,18 @@ TEST(QuibStrengthOrder, AShorterListAfterALongerOneHoldsOnlyItsOwnQuibs)
 
     std::vector<CQuib*> shorter = {made.Make(1, 10.0f), made.Make(3, 2.0f), made.Make(1, 30.0f)};
     const std::vector<CQuib*> expected = {shorter[1], shorter[2], shorter[0]};
-    SortByStrengthThenDistance(shorter);
-    EXPECT_EQ(shorter, expected);
+    std::vector<CQuib*> sorted = shorter;
+    SortByStrengthThenDistance(sorted);
+    EXPECT_EQ(sorted, expected);
+
+    // The selection packs its keys in the same kind of buffer: after a longer list it too reads
+    // only the keys of its own.
+    std::vector<CQuib*> selectedLonger = longer;
+    SelectStrongestThenFurthest(selectedLonger, 3);
+    std::vector<CQuib*> selected = shorter;
+    SelectStrongestThenFurthest(selected, 2);
+    EXPECT_EQ(std::vector<CQuib*>(selected.begin(), selected.begin() + 2),
+              (std::vector<CQuib*>{expected[0], expected[1]}));
 }
 
 TEST(QuibStrengthOrder, ADistanceThatIsNotANumberLandsWhereSortingByTheComparisonPutsIt)
@@ -1760,4 +1770,75 @@ TEST_F(QuibManagerTest, ListingsAndProjectilesOverCrowdedCellsFindWhatAPassOverE
         std::sort(touched.begin(), touched.end());
         EXPECT_EQ(hits, touched) << point.x << ", " << point.y << " radius " << radius;
     }
+}
+
+TEST_F(QuibManagerTest, ClosestSearchChoosesAsAPassOverTheRangedListWhenNearerQuibsAreRefused)
+{
+    // Crowds where the nearest quibs are often untargetable, popped or captured, with exact ties of
+    // distance and slots of no position: the closest quib is the one a pass over the range's list
+    // chooses (nearest, the later of equals), however many nearer quibs were passed over first.
+    uint64_t state = 7;
+    auto next = [&state](uint32_t below)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33) % below;
+    };
+    std::vector<CQuib*> quibs;
+    for (int i = 0; i < 400; ++i)
+    {
+        // Coordinates on a coarse lattice, so many distances tie exactly.
+        CVec2 at(100.0f + 4.0f * static_cast<float>(next(40)), 80.0f + 4.0f * static_cast<float>(next(40)));
+        if (i % 53 == 0)
+            at.y = std::numeric_limits<float>::quiet_NaN();
+        CQuib* quib = Place(at, static_cast<float>(next(500)), 1 + next(3), 5.0f, static_cast<float>(next(3)));
+        quib->m_bTargetable = next(4) != 0;
+        quib->m_bPopped = next(9) == 0;
+        quib->m_bCaptured = next(11) == 0;
+        quibs.push_back(quib);
+    }
+    manager.RebuildGrid();
+    for (int search = 0; search < 80; ++search)
+    {
+        const CVec2 point(90.0f + 2.0f * static_cast<float>(next(100)), 70.0f + 2.0f * static_cast<float>(next(100)));
+        const float radius = search % 17 == 0 ? 0.0f : static_cast<float>(next(60));
+        std::vector<CQuib*> listed;
+        manager.GetQuibsInRange(listed, point, radius);
+        CQuib* expected = nullptr;
+        float nearest = 1e37f;
+        for (CQuib* quib : listed)
+        {
+            const float dx = quib->GetXY().x - point.x;
+            const float dy = quib->GetXY().y - point.y;
+            if (dx * dx + dy * dy <= nearest)
+            {
+                nearest = dx * dx + dy * dy;
+                expected = quib;
+            }
+        }
+        EXPECT_EQ(manager.GetClosestQuib(point, radius), expected)
+            << point.x << ", " << point.y << " within " << radius;
+    }
+}
+
+TEST_F(QuibManagerTest, AListingAppendsBehindWhatTheListHoldsAndKeepsNothingOfALongerOne)
+{
+    // The weapons list into buffers they reuse: what the list held stays in front, and a listing
+    // after a longer one holds only its own quibs, none of the earlier listing's left behind.
+    CQuib* near = Place({100.0f, 100.0f}, 10.0f);
+    CQuib* far = Place({300.0f, 100.0f}, 20.0f);
+    std::vector<CQuib*> crowd;
+    for (int i = 0; i < 40; ++i)
+        crowd.push_back(Place({200.0f + static_cast<float>(i % 8), 300.0f + static_cast<float>(i / 8)}, 30.0f));
+    manager.RebuildGrid();
+
+    std::vector<CQuib*> list = {far};
+    manager.GetQuibsInRange(list, {100.0f, 100.0f}, 20.0f);
+    EXPECT_EQ(list, (std::vector<CQuib*>{far, near}));
+
+    list.clear();
+    manager.GetQuibsInRange(list, {204.0f, 302.0f}, 30.0f);
+    EXPECT_EQ(list.size(), crowd.size());
+    list.clear();
+    manager.GetQuibsInRange(list, {300.0f, 100.0f}, 5.0f);
+    EXPECT_EQ(list, (std::vector<CQuib*>{far}));
 }
