@@ -1392,19 +1392,18 @@ CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) 
 {
     auto index = [](float coordinate, float cellSize, int margin, int last)
     { return FlooredCellIndex(static_cast<double>(coordinate) / cellSize, margin, last); };
-    return {index(point.x - radius, m_CellWidth, -1, kGridColumns - 1),
-            index(point.x + radius, m_CellWidth, 1, kGridColumns - 1),
-            index(point.y - radius, m_CellHeight, -1, kGridRows - 1),
-            index(point.y + radius, m_CellHeight, 1, kGridRows - 1)};
+    SWindow window{index(point.x - radius, m_CellWidth, -1, kGridColumns - 1),
+                   index(point.x + radius, m_CellWidth, 1, kGridColumns - 1),
+                   index(point.y - radius, m_CellHeight, -1, kGridRows - 1),
+                   index(point.y + radius, m_CellHeight, 1, kGridRows - 1), 0};
+    // Once for the window rather than once a column; rows past each other leave no bit.
+    window.rows = ((2u << window.lastRow) - 1u) & ~((1u << window.firstRow) - 1u);
+    return window;
 }
 
 uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
 {
-    if (window.firstRow > window.lastRow)
-        return 0;
-    const uint32_t below = (1u << window.firstRow) - 1u;
-    const uint32_t upTo = (2u << window.lastRow) - 1u;
-    return m_UsedRowsByColumn[static_cast<size_t>(column)] & upTo & ~below;
+    return m_UsedRowsByColumn[static_cast<size_t>(column)] & window.rows;
 }
 
 [[gnu::always_inline]] inline bool CQuibManager::CellCanReach(int column, int row, const CVec2& point,

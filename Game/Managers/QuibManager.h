@@ -230,6 +230,7 @@ private:
         int lastColumn;
         int firstRow;
         int lastRow;
+        uint32_t rows; // the rows from first to last as bits (row r is bit r), for every column
     };
 
     // One quib's place in the grid and its sort keys while the grid is rebuilt.
