@@ -1883,115 +1883,141 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
         return nullptr;
     if (mode == kPreferStrong)
         EnsureStrengthSlots();
-    SPreferredQuib choice(mode);
-    // Every test is free of side effects, so the cheap comparison of values goes first.
-    auto qualifies = [&](const SQuibGridSlot& slot)
-    {
-        return slot.quib->IsTargetable() && IsInRange(slot, point, radius) && PassesFilter(slot.quib) &&
-               accept.Accepts(*slot.quib);
-    };
-    auto consider = [&](const SQuibGridSlot& slot)
-    {
-        if (slot.quib != nullptr && choice.WouldWin(slot, point) && qualifies(slot))
-            choice.Take(slot, point);
-    };
     // Only the list orders of this rebuild let a walk stop early: a distance moved since (or one
-    // that is not a number) leaves the pass over every quib in reach.
-    const bool ordered = !m_bDistanceOrderStale && mode != kPreferClose;
-    // Whether a quib of the cell may take the choice, from the ends of its lists at the rebuild:
-    // the walk of a cell that cannot stops at its first quib, so the cell is passed over unread.
-    auto mayWin = [&](int column, int row)
+    // that is not a number) leaves the pass over every quib in reach. The mode and the order are
+    // fixed for the walk, so each pair has a walk of its own with no choice left inside it.
+    auto search = [&]<uint32_t kMode, bool kOrdered>() -> CQuib*
+    {
+        SPreferredQuib choice(kMode);
+        // Every test is free of side effects, so the cheap comparison of values goes first.
+        auto qualifies = [&](const SQuibGridSlot& slot)
+        {
+            return slot.quib->IsTargetable() && IsInRange(slot, point, radius) && PassesFilter(slot.quib) &&
+                   accept.Accepts(*slot.quib);
+        };
+        auto consider = [&](const SQuibGridSlot& slot)
+        {
+            if (slot.quib != nullptr && choice.WouldWin(slot, point) && qualifies(slot))
+                choice.Take(slot, point);
+        };
+        // Whether a quib of the cell may take the choice, from the ends of its lists at the rebuild:
+        // the walk of a cell that cannot stops at its first quib, so the cell is passed over unread.
+        auto mayWin = [&](int column, int row)
+        {
+            switch (kMode)
+            {
+            case kPreferFirst:
+                return CellMayComeFirst(column, row, choice.best);
+            case kPreferLast:
+                return CellMayComeLast(column, row, choice.best);
+            default:
+                return CellMayBeStronger(column, row, choice.bestRBE);
+            }
+        };
+        const SWindow window = GetWindow(point, radius);
+        for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+        {
+            for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+            {
+                const int row = std::countr_zero(rows);
+                if (kOrdered && !mayWin(column, row))
+                    continue;
+                if (!CellCanReach(column, row, point, radius))
+                    continue;
+                const SSlotRange& range = CellRange(column, row);
+                if (!kOrdered)
+                {
+                    for (uint32_t i = range.begin; i < range.end; ++i)
+                        consider(m_Slots[i]);
+                    continue;
+                }
+                switch (kMode)
+                {
+                case kPreferFirst:
+                    // Furthest first, in runs of equal distance: the last of a run that qualifies wins
+                    // it, and past a run behind the choice none of the cell can win.
+                    for (uint32_t i = range.begin; i < range.end;)
+                    {
+                        if (m_Slots[i].quib == nullptr)
+                        {
+                            ++i;
+                            continue;
+                        }
+                        if (m_Slots[i].quib->m_Distance < choice.best)
+                            break;
+                        const uint32_t after = GetDistanceRunEnd(i);
+                        for (uint32_t back = after; back != i;)
+                        {
+                            --back;
+                            if (m_Slots[back].quib != nullptr && qualifies(m_Slots[back]))
+                            {
+                                choice.Take(m_Slots[back], point);
+                                break;
+                            }
+                        }
+                        i = after;
+                    }
+                    break;
+                case kPreferLast:
+                    // From the back: the first taken wins the cell, as the quibs before it in the list
+                    // are further along or lose the tie.
+                    for (uint32_t i = range.end; i-- > range.begin;)
+                    {
+                        const SQuibGridSlot& slot = m_Slots[i];
+                        if (slot.quib == nullptr)
+                            continue;
+                        if (slot.quib->m_Distance > choice.best)
+                            break;
+                        if (qualifies(slot))
+                        {
+                            choice.Take(slot, point);
+                            break;
+                        }
+                    }
+                    break;
+                default:
+                    // The strength list keeps the distance list's order among equal RBE.
+                    for (uint32_t i = range.begin; i < range.end; ++i)
+                    {
+                        const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
+                        if (slot.quib == nullptr)
+                            continue;
+                        if (RbeOf(slot.quib->m_pInfo) < choice.bestRBE)
+                            break;
+                        consider(slot);
+                    }
+                    break;
+                }
+            }
+        }
+        const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
+        for (uint32_t i = overflow.begin; i < overflow.end; ++i)
+            consider(m_Slots[i]);
+        return choice.chosen;
+    };
+    if (m_bDistanceOrderStale || mode == kPreferClose)
     {
         switch (mode)
         {
         case kPreferFirst:
-            return CellMayComeFirst(column, row, choice.best);
+            return search.template operator()<kPreferFirst, false>();
         case kPreferLast:
-            return CellMayComeLast(column, row, choice.best);
+            return search.template operator()<kPreferLast, false>();
+        case kPreferClose:
+            return search.template operator()<kPreferClose, false>();
         default:
-            return CellMayBeStronger(column, row, choice.bestRBE);
-        }
-    };
-    const SWindow window = GetWindow(point, radius);
-    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
-    {
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
-        {
-            const int row = std::countr_zero(rows);
-            if (ordered && !mayWin(column, row))
-                continue;
-            if (!CellCanReach(column, row, point, radius))
-                continue;
-            const SSlotRange& range = CellRange(column, row);
-            if (!ordered)
-            {
-                for (uint32_t i = range.begin; i < range.end; ++i)
-                    consider(m_Slots[i]);
-                continue;
-            }
-            switch (mode)
-            {
-            case kPreferFirst:
-                // Furthest first, in runs of equal distance: the last of a run that qualifies wins
-                // it, and past a run behind the choice none of the cell can win.
-                for (uint32_t i = range.begin; i < range.end;)
-                {
-                    if (m_Slots[i].quib == nullptr)
-                    {
-                        ++i;
-                        continue;
-                    }
-                    if (m_Slots[i].quib->m_Distance < choice.best)
-                        break;
-                    const uint32_t after = GetDistanceRunEnd(i);
-                    for (uint32_t back = after; back != i;)
-                    {
-                        --back;
-                        if (m_Slots[back].quib != nullptr && qualifies(m_Slots[back]))
-                        {
-                            choice.Take(m_Slots[back], point);
-                            break;
-                        }
-                    }
-                    i = after;
-                }
-                break;
-            case kPreferLast:
-                // From the back: the first taken wins the cell, as the quibs before it in the list
-                // are further along or lose the tie.
-                for (uint32_t i = range.end; i-- > range.begin;)
-                {
-                    const SQuibGridSlot& slot = m_Slots[i];
-                    if (slot.quib == nullptr)
-                        continue;
-                    if (slot.quib->m_Distance > choice.best)
-                        break;
-                    if (qualifies(slot))
-                    {
-                        choice.Take(slot, point);
-                        break;
-                    }
-                }
-                break;
-            default:
-                // The strength list keeps the distance list's order among equal RBE.
-                for (uint32_t i = range.begin; i < range.end; ++i)
-                {
-                    const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
-                    if (slot.quib == nullptr)
-                        continue;
-                    if (RbeOf(slot.quib->m_pInfo) < choice.bestRBE)
-                        break;
-                    consider(slot);
-                }
-                break;
-            }
+            return search.template operator()<kPreferStrong, false>();
         }
     }
-    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
-        consider(m_Slots[i]);
-    return choice.chosen;
+    switch (mode)
+    {
+    case kPreferFirst:
+        return search.template operator()<kPreferFirst, true>();
+    case kPreferLast:
+        return search.template operator()<kPreferLast, true>();
+    default:
+        return search.template operator()<kPreferStrong, true>();
+    }
 }
 
 void CQuibManager::ForgetDistanceRuns()

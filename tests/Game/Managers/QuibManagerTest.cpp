@@ -745,6 +745,53 @@ TEST_F(QuibManagerTest, PreferredSearchChoosesAsAPassOverTheRangedListEvenAfterD
     world.pointers->m_pQuibManager = nullptr;
 }
 
+// Takes every quib.
+class CEveryQuibTaken final : public IQuibAcceptor
+{
+public:
+    bool Accepts(const CQuib& /*quib*/) const override { return true; }
+};
+
+// Once a distance moved after the rebuild, the cells' orders and their first and last distances
+// mislead: a seeker's search must then read every quib in reach, whatever its mode, and still
+// choose as a pass over the ranged list does.
+TEST_F(QuibManagerTest, SeekerSearchesAfterADistanceMovedChooseByTheDistancesAsTheyAre)
+{
+    world.pointers->m_pQuibManager = &manager;
+    const CEveryQuibTaken accept;
+    const CVec2 point(20.0f, 12.0f);
+    const float radius = 100.0f;
+    const struct
+    {
+        const char* name;
+        uint32_t mode;
+        CVec2 behindAt; // the quib behind at the rebuild, which then moves
+        float movedTo;
+        bool movedWins;
+    } cases[] = {
+        // Its cell's first distance at the rebuild lies behind the quib already chosen.
+        {"furthest, moved ahead in a later cell", 1, {31.0f, 12.0f}, 300.0f, true},
+        {"furthest, moved ahead in the same cell", 1, {12.0f, 14.0f}, 300.0f, true},
+        // Last of its cell's list, so the backward walk meets it first.
+        {"least far, moved ahead in the same cell", 2, {12.0f, 14.0f}, 200.0f, false},
+        {"least far, moved back further", 2, {31.0f, 12.0f}, 10.0f, true},
+        {"strongest, moved ahead", 8, {31.0f, 12.0f}, 300.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        CQuib* ahead = Place({10.0f, 12.0f}, 100.0f, 2);
+        CQuib* behind = Place(c.behindAt, 50.0f, 1);
+        manager.RebuildGrid();
+        behind->SetDistanceOutsidePass(c.movedTo);
+        EXPECT_EQ(manager.FindPreferredInRange(c.mode, point, radius, accept), c.movedWins ? behind : ahead) << c.name;
+        EXPECT_EQ(manager.FindPreferredInRange(c.mode, point, radius, accept),
+                  PreferredByListing(manager, c.mode, point, radius, accept))
+            << c.name;
+    }
+    world.pointers->m_pQuibManager = nullptr;
+}
+
 TEST_F(QuibManagerTest, TargetSearchesChooseAsAPassOverTheRangedListAmongRunsOfEqualQuibs)
 {
     // Searches pass over cells none of whose quibs can beat the choice so far: among crowded cells
