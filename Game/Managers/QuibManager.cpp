@@ -1763,31 +1763,39 @@ CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float ra
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
 {
     // The range test reads the slot alone, so the many quibs out of range are never touched; the
-    // filter's terms are gathered once for all the quibs in range. A wide range lists most of the
-    // side: the quibs of slots ahead are asked for early. The quibs go behind what the list holds.
+    // filter's terms are gathered once for all the quibs in range, and a filter that excludes
+    // nothing is not asked at all. A wide range lists most of the side: the quibs of slots ahead
+    // are asked for early. The quibs go behind what the list holds.
     const CQuibFilterMasks filter(m_pCurrentFilter);
-    auto listRange = [&](const SSlotRange& range)
+    auto listRange = [&]<bool kEveryQuibPasses>(const SSlotRange& range)
     {
         for (uint32_t i = range.begin; i < range.end; ++i)
         {
             PrefetchSlotQuib(i + kSlotPrefetchDistance);
             const SQuibGridSlot& slot = m_Slots[i];
             if (slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
-                filter.Passes(slot.quib))
+                (kEveryQuibPasses || filter.Passes(slot.quib)))
                 list.push_back(slot.quib);
         }
     };
-    const SWindow window = GetWindow(point, radius);
-    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    auto listWindow = [&]<bool kEveryQuibPasses>()
     {
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+        const SWindow window = GetWindow(point, radius);
+        for (int column = window.firstColumn; column <= window.lastColumn; ++column)
         {
-            const int row = std::countr_zero(rows);
-            if (CellCanReach(column, row, point, radius))
-                listRange(CellRange(column, row));
+            for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+            {
+                const int row = std::countr_zero(rows);
+                if (CellCanReach(column, row, point, radius))
+                    listRange.template operator()<kEveryQuibPasses>(CellRange(column, row));
+            }
         }
-    }
-    listRange(m_SlotRanges[kOverflowRange]);
+        listRange.template operator()<kEveryQuibPasses>(m_SlotRanges[kOverflowRange]);
+    };
+    if (filter.PassesEveryQuib())
+        listWindow.template operator()<true>();
+    else
+        listWindow.template operator()<false>();
 }
 
 CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept)

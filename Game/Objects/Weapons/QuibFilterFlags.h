@@ -46,3 +46,9 @@ inline bool CQuibFilterMasks::Passes(const CQuib* quib) const
     return ((quib->m_StatusEffects & m_Excluded[1]) | (quib->m_StatusImmunity & m_Excluded[2]) |
             (quib->m_DamageImmunity & m_Excluded[3])) == 0;
 }
+
+inline bool CQuibFilterMasks::PassesEveryQuib() const
+{
+    return m_bOnlyFieldExclusions && (m_Excluded[0] | m_Excluded[1] | m_Excluded[2] | m_Excluded[3]) == 0 &&
+           (m_Excluded[6] & 1) == 0;
+}

@@ -56,6 +56,8 @@ public:
 
     // Defined in QuibFilterFlags.h, beside the attributes it reads, so the searches inline it.
     bool Passes(const CQuib* quib) const;
+    // Whether every quib passes, no term excluding any: a search then need not ask for each.
+    bool PassesEveryQuib() const;
 
 private:
     // Every gathered term, through the attributes' reader: the filters the fields do not cover.

@@ -1867,6 +1867,67 @@ TEST_F(QuibManagerTest, ClosestSearchChoosesAsAPassOverTheRangedListWhenNearerQu
     }
 }
 
+// A listing through a filter holds what the listing through none holds that the filter passes,
+// in the same order, whether the filter turns quibs away or is known to pass them all.
+TEST_F(QuibManagerTest, AListingThroughAFilterHoldsThePlainListingsQuibsThatTheFilterPasses)
+{
+    using STerm = CTargetingFilter::STerm;
+    uint32_t seed = 4711;
+    auto next = [&seed](uint32_t below)
+    {
+        seed = static_cast<uint32_t>(static_cast<uint64_t>(seed) * 48271u % 2147483647u);
+        return seed % below;
+    };
+    for (int i = 0; i < 400; ++i)
+    {
+        CQuib* quib = Place({static_cast<float>(next(512)), static_cast<float>(next(384))},
+                            static_cast<float>(next(60)) * 10.0f, 1 + next(3));
+        infos.back().type = next(4) == 0 ? QT_Lead : QT_Red;
+        quib->m_StatusEffects = next(3) == 0 ? uint64_t{QSE_Camo} : uint64_t{0};
+        quib->m_LastMoveFlags = next(5) == 0 ? CQuib::kUndergroundFlag : 0;
+        quib->m_bTargetable = next(9) != 0;
+    }
+    manager.RebuildGrid();
+
+    const struct
+    {
+        const char* name;
+        std::vector<STerm> terms;
+    } filters[] = {
+        {"no terms", {}},
+        {"an exclusion of an empty mask", {{.attribute = 2, .mask = 0, .mode = 1}}},
+        {"camo left out", {{.attribute = 2, .mask = QSE_Camo, .mode = 1}}},
+        {"lead left out", {{.attribute = 1, .mask = QT_Lead, .mode = 1}}},
+        {"underground left out", {{.attribute = 64, .mask = 1, .mode = 1}}},
+        {"lead alone", {{.attribute = 1, .mask = QT_Lead, .mode = 0}}},
+    };
+    const CVec2 points[] = {{256.0f, 192.0f}, {30.0f, 350.0f}, {400.0f, 60.0f}};
+    for (const auto& f : filters)
+    {
+        CQuibTargetingFilter filter;
+        for (const STerm& term : f.terms)
+            filter.AddFilterTerm(CTargetingFilter::eList_Terms, term);
+        for (const CVec2& point : points)
+        {
+            for (const float radius : {40.0f, 150.0f, 1000.0f})
+            {
+                std::vector<CQuib*> plain;
+                manager.GetQuibsInRange(plain, point, radius);
+                std::vector<CQuib*> expected;
+                std::copy_if(plain.begin(), plain.end(), std::back_inserter(expected),
+                             [&](const CQuib* quib) { return filter.Filter(quib); });
+                const CQuibTargetingFilter* own = manager.m_pCurrentFilter;
+                manager.m_pCurrentFilter = &filter;
+                std::vector<CQuib*> listed;
+                manager.GetQuibsInRange(listed, point, radius);
+                manager.m_pCurrentFilter = own;
+                EXPECT_EQ(listed, expected) << f.name << " at " << point.x << "," << point.y << " within " << radius;
+                EXPECT_FALSE(plain.empty()) << "the plain listing must hold quibs for the case to mean anything";
+            }
+        }
+    }
+}
+
 TEST_F(QuibManagerTest, AListingAppendsBehindWhatTheListHoldsAndKeepsNothingOfALongerOne)
 {
     // The weapons list into buffers they reuse: what the list held stays in front, and a listing

@@ -304,6 +304,7 @@ TEST(TargetingFilterTest, GatheredMasksAnswerAsTheFilterForEveryQuib)
         return (state >> 8) % below;
     };
     int rejectingFilters = 0;
+    int filtersPassingEvery = 0;
     for (int round = 0; round < 400; ++round)
     {
         CQuibTargetingFilter filter;
@@ -322,11 +323,19 @@ TEST(TargetingFilterTest, GatheredMasksAnswerAsTheFilterForEveryQuib)
             EXPECT_EQ(gathered.Passes(quib.get()), filter.Filter(quib.get())) << "round " << round;
             rejected = rejected || !filter.Filter(quib.get());
         }
+        // A search that trusts the filter to pass every quib asks it about none of them.
+        if (gathered.PassesEveryQuib())
+        {
+            EXPECT_FALSE(rejected) << "round " << round;
+            ++filtersPassingEvery;
+        }
         EXPECT_EQ(gathered.Passes(nullptr), filter.Filter(nullptr)) << "round " << round;
         rejectingFilters += rejected ? 1 : 0;
     }
     EXPECT_GT(rejectingFilters, 50) << "the filters must reject some quibs for the test to mean anything";
     EXPECT_LT(rejectingFilters, 350) << "and pass some";
+    EXPECT_GT(filtersPassingEvery, 20) << "some filters must be known to pass every quib";
+    EXPECT_TRUE(CQuibFilterMasks(nullptr).PassesEveryQuib());
     EXPECT_TRUE(CQuibFilterMasks(nullptr).Passes(quibs[0].get()));
     ASSERT_TRUE(quibs[8]->IsUnderground()) << "some quibs must be underground";
 }
