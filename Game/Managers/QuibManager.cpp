@@ -1767,15 +1767,31 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     // nothing is not asked at all. A wide range lists most of the side: the quibs of slots ahead
     // are asked for early. The quibs go behind what the list holds.
     const CQuibFilterMasks filter(m_pCurrentFilter);
-    auto listRange = [&]<bool kEveryQuibPasses>(const SSlotRange& range)
+    // The quibs taken wait in a batch of the search's own and join the list a batch at a time:
+    // the compiler cannot tell a write into the list from one into the slots or the point, so it
+    // would read them again for every slot. The walk is inlined into the window's, so the batch
+    // stays the search's own.
+    constexpr size_t kBatch = 64;
+    const CVec2 at = point;
+    std::array<CQuib*, kBatch> batch;
+    size_t batched = 0;
+    auto listRange = [&]<bool kEveryQuibPasses>(const SSlotRange& range) __attribute__((always_inline))
     {
-        for (uint32_t i = range.begin; i < range.end; ++i)
+        const SQuibGridSlot* const slots = m_Slots.data();
+        for (uint32_t i = range.begin, end = range.end; i < end; ++i)
         {
             PrefetchSlotQuib(i + kSlotPrefetchDistance);
-            const SQuibGridSlot& slot = m_Slots[i];
-            if (slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
-                (kEveryQuibPasses || filter.Passes(slot.quib)))
-                list.push_back(slot.quib);
+            const SQuibGridSlot& slot = slots[i];
+            CQuib* const quib = slot.quib;
+            if (quib == nullptr || !IsInRange(slot, at, radius) || !quib->IsTargetable() ||
+                !(kEveryQuibPasses || filter.Passes(quib)))
+                continue;
+            batch[batched++] = quib;
+            if (batched == kBatch)
+            {
+                list.insert(list.end(), batch.begin(), batch.end());
+                batched = 0;
+            }
         }
     };
     auto listWindow = [&]<bool kEveryQuibPasses>()
@@ -1796,6 +1812,7 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
         listWindow.template operator()<true>();
     else
         listWindow.template operator()<false>();
+    list.insert(list.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(batched));
 }
 
 CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept)

@@ -1928,6 +1928,54 @@ TEST_F(QuibManagerTest, AListingThroughAFilterHoldsThePlainListingsQuibsThatTheF
     }
 }
 
+// A listing gathers its quibs in batches before they join the list: however many it finds, on
+// either side of a batch's size, the list holds them in the grid's order, cell by cell (columns,
+// then rows) and the large quibs last, behind what it held before.
+TEST_F(QuibManagerTest, AListingOfAnyLengthHoldsItsQuibsInTheGridsOrderBehindWhatTheListHeld)
+{
+    uint32_t seed = 8191;
+    auto next = [&seed](uint32_t below)
+    {
+        seed = static_cast<uint32_t>(static_cast<uint64_t>(seed) * 48271u % 2147483647u);
+        return seed % below;
+    };
+    for (const size_t count :
+         {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{128}, size_t{129}, size_t{300}})
+    {
+        manager.Clear();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const bool large = next(40) == 0;
+            CQuib* quib = Place({static_cast<float>(next(504)), static_cast<float>(next(384))},
+                                static_cast<float>(next(30)) * 10.0f, 1, large ? 100.0f : 5.0f);
+            quib->m_bTargetable = next(8) != 0;
+        }
+        manager.RebuildGrid();
+        std::vector<CQuib*> expected;
+        auto take = [&expected](const std::vector<const CQuib*>& quibs)
+        {
+            for (const CQuib* quib : quibs)
+            {
+                if (quib->IsTargetable())
+                    expected.push_back(const_cast<CQuib*>(quib));
+            }
+        };
+        for (int column = 0; column < CQuibManager::kGridColumns; ++column)
+        {
+            for (int row = 0; row < CQuibManager::kGridRows; ++row)
+                take(manager.GetDistanceList(column, row));
+        }
+        take(manager.GetDistanceOverflow());
+
+        CQuib held;
+        std::vector<CQuib*> listed = {&held};
+        manager.GetQuibsInRange(listed, {252.0f, 192.0f}, 1000.0f);
+        ASSERT_FALSE(listed.empty()) << count;
+        EXPECT_EQ(listed.front(), &held) << count;
+        EXPECT_EQ(std::vector<CQuib*>(listed.begin() + 1, listed.end()), expected) << count;
+    }
+}
+
 TEST_F(QuibManagerTest, AListingAppendsBehindWhatTheListHoldsAndKeepsNothingOfALongerOne)
 {
     // The weapons list into buffers they reuse: what the list held stays in front, and a listing
