@@ -318,9 +318,9 @@ private:
             m_Slots[slot].quib->PrefetchSearchLines();
     }
     static bool IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius);
-    // Tests the quib of a slot against a projectile that moved by motion, moved long; whether it
-    // hit (only a hit changes anything).
-    bool CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved);
+    // Lets a projectile that touches a quib hit it, unless the projectile or the quib refuses;
+    // whether it hit (only a hit changes anything).
+    bool CollideWith(CProjectile* projectile, CQuib& quib);
     // The box of the positions of a run of kCollisionBlock slots (from a multiple of it) and their
     // largest radius, infinite when a slot's size or place would keep the projectiles' comparison
     // of squares from passing over it: a projectile out of a block's reach passes over its slots
