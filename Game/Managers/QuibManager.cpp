@@ -2172,15 +2172,39 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
 
 // Each step is the one of SlotTouches' comparison of squares on the block's nearest place and
 // largest radius, and rounding keeps the order of the exact values, so a block found out of reach
-// holds no slot that the comparison would keep. A point that is not a number makes the distance one, which compares
-// as in reach.
-[[gnu::always_inline]] inline bool CQuibManager::BlockCanBeTouched(const SCollisionBlock& block, const CVec2& at,
-                                                                   float widest)
+// holds no slot that the comparison would keep. A point that is not a number makes the distance
+// one, which compares as in reach. Four blocks at once where the processor has them, by the same
+// float operations (std::max(a, b) is the packed maximum of b and a, which answers a when either
+// is no number).
+[[gnu::always_inline]] inline uint32_t CQuibManager::TouchableBlocks(const SCollisionBlockGroup& group, const CVec2& at,
+                                                                     float widest)
 {
-    const float dx = std::max(std::max(block.minX - at.x, at.x - block.maxX), 0.0f);
-    const float dy = std::max(std::max(block.minY - at.y, at.y - block.maxY), 0.0f);
-    const float reach = block.radius + widest + 1.0f;
-    return !(dx * dx + dy * dy > reach * reach);
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 atX = _mm_set1_ps(at.x);
+    const __m128 atY = _mm_set1_ps(at.y);
+    const __m128 minX = _mm_load_ps(group.minX.data());
+    const __m128 minY = _mm_load_ps(group.minY.data());
+    const __m128 maxX = _mm_load_ps(group.maxX.data());
+    const __m128 maxY = _mm_load_ps(group.maxY.data());
+    const __m128 dx = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(atX, maxX), _mm_sub_ps(minX, atX)));
+    const __m128 dy = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(atY, maxY), _mm_sub_ps(minY, atY)));
+    const __m128 reach =
+        _mm_add_ps(_mm_add_ps(_mm_load_ps(group.radius.data()), _mm_set1_ps(widest)), _mm_set1_ps(1.0f));
+    const __m128 far = _mm_cmpgt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(reach, reach));
+    return ~static_cast<uint32_t>(_mm_movemask_ps(far)) & ((1u << kBlocksInGroup) - 1u);
+#else
+    uint32_t blocks = 0;
+    for (uint32_t lane = 0; lane < kBlocksInGroup; ++lane)
+    {
+        const float dx = std::max(std::max(group.minX[lane] - at.x, at.x - group.maxX[lane]), 0.0f);
+        const float dy = std::max(std::max(group.minY[lane] - at.y, at.y - group.maxY[lane]), 0.0f);
+        const float reach = group.radius[lane] + widest + 1.0f;
+        if (!(dx * dx + dy * dy > reach * reach))
+            blocks |= 1u << lane;
+    }
+    return blocks;
+#endif
 }
 
 void CQuibManager::LayOutCollisionBlocks()
@@ -2191,7 +2215,8 @@ void CQuibManager::LayOutCollisionBlocks()
         m_GridReach[static_cast<size_t>(cell)].moved = false;
         m_CellBlocksPending[static_cast<size_t>(cell)] = true;
     }
-    m_CollisionBlocks.resize((m_Slots.size() + kCollisionBlock - 1) / kCollisionBlock);
+    constexpr size_t kGroupSlots = kCollisionBlock * kBlocksInGroup;
+    m_CollisionBlocks.resize((m_Slots.size() + kGroupSlots - 1) / kGroupSlots);
 }
 
 void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
@@ -2205,7 +2230,11 @@ void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
     const size_t count = m_Slots.size();
     for (size_t block = range.begin / kCollisionBlock; block <= (range.end - 1) / kCollisionBlock; ++block)
     {
-        SCollisionBlock box{kInfinity, kInfinity, -kInfinity, -kInfinity, 0.0f};
+        float minX = kInfinity;
+        float minY = kInfinity;
+        float maxX = -kInfinity;
+        float maxY = -kInfinity;
+        float radius = 0.0f;
         const size_t end = std::min(count, (block + 1) * kCollisionBlock);
         for (size_t i = block * kCollisionBlock; i < end; ++i)
         {
@@ -2216,16 +2245,22 @@ void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
             const float y = slot.position.y;
             if (!(slot.radius >= 0.0f) || !(x - x == 0.0f) || !(y - y == 0.0f))
             {
-                box.radius = kInfinity;
+                radius = kInfinity;
                 continue;
             }
-            box.minX = x < box.minX ? x : box.minX;
-            box.minY = y < box.minY ? y : box.minY;
-            box.maxX = box.maxX < x ? x : box.maxX;
-            box.maxY = box.maxY < y ? y : box.maxY;
-            box.radius = box.radius < slot.radius ? slot.radius : box.radius;
+            minX = x < minX ? x : minX;
+            minY = y < minY ? y : minY;
+            maxX = maxX < x ? x : maxX;
+            maxY = maxY < y ? y : maxY;
+            radius = radius < slot.radius ? slot.radius : radius;
         }
-        m_CollisionBlocks[block] = box;
+        SCollisionBlockGroup& group = m_CollisionBlocks[block / kBlocksInGroup];
+        const size_t lane = block % kBlocksInGroup;
+        group.minX[lane] = minX;
+        group.minY[lane] = minY;
+        group.maxX[lane] = maxX;
+        group.maxY[lane] = maxY;
+        group.radius[lane] = radius;
     }
 }
 
@@ -2273,16 +2308,38 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         // move the cell's quibs), so the scan then settles the slots after that one anew, from its
         // block; a test that does not hit changes nothing.
         bool blocked = area != nullptr && !area->moved;
+        // The blocks of one group the projectile may touch, as bits, until it changes.
+        uint32_t touchable = 0;
+        uint32_t touchableGroup = std::numeric_limits<uint32_t>::max();
         uint32_t i = range.begin;
         while (i < range.end)
         {
-            const uint32_t block = i / kCollisionBlock;
-            const uint32_t blockEnd = std::min(range.end, (block + 1) * kCollisionBlock);
-            if (blocked && probe.radius >= 0.0f && !BlockCanBeTouched(m_CollisionBlocks[block], probe.at, widest))
+            uint32_t block = i / kCollisionBlock;
+            if (blocked && probe.radius >= 0.0f)
             {
-                i = blockEnd;
-                continue;
+                const uint32_t group = block / kBlocksInGroup;
+                if (group != touchableGroup)
+                {
+                    touchable = TouchableBlocks(m_CollisionBlocks[group], probe.at, widest);
+                    touchableGroup = group;
+                }
+                // Past the blocks out of reach, up to the next the projectile may touch.
+                const uint32_t ahead = touchable >> (block % kBlocksInGroup);
+                if (ahead == 0)
+                {
+                    i = (group + 1) * kBlocksInGroup * kCollisionBlock;
+                    continue;
+                }
+                const uint32_t passed = static_cast<uint32_t>(std::countr_zero(ahead));
+                if (passed != 0)
+                {
+                    block += passed;
+                    i = block * kCollisionBlock;
+                    if (i >= range.end)
+                        break;
+                }
             }
+            const uint32_t blockEnd = std::min(range.end, (block + 1) * kCollisionBlock);
             bool hit = false;
             while (i < blockEnd && !hit)
             {
@@ -2301,6 +2358,7 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
                         return false;
                     readProjectile();
                     blocked = blocked && !area->moved;
+                    touchableGroup = std::numeric_limits<uint32_t>::max();
                     hit = true;
                     next = index + 1;
                     break;

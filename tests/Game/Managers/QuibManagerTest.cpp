@@ -1919,40 +1919,51 @@ TEST_F(QuibManagerTest, ProjectilesOnAWholeNumberLatticeHitWhatAOneByOnePassFind
     EXPECT_GT(hitsSeen, 1000u) << "the shots must hit many quibs";
 }
 
-TEST_F(QuibManagerTest, AHitThatMovesALaterQuibOfTheCellIntoReachLetsTheProjectileHitIt)
+TEST_F(QuibManagerTest, AHitThatBringsAFarQuibOfTheCellAndTheProjectileTogetherLetsItHitThatQuibToo)
 {
-    // One cell crowded with quibs in a row, too far apart to touch two at once, the scan's blocks
-    // over them laid out by a first shot: a hit that brings the quib from the far end of the row
-    // to the projectile lets the same projectile hit it further on in the cell's order, as a pass
-    // one by one would.
-    std::vector<CQuib*> row;
-    for (int i = 0; i < 40; ++i)
-        row.push_back(
-            Place(CVec2(127.0f + 0.45f * static_cast<float>(i), 130.0f), 100.0f - static_cast<float>(i), 1, 0.1f));
-    manager.RebuildGrid();
-    ASSERT_EQ(manager.GetCell(row.front()->GetXY()), manager.GetCell(row.back()->GetXY()));
-    CRecordingProjectile first;
-    first.StandAt(CVec2(127.0f, 130.0f), 0.3f, 1);
-    manager.HandleCollision(&first);
-    ASSERT_EQ(first.hits, std::vector<CQuib*>{row.front()});
-
-    class CPullingProjectile : public CRecordingProjectile
+    // One cell crowded with quibs in a row, too far apart to touch two at once, so that the scan
+    // passes over the blocks of slots away from the projectile. A hit on the first that brings
+    // the last quib of the row to the projectile, or the projectile to it, lets the same
+    // projectile hit it at its place further on in the cell's order, as a pass one by one would.
+    struct SCase
+    {
+        const char* name;
+        bool pullsQuib; // else the projectile jumps
+    };
+    const SCase cases[] = {{"the quib is pulled to the projectile", true}, {"the projectile jumps to the quib", false}};
+    class CMovingProjectile : public CRecordingProjectile
     {
     public:
         void OnCollision(CQuib* quib) override
         {
             CRecordingProjectile::OnCollision(quib);
-            if (pulled != nullptr)
-                pulled->SetXY(GetXY());
-            pulled = nullptr;
+            if (far == nullptr)
+                return;
+            if (pullsQuib)
+                far->SetXY(GetXY());
+            else
+                SetXY(far->GetXY());
+            far = nullptr;
         }
-        CQuib* pulled = nullptr;
+        CQuib* far = nullptr;
+        bool pullsQuib = false;
     };
-    CPullingProjectile pulling;
-    pulling.StandAt(CVec2(127.0f, 130.0f), 0.3f, 5);
-    pulling.pulled = row.back();
-    manager.HandleCollision(&pulling);
-    EXPECT_EQ(pulling.hits, (std::vector<CQuib*>{row.front(), row.back()}));
+    for (const SCase& c : cases)
+    {
+        manager.Clear();
+        std::vector<CQuib*> row;
+        for (int i = 0; i < 32; ++i)
+            row.push_back(
+                Place(CVec2(127.0f + 0.6f * static_cast<float>(i), 130.0f), 100.0f - static_cast<float>(i), 1, 0.1f));
+        manager.RebuildGrid();
+        ASSERT_EQ(manager.GetCell(row.front()->GetXY()), manager.GetCell(row.back()->GetXY()));
+        CMovingProjectile projectile;
+        projectile.StandAt(row.front()->GetXY(), 0.3f, 5);
+        projectile.far = row.back();
+        projectile.pullsQuib = c.pullsQuib;
+        manager.HandleCollision(&projectile);
+        EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{row.front(), row.back()})) << c.name;
+    }
 }
 
 TEST_F(QuibManagerTest, ClosestSearchChoosesAsAPassOverTheRangedListWhenNearerQuibsAreRefused)
