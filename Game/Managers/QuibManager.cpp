@@ -2275,10 +2275,10 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         return;
 
     // The window around it, and its movement of the step.
-    const SWindow window = GetWindow(projectile->GetXY(), projectile->m_Radius);
+    const CVec2 start = projectile->GetXY();
+    const SWindow window = GetWindow(start, projectile->m_Radius);
     STouchProbe probe;
-    probe.motion = CVec2(projectile->m_LastPosition.x - projectile->GetXY().x,
-                         projectile->m_LastPosition.y - projectile->GetXY().y);
+    probe.motion = CVec2(projectile->m_LastPosition.x - start.x, projectile->m_LastPosition.y - start.y);
     // A quib is touched within the projectile's radius of its position or of the segment it moved
     // along, so within radius plus movement: cells whose quibs all lie beyond hold no hit.
     probe.moved = std::sqrt(probe.motion.x * probe.motion.x + probe.motion.y * probe.motion.y);
@@ -2300,7 +2300,7 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     // The cells' quibs in distance order, then the large quibs, while the projectile lasts. A hit
     // may take a quib out of the grid: its slot is then empty and passed over.
     const uint32_t slotCount = static_cast<uint32_t>(m_Slots.size());
-    auto collideWithRange = [&](const SSlotRange& range, const SQuibGridReach* area)
+    auto collideWithRange = [&](const SSlotRange& range, const SQuibGridReach* area) __attribute__((always_inline))
     {
         // By block, where the slots have not moved since they were laid out: a block out of reach
         // is passed over whole. Then four slots at a time: the ones the projectile touches are
@@ -2368,11 +2368,13 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         }
         return true;
     };
+    // A cell that held no quib at the rebuild holds none until the next: only the rows of used
+    // cells are looked at, in the same order.
+    const uint32_t windowRows =
+        window.firstRow > window.lastRow ? 0u : ((2u << window.lastRow) - 1u) & ~((1u << window.firstRow) - 1u);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        // A cell that held no quib at the rebuild holds none until the next: only the rows of
-        // used cells are looked at, in the same order.
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+        for (uint32_t rows = m_UsedRowsByColumn[static_cast<size_t>(column)] & windowRows; rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
             if (!CellCanBeTouched(column, row, probe.at, reach))
