@@ -328,7 +328,7 @@ private:
     // scans the cell after the rebuild; a cell whose quibs moved since is scanned without them.
     // Four blocks side by side, each value of theirs in one row, so that a scan settles the four
     // at once.
-    static constexpr uint32_t kCollisionBlock = 8;
+    static constexpr uint32_t kCollisionBlock = 32;
     static constexpr uint32_t kBlocksInGroup = 4;
     struct alignas(16) SCollisionBlockGroup
     {

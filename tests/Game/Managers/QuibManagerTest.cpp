@@ -1921,10 +1921,11 @@ TEST_F(QuibManagerTest, ProjectilesOnAWholeNumberLatticeHitWhatAOneByOnePassFind
 
 TEST_F(QuibManagerTest, AHitThatBringsAFarQuibOfTheCellAndTheProjectileTogetherLetsItHitThatQuibToo)
 {
-    // One cell crowded with quibs in a row, too far apart to touch two at once, so that the scan
-    // passes over the blocks of slots away from the projectile. A hit on the first that brings
-    // the last quib of the row to the projectile, or the projectile to it, lets the same
-    // projectile hit it at its place further on in the cell's order, as a pass one by one would.
+    // One cell crowded with quibs on a lattice, too far apart to touch two at once, so that the
+    // scan passes over the runs of slots away from the projectile; of every count up to many
+    // runs' worth. A hit on the first in the cell's order that brings the last quib of the cell to
+    // the projectile, or the projectile to it, lets the same projectile hit it at its place at the
+    // end of the cell's order, as a pass one by one would.
     struct SCase
     {
         const char* name;
@@ -1950,19 +1951,24 @@ TEST_F(QuibManagerTest, AHitThatBringsAFarQuibOfTheCellAndTheProjectileTogetherL
     };
     for (const SCase& c : cases)
     {
-        manager.Clear();
-        std::vector<CQuib*> row;
-        for (int i = 0; i < 32; ++i)
-            row.push_back(
-                Place(CVec2(127.0f + 0.6f * static_cast<float>(i), 130.0f), 100.0f - static_cast<float>(i), 1, 0.1f));
-        manager.RebuildGrid();
-        ASSERT_EQ(manager.GetCell(row.front()->GetXY()), manager.GetCell(row.back()->GetXY()));
-        CMovingProjectile projectile;
-        projectile.StandAt(row.front()->GetXY(), 0.3f, 5);
-        projectile.far = row.back();
-        projectile.pullsQuib = c.pullsQuib;
-        manager.HandleCollision(&projectile);
-        EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{row.front(), row.back()})) << c.name;
+        for (int count = 2; count <= 160; count += 3)
+        {
+            manager.Clear();
+            std::vector<CQuib*> lattice;
+            for (int i = 0; i < count; ++i)
+                lattice.push_back(
+                    Place(CVec2(127.0f + 1.2f * static_cast<float>(i % 16), 122.0f + 1.2f * static_cast<float>(i / 16)),
+                          1000.0f - static_cast<float>(i), 1, 0.1f));
+            manager.RebuildGrid();
+            ASSERT_EQ(manager.GetCell(lattice.front()->GetXY()), manager.GetCell(lattice.back()->GetXY()));
+            CMovingProjectile projectile;
+            projectile.StandAt(lattice.front()->GetXY(), 0.3f, 5);
+            projectile.far = lattice.back();
+            projectile.pullsQuib = c.pullsQuib;
+            manager.HandleCollision(&projectile);
+            EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{lattice.front(), lattice.back()}))
+                << c.name << ", " << count << " quibs";
+        }
     }
 }
 
