@@ -1440,7 +1440,7 @@ CQuibManager::SCell CQuibManager::GetCell(const CVec2& position) const
 
 // --- Queries ---
 
-CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
+[[gnu::always_inline]] inline CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
 {
     auto index = [](float coordinate, float cellSize, int margin, int last)
     { return FlooredCellIndex(static_cast<double>(coordinate) / cellSize, margin, last); };
