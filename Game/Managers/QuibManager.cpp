@@ -2298,7 +2298,8 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     readProjectile();
 
     // The cells' quibs in distance order, then the large quibs, while the projectile lasts. A hit
-    // may take a quib out of the grid: its slot is then empty and passed over.
+    // may take a quib out of the grid: its slot is then empty and passed over. Inlined at both
+    // calls: most projectiles look at few slots, where the call would cost as much as the scan.
     const uint32_t slotCount = static_cast<uint32_t>(m_Slots.size());
     auto collideWithRange = [&](const SSlotRange& range, const SQuibGridReach* area) __attribute__((always_inline))
     {

@@ -363,7 +363,7 @@ private:
     // The compact grid: by cell, each cell's quibs in distance order, then the overflow quibs;
     // and in the same ranges the slots by strength.
     std::vector<SQuibGridSlot> m_Slots;
-    std::vector<SCollisionBlockGroup> m_CollisionBlocks;              // over m_Slots, by kCollisionBlock
+    std::vector<SCollisionBlockGroup> m_CollisionBlocks;              // over m_Slots, four blocks a group
     std::array<bool, kGridColumns * kGridRows> m_CellBlocksPending{}; // its blocks are not laid out
     mutable std::vector<uint32_t> m_StrengthSlots;                    // laid out by EnsureStrengthSlots
     std::array<SSlotRange, kGridColumns * kGridRows + 1> m_SlotRanges{};
