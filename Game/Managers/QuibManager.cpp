@@ -122,42 +122,94 @@ float HitAddonOf(const SQuibInfo* info)
     return info != nullptr ? info->hitAddon : 0.0f;
 }
 
-// Of up to four slots from the given one (count of them), as bits by lane: those a projectile's
-// scan cannot pass over by its comparison of squares. A slot is passed over when both sizes are
-// not negative and its squared distance exceeds the square of slot radius + widest + 1; the
-// caller tests the projectile's radius. The same float operations as the scalar test, four
-// slots at once where the processor has them, so every slot is settled alike.
-[[gnu::always_inline]] inline uint32_t TouchableLanes(const SQuibGridSlot* slots, uint32_t count, const CVec2& at,
-                                                      float widest)
+// What a projectile's collision scan knows of it between hits: its place and radius (which a hit
+// may change), its movement of the step and that movement's length.
+struct STouchProbe
+{
+    CVec2 at;
+    float radius;
+    CVec2 motion;
+    float moved;
+};
+
+// Whether the projectile touches the circle of a slot. Most quibs of the cells looked at lie far
+// beyond touching, where the exact tests are sure to refuse them: one comparison of squares, for
+// sizes that are not negative and with a point of slack that keeps rounding on the side of testing,
+// settles those. Then touching circles, or the quib's circle across the projectile's movement.
+[[gnu::always_inline]] inline bool SlotTouches(const SQuibGridSlot& slot, const STouchProbe& probe)
+{
+    const float quibRadius = slot.radius;
+    if (quibRadius >= 0.0f && probe.radius >= 0.0f)
+    {
+        const float reach = quibRadius + std::max(probe.radius, probe.moved) + 1.0f;
+        const float dx = slot.position.x - probe.at.x;
+        const float dy = slot.position.y - probe.at.y;
+        if (dx * dx + dy * dy > reach * reach)
+            return false;
+    }
+    return CCollisionFunctions::CircleToCircle(probe.at, probe.radius, slot.position, quibRadius) ||
+           CCollisionFunctions::CircleToLine(probe.at, probe.motion, slot.position, quibRadius);
+}
+
+// Of up to four slots from the given one (count of them), as bits by lane: those SlotTouches
+// accepts, empty slots included. Four at once where the processor has them, by the same float
+// operations in the same order, so every slot is settled as SlotTouches settles it; the last
+// slots of the list, which have no four after them, one by one.
+[[gnu::always_inline]] inline uint32_t TouchingLanes(const SQuibGridSlot* slots, uint32_t count, bool fourReadable,
+                                                     const STouchProbe& probe)
 {
 #if defined(__SSE2__)
     static_assert(sizeof(SQuibGridSlot) == 24 && offsetof(SQuibGridSlot, position) == 8 &&
                       offsetof(SQuibGridSlot, radius) == 16 && offsetof(SQuibGridSlot, hitAddon) == 20,
                   "a slot's position, radius and hit addon are its last four floats");
-    if (count == 4)
+    if (fourReadable)
     {
-        __m128 a = _mm_loadu_ps(&slots[0].position.x);
-        __m128 b = _mm_loadu_ps(&slots[1].position.x);
-        __m128 c = _mm_loadu_ps(&slots[2].position.x);
-        __m128 d = _mm_loadu_ps(&slots[3].position.x);
-        _MM_TRANSPOSE4_PS(a, b, c, d); // a: x, b: y, c: radius
-        const __m128 reach = _mm_add_ps(_mm_add_ps(c, _mm_set1_ps(widest)), _mm_set1_ps(1.0f));
-        const __m128 dx = _mm_sub_ps(a, _mm_set1_ps(at.x));
-        const __m128 dy = _mm_sub_ps(b, _mm_set1_ps(at.y));
+        __m128 x = _mm_loadu_ps(&slots[0].position.x);
+        __m128 y = _mm_loadu_ps(&slots[1].position.x);
+        __m128 quibRadius = _mm_loadu_ps(&slots[2].position.x);
+        __m128 addon = _mm_loadu_ps(&slots[3].position.x);
+        _MM_TRANSPOSE4_PS(x, y, quibRadius, addon);
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 atX = _mm_set1_ps(probe.at.x);
+        const __m128 atY = _mm_set1_ps(probe.at.y);
+        const __m128 radius = _mm_set1_ps(probe.radius);
+        // The comparison of squares.
+        const __m128 dx = _mm_sub_ps(x, atX);
+        const __m128 dy = _mm_sub_ps(y, atY);
         const __m128 squared = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-        const __m128 far =
-            _mm_and_ps(_mm_cmpgt_ps(squared, _mm_mul_ps(reach, reach)), _mm_cmpge_ps(c, _mm_setzero_ps()));
-        return ~static_cast<uint32_t>(_mm_movemask_ps(far)) & 0xFu;
+        const __m128 reach = _mm_add_ps(_mm_add_ps(quibRadius, _mm_set1_ps(std::max(probe.radius, probe.moved))), one);
+        __m128 far = _mm_and_ps(_mm_cmpgt_ps(squared, _mm_mul_ps(reach, reach)), _mm_cmpge_ps(quibRadius, zero));
+        if (!(probe.radius >= 0.0f))
+            far = zero;
+        // Touching circles.
+        const __m128 both = _mm_add_ps(radius, quibRadius);
+        const __m128 circles = _mm_cmpge_ps(_mm_mul_ps(both, both), squared);
+        // The movement across the circle: the roots of SolveLineCircle, and CircleToLine's reading.
+        const float a = probe.motion.Dot(probe.motion);
+        const __m128 fx = _mm_sub_ps(atX, x);
+        const __m128 fy = _mm_sub_ps(atY, y);
+        const __m128 b = _mm_mul_ps(_mm_set1_ps(2.0f), _mm_add_ps(_mm_mul_ps(fx, _mm_set1_ps(probe.motion.x)),
+                                                                  _mm_mul_ps(fy, _mm_set1_ps(probe.motion.y))));
+        const __m128 c =
+            _mm_sub_ps(_mm_add_ps(_mm_mul_ps(fx, fx), _mm_mul_ps(fy, fy)), _mm_mul_ps(quibRadius, quibRadius));
+        const __m128 discriminant = _mm_sub_ps(_mm_mul_ps(b, b), _mm_mul_ps(_mm_set1_ps(4.0f * a), c));
+        const __m128 meets = _mm_cmpnlt_ps(discriminant, zero);
+        const __m128 root = _mm_sqrt_ps(discriminant);
+        const __m128 twiceA = _mm_set1_ps(2.0f * a);
+        const __m128 t1 = _mm_div_ps(_mm_sub_ps(root, b), twiceA);
+        const __m128 t2 = _mm_div_ps(_mm_sub_ps(_mm_xor_ps(b, _mm_set1_ps(-0.0f)), root), twiceA);
+        const __m128 entering = _mm_or_ps(_mm_cmpge_ps(t1, zero), _mm_cmplt_ps(_mm_mul_ps(t1, t2), zero));
+        const __m128 leaving = _mm_or_ps(_mm_cmple_ps(t1, one), _mm_cmpge_ps(t2, zero));
+        const __m128 line = _mm_and_ps(_mm_and_ps(meets, entering), _mm_and_ps(_mm_cmple_ps(t2, one), leaving));
+        const __m128 touches = _mm_andnot_ps(far, _mm_or_ps(circles, line));
+        return static_cast<uint32_t>(_mm_movemask_ps(touches)) & ((1u << count) - 1u);
     }
 #endif
     uint32_t lanes = 0;
     for (uint32_t lane = 0; lane < count; ++lane)
     {
-        const SQuibGridSlot& slot = slots[lane];
-        const float slotReach = slot.radius + widest + 1.0f;
-        const float dx = slot.position.x - at.x;
-        const float dy = slot.position.y - at.y;
-        if (!(slot.radius >= 0.0f) || !(dx * dx + dy * dy > slotReach * slotReach))
+        if (SlotTouches(slots[lane], probe))
             lanes |= 1u << lane;
     }
     return lanes;
@@ -1388,7 +1440,7 @@ CQuibManager::SCell CQuibManager::GetCell(const CVec2& position) const
 
 // --- Queries ---
 
-CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
+[[gnu::always_inline]] inline CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
 {
     auto index = [](float coordinate, float cellSize, int margin, int last)
     { return FlooredCellIndex(static_cast<double>(coordinate) / cellSize, margin, last); };
@@ -2168,17 +2220,41 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
                        });
 }
 
-// Each step is the one of TouchableLanes on the block's nearest place and largest radius, and
-// rounding keeps the order of the exact values, so a block found out of reach holds no slot that
-// TouchableLanes would keep. A point that is not a number makes the distance one, which compares
-// as in reach.
-[[gnu::always_inline]] inline bool CQuibManager::BlockCanBeTouched(const SCollisionBlock& block, const CVec2& at,
-                                                                   float widest)
+// Each step is the one of SlotTouches' comparison of squares on the block's nearest place and
+// largest radius, and rounding keeps the order of the exact values, so a block found out of reach
+// holds no slot that the comparison would keep. A point that is not a number makes the distance
+// one, which compares as in reach. Four blocks at once where the processor has them, by the same
+// float operations (std::max(a, b) is the packed maximum of b and a, which answers a when either
+// is no number).
+[[gnu::always_inline]] inline uint32_t CQuibManager::TouchableBlocks(const SCollisionBlockGroup& group, const CVec2& at,
+                                                                     float widest)
 {
-    const float dx = std::max(std::max(block.minX - at.x, at.x - block.maxX), 0.0f);
-    const float dy = std::max(std::max(block.minY - at.y, at.y - block.maxY), 0.0f);
-    const float reach = block.radius + widest + 1.0f;
-    return !(dx * dx + dy * dy > reach * reach);
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 atX = _mm_set1_ps(at.x);
+    const __m128 atY = _mm_set1_ps(at.y);
+    const __m128 minX = _mm_load_ps(group.minX.data());
+    const __m128 minY = _mm_load_ps(group.minY.data());
+    const __m128 maxX = _mm_load_ps(group.maxX.data());
+    const __m128 maxY = _mm_load_ps(group.maxY.data());
+    const __m128 dx = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(atX, maxX), _mm_sub_ps(minX, atX)));
+    const __m128 dy = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(atY, maxY), _mm_sub_ps(minY, atY)));
+    const __m128 reach =
+        _mm_add_ps(_mm_add_ps(_mm_load_ps(group.radius.data()), _mm_set1_ps(widest)), _mm_set1_ps(1.0f));
+    const __m128 far = _mm_cmpgt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(reach, reach));
+    return ~static_cast<uint32_t>(_mm_movemask_ps(far)) & ((1u << kBlocksInGroup) - 1u);
+#else
+    uint32_t blocks = 0;
+    for (uint32_t lane = 0; lane < kBlocksInGroup; ++lane)
+    {
+        const float dx = std::max(std::max(group.minX[lane] - at.x, at.x - group.maxX[lane]), 0.0f);
+        const float dy = std::max(std::max(group.minY[lane] - at.y, at.y - group.maxY[lane]), 0.0f);
+        const float reach = group.radius[lane] + widest + 1.0f;
+        if (!(dx * dx + dy * dy > reach * reach))
+            blocks |= 1u << lane;
+    }
+    return blocks;
+#endif
 }
 
 void CQuibManager::LayOutCollisionBlocks()
@@ -2189,7 +2265,8 @@ void CQuibManager::LayOutCollisionBlocks()
         m_GridReach[static_cast<size_t>(cell)].moved = false;
         m_CellBlocksPending[static_cast<size_t>(cell)] = true;
     }
-    m_CollisionBlocks.resize((m_Slots.size() + kCollisionBlock - 1) / kCollisionBlock);
+    constexpr size_t kGroupSlots = kCollisionBlock * kBlocksInGroup;
+    m_CollisionBlocks.resize((m_Slots.size() + kGroupSlots - 1) / kGroupSlots);
 }
 
 void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
@@ -2203,7 +2280,11 @@ void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
     const size_t count = m_Slots.size();
     for (size_t block = range.begin / kCollisionBlock; block <= (range.end - 1) / kCollisionBlock; ++block)
     {
-        SCollisionBlock box{kInfinity, kInfinity, -kInfinity, -kInfinity, 0.0f};
+        float minX = kInfinity;
+        float minY = kInfinity;
+        float maxX = -kInfinity;
+        float maxY = -kInfinity;
+        float radius = 0.0f;
         const size_t end = std::min(count, (block + 1) * kCollisionBlock);
         for (size_t i = block * kCollisionBlock; i < end; ++i)
         {
@@ -2214,16 +2295,22 @@ void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
             const float y = slot.position.y;
             if (!(slot.radius >= 0.0f) || !(x - x == 0.0f) || !(y - y == 0.0f))
             {
-                box.radius = kInfinity;
+                radius = kInfinity;
                 continue;
             }
-            box.minX = x < box.minX ? x : box.minX;
-            box.minY = y < box.minY ? y : box.minY;
-            box.maxX = box.maxX < x ? x : box.maxX;
-            box.maxY = box.maxY < y ? y : box.maxY;
-            box.radius = box.radius < slot.radius ? slot.radius : box.radius;
+            minX = x < minX ? x : minX;
+            minY = y < minY ? y : minY;
+            maxX = maxX < x ? x : maxX;
+            maxY = maxY < y ? y : maxY;
+            radius = radius < slot.radius ? slot.radius : radius;
         }
-        m_CollisionBlocks[block] = box;
+        SCollisionBlockGroup& group = m_CollisionBlocks[block / kBlocksInGroup];
+        const size_t lane = block % kBlocksInGroup;
+        group.minX[lane] = minX;
+        group.minY[lane] = minY;
+        group.maxX[lane] = maxX;
+        group.maxY[lane] = maxY;
+        group.radius[lane] = radius;
     }
 }
 
@@ -2238,142 +2325,147 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         return;
 
     // The window around it, and its movement of the step.
-    const SWindow window = GetWindow(projectile->GetXY(), projectile->m_Radius);
-    const CVec2 motion(projectile->m_LastPosition.x - projectile->GetXY().x,
-                       projectile->m_LastPosition.y - projectile->GetXY().y);
+    const CVec2 start = projectile->GetXY();
+    const SWindow window = GetWindow(start, projectile->m_Radius);
+    STouchProbe probe;
+    probe.motion = CVec2(projectile->m_LastPosition.x - start.x, projectile->m_LastPosition.y - start.y);
     // A quib is touched within the projectile's radius of its position or of the segment it moved
     // along, so within radius plus movement: cells whose quibs all lie beyond hold no hit.
-    const float moved = std::sqrt(motion.x * motion.x + motion.y * motion.y);
-    const float reach = projectile->m_Radius + moved;
+    probe.moved = std::sqrt(probe.motion.x * probe.motion.x + probe.motion.y * probe.motion.y);
 
     // Only a hit can change the projectile (its place, its size, whether it is spent), so the scan
-    // reads them once and again after each quib it tests in full.
-    CVec2 at;
-    float radius = 0.0f;
+    // reads them once and again after each hit. A radius below zero squares into a reach the
+    // circles' test may still accept: no cell is passed over then.
     float widest = 0.0f;
+    float reach = 0.0f;
     auto readProjectile = [&]
     {
-        at = projectile->CBasePositionableObject::GetXY();
-        radius = projectile->m_Radius;
-        widest = std::max(radius, moved);
+        probe.at = projectile->CBasePositionableObject::GetXY();
+        probe.radius = projectile->m_Radius;
+        widest = std::max(probe.radius, probe.moved);
+        reach = probe.radius >= 0.0f ? probe.radius + probe.moved : std::numeric_limits<float>::infinity();
     };
     readProjectile();
 
     // The cells' quibs in distance order, then the large quibs, while the projectile lasts. A hit
-    // may take a quib out of the grid: its slot is then empty and passed over. Most quibs of the
-    // cells looked at lie far beyond touching, which CollideWith would settle by its comparison of
-    // squares: the same comparison here passes over them without the call.
-    auto collideWithRange = [&](const SSlotRange& range, bool blocked)
+    // may take a quib out of the grid: its slot is then empty and passed over. Inlined at both
+    // calls: most projectiles look at few slots, where the call would cost as much as the scan.
+    const uint32_t slotCount = static_cast<uint32_t>(m_Slots.size());
+    auto collideWithRange = [&](const SSlotRange& range, const SQuibGridReach* area) __attribute__((always_inline))
     {
         // By block, where the slots have not moved since they were laid out: a block out of reach
-        // is passed over whole. Then four slots at a time: the ones the comparison of squares
-        // cannot pass over are tested in full, in order. A test that hits may change the
-        // projectile or the slots after it, so the scan then settles the slots after that one
-        // anew, from its block; one that does not hit changes nothing.
+        // is passed over whole. Then four slots at a time: the ones the projectile touches are
+        // tested for a hit, in order. A hit may change the projectile or the slots after it (and
+        // move the cell's quibs), so the scan then settles the slots after that one anew, from its
+        // block; a test that does not hit changes nothing.
+        bool blocked = area != nullptr && !area->moved;
+        // The blocks of one group the projectile may touch, as bits, until it changes.
+        uint32_t touchable = 0;
+        uint32_t touchableGroup = std::numeric_limits<uint32_t>::max();
         uint32_t i = range.begin;
         while (i < range.end)
         {
-            const uint32_t block = i / kCollisionBlock;
-            const uint32_t blockEnd = std::min(range.end, (block + 1) * kCollisionBlock);
-            if (blocked && radius >= 0.0f && !BlockCanBeTouched(m_CollisionBlocks[block], at, widest))
+            uint32_t block = i / kCollisionBlock;
+            if (blocked && probe.radius >= 0.0f)
             {
-                i = blockEnd;
-                continue;
+                const uint32_t group = block / kBlocksInGroup;
+                if (group != touchableGroup)
+                {
+                    touchable = TouchableBlocks(m_CollisionBlocks[group], probe.at, widest);
+                    touchableGroup = group;
+                }
+                // Past the blocks out of reach, up to the next the projectile may touch.
+                const uint32_t ahead = touchable >> (block % kBlocksInGroup);
+                if (ahead == 0)
+                {
+                    i = (group + 1) * kBlocksInGroup * kCollisionBlock;
+                    continue;
+                }
+                const uint32_t passed = static_cast<uint32_t>(std::countr_zero(ahead));
+                if (passed != 0)
+                {
+                    block += passed;
+                    i = block * kCollisionBlock;
+                    if (i >= range.end)
+                        break;
+                }
             }
+            const uint32_t blockEnd = std::min(range.end, (block + 1) * kCollisionBlock);
             bool hit = false;
             while (i < blockEnd && !hit)
             {
                 const uint32_t count = std::min<uint32_t>(4, blockEnd - i);
-                uint32_t lanes = radius >= 0.0f ? TouchableLanes(&m_Slots[i], count, at, widest) : (1u << count) - 1u;
+                uint32_t lanes = TouchingLanes(&m_Slots[i], count, i + 4 <= slotCount, probe);
                 uint32_t next = i + count;
                 while (lanes != 0)
                 {
                     const uint32_t index = i + static_cast<uint32_t>(std::countr_zero(lanes));
                     lanes &= lanes - 1;
-                    const SQuibGridSlot& slot = m_Slots[index];
-                    if (slot.quib == nullptr)
+                    CQuib* quib = m_Slots[index].quib;
+                    if (quib == nullptr || !CollideWith(projectile, *quib))
                         continue;
-                    hit = CollideWith(projectile, slot, motion, moved);
-                    if (spent())
+                    // Once it collides no more, no later quib is touched.
+                    if (spent() || projectile->m_CollisionType == CProjectile::Collision_None)
                         return false;
                     readProjectile();
-                    if (hit)
-                    {
-                        next = index + 1;
-                        break;
-                    }
+                    blocked = blocked && !area->moved;
+                    touchableGroup = std::numeric_limits<uint32_t>::max();
+                    hit = true;
+                    next = index + 1;
+                    break;
                 }
                 i = next;
             }
         }
         return true;
     };
+    // A cell that held no quib at the rebuild holds none until the next: only the rows of used
+    // cells are looked at, in the same order.
+    const uint32_t windowRows =
+        window.firstRow > window.lastRow ? 0u : ((2u << window.lastRow) - 1u) & ~((1u << window.firstRow) - 1u);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        // A cell that held no quib at the rebuild holds none until the next: only the rows of
-        // used cells are looked at, in the same order.
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+        for (uint32_t rows = m_UsedRowsByColumn[static_cast<size_t>(column)] & windowRows; rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
-            if (!CellCanBeTouched(column, row, at, reach))
+            if (!CellCanBeTouched(column, row, probe.at, reach))
                 continue;
             const size_t cell = static_cast<size_t>(Index(column, row));
-            const bool blocked = !m_GridReach[cell].moved;
-            if (blocked && m_CellBlocksPending[cell])
+            const SQuibGridReach& area = m_GridReach[cell];
+            if (!area.moved && m_CellBlocksPending[cell])
             {
                 m_CellBlocksPending[cell] = false;
                 LayOutCollisionBlocks(m_SlotRanges[cell]);
             }
-            if (!collideWithRange(m_SlotRanges[cell], blocked))
+            if (!collideWithRange(m_SlotRanges[cell], &area))
                 return;
         }
     }
     // The large quibs move without marking a cell.
-    collideWithRange(m_SlotRanges[kOverflowRange], false);
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    if (large.begin != large.end)
+        collideWithRange(large, nullptr);
 }
 
-bool CQuibManager::CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved)
+bool CQuibManager::CollideWith(CProjectile* projectile, CQuib& quib)
 {
-    // What the projectile may not hit.
-    if (slot.quib == nullptr || projectile->m_CollisionType == CProjectile::Collision_None)
+    if (projectile->m_CollisionType == CProjectile::Collision_None)
         return false;
-    // Most quibs of the cells looked at lie far beyond touching either way, where the exact tests
-    // below are sure to refuse them: one comparison of squares, read from the slot without
-    // touching the quib, settles those. Only for sizes that are not negative, with a point of
-    // slack that keeps rounding on the side of testing.
-    const CVec2& at = projectile->CBasePositionableObject::GetXY();
-    const float quibRadius = slot.radius;
-    if (quibRadius >= 0.0f && projectile->m_Radius >= 0.0f)
-    {
-        const float reach = quibRadius + std::max(projectile->m_Radius, moved) + 1.0f;
-        const float dx = slot.position.x - at.x;
-        const float dy = slot.position.y - at.y;
-        if (dx * dx + dy * dy > reach * reach)
-            return false;
-    }
-    // Touching circles, or the quib's circle across the projectile's movement: read from the slot
-    // as well, and most quibs near the projectile do not touch it, so before the quib's own tests
-    // (which have no effects either), which would read the quib.
-    const bool touches = CCollisionFunctions::CircleToCircle(at, projectile->m_Radius, slot.position, quibRadius) ||
-                         CCollisionFunctions::CircleToLine(at, motion, slot.position, quibRadius);
-    if (!touches)
+    if (!quib.IsTargetable() || quib.IsUnderground())
         return false;
-    CQuib* quib = slot.quib;
-    if (!quib->IsTargetable() || quib->IsUnderground())
-        return false;
-    if (!projectile->CanHitCamo() && (quib->m_StatusEffects & QSE_Camo) != 0)
+    if (!projectile->CanHitCamo() && (quib.m_StatusEffects & QSE_Camo) != 0)
         return false;
     if (projectile->m_bCollidesOnlyWithTarget &&
-        (projectile->m_pTarget == nullptr || projectile->m_pTarget->GetId() != quib->GetId()))
+        (projectile->m_pTarget == nullptr || projectile->m_pTarget->GetId() != quib.GetId()))
         return false;
-    if ((projectile->m_IgnoreStatusEffect & quib->m_StatusEffects) != 0)
+    if ((projectile->m_IgnoreStatusEffect & quib.m_StatusEffects) != 0)
         return false;
     const bool once = projectile->m_CollisionType == CProjectile::Collision_Once;
-    if (once && quib->CheckHit(projectile))
+    if (once && quib.CheckHit(projectile))
         return false;
-    projectile->OnCollision(quib);
-    if (once && !quib->IsBlimp())
-        quib->RecordProjectileHit(projectile->m_ProjectileId);
+    projectile->OnCollision(&quib);
+    if (once && !quib.IsBlimp())
+        quib.RecordProjectileHit(projectile->m_ProjectileId);
     return true;
 }
 

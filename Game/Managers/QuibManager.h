@@ -319,28 +319,31 @@ private:
             m_Slots[slot].quib->PrefetchSearchLines();
     }
     static bool IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius);
-    // Tests the quib of a slot against a projectile that moved by motion, moved long; whether it
-    // hit (only a hit changes anything).
-    bool CollideWith(CProjectile* projectile, const SQuibGridSlot& slot, const CVec2& motion, float moved);
+    // Lets a projectile that touches a quib hit it, unless the projectile or the quib refuses;
+    // whether it hit (only a hit changes anything).
+    bool CollideWith(CProjectile* projectile, CQuib& quib);
     // The box of the positions of a run of kCollisionBlock slots (from a multiple of it) and their
     // largest radius, infinite when a slot's size or place would keep the projectiles' comparison
     // of squares from passing over it: a projectile out of a block's reach passes over its slots
     // without reading them. The blocks over a cell's slots are laid out when a projectile first
     // scans the cell after the rebuild; a cell whose quibs moved since is scanned without them.
-    static constexpr uint32_t kCollisionBlock = 8;
-    struct SCollisionBlock
+    // Four blocks side by side, each value of theirs in one row, so that a scan settles the four
+    // at once.
+    static constexpr uint32_t kCollisionBlock = 32;
+    static constexpr uint32_t kBlocksInGroup = 4;
+    struct alignas(16) SCollisionBlockGroup
     {
-        float minX;
-        float minY;
-        float maxX;
-        float maxY;
-        float radius;
+        std::array<float, kBlocksInGroup> minX;
+        std::array<float, kBlocksInGroup> minY;
+        std::array<float, kBlocksInGroup> maxX;
+        std::array<float, kBlocksInGroup> maxY;
+        std::array<float, kBlocksInGroup> radius;
     };
     void LayOutCollisionBlocks();
     void LayOutCollisionBlocks(const SSlotRange& range);
-    // Whether a projectile's scan at the point, which passes over slots beyond slot radius +
-    // widest + 1, might keep a slot of the block.
-    static bool BlockCanBeTouched(const SCollisionBlock& block, const CVec2& at, float widest);
+    // Of the group's blocks, as bits: those where a projectile's scan at the point, which passes
+    // over slots beyond slot radius + widest + 1, might keep a slot.
+    static uint32_t TouchableBlocks(const SCollisionBlockGroup& group, const CVec2& at, float widest);
     // Lays the compact grid out by cell from the counts CollectGridEntries took, in distance order.
     void FillSlots();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.
@@ -361,7 +364,7 @@ private:
     // The compact grid: by cell, each cell's quibs in distance order, then the overflow quibs;
     // and in the same ranges the slots by strength.
     std::vector<SQuibGridSlot> m_Slots;
-    std::vector<SCollisionBlock> m_CollisionBlocks;                   // over m_Slots, by kCollisionBlock
+    std::vector<SCollisionBlockGroup> m_CollisionBlocks;              // over m_Slots, four blocks a group
     std::array<bool, kGridColumns * kGridRows> m_CellBlocksPending{}; // its blocks are not laid out
     mutable std::vector<uint32_t> m_StrengthSlots;                    // laid out by EnsureStrengthSlots
     std::array<SSlotRange, kGridColumns * kGridRows + 1> m_SlotRanges{};

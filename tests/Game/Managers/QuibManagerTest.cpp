@@ -1819,6 +1819,206 @@ TEST_F(QuibManagerTest, ListingsAndProjectilesOverCrowdedCellsFindWhatAPassOverE
     }
 }
 
+namespace
+{
+// A projectile that a hit moves on and shrinks (past zero, into sizes below it), as a hit may
+// change a projectile in the middle of its scan.
+class CShrinkingProjectile : public CRecordingProjectile
+{
+public:
+    void OnCollision(CQuib* quib) override
+    {
+        CRecordingProjectile::OnCollision(quib);
+        SetXY(GetXY() + step);
+        m_Radius -= 1.0f;
+    }
+    CVec2 step;
+};
+
+// Whether a projectile at the point, of the radius, that moved by motion touches the quib: the
+// collision's comparison of squares, then its two exact tests, one quib at a time.
+bool TouchesOneByOne(const CVec2& at, float radius, const CVec2& motion, const CQuib& quib)
+{
+    const float quibRadius = quib.GetRadius();
+    const float moved = std::sqrt(motion.x * motion.x + motion.y * motion.y);
+    if (quibRadius >= 0.0f && radius >= 0.0f)
+    {
+        const float reach = quibRadius + std::max(radius, moved) + 1.0f;
+        const float dx = quib.GetXY().x - at.x;
+        const float dy = quib.GetXY().y - at.y;
+        if (dx * dx + dy * dy > reach * reach)
+            return false;
+    }
+    return CCollisionFunctions::CircleToCircle(at, radius, quib.GetXY(), quibRadius) ||
+           CCollisionFunctions::CircleToLine(at, motion, quib.GetXY(), quibRadius);
+}
+} // namespace
+
+TEST_F(QuibManagerTest, ProjectilesOnAWholeNumberLatticeHitWhatAOneByOnePassFindsTiesAndOddQuibsIncluded)
+{
+    // Quibs on a lattice of half points with whole radii, crowded into few cells, and projectiles
+    // at whole points with whole radii and movements: so circles that just touch and movements that
+    // graze a circle come often, with exact squares. Among the quibs sizes of zero, below zero and
+    // no number; places that are no number or infinite; large quibs and one of infinite size in
+    // the overflow list; some moved after the rebuild and some gone (empty slots). A projectile
+    // that each hit moves on and shrinks hits, in the grid's order (cells by column then row, the
+    // large quibs last), what a pass over every quib one by one finds, changing it alike.
+    uint64_t state = 2027;
+    auto below = [&state](uint32_t bound)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33) % bound;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    std::vector<CQuib*> placed;
+    for (int i = 0; i < 400; ++i)
+    {
+        CVec2 at(5.0f + 0.5f * static_cast<float>(below(130)), 5.0f + 0.5f * static_cast<float>(below(110)));
+        float radius = static_cast<float>(below(7));
+        if (i % 41 == 0)
+            at.x = nan;
+        if (i % 43 == 0)
+            at.y = i % 2 == 0 ? infinity : -infinity;
+        if (i % 31 == 0)
+            radius = -static_cast<float>(1 + below(3));
+        if (i % 53 == 0)
+            radius = nan;
+        placed.push_back(Place(at, static_cast<float>(below(300)), 1, radius));
+    }
+    for (const float large : {22.0f, 25.0f, 30.0f, 24.0f, infinity})
+        placed.push_back(Place(CVec2(30.0f + large, 40.0f), 1.0f, 1, large));
+    manager.RebuildGrid();
+    for (size_t i = 0; i < placed.size(); i += 9)
+        placed[i]->SetXY(placed[i]->GetXY() + CVec2(static_cast<float>(below(5)) - 2.0f, 1.0f));
+    std::vector<std::unique_ptr<CQuib>> gone;
+    for (size_t i = 4; i < placed.size(); i += 17)
+        gone.push_back(manager.ReleaseQuib(placed[i]));
+    ASSERT_NE(manager.GetDistanceOverflow().size(), 0u);
+
+    // The grid's order over the cells a projectile looks at, those around its first place and
+    // size with one of margin, then the large quibs: nothing leaves the grid during the shots.
+    const CQuibManager::SCell last = manager.GetCell(CVec2(1.0e6f, 1.0e6f));
+    const std::vector<const CQuib*> large = manager.GetDistanceOverflow();
+    auto orderAround = [&](const CVec2& point, float radius)
+    {
+        auto index = [](float coordinate, float size, int margin, int highest)
+        {
+            const int floored = static_cast<int>(std::floor(static_cast<double>(coordinate) / size)) + margin;
+            return std::clamp(floored, 0, highest);
+        };
+        std::vector<const CQuib*> order;
+        const float width = manager.GetCellWidth();
+        const float height = manager.GetCellHeight();
+        for (int column = index(point.x - radius, width, -1, last.column);
+             column <= index(point.x + radius, width, 1, last.column); ++column)
+        {
+            for (int row = index(point.y - radius, height, -1, last.row);
+                 row <= index(point.y + radius, height, 1, last.row); ++row)
+            {
+                const std::vector<const CQuib*> cell = manager.GetDistanceList(column, row);
+                order.insert(order.end(), cell.begin(), cell.end());
+            }
+        }
+        order.insert(order.end(), large.begin(), large.end());
+        return order;
+    };
+
+    size_t hitsSeen = 0;
+    for (int shot = 0; shot < 400; ++shot)
+    {
+        const CVec2 to(static_cast<float>(5 + below(65)), static_cast<float>(5 + below(55)));
+        const float radius = static_cast<float>(below(7));
+        const int axis = shot % 3;
+        const CVec2 motion(axis == 1 ? 0.0f : static_cast<float>(below(9)) - 4.0f,
+                           axis == 2 ? 0.0f : static_cast<float>(below(9)) - 4.0f);
+        const CVec2 step(static_cast<float>(below(3)) - 1.0f, static_cast<float>(below(3)) - 1.0f);
+        const int32_t pierce = shot % 4 == 0 ? 3 : -1;
+
+        std::vector<CQuib*> expected;
+        CVec2 at = to;
+        float size = radius;
+        int32_t persists = pierce;
+        for (const CQuib* quib : orderAround(to, radius))
+        {
+            if (persists == 0)
+                break;
+            if (!TouchesOneByOne(at, size, motion, *quib))
+                continue;
+            expected.push_back(const_cast<CQuib*>(quib));
+            at = at + step;
+            size -= 1.0f;
+            persists -= persists > 0 ? 1 : 0;
+        }
+
+        CShrinkingProjectile projectile;
+        projectile.m_Radius = radius;
+        projectile.m_NumPersists = pierce;
+        projectile.m_CollisionType = CProjectile::Collision_Continual;
+        projectile.m_LastPosition = to + motion;
+        projectile.SetXY(to);
+        projectile.step = step;
+        manager.HandleCollision(&projectile);
+        EXPECT_EQ(projectile.hits, expected) << "shot " << shot << " at " << to.x << ", " << to.y << " radius "
+                                             << radius << " moving " << motion.x << ", " << motion.y;
+        hitsSeen += expected.size();
+    }
+    EXPECT_GT(hitsSeen, 1000u) << "the shots must hit many quibs";
+}
+
+TEST_F(QuibManagerTest, AHitThatBringsAFarQuibOfTheCellAndTheProjectileTogetherLetsItHitThatQuibToo)
+{
+    // One cell crowded with quibs on a lattice, too far apart to touch two at once, so that the
+    // scan passes over the runs of slots away from the projectile; of every count up to many
+    // runs' worth. A hit on the first in the cell's order that brings the last quib of the cell to
+    // the projectile, or the projectile to it, lets the same projectile hit it at its place at the
+    // end of the cell's order, as a pass one by one would.
+    struct SCase
+    {
+        const char* name;
+        bool pullsQuib; // else the projectile jumps
+    };
+    const SCase cases[] = {{"the quib is pulled to the projectile", true}, {"the projectile jumps to the quib", false}};
+    class CMovingProjectile : public CRecordingProjectile
+    {
+    public:
+        void OnCollision(CQuib* quib) override
+        {
+            CRecordingProjectile::OnCollision(quib);
+            if (far == nullptr)
+                return;
+            if (pullsQuib)
+                far->SetXY(GetXY());
+            else
+                SetXY(far->GetXY());
+            far = nullptr;
+        }
+        CQuib* far = nullptr;
+        bool pullsQuib = false;
+    };
+    for (const SCase& c : cases)
+    {
+        for (int count = 2; count <= 160; count += 3)
+        {
+            manager.Clear();
+            std::vector<CQuib*> lattice;
+            for (int i = 0; i < count; ++i)
+                lattice.push_back(
+                    Place(CVec2(127.0f + 1.2f * static_cast<float>(i % 16), 122.0f + 1.2f * static_cast<float>(i / 16)),
+                          1000.0f - static_cast<float>(i), 1, 0.1f));
+            manager.RebuildGrid();
+            ASSERT_EQ(manager.GetCell(lattice.front()->GetXY()), manager.GetCell(lattice.back()->GetXY()));
+            CMovingProjectile projectile;
+            projectile.StandAt(lattice.front()->GetXY(), 0.3f, 5);
+            projectile.far = lattice.back();
+            projectile.pullsQuib = c.pullsQuib;
+            manager.HandleCollision(&projectile);
+            EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{lattice.front(), lattice.back()}))
+                << c.name << ", " << count << " quibs";
+        }
+    }
+}
+
 TEST_F(QuibManagerTest, ClosestSearchChoosesAsAPassOverTheRangedListWhenNearerQuibsAreRefused)
 {
     // Crowds where the nearest quibs are often untargetable, popped or captured, with exact ties of
