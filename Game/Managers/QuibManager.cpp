@@ -2421,11 +2421,9 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     };
     // A cell that held no quib at the rebuild holds none until the next: only the rows of used
     // cells are looked at, in the same order.
-    const uint32_t windowRows =
-        window.firstRow > window.lastRow ? 0u : ((2u << window.lastRow) - 1u) & ~((1u << window.firstRow) - 1u);
     for (int column = window.firstColumn; column <= window.lastColumn; ++column)
     {
-        for (uint32_t rows = m_UsedRowsByColumn[static_cast<size_t>(column)] & windowRows; rows != 0; rows &= rows - 1)
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
             if (!CellCanBeTouched(column, row, probe.at, reach))
