@@ -1,5 +1,6 @@
 #include "Game/Factories/QuibFactory.h"
 
+#include <bit>
 #include <set>
 
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -329,7 +330,19 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
 
 SQuibInfo* CQuibFactory::GetQuibInfo(uint32_t type)
 {
-    return GetInfo(FlagToString(eCategory_QuibType, type) + ".quib");
+    // A value of more than one bit (or none), or a type without a record, is looked up every time.
+    if (!std::has_single_bit(type))
+        return GetInfo(FlagToString(eCategory_QuibType, type) + ".quib");
+    const uint64_t generation = GetFactoryData()->m_Generation.load();
+    if (generation != m_InfoByTypeGeneration)
+    {
+        m_InfoByTypeBit.fill(nullptr);
+        m_InfoByTypeGeneration = generation;
+    }
+    SQuibInfo*& known = m_InfoByTypeBit[static_cast<size_t>(std::countr_zero(type))];
+    if (known == nullptr)
+        known = GetInfo(FlagToString(eCategory_QuibType, type) + ".quib");
+    return known;
 }
 
 void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQuib>>& children)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -81,4 +82,9 @@ private:
     // Reads one [file, level] list into map; each file a layout below the quib sprite folder.
     void ReadSpriteLevels(const std::string& key, CQuib::tSpriteMap& map);
     SCompoundSprite* LoadQuibCompound(const std::string& file);
+
+    // The records GetQuibInfo found, by the bit of their type (every pop looks its quib's record
+    // up), kept while the shared cache's generation stays the one they were found in.
+    std::array<SQuibInfo*, 32> m_InfoByTypeBit{};
+    uint64_t m_InfoByTypeGeneration = 0;
 };

@@ -1132,6 +1132,31 @@ struct SBeforeByStrength
 {
     template <class tEntry> bool operator()(const tEntry& a, const tEntry& b) const { return IsBeforeByStrength(a, b); }
 };
+
+// Sorts the entries by distance with an insertion sort, which passes over a nearly sorted list in
+// one sweep; false, the entries left part sorted, once it has moved entries more than budget
+// places in all.
+template <class tEntry> bool InsertionSortWithin(std::vector<tEntry>& entries, size_t budget)
+{
+    const size_t count = entries.size();
+    for (size_t i = 1; i < count; ++i)
+    {
+        const tEntry entry = entries[i];
+        size_t j = i;
+        while (j > 0 && IsBeforeByDistance(entry, entries[j - 1]))
+        {
+            entries[j] = entries[j - 1];
+            --j;
+            if (--budget == 0)
+            {
+                entries[j] = entry;
+                return false;
+            }
+        }
+        entries[j] = entry;
+    }
+    return true;
+}
 } // namespace
 
 void CQuibManager::RebuildGrid()
@@ -1312,32 +1337,23 @@ void CQuibManager::SortByDistance()
 {
     // The quibs of the last order are nearly sorted still: an insertion sort puts them right in
     // a pass, unless too many have overtaken others, when a full sort takes over.
-    const size_t count = m_GridOrder.size();
-    size_t budget = 8 * count + 64;
-    bool sorted = true;
-    for (size_t i = 1; i < count && sorted; ++i)
-    {
-        const SGridEntry entry = m_GridOrder[i];
-        size_t j = i;
-        while (j > 0 && IsBeforeByDistance(entry, m_GridOrder[j - 1]))
-        {
-            m_GridOrder[j] = m_GridOrder[j - 1];
-            --j;
-            if (--budget == 0)
-            {
-                sorted = false;
-                break;
-            }
-        }
-        m_GridOrder[j] = entry;
-    }
-    if (!sorted)
+    if (!InsertionSortWithin(m_GridOrder, 8 * m_GridOrder.size() + 64))
         std::sort(m_GridOrder.begin(), m_GridOrder.end(), SBeforeByDistance());
 
-    // The new quibs are few: sorted apart and merged in.
+    // The new quibs are few: sorted apart and merged in. Most join at the path's start, behind
+    // every other quib and in the object list's order. Without a distance that is not a number the
+    // order is total, so every sort and merge gives the one answer and the cheap ways are exact;
+    // with one, the full sort and the merge decide as they always have.
     if (m_NewGridEntries.empty())
         return;
-    std::sort(m_NewGridEntries.begin(), m_NewGridEntries.end(), SBeforeByDistance());
+    const bool total = !m_bDistanceOrderStale;
+    if (!total || !InsertionSortWithin(m_NewGridEntries, 8 * m_NewGridEntries.size() + 64))
+        std::sort(m_NewGridEntries.begin(), m_NewGridEntries.end(), SBeforeByDistance());
+    if (total && (m_GridOrder.empty() || !IsBeforeByDistance(m_NewGridEntries.front(), m_GridOrder.back())))
+    {
+        m_GridOrder.insert(m_GridOrder.end(), m_NewGridEntries.begin(), m_NewGridEntries.end());
+        return;
+    }
     m_GridScratch.resize(m_GridOrder.size() + m_NewGridEntries.size());
     std::merge(m_GridOrder.begin(), m_GridOrder.end(), m_NewGridEntries.begin(), m_NewGridEntries.end(),
                m_GridScratch.begin(), SBeforeByDistance());

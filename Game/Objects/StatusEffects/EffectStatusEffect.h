@@ -9,6 +9,9 @@ class CEffectStatusEffect : public CStatusEffect, public CCompoundSprite
 {
 public:
     CEffectStatusEffect(unsigned long long type, float duration, int depth, SCompoundSprite* layout);
+    // Both bases recycle their memory alike: the effect's pair is the one taken.
+    using CStatusEffect::operator new;
+    using CStatusEffect::operator delete;
 
     CStatusEffect* GetCopy() override;
     uint64_t GetType() override { return m_Type; }

@@ -14,6 +14,9 @@ public:
     static constexpr const char* kFlameFile = "napalm_status.json";
 
     CNapalmStatusEffect(CTextureManager* textures, float duration, float tickInterval);
+    // Both bases recycle their memory alike: the effect's pair is the one taken.
+    using CStatusEffect::operator new;
+    using CStatusEffect::operator delete;
 
     CStatusEffect* GetCopy() override;
     uint64_t GetType() override { return QSE_Napalm; }

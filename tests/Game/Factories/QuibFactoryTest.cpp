@@ -225,3 +225,54 @@ TEST_F(QuibFactoryTest, CloneSharesTheDefinitionsAndUsesItsOwnBag)
     std::unique_ptr<CQuib> quib(clone->Construct("Red.quib"));
     EXPECT_EQ(quib->m_pGameSystemPointers, &other);
 }
+
+// The records by type are remembered: each must stay the record its name finds, whatever the
+// value, and a rebuilt cache must be followed.
+TEST_F(QuibFactoryTest, TheRecordOfATypeIsTheRecordOfItsNameThroughRebuilds)
+{
+    CCaptureLog log;
+    Write("Red.quib", Quib("Red"));
+    Write("Blue.quib", Quib("Blue"));
+    auto byName = [this](uint32_t type)
+    { return world.quibs.GetInfo(world.quibs.FlagToString(CQuibFactory::eCategory_QuibType, type) + ".quib"); };
+    const struct
+    {
+        const char* name;
+        uint32_t type;
+        bool found; // else whatever the name lookup answers
+    } cases[] = {
+        {"red", 2, true},
+        {"blue", 4, true},
+        {"no bit", 0, false},
+        {"two bits", 6, false},
+        {"a bit of no type", 0x80000000u, false},
+        {"a type without a file", 0x80, false},
+        {"red again", 2, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int asked = 0; asked < 2; ++asked)
+        {
+            SQuibInfo* info = world.quibs.GetQuibInfo(c.type);
+            if (c.found)
+            {
+                EXPECT_NE(info, nullptr);
+            }
+            EXPECT_EQ(info, byName(c.type));
+        }
+    }
+
+    // A rebuilt cache reads the file again: the type gives the new record.
+    SQuibInfo* before = world.quibs.GetQuibInfo(2);
+    nlohmann::json stronger = Quib("Red");
+    stronger["RBE"] = 7;
+    Write("Red.quib", stronger);
+    Write("CacheList.json", {{"Files", {"Red.quib"}}});
+    world.quibs.RebuildCache();
+    SQuibInfo* after = world.quibs.GetQuibInfo(2);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->RBE, 7u);
+    EXPECT_EQ(after, world.quibs.GetInfo("Red.quib"));
+}

@@ -328,19 +328,28 @@ TEST_F(QuibManagerTest, CellListsAreSortedByDistanceAndByStrengthStably)
 // stable sort of the object list would make them.
 TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeaveAndJoin)
 {
+    constexpr float kAnywhere = std::numeric_limits<float>::quiet_NaN();
     const struct
     {
         const char* name;
         uint32_t rbeValues; // distinct RBE values among the quibs
         float jitter;       // largest move of a quib between rebuilds, either way
         int leaveAndJoin;   // quibs taken out and put in before each rebuild
+        float joinAt;       // the distance joining quibs enter at; NaN: anywhere
     } cases[] = {
-        {"nearly sorted, few RBE values", 3, 2.0f, 0},
-        {"overtaking everywhere", 3, 400.0f, 0},
-        {"many RBE values", 20, 5.0f, 0},
-        {"leaving and joining", 4, 3.0f, 7},
-        {"ties in distance", 2, 0.0f, 5},
-        {"one RBE value, leaving and joining", 1, 3.0f, 7},
+        {"nearly sorted, few RBE values", 3, 2.0f, 0, kAnywhere},
+        {"overtaking everywhere", 3, 400.0f, 0, kAnywhere},
+        {"many RBE values", 20, 5.0f, 0, kAnywhere},
+        {"leaving and joining", 4, 3.0f, 7, kAnywhere},
+        {"ties in distance", 2, 0.0f, 5, kAnywhere},
+        {"one RBE value, leaving and joining", 1, 3.0f, 7, kAnywhere},
+        // Joiners at one distance: behind every quib, among the joiners before them, at the
+        // last quib's distance, and in front of every quib.
+        {"joining behind everyone, one RBE value", 1, 0.0f, 7, -500.0f},
+        {"joining behind everyone, RBE deciding", 3, 0.0f, 7, -500.0f},
+        {"joining behind everyone among earlier joiners", 3, 2.0f, 7, -500.0f},
+        {"joining at the last quib's distance", 3, 0.0f, 7, 0.0f},
+        {"joining in front of everyone", 2, 1.0f, 7, 5000.0f},
     };
     for (const auto& c : cases)
     {
@@ -361,6 +370,12 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
                 c.jitter == 0.0f ? static_cast<float>(next() % 4) * 10.0f : static_cast<float>(next() % 1000);
             Place({100.0f + x, 100.0f}, distance, 1 + next() % c.rbeValues);
         };
+        auto join = [&]
+        {
+            add();
+            if (!std::isnan(c.joinAt))
+                manager.GetQuibs()[manager.GetQuibs().size() - 1]->m_Distance = c.joinAt;
+        };
         for (int i = 0; i < 60; ++i)
             add();
         for (int rebuild = 0; rebuild < 12; ++rebuild)
@@ -371,7 +386,7 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
             {
                 CQuib* leaving = manager.GetQuibs()[next() % manager.GetQuibs().size()];
                 ASSERT_NE(manager.ReleaseQuib(leaving), nullptr);
-                add();
+                join();
             }
             manager.RebuildGrid();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <boost/intrusive/list.hpp>
@@ -7,6 +8,7 @@
 #include "Framework/NewFramework/Math/Types/Matrix.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Math/Types/Vec3.h"
+#include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 
 struct SGameTime;
 
@@ -63,6 +65,10 @@ public:
     virtual ~CBasePositionableObject();
     CBasePositionableObject(const CBasePositionableObject&) = delete;
     CBasePositionableObject& operator=(const CBasePositionableObject&) = delete;
+    // Nodes are made and dropped by the thousand in a match (every quib is a small tree of them):
+    // their memory is recycled rather than returned to the heap.
+    static void* operator new(std::size_t size) { return CRecyclingAllocator::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { CRecyclingAllocator::Free(block, size); }
 
     // --- Per frame ---
     // When visible: brings the transform up to date, then draws the children when asked.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Math/Types/RGBA.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 
 class CCompoundSprite;
 class CSprite;
@@ -96,6 +99,13 @@ public:
         PLAY_SEGMENT = 6
     };
 
+    // Timelines by id. Every compound sprite copies its definition's animation, and quibs are
+    // made and popped by the thousand in a match: the copy's memory is recycled.
+    using tTimelines = std::map<uint32_t, tKeyframeVector*, std::less<uint32_t>,
+                                TRecyclingAllocator<std::pair<const uint32_t, tKeyframeVector*>>>;
+    static void* operator new(std::size_t size) { return CRecyclingAllocator::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { CRecyclingAllocator::Free(block, size); }
+
     explicit CAnimationSystem(CCompoundSprite* owner);
     // A copy of the source's clock and data, bound to another owner.
     CAnimationSystem(CAnimationSystem* source, CCompoundSprite* owner);
@@ -144,7 +154,7 @@ public:
     void SetLength(float length) { m_fLength = length; }
     float GetSpeed() const { return m_fSpeed; }
     uint32_t GetPlayMode() const { return m_uPlayMode; }
-    const std::map<uint32_t, tKeyframeVector*>& GetTimelines() const { return m_timelines; }
+    const tTimelines& GetTimelines() const { return m_timelines; }
 
 private:
     // Runs the operation on every part of the owner that is a compound sprite with an animation.
@@ -157,10 +167,11 @@ private:
     float m_fTime = 0.00001f;
     float m_fSpeed = 1.0f;
     float m_fLastUpdatedTime = -1.0f;
-    std::map<uint32_t, tKeyframeVector*> m_timelines; // not owned
-    std::map<float, SAnimEvent*> m_events;            // not owned
-    std::vector<SCustomVariable*> m_variables;        // not owned
-    std::vector<SPrevKeyframePos> m_keyframeCache;    // entry k for the k-th timeline in key order
+    tTimelines m_timelines;                    // not owned
+    std::map<float, SAnimEvent*> m_events;     // not owned
+    std::vector<SCustomVariable*> m_variables; // not owned
+    // Entry k for the k-th timeline in key order.
+    std::vector<SPrevKeyframePos, TRecyclingAllocator<SPrevKeyframePos>> m_keyframeCache;
     uint32_t m_uPlayMode = PLAY_STOPPED;
     float m_fStopTime = 0.0f;
     float m_fSegmentStart = 0.0f;

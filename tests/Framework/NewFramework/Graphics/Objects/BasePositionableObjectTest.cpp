@@ -7,6 +7,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 #include "tests/Framework/NewFramework/Graphics/Objects/NodeTestSupport.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -629,5 +630,46 @@ TEST(BasePositionableObjectTest, BaseHitTestLogsAndMisses)
     CBasePositionableObject node;
     EXPECT_FALSE(node.HitTest(CVec2(0.0f, 0.0f), 1.0f));
     EXPECT_TRUE(log.HasLineEndingWith("Fallen into blank base HitTest(CVec2, float)"));
+}
+
+// A node with a payload that puts it in a larger size class than a plain node.
+class CLargeNode : public CBasePositionableObject
+{
+public:
+    char payload[512] = {};
+};
+
+// Nodes are deleted through their base (the scene deletes its children so): the block must go
+// back as large as the whole node, or a later node of the larger class would be handed a block
+// too small for it.
+TEST(BasePositionableObjectTest, ADeletedNodeGivesItsWholeBlockToTheNextNodeOfItsSize)
+{
+    static_assert(sizeof(CLargeNode) <= CRecyclingAllocator::kLargestBlock);
+    static_assert(sizeof(CLargeNode) / CRecyclingAllocator::kGranule >
+                  sizeof(CBasePositionableObject) / CRecyclingAllocator::kGranule + 1);
+    const struct
+    {
+        const char* name;
+        bool large;     // the node deleted
+        bool nextLarge; // the node made next
+        bool reused;
+    } cases[] = {
+        {"large, then large", true, true, true},
+        {"large, then plain", true, false, false},
+        {"plain, then plain", false, false, true},
+        {"plain, then large", false, true, false},
+    };
+    auto make = [](bool large) -> CBasePositionableObject*
+    { return large ? new CLargeNode : new CBasePositionableObject; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CBasePositionableObject* node = make(c.large);
+        const void* block = node;
+        delete node;
+        CBasePositionableObject* next = make(c.nextLarge);
+        EXPECT_EQ(static_cast<const void*>(next) == block, c.reused);
+        delete next;
+    }
 }
 } // namespace

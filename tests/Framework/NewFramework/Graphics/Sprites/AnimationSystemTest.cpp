@@ -185,6 +185,41 @@ TEST(AnimationSystemTest, DuplicateTimelineKeepsTheLongerList)
     EXPECT_EQ(animation.GetTimelineChangeFlags(9), 0xFFFFFFFFu);
 }
 
+// Every compound plays its own copy of the definition's animation, whose memory is recycled as
+// compounds come and go: copies made into the memory of deleted ones keep their own clocks and
+// timelines, and deleting one never disturbs another.
+TEST(AnimationSystemTest, CompoundsOfOneDefinitionKeepTheirOwnAnimationAsOthersComeAndGo)
+{
+    CEventManager events;
+    auto definition = MovingDefinition(2.0f);
+    std::vector<std::unique_ptr<CCompoundSprite>> sprites;
+    auto make = [&] { return std::make_unique<CCompoundSprite>(CVec2(), definition.get(), nullptr); };
+    for (int i = 0; i < 8; ++i)
+        sprites.push_back(make());
+    for (size_t i = 0; i < sprites.size(); i += 2)
+        sprites[i].reset();
+    for (size_t i = 0; i < sprites.size(); i += 2)
+        sprites[i] = make();
+    // Each moved to its own time: sprite i to i / 10 s, where its part stands at x = i.
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        sprites[i]->GetAnimationSystem()->Play(true);
+        sprites[i]->Process(AnimationFrame(static_cast<float>(i) / 10.0f));
+    }
+    sprites[3].reset();
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        if (sprites[i] == nullptr)
+            continue;
+        SCOPED_TRACE(i);
+        const CAnimationSystem& animation = *sprites[i]->GetAnimationSystem();
+        EXPECT_EQ(animation.GetTimelines().size(), 1u);
+        EXPECT_NEAR(animation.GetTime(), static_cast<float>(i) / 10.0f, 1e-4f);
+        EXPECT_NEAR(sprites[i]->GetSpriteByIndex(0)->GetX(), static_cast<float>(i), 1e-3f);
+    }
+    EXPECT_EQ(definition->pAnimation->GetTime(), CAnimationSystem(nullptr).GetTime()) << "the definition's own clock";
+}
+
 TEST(AnimationSystemTest, LerpInterpolatesColourBytesByTruncation)
 {
     SObjectSnapshot a, b, out;

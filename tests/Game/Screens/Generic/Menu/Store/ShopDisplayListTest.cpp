@@ -127,11 +127,15 @@ TEST_F(ShopDisplayListTest, AFilterChangeMovesRecordsBetweenShownAndHiddenAndKee
     list->UpdateItems(false);
     EXPECT_EQ(Cards(), (std::vector<std::string>{"A", "B", "C"}));
     CBaseScrollerItem* cardOfA = list->GetItems()[0];
+    // A mark the list never sets tells a kept card from one built anew, which may be given the
+    // memory of the card deleted before it.
+    cardOfA->m_cShortcutKey = '#';
 
     list->SetFilterAndApply({StoreTags::MEDALLIONS, 0, 0}, false);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(Cards(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(list->GetItems()[0], cardOfA) << "the same record at the same place keeps its card";
+    EXPECT_EQ(list->GetItems()[0]->m_cShortcutKey, '#') << "the same record at the same place keeps its card";
     // GetShopItemData finds what the filter hides; GetShopItem does not, it has no card.
     EXPECT_EQ(list->GetShopItemData("C"), c);
     EXPECT_EQ(list->GetShopItem("C"), nullptr);
@@ -139,7 +143,7 @@ TEST_F(ShopDisplayListTest, AFilterChangeMovesRecordsBetweenShownAndHiddenAndKee
 
     list->SetFilterAndApply({0, StoreTags::PACK, 0}, true);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"A", "C"}));
-    EXPECT_NE(list->GetItems()[0], cardOfA) << "recreating builds every card anew";
+    EXPECT_NE(list->GetItems()[0]->m_cShortcutKey, '#') << "recreating builds every card anew";
     for (size_t i = 0; i < list->GetItems().size(); ++i)
         EXPECT_EQ(list->GetItems()[i]->m_iIndex, static_cast<int>(i));
 
