@@ -60,15 +60,18 @@ public:
         hits.push_back(quib);
         CProjectile::OnCollision(quib);
     }
-    // Still at the point, touching every quib its circle meets on every step, for some hits.
-    void StandAt(CVec2 point, float radius, int32_t persists)
+    // Moved from a place to another in its step, touching every quib its circle meets on the
+    // way, for some hits.
+    void MovedTo(CVec2 to, CVec2 from, float radius, int32_t persists)
     {
         m_Radius = radius;
         m_NumPersists = persists;
         m_CollisionType = CProjectile::Collision_Continual;
-        SetXY(point);
-        m_LastPosition = point;
+        SetXY(to);
+        m_LastPosition = from;
     }
+    // Still at the point.
+    void StandAt(CVec2 point, float radius, int32_t persists) { MovedTo(point, point, radius, persists); }
     std::vector<CQuib*> hits;
 };
 
@@ -921,11 +924,7 @@ TEST_F(QuibManagerTest, ProjectileMissesCamoAndCatchesQuibsAcrossItsMovement)
     CQuib* crossed = Place({200.0f, 100.0f}, 10.0f);
     manager.RebuildGrid();
     CRecordingProjectile projectile;
-    projectile.m_Radius = 2.0f;
-    projectile.m_NumPersists = 5;
-    projectile.m_CollisionType = CProjectile::Collision_Continual;
-    projectile.m_LastPosition = CVec2(100.0f, 100.0f);
-    projectile.SetXY(CVec2(100.0f, 103.0f));
+    projectile.MovedTo(CVec2(100.0f, 103.0f), CVec2(100.0f, 100.0f), 2.0f, 5);
     manager.HandleCollision(&projectile);
     EXPECT_TRUE(projectile.hits.empty());
     projectile.m_LastPosition = CVec2(170.0f, 100.0f);
@@ -1071,11 +1070,7 @@ TEST_F(QuibManagerTest, ProjectilesAlongACrowdedLineHitWhatAPassOverEveryCellsLi
             for (const int32_t pierce : {1000, 2})
             {
                 CRecordingProjectile projectile;
-                projectile.m_Radius = radius;
-                projectile.m_NumPersists = pierce;
-                projectile.m_CollisionType = CProjectile::Collision_Continual;
-                projectile.m_LastPosition = to + motion;
-                projectile.SetXY(to);
+                projectile.MovedTo(to, to + motion, radius, pierce);
                 manager.HandleCollision(&projectile);
                 const size_t count = std::min<size_t>(expected.size(), static_cast<size_t>(pierce));
                 EXPECT_EQ(projectile.hits, std::vector<CQuib*>(expected.begin(), expected.begin() + count))
@@ -1967,11 +1962,7 @@ TEST_F(QuibManagerTest, ProjectilesOnAWholeNumberLatticeHitWhatAOneByOnePassFind
         }
 
         CShrinkingProjectile projectile;
-        projectile.m_Radius = radius;
-        projectile.m_NumPersists = pierce;
-        projectile.m_CollisionType = CProjectile::Collision_Continual;
-        projectile.m_LastPosition = to + motion;
-        projectile.SetXY(to);
+        projectile.MovedTo(to, to + motion, radius, pierce);
         projectile.step = step;
         manager.HandleCollision(&projectile);
         EXPECT_EQ(projectile.hits, expected) << "shot " << shot << " at " << to.x << ", " << to.y << " radius "
