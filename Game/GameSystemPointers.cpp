@@ -1,6 +1,8 @@
-#include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Game/GameSystemPointers.h"
 
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Framework/NewFramework/Analytics/REZodedudad_Redshift.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
@@ -44,13 +46,6 @@
 
 namespace
 {
-// Deletes what the field holds and empties it; a null field is skipped.
-template <typename T> void BagDeleteField(T*& field)
-{
-    delete field;
-    field = nullptr;
-}
-
 // Hands a factory the bag and the bag's file access and texture manager.
 template <typename Factory> void BagSetFactoryPointers(Factory* factory, CGameSystemPointers* bag)
 {
@@ -64,24 +59,36 @@ CGameSystemPointers::CGameSystemPointers(const IBasePointers& basePointers)
     CopyFrom(basePointers);
 }
 
-CGameSystemPointers::CGameSystemPointers(const IBasePointers& basePointers, const SGameObjects& objects)
-    : m_pQuibManager(objects.pQuibManager), m_pWeaponTaskManager(objects.pWeaponTaskManager),
-      m_pTowerManager(objects.pTowerManager), m_pRoundManager(objects.pRoundManager),
-      m_pPathManager(objects.pPathManager), m_pAircraftManager(objects.pAircraftManager),
-      m_pManualWeaponManager(objects.pManualWeaponManager), m_pMatchmakingManager(objects.pMatchmakingManager),
-      m_pTowerFactory(objects.pTowerFactory), m_pWeaponFactory(objects.pWeaponFactory),
-      m_pQuibFactory(objects.pQuibFactory), m_pQuibSetFactory(objects.pQuibSetFactory),
-      m_pPowerFactory(objects.pPowerFactory), m_pRoundFactory(objects.pRoundFactory),
-      m_pUpgradeFactory(objects.pUpgradeFactory), m_pLabFactory(objects.pLabFactory),
-      m_pRoomDataList(objects.pRoomDataList), m_pRuleSetDataList(objects.pRuleSetDataList),
-      m_pPlayerProfile(objects.pPlayerProfile), m_pAdManager(objects.pAdManager),
-      m_pMassUserLookup(objects.pMassUserLookup), m_pGiftingManager(objects.pGiftingManager),
-      m_pPremiumItemsManager(objects.pPremiumItemsManager), m_pConnectionInfoTracker(objects.pConnectionInfoTracker),
-      m_pDisconnectHelper(objects.pDisconnectHelper), m_pChatSystemManager(objects.pChatSystemManager),
-      m_pReplayManager(objects.pReplayManager), m_pTournamentSearch(objects.pTournamentSearch)
+CGameSystemPointers::CGameSystemPointers(const IBasePointers& basePointers, SGameObjects objects)
+    : m_pMatchmakingManager(objects.pMatchmakingManager), m_pAdManager(objects.pAdManager),
+      m_pMassUserLookup(objects.pMassUserLookup), m_pGiftingManager(objects.pGiftingManager)
 {
+    Own(m_pQuibManager, std::move(objects.pQuibManager));
+    Own(m_pWeaponTaskManager, std::move(objects.pWeaponTaskManager));
+    Own(m_pTowerManager, std::move(objects.pTowerManager));
+    Own(m_pRoundManager, std::move(objects.pRoundManager));
+    Own(m_pPathManager, std::move(objects.pPathManager));
+    Own(m_pAircraftManager, std::move(objects.pAircraftManager));
+    Own(m_pManualWeaponManager, std::move(objects.pManualWeaponManager));
+    Own(m_pTowerFactory, std::move(objects.pTowerFactory));
+    Own(m_pWeaponFactory, std::move(objects.pWeaponFactory));
+    Own(m_pQuibFactory, std::move(objects.pQuibFactory));
+    Own(m_pQuibSetFactory, std::move(objects.pQuibSetFactory));
+    Own(m_pPowerFactory, std::move(objects.pPowerFactory));
+    Own(m_pRoundFactory, std::move(objects.pRoundFactory));
+    Own(m_pUpgradeFactory, std::move(objects.pUpgradeFactory));
+    Own(m_pLabFactory, std::move(objects.pLabFactory));
+    Own(m_pRoomDataList, std::move(objects.pRoomDataList));
+    Own(m_pRuleSetDataList, std::move(objects.pRuleSetDataList));
+    Own(m_pPlayerProfile, std::move(objects.pPlayerProfile));
+    Own(m_pPremiumItemsManager, std::move(objects.pPremiumItemsManager));
+    Own(m_pConnectionInfoTracker, std::move(objects.pConnectionInfoTracker));
+    Own(m_pDisconnectHelper, std::move(objects.pDisconnectHelper));
+    Own(m_pChatSystemManager, std::move(objects.pChatSystemManager));
+    Own(m_pReplayManager, std::move(objects.pReplayManager));
+    Own(m_pTournamentSearch, std::move(objects.pTournamentSearch));
     CopyFrom(basePointers);
-    m_pTournamentSeasonData = new TournamentSeason::CTournamentSeasonData(this);
+    Own(m_pTournamentSeasonData, std::make_unique<TournamentSeason::CTournamentSeasonData>(this));
     UpdatePointers();
 }
 
@@ -91,59 +98,87 @@ CGameSystemPointers::~CGameSystemPointers()
     if (m_pTowerFactory)
         m_pTowerFactory->StopCacheThread();
 
-    BagDeleteField(m_pQuibManager);
-    BagDeleteField(m_pWeaponTaskManager);
+    // What the bag owns goes in this order, whatever order it came in; lent links are only
+    // forgotten.
+    Release(m_pQuibManager);
+    Release(m_pWeaponTaskManager);
     // Aircraft hold their launching towers: they go first.
-    BagDeleteField(m_pAircraftManager);
-    BagDeleteField(m_pTowerManager);
-    BagDeleteField(m_pRoundManager);
-    BagDeleteField(m_pPathManager);
-    BagDeleteField(m_pManualWeaponManager);
+    Release(m_pAircraftManager);
+    Release(m_pTowerManager);
+    Release(m_pRoundManager);
+    Release(m_pPathManager);
+    Release(m_pManualWeaponManager);
 
-    BagDeleteField(m_pTowerFactory);
-    BagDeleteField(m_pWeaponFactory);
-    BagDeleteField(m_pQuibFactory);
-    BagDeleteField(m_pQuibSetFactory);
-    BagDeleteField(m_pRoundFactory);
-    BagDeleteField(m_pPowerFactory);
-    BagDeleteField(m_pUpgradeFactory);
-    BagDeleteField(m_pLabFactory);
-    BagDeleteField(m_pRoomDataList);
-    BagDeleteField(m_pRuleSetDataList);
+    Release(m_pTowerFactory);
+    Release(m_pWeaponFactory);
+    Release(m_pQuibFactory);
+    Release(m_pQuibSetFactory);
+    Release(m_pRoundFactory);
+    Release(m_pPowerFactory);
+    Release(m_pUpgradeFactory);
+    Release(m_pLabFactory);
+    Release(m_pRoomDataList);
+    Release(m_pRuleSetDataList);
 
-    // Not the game profile: its side's game owns it, the bag only shows it.
-    BagDeleteField(m_pPlayerProfile);
-    BagDeleteField(m_pMap);
+    // The game profile is its side's game's: the bag only shows it.
+    Release(m_pPlayerProfile);
+    Release(m_pMap);
 
-    // The application's engine part does not delete its event manager: its one bag does.
-    BagDeleteField(m_pEventManager);
+    // The application hands its event manager to its one bag, which frees it after what uses it.
+    Release(m_pEventManager);
 
-    BagDeleteField(m_pAnalytics);
-    BagDeleteField(m_pBankData);
-    BagDeleteField(m_pBankDataAlt);
-    BagDeleteField(m_pPremiumItemsManager);
-    BagDeleteField(m_pEventsPanelManager);
-    BagDeleteField(m_pConnectionInfoTracker);
-    BagDeleteField(m_pDisconnectHelper);
-    BagDeleteField(m_pBattleCardDataList);
-    BagDeleteField(m_pCannedChatDataList);
-    BagDeleteField(m_pProjectileSkins);
-    BagDeleteField(m_pTowerSkins);
-    BagDeleteField(m_pProfileSkins);
+    Release(m_pAnalytics);
+    Release(m_pBankData);
+    Release(m_pBankDataAlt);
+    Release(m_pPremiumItemsManager);
+    Release(m_pEventsPanelManager);
+    Release(m_pConnectionInfoTracker);
+    Release(m_pDisconnectHelper);
+    Release(m_pBattleCardDataList);
+    Release(m_pCannedChatDataList);
+    Release(m_pProjectileSkins);
+    Release(m_pTowerSkins);
+    Release(m_pProfileSkins);
     for (CWeeklyAwardsDataList*& list : m_pWeeklyAwards)
-        BagDeleteField(list);
+        Release(list);
     // The filter must not keep reading the list the bag frees.
     if (CProfanityFilter::s_pFallbackConfig == m_pProfanityFilterConfig)
         CProfanityFilter::s_pFallbackConfig = nullptr;
-    BagDeleteField(m_pProfanityFilterConfig);
-    BagDeleteField(m_pChatSystemManager);
-    BagDeleteField(m_pReplayManager);
-    BagDeleteField(m_pTournamentSearch);
-    BagDeleteField(m_pTournamentService);
-    BagDeleteField(m_pTournamentSeasonData);
-    BagDeleteField(m_pTrackList);
+    Release(m_pProfanityFilterConfig);
+    Release(m_pChatSystemManager);
+    Release(m_pReplayManager);
+    Release(m_pTournamentSearch);
+    Release(m_pTournamentService);
+    Release(m_pTournamentSeasonData);
+    Release(m_pTrackList);
+
+    // Nothing else is owned through a link; should anything be, it goes newest first.
+    while (!m_Owned.empty())
+        ReleaseOwned(m_Owned.back().link);
 
     m_pConnectionManager.reset();
+}
+
+bool CGameSystemPointers::Owns(const void* link) const
+{
+    for (const SOwned& owned : m_Owned)
+        if (owned.link == link)
+            return true;
+    return false;
+}
+
+void CGameSystemPointers::ReleaseOwned(const void* link)
+{
+    for (auto it = m_Owned.begin(); it != m_Owned.end(); ++it)
+    {
+        if (it->link != link)
+            continue;
+        // Out of the list before it goes, so its destructor sees the bag without it.
+        SOwned owned = std::move(*it);
+        m_Owned.erase(it);
+        owned.object.reset();
+        return;
+    }
 }
 
 void CGameSystemPointers::UpdatePointers()
@@ -229,6 +264,11 @@ void CGameSystemPointers::UnloadGame()
 
 void CGameSystemPointers::Nullify()
 {
+    // What the bag owned is its caller's from now on.
+    for (SOwned& owned : m_Owned)
+        (void)owned.object.release();
+    m_Owned.clear();
+
     m_pMap = nullptr;
     m_pMatchSides = nullptr;
     m_pEventManager = nullptr;

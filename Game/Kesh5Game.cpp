@@ -35,7 +35,10 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRLoginViaFacebook.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRLoginViaSteam.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSessionImpl.h"
@@ -59,6 +62,7 @@
 #include "Game/DataHash.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/Factories/LabFactory.h"
@@ -101,6 +105,8 @@
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/EveryplayPopup.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/LocalSettings.h"
@@ -108,6 +114,8 @@
 
 namespace
 {
+// The club starter pack's panel shows for a week from the first offer.
+constexpr uint64_t kClubStarterPackPanelMs = 604'800'000;
 constexpr char kArchitecture[] = "A64";
 constexpr char kProjectileSkinFolder[] = "Assets/JSON/ProjectileSkinDefinitions/";
 constexpr char kTowerSkinFolder[] = "Assets/JSON/TowerSkinDefinitions/";
@@ -319,65 +327,65 @@ bool CKesh5Game::LoadContent()
     // The game's objects.
     ContentStepStarted(EContentStep::GameObjects);
     CGameSystemPointers::SGameObjects objects;
-    objects.pPlayerProfile = new CPlayerProfileV1();
-    m_pAdManager = new C_AdManager(this, m_pEventManager);
-    objects.pAdManager = m_pAdManager;
-    objects.pQuibManager = new CQuibManager();
-    objects.pWeaponTaskManager = new CWeaponTaskManager();
-    objects.pTowerManager = new CTowerManager();
-    objects.pRoundManager = new CRoundManager();
-    objects.pPathManager = new CPathManager();
-    objects.pAircraftManager = new CAircraftManager();
-    objects.pManualWeaponManager = new CManualWeaponManager();
-    objects.pTowerFactory = new CTowerFactory(nullptr);
-    objects.pWeaponFactory = new CWeaponFactory(nullptr);
-    objects.pQuibFactory = new CQuibFactory(nullptr);
-    objects.pQuibSetFactory = new CQuibSetFactory();
-    objects.pPowerFactory = new CPowerFactory(nullptr);
-    objects.pRoundFactory = new CRoundFactory();
-    objects.pUpgradeFactory = new CUpgradeFactory();
-    objects.pLabFactory = new CLabFactory();
-    objects.pRoomDataList = new CRoomDataList();
-    objects.pRuleSetDataList = new CRuleSetDataList();
-    m_pMassUserLookup = new BRMassUserLookup();
-    objects.pMassUserLookup = m_pMassUserLookup;
-    m_pGiftingManager = new CGiftingManager();
-    objects.pGiftingManager = m_pGiftingManager;
-    objects.pPremiumItemsManager = new CPremiumItemsManager();
-    objects.pConnectionInfoTracker = new CConnectionInfoTracker();
-    objects.pDisconnectHelper = new CDisconnectHelper();
-    objects.pChatSystemManager = new CChatSystemManager(m_pEventManager);
-    objects.pReplayManager = new Replays::CReplayManager(m_pFileIO);
-    objects.pTournamentSearch = new CTournamentSearch();
+    objects.pPlayerProfile = std::make_unique<CPlayerProfileV1>();
+    m_pAdManager = std::make_unique<C_AdManager>(this, m_pEventManager);
+    objects.pAdManager = m_pAdManager.get();
+    objects.pQuibManager = std::make_unique<CQuibManager>();
+    objects.pWeaponTaskManager = std::make_unique<CWeaponTaskManager>();
+    objects.pTowerManager = std::make_unique<CTowerManager>();
+    objects.pRoundManager = std::make_unique<CRoundManager>();
+    objects.pPathManager = std::make_unique<CPathManager>();
+    objects.pAircraftManager = std::make_unique<CAircraftManager>();
+    objects.pManualWeaponManager = std::make_unique<CManualWeaponManager>();
+    objects.pTowerFactory = std::make_unique<CTowerFactory>(nullptr);
+    objects.pWeaponFactory = std::make_unique<CWeaponFactory>(nullptr);
+    objects.pQuibFactory = std::make_unique<CQuibFactory>(nullptr);
+    objects.pQuibSetFactory = std::make_unique<CQuibSetFactory>();
+    objects.pPowerFactory = std::make_unique<CPowerFactory>(nullptr);
+    objects.pRoundFactory = std::make_unique<CRoundFactory>();
+    objects.pUpgradeFactory = std::make_unique<CUpgradeFactory>();
+    objects.pLabFactory = std::make_unique<CLabFactory>();
+    objects.pRoomDataList = std::make_unique<CRoomDataList>();
+    objects.pRuleSetDataList = std::make_unique<CRuleSetDataList>();
+    m_pMassUserLookup = std::make_unique<BRMassUserLookup>();
+    objects.pMassUserLookup = m_pMassUserLookup.get();
+    m_pGiftingManager = std::make_unique<CGiftingManager>();
+    objects.pGiftingManager = m_pGiftingManager.get();
+    objects.pPremiumItemsManager = std::make_unique<CPremiumItemsManager>();
+    objects.pConnectionInfoTracker = std::make_unique<CConnectionInfoTracker>();
+    objects.pDisconnectHelper = std::make_unique<CDisconnectHelper>();
+    objects.pChatSystemManager = std::make_unique<CChatSystemManager>(m_pEventManager);
+    objects.pReplayManager = std::make_unique<Replays::CReplayManager>(m_pFileIO);
+    objects.pTournamentSearch = std::make_unique<CTournamentSearch>();
 
     // The bag, with no matchmaking manager until real-time networking starts.
     ContentStepStarted(EContentStep::GamePointers);
-    m_pGamePointers = new CGameSystemPointers(*this, objects);
+    m_pGamePointers = std::make_unique<CGameSystemPointers>(*this, std::move(objects));
+    CGameSystemPointers* bag = m_pGamePointers.get();
     // The application's bag deletes the event manager, after everything it holds is gone.
-    TakeEventManagerOwnership();
-    CGameSystemPointers* bag = m_pGamePointers;
+    bag->Own(bag->m_pEventManager, std::unique_ptr<CEventManager>(TakeEventManagerOwnership()));
 
     // Its later fields.
     ContentStepStarted(EContentStep::LaterPointers);
-    bag->m_pBankData = new CBankData(false);
-    bag->m_pBankDataAlt = new CBankData(true);
+    bag->Own(bag->m_pBankData, std::make_unique<CBankData>(false));
+    bag->Own(bag->m_pBankDataAlt, std::make_unique<CBankData>(true));
     for (CWeeklyAwardsDataList*& list : bag->m_pWeeklyAwards)
-        list = new CWeeklyAwardsDataList();
-    bag->m_pTournamentService = new Tournament::CService(bag);
-    bag->m_pBattleCardDataList = new CBattleCardDataList(bag);
+        bag->Own(list, std::make_unique<CWeeklyAwardsDataList>());
+    bag->Own(bag->m_pTournamentService, std::make_unique<Tournament::CService>(bag));
+    bag->Own(bag->m_pBattleCardDataList, std::make_unique<CBattleCardDataList>(bag));
 
     // Skins.
     ContentStepStarted(EContentStep::Skins);
-    bag->m_pProjectileSkins = new CProjectileSkinDataList();
+    bag->Own(bag->m_pProjectileSkins, std::make_unique<CProjectileSkinDataList>());
     bag->m_pProjectileSkins->BuildFromFolderData(kProjectileSkinFolder, bag);
-    bag->m_pTowerSkins = new CProjectileSkinDataList();
+    bag->Own(bag->m_pTowerSkins, std::make_unique<CProjectileSkinDataList>());
     bag->m_pTowerSkins->BuildFromFolderData(kTowerSkinFolder, bag);
-    bag->m_pProfileSkins = new CProfileSkinDataList();
+    bag->Own(bag->m_pProfileSkins, std::make_unique<CProfileSkinDataList>());
     bag->m_pProfileSkins->BuildFromFolderData(kProfileSkinFolder, bag);
 
     // The track list, and the hints and tips.
     ContentStepStarted(EContentStep::TrackList);
-    bag->m_pTrackList = new CTrackList();
+    bag->Own(bag->m_pTrackList, std::make_unique<CTrackList>());
     bag->m_pTrackList->ParseTracklistFile(m_pFileIO);
     CHintsManager::Instance()->SetGamePointers(bag);
     try
@@ -392,28 +400,28 @@ bool CKesh5Game::LoadContent()
 
     // The application's tween sequencer.
     ContentStepStarted(EContentStep::TransitionHelper);
-    m_pTransitionHelper = new CTransitionHelper(m_pTransitions, "Application", m_pEventManager);
+    m_pTransitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions, "Application", m_pEventManager);
 
     // Canned chat.
     ContentStepStarted(EContentStep::CannedChat);
-    auto* cannedChat = new CCannedChatDataList();
+    auto cannedChat = std::make_unique<CCannedChatDataList>();
     cannedChat->BuildFromFolderData(kChatPackFolder, bag);
-    bag->m_pCannedChatDataList = cannedChat;
+    bag->Own(bag->m_pCannedChatDataList, std::move(cannedChat));
 
     // The events panel.
     ContentStepStarted(EContentStep::EventsPanel);
-    auto* panels = new BREventsPanelManager(*bag);
+    auto panels = std::make_unique<BREventsPanelManager>(*bag);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_ULTRA, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
     panels->AddSupportedTextureSize(TEXTURE_SIZE_LOW, TEXTURE_SIZE_LOW);
-    bag->m_pEventsPanelManager = panels;
+    bag->Own(bag->m_pEventsPanelManager, std::move(panels));
 
     // Purchases paid for but not granted yet.
     ContentStepStarted(EContentStep::QueuedPurchases);
     if (m_pFileIO->FileExists(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy))
-        decrypt_and_deserialize(m_vQueuedPurchases, m_pFileIO, c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy,
-                                true);
+        decrypt_and_deserialize(m_pPurchaseQueue->Records(), m_pFileIO, c_QueuedPurchasesFile,
+                                m_pFileIO->m_documentPolicy, true);
 
     // The profile's file, and what the managers load.
     ContentStepStarted(EContentStep::PlayerProfile);
@@ -437,7 +445,8 @@ bool CKesh5Game::LoadContent()
 
     // Analytics.
     ContentStepStarted(EContentStep::Analytics);
-    bag->m_pAnalytics = new REZodedudad_Redshift(m_pHttpRequestManager, m_pEventManager, true, throttle <= 100, true);
+    bag->Own(bag->m_pAnalytics, std::make_unique<REZodedudad_Redshift>(m_pHttpRequestManager, m_pEventManager, true,
+                                                                       throttle <= 100, true));
     bag->m_pAnalytics->Setup(KESH5_ANALYTICS_URL, "vornix", KESH5_ANALYTICS_KEY);
     bag->m_pAnalytics->AddDestination("framework", AnalyticsEventGroups::Server1);
     REZodedudad::Instance()->Add(bag->m_pAnalytics, KESH5_ANALYTICS_KEY, version, true);
@@ -472,8 +481,8 @@ bool CKesh5Game::LoadContent()
 
     // The ad handler.
     ContentStepStarted(EContentStep::AdHandler);
-    m_pAdHandler = new C_AdHandler(bag);
-    bag->m_pAdHandler = m_pAdHandler;
+    m_pAdHandler = std::make_unique<C_AdHandler>(bag);
+    bag->m_pAdHandler = m_pAdHandler.get();
 
     // The application's own assets.
     ContentStepStarted(EContentStep::AssetBag);
@@ -489,7 +498,8 @@ bool CKesh5Game::LoadContent()
         m_pFontManager->SetCharacterFallbackEnabled(true);
         if (std::shared_ptr<CFont> font = m_pFontManager->GetFont(kAppFont))
         {
-            m_pTimerTrackerGraph = new CTimerTrackerGraph(font);
+            m_pTimerGraph = std::make_unique<CTimerTrackerGraph>(font);
+            m_pTimerTrackerGraph = m_pTimerGraph.get();
             if (m_pTimerTracker)
                 m_pTimerTracker->AddListener(m_pTimerTrackerGraph);
         }
@@ -502,7 +512,7 @@ bool CKesh5Game::LoadContent()
     // From here the game's screens can carry a message: the system's box would stop every frame
     // until the player dismissed it.
     CStoreInterface::SetMessageHandler([this](const std::string& title, const std::string& message)
-                                       { OpenGameAlert(m_pScreenManager, m_pGamePointers, title, message); });
+                                       { OpenGameAlert(m_pScreenManager, m_pGamePointers.get(), title, message); });
     m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
 
     // The special events, which make themselves the special-events list.
@@ -577,7 +587,7 @@ bool CKesh5Game::LoadContent()
     // The server settings: the pack's fallback document arrives as the first settings, which
     // the first frame applies as it would apply settings that have just been downloaded.
     ContentStepStarted(EContentStep::ServerSettings);
-    m_bServerSettingsArrived = LoadFallbackServerSettings();
+    m_pServerSettings->SetArrived(LoadFallbackServerSettings());
 
     // The downloaded server settings, which replace the pack's once they arrive. Without a
     // services address there is nothing to download from, and every attempt would fail.
@@ -594,7 +604,7 @@ bool CKesh5Game::LoadContent()
 
     // The online mark's period, from the settings just read.
     ContentStepStarted(EContentStep::MarkOnlineInterval);
-    m_fMarkOnlineInterval = GetMarkOnlineTimerFromSettings();
+    m_pPresence->MarkInterval() = GetMarkOnlineTimerFromSettings();
 
     // A client on other data than it shipped with is reported once.
     ContentStepStarted(EContentStep::BundleError);
@@ -685,17 +695,16 @@ void CKesh5Game::InitMatchmaking()
 {
     if (!m_pGamePointers)
         return;
-    auto* matchmaking = new CMatchmakingManager();
+    auto matchmaking = std::make_unique<CMatchmakingManager>();
     matchmaking->SetEventManager(m_pGamePointers->m_pEventManager);
     matchmaking->SetDisconnectHelper(m_pGamePointers->m_pDisconnectHelper);
     matchmaking->SetLegacyNetworkQueue(m_pGamePointers->m_pNetworkQueue);
     matchmaking->SetPlayerProfile(m_pGamePointers->m_pPlayerProfile);
     if (m_pGamePointers->m_pMatchmakingManager)
-    {
         BR_ASSERT(false, "Have a matchmaking manager already!");
-        delete m_pGamePointers->m_pMatchmakingManager;
-    }
-    m_pGamePointers->m_pMatchmakingManager = matchmaking;
+    // The application's manager; the bag lends it, and a match may lend another for a time.
+    m_pMatchmakingManager = std::move(matchmaking);
+    m_pGamePointers->m_pMatchmakingManager = m_pMatchmakingManager.get();
 }
 
 std::string CKesh5Game::CalculateDataHash() const
@@ -762,10 +771,10 @@ void CKesh5Game::ApplicationDidBecomeActive()
     if (m_pAdManager)
         m_pAdManager->AppReturnFromBackground();
     // The online mark is renewed in the next frame.
-    if (m_fMarkOnlineTimer >= 0.0f && m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
+    if (m_pPresence->MarkTimer() >= 0.0f && m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
     {
         m_pGamePointers->m_pPlayerProfile->InvalidateProfile();
-        m_fMarkOnlineTimer = 0.0f;
+        m_pPresence->MarkTimer() = 0.0f;
     }
     // Notifications only fire while the game is in the background.
     CNotificationManager::GetInstance()->CancelAllLocalNotifications();
@@ -774,11 +783,11 @@ void CKesh5Game::ApplicationDidBecomeActive()
 void CKesh5Game::ConnectivityChanged(eREACH_Availability availability)
 {
     CApp::ConnectivityChanged(availability);
-    if (availability != REACH_NOT_REACHABLE && m_fMarkOnlineTimer >= 0.0f && m_pGamePointers &&
+    if (availability != REACH_NOT_REACHABLE && m_pPresence->MarkTimer() >= 0.0f && m_pGamePointers &&
         m_pGamePointers->m_pPlayerProfile)
     {
         m_pGamePointers->m_pPlayerProfile->InvalidateProfile();
-        m_fMarkOnlineTimer = 0.0f;
+        m_pPresence->MarkTimer() = 0.0f;
     }
 }
 
@@ -815,54 +824,101 @@ std::vector<std::string> CKesh5Game::MakeServerSettingsVersions(const std::strin
     return versions;
 }
 
-void CKesh5Game::StoreNetworkPointers()
+void CKesh5Game::InitRealtimeMultiplayer(bool useMultiProtocol, bool useLegacyNetworking,
+                                         const CApp::SRealtimeNetworkSettings& settings)
 {
+    // Later passes change nothing: the transport is chosen once a run.
+    if (!m_bRealtimeNetworkPending)
+        return;
+    // The switches, then the lock.
+    LegacyFeatures::SetGuarded(LegacyFeatures::bUseRAVoduzProtocol, useMultiProtocol);
+    LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyNetworking, useLegacyNetworking);
+    LegacyFeatures::SetGuarded(LegacyFeatures::bUseTransitionalNetQueue, !useLegacyNetworking);
+    LegacyFeatures::bLocked = true;
+    // The transport.
+    InitRealtimeNetworking(settings);
+    // The bag's copies.
     if (m_pGamePointers)
     {
-        m_pSavedMatchmakingManager = m_pGamePointers->m_pMatchmakingManager;
-        m_pSavedDisconnectHelper = m_pGamePointers->m_pDisconnectHelper;
+        m_pGamePointers->m_pNetworkQueue = m_pNetworkQueue;
+        m_pGamePointers->m_pConnectionManager = m_pConnectionManager;
     }
-    m_pSavedNetworkQueue = m_pNetworkQueue;
+    // Matchmaking, once.
+    InitMatchmaking();
+    m_bRealtimeNetworkPending = false;
 }
 
-void CKesh5Game::SetNetworkPointers(CMatchmakingManager* matchmaking, CLegacyNetworkQueue* queue,
-                                    CDisconnectHelper* helper)
+bool CKesh5Game::RestartMenu()
 {
-    if (!m_pGamePointers)
-        return;
-    if (matchmaking)
+    if (!m_pScreenManager)
     {
-        m_pGamePointers->m_pMatchmakingManager = matchmaking;
-        matchmaking->SetEventManager(m_pGamePointers->m_pEventManager);
+        LOG_ERROR("The main menu cannot be reopened without the screens");
+        return false;
     }
-    // A queue or a helper comes with its matchmaking manager.
-    if (queue && matchmaking)
-    {
-        m_pGamePointers->m_pNetworkQueue = queue;
-        m_pNetworkQueue = queue;
-        matchmaking->SetLegacyNetworkQueue(queue);
-    }
-    if (helper && matchmaking)
-    {
-        helper->SetGameSystemPointers(m_pGamePointers);
-        m_pGamePointers->m_pDisconnectHelper = helper;
-        matchmaking->SetDisconnectHelper(helper);
-    }
+    // A main menu still starting up is left to finish.
+    auto* open = m_pScreenManager->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
+    if (open && open->GetState() < CMainMenuScreen::eMM_TitleIntro)
+        return false;
+
+    // A fresh menu behind the transition screen, which takes both out of the record.
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, m_pGamePointers.get());
+    if (!transition)
+        return false;
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("MainMenuScreen", paradigm, m_pGamePointers.get());
+    data.m_pNextScreenData = new SMainMenuScreenData();
+    m_pScreenManager->Load(transition, &data, -20.0f, {});
+    return true;
 }
 
-void CKesh5Game::ResetNetworkPointers()
+void CKesh5Game::UpdateEventsPanel()
 {
-    if (!m_pGamePointers)
-        return;
-    if (m_pSavedMatchmakingManager)
-        m_pGamePointers->m_pMatchmakingManager = m_pSavedMatchmakingManager;
-    if (m_pSavedNetworkQueue)
+    BREventsPanelManager* panels = m_pGamePointers ? m_pGamePointers->m_pEventsPanelManager : nullptr;
+    const bool serverTimeKnown = BRManager::IsServerTimeAvailable();
+    m_bEventsPanelAwaitsServerTime = !serverTimeKnown;
+
+    // The live events' panels.
+    if (panels && serverTimeKnown && CSpecialEvents::Get())
+        panels->CreatePanelsFromEvents(*CSpecialEvents::Get());
+
+    // The club starter pack's own panel, for a week from the first offer, until it is bought.
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (panels && serverTimeKnown && profile && m_pAdHandler)
     {
-        m_pGamePointers->m_pNetworkQueue = m_pSavedNetworkQueue;
-        m_pNetworkQueue = m_pSavedNetworkQueue;
+        const std::string& product = m_pAdHandler->m_sClubStarterPackProductId;
+        if (!profile->IsFeaturePurchased(product) && profile->IsOfferSeen_Initial(product))
+        {
+            const int64_t firstSeen = profile->GetTimeLimitItemFirstSeen(product);
+            const uint64_t start = firstSeen > 0 ? static_cast<uint64_t>(firstSeen) * 1000u : 0u;
+            panels->AddPanel(product, product, m_pServerSettings->Applied().clubStarterPackEventBanner, "Store",
+                             product, 0, start, start + kClubStarterPackPanelMs);
+        }
     }
-    if (m_pSavedDisconnectHelper)
-        m_pGamePointers->m_pDisconnectHelper = m_pSavedDisconnectHelper;
+
+    // Its observers.
+    if (m_pEventManager)
+        m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent("eventsPanel"));
+}
+
+void CKesh5Game::SendOnlineCheck(const BRMessageUserOnlineCheck& message)
+{
+    BRModules* modules = BRManager::GetManager()->GetModules();
+    if (!modules)
+        return;
+    BRMessageUserOnlineCheck request = message;
+    modules->User()->OnlineCheck(request, [this](const BRError* error, BRResponseUserOnlineCheck response)
+                                 { OnCheckOnlineCompleted(error, response); });
+}
+
+void CKesh5Game::SendMarkOnline(const BRMessageUserOnline& message)
+{
+    BRModules* modules = BRManager::GetManager()->GetModules();
+    if (!modules)
+        return;
+    BRMessageUserOnline request = message;
+    modules->User()->MarkOnline(request, [this](const BRError* error, BRResponseUserOnline response)
+                                { OnMarkOnlineCompleted(error, response); });
 }
 
 void CKesh5Game::ReleaseServices()
@@ -923,8 +979,8 @@ void CKesh5Game::TearDownGame()
     {
         if (m_pTimerTracker)
             m_pTimerTracker->RemoveListener(m_pTimerTrackerGraph);
-        delete m_pTimerTrackerGraph;
         m_pTimerTrackerGraph = nullptr;
+        m_pTimerGraph.reset();
     }
 
     // The screens hold the bag (a match's sides point into it), so they close before it goes.
@@ -948,26 +1004,20 @@ void CKesh5Game::TearDownGame()
     CEveryplayPopup::Release();
 
     // The tween sequencer, then the bag, which deletes the engine's event manager too.
-    delete m_pTransitionHelper;
-    m_pTransitionHelper = nullptr;
+    m_pTransitionHelper.reset();
     if (m_pGamePointers)
     {
-        delete m_pGamePointers->m_pMatchmakingManager;
         m_pGamePointers->m_pMatchmakingManager = nullptr;
-        delete m_pGamePointers;
-        m_pGamePointers = nullptr;
+        m_pMatchmakingManager.reset();
+        m_pGamePointers.reset();
         m_pEventManager = nullptr;
         if (m_pScreenManager)
             m_pScreenManager->m_pEventManager = nullptr;
     }
-    delete m_pAdHandler;
-    m_pAdHandler = nullptr;
-    delete m_pGiftingManager;
-    m_pGiftingManager = nullptr;
-    delete m_pMassUserLookup;
-    m_pMassUserLookup = nullptr;
-    delete m_pAdManager;
-    m_pAdManager = nullptr;
+    m_pAdHandler.reset();
+    m_pGiftingManager.reset();
+    m_pMassUserLookup.reset();
+    m_pAdManager.reset();
 
     // This thread leaves its slot.
     CCore::UnsetThreadID();

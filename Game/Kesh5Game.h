@@ -25,8 +25,15 @@
 #include "Game/Events/InviteToPrivateGameEvent.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/QueueNotificationEvent.h"
+#include "Game/ClanChatRelay.h"
+#include "Game/GameServerSettings.h"
+#include "Game/HeldAnalytics.h"
+#include "Game/MatchNetworkSwap.h"
+#include "Game/NotificationBanners.h"
 #include "Game/Objects/Chat/ChatMessage.h"
-#include "Game/Objects/Profile/ProfileChangeMark.h"
+#include "Game/OnlinePresence.h"
+#include "Game/PurchaseGrants.h"
+#include "Game/PurchaseQueue.h"
 #include "Game/QueuedProductInfo.h"
 
 class BRMassUserLookup;
@@ -48,6 +55,7 @@ class CLegacyNetworkQueue;
 class LoginHelper;
 class CMatchmakingManager;
 class CPlayerProfileV1;
+class CTimerTrackerGraph;
 class CProfileTowerNames;
 class REZodedudadData;
 class CTransitionHelper;
@@ -56,14 +64,6 @@ namespace LegacyNet
 {
 class CGameNetTickMessage;
 }
-
-// A banner shown above every screen for a time.
-struct SNotificationInfo
-{
-    int32_t id = 0;        // given by QueueNotification
-    float duration = 0.0f; // seconds, both 0.3 s slides included
-    CBasePositionableObject* content = nullptr;
-};
 
 // The period, in seconds, at which the player profile is uploaded to cloud storage.
 double get_profile_upload_interval();
@@ -180,18 +180,23 @@ public:
     static std::vector<std::string> MakeServerSettingsVersions(const std::string& full, const std::string& majorMinor);
 
     // --- Match networking swap ---
-    void StoreNetworkPointers();
-    void SetNetworkPointers(CMatchmakingManager* matchmaking, CLegacyNetworkQueue* queue, CDisconnectHelper* helper);
-    void ResetNetworkPointers();
+    // The bag's match networking services kept aside, swapped for another match's, and put back
+    // (CMatchNetworkSwap).
+    void StoreNetworkPointers() { m_pNetworkSwap->Store(); }
+    void SetNetworkPointers(CMatchmakingManager* matchmaking, CLegacyNetworkQueue* queue, CDisconnectHelper* helper)
+    {
+        m_pNetworkSwap->Set(matchmaking, queue, helper);
+    }
+    void ResetNetworkPointers() { m_pNetworkSwap->Reset(); }
 
     // --- Application events ---
-    // The first login completed: analytics records held until now go out.
-    void HandleLoginCompleted();
+    // The first login completed: analytics records held until now go out (CHeldAnalytics).
+    void HandleLoginCompleted() { m_pHeldAnalytics->LoginCompleted(); }
     void DidReceiveMemoryWarning() override;
     void ScreenResized() override;
     // How many analytics records wait for the first login at most.
-    static constexpr size_t kMaxHeldAnalytics = 256;
-    size_t GetHeldAnalyticsCount() const { return m_heldAnalytics.size(); }
+    static constexpr size_t kMaxHeldAnalytics = CHeldAnalytics::kMaxHeld;
+    size_t GetHeldAnalyticsCount() const { return m_pHeldAnalytics->GetCount(); }
 
     // --- The frame ---
     // The steps of the frame, in the order they run.
@@ -225,93 +230,131 @@ public:
     void DrawView() override;
     // Adds the energy that whole recharge periods earned since the stored time, up to the cap.
     void RechargeEnergy();
-    // Advances the clan chat and forgets the ids of sent messages that came back.
-    void ProcessChat();
+    // Advances the clan chat and forgets the ids of sent messages that came back (CClanChatRelay).
+    void ProcessChat() { m_pClanChat->Process(m_pGamePointers.get(), m_gameTime); }
     // Translates the match messages received since the last frame, unless a screen change or a
     // match hand-over is under way.
     void ProcessNetwork();
     // Whether received match messages wait this frame (see ProcessNetwork).
     bool ShouldHoldMatchMessages() const;
     // The ids of clan chat messages this client sent that have not come back yet.
-    const std::vector<std::string>& GetSentChatMessageIds() const { return m_sentChatMessageIds; }
+    const std::vector<std::string>& GetSentChatMessageIds() const { return m_pClanChat->SentMessageIds(); }
 
-    // --- Online presence ---
+    // --- Online presence (COnlinePresence) ---
     // Asks whether another session holds the account's mark; the reply may mark this one.
-    void CheckAndMarkUserOnline();
+    void CheckAndMarkUserOnline() { m_pPresence->CheckAndMarkUserOnline(); }
     // Marks this session online with the current game state.
-    void MarkUserOnline();
-    void OnCheckOnlineCompleted(const BRError* error, const BRResponseUserOnlineCheck& response);
-    void OnMarkOnlineCompleted(const BRError* error, const BRResponseUserOnline& response);
+    void MarkUserOnline() { m_pPresence->MarkUserOnline(); }
+    void OnCheckOnlineCompleted(const BRError* error, const BRResponseUserOnlineCheck& response)
+    {
+        m_pPresence->OnCheckOnlineCompleted(error, response);
+    }
+    void OnMarkOnlineCompleted(const BRError* error, const BRResponseUserOnline& response)
+    {
+        m_pPresence->OnMarkOnlineCompleted(error, response);
+    }
     // The mark countdown of the frame: a check when it runs out, unless marking is stopped.
-    void ProcessOnlineMark(float frameTime);
+    void ProcessOnlineMark(float frameTime) { m_pPresence->ProcessOnlineMark(frameTime); }
 
     // --- Actions after a login ---
     // Makes the login helper on the first call, then lets it run what waits for an upload.
     void ProcessLoginHelper();
     LoginHelper* GetLoginHelper() const { return m_pLoginHelper.get(); }
     // How long a mark lasts, in milliseconds, from the settings.
-    uint64_t GetMarkDurationFromSettings() const;
+    uint64_t GetMarkDurationFromSettings() const { return m_pPresence->GetMarkDurationFromSettings(); }
 
-    // --- Notification banners ---
+    // --- Notification banners (CNotificationBanners) ---
     // Queues a banner (at the front or the back) under a new id, which it answers. The
     // application owns the content node from now on.
-    int QueueNotification(SNotificationInfo info, bool atFront);
+    int QueueNotification(SNotificationInfo info, bool atFront) { return m_pNotifications->Queue(info, atFront); }
     // Drops every queued banner with the id, with its content; a banner on screen stays.
-    void RemoveNotification(int id);
+    void RemoveNotification(int id) { m_pNotifications->Remove(id); }
     // Starts the next queued banner when none shows.
-    void ProcessNotifications(const SGameTime& time);
+    void ProcessNotifications(const SGameTime& /*time*/) { m_pNotifications->Process(m_pTransitionHelper.get()); }
     // Draws the banner on screen, above everything else.
-    void DrawNotifications();
+    void DrawNotifications() { m_pNotifications->Draw(); }
     // Empties the notification queue and drops the banner's tween group and the banner.
-    void ClearNotifications();
-    CBasePositionableObject* GetNotificationBanner() const { return m_pNotificationBanner; }
-    size_t GetQueuedNotificationCount() const { return m_vNotifications.size(); }
+    void ClearNotifications() { m_pNotifications->Clear(m_pTransitionHelper.get()); }
+    CBasePositionableObject* GetNotificationBanner() const { return m_pNotifications->GetBanner(); }
+    size_t GetQueuedNotificationCount() const { return m_pNotifications->GetQueuedCount(); }
 
-    // --- Purchases (the store's delegate) ---
-    void RequestProductDataComplete() override;
+    // --- Purchases: the store's delegate and the queue (CPurchaseQueue) ---
+    void RequestProductDataComplete() override { m_pPurchaseQueue->RequestProductDataComplete(); }
     // Queues a paid purchase and writes the queue's file.
-    void ProductPurchased(std::string productId) override;
-    void TransactionFailed(const STransactionFailure& failure) override;
-    void TransactionCanceled(std::string productId) override;
-    void RestoreFailed() override;
+    void ProductPurchased(std::string productId) override { m_pPurchaseQueue->ProductPurchased(std::move(productId)); }
+    void TransactionFailed(const STransactionFailure& failure) override
+    {
+        m_pPurchaseQueue->TransactionFailed(failure);
+    }
+    void TransactionCanceled(std::string productId) override
+    {
+        m_pPurchaseQueue->TransactionCanceled(std::move(productId));
+    }
+    void RestoreFailed() override { m_pPurchaseQueue->RestoreFailed(); }
     // Grants every queued purchase that can be granted now: bought by the signed-in player (or
     // by nobody signed in) and of a product the game knows how to grant. The others stay queued.
-    void ProcessQueuedPurchases();
+    void ProcessQueuedPurchases() { m_pPurchaseQueue->ProcessQueuedPurchases(); }
+
+    // --- What a purchase gives (CPurchaseGrants) ---
     // Grants one product: its currencies, then its own content.
-    void ProvidePurchaseContent(const std::string& productId);
+    void ProvidePurchaseContent(const std::string& productId) { m_pPurchaseGrants->ProvidePurchaseContent(productId); }
     // The fixed energy and medallions of a product, and what granting it gives now.
-    uint64_t GetDefaultEnergyIncreaseForPurchase(const std::string& productId) const;
-    uint64_t GetDefaultMedallionsIncreaseForPurchase(const std::string& productId) const;
-    uint64_t GetCalculatedEnergyIncreaseForPurchase(const std::string& productId) const;
-    uint64_t GetCalculatedMedallionsIncreaseForPurchase(const std::string& productId) const;
+    uint64_t GetDefaultEnergyIncreaseForPurchase(const std::string& productId) const
+    {
+        return m_pPurchaseGrants->GetDefaultEnergyIncreaseForPurchase(productId);
+    }
+    uint64_t GetDefaultMedallionsIncreaseForPurchase(const std::string& productId) const
+    {
+        return m_pPurchaseGrants->GetDefaultMedallionsIncreaseForPurchase(productId);
+    }
+    uint64_t GetCalculatedEnergyIncreaseForPurchase(const std::string& productId) const
+    {
+        return m_pPurchaseGrants->GetCalculatedEnergyIncreaseForPurchase(productId);
+    }
+    uint64_t GetCalculatedMedallionsIncreaseForPurchase(const std::string& productId) const
+    {
+        return m_pPurchaseGrants->GetCalculatedMedallionsIncreaseForPurchase(productId);
+    }
     // The factor live events give the reward of watching an advert of that kind; 1 without one.
-    int GetAdWatchRewardMultiplier(const std::string& rewardName) const;
+    int GetAdWatchRewardMultiplier(const std::string& rewardName) const
+    {
+        return m_pPurchaseGrants->GetAdWatchRewardMultiplier(rewardName);
+    }
     // Unlocks the decal of a decal product; whether it was unlocked before (false for any other id).
-    bool SetDecalProductPurchased(const std::string& productId);
+    bool SetDecalProductPurchased(const std::string& productId)
+    {
+        return m_pPurchaseGrants->SetDecalProductPurchased(productId);
+    }
     // Posts a message to the player's clan chat, only while the player belongs to a clan; the id
     // of a message that went out is kept until it comes back. Answers whether it went out.
     bool SendChatMessage(CChatMessage::eChatMessageType kind, const std::string& name, const std::string& text,
-                         int rank);
+                         int rank)
+    {
+        return m_pClanChat->Send(m_pGamePointers.get(), kind, name, text, rank);
+    }
 
-    // --- Server settings ---
+    // --- Server settings (CGameServerSettings) ---
     // The settings document the game reads: the server's once downloaded, until then the
     // fallback document of the content pack.
-    const nlohmann::json& GetServerSettingsDocument() const;
-    void SetServerSettingsDocument(const nlohmann::json& document);
+    const nlohmann::json& GetServerSettingsDocument() const { return m_pServerSettings->GetServerSettingsDocument(); }
+    void SetServerSettingsDocument(const nlohmann::json& document)
+    {
+        m_pServerSettings->SetServerSettingsDocument(document);
+    }
     // Reads the content pack's fallback settings document; false (logged) when it is missing or
     // broken, and the document is then left as it was.
-    bool LoadFallbackServerSettings();
+    bool LoadFallbackServerSettings() { return m_pServerSettings->LoadFallbackServerSettings(); }
     // Hands every block of the settings to its owner, in a fixed order; `notify` is false for the
     // first settings and true for an update. A broken block is logged and the others still apply.
-    void ProcessSKUSettings(bool notify);
+    void ProcessSKUSettings(bool notify) { m_pServerSettings->ProcessSKUSettings(notify); }
     // The content half: special events, rule sets, rooms, battle cards and the version gate.
-    void ProcessGameSKUSettings(bool notify);
+    void ProcessGameSKUSettings(bool notify) { m_pServerSettings->ProcessGameSKUSettings(notify); }
     // The frame's polling step, and the content settings once the screens that show them closed.
-    void PollServerSettings(float frameTime);
+    void PollServerSettings(float frameTime) { m_pServerSettings->PollServerSettings(frameTime); }
     // Whether a screen is open whose lists must not change under it.
-    bool IsGameRelatedScreenOpen() const;
+    bool IsGameRelatedScreenOpen() const { return m_pServerSettings->IsGameRelatedScreenOpen(); }
     // Whether a screen is open that the content settings must wait for.
-    bool IsSKUBlockingScreenOpen() const;
+    bool IsSKUBlockingScreenOpen() const { return m_pServerSettings->IsSKUBlockingScreenOpen(); }
     // Starts real-time networking and matchmaking, once.
     void InitRealtimeMultiplayer(bool useMultiProtocol, bool useLegacyNetworking,
                                  const CApp::SRealtimeNetworkSettings& settings);
@@ -322,7 +365,7 @@ public:
     // cannot be placed in time: the rebuild then waits for the first frame that knows it.
     void UpdateEventsPanel();
     // The renewal period of the online mark, from the settings.
-    float GetMarkOnlineTimerFromSettings() const;
+    float GetMarkOnlineTimerFromSettings() const { return m_pServerSettings->GetMarkOnlineTimerFromSettings(); }
 
     // --- Deep links ---
     // Queues a watch request for a "lumo://watch/<id>" link or its web form; false (logged) for
@@ -331,13 +374,13 @@ public:
     // Queues a request to watch the match (its id upper-cased) for the replay screens.
     void WatchMatchByID(std::string matchId, std::string source);
 
-    CGameSystemPointers* GetGamePointers() const { return m_pGamePointers; }
+    CGameSystemPointers* GetGamePointers() const { return m_pGamePointers.get(); }
     // The screen content loading opens first, by its registry name, with its record (the game
     // keeps it): the splash, unless a developer's launch option names another before the start.
     void SetFirstScreen(const std::string& name, std::unique_ptr<IScreenData> data);
     // Subscribes every observer base to the manager (null: unsubscribes them).
     void SubscribeObservers(CEventManager* events);
-    const std::vector<QueuedProductInfo>& GetQueuedPurchases() const { return m_vQueuedPurchases; }
+    const std::vector<QueuedProductInfo>& GetQueuedPurchases() const { return m_pPurchaseQueue->Records(); }
 
     // The build number the settings screen shows.
     static constexpr char kBuildNumber[] = "11625";
@@ -355,7 +398,7 @@ protected:
     // wallets; an account merge is reported.
     void HandleEvent(LoginCompleted* event) override;
     // Sends the record after the first login; holds it until then.
-    void HandleEvent(CFrameworkAnalyticsEvent* event) override;
+    void HandleEvent(CFrameworkAnalyticsEvent* event) override { m_pHeldAnalytics->Take(*event); }
     // Balances arrived: the player's are announced again; the device's pay out offer rewards.
     void HandleEvent(CBankDataAvailable* event) override;
     // The first profile load rebuilds the news panels.
@@ -363,7 +406,7 @@ protected:
     // Tells analytics, and fetches the server time once the network is back.
     void HandleEvent(CEvent_ReachabilityChanged_iOSOnly* event) override;
     // Keeps the game state and, when the settings ask for it, marks it at once.
-    void HandleEvent(CEvent_ScreenChange* event) override;
+    void HandleEvent(CEvent_ScreenChange* event) override { m_pPresence->ScreenChanged(event->m_sScreen); }
     void HandleEvent(CInviteToPrivateGameEvent* /*event*/) override {}
     // Keeps the merged tick as the base of the next tick delta.
     void HandleEvent(CGameNetworkEvent<eNET_GameNetTick>* event) override;
@@ -373,34 +416,25 @@ protected:
     void HandleEvent(CQueueNotificationEvent* event) override;
 
 protected:
+    // The application's parts; they reach its services, its hooks and one another through it.
+    friend class CGameServerSettings;
+    friend class COnlinePresence;
+    friend class CPurchaseGrants;
+    friend class CPurchaseQueue;
+    COnlinePresence& Presence() { return *m_pPresence; }
+    CClanChatRelay& ClanChat() { return *m_pClanChat; }
+    CPurchaseQueue& PurchaseQueue() { return *m_pPurchaseQueue; }
+    CGameServerSettings& ServerSettings() { return *m_pServerSettings; }
+
     // The online id of the signed-in player; empty when nobody is signed in.
     std::string GetSignedInUserId() const;
     // Whether the online session is open with a signed-in player.
     bool IsSignedIn() const;
     // Records the outcome of a store transaction.
-    void AddCompletedPurchase(const std::string& productId, bool success, const std::string& text);
-    // Rewrites "purchase.queue" with the whole queue; false (logged) when it cannot be written.
-    bool WriteQueuedPurchases();
-    // Whether the record can be granted now (see ProcessQueuedPurchases).
-    bool CanGrantPurchase(const QueuedProductInfo& record) const;
-    // Drops the granted records from the queue and its file once a profile save holds them, and
-    // grants again those a profile load threw away; true when none is left waiting for a save.
-    bool ForgetSavedGrants(CPlayerProfileV1& profile);
-    // Drops the records whose grant the profile already holds (a stop came between its save and
-    // the queue's rewrite).
-    void DropGrantsTheProfileHolds(CPlayerProfileV1& profile);
-    // Writes the queue to its file (deletes the file when it is empty); once written, the
-    // profile forgets the grant ids of records no longer queued. False when it cannot be written.
-    bool RewriteQueueFile(CPlayerProfileV1& profile);
-    // Grants what a product holds besides its currencies; itemName becomes the name its purchase
-    // is reported under. False when the purchase must not be counted (a skin without its record).
-    bool GrantProductContent(CPlayerProfileV1& profile, const std::string& productId, std::string& itemName);
-    // The products without a case of their own: battle cards, chat packs, tower unlocks, skins.
-    bool GrantGenericProduct(CPlayerProfileV1& profile, const std::string& productId, std::string& itemName);
-    // Tells the clan that the player's spend filled the war chest's multiplier.
-    void SendHeroSpendChatMessage(const CPlayerProfileV1& profile);
-    // Counts the purchase's price (spend, clan war chest) and reports it.
-    void AccountPurchase(CPlayerProfileV1& profile, const std::string& productId, const std::string& itemName);
+    void AddCompletedPurchase(const std::string& productId, bool success, const std::string& text)
+    {
+        CPurchaseQueue::AddCompletedPurchase(productId, success, text);
+    }
 
     // One step of the frame.
     virtual void RunFrameHook(EFrameHook hook);
@@ -415,9 +449,6 @@ protected:
     virtual void SendOnlineCheck(const BRMessageUserOnlineCheck& message);
     virtual void SendMarkOnline(const BRMessageUserOnline& message);
 
-    // Deletes the banner on screen with its content.
-    void EndNotificationBanner();
-
     // The energy notice (while energy is below its cap) and the two reminders.
     void PostBackgroundNotifications(const CPlayerProfileV1& profile);
     // Reports a failed start once and leaves the application without services.
@@ -425,62 +456,31 @@ protected:
     // Undoes content loading, newest first; safe when loading never ran or stopped early.
     void TearDownGame();
 
-    CGameSystemPointers* m_pGamePointers = nullptr; // owned
-    float m_fMarkOnlineTimer = -1.0f;
-    float m_fMarkOnlineInterval = 60.0f;
-    float m_fServerSettingsPollTimer = 10.0f;
+    std::unique_ptr<CGameSystemPointers> m_pGamePointers;
+    // The online mark of the signed-in account.
+    std::unique_ptr<COnlinePresence> m_pPresence = std::make_unique<COnlinePresence>(*this);
     std::shared_ptr<CAssetBag> m_pAssetBag;
-    std::vector<QueuedProductInfo> m_vQueuedPurchases;
-    // The profile's history just before the save that follows the last grant of queued purchases.
-    SProfileChangeMark m_PurchaseGrantMark;
-    bool m_bProductDataReady = false;
+    // The paid purchases waiting to be granted, and what granting gives.
+    std::unique_ptr<CPurchaseQueue> m_pPurchaseQueue = std::make_unique<CPurchaseQueue>(*this);
+    std::unique_ptr<CPurchaseGrants> m_pPurchaseGrants = std::make_unique<CPurchaseGrants>(*this);
     bool m_bPlayerWalletsLoaded = false;
     bool m_bDeviceWalletsLoaded = false;
-    bool m_bUpdateGameStateOnChange = false;
-    bool m_bCheckFriendOnline = false;
-    bool m_bGameSettingsPending = false;
     // A news panel rebuild was asked for before the server time was known.
     bool m_bEventsPanelAwaitsServerTime = false;
-    int m_iFriendListRefresh = kDefaultFriendListRefresh;
-    std::string m_sOnlineStatus = "menu";
-    int m_iServerSettingsPollInterval = 10;
-    bool m_bShouldPollServerSettings = false;
-    std::string m_sStarterPackEventBanner;
-    std::string m_sClubStarterPackEventBanner;
     bool m_bRealtimeNetworkPending = true;
-    bool m_bLoggedIn = false;
-    bool m_bPushNoteRegistration = false;
-    // Friends' online state is refreshed this often (seconds) unless the settings say otherwise.
-    static constexpr int kDefaultFriendListRefresh = 60;
-    // The settings document (see GetServerSettingsDocument), and its "settings" object as the
-    // rule-set list keeps reading it between passes.
-    std::unique_ptr<nlohmann::json> m_pServerSettings;
-    // Settings arrived and wait for the next frame's first pass.
-    bool m_bServerSettingsArrived = false;
-    std::unique_ptr<std::map<std::string, nlohmann::json, std::less<>>> m_pSettingsObject;
+    // The server settings, their passes and their polling.
+    std::unique_ptr<CGameServerSettings> m_pServerSettings = std::make_unique<CGameServerSettings>(*this);
     // The match networking services that StoreNetworkPointers keeps.
-    CMatchmakingManager* m_pSavedMatchmakingManager = nullptr;
-    CLegacyNetworkQueue* m_pSavedNetworkQueue = nullptr;
-    CDisconnectHelper* m_pSavedDisconnectHelper = nullptr;
-    CTransitionHelper* m_pTransitionHelper = nullptr; // owned
-    // The banners waiting to show, front first, and the one on screen (owned, null when none).
-    std::vector<SNotificationInfo> m_vNotifications;
-    int m_iNextNotificationId = 0;
-    CBasePositionableObject* m_pNotificationBanner = nullptr;
-    int m_iNotificationGroup = -1;
-    // Analytics records that wait for the first login, oldest first.
-    struct SHeldAnalytics
-    {
-        std::unique_ptr<REZodedudadData> data;
-        bool checkpoint = false;
-    };
-    std::deque<SHeldAnalytics> m_heldAnalytics;
-    bool m_bHeldAnalyticsOverflowLogged = false;
+    std::unique_ptr<CMatchNetworkSwap> m_pNetworkSwap = std::make_unique<CMatchNetworkSwap>(*this);
+    std::unique_ptr<CTransitionHelper> m_pTransitionHelper;
+    // The banners above every screen.
+    std::unique_ptr<CNotificationBanners> m_pNotifications = std::make_unique<CNotificationBanners>();
+    // Analytics records that wait for the first login.
+    std::unique_ptr<CHeldAnalytics> m_pHeldAnalytics = std::make_unique<CHeldAnalytics>();
     int m_iTowerFactoryCheckCountdown = 0;
     float m_fOnceASecondSeconds = 0.0f;
-    // Sent clan chat messages not yet seen again, and the time of the newest message seen.
-    std::vector<std::string> m_sentChatMessageIds;
-    uint64_t m_uChatCursor = 0;
+    // Sent clan chat messages not yet seen again.
+    std::unique_ptr<CClanChatRelay> m_pClanChat = std::make_unique<CClanChatRelay>();
     // The last merged match tick, the base of the tick deltas received.
     std::unique_ptr<LegacyNet::CGameNetTickMessage> m_pGameNetTick;
 
@@ -493,9 +493,13 @@ protected:
     std::unique_ptr<CProfileTowerNames> m_pProfileTowerNames;
     // Made by the first ProcessLoginHelper; gone with the game's services.
     std::unique_ptr<LoginHelper> m_pLoginHelper;
-    C_AdManager* m_pAdManager = nullptr;
-    C_AdHandler* m_pAdHandler = nullptr;
-    BRMassUserLookup* m_pMassUserLookup = nullptr;
-    CGiftingManager* m_pGiftingManager = nullptr;
+    // What the application makes and the bag lends.
+    std::unique_ptr<C_AdManager> m_pAdManager;
+    std::unique_ptr<C_AdHandler> m_pAdHandler;
+    std::unique_ptr<BRMassUserLookup> m_pMassUserLookup;
+    std::unique_ptr<CGiftingManager> m_pGiftingManager;
+    std::unique_ptr<CMatchmakingManager> m_pMatchmakingManager;
+    // The timer graph the engine draws (its link is the engine's m_pTimerTrackerGraph).
+    std::unique_ptr<CTimerTrackerGraph> m_pTimerGraph;
     bool m_bLoadFailureReported = false;
 };

@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Data/BankData.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/RefreshDebugMenu.h"
@@ -25,49 +26,15 @@ constexpr const char* eREACH_AvailabilityStrings[] = {"eREACH_None", "eREACH_Rea
                                                       "eREACH_ReachableViaUnknown"};
 } // namespace
 
+std::string CKesh5Game::GetSignedInUserId() const
+{
+    return SignedInUserID();
+}
+
 bool CKesh5Game::IsSignedIn() const
 {
     BRSession* session = BRSession::GetActiveSession();
     return session && session->GetState() == BRSessionStateOpen;
-}
-
-void CKesh5Game::HandleEvent(CFrameworkAnalyticsEvent* event)
-{
-    if (!event->m_pData)
-        return;
-    // After the first login the record goes out at once.
-    if (m_bLoggedIn)
-    {
-        REZodedudad::Instance()->SendDataEvent(*event->m_pData, event->m_bCheckpoint,
-                                               static_cast<AnalyticsEventGroups::Group>(0), 2);
-        if (event->m_bOwnsData)
-            delete event->m_pData;
-        return;
-    }
-    // Before it, the record waits, in a backlog of bounded size: a game that never signs in
-    // must not hold every record of the run.
-    std::unique_ptr<REZodedudadData> held(event->m_bOwnsData ? event->m_pData : new REZodedudadData(*event->m_pData));
-    if (m_heldAnalytics.size() >= kMaxHeldAnalytics)
-    {
-        if (!m_bHeldAnalyticsOverflowLogged)
-            LOG_WARNING("More than %zu analytics records wait for a login; the oldest are dropped", kMaxHeldAnalytics);
-        m_bHeldAnalyticsOverflowLogged = true;
-        m_heldAnalytics.pop_front();
-    }
-    m_heldAnalytics.push_back({std::move(held), event->m_bCheckpoint});
-}
-
-void CKesh5Game::HandleLoginCompleted()
-{
-    m_bLoggedIn = true;
-    // The records held before the first login go out now, each once, in order.
-    while (!m_heldAnalytics.empty())
-    {
-        SHeldAnalytics record = std::move(m_heldAnalytics.front());
-        m_heldAnalytics.pop_front();
-        REZodedudad::Instance()->SendDataEvent(*record.data, record.checkpoint,
-                                               static_cast<AnalyticsEventGroups::Group>(0), 2);
-    }
 }
 
 void CKesh5Game::HandleEvent(LoginCompleted* event)
@@ -136,7 +103,7 @@ void CKesh5Game::HandleEvent(CBankDataAvailable* event)
         CEventManager::SendEvent(m_pEventManager, new CRefreshDebugMenu());
         m_bPlayerWalletsLoaded = true;
         auto* state = new CEvent_ScreenChange();
-        state->m_sScreen = m_sOnlineStatus;
+        state->m_sScreen = m_pPresence->GameState();
         CEventManager::SendEvent(m_pEventManager, state);
         return;
     }
@@ -198,4 +165,14 @@ void CKesh5Game::ScreenResized()
     CApp::ScreenResized();
     if (m_pEventManager)
         m_pEventManager->SendEvent(new ScreenResizedEvent());
+}
+
+void CKesh5Game::HandleEvent(CTransitionHelperEvent_TransitionEnded* event)
+{
+    m_pNotifications->TransitionEnded(event->m_pTransitionHelper, event->m_iGroup, m_pTransitionHelper.get());
+}
+
+void CKesh5Game::HandleEvent(CQueueNotificationEvent* event)
+{
+    QueueNotification({.id = 0, .duration = event->m_fDuration, .content = event->m_pContent}, false);
 }

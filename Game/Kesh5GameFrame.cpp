@@ -132,7 +132,7 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
             m_pAdHandler->Process(m_gameTime);
         break;
     case EFrameHook::VideoSharePopup:
-        CEveryplayPopup::ProcessEveryplayPopup(m_pGamePointers);
+        CEveryplayPopup::ProcessEveryplayPopup(m_pGamePointers.get());
         break;
     case EFrameHook::Music:
         C_GameMusicManager::Instance()->Process(frameTime);
@@ -224,31 +224,12 @@ void CKesh5Game::RechargeEnergy()
         m_pEventManager->SendEvent(new CEnergyUpdated(profile->m_uEnergy));
 }
 
-void CKesh5Game::ProcessChat()
-{
-    CChatSystemManager* chat = m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr;
-    if (!chat)
-        return;
-    // The chat's own frame.
-    chat->Process(m_gameTime);
-    // The messages since the newest one seen.
-    std::vector<CChatMessage> messages;
-    m_uChatCursor = chat->GetMessagesSince(messages, m_uChatCursor);
-    // Messages of ours that came back are no longer waited for.
-    for (const CChatMessage& message : messages)
-    {
-        const auto sent = std::find(m_sentChatMessageIds.begin(), m_sentChatMessageIds.end(), message.GetMessageID());
-        if (sent != m_sentChatMessageIds.end())
-            m_sentChatMessageIds.erase(sent);
-    }
-}
-
 void CKesh5Game::RetryLeaderboardSubmission()
 {
     if (GetGoogleReachable() == 0 || !BRManager::IsServerTimeAvailable())
         return;
     NLeaderboard::SScoreSubmission submission;
-    if (!NLeaderboard::RetryScoreSubmission(m_pGamePointers, submission))
+    if (!NLeaderboard::RetryScoreSubmission(m_pGamePointers.get(), submission))
         return;
     std::string types;
     std::string sessions;

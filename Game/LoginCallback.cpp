@@ -70,9 +70,13 @@ void LoginCallback::operator()(BRSession* session, BRSessionState state, const B
 
     // 3. An existing account with nothing in its folder asks the cloud for its save; a new one
     // has none to fetch.
+    // Until it arrives (or is known not to exist) nothing is saved or uploaded for the account.
     if (moved && (state == BRSessionStateSwitched || state == BRSessionStateOpen) && !profile->DoesSaveFileExist(files))
+    {
+        profile->AwaitCloudCopy();
         BRFileClient::s_Instance.Download(profile->GetSaveFileName(), BRFILE_PRIVATE,
                                           DownloadCallback(m_pGamePointers));
+    }
 
     // The record in memory belongs to the folder it came from: read the account's own, or start
     // afresh until its cloud save arrives, so one account's progress is never saved as another's.

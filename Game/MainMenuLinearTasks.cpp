@@ -39,6 +39,13 @@
 #include "Game/Objects/Leaderboards/LeaderboardUpdate.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/Tournaments/TournamentOpenRequests.h"
+#include "Game/Objects/Tournaments/TournamentPubSub.h"
+#include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/GlobalGameValues.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -132,6 +139,11 @@ void ShowStatus(CGameSystemPointers* pointers, const std::string& text)
 
 SkuDownloaded::SkuDownloaded(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
 
+bool SkuDownloaded::HasServicesAddress()
+{
+    return !BREndpoints::GetPublicFileBaseUrl(BRCLUSTER_LIVE).empty();
+}
+
 void SkuDownloaded::Start()
 {
     ShowStatus(m_pPointers, "Downloading Vital Data...");
@@ -139,7 +151,9 @@ void SkuDownloaded::Start()
 
 bool SkuDownloaded::Update()
 {
-    if (!Reachable(m_pPointers))
+    // Without a services address there is nothing to download from: the player hears at once what
+    // an unreachable network says, instead of waiting for settings that never come.
+    if (!Reachable(m_pPointers) || !HasServicesAddress())
     {
         if (m_bDownloadShown)
         {
@@ -434,8 +448,7 @@ void CFetchProfanityFilterConfigTask::ProfanityConfigDownloaded(bool success, co
     // The old list goes first in every case.
     if (CProfanityFilter::s_pFallbackConfig == m_pPointers->m_pProfanityFilterConfig)
         CProfanityFilter::s_pFallbackConfig = nullptr;
-    delete m_pPointers->m_pProfanityFilterConfig;
-    m_pPointers->m_pProfanityFilterConfig = nullptr;
+    m_pPointers->Release(m_pPointers->m_pProfanityFilterConfig);
 
     // The downloaded file.
     if (!success || !m_pPointers->m_pFileIO)
@@ -469,8 +482,7 @@ void CFetchProfanityFilterConfigTask::Fallback()
 {
     if (CProfanityFilter::s_pFallbackConfig == m_pPointers->m_pProfanityFilterConfig)
         CProfanityFilter::s_pFallbackConfig = nullptr;
-    delete m_pPointers->m_pProfanityFilterConfig;
-    m_pPointers->m_pProfanityFilterConfig = nullptr;
+    m_pPointers->Release(m_pPointers->m_pProfanityFilterConfig);
     auto config = std::make_unique<CProfanityFilterConfig>();
     config->LoadDefaults();
     Install(std::move(config));
@@ -478,7 +490,7 @@ void CFetchProfanityFilterConfigTask::Fallback()
 
 void CFetchProfanityFilterConfigTask::Install(std::unique_ptr<CProfanityFilterConfig> config)
 {
-    m_pPointers->m_pProfanityFilterConfig = config.release();
+    m_pPointers->Own(m_pPointers->m_pProfanityFilterConfig, std::move(config));
     CProfanityFilter::s_pFallbackConfig = m_pPointers->m_pProfanityFilterConfig;
     // The chat may still hold the list just deleted: it masks with the new one from now on.
     if (m_pPointers->m_pChatSystemManager)
@@ -776,23 +788,122 @@ ExistingTournamentCheck::ExistingTournamentCheck(CGameSystemPointers& pointers) 
 
 void ExistingTournamentCheck::Start()
 {
+    // 1. Only a signed-in account has an inbox.
+    if (!SignedIn(SessionState()))
+    {
+        m_bDone = true;
+        return;
+    }
+    // 2. The read, from where the last one ended; the answer comes as an event, found or not.
+    ShowStatus(m_pPointers, "Checking Tournament Data..");
+    if (m_pPointers->m_pEventManager)
+        Subscribe(m_pPointers->m_pEventManager);
+    const CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
+    const uint64_t offset = profile ? profile->TournamentInboxLastReadTimestamp : 0;
+    m_bDone = !Tournament::Tournament_PubSub::ReadTournamentInbox(m_pPointers->m_pEventManager, offset);
+}
+
+void ExistingTournamentCheck::HandleEvent(Tournament::IsInTournamentEvent* /*event*/, bool& /*handled*/)
+{
+    // 3. What the answer means for the player's tournaments is the tournament service's to handle.
     m_bDone = true;
 }
 
 // --- TournamentCheck ---
 
+namespace
+{
+// Which alert a version mismatch shows: its title's and message's text numbers, or none.
+std::pair<uint32_t, uint32_t> VersionMismatchAlert(const Tournament::SVersionComparison& order, bool lengthForced)
+{
+    if (lengthForced || order.tournamentVersionLengthDiffers || order.matchmakingVersionLengthDiffers)
+        return {215u, 216u};
+    if (order.tournamentVersionOrder < 0 || order.matchmakingVersionOrder < 0)
+        return {219u, 220u};
+    if (order.tournamentVersionOrder > 0 || order.matchmakingVersionOrder > 0)
+        return {217u, 218u};
+    return {0u, 0u};
+}
+} // namespace
+
 TournamentCheck::TournamentCheck(CGameSystemPointers& pointers) : m_pPointers(&pointers) {}
 
 void TournamentCheck::Start()
 {
+    // 1. The profile's active tournaments, each looked up in the tournament index.
     const CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
-    const bool regular = profile && !profile->ActiveTournamentID.empty();
-    const bool open = profile && !profile->ActiveOpenTournamentID.empty();
-    if (regular || open)
+    const std::string regular = profile ? profile->ActiveTournamentID : std::string();
+    const std::string open = profile ? profile->ActiveOpenTournamentID : std::string();
+    m_bRegularDone = regular.empty();
+    m_bOpenDone = open.empty();
+    if (!regular.empty() || !open.empty())
         ShowStatus(m_pPointers, "Checking Tournament Data...");
-    // Not found: the profile's ids stay as they are and nothing is shown.
-    m_bRegularDone = true;
-    m_bOpenDone = true;
+    CTournamentSearch* search = m_pPointers->m_pTournamentSearch;
+    if (!search)
+    {
+        // Without the index nothing can be found: not found changes nothing.
+        m_bRegularDone = m_bOpenDone = true;
+        return;
+    }
+    std::weak_ptr<int> alive = m_pToken;
+    if (!regular.empty())
+        search->SearchTournamentByID(
+            regular,
+            [this, alive](std::shared_ptr<Tournament::STournamentPublicData> found)
+            {
+                if (!alive.expired())
+                    OnAnswer(std::move(found), false);
+            },
+            "Linear Tasks Active Regular Tournament Grab");
+    if (!open.empty())
+        search->SearchTournamentByID(
+            open,
+            [this, alive](std::shared_ptr<Tournament::STournamentPublicData> found)
+            {
+                if (!alive.expired())
+                    OnAnswer(std::move(found), true);
+            },
+            "Linear Tasks Active Open Tournament Grab");
+}
+
+void TournamentCheck::OnAnswer(std::shared_ptr<Tournament::STournamentPublicData> found, bool open)
+{
+    // 3./4. Each answer finishes its half; only a valid tournament changes anything.
+    (open ? m_bOpenDone : m_bRegularDone) = true;
+    if (!found)
+        return;
+    if (!found->IsValid())
+    {
+        BR_ASSERT(false, "[Tournaments] Tried to get invalid tournament ID as active tournament");
+        return;
+    }
+    Tournament::CService* service = m_pPointers->m_pTournamentService;
+    if (!service)
+        return;
+    if (open)
+        service->SetOpenTournamentPublicData(*found);
+    else
+        service->SetRegularTournamentPublicData(*found);
+
+    // The open tournament also refuses a client whose game data failed its integrity test.
+    const std::pair<uint32_t, uint32_t> alert =
+        VersionMismatchAlert(Tournament::CompareVersions(*found), open && GetDataHashPartial() != 0);
+    if (alert.first == 0)
+        return;
+    if (open)
+    {
+        service->LeaveActiveOpenTournament();
+        service->ClearActiveOpenTournament(true);
+    }
+    else
+        service->LeaveActiveRegularTournament();
+    const CLoc* loc = m_pPointers->m_pLoc;
+    auto* data =
+        new SAlertScreenData(nullptr, loc ? loc->GetText(alert.first) : "", loc ? loc->GetText(alert.second) : "");
+    if (m_pPointers->m_pEventManager)
+        m_pPointers->m_pEventManager->SendEvent(new COpenMenuPopupEvent("AlertScreen", -10, data, true, true));
+    else
+        delete data;
 }
 
 // --- ProfileCheck ---

@@ -12,10 +12,15 @@
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Objects/Profile/GuildJoinInfo.h"
 #include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Objects/Tournaments/TournamentResultEvents.h"
 #include "Game/Tasks/CompoundTask.h"
 
 class CGameSystemPointers;
 class CProfanityFilterConfig;
+namespace Tournament
+{
+struct STournamentPublicData;
+}
 
 namespace NGuild
 {
@@ -48,13 +53,19 @@ namespace vital_tasks
 // Sends the status line under the menu's spinner.
 void ShowStatus(CGameSystemPointers* pointers, const std::string& text);
 
-// Waits for the server settings while the network is reachable, then starts analytics.
+// Waits for the server settings while the network is reachable, then starts analytics. Without a
+// network or a services address it says "Internet Connection Required" and holds the chain.
 class SkuDownloaded : public TaskBase
 {
 public:
     explicit SkuDownloaded(CGameSystemPointers& pointers);
     void Start() override;
     bool Update() override;
+    // Offline, the task holds the chain with its own words until the network comes back: running
+    // the chain again would only hide them.
+    bool HasStopped() const override { return !m_bDownloadShown; }
+    // Whether a services address is configured at all.
+    static bool HasServicesAddress();
 
 private:
     CGameSystemPointers* m_pPointers;
@@ -237,33 +248,37 @@ private:
     bool m_bDone = false;
 };
 
-// Reads the tournament inbox. The tournament mail box is not part of this client yet: the read
-// cannot be started and the task finishes at once.
-class ExistingTournamentCheck : public TaskBase
+// Reads the signed-in player's tournament inbox, so that a tournament joined before a restart is
+// found again; the tournament service acts on the answer.
+class ExistingTournamentCheck : public TaskBase, public CObserver<Tournament::IsInTournamentEvent>
 {
 public:
     explicit ExistingTournamentCheck(CGameSystemPointers& pointers);
     void Start() override;
     bool Update() override { return m_bDone; }
+    void HandleEvent(Tournament::IsInTournamentEvent* event, bool& handled) override;
 
 private:
     CGameSystemPointers* m_pPointers;
     bool m_bDone = false;
 };
 
-// Checks the profile's active tournaments. The tournament index is not part of this client yet:
-// both look-ups answer "not found", which changes nothing.
+// Looks the profile's active regular and open tournaments up and checks them against this
+// client's versions: a tournament this client cannot play is left, with an alert saying why.
 class TournamentCheck : public TaskBase
 {
 public:
     explicit TournamentCheck(CGameSystemPointers& pointers);
     void Start() override;
     bool Update() override { return m_bRegularDone && m_bOpenDone; }
+    // The answer of one look-up; null when the tournament was not found.
+    void OnAnswer(std::shared_ptr<Tournament::STournamentPublicData> found, bool open);
 
 private:
     CGameSystemPointers* m_pPointers;
     bool m_bRegularDone = false;
     bool m_bOpenDone = false;
+    std::shared_ptr<int> m_pToken = std::make_shared<int>(0);
 };
 
 // Reports to analytics where local save files lie: how many other accounts' folders hold a

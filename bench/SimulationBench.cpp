@@ -5,7 +5,9 @@
 //   weapons the upper tiers add (fire patterns, areas, homing, timers, spreads, chains, rays, burns,
 //   shredding) fire too; and the late game, tier (c) as the budget means it: the upgraded towers
 //   lining the path under rate and range buffs, among quibs that take several hits, with about
-//   5,000 live tasks, over 500 to 8,000 quibs for the growth of the step in quibs.
+//   5,000 live tasks, over 500 to 8,000 quibs for the growth of the step in quibs. The late game as a
+//   match has it spawns its replacement quibs inside the timed step, as the waves do: alone, with
+//   several quib types and every fifth quib sent, and at the shipped rates and ranges.
 // The towers are the shipped RodoDiridi, TackTower and BombTower in turn, spread over the map; their
 // projectiles and damage tasks live in the side's task manager, at the shipped weapons' rates. Red quibs are first
 // spread evenly along the path, then the side is topped up at the path's start to its count before each step (outside
@@ -47,6 +49,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "bench/BenchTowers.h"
 #include "bench/CountingAllocator.h"
+#include "bench/InstructionCount.h"
 #include "tests/Match/MatchHarness.h"
 
 namespace
@@ -80,12 +83,18 @@ struct SBenchSetup
     // The health every quib enters with; 0 keeps the definition's. A late game's quibs take many
     // hits, so they stay spread along the path under the towers' fire instead of dying at its start.
     float quibHealth = 0.0f;
+    // The types of the quibs made, in turn, and every how many a quib is sent (0: none).
+    std::vector<const char*> quibTypes{"Red"};
+    int sentEvery = 0;
+    // The replacement quibs are made inside the timed step, as a match spawns them.
+    bool spawnsInStep = false;
 };
 
 // A side of a one-side match on park with the setup's towers.
 struct SBenchSide
 {
-    explicit SBenchSide(const SBenchSetup& setup) : harness(MakeScript()), quibHealth(setup.quibHealth)
+    explicit SBenchSide(const SBenchSetup& setup)
+        : harness(MakeScript()), quibHealth(setup.quibHealth), quibTypes(setup.quibTypes), sentEvery(setup.sentEvery)
     {
         // A side that refused to start (no Assets found, a map that did not load) has nothing to
         // step: the benchmark reports why and skips.
@@ -103,6 +112,9 @@ struct SBenchSide
         quibs = bag.m_pQuibManager;
         tasks = bag.m_pWeaponTaskManager;
         factory = bag.m_pQuibFactory;
+        // Sent quibs take the natural path where the map names no send path.
+        if (quibs->m_pSendPath == nullptr)
+            quibs->m_pSendPath = quibs->m_pNaturalPath;
         // Lives enough for every quib that escapes while the benchmark runs.
         harness.GetSide(0).GetGameProfile()->AddHealth(1000000000);
         const CPath* path = FindPath(bag);
@@ -141,14 +153,22 @@ struct SBenchSide
         return bag.m_pQuibManager->m_pNaturalPath;
     }
 
-    CQuib* MakeQuib()
+    // Makes the next quib of the setup's types and adds it, sent when its turn is; null when none
+    // could be built.
+    CQuib* AddQuib()
     {
-        CQuib* quib = factory->Construct("Red.quib");
-        if (quib != nullptr && quibHealth > 0.0f)
+        const char* type = quibTypes[made % quibTypes.size()];
+        CQuib* quib = factory->Construct(std::string(type) + ".quib");
+        if (quib == nullptr)
+            return nullptr;
+        if (quibHealth > 0.0f)
         {
             quib->m_Health = quibHealth;
             quib->m_MaxHealth = quibHealth;
         }
+        const bool sent = sentEvery > 0 && made % static_cast<size_t>(sentEvery) == 0;
+        ++made;
+        quibs->Add(std::unique_ptr<CQuib>(quib), sent, false);
         return quib;
     }
 
@@ -157,10 +177,8 @@ struct SBenchSide
     {
         while (quibs->GetQuibs().size() < count)
         {
-            CQuib* quib = MakeQuib();
-            if (quib == nullptr)
+            if (AddQuib() == nullptr)
                 return;
-            quibs->Add(std::unique_ptr<CQuib>(quib));
         }
     }
 
@@ -171,10 +189,9 @@ struct SBenchSide
     {
         for (size_t i = quibs->GetQuibs().size(); i < count; ++i)
         {
-            CQuib* quib = MakeQuib();
+            CQuib* quib = AddQuib();
             if (quib == nullptr)
                 break;
-            quibs->Add(std::unique_ptr<CQuib>(quib));
             if (quib->m_pPath != nullptr)
             {
                 const float fraction = static_cast<float>(i) / static_cast<float>(count);
@@ -197,6 +214,9 @@ struct SBenchSide
     CWeaponTaskManager* tasks = nullptr;
     CQuibFactory* factory = nullptr;
     float quibHealth = 0.0f;
+    std::vector<const char*> quibTypes;
+    int sentEvery = 0;
+    size_t made = 0;         // quibs made, for the turn of types and sends
     uint64_t sentEvents = 0; // events the side has sent
     std::string error;       // why the side cannot be stepped; empty when it can
 };
@@ -225,23 +245,32 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     uint64_t liveTasks = 0;
     uint64_t liveQuibs = 0;
     uint64_t liveEffects = 0;
+    uint64_t spawned = 0;
     const uint64_t sentBefore = side.sentEvents;
     // KESH5_BENCH_ALLOC_SITES=N prints the N call stacks that allocated most inside the steps.
     const char* sites = std::getenv("KESH5_BENCH_ALLOC_SITES");
     for (auto _ : state)
     {
         state.PauseTiming();
-        side.TopUp(count);
+        if (!setup.spawnsInStep)
+            side.TopUp(count);
         liveTasks += side.tasks->GetObjects().size();
+        const size_t madeBefore = side.made;
         const uint64_t before = CountedAllocations();
         if (sites != nullptr)
             StartRecordingAllocationSites();
         state.ResumeTiming();
-        game.Process(time);
+        {
+            CCollectedSection collected;
+            if (setup.spawnsInStep)
+                side.TopUp(count);
+            game.Process(time);
+        }
         allocations += CountedAllocations() - before;
         if (sites != nullptr)
             StopRecordingAllocationSites();
         state.PauseTiming();
+        spawned += side.made - madeBefore;
         liveQuibs += side.quibs->GetQuibs().size();
         for (const auto& quib : side.quibs->GetQuibs())
             liveEffects += quib->GetStatusEffects().size();
@@ -254,6 +283,8 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     state.counters["quibs"] = static_cast<double>(liveQuibs) / steps; // left after the step
     state.counters["tasks"] = static_cast<double>(liveTasks) / steps;
     state.counters["effects"] = static_cast<double>(liveEffects) / steps; // status effects on the quibs
+    state.counters["steps"] = steps;
+    state.counters["spawned_per_step"] = static_cast<double>(spawned) / steps;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
     state.counters["sent_per_step"] = static_cast<double>(side.sentEvents - sentBefore) / steps;
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;
@@ -293,6 +324,38 @@ void BM_SideStepLateGame(benchmark::State& state)
         {.towers = 80, .upgraded = true, .alongPath = true, .boost = kLateGameBoost, .quibHealth = kLateGameQuibHealth},
         static_cast<size_t>(state.range(0)));
 }
+// The late game as a match plays it: the quibs that replace the popped and escaped ones are made
+// inside the timed step; alone, among several quib types with every fifth quib sent, and with the
+// towers at their shipped rates and ranges (where far fewer tasks live).
+const std::vector<const char*> kLateGameQuibTypes = {"Red",   "Blue", "Green", "Yellow",  "Pink",   "Black",
+                                                     "White", "Lead", "Zebra", "Rainbow", "Ceramic"};
+SBenchSetup LateGameSetup()
+{
+    return {.towers = 80,
+            .upgraded = true,
+            .alongPath = true,
+            .boost = kLateGameBoost,
+            .quibHealth = kLateGameQuibHealth,
+            .spawnsInStep = true};
+}
+void BM_SideStepLateGameSpawning(benchmark::State& state)
+{
+    SideStep(state, LateGameSetup(), static_cast<size_t>(state.range(0)));
+}
+void BM_SideStepLateGameMixed(benchmark::State& state)
+{
+    SBenchSetup setup = LateGameSetup();
+    setup.quibTypes = kLateGameQuibTypes;
+    setup.sentEvery = 5;
+    SideStep(state, setup, static_cast<size_t>(state.range(0)));
+}
+void BM_SideStepLateGameShipped(benchmark::State& state)
+{
+    SBenchSetup setup = LateGameSetup();
+    setup.boost = 1.0f;
+    SideStep(state, setup, static_cast<size_t>(state.range(0)));
+}
+
 // Whether the late game's task count is a level or a leak: after the late game has run, the
 // towers stop and the quibs go, and the side steps on until every task that can end has ended.
 // Reported: tasks before the stop and those still alive 20 seconds after it, with their kinds on
@@ -340,8 +403,23 @@ void BM_LateGameDrain(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_SideStep)->Args({10, 100})->Args({40, 500})->Args({80, 2000})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SideStepSpotting)->Args({80, 2000})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SideStepUpgraded)->Args({80, 2000})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SideStepLateGame)->Arg(2000)->Arg(500)->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideStep)
+    ->Args({10, 100})
+    ->Args({40, 500})
+    ->Args({80, 2000})
+    ->Apply(IterationsFromEnvironment)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideStepSpotting)->Args({80, 2000})->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideStepUpgraded)->Args({80, 2000})->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideStepLateGame)
+    ->Arg(2000)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Apply(IterationsFromEnvironment)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideStepLateGameSpawning)->Arg(2000)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideStepLateGameMixed)->Arg(2000)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideStepLateGameShipped)->Arg(2000)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LateGameDrain)->Iterations(1)->Unit(benchmark::kMillisecond);

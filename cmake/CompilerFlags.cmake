@@ -108,7 +108,49 @@ endfunction()
 # batch instead of once per file, which more than halves a cold build. Small batches keep the
 # rebuild after touching one file short. KESH5_UNITY=OFF builds file by file.
 option(KESH5_UNITY "Build the libraries in unity batches" ON)
+
+# library_source_check: every library source compiled on its own, syntax only (tools/syntax-only),
+# with its library's include folders, definitions and options. A batch hides a source that leans
+# on what an earlier file of its batch included; here it fails, as KESH5_UNITY=OFF would. Not part
+# of `all`; ./test checks the sources the branch changed (tools/check-library-sources).
+if(NOT TARGET library_source_check)
+  add_custom_target(library_source_check)
+endif()
+function(kesh5_add_library_source_check target)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  set(_wrappers "")
+  foreach(_source IN LISTS _sources)
+    if(NOT _source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH _source BASE_DIRECTORY ${_source_dir} NORMALIZE OUTPUT_VARIABLE _path)
+    file(RELATIVE_PATH _relative ${PROJECT_SOURCE_DIR} ${_path})
+    string(MAKE_C_IDENTIFIER ${_relative} _id)
+    set(_wrapper ${CMAKE_BINARY_DIR}/library_source_check/${_id}.cpp)
+    # By its path from the wrapper, as the batches do: not every library has the checkout's root
+    # among its include folders. Written only when its text changes, so a reconfigure does not
+    # check them all again.
+    file(RELATIVE_PATH _included ${CMAKE_BINARY_DIR}/library_source_check ${_path})
+    file(CONFIGURE OUTPUT ${_wrapper} CONTENT "#include \"${_included}\"\n" @ONLY)
+    list(APPEND _wrappers ${_wrapper})
+  endforeach()
+  if(NOT _wrappers)
+    return()
+  endif()
+  set(_check ${target}_library_check)
+  add_library(${_check} OBJECT EXCLUDE_FROM_ALL ${_wrappers})
+  # The library's own settings, read when the build is generated (after every call that sets them).
+  target_include_directories(${_check} PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${_check} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_compile_options(${_check} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS> -Wno-subobject-linkage)
+  set_target_properties(${_check} PROPERTIES UNITY_BUILD OFF CXX_COMPILER_LAUNCHER
+                                             ${PROJECT_SOURCE_DIR}/tools/syntax-only)
+  add_dependencies(library_source_check ${_check})
+endfunction()
+
 function(kesh5_library_build_options target)
+  kesh5_add_library_source_check(${target})
   if(KESH5_UNITY)
     kesh5_unity_batches(${target} 8)
     # In a batch GCC takes each source for a header and warns when a class of the file holds a

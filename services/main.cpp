@@ -7,15 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
 #include "Http/ApiServer.h"
 #include "Http/ChatService.h"
+#include "Http/GameServices.h"
 #include "Http/PublishedSettings.h"
 #include "services/Relay/RelayServer.h"
 
@@ -41,6 +44,12 @@ struct SOptions
     int skuID = 1;
     // The products sold for money; none when empty.
     std::string storeCatalogue;
+    // Lower caps than the stores' own (tests reach them without filling the real ones); 0 keeps
+    // the store's.
+    size_t maxAccounts = 0;
+    size_t maxCloudBytes = 0;
+    // The country the country look-up answers; "ZZ" (unknown) when empty.
+    std::string country;
 };
 
 void PrintUsage()
@@ -49,6 +58,7 @@ void PrintUsage()
                          "                      [--data-dir FOLDER] [--test-controls]\n"
                          "                      [--server-settings FILE [--app-id ID] [--sku-id ID]]\n"
                          "                      [--store-catalogue FILE]\n"
+                         "                      [--max-accounts N] [--max-cloud-bytes N] [--country CC]\n"
                          "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
 }
 
@@ -80,6 +90,19 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
             options.skuID = std::atoi(argv[++i]);
         else if (argument == "--store-catalogue")
             options.storeCatalogue = argv[++i];
+        else if (argument == "--country")
+            options.country = argv[++i];
+        else if (argument == "--max-accounts" || argument == "--max-cloud-bytes")
+        {
+            // Only ever lower than the store's own cap.
+            const std::string text = argv[++i];
+            const size_t cap = argument == "--max-accounts" ? CUserStore::kMaxUsers : CFileStore::kMaxBytesPerOwner;
+            char* end = nullptr;
+            const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || value < 1 || value > cap)
+                return false;
+            (argument == "--max-accounts" ? options.maxAccounts : options.maxCloudBytes) = static_cast<size_t>(value);
+        }
         else
             return false;
     }
@@ -99,6 +122,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The HTTP gate holds up to its connection limit at once: room for them beside the relay's.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max)
+    {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     // The servers' threads inherit the blocked signals, so only the wait below receives them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -107,6 +138,16 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     CApiServer api(options.signingKey, options.testControls);
+    if (options.maxAccounts != 0)
+        api.Users().SetMaxUsers(options.maxAccounts);
+    if (options.maxCloudBytes != 0)
+        api.Files().SetMaxBytesPerOwner(options.maxCloudBytes);
+    if (!options.country.empty() && !api.SetCountryCode(options.country))
+    {
+        std::fprintf(stderr, "kesh5-services: --country takes two capital letters, not \"%s\"\n",
+                     options.country.c_str());
+        return 2;
+    }
     std::string dataError;
     if (!options.dataFolder.empty() && !api.UseDataFolder(options.dataFolder, dataError))
     {
@@ -136,6 +177,20 @@ int main(int argc, char** argv)
         relaySettings.onMatchRecorded = [&api](const std::string& matchId, double seconds)
         { api.MatchRecorded(matchId, seconds); };
     }
+    // Seats go only to the players the match-maker gave them; a closed room and the relay's view
+    // of who lost reach the match-maker and the purses.
+    relaySettings.admitSeat = [&api](const std::string& matchId, uint32_t slot,
+                                     uint32_t checksum) -> std::optional<kesh5::relay::SRelaySeat>
+    {
+        const auto grant = api.GameServices().AdmitRelaySeat(matchId, slot, checksum);
+        if (!grant)
+            return std::nullopt;
+        return kesh5::relay::SRelaySeat{grant->player, grant->openToSpectators};
+    };
+    relaySettings.onRoomClosed = [&api](const std::string& matchId) { api.GameServices().RelayRoomClosed(matchId); };
+    relaySettings.onMatchDecided =
+        [&api](const std::string& matchId, const std::string& defeated, const std::string& winner)
+    { api.GameServices().RelayVerdict(matchId, defeated, winner); };
     kesh5::relay::CRelayServer relay(relaySettings);
     std::string relayError;
     if (!relay.Start(&relayError))

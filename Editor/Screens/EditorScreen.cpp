@@ -65,6 +65,11 @@ CEditorScreen::CEditorScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
 
+void CEditorScreen::Register()
+{
+    RegisterScreen("Editor", MakeScreen<CEditorScreen>);
+}
+
 CEditorScreen::~CEditorScreen()
 {
     m_Root.DeleteChildren();

@@ -41,6 +41,8 @@ public:
 
     explicit CEditorScreen(CGameSystemPointers* pointers);
     ~CEditorScreen() override;
+    // Adds the editor to the game's screen registry under "Editor"; the program calls it at start.
+    static void Register();
 
     // --- Screen ---
     // Loads the side the record names (the default side without one) and builds the view.

@@ -226,16 +226,6 @@ void CBankData::SetGlobalValue(const std::string& key, int32_t value, bool uploa
         Queue(SBankDataNode(key, change, true));
 }
 
-bool CBankData::SpendMedallions(int64_t amount)
-{
-    // Only a signed-in player has medallions at the bank; before that the profile alone pays.
-    const std::string holder = GetLocalUserID();
-    const bool online = m_link.online ? m_link.online() : BankModuleOrNull() != nullptr;
-    if (amount <= 0 || !BankFitsInt32(amount) || m_bDevice || !online || holder.empty() || holder == kLocalUser)
-        return false;
-    return AddValue(holder, Bank::Wallets::Open, Bank::Currencies::Medallions, -amount, true);
-}
-
 const int32_t* CBankData::Find(const std::string& user, const std::string& wallet, const std::string& key) const
 {
     const auto inUser = m_balances.find(user);

@@ -108,11 +108,6 @@ public:
     void SetValue(const std::string& user, const std::string& wallet, const std::string& key, int32_t value,
                   bool upload);
     void SetGlobalValue(const std::string& key, int32_t value, bool upload);
-    // A purchase the player paid in medallions in the game: the same amount leaves the signed-in
-    // player's medallions at the bank, which may refuse it (then it is taken back here). False,
-    // and nothing changes, without a signed-in player, for the advertising bank or for an amount
-    // that is not a positive 32-bit one.
-    bool SpendMedallions(int64_t amount);
 
     // --- Reading (never creates entries) ---
     int32_t GetValue(const std::string& wallet, const std::string& key) const;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Framework/NewFramework/Events/Event.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 
 // A platform answered a challenge sent from the friend challenge screen: the first id it reported
 // as invited (empty when none), with the lobby's match record as it was when the challenge was

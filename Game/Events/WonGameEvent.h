@@ -25,4 +25,7 @@ public:
     uint64_t m_First;  // medallions earned
     uint64_t m_Second; // battle points earned
     int m_Reason;
+    // Told by the relay: the opponent's defeat reached it first, so it decides the match even
+    // over a defeat of our own that still waits for the relay's answer.
+    bool m_bFromRelay = false;
 };

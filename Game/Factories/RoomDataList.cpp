@@ -18,6 +18,7 @@
 #include "Game/Factories/BaseDataListImpl.h"
 #include "Game/Factories/RoomRulesCard.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/VornixSpecialEvents.h"
 
@@ -466,10 +467,13 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
     row->SetXY(0.0f, listY);
     row->SetParent(parent);
     float x = -width / 2.0f + step / 2.0f;
+    CTowerFactory* towers = pointers->m_pTowerFactory;
     for (const std::string& tower : listed)
     {
-        auto* icon =
-            new CSprite(CVec2(x, 0.0f), textures ? textures->GetSpriteInfoPtr("shop_towers", tower) : nullptr, false);
+        // A tower's picture is the one its definition names, not its type's name.
+        const STowerInfo* info = towers ? towers->GetTowerInfo(towers->StringToFlag(0, tower)) : nullptr;
+        auto* icon = new CSprite(
+            CVec2(x, 0.0f), textures && info ? textures->GetSpriteInfoPtr("shop_towers", info->icon) : nullptr, false);
         icon->SetScale(0.55f, 0.55f);
         icon->SetParent(row);
         x += step;

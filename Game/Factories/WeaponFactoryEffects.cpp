@@ -5,6 +5,7 @@
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Factories/ScaledReads.h"

@@ -337,13 +337,15 @@ void CGiftingManager::ReadFinishedGiftChannel(const BRError* error, BRResponsePu
     std::map<std::string, uint64_t>* stamps = m_link.stamps();
     if (!stamps)
         return;
-    // 4. The stamp only moves forward, so no message is read twice.
+    // 4. The stamp only moves forward, so no message is read twice: the channel answers from the
+    // stamp on, so the message that set it comes again and is already the player's.
     uint64_t& stamp = (*stamps)[kChannel];
+    const uint64_t seenUpTo = stamp;
     stamp = std::max(stamp, channel.latestMessageCreatedAt);
     // 5. The gift messages of the services' own account, in order.
     for (const BRResponsePubsubUserReadChannelMessage& message : channel.messages)
     {
-        if (message.type != 2)
+        if (message.type != 2 || (seenUpTo != 0 && message.createdAt <= seenUpTo))
             continue;
         if (message.sender != Gifting::Settings::sSystemSender)
         {

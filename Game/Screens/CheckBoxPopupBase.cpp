@@ -11,6 +11,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/CheckBoxWidget.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 
 CCheckBoxPopupBase::CCheckBoxPopupBase(const std::string& name, CGameSystemPointers* pointers)
     : CPopupScreenBase(name, pointers)
@@ -78,6 +79,7 @@ void CCheckBoxPopupBase::BuildPanel()
         text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
         made->AddChild(text);
         text->RefreshVertices();
+        UIHelpers::FitLabelInButton(text);
         return made;
     };
     m_pOkButton = button("Okay", "ready_button_active.json", "OK", true);

@@ -1,5 +1,8 @@
 #include "Game/Screens/Screens.h"
 
+#include <map>
+#include <set>
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
@@ -18,6 +21,7 @@
 #include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
 #include "Game/Screens/Generic/Menu/Account/ReportPlayerScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
+#include "Game/Screens/Generic/Menu/Gift/GiftScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
@@ -103,7 +107,6 @@
 // The card-battle tutorial.
 #include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
 // The lobby's least-form popups.
-#include "Game/Screens/Generic/Menu/Lobby/LobbyNoticePopup.h"
 // The battle card held over the play area.
 #include "Game/Screens/Generic/Game/BattleCardPlacementScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
@@ -137,8 +140,6 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_StagingArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
-// The map editor, reached only by its name.
-#include "Editor/Screens/EditorScreen.h"
 #include "Game/Screens/WideLayout.h"
 
 bool IsWidePhone()
@@ -163,319 +164,246 @@ const char* ParadigmWord(eUserInterfaceParadigm paradigm)
     }
 }
 
-// The screens with a layout per paradigm, in the tablet layout.
-CQuibsBaseScreen* TabletLayoutScreen(const std::string& name, CGameSystemPointers* pointers)
+struct SScreenEntry
 {
-    if (name == "GameHudScreen")
-        return new CGameHudScreen_Tablet(pointers);
-    if (name == "SpectatorHudScreen")
-        return new CSpectatorHudScreen_Tablet(pointers);
-    if (name == "IncomeBoostScreen")
-        return new CIncomeBoostScreen_Tablet(pointers);
-    if (name == "TowerSelectionScreen")
-        return new CTowerSelectionScreen_Tablet(pointers);
-    if (name == "QuibSpawningScreen")
-        return new CQuibSpawningScreen_Tablet(pointers);
-    // The tower menu: callers ask for "TowerUpgradeMenu"; the screen calls itself "TowerUpgradeScreen".
-    if (name == "TowerUpgradeMenu")
-        return new CTowerUpgradeScreen_Tablet(pointers);
-    // The agents and abilities bar.
-    if (name == "AbilitiesSelectionScreen")
-        return new CAbilitiesSelectionScreen_Tablet(pointers);
-    return nullptr;
+    const char* name;
+    ScreenMaker maker;
+};
+
+// The wide-phone layout of a screen when the display is wide enough, else its phone layout.
+template <typename Wide, typename Narrow> CQuibsBaseScreen* MakeWidePhoneScreen(CGameSystemPointers* pointers)
+{
+    if (IsWidePhone())
+        return new Wide(pointers);
+    return new Narrow(pointers);
 }
+
+// The screens with a layout per paradigm, in the tablet layout.
+const SScreenEntry kTabletLayoutScreens[] = {
+    {"GameHudScreen", MakeScreen<CGameHudScreen_Tablet>},
+    {"SpectatorHudScreen", MakeScreen<CSpectatorHudScreen_Tablet>},
+    {"IncomeBoostScreen", MakeScreen<CIncomeBoostScreen_Tablet>},
+    {"TowerSelectionScreen", MakeScreen<CTowerSelectionScreen_Tablet>},
+    {"QuibSpawningScreen", MakeScreen<CQuibSpawningScreen_Tablet>},
+    // The tower menu: callers ask for "TowerUpgradeMenu"; the screen calls itself "TowerUpgradeScreen".
+    {"TowerUpgradeMenu", MakeScreen<CTowerUpgradeScreen_Tablet>},
+    // The agents and abilities bar.
+    {"AbilitiesSelectionScreen", MakeScreen<CAbilitiesSelectionScreen_Tablet>},
+};
 
 // The same in the phone layouts. The wide-phone layouts apply to some of them when the display
 // is at least the wide-layout width.
-CQuibsBaseScreen* PhoneLayoutScreen(const std::string& name, CGameSystemPointers* pointers)
-{
-    if (name == "GameHudScreen")
-        return new CGameHudScreen_Phone(pointers);
-    if (name == "SpectatorHudScreen")
-        return new CSpectatorHudScreen_Phone(pointers);
-    if (name == "IncomeBoostScreen")
-    {
-        if (IsWidePhone())
-            return new CIncomeBoostScreen_Widescreen(pointers);
-        return new CIncomeBoostScreen_Phone(pointers);
-    }
-    if (name == "TowerSelectionScreen")
-    {
-        if (IsWidePhone())
-            return new CTowerSelectionScreen_Widescreen(pointers);
-        return new CTowerSelectionScreen_Phone(pointers);
-    }
-    if (name == "QuibSpawningScreen")
-    {
-        if (IsWidePhone())
-            return new CQuibSpawningScreen_Widescreen(pointers);
-        return new CQuibSpawningScreen_Phone(pointers);
-    }
-    if (name == "AbilitiesSelectionScreen")
-    {
-        if (IsWidePhone())
-            return new CAbilitiesSelectionScreen_Phone5(pointers);
-        return new CAbilitiesSelectionScreen_Phone(pointers);
-    }
+const SScreenEntry kPhoneLayoutScreens[] = {
+    {"GameHudScreen", MakeScreen<CGameHudScreen_Phone>},
+    {"SpectatorHudScreen", MakeScreen<CSpectatorHudScreen_Phone>},
+    {"IncomeBoostScreen", MakeWidePhoneScreen<CIncomeBoostScreen_Widescreen, CIncomeBoostScreen_Phone>},
+    {"TowerSelectionScreen", MakeWidePhoneScreen<CTowerSelectionScreen_Widescreen, CTowerSelectionScreen_Phone>},
+    {"QuibSpawningScreen", MakeWidePhoneScreen<CQuibSpawningScreen_Widescreen, CQuibSpawningScreen_Phone>},
+    {"AbilitiesSelectionScreen",
+     MakeWidePhoneScreen<CAbilitiesSelectionScreen_Phone5, CAbilitiesSelectionScreen_Phone>},
     // The phone has one tower menu for both widths.
-    if (name == "TowerUpgradeMenu")
-        return new CTowerUpgradeScreen_Phone(pointers);
+    {"TowerUpgradeMenu", MakeScreen<CTowerUpgradeScreen_Phone>},
+};
+
+// The screens that are the same for every paradigm.
+const SScreenEntry kCommonScreens[] = {
+    {"TQSplashScreen", MakeScreen<CTQSplashScreen>},
+    {"AlertScreen", MakeScreen<CAlertScreen>},
+    {"ConfirmationScreen", MakeScreen<CConfirmationScreen>},
+    {"InputBlockScreen", MakeScreen<CInputBlockScreen>},
+    {"AgeGatePromptPopup", MakeScreen<CAgeGatePromptPopup>},
+    {"AlreadyOnlineScreen", MakeScreen<CAlreadyOnlineScreen>},
+    {"LinkPromptPopup", MakeScreen<LinkPromptPopup>},
+    {"LinkAccountPopup", MakeScreen<CLinkAccountPopup>},
+    {"ExistingAccountPopup", MakeScreen<CExistingAccountPopup>},
+    {"LoginScreen", MakeScreen<CLoginScreen>},
+    {"ReportPlayerScreen", MakeScreen<CReportPlayerScreen>},
+    {"BRLoginInputBlockingScreen", MakeScreen<CBRLoginInputBlockingScreen>},
+    {"InfoBoxPopUp", MakeScreen<CInfoBoxPopUp>},
+    {"RuleSetInfoScreen", MakeScreen<CRuleSetPopup>},
+    {"TipsPopup", MakeScreen<CTipsScreen>},
+    {"MainMenuScreen", MakeScreen<CMainMenuScreen>},
+    {"TitleOverlayScreen", MakeScreen<CTitleOverlayScreen>},
+    // Its own name is "LoadingScreen".
+    {"TransitionScreen", MakeScreen<CTransitionScreen>},
+    {"BlankScreen", MakeScreen<CBlankScreen>},
+    {"SettingsScreen", MakeScreen<CSettingsScreen>},
+    {"SaveDataScreen", MakeScreen<CSaveDataScreen>},
+    {"GameScreen", MakeScreen<CGameScreen>},
+    {"EndGameScreen", MakeScreen<CEndGameScreen>},
+    {"TowerPlacementScreen", MakeScreen<CTowerPlacementScreen>},
+    {"QuibSpawningScreen", MakeScreen<CQuibSpawningScreen>},
+    {"SandboxHud", MakeScreen<CSandboxHud>},
+    {"TowerTargetScreen", MakeScreen<CTowerTargetScreen>},
+    {"InGameTowerSelectionScreen", MakeScreen<CInGameTowerSelectionScreen>},
+    {"PowersManagementScreen", MakeScreen<CPowersManagementScreen>},
+    {"PowerInfoPopup", MakeScreen<CPowerInfoPopup>},
+    {"PowerSelectPopup", MakeScreen<CPowerSelectPopup>},
+    {"LobbyScreen", MakeScreen<CLobbyScreen>},
+    {"StoreScreen", MakeScreen<CStoreScreen>},
+    {"TowersShopScreen", MakeScreen<CTowersShopScreen>},
+    {"DecalShopScreen", MakeScreen<CDecalShopScreen>},
+    {"BuyOneUseTowerPopup", MakeScreen<CBuyOneUseTowerPopup>},
+    {"PowersTowersQuibsMenuScreen", MakeScreen<CPowersTowersQuibsMenuScreen>},
+    {"PowerUnlockPopupScreen", MakeScreen<PowerUnlockPopupScreen>},
+    {"ConvertXpPopupScreen", MakeScreen<ConvertXpPopupScreen>},
+    {"ClubJoinPopup", MakeScreen<CClubJoinPopup>},
+    {"MedallionBuyPopup", MakeScreen<CMedallionBuyPopup>},
+    {"StarterPackPopup", MakeScreen<CStarterPackPopup>},
+    // The rewards, sharing and promotion popups.
+    {"BonusXpAdPopupScreen", MakeScreen<BonusXpAdPopupScreen>},
+    {"SharePopup", MakeScreen<CSharePopup>},
+    {"CrossPromoPopup", MakeScreen<CCrossPromoPopup>},
+    // The news and one event's card.
+    {"EventsPanelPopup", MakeScreen<CEventsPanelPopup>},
+    {"EventInfoPopup", MakeScreen<CEventInfoPopup>},
+    // The tutorials, the training screen and the weekly challenge.
+    {"TutorialOverlayScreen", MakeScreen<CTutorialOverlayScreen>},
+    {"TutorialQuitConfirmationScreen", MakeScreen<CTutorialQuitConfirmationScreen>},
+    {"TrainingScreen", MakeScreen<CTrainingScreen>},
+    {"ChallengePopUp", MakeScreen<CChallengePopup>},
+    // The play-mode screens.
+    {"SelectPlayScreen", MakeScreen<CSelectPlayScreen>},
+    // The custom club room and its advanced options.
+    {"CustomClubScreen", MakeScreen<CCustomClubScreen>},
+    {"CustomClubAdvancedRulesScreen", MakeScreen<CustomClubAdvancedRulesScreen>},
+    {"RoomSelectScreen", MakeScreen<CRoomSelectScreen>},
+    {"ZelkMatchmakingScreen", MakeScreen<CZelkMatchmakingScreen>},
+    {"PlayWithFriendsScreen", MakeScreen<CPlayWithFriendsScreen>},
+    {"JoinPrivateMatchPopup", MakeScreen<CJoinPrivateMatchPopup>},
+    {"PrivateGameInviteReceivedScreen", MakeScreen<CPrivateGameInviteReceivedScreen>},
+    {"PrivateGameInviteScreen", MakeScreen<CPrivateGameInviteScreen>},
+    // The live match's disconnect popup.
+    {"DisconnectScreen", MakeScreen<CDisconnectScreen>},
+    // The tower menu's picking screens.
+    {"ManualTargetScreen", MakeScreen<CManualTargetScreen>},
+    {"AircraftPathScreen", MakeScreen<CAircraftPathScreen>},
+    // The card-battle tutorial.
+    {"CardBattleTutorialOverlay", MakeScreen<CardBattleTutorialOverlay>},
+    // The main menu's account prompt.
+    {"SignInPopup", MakeScreen<CSignInPopup>},
+    {"CannedChatScreen", MakeScreen<CCannedChatScreen>},
+    // The player statistics screens and the currency overlay.
+    {"PlayerStatsOverlayScreen", MakeScreen<CPlayerStatsOverlayScreen>},
+    {"PlayerStatsScreen", MakeScreen<CPlayerStatsScreen>},
+    {"AchievementScreen", MakeScreen<CAchievementScreen>},
+    // The deck editor and the card popups.
+    {"BattleCardDeckScreen", MakeScreen<CBattleCardDeckScreen>},
+    {"CardInformationPopupScreen", MakeScreen<CardInformationPopupScreen>},
+    {"CardLockedPopupScreen", MakeScreen<CardLockedPopupScreen>},
+    {"CardPromotionPopup", MakeScreen<CardPromotionPopup>},
+    {"NewCardPopup", MakeScreen<CNewCardPopup>},
+    // The battle card held over the play area.
+    {"BattleCardPlacementScreen", MakeScreen<BattleCardPlacementScreen>},
+    // The weekly boards, their rewards and the award bands.
+    {"LeaderboardScreen", MakeScreen<CLeaderboardScreen>},
+    {"LeaderboardRewardScreen", MakeScreen<CLeaderboardRewardScreen>},
+    {"BadgeInfoScreen", MakeScreen<CBadgeInfoScreen>},
+    // The badge won in an open.
+    {"TournamentOpen_BadgeRewardScreen", MakeScreen<TournamentOpen_BadgeRewardScreen>},
+    // The seasonal open, its two pages and its hall of fame.
+    {"TournamentOpenScreen", MakeScreen<CTournamentOpenScreen>},
+    {"TournamentOpenSubScreen_StagingArea", MakeScreen<CTournamentOpenSubScreen_StagingArea>},
+    {"TournamentOpenSubScreen_LiveArea", MakeScreen<CTournamentOpenSubScreen_LiveArea>},
+    {"TournamentOpenHallOfFameScreen", MakeScreen<CTournamentOpenHallOfFameScreen>},
+    // The replay browser and the wait for a watched match.
+    {"ReplaySelectScreen", MakeScreen<Replays::CReplaySelectScreen>},
+    {"SpectateWaitScreen", MakeScreen<CSpectateWaitScreen>},
+    // The watched players' loadouts under the spectator HUD.
+    {"SpectatorTowerLoadoutScreen", MakeScreen<CSpectatorTowerLoadoutScreen>},
+    {"SpectatorCardLoadoutScreen", MakeScreen<CSpectatorCardLoadoutScreen>},
+    // The tournament screen, its pages and its rule popup.
+    {"TournamentScreen", MakeScreen<CTournamentScreen>},
+    {"TournamentScreen_StagingArea", MakeScreen<CTournamentScreen_StagingArea>},
+    {"TournamentScreen_LiveArea", MakeScreen<CTournamentScreen_LiveArea>},
+    {"TournamentScreen_BaseSetup", MakeScreen<CTournamentScreen_BaseSetup>},
+    {"TournamentRuleInfoPopup", MakeScreen<TournamentRuleInfoPopup>},
+    {"TournamentAdvancedSettingsScreen", MakeScreen<TournamentAdvancedSettingsScreen>},
+    // The tournament browser.
+    {"TournamentSelectScreen", MakeScreen<CTournamentSelectScreen>},
+    // The bar that announces a waiting tournament match during another game.
+    {"TournamentGamePendingScreen", MakeScreen<CTournamentGamePendingScreen>},
+    // The tournaments hub.
+    {"TournamentsMenuScreen", MakeScreen<CTournamentsMenuScreen>},
+    // The clan hub and its sub-screens.
+    {"GiftScreen", MakeScreen<CGiftScreen>},
+    {"GuildInfoScreen", MakeScreen<CGuildInfoScreen>},
+    {"GuildMembersScreen", MakeScreen<CGuildMembersScreen>},
+    {"GuildChatScreen", MakeScreen<CGuildChatScreen>},
+    {"GuildCreateScreen", MakeScreen<CGuildCreateScreen>},
+    {"GuildSymbolCreatorScreen", MakeScreen<CGuildSymbolCreatorScreen>},
+    {"GuildManagementScreen", MakeScreen<CGuildManagementScreen>},
+    {"GuildOptionsScreen", MakeScreen<CGuildOptionsScreen>},
+    {"GuildWarChestScreen", MakeScreen<CGuildWarChestScreen>},
+    {"GuildWarChestRewardScreen", MakeScreen<CGuildWarChestRewardScreen>},
+    {"GuildListScreen", MakeScreen<CGuildListScreen>},
+    {"GuildTOCScreen", MakeScreen<CGuildTOCScreen>},
+    {"GuildLeaderboardsScreen", MakeScreen<CGuildLeaderboardsScreen>},
+    {"GuildRemoteMembersScreen", MakeScreen<CGuildRemoteMembersScreen>},
+};
+
+// The registry's tables, filled from the lists above on first use; screens of other libraries
+// (the map editor) join the common table through RegisterScreen.
+struct SScreenTables
+{
+    std::map<std::string, ScreenMaker, std::less<>> tablet;
+    std::map<std::string, ScreenMaker, std::less<>> phone;
+    std::map<std::string, ScreenMaker, std::less<>> common;
+};
+
+SScreenTables& Tables()
+{
+    static SScreenTables tables = []
+    {
+        SScreenTables filled;
+        for (const SScreenEntry& entry : kTabletLayoutScreens)
+            filled.tablet.emplace(entry.name, entry.maker);
+        for (const SScreenEntry& entry : kPhoneLayoutScreens)
+            filled.phone.emplace(entry.name, entry.maker);
+        for (const SScreenEntry& entry : kCommonScreens)
+            filled.common.emplace(entry.name, entry.maker);
+        return filled;
+    }();
+    return tables;
+}
+
+// The layout table of the paradigm; null for a paradigm without layout screens.
+const std::map<std::string, ScreenMaker, std::less<>>* LayoutTable(eUserInterfaceParadigm paradigm)
+{
+    if (paradigm == UIParadigm_Tablet)
+        return &Tables().tablet;
+    if (paradigm == UIParadigm_Phone)
+        return &Tables().phone;
     return nullptr;
 }
 
-// The screens that are the same for every paradigm.
-CQuibsBaseScreen* CommonScreen(const std::string& name, CGameSystemPointers* pointers)
+ScreenMaker FindMaker(const std::map<std::string, ScreenMaker, std::less<>>& table, const std::string& name)
 {
-    if (name == "TQSplashScreen")
-        return new CTQSplashScreen(pointers);
-    if (name == "AlertScreen")
-        return new CAlertScreen(pointers);
-    if (name == "ConfirmationScreen")
-        return new CConfirmationScreen(pointers);
-    if (name == "InputBlockScreen")
-        return new CInputBlockScreen(pointers);
-    if (name == "AgeGatePromptPopup")
-        return new CAgeGatePromptPopup(pointers);
-    if (name == "AlreadyOnlineScreen")
-        return new CAlreadyOnlineScreen(pointers);
-    if (name == "LinkPromptPopup")
-        return new LinkPromptPopup(pointers);
-    if (name == "LinkAccountPopup")
-        return new CLinkAccountPopup(pointers);
-    if (name == "ExistingAccountPopup")
-        return new CExistingAccountPopup(pointers);
-    if (name == "LoginScreen")
-        return new CLoginScreen(pointers);
-    if (name == "ReportPlayerScreen")
-        return new CReportPlayerScreen(pointers);
-    if (name == "BRLoginInputBlockingScreen")
-        return new CBRLoginInputBlockingScreen(pointers);
-    if (name == "InfoBoxPopUp")
-        return new CInfoBoxPopUp(pointers);
-    if (name == "RuleSetInfoScreen")
-        return new CRuleSetPopup(pointers);
-    if (name == "TipsPopup")
-        return new CTipsScreen(pointers);
-    if (name == "MainMenuScreen")
-        return new CMainMenuScreen(pointers);
-    if (name == "TitleOverlayScreen")
-        return new CTitleOverlayScreen(pointers);
-    // Its own name is "LoadingScreen".
-    if (name == "TransitionScreen")
-        return new CTransitionScreen(pointers);
-    if (name == "BlankScreen")
-        return new CBlankScreen(pointers);
-    if (name == "SettingsScreen")
-        return new CSettingsScreen(pointers);
-    if (name == "SaveDataScreen")
-        return new CSaveDataScreen(pointers);
-    if (name == "GameScreen")
-        return new CGameScreen(pointers);
-    if (name == "EndGameScreen")
-        return new CEndGameScreen(pointers);
-    if (name == "TowerPlacementScreen")
-        return new CTowerPlacementScreen(pointers);
-    if (name == "QuibSpawningScreen")
-        return new CQuibSpawningScreen(pointers);
-    if (name == "SandboxHud")
-        return new CSandboxHud(pointers);
-    if (name == "TowerTargetScreen")
-        return new CTowerTargetScreen(pointers);
-    if (name == "InGameTowerSelectionScreen")
-        return new CInGameTowerSelectionScreen(pointers);
-    if (name == "PowersManagementScreen")
-        return new CPowersManagementScreen(pointers);
-    if (name == "PowerInfoPopup")
-        return new CPowerInfoPopup(pointers);
-    if (name == "PowerSelectPopup")
-        return new CPowerSelectPopup(pointers);
-    if (name == "LobbyScreen")
-        return new CLobbyScreen(pointers);
-    if (name == "StoreScreen")
-        return new CStoreScreen(pointers);
-    if (name == "TowersShopScreen")
-        return new CTowersShopScreen(pointers);
-    if (name == "DecalShopScreen")
-        return new CDecalShopScreen(pointers);
-    if (name == "BuyOneUseTowerPopup")
-        return new CBuyOneUseTowerPopup(pointers);
-    if (name == "PowersTowersQuibsMenuScreen")
-        return new CPowersTowersQuibsMenuScreen(pointers);
-    if (name == "PowerUnlockPopupScreen")
-        return new PowerUnlockPopupScreen(pointers);
-    if (name == "ConvertXpPopupScreen")
-        return new ConvertXpPopupScreen(pointers);
-    if (name == "ClubJoinPopup")
-        return new CClubJoinPopup(pointers);
-    if (name == "MedallionBuyPopup")
-        return new CMedallionBuyPopup(pointers);
-    if (name == "StarterPackPopup")
-        return new CStarterPackPopup(pointers);
-    // The rewards, sharing and promotion popups.
-    if (name == "BonusXpAdPopupScreen")
-        return new BonusXpAdPopupScreen(pointers);
-    if (name == "SharePopup")
-        return new CSharePopup(pointers);
-    if (name == "CrossPromoPopup")
-        return new CCrossPromoPopup(pointers);
-    // The news and one event's card.
-    if (name == "EventsPanelPopup")
-        return new CEventsPanelPopup(pointers);
-    if (name == "EventInfoPopup")
-        return new CEventInfoPopup(pointers);
-    // The tutorials, the training screen and the weekly challenge.
-    if (name == "TutorialOverlayScreen")
-        return new CTutorialOverlayScreen(pointers);
-    if (name == "TutorialQuitConfirmationScreen")
-        return new CTutorialQuitConfirmationScreen(pointers);
-    if (name == "TrainingScreen")
-        return new CTrainingScreen(pointers);
-    if (name == "ChallengePopUp")
-        return new CChallengePopup(pointers);
-    // The play-mode screens.
-    if (name == "SelectPlayScreen")
-        return new CSelectPlayScreen(pointers);
-    // The custom club room and its advanced options.
-    if (name == "CustomClubScreen")
-        return new CCustomClubScreen(pointers);
-    if (name == "CustomClubAdvancedRulesScreen")
-        return new CustomClubAdvancedRulesScreen(pointers);
-    if (name == "RoomSelectScreen")
-        return new CRoomSelectScreen(pointers);
-    if (name == "ZelkMatchmakingScreen")
-        return new CZelkMatchmakingScreen(pointers);
-    if (name == "PlayWithFriendsScreen")
-        return new CPlayWithFriendsScreen(pointers);
-    if (name == "JoinPrivateMatchPopup")
-        return new CJoinPrivateMatchPopup(pointers);
-    if (name == "PrivateGameInviteReceivedScreen")
-        return new CPrivateGameInviteReceivedScreen(pointers);
-    if (name == "PrivateGameInviteScreen")
-        return new CPrivateGameInviteScreen(pointers);
-    // The live match's disconnect popup.
-    if (name == "DisconnectScreen")
-        return new CDisconnectScreen(pointers);
-    // The tower menu's picking screens.
-    if (name == "ManualTargetScreen")
-        return new CManualTargetScreen(pointers);
-    if (name == "AircraftPathScreen")
-        return new CAircraftPathScreen(pointers);
-    // The card-battle tutorial.
-    if (name == "CardBattleTutorialOverlay")
-        return new CardBattleTutorialOverlay(pointers);
-    // The main menu's account prompt.
-    if (name == "SignInPopup")
-        return new CSignInPopup(pointers);
-    if (name == "CannedChatScreen")
-        return new CCannedChatScreen(pointers);
-    // The player statistics screens and the currency overlay.
-    if (name == "PlayerStatsOverlayScreen")
-        return new CPlayerStatsOverlayScreen(pointers);
-    if (name == "PlayerStatsScreen")
-        return new CPlayerStatsScreen(pointers);
-    if (name == "AchievementScreen")
-        return new CAchievementScreen(pointers);
-    // The map editor.
-    if (name == "Editor")
-        return new CEditorScreen(pointers);
-    // The deck editor and the card popups.
-    if (name == "BattleCardDeckScreen")
-        return new CBattleCardDeckScreen(pointers);
-    if (name == "CardInformationPopupScreen")
-        return new CardInformationPopupScreen(pointers);
-    if (name == "CardLockedPopupScreen")
-        return new CardLockedPopupScreen(pointers);
-    if (name == "CardPromotionPopup")
-        return new CardPromotionPopup(pointers);
-    if (name == "NewCardPopup")
-        return new CNewCardPopup(pointers);
-    // The lobby's popups whose own screens are not written yet, in their least form.
-    if (CLobbyNoticePopup::IsNoticePopupName(name))
-        return new CLobbyNoticePopup(pointers, name);
-    // The battle card held over the play area.
-    if (name == "BattleCardPlacementScreen")
-        return new BattleCardPlacementScreen(pointers);
-    // The weekly boards, their rewards and the award bands.
-    if (name == "LeaderboardScreen")
-        return new CLeaderboardScreen(pointers);
-    if (name == "LeaderboardRewardScreen")
-        return new CLeaderboardRewardScreen(pointers);
-    if (name == "BadgeInfoScreen")
-        return new CBadgeInfoScreen(pointers);
-    // The badge won in an open.
-    if (name == "TournamentOpen_BadgeRewardScreen")
-        return new TournamentOpen_BadgeRewardScreen(pointers);
-    // The seasonal open, its two pages and its hall of fame.
-    if (name == "TournamentOpenScreen")
-        return new CTournamentOpenScreen(pointers);
-    if (name == "TournamentOpenSubScreen_StagingArea")
-        return new CTournamentOpenSubScreen_StagingArea(pointers);
-    if (name == "TournamentOpenSubScreen_LiveArea")
-        return new CTournamentOpenSubScreen_LiveArea(pointers);
-    if (name == "TournamentOpenHallOfFameScreen")
-        return new CTournamentOpenHallOfFameScreen(pointers);
-    // The replay browser and the wait for a watched match.
-    if (name == "ReplaySelectScreen")
-        return new Replays::CReplaySelectScreen(pointers);
-    if (name == "SpectateWaitScreen")
-        return new CSpectateWaitScreen(pointers);
-    // The watched players' loadouts under the spectator HUD.
-    if (name == "SpectatorTowerLoadoutScreen")
-        return new CSpectatorTowerLoadoutScreen(pointers);
-    if (name == "SpectatorCardLoadoutScreen")
-        return new CSpectatorCardLoadoutScreen(pointers);
-    // The tournament screen, its pages and its rule popup.
-    if (name == "TournamentScreen")
-        return new CTournamentScreen(pointers);
-    if (name == "TournamentScreen_StagingArea")
-        return new CTournamentScreen_StagingArea(pointers);
-    if (name == "TournamentScreen_LiveArea")
-        return new CTournamentScreen_LiveArea(pointers);
-    if (name == "TournamentScreen_BaseSetup")
-        return new CTournamentScreen_BaseSetup(pointers);
-    if (name == "TournamentRuleInfoPopup")
-        return new TournamentRuleInfoPopup(pointers);
-    if (name == "TournamentAdvancedSettingsScreen")
-        return new TournamentAdvancedSettingsScreen(pointers);
-    // The tournament browser.
-    if (name == "TournamentSelectScreen")
-        return new CTournamentSelectScreen(pointers);
-    // The bar that announces a waiting tournament match during another game.
-    if (name == "TournamentGamePendingScreen")
-        return new CTournamentGamePendingScreen(pointers);
-    // The tournaments hub.
-    if (name == "TournamentsMenuScreen")
-        return new CTournamentsMenuScreen(pointers);
-    // The clan hub and its sub-screens.
-    if (name == "GuildInfoScreen")
-        return new CGuildInfoScreen(pointers);
-    if (name == "GuildMembersScreen")
-        return new CGuildMembersScreen(pointers);
-    if (name == "GuildChatScreen")
-        return new CGuildChatScreen(pointers);
-    if (name == "GuildCreateScreen")
-        return new CGuildCreateScreen(pointers);
-    if (name == "GuildSymbolCreatorScreen")
-        return new CGuildSymbolCreatorScreen(pointers);
-    if (name == "GuildManagementScreen")
-        return new CGuildManagementScreen(pointers);
-    if (name == "GuildOptionsScreen")
-        return new CGuildOptionsScreen(pointers);
-    if (name == "GuildWarChestScreen")
-        return new CGuildWarChestScreen(pointers);
-    if (name == "GuildWarChestRewardScreen")
-        return new CGuildWarChestRewardScreen(pointers);
-    if (name == "GuildListScreen")
-        return new CGuildListScreen(pointers);
-    if (name == "GuildTOCScreen")
-        return new CGuildTOCScreen(pointers);
-    if (name == "GuildLeaderboardsScreen")
-        return new CGuildLeaderboardsScreen(pointers);
-    if (name == "GuildRemoteMembersScreen")
-        return new CGuildRemoteMembersScreen(pointers);
-    return nullptr;
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : found->second;
 }
 } // namespace
+
+void RegisterScreen(const std::string& name, ScreenMaker maker)
+{
+    if (maker == nullptr)
+    {
+        LOG_ERROR("No maker given for the screen %s", name.c_str());
+        return;
+    }
+    Tables().common[name] = maker;
+}
+
+std::vector<std::string> GetRegisteredScreenNames(eUserInterfaceParadigm paradigm)
+{
+    std::set<std::string> names;
+    if (const auto* layouts = LayoutTable(paradigm))
+        for (const auto& [name, maker] : *layouts)
+            names.insert(name);
+    for (const auto& [name, maker] : Tables().common)
+        names.insert(name);
+    return {names.begin(), names.end()};
+}
 
 CQuibsBaseScreen* GetScreenForParadigm(const std::string& name, eUserInterfaceParadigm paradigm,
                                        CGameSystemPointers* pointers)
@@ -483,19 +411,18 @@ CQuibsBaseScreen* GetScreenForParadigm(const std::string& name, eUserInterfacePa
     // The paradigm's word for the error line.
     const char* word = ParadigmWord(paradigm);
 
-    // The layout screens of the paradigm.
-    CQuibsBaseScreen* screen = nullptr;
-    if (paradigm == UIParadigm_Tablet)
-        screen = TabletLayoutScreen(name, pointers);
-    else if (paradigm == UIParadigm_Phone)
-        screen = PhoneLayoutScreen(name, pointers);
-
-    // The common screens, for any paradigm.
-    if (!screen)
-        screen = CommonScreen(name, pointers);
+    // The layout screens of the paradigm, then the common screens, for any paradigm.
+    ScreenMaker maker = nullptr;
+    if (const auto* layouts = LayoutTable(paradigm))
+        maker = FindMaker(*layouts, name);
+    if (maker == nullptr)
+        maker = FindMaker(Tables().common, name);
 
     // Found nowhere.
-    if (!screen)
+    if (maker == nullptr)
+    {
         LOG_ERROR("No screen by name %s for paradigm %s", name.c_str(), word);
-    return screen;
+        return nullptr;
+    }
+    return maker(pointers);
 }

@@ -1,11 +1,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 
 class CGameSystemPointers;
 class CQuibsBaseScreen;
+
+// Makes a new screen with the bag; the caller owns it.
+using ScreenMaker = CQuibsBaseScreen* (*)(CGameSystemPointers* pointers);
+
+// The registry's maker for a screen class built from the bag alone.
+template <typename Screen> CQuibsBaseScreen* MakeScreen(CGameSystemPointers* pointers)
+{
+    return new Screen(pointers);
+}
 
 // The screen registry: a new screen of the class registered under the name (exact) for the layout
 // paradigm, constructed with the bag; the caller owns it until it loads it as a child. A name
@@ -13,3 +23,10 @@ class CQuibsBaseScreen;
 // "No screen by name %s for paradigm %s" and answers null.
 CQuibsBaseScreen* GetScreenForParadigm(const std::string& name, eUserInterfaceParadigm paradigm,
                                        CGameSystemPointers* pointers);
+
+// Adds a screen of another library (the map editor) for every paradigm, or replaces the one of
+// that name. Libraries register their screens at start, before the first screen opens.
+void RegisterScreen(const std::string& name, ScreenMaker maker);
+
+// The names the registry builds for the paradigm (its layout screens and the common ones), sorted.
+std::vector<std::string> GetRegisteredScreenNames(eUserInterfaceParadigm paradigm);

@@ -207,6 +207,7 @@ void ReadGroupTwo(const nlohmann::json& block, bool& changed)
                         Settings::fBROpenBackgroundUpdateInterval_LowPrio, changed);
     UpdateValue(block, "time_to_force_open_tournament", Settings::uTimeToForceOpenTournamentMS, changed);
     UpdateValue(block, "time_to_prevent_new_tournament", Settings::uTimeToPreventNewTournamentMS, changed);
+    UpdateValue(block, "service_account_id", Settings::sServiceAccountId, changed);
 }
 } // namespace
 

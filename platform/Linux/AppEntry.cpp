@@ -115,8 +115,9 @@ CApp* CreateApp(NSGLView* view)
     LOG_WARNING("%s (%s), Version %s(%d)", KESH5_DISPLAY_NAME, bundleId.c_str(), version.ConstructStrVersion().c_str(),
                 versionNumber);
 
-    // The game's application object.
+    // The game's application object, and the screens of the libraries besides the game's.
     auto* app = new CKesh5Game();
+    CEditorScreen::Register();
     app->m_iVersion = versionNumber;
     app->m_sBundleId = bundleId;
     app->m_sPlatformName = "osx";

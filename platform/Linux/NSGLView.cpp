@@ -539,6 +539,10 @@ void NSGLView::Terminate()
     if (m_bTerminated)
         return;
     m_bTerminated = true;
+    // The window goes at once: the game's own ending may take a while, and a window still shown
+    // meanwhile looks as if the close had been ignored.
+    if (m_pWindow)
+        SDL_HideWindow(m_pWindow);
     StopAnimation();
     m_bTimerRunning = false;
     if (m_pDelegate)

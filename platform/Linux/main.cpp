@@ -1,6 +1,8 @@
 // The program's entry: opens the game's window and runs frames until it is closed.
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -104,6 +106,9 @@ void HandleTerminateSignals()
 
 int main(int argc, char** argv)
 {
+    // What the game writes (saves, caches, its account's key) is its user's alone: files 0600,
+    // folders 0700.
+    umask(077);
     // Ours, not SDL's: SDL's handlers only queue a quit event, which the start-up never reads.
     HandleTerminateSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "Http/GameServices.h"
+#include "Http/GatedServer.h"
 #include "Http/MatchIndex.h"
 #include "Http/JsonDepth.h"
 #include "Http/Signing.h"
@@ -38,6 +39,24 @@ std::string RedactedBody(const std::string& body)
     if (auth != envelope.end() && auth->is_object() && auth->contains("session") && !(*auth)["session"].is_null())
         (*auth)["session"] = kHidden;
     return envelope.dump();
+}
+
+SGateLimits GateLimits()
+{
+    SGateLimits limits;
+    limits.headerDeadlineMs = CApiServer::kHeaderDeadlineMs;
+    limits.requestDeadlineMs = CApiServer::kRequestDeadlineMs;
+    limits.maxBodyBytes = CApiServer::kMaxBodyBytes;
+    limits.maxConnections = CApiServer::kMaxConnections;
+    limits.workers = CApiServer::kWorkers;
+    limits.pollWorkers = CApiServer::kPollWorkers;
+    return limits;
+}
+
+// The chat server's polls are held up to their wait: they have workers of their own.
+bool IsChatPoll(const std::string& method, const std::string& path)
+{
+    return method == "POST" && path.rfind("/chat/", 0) == 0 && path.find("/poll/") != std::string::npos;
 }
 
 // The body of a reply that names an error; such replies are not signed.
@@ -90,11 +109,10 @@ std::string DeflatedZeros(int64_t bytes)
 } // namespace
 
 CApiServer::CApiServer(std::string signingKey, bool testControls)
-    : m_sSigningKey(std::move(signingKey)), m_bTestControls(testControls), m_pServer(new httplib::Server),
+    : m_sSigningKey(std::move(signingKey)), m_bTestControls(testControls),
+      m_pServer(std::make_unique<CGatedServer>(GateLimits(), IsChatPoll)),
       m_users(m_database, [this] { return NowMs(); }), m_files(m_database, m_sSigningKey)
 {
-    // Enough workers that slow clients and held chat polls leave room for everyone else.
-    m_pServer->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     m_pServer->set_keep_alive_max_count(1);
     m_pServer->set_read_timeout(5, 0);
     m_pServer->set_write_timeout(5, 0);
@@ -129,6 +147,7 @@ bool CApiServer::UseDataFolder(const std::string& folder, std::string& error)
 {
     if (!m_database.OpenFile(folder + "/services.sqlite", error))
         return false;
+    m_database.DropExpiredNonces(NowMs());
     // An older double kept only its users, in a file of their own; they move in once.
     if (!m_users.MigrateUsersFile(folder + "/users.json", error))
         return false;
@@ -154,6 +173,7 @@ bool CApiServer::Start(const std::string& host, int port)
     // The library listens with a backlog of five; Linux takes a second listen as a new backlog.
     if (m_listenSocket >= 0)
         listen(m_listenSocket, kListenBacklog);
+    m_pServer->StartGate();
     m_thread = std::thread([this] { m_pServer->listen_after_bind(); });
     return true;
 }
@@ -167,6 +187,17 @@ void CApiServer::Stop()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_pServer->stop();
     m_thread.join();
+    m_pServer->StopGate();
+}
+
+httplib::Server& CApiServer::Server()
+{
+    return *m_pServer;
+}
+
+bool CApiServer::SetCountryCode(const std::string& code)
+{
+    return m_pGameServices->SetCountryCode(code);
 }
 
 void CApiServer::SetApplicationID(int appID)
@@ -320,11 +351,22 @@ void CApiServer::HandleSigned(const httplib::Request& request, httplib::Response
         return;
     }
 
-    // The operation; a service error is answered as the service does, with status 500.
-    const SUserReply result = operation(data, session);
+    // The operation; a service error is answered as the service does, with status 500. A value
+    // of the wrong kind that an operation did not check is the request's fault, never a crash.
+    SUserReply result;
+    try
+    {
+        result = operation(data, session);
+    }
+    catch (const nlohmann::json::exception&)
+    {
+        result.errorType = "ERR_INVALID_REQUEST";
+        result.reason = "A field of the request is of the wrong kind";
+        result.status = 400;
+    }
     if (!result.errorType.empty())
     {
-        response.status = 500;
+        response.status = result.status;
         response.set_content(ErrorBody(result.errorType, result.reason, result.fix), "application/json");
         return;
     }
@@ -431,6 +473,12 @@ bool CApiServer::AcceptNonce(const std::string& nonce, const std::string& signat
     using namespace std::chrono;
     const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     int64_t stampedMs = now;
+    if (nonce.empty() || nonce.size() > kMaxNonceLength)
+    {
+        errorType = "ERR_INVALID_REQUEST";
+        reason = "The nonce is empty or too long";
+        return false;
+    }
     const size_t first = nonce.find(':');
     const size_t second = first == std::string::npos ? std::string::npos : nonce.find(':', first + 1);
     if (second != std::string::npos)
@@ -456,7 +504,8 @@ bool CApiServer::AcceptNonce(const std::string& nonce, const std::string& signat
     }
     // A replay is the same signed request again, so the signature is what is remembered: two
     // clients started in the same second on one machine make the same nonces for different requests.
-    if (!m_database.RememberNonce(nonce + "|" + signature, now, stampedMs + kNonceWindowMs))
+    // Kept as a digest, so every remembered nonce takes the same few bytes whatever was sent.
+    if (!m_database.RememberNonce(ServicesSigning::Md5Hex(nonce + "|" + signature), now, stampedMs + kNonceWindowMs))
     {
         errorType = "ERR_NONCE_REUSED";
         reason = "The nonce was used before";

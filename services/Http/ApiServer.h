@@ -24,6 +24,7 @@ class Server;
 } // namespace httplib
 
 class CGameServices;
+class CGatedServer;
 
 // How the double misbehaves on purpose, set by tests through the control routes. Counts are
 // used up one reply at a time; the other switches hold until changed.
@@ -69,11 +70,20 @@ public:
     // How far a nonce's time may lie from the service's clock, and how long a nonce is remembered.
     // The client's nonce carries the start of its run, so the window spans a long session.
     static constexpr int64_t kNonceWindowMs = 24LL * 60 * 60 * 1000;
+    // The longest nonce taken.
+    static constexpr size_t kMaxNonceLength = 128;
     // The most requests the test log keeps (the oldest go first) and the most of a body it keeps.
     static constexpr size_t kMaxSeenRequests = 1000;
     static constexpr size_t kMaxSeenBodyBytes = 64 * 1024;
-    // Workers for requests; chat polls hold one each while they wait.
+    // Workers for plain requests, and apart from them for chat polls, which hold one each while
+    // they wait.
     static constexpr size_t kWorkers = 64;
+    static constexpr size_t kPollWorkers = 256;
+    // A connection must send its whole header within the first, and its whole request within the
+    // second, or it is closed; at most this many are held at once.
+    static constexpr int64_t kHeaderDeadlineMs = 2000;
+    static constexpr int64_t kRequestDeadlineMs = 8000;
+    static constexpr size_t kMaxConnections = 2048;
 
     // With `testControls` the fault switches, the request log and the control routes exist.
     CApiServer(std::string signingKey, bool testControls);
@@ -93,6 +103,9 @@ public:
     void SetRelayAddress(const std::string& host, int port);
     // The application whose public folder the leaderboards' files go to.
     void SetApplicationID(int appID);
+    // The country "/utility/geoIP" answers (two capital letters, "ZZ" until set); false for
+    // anything else.
+    bool SetCountryCode(const std::string& code);
     // The arena rooms of the published settings, whose fees and pots the bank's purses use.
     void SetArenaRooms(const nlohmann::json& rooms);
     // The published settings document (null: none): its open seasons and award bands.
@@ -110,10 +123,11 @@ public:
     using SessionOperation = std::function<SUserReply(const nlohmann::json& request, const std::string& session)>;
     void AddOperation(const std::string& path, Operation operation);
     void AddSessionOperation(const std::string& path, SessionOperation operation);
-    httplib::Server& Server() { return *m_pServer; }
+    httplib::Server& Server();
     CUserStore& Users() { return m_users; }
     CServiceDatabase& Database() { return m_database; }
     CFileStore& Files() { return m_files; }
+    CGameServices& GameServices() { return *m_pGameServices; }
 
 private:
     void AddControlRoutes();
@@ -134,7 +148,7 @@ private:
     std::string m_sSigningKey;
     bool m_bTestControls = false;
     CServiceDatabase m_database; // guarded by its own lock; made before the stores that use it
-    std::unique_ptr<httplib::Server> m_pServer;
+    std::unique_ptr<CGatedServer> m_pServer;
     std::thread m_thread;
     int m_port = -1;
     int m_listenSocket = -1;

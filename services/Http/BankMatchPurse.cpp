@@ -1,6 +1,7 @@
 // The bank's match purses: entry fees held against a match and the pot paid to its winner.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "Http/BankService.h"
@@ -162,6 +163,17 @@ SUserReply CBankService::StakeMatch(const nlohmann::json& request, const std::st
         return refusal;
     if (!ServiceReply::ReadText(request, "room", room))
         return ServiceReply::BadRequest("A stake names its room");
+    // Asked before the bank's lock: the match-maker keeps its own.
+    if (m_matchPlayers)
+    {
+        std::string matchID;
+        ServiceReply::ReadText(request, "matchID", matchID);
+        const std::optional<std::vector<std::string>> players = m_matchPlayers(matchID);
+        if (!players)
+            return ServiceReply::Refuse("ERR_BANK_UNKNOWN_MATCH", "No such match holds stakes");
+        if (std::find(players->begin(), players->end(), brapiID) == players->end())
+            return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the match's players stake on it");
+    }
 
     std::lock_guard<std::mutex> lock(m_mutex);
     auto known = m_rooms.find(room);
@@ -315,6 +327,49 @@ void CBankService::PruneLocked()
     for (const std::string& key : expired)
         m_purses.erase(key);
     std::fprintf(stderr, "kesh5-services: %zu match purses expired\n", expired.size());
+}
+
+void CBankService::SettleByRelay(const std::string& matchID, const std::string& defeated, const std::string& winner)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string prefix = matchID + "#";
+    for (auto entry = m_purses.lower_bound(prefix);
+         entry != m_purses.end() && entry->first.compare(0, prefix.size(), prefix) == 0; ++entry)
+    {
+        const std::string& key = entry->first;
+        SPurse purse = entry->second;
+        const bool bothStaked = purse.stakes.count(defeated) != 0 && purse.stakes.count(winner) != 0;
+        if (purse.settled || (purse.stakes.size() == 2 ? !bothStaked : purse.stakes.empty()))
+            continue;
+        if (purse.stakes.size() == 1 && purse.stakes.count(defeated) == 0 && purse.stakes.count(winner) == 0)
+            continue;
+        // The relay's verdict stands for the loser's concession; a purse only one of them paid
+        // into gives its stake back, as at its player's word.
+        SPurse decided = purse;
+        decided.reports = {{purse.stakes.count(defeated) != 0 ? defeated : winner, "lost"}};
+        std::map<std::string, std::map<std::string, Currencies>> changed;
+        for (const auto& [player, stake] : purse.stakes)
+            changed[player] = m_wallets[player];
+        const int game = std::atoi(key.substr(prefix.size()).c_str());
+        const char* reason = SettleLocked(decided, TokenGrantLocked(purse, game), changed);
+        if (!reason)
+            continue;
+        purse.settled = true;
+        purse.paid = decided.paid;
+        purse.changedMs = m_nowMs();
+        CServiceWrite write;
+        for (const auto& [player, wallets] : changed)
+            AddWalletChanges(write, player, m_wallets[player], wallets, std::string(reason) + "by the relay " + key);
+        write.Put(kPurseKind, key, PurseRecord(purse).dump());
+        if (!m_database.Commit(write))
+        {
+            std::fprintf(stderr, "kesh5-services: the relay's result for %s could not be stored\n", key.c_str());
+            continue;
+        }
+        for (auto& [player, wallets] : changed)
+            m_wallets[player] = std::move(wallets);
+        entry->second = purse;
+    }
 }
 
 SUserReply CBankService::SettleMatch(const nlohmann::json& request, const std::string& brapiID)

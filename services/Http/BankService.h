@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ class CServiceWrite;
 // by the service alone, to the player the match's result names. A player may concede ("lost"),
 // claim ("won") or call it off ("draw"); the first concession pays the other player, a claim alone
 // pays nothing, two draws refund every stake, and a purse the other player never paid into refunds
-// its one stake. Fees and pots come from the published rooms, never from a request;
+// its one stake. Only the match's players stake, and only for a match the match-maker holds. The
+// relay's view of the match (the loser's own "PD", or its failure to come back in time) settles a
+// purse still open when it comes, whatever the players said or did not say.
+// Fees and pots come from the published rooms, never from a request;
 // each player stakes once and reports once, and a settled purse takes nothing more. Purses are
 // kept a week after their last change (an unsettled one refunds its stakes then) and at most
 // kMaxPurses at once. The winner of a pairing's first match (game 0) also gets the room's open
@@ -69,6 +73,13 @@ public:
     // Test seam: a smaller cap on the purses kept than kMaxPurses.
     void SetMaxPursesForTests(size_t most) { m_maxPurses = most; }
     SUserReply SettleMatch(const nlohmann::json& request, const std::string& brapiID);
+    // Who plays a match: the accounts of its players, none for a match the match-maker does not
+    // hold. Without it a stake is not checked against the match.
+    using tMatchPlayers = std::function<std::optional<std::vector<std::string>>(const std::string& matchID)>;
+    void SetMatchPlayers(tMatchPlayers players) { m_matchPlayers = std::move(players); }
+    // The relay decided the match against `defeated`: each of its purses still open pays its pot
+    // to `winner`, or gives its one stake back when only one of them paid in.
+    void SettleByRelay(const std::string& matchID, const std::string& defeated, const std::string& winner);
 
     // Where a player's medallions are kept.
     static constexpr const char* kPurseWallet = "BR_OPEN";
@@ -170,6 +181,7 @@ private:
     std::mutex m_mutex;                                                 // guards the wallets
     std::map<std::string, std::map<std::string, Currencies>> m_wallets; // by holder ("" global), then wallet
     std::map<std::string, SArenaRoom> m_rooms;                          // by name; guarded by m_mutex
+    tMatchPlayers m_matchPlayers;                                       // set before serving
     std::vector<STokenEvent> m_tokenEvents;                             // guarded by m_mutex
     std::map<std::string, SPurse> m_purses;                             // by "<match>#<game>"
     std::map<std::string, int64_t> m_openPayIns;                        // by holder; guarded by m_mutex

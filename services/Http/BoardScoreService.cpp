@@ -77,6 +77,12 @@ bool CBoardScoreService::IsCompiledBoard(const std::string& boardID)
     return boardID.compare(0, 15, "guild:compiled:") == 0;
 }
 
+int64_t CBoardScoreService::GetScoreLimit()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_scoreLimit;
+}
+
 void CBoardScoreService::SetScoreLimit(int64_t limit)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -256,6 +262,10 @@ SUserReply CBoardScoreService::SetMulti(const nlohmann::json& request, const std
         }
         int64_t result = 0;
         Combine(entry.modifier, previous, hasStored, entry.score, result);
+        // The limit holds for what is kept, so increments cannot pass it step by step.
+        if (result > m_scoreLimit && !IsCompiledBoard(entry.board))
+            return ServiceReply::Refuse("ERR_LEADERBOARD_SCORE_LIMIT",
+                                        "A score above " + std::to_string(m_scoreLimit) + " is not kept");
         board[brapiID] = SBoardEntry{result, entry.metadata};
         write.Put(kBoardScoreKind, ScoreKey(entry.board, brapiID), ScoreRecord(result, entry.metadata));
         results[entry.asked] = {

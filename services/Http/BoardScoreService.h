@@ -21,8 +21,8 @@ class CServiceDatabase;
 // and applied in one transaction otherwise. "{{EPOCH_WEEK}}" in a board id stands for the current
 // week (whole weeks since the Unix epoch); a weekly board of another week is closed (its standings
 // decide its rewards) and refused. A score above the double's limit (KESH5_SERVICES_SCORE_LIMIT,
-// 1,000,000 by default: no match earns near it) is refused. Scores, with the metadata last sent
-// (the player's name), are kept in the database.
+// 1,000,000 by default: no match earns near it), sent or reached by combining, is refused. Scores, with the metadata
+// last sent (the player's name), are kept in the database.
 //
 // Clan boards: a member's contribution goes to its clan's raw board
 // "guild:agg:raw:<template>:<week>[:<kind>]:<clan>" (an entry for a clan the player is not a member
@@ -62,6 +62,7 @@ public:
     void SetClanMembership(std::function<bool(const std::string& clanID, const std::string& brapiID)> isMember);
     // The largest score one entry may carry (at most kMaxScore).
     void SetScoreLimit(int64_t limit);
+    int64_t GetScoreLimit();
     // Takes the scores from the database.
     void Load();
 

@@ -197,42 +197,80 @@ std::string CBoardStandings::BandKindOf(const std::string& boardID)
     return std::string();
 }
 
+std::map<std::string, std::string> CBoardStandings::BoardFiles(const std::string& board)
+{
+    std::map<std::string, std::string> files;
+    const std::vector<SRow> rows = SortedRows(m_boards.EntriesOf(board));
+    const auto first = [&rows](size_t most) {
+        return std::vector<SRow>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(most, rows.size())));
+    };
+    const std::string path = TopListPath(board);
+    const std::string stem = path.substr(0, path.size() - 5); // without ".json"
+    files[path] = FileText(RowsJson(first(kTopRows)));
+    files[stem + "_ranks.json"] = FileText(RowsJson(first(kRankRows)));
+
+    std::vector<int64_t> boundaries;
+    {
+        std::lock_guard<std::mutex> bandsLock(m_bandsMutex);
+        auto found = m_bandRanks.find(board);
+        if (found == m_bandRanks.end())
+            found = m_bandRanks.find(BandKindOf(board));
+        if (found == m_bandRanks.end() || BandKindOf(board).empty())
+            return files;
+        boundaries = found->second;
+    }
+    // The player at each boundary, as far as the board reaches; the game pairs them in order.
+    std::vector<SRow> atBoundaries;
+    for (const int64_t rank : boundaries)
+    {
+        if (static_cast<size_t>(rank) >= rows.size())
+            break;
+        atBoundaries.push_back(rows[static_cast<size_t>(rank)]);
+    }
+    nlohmann::json file = nlohmann::json::parse(FileText(RowsJson(atBoundaries)));
+    file["map"] = {{"bandings", boundaries}};
+    files[stem + "_bandings.json"] = file.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return files;
+}
+
 void CBoardStandings::PublishBoards(const std::vector<std::string>& boardIDs)
 {
     std::lock_guard<std::mutex> lock(m_publishMutex);
     for (const std::string& board : boardIDs)
-    {
-        const std::vector<SRow> rows = SortedRows(m_boards.EntriesOf(board));
-        const auto first = [&rows](size_t most) {
-            return std::vector<SRow>(rows.begin(),
-                                     rows.begin() + static_cast<std::ptrdiff_t>(std::min(most, rows.size())));
-        };
-        const std::string path = TopListPath(board);
-        const std::string stem = path.substr(0, path.size() - 5); // without ".json"
-        m_files.SetSignedPublicFile(path, FileText(RowsJson(first(kTopRows))));
-        m_files.SetSignedPublicFile(stem + "_ranks.json", FileText(RowsJson(first(kRankRows))));
+        for (const auto& [path, data] : BoardFiles(board))
+            m_files.SetSignedPublicFile(path, data);
+}
 
-        std::vector<int64_t> boundaries;
+std::string CBoardStandings::UnpublishedFile(const std::string& path)
+{
+    // "storage/static/appdocs/<app>/leaderboards/<board>[_ranks|_bandings].json" of a board no
+    // score has reached yet: the files an empty board would have.
+    const std::string folder = TopListPath(std::string());
+    const std::string suffix = ".json";
+    if (path.size() <= folder.size() ||
+        path.compare(0, folder.size() - suffix.size(), folder, 0, folder.size() - suffix.size()) != 0 ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::string();
+    std::string board = path.substr(folder.size() - suffix.size(), path.size() - folder.size());
+    for (const char* kind : {"_bandings", "_ranks"})
+    {
+        const std::string ending = kind;
+        if (board.size() > ending.size() && board.compare(board.size() - ending.size(), ending.size(), ending) == 0)
         {
-            std::lock_guard<std::mutex> bandsLock(m_bandsMutex);
-            auto found = m_bandRanks.find(board);
-            if (found == m_bandRanks.end())
-                found = m_bandRanks.find(BandKindOf(board));
-            if (found == m_bandRanks.end() || BandKindOf(board).empty())
-                continue;
-            boundaries = found->second;
+            board.resize(board.size() - ending.size());
+            break;
         }
-        // The player at each boundary, as far as the board reaches; the game pairs them in order.
-        std::vector<SRow> atBoundaries;
-        for (const int64_t rank : boundaries)
-        {
-            if (static_cast<size_t>(rank) >= rows.size())
-                break;
-            atBoundaries.push_back(rows[static_cast<size_t>(rank)]);
-        }
-        nlohmann::json file = nlohmann::json::parse(FileText(RowsJson(atBoundaries)));
-        file["map"] = {{"bandings", boundaries}};
-        m_files.SetSignedPublicFile(stem + "_bandings.json",
-                                    file.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
+    const bool wellFormed = !board.empty() && board.size() <= kMaxBoardIDLength &&
+                            std::all_of(board.begin(), board.end(),
+                                        [](char c)
+                                        {
+                                            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                   (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':';
+                                        });
+    if (!wellFormed)
+        return std::string();
+    const std::map<std::string, std::string> files = BoardFiles(board);
+    const auto found = files.find(path);
+    return found == files.end() ? std::string() : found->second;
 }

@@ -40,8 +40,9 @@ class CFileStore;
 //   for the board's kind ("global" the world board, "local" a region's, "guild_overall",
 //   "guild_standard", "guild_card" and "guild_club" the clan boards, "ladder_rating" a ladder
 //   season's), and for a ladder season's board "ladder:<SeasonId>:Rating" first the "Banding" of
-//   its "keshb_ladderSeason" special event; a board of another kind gets no banding file. Any
-//   thread.
+//   its "keshb_ladderSeason" special event; a board of another kind gets no banding file.
+// A board no submission has reached yet is served as it stands (empty) when its files are asked
+// for. Any thread.
 class CBoardStandings
 {
 public:
@@ -71,10 +72,17 @@ public:
     void PublishBoards(const std::vector<std::string>& boardIDs);
     // Where a board's top list is published.
     std::string TopListPath(const std::string& boardID) const;
+    // The signed data of a board file no submission has published yet (an empty board's top list,
+    // standings or banding file, for a well-formed board id); empty for any other path.
+    std::string UnpublishedFile(const std::string& path);
+    static constexpr size_t kMaxBoardIDLength = 256;
     // The kind of award bands a board takes ("global", "guild_card", ...); empty for none.
     static std::string BandKindOf(const std::string& boardID);
 
 private:
+    // A board's files by path: top list, standings and, where its kind has bands, banding file.
+    std::map<std::string, std::string> BoardFiles(const std::string& board);
+
     CBoardScoreService& m_boards;
     CFileStore& m_files;
     std::atomic<int> m_appID{1};

@@ -1,6 +1,7 @@
 #include "Http/ChatService.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -16,6 +17,11 @@
 namespace
 {
 const char kChatPart[] = "([^/]+)";
+// One row a line, keyed "<room key>\n<time, 20 digits>"; an older double kept a room as one record.
+const char kLineKind[] = "chatline";
+const char kOldRoomKind[] = "chatroom";
+// What the session rides in on: the chat's own requests carry no envelope.
+const char kSessionHeader[] = "session";
 } // namespace
 
 std::string CChatService::SigningKeyFromEnvironment()
@@ -33,21 +39,43 @@ void CChatService::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_rooms.clear();
-    for (const auto& [room, text] : m_database.Records("chatroom"))
+    const auto readLine = [this](const nlohmann::json& entry)
     {
+        SChatLine line{entry.at("time").get<uint64_t>(), entry.at("id").get<std::string>(),
+                       entry.at("from").get<std::string>(), entry.at("addr").get<std::string>(),
+                       entry.at("body").get<std::string>()};
+        // Cursors of clients that polled before the restart stay valid.
+        m_clock = std::max(m_clock, line.time);
+        return line;
+    };
+    for (const auto& [key, text] : m_database.Records(kLineKind))
+    {
+        const size_t split = key.rfind('\n');
+        try
+        {
+            if (split != std::string::npos)
+                m_rooms[key.substr(0, split)].push_back(readLine(nlohmann::json::parse(text)));
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            std::fprintf(stderr, "kesh5-services: skipped an unreadable chat line\n");
+        }
+    }
+    // Rooms an older double kept whole become rows, once.
+    CServiceWrite write;
+    for (const auto& [room, text] : m_database.Records(kOldRoomKind))
+    {
+        write.Erase(kOldRoomKind, room);
         const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
         if (!record.is_array())
             continue;
-        std::vector<SChatLine>& lines = m_rooms[room];
         try
         {
             for (const nlohmann::json& entry : record)
             {
-                lines.push_back(SChatLine{entry.at("time").get<uint64_t>(), entry.at("id").get<std::string>(),
-                                          entry.at("from").get<std::string>(), entry.at("addr").get<std::string>(),
-                                          entry.at("body").get<std::string>()});
-                // Cursors of clients that polled before the restart stay valid.
-                m_clock = std::max(m_clock, lines.back().time);
+                const SChatLine line = readLine(entry);
+                write.Put(kLineKind, LineKey(room, line), StoredLine(line));
+                m_rooms[room].push_back(line);
             }
         }
         catch (const nlohmann::json::exception&)
@@ -55,6 +83,17 @@ void CChatService::Load()
             std::fprintf(stderr, "kesh5-services: skipped the unreadable chat room\n");
         }
     }
+    if (!write.IsEmpty())
+        m_database.Commit(write);
+    for (auto& [room, lines] : m_rooms)
+        std::sort(lines.begin(), lines.end(), [](const SChatLine& a, const SChatLine& b) { return a.time < b.time; });
+}
+
+void CChatService::SetIdentity(tSessionUser sessionUser, tClanMember isMember)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sessionUser = std::move(sessionUser);
+    m_isMember = std::move(isMember);
 }
 
 CChatService::~CChatService()
@@ -97,6 +136,9 @@ void CChatService::Register(httplib::Server& server, bool testControls)
 
 void CChatService::History(const httplib::Request& request, httplib::Response& response)
 {
+    std::string speaker;
+    if (!Admit(request, response, speaker))
+        return;
     const std::string room = RoomKey(request);
     std::lock_guard<std::mutex> lock(m_mutex);
     // The history opens with the reader's own join, which clients skip.
@@ -104,7 +146,7 @@ void CChatService::History(const httplib::Request& request, httplib::Response& r
     lines.insert(lines.begin(), nlohmann::json{{"time", m_clock},
                                                {"eventID", "rooms:join"},
                                                {"id", "join"},
-                                               {"from", request.matches[4].str()},
+                                               {"from", speaker},
                                                {"addr", request.matches[3].str()},
                                                {"body", ""}});
     response.set_content(lines.dump(), "application/json");
@@ -112,6 +154,9 @@ void CChatService::History(const httplib::Request& request, httplib::Response& r
 
 void CChatService::Poll(const httplib::Request& request, httplib::Response& response)
 {
+    std::string speaker;
+    if (!Admit(request, response, speaker))
+        return;
     const std::string room = RoomKey(request);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -122,7 +167,7 @@ void CChatService::Poll(const httplib::Request& request, httplib::Response& resp
             return;
         }
     }
-    if (!TakeBuffer(room, request, response))
+    if (!TakeBuffer(room, speaker, request, response))
         return;
     const uint64_t cursor = std::stoull(request.matches[5].str());
     const int64_t waitMs = std::min<int64_t>(std::stoll(request.matches[6].str().substr(0, 9)), kMaxWaitMs);
@@ -149,11 +194,63 @@ void CChatService::Poll(const httplib::Request& request, httplib::Response& resp
 
 void CChatService::Send(const httplib::Request& request, httplib::Response& response)
 {
-    if (TakeBuffer(RoomKey(request), request, response))
+    std::string speaker;
+    if (Admit(request, response, speaker) && TakeBuffer(RoomKey(request), speaker, request, response))
         response.set_content("{}", "application/json");
 }
 
-bool CChatService::TakeBuffer(const std::string& room, const httplib::Request& request, httplib::Response& response)
+bool CChatService::Admit(const httplib::Request& request, httplib::Response& response, std::string& speaker)
+{
+    tSessionUser sessionUser;
+    tClanMember isMember;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sessionUser = m_sessionUser;
+        isMember = m_isMember;
+    }
+    // Without the services' accounts (a chat server on its own) the path names the reader.
+    if (!sessionUser || !isMember)
+    {
+        speaker = request.matches[4].str();
+        return true;
+    }
+    // The room is a clan's: only its signed-in members read or speak in it, as themselves.
+    speaker = sessionUser(request.get_header_value(kSessionHeader));
+    if (speaker.empty())
+    {
+        response.status = 401;
+        return false;
+    }
+    if (!isMember(request.matches[2].str(), speaker))
+    {
+        response.status = 403;
+        return false;
+    }
+    return true;
+}
+
+bool CChatService::IsSystemLine(const std::string& body)
+{
+    // Read as leniently as the game reads it (comments allowed); a body it could read as a system
+    // line, or one too odd to tell, is not a player's to send.
+    const nlohmann::json parsed =
+        JsonDepth::IsWithin(body, kMaxJsonDepth) ? nlohmann::json::parse(body, nullptr, false, true) : nlohmann::json();
+    if (!parsed.is_object())
+    {
+        std::string lower = body;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        return lower.find("system") != std::string::npos;
+    }
+    const auto type = parsed.find("type");
+    if (type == parsed.end() || !type->is_string())
+        return false;
+    std::string lower = type->get<std::string>();
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find("system") != std::string::npos;
+}
+
+bool CChatService::TakeBuffer(const std::string& room, const std::string& speaker, const httplib::Request& request,
+                              httplib::Response& response)
 {
     const std::string expected = ServicesSigning::Md5Hex(m_sSigningKey + ":" + request.body);
     if (!ServicesSigning::EqualInConstantTime(expected, request.get_header_value("sig")))
@@ -164,10 +261,16 @@ bool CChatService::TakeBuffer(const std::string& room, const httplib::Request& r
     const nlohmann::json body = JsonDepth::IsWithin(request.body, kMaxJsonDepth)
                                     ? nlohmann::json::parse(request.body, nullptr, false)
                                     : nlohmann::json();
-    if (!body.is_object() || !body.contains("buffer") || !body["buffer"].is_array())
+    if (!body.is_object() || !body.contains("buffer") || !body["buffer"].is_array() ||
+        body["buffer"].size() > kMaxLinesPerPost)
     {
         response.status = 400;
         return false;
+    }
+    bool guarded = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        guarded = static_cast<bool>(m_sessionUser);
     }
     std::vector<SChatLine> lines;
     for (const nlohmann::json& message : body["buffer"])
@@ -189,34 +292,60 @@ bool CChatService::TakeBuffer(const std::string& room, const httplib::Request& r
             }
             *field = value->get<std::string>();
         }
+        if (line.id.size() > kMaxIdLength || line.addr.size() > kMaxIdLength || line.body.size() > kMaxBodyLength)
+        {
+            response.status = 400;
+            return false;
+        }
+        // A system line is the services' own; the sender is whoever the session is.
+        if (guarded && IsSystemLine(line.body))
+        {
+            response.status = 403;
+            return false;
+        }
+        line.from = speaker;
         lines.push_back(std::move(line));
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<SChatLine> kept = m_rooms[room];
+    std::vector<SChatLine>& kept = m_rooms[room];
     const uint64_t clock = m_clock;
+    // Only the new lines, and those they push out, are written.
+    CServiceWrite write;
     for (SChatLine& line : lines)
     {
         line.time = ++m_clock;
-        kept.push_back(std::move(line));
+        write.Put(kLineKind, LineKey(room, line), StoredLine(line));
     }
-    if (kept.size() > kMaxRoomLines)
-        kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(kMaxRoomLines));
-    nlohmann::json record = nlohmann::json::array();
-    for (const SChatLine& line : kept)
-        record.push_back(
-            {{"time", line.time}, {"id", line.id}, {"from", line.from}, {"addr", line.addr}, {"body", line.body}});
-    CServiceWrite write;
-    write.Put("chatroom", room, record.dump());
-    if (!m_database.Commit(write))
+    const size_t total = kept.size() + lines.size();
+    const size_t dropped = total > kMaxRoomLines ? std::min(kept.size(), total - kMaxRoomLines) : 0;
+    for (size_t i = 0; i < dropped; ++i)
+        write.Erase(kLineKind, LineKey(room, kept[i]));
+    if (!write.IsEmpty() && !m_database.Commit(write))
     {
         m_clock = clock;
         response.status = 503;
         return false;
     }
-    m_rooms[room] = std::move(kept);
+    kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(dropped));
+    for (SChatLine& line : lines)
+        kept.push_back(std::move(line));
     if (!lines.empty())
         m_arrived.notify_all();
     return true;
+}
+
+std::string CChatService::LineKey(const std::string& room, const SChatLine& line)
+{
+    char time[32];
+    std::snprintf(time, sizeof(time), "%020llu", static_cast<unsigned long long>(line.time));
+    return room + "\n" + time;
+}
+
+std::string CChatService::StoredLine(const SChatLine& line)
+{
+    return nlohmann::json{
+        {"time", line.time}, {"id", line.id}, {"from", line.from}, {"addr", line.addr}, {"body", line.body}}
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string CChatService::RoomKey(const httplib::Request& request) const

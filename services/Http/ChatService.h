@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,9 +24,15 @@ class CServiceDatabase;
 // Posted bodies are {"buffer":[messages]} signed in the header "sig" with md5(key + ":" + body);
 // a bad signature is refused with 401. A poll is held until a message at or after its cursor
 // arrives or its wait (10 s at most) runs out, then answered with the messages, or 204. Times are
-// a counter of the room's own. Rooms keep their latest lines in the service database. Tests make
-// polls fail through POST /_double/chat/faults {"failPolls": n}, a route made only for tests.
-// Any thread.
+// a counter of the room's own. Rooms keep their latest lines in the service database, a row a line.
+// Tests make polls fail through POST /_double/chat/faults {"failPolls": n}, a route made only for
+// tests. Any thread.
+//
+// Who speaks is the services' word, not the client's: with the accounts wired in (SetIdentity),
+// every request carries the player's session in the header "session" (401 without a live one),
+// the room is a clan's id and only its members read or post there (403), each posted line's
+// sender is the session's account whatever the line says, and a line the game would show as a
+// "system" line is refused (403): those come from the services alone.
 class CChatService
 {
 public:
@@ -35,6 +42,14 @@ public:
     static constexpr size_t kMaxRoomLines = 500;
     // How deeply a posted body may nest.
     static constexpr int kMaxJsonDepth = 32;
+    // The most lines one post carries, and the longest id, address and text of a line.
+    static constexpr size_t kMaxLinesPerPost = 16;
+    static constexpr size_t kMaxIdLength = 128;
+    static constexpr size_t kMaxBodyLength = 4096;
+
+    // The account of a session (empty when none), and whether an account is a member of a clan.
+    using tSessionUser = std::function<std::string(const std::string& session)>;
+    using tClanMember = std::function<bool(const std::string& clanID, const std::string& brapiID)>;
 
     // The key chat requests are signed with: KESH5_SERVICES_CHAT_KEY, else a placeholder (the
     // deployment's key is a setting of the game and of this program).
@@ -45,6 +60,8 @@ public:
     void Register(httplib::Server& server, bool testControls);
     // Takes the rooms from the database.
     void Load();
+    // The services' accounts and clans, by which the rooms are guarded.
+    void SetIdentity(tSessionUser sessionUser, tClanMember isMember);
 
 private:
     struct SChatLine
@@ -59,9 +76,16 @@ private:
     void History(const httplib::Request& request, httplib::Response& response);
     void Poll(const httplib::Request& request, httplib::Response& response);
     void Send(const httplib::Request& request, httplib::Response& response);
-    // Checks the signature and appends the buffer's messages to the room; false (and the
-    // response set) when the body is refused.
-    bool TakeBuffer(const std::string& room, const httplib::Request& request, httplib::Response& response);
+    // The reader or speaker of the request, or false (and the response set) when refused.
+    bool Admit(const httplib::Request& request, httplib::Response& response, std::string& speaker);
+    // Checks the signature and appends the buffer's messages to the room as the speaker's; false
+    // (and the response set) when the body is refused.
+    bool TakeBuffer(const std::string& room, const std::string& speaker, const httplib::Request& request,
+                    httplib::Response& response);
+    // Whether the game could read the line's text as a system line.
+    static bool IsSystemLine(const std::string& body);
+    static std::string LineKey(const std::string& room, const SChatLine& line);
+    static std::string StoredLine(const SChatLine& line);
     std::string RoomKey(const httplib::Request& request) const;
     std::string LinesAfterLocked(const std::string& room, uint64_t cursor) const;
 
@@ -71,6 +95,8 @@ private:
     std::condition_variable m_arrived;                     // a message was posted, or the server stops
     std::map<std::string, std::vector<SChatLine>> m_rooms; // by namespace, room and address
     uint64_t m_clock = 1000;
+    tSessionUser m_sessionUser;
+    tClanMember m_isMember;
     int m_failPolls = 0;
     bool m_bStopping = false;
 };

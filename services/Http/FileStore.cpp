@@ -217,6 +217,23 @@ SUserReply CFileStore::Save(const nlohmann::json& request, const std::string& ow
     const nlohmann::json kept = FileStoreOptions(*options);
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string data = request["data"].get<std::string>();
+    // Each player's space is bounded, in files and bytes, and so is the store as a whole; a file
+    // saved again counts once.
+    const std::string key = owner + "/" + filename;
+    size_t files = 0;
+    size_t bytes = data.size();
+    for (auto it = m_stored.lower_bound(owner + "/"); it != m_stored.end() && it->first.rfind(owner + "/", 0) == 0;
+         ++it)
+    {
+        if (it->first == key)
+            continue;
+        ++files;
+        bytes += it->second.data.size();
+    }
+    if (files + 1 > kMaxFilesPerOwner || bytes > m_maxBytesPerOwner ||
+        (m_stored.count(key) == 0 && m_stored.size() >= kMaxFiles))
+        return SUserReply{nlohmann::json::object(), "ERR_STORAGE_QUOTA_EXCEEDED", "The player's storage is full",
+                          "Remove a file first"};
     if (!PutStoredLocked(owner + "/" + filename, SStoredFile{data, kept, ContentEtag(data)}))
         return SUserReply{nlohmann::json::object(), "ERR_SERVICE_UNAVAILABLE", "The file could not be stored",
                           "Try again shortly"};
@@ -291,6 +308,12 @@ void CFileStore::SetSignedPublicFile(const std::string& path, const std::string&
     SetPublicFile(path, envelope.dump());
 }
 
+void CFileStore::SetPublicFallback(std::function<std::string(const std::string& path)> fallback)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_publicFallback = std::move(fallback);
+}
+
 void CFileStore::RemovePublicFile(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -319,6 +342,7 @@ void CFileStore::ServePublic(const httplib::Request& request, httplib::Response&
     const std::string path = request.matches.size() > 1 ? request.matches[1].str() : std::string();
     std::string body;
     std::string etag;
+    std::function<std::string(const std::string&)> fallback;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_bTestControls)
@@ -347,14 +371,28 @@ void CFileStore::ServePublic(const httplib::Request& request, httplib::Response&
             auto stored =
                 folderEnd == std::string::npos ? m_stored.end() : m_stored.find(filePath.substr(folderEnd + 1));
             if (stored == m_stored.end() || !stored->second.options.value("isPublic", false))
+                fallback = m_publicFallback;
+            else
             {
-                response.status = 403;
-                response.set_content("<Error><Code>AccessDenied</Code></Error>", "application/xml");
-                return;
+                body = stored->second.data;
+                etag = stored->second.etag;
             }
-            body = stored->second.data;
-            etag = stored->second.etag;
         }
+    }
+    if (fallback)
+    {
+        const std::string data = fallback(path);
+        if (data.empty())
+        {
+            response.status = 403;
+            response.set_content("<Error><Code>AccessDenied</Code></Error>", "application/xml");
+            return;
+        }
+        body = nlohmann::json{{"error", nullptr},
+                              {"data", data},
+                              {"sig", ServicesSigning::HmacSha1Hex(m_sSigningKey, data)}}
+                   .dump();
+        etag = ContentEtag(body);
     }
     // The file host sends weak tags; clients must take them as the same version.
     response.set_header("ETag", "W/" + etag);
@@ -398,4 +436,11 @@ bool CFileStore::PutPublicLocked(const std::string& path, const std::string& bod
         return false;
     m_public[path] = SStoredFile{body, nlohmann::json::object(), ContentEtag(body)};
     return true;
+}
+
+void CFileStore::SetMaxBytesPerOwner(size_t maxBytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (maxBytes >= 1 && maxBytes <= kMaxBytesPerOwner)
+        m_maxBytesPerOwner = maxBytes;
 }

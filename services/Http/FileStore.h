@@ -52,6 +52,10 @@ public:
 
     // The longest file name and public path taken.
     static constexpr size_t kMaxNameLength = 256;
+    // The most files and bytes one player keeps, and the most files kept in all.
+    static constexpr size_t kMaxFilesPerOwner = 64;
+    static constexpr size_t kMaxBytesPerOwner = 24u * 1024 * 1024;
+    static constexpr size_t kMaxFiles = 100000;
 
     CFileStore(CServiceDatabase& database, std::string signingKey);
 
@@ -68,7 +72,12 @@ public:
     void SetPublicFile(const std::string& path, const std::string& body);
     void SetSignedPublicFile(const std::string& path, const std::string& data);
     void RemovePublicFile(const std::string& path);
+    // What a public path nothing was put at answers: the data of a signed reply, or empty for
+    // the refusal any unknown path gets. Called without the store's lock held.
+    void SetPublicFallback(std::function<std::string(const std::string& path)> fallback);
     void Clear();
+    // Lowers the most bytes one player keeps (from 1 to kMaxBytesPerOwner; others are ignored).
+    void SetMaxBytesPerOwner(size_t maxBytes);
 
 private:
     struct SStoredFile
@@ -93,4 +102,6 @@ private:
     std::map<std::string, SStoredFile> m_public;               // raw public files by path
     nlohmann::json m_publicRequests = nlohmann::json::array(); // only with test controls, capped
     bool m_bTestControls = false;
+    std::function<std::string(const std::string&)> m_publicFallback;
+    size_t m_maxBytesPerOwner = kMaxBytesPerOwner;
 };

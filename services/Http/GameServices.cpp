@@ -19,6 +19,7 @@
 #include "Http/PresenceService.h"
 #include "Http/PubSubService.h"
 #include "Http/ReportService.h"
+#include "Http/TournamentChannels.h"
 #include "Http/TournamentIndex.h"
 
 namespace
@@ -38,6 +39,7 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pMatchmaking->Register(server);
     m_pBank->Register(server);
     m_pGuild->Register(server);
+    m_pGuild->SetClock(nowMs);
     m_pGuild->SetFilePublisher(
         [&files = server.Files()](const std::string& path, const std::string& body)
         {
@@ -57,9 +59,22 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pBoardStandings->Register(server);
     m_pBoardScores->SetChangeListener([standings = m_pBoardStandings.get()](const std::vector<std::string>& boards)
                                       { standings->PublishBoards(boards); });
+    // A board nobody has scored on yet is still there to read, empty.
+    server.Files().SetPublicFallback([standings = m_pBoardStandings.get()](const std::string& path)
+                                     { return standings->UnpublishedFile(path); });
     // The ladder seasons' and the weekly boards are written through the board scores and rewarded here.
     m_pLeaderboard->SetSubmittedBoards([boards = m_pBoardScores.get()](const std::string& boardID)
                                        { return boards->ScoresOf(boardID); });
+    m_pLeaderboard->SetScoreLimit([boards = m_pBoardScores.get()] { return boards->GetScoreLimit(); });
+    // A collected reward's open tokens are the bank's, granted with the collection's record.
+    m_pLeaderboard->SetTokenGranter(
+        [bank = m_pBank.get()](const std::string& holder, int64_t tokens, const std::string& reason,
+                               CServiceWrite alongside)
+        {
+            std::string refusal;
+            return bank->Grant(holder, CBankService::kPurseWallet, CBankService::kOpenTokensCurrency, tokens, reason,
+                               refusal, std::move(alongside));
+        });
     // The standings of several boards at once count the weekly scores held there too.
     m_pBoardStandings->SetHeldScores([leaderboard = m_pLeaderboard.get()](const std::string& boardID)
                                      { return leaderboard->ScoresSetHere(boardID); });
@@ -77,6 +92,10 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
         });
     m_pTournamentIndex = std::make_unique<CTournamentIndex>(server.Users(), server.Database());
     m_pTournamentIndex->Register(server);
+    // A tournament's channel takes only what its rules admit, and the services answer on it.
+    m_pTournamentChannels =
+        std::make_unique<CTournamentChannels>(*m_pTournamentIndex, server.Users(), CPubSubService::kServiceSender);
+    m_pPubSub->SetTournamentChannels(m_pTournamentChannels.get());
     m_pOpenSeasons = std::make_unique<COpenSeasonService>(server.Users(), server.Database(), *m_pBank, nowMs);
     m_pOpenSeasons->Register(server);
     m_pOpenSeasons->SetTournamentDocuments([index = m_pTournamentIndex.get()] { return index->Documents(); });
@@ -100,6 +119,9 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pPayments->Register(server);
     // A confirmed order of medallions credits the buyer's bank.
     m_pPayments->SetBank(m_pBank.get());
+    // Only a match's players stake on it.
+    m_pBank->SetMatchPlayers([matchmaking = m_pMatchmaking.get()](const std::string& matchID)
+                             { return matchmaking->AccountsOfMatch(matchID); });
     // Club matches are for those who bought the membership (either of its store products).
     m_pMatchmaking->SetClubChecks(
         server.Database(),
@@ -108,6 +130,10 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
         });
     m_pChat = std::make_unique<CChatService>(server.Database(), CChatService::SigningKeyFromEnvironment());
     m_pChat->Register(server.Server(), server.HasTestControls());
+    // Clan rooms: only a signed-in member reads or speaks, as itself.
+    m_pChat->SetIdentity([&users = server.Users()](const std::string& session) { return users.SessionUserID(session); },
+                         [guilds = m_pGuild.get()](const std::string& clan, const std::string& player)
+                         { return guilds->IsMember(clan, player); });
 }
 
 void CGameServices::Load()
@@ -136,8 +162,12 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
 {
     const bool isObject = document.is_object();
     m_pOpenSeasons->SetSeasons(isObject && document.contains("events") ? document["events"] : nlohmann::json());
+    m_pLeaderboard->SetSeasons(isObject && document.contains("events") ? document["events"] : nlohmann::json());
     m_pBank->SetSpecialEvents(isObject && document.contains("events") ? document["events"] : nlohmann::json());
     const nlohmann::json settings = isObject && document.contains("settings") ? document["settings"] : nlohmann::json();
+    m_pLeaderboard->SetAwardBands(settings.is_object() && settings.contains("leaderboard_banding")
+                                      ? settings["leaderboard_banding"]
+                                      : nlohmann::json());
     m_pBoardStandings->SetAwardBands(settings.is_object() && settings.contains("leaderboard_banding")
                                          ? settings["leaderboard_banding"]
                                          : nlohmann::json(),
@@ -148,6 +178,7 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
     const bool priced =
         guilds.is_object() && guilds.contains("CostToCreateGuild") && guilds["CostToCreateGuild"].is_number_integer();
     m_pGuild->SetCreationPrice(priced ? guilds["CostToCreateGuild"].get<int64_t>() : 0);
+    m_pGuild->SetTimings(guilds);
     // The limits the game reads from the same block; its defaults when absent.
     const auto limit = [&](const char* key)
     {
@@ -168,6 +199,11 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
     m_pGuild->SetApplicantLimit(limit("MaxApplicants"));
 }
 
+bool CGameServices::SetCountryCode(const std::string& code)
+{
+    return m_pLeaderboard->SetCountryCode(code);
+}
+
 void CGameServices::SetApplicationID(int appID)
 {
     m_pBoardStandings->SetApplicationID(appID);
@@ -177,6 +213,24 @@ void CGameServices::SetApplicationID(int appID)
 void CGameServices::SetRelayAddress(const std::string& host, int port)
 {
     m_pMatchmaking->SetRelayAddress(host, port);
+}
+
+std::optional<CMatchmakingService::SRelaySeatGrant> CGameServices::AdmitRelaySeat(const std::string& matchID,
+                                                                                  uint32_t slot, uint32_t checksum)
+{
+    return m_pMatchmaking->AdmitRelaySeat(matchID, slot, checksum);
+}
+
+void CGameServices::RelayRoomClosed(const std::string& matchID)
+{
+    m_pMatchmaking->RelayRoomClosed(matchID);
+}
+
+void CGameServices::RelayVerdict(const std::string& matchID, const std::string& defeated, const std::string& winner)
+{
+    m_pBank->SettleByRelay(matchID, defeated, winner);
+    for (const CTournamentChannels::SServicePost& post : m_pTournamentChannels->MatchDecided(matchID, defeated, winner))
+        m_pPubSub->PostAsService(post);
 }
 
 bool CGameServices::SetStoreCatalogue(const nlohmann::json& catalogue, std::string& error)

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "Http/MatchmakingService.h"
 
 class CApiServer;
 class CBankService;
@@ -21,6 +24,7 @@ class CPaymentService;
 class CPresenceService;
 class CPubSubService;
 class CReportService;
+class CTournamentChannels;
 class CTournamentIndex;
 
 // The game's own services behind the signed API, each with its store and routes, and the chat
@@ -38,10 +42,17 @@ public:
     void Load();
     // The application whose public folder the leaderboards' files go to.
     void SetApplicationID(int appID);
+    // The country the country look-up answers (two capital letters); false for anything else.
+    bool SetCountryCode(const std::string& code);
     // Where match records send their players.
     void SetRelayAddress(const std::string& host, int port);
     // The index of started and recorded matches.
     CMatchIndex& MatchIndex() { return *m_pMatchIndex; }
+    // The relay's questions and news: who may take a seat, a room closed, a match decided.
+    std::optional<CMatchmakingService::SRelaySeatGrant> AdmitRelaySeat(const std::string& matchID, uint32_t slot,
+                                                                       uint32_t checksum);
+    void RelayRoomClosed(const std::string& matchID);
+    void RelayVerdict(const std::string& matchID, const std::string& defeated, const std::string& winner);
     // The rooms whose fees and pots the bank's match purses use.
     void SetArenaRooms(const nlohmann::json& rooms);
     // The published settings document: the open seasons of its special events ("events") and
@@ -62,6 +73,7 @@ private:
     std::unique_ptr<CBoardStandings> m_pBoardStandings;
     std::unique_ptr<CMatchIndex> m_pMatchIndex;
     std::unique_ptr<CTournamentIndex> m_pTournamentIndex;
+    std::unique_ptr<CTournamentChannels> m_pTournamentChannels;
     std::unique_ptr<COpenSeasonService> m_pOpenSeasons;
     std::unique_ptr<CReportService> m_pReports;
     std::unique_ptr<CPaymentService> m_pPayments;

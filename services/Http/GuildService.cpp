@@ -12,6 +12,9 @@
 
 namespace
 {
+// When each removed player was removed from each clan.
+const char* const kKickKind = "guild_kick";
+
 SUserReply GuildRefusal(const char* type, const std::string& reason)
 {
     return ServiceReply::Refuse(type, reason);
@@ -214,9 +217,68 @@ void CGuildService::Load()
             std::fprintf(stderr, "kesh5-services: skipped the unreadable clan %s\n", id.c_str());
         }
     }
+    m_kickedAt.clear();
+    for (const auto& [key, text] : m_database.Records(kKickKind))
+    {
+        const nlohmann::json at = nlohmann::json::parse(text, nullptr, false);
+        if (at.is_number_integer())
+            m_kickedAt[key] = at.get<int64_t>();
+    }
     if (m_publisher)
         for (const auto& [id, guild] : m_guilds)
             m_publisher(PublicPath(id), GuildJson(id, guild).dump());
+}
+
+void CGuildService::SetTimings(const nlohmann::json& guildSettings)
+{
+    const auto read = [&guildSettings](const char* key, int64_t fallback, int64_t least)
+    {
+        const auto found = guildSettings.is_object() ? guildSettings.find(key) : guildSettings.end();
+        if (!guildSettings.is_object() || found == guildSettings.end() || !found->is_number_integer())
+            return fallback;
+        return std::max(found->get<int64_t>(), least);
+    };
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_joinTimeoutMs = read("JoinGuildTimeoutMS", 60000, 0);
+    m_kickTimeoutMs = read("KickGuildTimeoutMS", 172800000, 0);
+    m_kickWindowMs = read("KickControl_TimerMS", 30000, 0);
+    m_maxKicks = read("KickControl_MaxPerTimer", -1, -1);
+    m_maxLeaderKicks = read("KickControl_MaxPerTimer_Leader", -1, -1);
+}
+
+bool CGuildService::KickAllowed(uint64_t caller, uint64_t target, bool targetIsOwner)
+{
+    if (!HasBits(caller, kKick) || targetIsOwner || HasBits(target, kLeaderOnly))
+        return false;
+    return target != kCoLeaderLevel || caller == kLeader;
+}
+
+std::optional<SUserReply> CGuildService::JoinRefusalLocked(const std::string& guildID, const std::string& brapiID)
+{
+    const int64_t now = NowMs();
+    if (const auto last = m_lastJoinAt.find(brapiID);
+        last != m_lastJoinAt.end() && now < last->second + m_joinTimeoutMs)
+        return GuildRefusal("ERR_GUILD_PERMISSION_DENIED", "Please wait before joining or applying to another clan");
+    if (const auto kicked = m_kickedAt.find(guildID + "|" + brapiID);
+        kicked != m_kickedAt.end() && now < kicked->second + m_kickTimeoutMs)
+        return GuildRefusal("ERR_GUILD_PERMISSION_DENIED", "The clan removed this player a short while ago");
+    return std::nullopt;
+}
+
+bool CGuildService::TakeKickLocked(const std::string& kicker, bool leader)
+{
+    const int64_t most = leader ? m_maxLeaderKicks : m_maxKicks;
+    if (most < 0)
+        return true;
+    const int64_t now = NowMs();
+    std::vector<int64_t>& times = m_kickTimes[kicker];
+    times.erase(
+        std::remove_if(times.begin(), times.end(), [this, now](int64_t at) { return at + m_kickWindowMs <= now; }),
+        times.end());
+    if (static_cast<int64_t>(times.size()) >= most)
+        return false;
+    times.push_back(now);
+    return true;
 }
 
 bool CGuildService::PersistChanges()
@@ -425,6 +487,10 @@ SUserReply CGuildService::Update(const nlohmann::json& request, const std::strin
     auto member = guild->members.find(caller);
     if (member == guild->members.end() || !HasBits(member->second, kCoLeader))
         return GuildDenied();
+    // A new name is checked as a new clan's is: another clan's name is taken.
+    for (const auto& [id, other] : m_guilds)
+        if (&other != guild && LowerGuildText(other.name) == LowerGuildText(name))
+            return GuildRefusal("ERR_GUILD_NAME_EXISTS", "A clan has this name already");
     guild->name = name;
     guild->status = status;
     guild->tagline = tagline;
@@ -504,6 +570,8 @@ SUserReply CGuildService::Join(const nlohmann::json& request, const std::string&
         return refusal;
     if (!GuildOfLocked(caller).empty())
         return GuildRefusal("ERR_GUILD_ALREADY_MEMBER", "The player is in a clan already");
+    if (std::optional<SUserReply> wait = JoinRefusalLocked(request["guildID"].get<std::string>(), caller))
+        return *wait;
     if (guild->status == "CLOSED")
         return GuildRefusal("ERR_GUILD_CLOSED", "The clan takes nobody");
     if (CountMembers(*guild) >= guild->maximumMembers)
@@ -518,6 +586,7 @@ SUserReply CGuildService::Join(const nlohmann::json& request, const std::string&
             return GuildRefusal("ERR_GUILD_FULL", "The clan has as many applicants as it takes");
     }
     guild->members[caller] = open ? kMember : kPending;
+    m_lastJoinAt[caller] = NowMs();
     // The level the player now holds: a member of an open clan, an applicant of the others.
     return ServiceReply::Ok({{"joinStatus", open ? static_cast<uint64_t>(kMember) : static_cast<uint64_t>(kPending)}});
 }
@@ -598,9 +667,17 @@ SUserReply CGuildService::RemoveMember(const nlohmann::json& request, const std:
         guild->members.erase(targetEntry);
         return ServiceReply::Ok({{"success", true}, {"brapiID", target}});
     }
-    // Kicking needs the kick bit, and nobody kicks the owner or a member ranked as high.
-    if (!HasBits(callerEntry->second, kKick) || target == guild->owner || targetEntry->second >= callerEntry->second)
+    if (!KickAllowed(callerEntry->second, targetEntry->second, target == guild->owner))
         return GuildDenied();
+    if (!TakeKickLocked(caller, caller == guild->owner))
+        return GuildRefusal("ERR_GUILD_PERMISSION_DENIED", "Too many kicks in a short while; try again shortly");
+    // The removed player waits out the kick time-out before joining this clan again.
+    const int64_t now = NowMs();
+    CServiceWrite write;
+    write.Put(kKickKind, guildID + "|" + target, std::to_string(now));
+    if (!m_database.Commit(write))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The removal could not be stored", "Try again shortly");
+    m_kickedAt[guildID + "|" + target] = now;
     guild->members.erase(targetEntry);
     return ServiceReply::Ok({{"success", true}, {"brapiID", target}});
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,14 @@ public:
     {
         m_applicantLimit = applicants < 1 ? kDefaultApplicantLimit : applicants;
     }
+    // The clan timings of the published "guildSettings" (the game's own defaults for the keys it
+    // lacks): "JoinGuildTimeoutMS", the least time between two joins or applications of a player;
+    // "KickGuildTimeoutMS", how long a removed player may not join or apply to that clan again;
+    // "KickControl_TimerMS" with "KickControl_MaxPerTimer" and "KickControl_MaxPerTimer_Leader",
+    // the kicks a kicker (or the leader) may make in one window (negative: no limit).
+    void SetTimings(const nlohmann::json& guildSettings);
+    // The service's clock, milliseconds since 1970; set before the service serves.
+    void SetClock(std::function<int64_t()> nowMs) { m_nowMs = std::move(nowMs); }
     // Where the clans' public files are written: (path, body), an empty body removes the file.
     void SetFilePublisher(std::function<void(const std::string& path, const std::string& body)> publisher);
     void SetApplicationID(int appID) { m_appID = appID; }
@@ -111,6 +120,15 @@ private:
     SGuild* FindLocked(const nlohmann::json& request, SUserReply& refusal);
     // The clan the user belongs to (pending included); empty when none.
     std::string GuildOfLocked(const std::string& brapiID) const;
+    // Whether the caller may kick the member: the kick bit, never the leader, and a co-leader only
+    // by the leader, so an officer kicks members and other officers, as the members screen shows.
+    static bool KickAllowed(uint64_t caller, uint64_t target, bool targetIsOwner);
+    int64_t NowMs() const { return m_nowMs ? m_nowMs() : 0; }
+    // Whether the player may join or apply to the clan now: none within the join time-out of the
+    // player's last join, none to a clan that removed the player within the kick time-out.
+    std::optional<SUserReply> JoinRefusalLocked(const std::string& guildID, const std::string& brapiID);
+    // Whether a kicker's window has room for one more kick; counts it when it has.
+    bool TakeKickLocked(const std::string& kicker, bool leader);
     // Whether a level change is one of the ranks' steps the caller may make: an officer or above
     // makes a member an officer, a co-leader or above makes an officer a co-leader; an officer or
     // above takes an officer back to member, and only the leader takes a co-leader back to
@@ -135,4 +153,13 @@ private:
     std::map<std::string, SGuild> m_guilds;                                  // by clan id
     uint64_t m_counter = 0;
     std::map<std::string, std::string> m_persisted; // each clan's record as last written
+    std::function<int64_t()> m_nowMs;
+    int64_t m_joinTimeoutMs = 60000;
+    int64_t m_kickTimeoutMs = 172800000;
+    int64_t m_kickWindowMs = 30000;
+    int64_t m_maxKicks = -1;
+    int64_t m_maxLeaderKicks = -1;
+    std::map<std::string, int64_t> m_kickedAt;               // "<clan>|<player>", kept in the database
+    std::map<std::string, int64_t> m_lastJoinAt;             // by player
+    std::map<std::string, std::vector<int64_t>> m_kickTimes; // by kicker, within the window
 };

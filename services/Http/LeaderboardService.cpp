@@ -66,6 +66,11 @@ void CLeaderboardService::Register(CApiServer& server)
     server.AddSessionOperation(
         "/leaderboard/ranks",
         withAccount([this](const nlohmann::json& request, const std::string&) { return Ranks(request); }));
+    // Any signed request may ask where it plays from; the answer is the double's own setting.
+    server.AddSessionOperation("/utility/geoIP",
+                               [this](const nlohmann::json& request, const std::string&) { return GeoIP(request); });
+    server.AddSessionOperation("/utility/country",
+                               [this](const nlohmann::json&, const std::string&) { return Country(); });
     server.AddSessionOperation("/leaderboard/reward/collect",
                                withAccount([this](const nlohmann::json& request, const std::string& id)
                                            { return CollectReward(request, id); }));
@@ -113,8 +118,14 @@ void CLeaderboardService::Load()
             continue; // not ours: skipped rather than trusted
         m_scores[key.substr(0, bar)][key.substr(bar + 1)] = value.get<int64_t>();
     }
+    // An older double kept collections by type too ("<account>|<board>|<type>"): the board's
+    // collection is one whatever the type.
     for (const auto& [key, text] : m_database.Records(kRewardKind))
-        m_collected.insert(key);
+    {
+        const size_t first = key.find('|');
+        const size_t second = first == std::string::npos ? std::string::npos : key.find('|', first + 1);
+        m_collected.insert(key.substr(0, second));
+    }
 }
 
 bool CLeaderboardService::IsWellFormedTemplate(const std::string& id)
@@ -239,6 +250,11 @@ SUserReply CLeaderboardService::SetEpoch(const nlohmann::json& request, const st
         return ServiceReply::BadRequest(kTemplateRule);
     if (!ServiceReply::ReadInteger(request, "score", score) || score < 0 || score > kMaxScore)
         return ServiceReply::BadRequest("The score must be a whole number from 0 to 2^52");
+    // The limit every road that stores a score keeps.
+    const int64_t limit = m_scoreLimit ? m_scoreLimit() : kMaxScore;
+    if (score > limit)
+        return ServiceReply::Refuse("ERR_LEADERBOARD_SCORE_LIMIT",
+                                    "A score above " + std::to_string(limit) + " is not taken");
     if (request.contains("offset") && !ServiceReply::ReadInteger(request, "offset", offset))
         return ServiceReply::BadRequest("The offset must be a whole number");
     // A week that has ended is closed: its standings decide its rewards.
@@ -297,6 +313,8 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
                                                : "The request needs a weekly leaderboardID");
     if (!season && WeekOfBoard(board) >= CurrentWeek())
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "The week of this board has not ended");
+    if (season && !HasSeasonEnded(board))
+        return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "The season of this board has not ended");
 
     // 2. The standing is the board's own; without a score there is nothing to collect.
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -309,22 +327,172 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
                             {"score", standing.score},
                             {"total", standing.total}};
 
-    // 3. Once per week, type and player; recorded before the answer.
-    const std::string key = brapiID + "|" + board + "|" + type;
+    // 3. Once per board (and so per period) and player, whatever the type word; recorded before
+    // the answer.
+    const std::string key = brapiID + "|" + board;
     if (m_collected.count(key))
     {
+        reply["tokens"] = 0;
         reply["collected"] = false;
         reply["alreadyCollected"] = true;
         return ServiceReply::Ok(reply);
     }
+    const int64_t tokens = AwardTokensLocked(type, board, standing.rank);
     CServiceWrite write;
-    write.Put(kRewardKind, key, "{}");
-    if (!m_database.Commit(write))
+    write.Put(kRewardKind, key, nlohmann::json{{"type", type}, {"tokens", tokens}}.dump());
+    const bool stored = tokens > 0 && m_grantTokens
+                            ? m_grantTokens(brapiID, tokens, "leaderboard reward " + board, std::move(write))
+                            : m_database.Commit(write);
+    if (!stored)
         return ServiceReply::Refuse("ERR_INTERNAL", "The collection could not be stored");
     m_collected.insert(key);
+    reply["tokens"] = tokens;
     reply["collected"] = true;
     reply["alreadyCollected"] = false;
     return ServiceReply::Ok(reply);
+}
+
+SUserReply CLeaderboardService::GeoIP(const nlohmann::json& request)
+{
+    const auto ips = request.find("ips");
+    if (ips != request.end() && (!ips->is_array() || ips->size() > kMaxGeoAddresses))
+        return ServiceReply::BadRequest("The ips must be a list of at most 16 addresses");
+    std::string country;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        country = m_country;
+    }
+    const bool known = country != kUnknownCountry;
+    const auto record = [&country, known](const std::string& ip)
+    {
+        return nlohmann::json{{"ip", ip},
+                              {"country_code", country},
+                              {"country_code3", known ? country : std::string("ZZZ")},
+                              {"country_name", known ? country : std::string("Unknown")},
+                              {"continent_code", known ? std::string() : std::string("--")},
+                              {"found", known},
+                              {"distances", nlohmann::json::object()}};
+    };
+    nlohmann::json records = nlohmann::json::array();
+    if (request.value("ownIP", false))
+        records.push_back(record(std::string()));
+    if (ips != request.end())
+    {
+        for (const nlohmann::json& ip : *ips)
+        {
+            if (!ip.is_string() || ip.get_ref<const std::string&>().size() > 64)
+                return ServiceReply::BadRequest("Every address must be a text of at most 64 characters");
+            records.push_back(record(ip.get<std::string>()));
+        }
+    }
+    return ServiceReply::Ok({{"geoIP", records}, {"licence", ""}});
+}
+
+SUserReply CLeaderboardService::Country()
+{
+    static const std::set<std::string> kEuropeanUnion = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI",
+                                                         "FR", "DE", "GR", "HU", "IE", "IT", "LV", "LT", "LU",
+                                                         "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE"};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ServiceReply::Ok({{"country", m_country}, {"inEU", kEuropeanUnion.count(m_country) != 0}});
+}
+
+bool CLeaderboardService::SetCountryCode(const std::string& code)
+{
+    if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_country = code;
+    return true;
+}
+
+void CLeaderboardService::SetAwardBands(const nlohmann::json& bandsByKind)
+{
+    std::map<std::string, nlohmann::json> bands;
+    if (bandsByKind.is_object())
+        for (const auto& [kind, list] : bandsByKind.items())
+            if (list.is_array())
+                bands[kind] = list;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bandsByKind = std::move(bands);
+}
+
+void CLeaderboardService::SetTokenGranter(TokenGranter granter)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_grantTokens = std::move(granter);
+}
+
+int64_t CLeaderboardService::AwardTokensLocked(const std::string& type, const std::string& boardID, int64_t rank) const
+{
+    // The kinds of the published banding, by the game's board type names.
+    static const std::map<std::string, std::string> kinds = {{"WORLD", "global"},
+                                                             {"REGION", "local"},
+                                                             {"LADDER_RATING", "ladder_rating"},
+                                                             {"GUILD_OVERALL", "guild_overall"},
+                                                             {"GUILD_STANDARD", "guild_standard"},
+                                                             {"GUILD_CARD", "guild_card"},
+                                                             {"GUILD_CLUB", "guild_club"}};
+    const nlohmann::json* bands = nullptr;
+    if (const auto season = m_seasonBands.find(boardID); type == "LADDER_RATING" && season != m_seasonBands.end())
+        bands = &season->second;
+    else if (const auto kind = kinds.find(type); kind != kinds.end())
+        if (const auto found = m_bandsByKind.find(kind->second); found != m_bandsByKind.end())
+            bands = &found->second;
+    if (!bands || rank < 0)
+        return 0;
+    // The first band whose last rank reaches the standing, as the game bands a row.
+    for (const nlohmann::json& band : *bands)
+    {
+        const auto last = band.is_object() ? band.find("banding") : band.end();
+        if (!band.is_object() || last == band.end() || !last->is_number_integer())
+            return 0;
+        if (last->get<int64_t>() < rank)
+            continue;
+        const auto tokens = band.find("tokens");
+        const int64_t value = tokens != band.end() && tokens->is_number_integer() ? tokens->get<int64_t>() : 0;
+        return value > 0 && value <= kMaxAwardTokens ? value : 0;
+    }
+    return 0;
+}
+
+void CLeaderboardService::SetScoreLimit(std::function<int64_t()> limit)
+{
+    m_scoreLimit = std::move(limit);
+}
+
+void CLeaderboardService::SetSeasons(const nlohmann::json& events)
+{
+    std::map<std::string, int64_t> ends;
+    std::map<std::string, nlohmann::json> bands;
+    for (const nlohmann::json& event : events.is_array() ? events : nlohmann::json::array())
+    {
+        if (!event.is_object() || event.value("type", nlohmann::json()) != "keshb_ladderSeason")
+            continue;
+        const auto metadata = event.find("metadata");
+        const auto end = event.find("end");
+        if (metadata == event.end() || !metadata->is_object() || end == event.end() || !end->is_number_integer())
+            continue;
+        const auto id = metadata->find("SeasonId");
+        // The first season of an id wins, as the game finds it first.
+        if (id == metadata->end() || !id->is_string())
+            continue;
+        const std::string board = "ladder:" + id->get<std::string>() + ":Rating";
+        ends.emplace(board, end->get<int64_t>());
+        if (const auto banding = metadata->find("Banding"); banding != metadata->end() && banding->is_array())
+            bands.emplace(board, *banding);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_seasonEnds = std::move(ends);
+    m_seasonBands = std::move(bands);
+}
+
+bool CLeaderboardService::HasSeasonEnded(const std::string& boardID)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // A season the published settings do not name cannot be shown to have ended.
+    const auto found = m_seasonEnds.find(boardID);
+    return found != m_seasonEnds.end() && found->second <= m_nowMs();
 }
 
 CLeaderboardService::BoardScores CLeaderboardService::ScoresSetHere(const std::string& boardID)

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Http/ServiceDatabase.h"
 #include "Http/UserStore.h"
 
 class CApiServer;
-class CServiceDatabase;
 
 // The repeating boards: "/leaderboard/epoch" names the board of a template for the current day and
 // week (counted from the Unix epoch in whole days and weeks) and how far each has run; it takes any
@@ -30,11 +30,20 @@ class CServiceDatabase;
 // - "/leaderboard/reward/collect" records that the player collected the reward of one board type
 //   for a week that has ended, or of a ladder season ("LADDER_RATING" with the season's board).
 //   The standing comes from the board itself, never from the request, and a reward is collected
-//   once per board, board type and player: the record is committed before the answer, so a
-//   repeated or replayed request answers "alreadyCollected".
+//   once per board (so per period) and player, whatever type word names it: the record is
+//   committed before the answer, so a repeated or replayed request answers "alreadyCollected".
+//   A season's reward is collected only once the season's "end" in the published settings has
+//   passed; a season they do not name pays nothing. The open tokens of the band the standing
+//   earns (the published "leaderboard_banding" of the type's kind, or the season's "Banding") are
+//   granted in the same write as the record, and the answer says how many ("tokens"), so the
+//   player's next balance holds them. The friends board is the world board seen through a
+//   player's friends, whom the double does not know: it grants nothing for it.
+// - "/utility/geoIP" answers the country the double is configured with for the caller and for
+//   each address asked about ("ZZ", unknown, by default): it never looks an address up outside;
+//   "/utility/country" answers the same country and whether it is in the European Union.
 // A ladder season's rating board ("ladder:<season>:Rating") and the weekly boards that matches
-// submit to are kept by the board-score service; standings on them are read from there. The double keeps no season
-// calendar, so a season's reward is not held back until the season ends.
+// submit to are kept by the board-score service; standings on them are read from there. Scores
+// over the board-score service's limit are refused here as there.
 // Scores and collections are kept in the database. Any thread.
 //
 // Control route, only for tests: "/_double/leaderboard/score" {"leaderboardID","holder","score"}
@@ -48,6 +57,9 @@ public:
     static constexpr size_t kMaxRankUsers = 100;
     // The largest score kept: exact as a JSON double.
     static constexpr int64_t kMaxScore = static_cast<int64_t>(1) << 52;
+    // The most addresses one country look-up may name, and the most tokens one band grants.
+    static constexpr size_t kMaxGeoAddresses = 16;
+    static constexpr int64_t kMaxAwardTokens = 1000000;
 
     CLeaderboardService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
@@ -57,11 +69,29 @@ public:
     void SetSubmittedBoards(std::function<BoardScores(const std::string& boardID)> reader);
     // Takes the scores and collections from the database.
     void Load();
+    // The largest score any road stores (the board-score service's); 2^52 without one.
+    void SetScoreLimit(std::function<int64_t()> limit);
+    // The published events: each ladder season's board, when the season ends and its bands.
+    void SetSeasons(const nlohmann::json& events);
+    // The published "leaderboard_banding": the bands of each kind of board.
+    void SetAwardBands(const nlohmann::json& bandsByKind);
+    // Grants open tokens to a holder for a reason, committed together with `alongside`; false
+    // when the grant (and so the record) could not be made.
+    using TokenGranter = std::function<bool(const std::string& holder, int64_t tokens, const std::string& reason,
+                                            CServiceWrite alongside)>;
+    void SetTokenGranter(TokenGranter granter);
+    // The country "/utility/geoIP" answers: two capital letters; anything else is refused (false)
+    // and the country stays as it was.
+    bool SetCountryCode(const std::string& code);
+    static constexpr const char* kUnknownCountry = "ZZ";
 
     SUserReply Epoch(const nlohmann::json& request, const std::string& session);
     SUserReply SetEpoch(const nlohmann::json& request, const std::string& brapiID);
     SUserReply Ranks(const nlohmann::json& request);
     SUserReply CollectReward(const nlohmann::json& request, const std::string& brapiID);
+    SUserReply GeoIP(const nlohmann::json& request);
+    // "/utility/country": the same country, and whether it is in the European Union.
+    SUserReply Country();
     // A copy of the scores set here on one board (by "/leaderboard/set/epoch" and the control
     // route), by account; the matches' submissions are not among them.
     BoardScores ScoresSetHere(const std::string& boardID);
@@ -93,12 +123,22 @@ private:
     static SStanding StandingIn(const BoardScores& board, const std::string& brapiID);
     bool SetScoreLocked(const std::string& boardID, const std::string& brapiID, int64_t score);
     int64_t CurrentWeek() const;
+    // Whether the season of the board is a published one that has ended.
+    bool HasSeasonEnded(const std::string& boardID);
+    // The open tokens the band of `rank` pays on a board of the type; 0 without one.
+    int64_t AwardTokensLocked(const std::string& type, const std::string& boardID, int64_t rank) const;
 
     CUserStore& m_users;
     CServiceDatabase& m_database;
     std::function<int64_t()> m_nowMs;
     std::function<BoardScores(const std::string&)> m_submittedBoards;
-    std::mutex m_mutex;                                             // guards the two maps below
+    std::mutex m_mutex;                                             // guards the maps below
     std::map<std::string, std::map<std::string, int64_t>> m_scores; // by board, then account
-    std::set<std::string> m_collected;                              // "<account>|<board>|<type>"
+    std::set<std::string> m_collected;                              // "<account>|<board>"
+    std::map<std::string, int64_t> m_seasonEnds;                    // by season board
+    std::function<int64_t()> m_scoreLimit;                          // set before the service serves
+    std::map<std::string, nlohmann::json> m_bandsByKind;            // "global", "local", ...
+    std::map<std::string, nlohmann::json> m_seasonBands;            // by season board
+    TokenGranter m_grantTokens;
+    std::string m_country = kUnknownCountry;
 };

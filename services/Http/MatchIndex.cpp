@@ -402,6 +402,8 @@ void CMatchIndex::Load()
         if (record.is_object())
             m_records[matchID] = std::move(record);
     }
+    // A database written before the cap holds more.
+    CapLocked(std::string());
 }
 
 void CMatchIndex::SetRecordingFolder(const std::string& folder)
@@ -425,6 +427,9 @@ void CMatchIndex::MatchStarted(const std::string& matchID, const nlohmann::json&
     const int64_t now = m_nowMs();
     std::lock_guard<std::mutex> lock(m_mutex);
     nlohmann::json& record = m_records[matchID];
+    // A recorded match is finished for good: a later start changes nothing of it.
+    if (record.is_object() && record.value("state", "") == "finished")
+        return;
     // Each player starts the match; the first start makes the record.
     if (record.is_object() && record.value("state", "") == "running")
     {
@@ -441,6 +446,37 @@ void CMatchIndex::MatchStarted(const std::string& matchID, const nlohmann::json&
               {"players", players},
               {"open_id", OpenIdOf(metadata)}};
     StoreLocked(matchID);
+    CapLocked(matchID);
+}
+
+void CMatchIndex::CapLocked(const std::string& keep)
+{
+    if (m_records.size() <= kMaxRecords)
+        return;
+    // Oldest first by creation, ties by id, so a restart drops the same ones.
+    std::vector<std::pair<int64_t, std::string>> byAge;
+    byAge.reserve(m_records.size());
+    for (const auto& [matchID, record] : m_records)
+    {
+        if (matchID == keep)
+            continue;
+        const auto created = record.find("createdAt");
+        byAge.emplace_back(created != record.end() && created->is_number() ? created->get<int64_t>() : 0, matchID);
+    }
+    std::sort(byAge.begin(), byAge.end());
+    CServiceWrite write;
+    for (size_t i = 0; i < byAge.size() && m_records.size() > kMaxRecords; ++i)
+    {
+        m_records.erase(byAge[i].second);
+        write.Erase(kKind, byAge[i].second);
+    }
+    m_database.Commit(write);
+}
+
+size_t CMatchIndex::GetRecordCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_records.size();
 }
 
 void CMatchIndex::MetadataChanged(const std::string& matchID, const nlohmann::json& metadata)
@@ -465,7 +501,8 @@ void CMatchIndex::MatchRecorded(const std::string& matchID, double seconds)
     const int64_t now = m_nowMs();
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_records.find(matchID);
-    if (found == m_records.end())
+    // A match is recorded once; its duration is the relay's first word.
+    if (found == m_records.end() || found->second.value("state", "") == "finished")
         return;
     found->second["state"] = "finished";
     found->second["updatedAt"] = now;

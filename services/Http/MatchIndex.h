@@ -31,6 +31,8 @@ public:
     static constexpr size_t kMaxQueryLength = 4096;
     // A query nested deeper than this is refused (no stack runs out on a hostile one).
     static constexpr int kMaxQueryDepth = 32;
+    // The most records the index keeps; a new match past it drops the oldest (by creation) first.
+    static constexpr size_t kMaxRecords = 5000;
 
     CMatchIndex(CServiceDatabase& database, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
@@ -43,7 +45,8 @@ public:
                       const std::vector<std::string>& players);
     // The match's metadata changed.
     void MetadataChanged(const std::string& matchID, const nlohmann::json& metadata);
-    // The relay wrote the match's recording; it lasted `seconds`.
+    // The relay wrote the match's recording; it lasted `seconds`. Only the first recording counts,
+    // and a finished match never runs again.
     void MatchRecorded(const std::string& matchID, double seconds);
 
     // Another index searched by the same grammar: the source answers a copy of its documents.
@@ -55,8 +58,12 @@ public:
     // A match id as the game takes one: 1 to 32 of A-Z and 0-9.
     static bool IsMatchID(const std::string& text);
 
+    size_t GetRecordCount();
+
 private:
     void StoreLocked(const std::string& matchID);
+    // Drops the oldest records until no more than kMaxRecords remain, keeping `keep`.
+    void CapLocked(const std::string& keep);
 
     CServiceDatabase& m_database;
     std::function<int64_t()> m_nowMs;

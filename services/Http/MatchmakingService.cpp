@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <random>
+
+#include <openssl/rand.h>
 
 #include "Http/ApiServer.h"
 #include "Http/ServiceDatabase.h"
@@ -30,6 +33,23 @@ SUserReply TooManyMatches()
 
 // Free club entries taken, by account.
 constexpr const char* kClubEntryKind = "club_entry";
+
+// A match its creator made private is watched by nobody else, whatever its metadata says later.
+bool IsOpenToSpectators(const nlohmann::json& metadata)
+{
+    const auto flag = metadata.find("match_is_private");
+    return !(flag != metadata.end() && flag->is_boolean() && flag->get<bool>());
+}
+
+// Bytes from the system's random source (the standard library's when OpenSSL has none to give).
+void FillRandom(unsigned char* bytes, size_t count)
+{
+    if (RAND_bytes(bytes, static_cast<int>(count)) == 1)
+        return;
+    std::random_device device;
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<unsigned char>(device());
+}
 
 SUserReply NotAPlayer()
 {
@@ -199,11 +219,22 @@ void CMatchmakingService::Register(CApiServer& server)
                                    return ServiceReply::Ok({{"region", "local"}});
                                });
     server.AddSessionOperation("/matchmaking/find", anonymous(&CMatchmakingService::Find));
-    server.AddSessionOperation("/matchmaking/anon/create", [this](const Json& request, const std::string& session)
-                               { return Create(request, std::string(), m_users.SessionUserID(session)); });
+    server.AddSessionOperation("/matchmaking/anon/create",
+                               [this](const Json& request, const std::string& session)
+                               {
+                                   SUserReply refusal;
+                                   return MayStoreNewMatch(request, refusal)
+                                              ? Create(request, std::string(), m_users.SessionUserID(session))
+                                              : refusal;
+                               });
     server.AddSessionOperation("/matchmaking/create",
-                               named([](CMatchmakingService* self, const Json& request, const std::string& id)
-                                     { return self->Create(request, id, id); }));
+                               named(
+                                   [](CMatchmakingService* self, const Json& request, const std::string& id)
+                                   {
+                                       SUserReply refusal;
+                                       return self->MayStoreNewMatch(request, refusal) ? self->Create(request, id, id)
+                                                                                       : refusal;
+                                   }));
     server.AddSessionOperation("/matchmaking/anon/join", [this](const Json& request, const std::string& session)
                                { return Join(request, std::string(), m_users.SessionUserID(session)); });
     server.AddSessionOperation("/matchmaking/join",
@@ -227,7 +258,8 @@ void CMatchmakingService::Register(CApiServer& server)
                                { return Play(request, m_users.SessionUserID(session)); });
     server.AddSessionOperation("/matchmaking/purge", changing(&CMatchmakingService::Purge));
     server.AddSessionOperation("/matchmaking/invite/set", changing(&CMatchmakingService::InviteSet));
-    server.AddSessionOperation("/matchmaking/invite/get", anonymous(&CMatchmakingService::InviteGet));
+    // Invitations are read only by the invited player and by the players of their match.
+    server.AddSessionOperation("/matchmaking/invite/get", changing(&CMatchmakingService::InviteGet));
     server.AddSessionOperation("/matchmaking/invite/remove", changing(&CMatchmakingService::InviteRemove));
     server.AddSessionOperation("/matchmaking/relay/heartbeat", anonymous(&CMatchmakingService::RelayHeartbeat));
 }
@@ -322,12 +354,27 @@ SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std:
     DropExpiredLocked();
     if (HasAllItsMatchesLocked(accountID))
         return TooManyMatches();
+    // Opening a club room's match enters it: the creator needs what a joiner needs.
+    SUserReply clubRefusal;
+    SMatch probe;
+    probe.metadata = *metadata;
+    if (!MayEnterClubMatchLocked(probe, accountID, clubRefusal))
+        return clubRefusal;
+    // Two searchers who gave up finding at the same moment would each wait alone in a match of
+    // their own: the later one takes the free place of the other's instead.
+    if (const auto waiting = WaitingQuickMatchLocked(bucket, maxPlayers, *metadata, playerID, accountID))
+    {
+        SMatch& match = m_matches[*waiting];
+        match.lastActivityMs = m_nowMs();
+        return AddPlayerLocked(*waiting, match, playerID, accountID);
+    }
     const std::string matchID = NewMatchIDLocked();
     SMatch& match = m_matches[matchID];
     match.bucket = bucket;
     match.name = bucket + "-" + matchID;
     match.maxPlayers = maxPlayers;
     match.metadata = *metadata;
+    match.openToSpectators = IsOpenToSpectators(*metadata);
     // The service places every match on its relay.
     match.metadata["relay_server_ip"] = m_relayHost;
     match.metadata["relay_server_port"] = m_relayPort;
@@ -337,6 +384,43 @@ SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std:
     match.expiresMs = expiresIn > 0 ? now + std::min<int64_t>(expiresIn, kMaxInviteSeconds * 1000) : 0;
     match.lastActivityMs = now;
     return AddPlayerLocked(matchID, match, playerID, accountID);
+}
+
+std::optional<std::string> CMatchmakingService::WaitingQuickMatchLocked(const std::string& bucket, int64_t maxPlayers,
+                                                                        const nlohmann::json& metadata,
+                                                                        const std::string& playerID,
+                                                                        const std::string& accountID) const
+{
+    // Private, rematch and tournament matches are entered by their id, never by their bucket; a
+    // quick match says it is not private.
+    const auto flag = metadata.find("match_is_private");
+    if (flag == metadata.end() || !flag->is_boolean() || flag->get<bool>() || bucket == "private" ||
+        bucket == "rematch" || bucket == "tournament" || bucket.rfind("BR-OPEN", 0) == 0)
+        return std::nullopt;
+    const auto tournament = metadata.find("tournament_id");
+    if (tournament != metadata.end() && !(tournament->is_string() && tournament->get<std::string>().empty()))
+        return std::nullopt;
+    // The waiting match of somebody else that was touched longest ago.
+    std::optional<std::string> oldest;
+    int64_t oldestMs = 0;
+    for (const auto& [matchID, match] : m_matches)
+    {
+        if (match.bucket != bucket || match.started || match.maxPlayers != maxPlayers || match.players.empty() ||
+            static_cast<int64_t>(match.players.size()) >= match.maxPlayers || !IsOpenToSpectators(match.metadata))
+            continue;
+        const bool own = std::any_of(match.players.begin(), match.players.end(),
+                                     [&](const SPlayer& player)
+                                     {
+                                         return (!playerID.empty() && player.globalID == playerID) ||
+                                                (!accountID.empty() && player.accountID == accountID);
+                                     });
+        if (!own && (!oldest || match.lastActivityMs < oldestMs))
+        {
+            oldest = matchID;
+            oldestMs = match.lastActivityMs;
+        }
+    }
+    return oldest;
 }
 
 SUserReply CMatchmakingService::Find(const nlohmann::json& request)
@@ -425,12 +509,19 @@ SUserReply CMatchmakingService::Update(const nlohmann::json& request, const std:
     nlohmann::json metadata = match->metadata;
     for (const auto& [path, operation] : modify->items())
     {
+        if (IsServiceField(path))
+            return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the services place a match on a relay");
         const bool applied = operation.is_array()
                                  ? ApplyAdd(metadata, path, operation)
                                  : operation.is_string() && ApplyModify(metadata, path, operation.get<std::string>());
         if (!applied)
             return ServiceReply::BadRequest("Cannot apply " + path);
     }
+    // The metadata lives as long as the match: updates hold it to what a new match may keep (the
+    // services' own relay fields may sit past it, so only growth is refused there).
+    const size_t bytes = metadata.dump().size();
+    if (bytes > kMaxMetadataBytes && bytes > match->metadata.dump().size())
+        return ServiceReply::BadRequest("A match's metadata holds at most 16 KB");
     match->metadata = std::move(metadata);
     match->lastActivityMs = m_nowMs();
     if (m_listener && match->started)
@@ -538,11 +629,16 @@ SUserReply CMatchmakingService::Play(const nlohmann::json& request, const std::s
     // Joins the oldest open two-player match of the bucket, or opens one.
     std::string matchID;
     for (const auto& [id, match] : m_matches)
-        if (match.bucket == bucket && !match.started && static_cast<int64_t>(match.players.size()) < match.maxPlayers)
-        {
-            matchID = id;
-            break;
-        }
+    {
+        if (match.bucket != bucket || match.started || static_cast<int64_t>(match.players.size()) >= match.maxPlayers)
+            continue;
+        // A club room's match takes only those who may enter it; the others play elsewhere.
+        SUserReply clubRefusal;
+        if (!MayEnterClubMatchLocked(match, playerID, clubRefusal))
+            continue;
+        matchID = id;
+        break;
+    }
     if (matchID.empty())
     {
         if (HasAllItsMatchesLocked(playerID))
@@ -563,6 +659,7 @@ SUserReply CMatchmakingService::Play(const nlohmann::json& request, const std::s
                              {"playerGlobalID", joined.data["playerGlobalID"]},
                              {"playerLocalID", joined.data["playerLocalID"]},
                              {"metadata", {{"relay_server_ip", m_relayHost}, {"relay_server_port", m_relayPort}}},
+                             {"ticketChecksum", joined.data["ticketChecksum"]},
                              {"maxPlayers", match.maxPlayers}});
 }
 
@@ -598,8 +695,13 @@ SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request, const s
         !ServiceReply::ReadText(request, "metadata", metadata) ||
         !ServiceReply::ReadInteger(request, "expiresIn", expiresIn) || expiresIn < 0)
         return ServiceReply::BadRequest("An invitation needs a matchID, provider ids, a type, metadata and an expiry");
-    if (providerIds.size() > kMaxInvitesPerCall || metadata.size() > kMaxInviteMetadata)
-        return ServiceReply::BadRequest("An invitation goes to at most 16 players with at most 4096 bytes");
+    if (providerIds.size() > kMaxInvitesPerCall || metadata.size() > kMaxInviteMetadata || type.empty() ||
+        type.size() > kMaxInviteTypeLength ||
+        std::any_of(providerIds.begin(), providerIds.end(),
+                    [](const std::string& id) { return id.empty() || id.size() > kMaxProviderIdLength; }))
+        return ServiceReply::BadRequest(
+            "An invitation goes to at most 16 players of ids up to 64 characters, with a type up to 32 characters and "
+            "at most 4096 bytes");
     std::lock_guard<std::mutex> lock(m_mutex);
     // Only a player of a live match invites others to it.
     SMatch* match = FindLiveLocked(matchID);
@@ -607,26 +709,47 @@ SUserReply CMatchmakingService::InviteSet(const nlohmann::json& request, const s
         return MatchNotFound();
     if (!MayChange(*match, callerID))
         return NotAPlayer();
+    DropStaleInvitesLocked();
+    // One account sends a bounded share of the invitations kept, and all of them are bounded.
+    size_t sent = 0;
+    size_t total = 0;
+    for (const auto& [key, invites] : m_invites)
+    {
+        total += invites.size();
+        sent += static_cast<size_t>(std::count_if(
+            invites.begin(), invites.end(), [&callerID](const SInvite& invite) { return invite.inviter == callerID; }));
+    }
+    if (sent + providerIds.size() > kMaxInvitesPerSender || total + providerIds.size() > kMaxInvites)
+        return ServiceReply::Refuse("ERR_MATCHMAKING_TOO_MANY_INVITES", "Too many invitations are open already",
+                                    "Wait for some to be answered or to expire");
     const int64_t now = m_nowMs();
+    // Every invitation expires: without an expiry, or with a longer one, after the longest.
+    const int64_t lifetimeSeconds = expiresIn > 0 && expiresIn < kMaxInviteSeconds ? expiresIn : kMaxInviteSeconds;
     for (const std::string& providerId : providerIds)
     {
         std::vector<SInvite>& invites = m_invites[{providerId, type}];
-        invites.push_back(SInvite{matchID, metadata, now,
-                                  expiresIn > 0 && expiresIn < kMaxInviteSeconds ? now + expiresIn * 1000 : 0});
+        invites.push_back(SInvite{matchID, metadata, now, now + lifetimeSeconds * 1000, callerID});
         if (invites.size() > kMaxInvitesPerPlayer)
             invites.erase(invites.begin());
     }
-    return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type)}});
+    return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type, callerID)}});
 }
 
-SUserReply CMatchmakingService::InviteGet(const nlohmann::json& request)
+SUserReply CMatchmakingService::InviteGet(const nlohmann::json& request, const std::string& callerID)
 {
     std::vector<std::string> providerIds;
     std::string type;
     if (!ReadMatchmakingTexts(request, "providerIds", providerIds) || !ServiceReply::ReadText(request, "type", type))
         return ServiceReply::BadRequest("Invitations are asked for by provider ids and a type");
+    if (providerIds.size() > kMaxInvitesPerCall)
+        return ServiceReply::BadRequest("Invitations are asked for at most 16 players at once");
     std::lock_guard<std::mutex> lock(m_mutex);
-    return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type)}});
+    DropStaleInvitesLocked();
+    // The game polls before it has signed in: an unsigned caller is answered as one nobody has
+    // invited, which shows no one's invitations and is not an error the game must report.
+    if (callerID.empty())
+        return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type, std::string())}});
+    return ServiceReply::Ok({{"invites", InvitesJsonLocked(providerIds, type, callerID)}});
 }
 
 SUserReply CMatchmakingService::InviteRemove(const nlohmann::json& request, const std::string& callerID)
@@ -647,7 +770,7 @@ SUserReply CMatchmakingService::InviteRemove(const nlohmann::json& request, cons
     invites.erase(std::remove_if(invites.begin(), invites.end(),
                                  [&matchID](const SInvite& invite) { return invite.matchID == matchID; }),
                   invites.end());
-    return ServiceReply::Ok({{"invites", InvitesJsonLocked({providerId}, type)}});
+    return ServiceReply::Ok({{"invites", InvitesJsonLocked({providerId}, type, callerID)}});
 }
 
 SUserReply CMatchmakingService::RelayHeartbeat(const nlohmann::json& request)
@@ -661,6 +784,13 @@ SUserReply CMatchmakingService::RelayHeartbeat(const nlohmann::json& request)
         !ServiceReply::ReadInteger(request, "duration", duration) || duration < 0 ||
         !ServiceReply::ReadInteger(request, "load", load) || load < 0)
         return ServiceReply::BadRequest("A heartbeat needs a port, metadata, a duration and a load");
+    // A relay's heartbeat lasts a day at most; more would only overflow the expiry.
+    if (duration > kMaxHeartbeatSeconds || metadata.size() > kMaxInviteMetadata)
+    {
+        SUserReply refusal = ServiceReply::BadRequest("A heartbeat lasts at most a day and carries at most 4096 bytes");
+        refusal.status = 400;
+        return refusal;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     return ServiceReply::Ok({{"port", port},
                              {"metadata", metadata},
@@ -677,7 +807,8 @@ nlohmann::json CMatchmakingService::MatchJson(const std::string& matchID, const 
             {"playerGlobalID", player.globalID},
             {"playerLocalID", player.localID},
             {"matchName", match.name},
-            {"metadata", match.metadata}};
+            {"metadata", match.metadata},
+            {"ticketChecksum", player.ticketChecksum}};
 }
 
 SUserReply CMatchmakingService::AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID,
@@ -691,7 +822,7 @@ SUserReply CMatchmakingService::AddPlayerLocked(const std::string& matchID, SMat
     // An anonymous player gets a global id of its own for this match.
     const std::string globalID =
         playerID.empty() ? std::string(kAnonymousPrefix) + std::to_string(++m_anonCounter) : playerID;
-    match.players.push_back(SPlayer{globalID, match.nextLocalID++, accountID});
+    match.players.push_back(SPlayer{globalID, match.nextLocalID++, accountID, NewTicketChecksum()});
     return ServiceReply::Ok(MatchJson(matchID, match, match.players.back()));
 }
 
@@ -745,20 +876,59 @@ void CMatchmakingService::DropExpiredLocked()
                   });
 }
 
+bool CMatchmakingService::MayStoreNewMatch(const nlohmann::json& request, SUserReply& refusal)
+{
+    // Metadata is kept for as long as the match lives, signed in or not: bounded in size, and the
+    // matches in number.
+    auto metadata = request.find("metadata");
+    if (metadata != request.end() && metadata->dump().size() > kMaxMetadataBytes)
+    {
+        refusal = ServiceReply::BadRequest("A match's metadata holds at most 16 KB");
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    DropExpiredLocked();
+    if (m_matches.size() >= kMaxMatches)
+    {
+        refusal = ServiceReply::Refuse("ERR_MATCHMAKING_TOO_MANY_MATCHES", "The match-maker holds no more matches",
+                                       "Try again shortly");
+        return false;
+    }
+    return true;
+}
+
+void CMatchmakingService::DropStaleInvitesLocked()
+{
+    // An invitation goes when it expires or its match does.
+    const int64_t now = m_nowMs();
+    for (auto it = m_invites.begin(); it != m_invites.end();)
+    {
+        std::erase_if(it->second, [&](const SInvite& invite)
+                      { return invite.expiresMs <= now || m_matches.count(invite.matchID) == 0; });
+        it = it->second.empty() ? m_invites.erase(it) : std::next(it);
+    }
+}
+
 nlohmann::json CMatchmakingService::InvitesJsonLocked(const std::vector<std::string>& providerIds,
-                                                      const std::string& type)
+                                                      const std::string& type, const std::string& callerID)
 {
     const int64_t now = m_nowMs();
     nlohmann::json list = nlohmann::json::array();
     for (const std::string& providerId : providerIds)
     {
         nlohmann::json invites = nlohmann::json::array();
+        // The invited player reads its own; a player of a match reads the match's.
+        const bool invited = !callerID.empty() && m_users.SteamUserID(providerId) == callerID;
         auto found = m_invites.find({providerId, type});
         if (found != m_invites.end())
             for (const SInvite& invite : found->second)
-                if (invite.expiresMs == 0 || invite.expiresMs > now)
+            {
+                auto match = m_matches.find(invite.matchID);
+                const bool ofItsMatch = match != m_matches.end() && MayChange(match->second, callerID);
+                if ((invited || ofItsMatch) && invite.expiresMs > now)
                     invites.push_back({{"memberData", {{"matchID", invite.matchID}, {"metadata", invite.metadata}}},
                                        {"createdAt", invite.createdAt}});
+            }
         list.push_back({{"providerId", providerId}, {"invites", invites}, {"type", type}});
     }
     return list;
@@ -774,9 +944,85 @@ std::vector<std::string> CMatchmakingService::PlayersOf(const SMatch& match)
 
 std::string CMatchmakingService::NewMatchIDLocked()
 {
-    // Zero-padded so that id order is creation order.
-    char text[32];
-    // Capitals and digits only: the game takes a match id into addresses and file names only so.
-    std::snprintf(text, sizeof(text), "M%010llu", static_cast<unsigned long long>(++m_matchCounter));
-    return text;
+    // Seven capitals and digits: the game takes a match id into addresses and file names only so,
+    // its players type it as a private match's code, and its replay search finds a match by its id
+    // only when the text is seven characters long. All seven random (36^7, about 2^36), so that
+    // nobody finds a match by counting; an id still in use is drawn again. Seats never rest on the
+    // id: the relay asks for the player's own ticket checksum.
+    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    constexpr size_t kIdLength = 7;
+    std::string id;
+    do
+    {
+        unsigned char random[kIdLength];
+        FillRandom(random, sizeof(random));
+        id.clear();
+        for (unsigned char byte : random)
+            id.push_back(kDigits[byte % 36]);
+    } while (m_matches.count(id) != 0);
+    return id;
+}
+
+uint32_t CMatchmakingService::NewTicketChecksum()
+{
+    unsigned char bytes[4];
+    FillRandom(bytes, sizeof(bytes));
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+bool CMatchmakingService::IsServiceField(const std::string& path)
+{
+    for (const char* field :
+         {"metadata.relay_server_ip", "metadata.relay_server_port", "metadata.relay_server_protocol"})
+    {
+        const std::string name = field;
+        if (path == name || path.rfind(name + ".", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::optional<CMatchmakingService::SRelaySeatGrant>
+CMatchmakingService::AdmitRelaySeat(const std::string& matchID, uint32_t slot, uint32_t checksum)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (!match || match->relayClosed || slot > 1)
+        return std::nullopt;
+    for (const SPlayer& player : match->players)
+    {
+        // The host sits in slot 0, every other player in slot 1, as the game seats them.
+        const uint32_t playerSlot = player.localID == 1 ? 0 : 1;
+        if (playerSlot != slot || player.ticketChecksum != checksum)
+            continue;
+        const std::string name = player.accountID.empty() ? player.globalID : player.accountID;
+        match->relaySeats[slot] = name;
+        match->lastActivityMs = m_nowMs();
+        return SRelaySeatGrant{name, match->openToSpectators};
+    }
+    return std::nullopt;
+}
+
+void CMatchmakingService::RelayRoomClosed(const std::string& matchID)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (SMatch* match = FindLiveLocked(matchID))
+        match->relayClosed = true;
+}
+
+std::optional<std::vector<std::string>> CMatchmakingService::AccountsOfMatch(const std::string& matchID)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SMatch* match = FindLiveLocked(matchID);
+    if (!match)
+        return std::nullopt;
+    std::vector<std::string> accounts;
+    for (const SPlayer& player : match->players)
+        if (!player.accountID.empty())
+            accounts.push_back(player.accountID);
+    for (const std::string& seated : match->relaySeats)
+        if (!seated.empty())
+            accounts.push_back(seated);
+    return accounts;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,19 @@ public:
     static constexpr size_t kMaxInvitesPerPlayer = 64;
     static constexpr size_t kMaxInviteMetadata = 4096;
     static constexpr int64_t kMaxInviteSeconds = 7LL * 24 * 60 * 60;
+    static constexpr size_t kMaxProviderIdLength = 64;
+    static constexpr size_t kMaxInviteTypeLength = 32;
+    // The most open invitations one account has sent, and all accounts together.
+    static constexpr size_t kMaxInvitesPerSender = 256;
+    static constexpr size_t kMaxInvites = 10000;
+    // The longest a relay's heartbeat may say it lasts.
+    static constexpr int64_t kMaxHeartbeatSeconds = 24LL * 60 * 60;
     // The most matches one signed-in player may have open at once (created and not yet gone);
     // a further create is refused, so one account cannot fill the store.
     static constexpr size_t kMaxOpenMatchesPerAccount = 8;
+    // The largest metadata a new match keeps, and the most matches kept at once.
+    static constexpr size_t kMaxMetadataBytes = 16 * 1024;
+    static constexpr size_t kMaxMatches = 4096;
     // How the global ids of players without an account begin.
     static constexpr const char* kAnonymousPrefix = "anon-";
     // The refusal of a club match's join to a player who may not enter club rooms.
@@ -84,17 +96,37 @@ public:
     SUserReply Play(const nlohmann::json& request, const std::string& playerID);
     SUserReply Purge(const nlohmann::json& request, const std::string& callerID);
     SUserReply InviteSet(const nlohmann::json& request, const std::string& callerID);
-    SUserReply InviteGet(const nlohmann::json& request);
+    // The invitations of the named players that the caller may read: its own, and those to the
+    // matches it plays in.
+    SUserReply InviteGet(const nlohmann::json& request, const std::string& callerID);
     // The invited player or a player of the match takes an invitation back.
     SUserReply InviteRemove(const nlohmann::json& request, const std::string& callerID);
     SUserReply RelayHeartbeat(const nlohmann::json& request);
+
+    // The relay's questions. A player's seat in the relay is slot 0 for the match's host, 1 for
+    // the others; each player is given its own ticket checksum ("ticketChecksum") with its place,
+    // which its tickets carry where the match id's CRC would be, so the id alone opens no seat.
+    struct SRelaySeatGrant
+    {
+        std::string player; // its account, or its id in the match
+        bool openToSpectators = false;
+    };
+    // The seat of the player of that slot whose checksum it is; none for any other, or once the
+    // match's room has closed.
+    std::optional<SRelaySeatGrant> AdmitRelaySeat(const std::string& matchID, uint32_t slot, uint32_t checksum);
+    // The relay closed the match's room: no ticket opens it again.
+    void RelayRoomClosed(const std::string& matchID);
+    // The accounts of the match's players, with those who left after taking a relay seat; none
+    // for a match the match-maker does not hold.
+    std::optional<std::vector<std::string>> AccountsOfMatch(const std::string& matchID);
 
 private:
     struct SPlayer
     {
         std::string globalID;
         uint64_t localID = 0;
-        std::string accountID; // the session's account that added the player; empty when unsigned
+        std::string accountID;       // the session's account that added the player; empty when unsigned
+        uint32_t ticketChecksum = 0; // given to this player only, for its relay tickets
     };
     struct SMatch
     {
@@ -107,6 +139,11 @@ private:
         int64_t expiresMs = 0;    // 0: when abandoned
         int64_t lastActivityMs = 0;
         bool started = false;
+        // A private match ("match_is_private" at its creation) is watched by nobody else.
+        bool openToSpectators = true;
+        // Who took each relay seat, and whether the relay closed the match's room.
+        std::array<std::string, 2> relaySeats;
+        bool relayClosed = false;
     };
     struct SInvite
     {
@@ -114,6 +151,7 @@ private:
         std::string metadata;
         int64_t createdAt = 0;
         int64_t expiresMs = 0;
+        std::string inviter; // the account that sent it
     };
 
     // The match as create and join answer it, for the given player.
@@ -122,6 +160,11 @@ private:
     SUserReply AddPlayerLocked(const std::string& matchID, SMatch& match, const std::string& playerID,
                                const std::string& accountID);
     SMatch* FindLiveLocked(const std::string& matchID);
+    // A public match of the bucket that waits for a player and holds none of the caller's; what a
+    // quick match's create enters rather than opening a second one beside it.
+    std::optional<std::string> WaitingQuickMatchLocked(const std::string& bucket, int64_t maxPlayers,
+                                                       const nlohmann::json& metadata, const std::string& playerID,
+                                                       const std::string& accountID) const;
     // Whether the account may enter the match's room, taking its free entry if it needs one;
     // the refusal when it may not.
     bool MayEnterClubMatchLocked(const SMatch& match, const std::string& accountID, SUserReply& refusal);
@@ -130,8 +173,17 @@ private:
     static bool IsAnonymousPlayer(const std::string& globalID);
     static bool MayChange(const SMatch& match, const std::string& callerID);
     void DropExpiredLocked();
-    nlohmann::json InvitesJsonLocked(const std::vector<std::string>& providerIds, const std::string& type);
+    nlohmann::json InvitesJsonLocked(const std::vector<std::string>& providerIds, const std::string& type,
+                                     const std::string& callerID);
+    // Whether a new match of the request fits the store; the refusal when it does not.
+    bool MayStoreNewMatch(const nlohmann::json& request, SUserReply& refusal);
+    // Forgets the invitations that expired or whose match is gone.
+    void DropStaleInvitesLocked();
     std::string NewMatchIDLocked();
+    // A player's relay ticket checksum, from the system's random source.
+    static uint32_t NewTicketChecksum();
+    // Whether a "modify" path reaches a field only the services write (the relay's address).
+    static bool IsServiceField(const std::string& path);
 
     // Who played a match, by account where there is one.
     static std::vector<std::string> PlayersOf(const SMatch& match);
@@ -146,7 +198,6 @@ private:
     std::string m_relayHost = "127.0.0.1";
     int m_relayPort = 0;
     std::string m_relayProtocol = "TCP";
-    uint64_t m_matchCounter = 0;
     CServiceDatabase* m_pDatabase = nullptr;
     tClubMembership m_isClubMember;
     std::vector<std::string> m_clubRooms; // by name

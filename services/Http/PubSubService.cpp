@@ -15,28 +15,63 @@ CPubSubService::CPubSubService(CUserStore& users, CServiceDatabase& database, st
 {
 }
 
+namespace
+{
+// One row a message and channel, keyed "<channel key>\n<message id>".
+const char kMessageKind[] = "channel_message";
+// An older double kept each channel as one record.
+const char kOldChannelKind[] = "channel";
+} // namespace
+
 void CPubSubService::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_channels.clear();
+    m_rowsBySender.clear();
+    m_rows = 0;
     m_counter = 0;
-    for (const auto& [key, text] : m_database.Records("channel"))
+    const auto readMessage = [this](const nlohmann::json& entry, SStoredMessage& message)
     {
+        message = SStoredMessage{entry.at("id").get<std::string>(),      entry.at("sender").get<std::string>(),
+                                 entry.at("payload").get<std::string>(), entry.at("createdAt").get<uint64_t>(),
+                                 entry.at("expiresIn").get<uint64_t>(),  entry.at("isPublic").get<bool>(),
+                                 entry.at("type").get<uint64_t>()};
+        if (message.id.size() > 3)
+            m_counter = std::max<uint64_t>(m_counter, std::strtoull(message.id.c_str() + 3, nullptr, 10));
+    };
+    for (const auto& [key, text] : m_database.Records(kMessageKind))
+    {
+        const size_t split = key.rfind('\n');
+        SStoredMessage message;
+        try
+        {
+            readMessage(nlohmann::json::parse(text), message);
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            std::fprintf(stderr, "kesh5-services: skipped an unreadable channel message\n");
+            continue;
+        }
+        if (split == std::string::npos)
+            continue;
+        m_channels[key.substr(0, split)].push_back(std::move(message));
+    }
+    // Channels an older double kept whole become rows, once.
+    CServiceWrite write;
+    for (const auto& [key, text] : m_database.Records(kOldChannelKind))
+    {
+        write.Erase(kOldChannelKind, key);
         const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
         if (!record.is_array())
             continue;
-        std::vector<SStoredMessage>& list = m_channels[key];
         try
         {
             for (const nlohmann::json& entry : record)
             {
-                SStoredMessage message{entry.at("id").get<std::string>(),      entry.at("sender").get<std::string>(),
-                                       entry.at("payload").get<std::string>(), entry.at("createdAt").get<uint64_t>(),
-                                       entry.at("expiresIn").get<uint64_t>(),  entry.at("isPublic").get<bool>(),
-                                       entry.at("type").get<uint64_t>()};
-                if (message.id.size() > 3)
-                    m_counter = std::max<uint64_t>(m_counter, std::strtoull(message.id.c_str() + 3, nullptr, 10));
-                list.push_back(std::move(message));
+                SStoredMessage message;
+                readMessage(entry, message);
+                write.Put(kMessageKind, key + "\n" + message.id, StoredMessage(message));
+                m_channels[key].push_back(std::move(message));
             }
         }
         catch (const nlohmann::json::exception&)
@@ -44,26 +79,107 @@ void CPubSubService::Load()
             std::fprintf(stderr, "kesh5-services: skipped the unreadable channel %s\n", key.c_str());
         }
     }
+    if (!write.IsEmpty())
+        m_database.Commit(write);
+    for (auto& [key, list] : m_channels)
+    {
+        std::sort(
+            list.begin(), list.end(),
+            [](const SStoredMessage& a, const SStoredMessage& b)
+            { return std::strtoull(a.id.c_str() + 3, nullptr, 10) < std::strtoull(b.id.c_str() + 3, nullptr, 10); });
+        for (const SStoredMessage& message : list)
+            CountRowLocked(message.sender, 1);
+    }
+    // What expired while the double was down goes at start.
+    SweepLocked(true);
+    if (m_pTournamentChannels == nullptr)
+        return;
+    const std::string prefix = ChannelKey(CTournamentChannels::kChannelPrefix, std::string());
+    for (const auto& [key, list] : m_channels)
+    {
+        if (key.rfind(prefix, 0) != 0)
+            continue;
+        const std::string channel =
+            key.substr(prefix.size() - std::char_traits<char>::length(CTournamentChannels::kChannelPrefix));
+        for (const SStoredMessage& message : list)
+            m_pTournamentChannels->Observe({channel, message.sender, message.type, message.payload, message.createdAt},
+                                           true);
+    }
 }
 
-void CPubSubService::PutChannelLocked(const std::string& key, CServiceWrite& write) const
+bool CPubSubService::HasExpired(const SStoredMessage& message, uint64_t nowMs)
 {
-    auto found = m_channels.find(key);
-    if (found == m_channels.end() || found->second.empty())
+    return message.expiresIn != 0 && message.createdAt + message.expiresIn <= nowMs;
+}
+
+void CPubSubService::DropExpiredLocked(uint64_t nowMs, const std::string& onlyKey)
+{
+    CServiceWrite write;
+    const auto collect = [&](const std::string& key, const std::vector<SStoredMessage>& list)
     {
-        write.Erase("channel", key);
+        for (const SStoredMessage& message : list)
+            if (HasExpired(message, nowMs))
+                write.Erase(kMessageKind, key + "\n" + message.id);
+    };
+    if (onlyKey.empty())
+        for (const auto& [key, list] : m_channels)
+            collect(key, list);
+    else if (auto found = m_channels.find(onlyKey); found != m_channels.end())
+        collect(found->first, found->second);
+    if (write.IsEmpty())
+        return;
+    // Rows and memory go together: on a failed write both stay, and the next sweep tries again.
+    if (!m_database.Commit(write))
+    {
+        std::fprintf(stderr, "kesh5-services: could not free expired channel messages\n");
         return;
     }
-    nlohmann::json list = nlohmann::json::array();
-    for (const SStoredMessage& message : found->second)
-        list.push_back({{"id", message.id},
-                        {"sender", message.sender},
-                        {"payload", message.payload},
-                        {"createdAt", message.createdAt},
-                        {"expiresIn", message.expiresIn},
-                        {"isPublic", message.isPublic},
-                        {"type", message.type}});
-    write.Put("channel", key, list.dump());
+    for (auto channel = m_channels.begin(); channel != m_channels.end();)
+    {
+        if (!onlyKey.empty() && channel->first != onlyKey)
+        {
+            ++channel;
+            continue;
+        }
+        std::vector<SStoredMessage>& list = channel->second;
+        for (const SStoredMessage& message : list)
+            if (HasExpired(message, nowMs))
+                CountRowLocked(message.sender, -1);
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [nowMs](const SStoredMessage& message) { return HasExpired(message, nowMs); }),
+                   list.end());
+        channel = list.empty() ? m_channels.erase(channel) : std::next(channel);
+    }
+}
+
+void CPubSubService::SweepLocked(bool now)
+{
+    const int64_t nowMs = m_nowMs();
+    if (!now && nowMs < m_nextSweepMs)
+        return;
+    m_nextSweepMs = nowMs + kSweepIntervalMs;
+    DropExpiredLocked(static_cast<uint64_t>(nowMs));
+}
+
+std::string CPubSubService::StoredMessage(const SStoredMessage& message)
+{
+    return nlohmann::json{{"id", message.id},
+                          {"sender", message.sender},
+                          {"payload", message.payload},
+                          {"createdAt", message.createdAt},
+                          {"expiresIn", message.expiresIn},
+                          {"isPublic", message.isPublic},
+                          {"type", message.type}}
+        .dump();
+}
+
+void CPubSubService::CountRowLocked(const std::string& sender, int change)
+{
+    m_rows = static_cast<size_t>(static_cast<int64_t>(m_rows) + change);
+    size_t& own = m_rowsBySender[sender];
+    own = static_cast<size_t>(static_cast<int64_t>(own) + change);
+    if (own == 0)
+        m_rowsBySender.erase(sender);
 }
 
 void CPubSubService::Register(CApiServer& server)
@@ -129,6 +245,8 @@ SUserReply CPubSubService::Send(const nlohmann::json& request, const std::string
         return ServiceReply::BadRequest("A message needs channels, a payload, a lifetime, a type and a public flag");
     if (channels->size() > kMaxChannelsPerSend)
         return ServiceReply::BadRequest("A message goes to at most 16 channels");
+    if (payload.size() > kMaxPayloadBytes)
+        return ServiceReply::BadRequest("A message's payload holds at most 16 KB");
     for (const nlohmann::json& channel : *channels)
     {
         if (!channel.is_string() || channel.get<std::string>().empty() ||
@@ -139,22 +257,107 @@ SUserReply CPubSubService::Send(const nlohmann::json& request, const std::string
             return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", "Only the service posts to the inbox");
     }
 
+    std::vector<CTournamentChannels::SServicePost> replies;
+    const SUserReply reply =
+        SendChecked(*channels, payload, expiresIn, type, isPublic->get<bool>(), sender, global, replies);
+    // The services' replies go out once the lock is let go.
+    for (const CTournamentChannels::SServicePost& post : replies)
+        PostAsService(post);
+    return reply;
+}
+
+SUserReply CPubSubService::SendChecked(const nlohmann::json& channels, const std::string& payload, int64_t expiresIn,
+                                       int64_t type, bool isPublic, const std::string& sender, bool global,
+                                       std::vector<CTournamentChannels::SServicePost>& replies)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const uint64_t nowMs = static_cast<uint64_t>(m_nowMs());
+    std::vector<CTournamentChannels::SPost> tournamentPosts;
+    if (global && m_pTournamentChannels != nullptr)
+        for (const nlohmann::json& channel : channels)
+        {
+            const std::string name = channel.get<std::string>();
+            if (!CTournamentChannels::IsTournamentChannel(name))
+                continue;
+            const CTournamentChannels::SPost post{name, sender, static_cast<uint64_t>(type), payload, nowMs};
+            const std::string refusal = m_pTournamentChannels->Admit(post);
+            if (!refusal.empty())
+                return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", refusal);
+            tournamentPosts.push_back(post);
+        }
+    SweepLocked();
+    char id[32];
+    std::snprintf(id, sizeof(id), "msg%08llu", static_cast<unsigned long long>(++m_counter));
+    SStoredMessage message{
+        id, sender, payload, nowMs, static_cast<uint64_t>(expiresIn), isPublic, static_cast<uint64_t>(type)};
+    std::vector<std::string> keys;
+    for (const nlohmann::json& channel : channels)
+        keys.push_back(ChannelKey(channel.get<std::string>(), global ? std::string() : sender));
+    // Each player keeps a share of the store, and the store as a whole is bounded.
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const auto full = [&]
+    {
+        auto own = m_rowsBySender.find(sender);
+        const size_t held = own == m_rowsBySender.end() ? 0 : own->second;
+        return held + keys.size() > kMaxMessagesPerSender || m_rows + keys.size() > kMaxMessages;
+    };
+    // Expired messages give their room back before a send is refused.
+    if (full())
+        SweepLocked(true);
+    if (full())
+        return ServiceReply::Refuse("ERR_PUBSUB_TOO_MANY_MESSAGES", "Too many messages are kept already",
+                                    "Remove some of your messages first");
+    if (!StoreLocked(message, keys))
+        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The message could not be stored", "Try again shortly");
+    for (const CTournamentChannels::SPost& post : tournamentPosts)
+    {
+        std::vector<CTournamentChannels::SServicePost> more = m_pTournamentChannels->Observe(post);
+        replies.insert(replies.end(), more.begin(), more.end());
+    }
+    return ServiceReply::Ok({{"message", MessageJson(message)}});
+}
+
+bool CPubSubService::PostAsService(const CTournamentChannels::SServicePost& post)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     char id[32];
     std::snprintf(id, sizeof(id), "msg%08llu", static_cast<unsigned long long>(++m_counter));
-    SStoredMessage message{id,
-                           sender,
-                           payload,
-                           static_cast<uint64_t>(m_nowMs()),
-                           static_cast<uint64_t>(expiresIn),
-                           isPublic->get<bool>(),
-                           static_cast<uint64_t>(type)};
-    std::vector<std::string> keys;
-    for (const nlohmann::json& channel : *channels)
-        keys.push_back(ChannelKey(channel.get<std::string>(), global ? std::string() : sender));
-    if (!StoreLocked(message, keys))
-        return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The message could not be stored", "Try again shortly");
-    return ServiceReply::Ok({{"message", MessageJson(message)}});
+    uint64_t nowMs = static_cast<uint64_t>(m_nowMs());
+    const std::string key = ChannelKey(post.channel, post.owner);
+    // The inbox says where the player is now: the services' older notes there are gone. Each
+    // note is later than the one before, since the inbox is read on from the last note's time.
+    if (!post.owner.empty() && post.channel == CTournamentChannels::kInboxChannel)
+    {
+        std::vector<SStoredMessage>& list = m_channels[key];
+        for (const SStoredMessage& old : list)
+            nowMs = std::max(nowMs, old.createdAt + 1);
+        CServiceWrite write;
+        for (const SStoredMessage& old : list)
+            if (old.sender == kServiceSender && old.type == CTournamentChannels::kInboxType)
+                write.Erase(kMessageKind, key + "\n" + old.id);
+        if (!write.IsEmpty() && m_database.Commit(write))
+        {
+            for (const SStoredMessage& old : list)
+                if (old.sender == kServiceSender && old.type == CTournamentChannels::kInboxType)
+                    CountRowLocked(old.sender, -1);
+            std::erase_if(list, [](const SStoredMessage& old)
+                          { return old.sender == kServiceSender && old.type == CTournamentChannels::kInboxType; });
+        }
+    }
+    const SStoredMessage message{id, kServiceSender, post.payload, nowMs, 0, true, post.type};
+    if (!StoreLocked(message, {key}))
+    {
+        std::fprintf(stderr, "kesh5-services: could not post on %s\n", post.channel.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CPubSubService::IsPinned(const std::string& key, const SStoredMessage& message)
+{
+    static const std::string prefix = ChannelKey(CTournamentChannels::kChannelPrefix, std::string());
+    return message.type == CTournamentChannels::kCreateType && key.rfind(prefix, 0) == 0;
 }
 
 SUserReply CPubSubService::SendGift(const std::string& holder, const std::string& message,
@@ -186,25 +389,42 @@ SUserReply CPubSubService::SendGift(const std::string& holder, const std::string
     return ServiceReply::Ok({{"message", MessageJson(stored)}});
 }
 
-bool CPubSubService::StoreLocked(const SStoredMessage& message, const std::vector<std::string>& keys)
+bool CPubSubService::StoreLocked(const SStoredMessage& message, const std::vector<std::string>& listed)
 {
-    // Into copies first, so that memory changes only once the database has the messages.
-    std::map<std::string, std::vector<SStoredMessage>> previous;
+    std::vector<std::string> keys = listed;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // Only the new rows, and those they push out, are written.
+    // The oldest message that may go makes room.
+    const auto oldest = [](const std::string& key, std::vector<SStoredMessage>& list)
+    {
+        return std::find_if(list.begin(), list.end(),
+                            [&key](const SStoredMessage& stored) { return !IsPinned(key, stored); });
+    };
     CServiceWrite write;
     for (const std::string& key : keys)
     {
-        previous.emplace(key, m_channels[key]);
+        write.Put(kMessageKind, key + "\n" + message.id, StoredMessage(message));
         std::vector<SStoredMessage>& list = m_channels[key];
-        list.push_back(message);
-        if (list.size() > kMaxChannelMessages)
-            list.erase(list.begin());
-        PutChannelLocked(key, write);
+        if (list.size() >= kMaxChannelMessages)
+            if (auto victim = oldest(key, list); victim != list.end())
+                write.Erase(kMessageKind, key + "\n" + victim->id);
     }
-    if (m_database.Commit(write))
-        return true;
-    for (auto& [key, list] : previous)
-        m_channels[key] = std::move(list);
-    return false;
+    if (!m_database.Commit(write))
+        return false;
+    for (const std::string& key : keys)
+    {
+        std::vector<SStoredMessage>& list = m_channels[key];
+        if (list.size() >= kMaxChannelMessages)
+            if (auto victim = oldest(key, list); victim != list.end())
+            {
+                CountRowLocked(victim->sender, -1);
+                list.erase(victim);
+            }
+        list.push_back(message);
+        CountRowLocked(message.sender, 1);
+    }
+    return true;
 }
 
 SUserReply CPubSubService::Read(const nlohmann::json& request, const std::string& caller, bool global)
@@ -217,13 +437,24 @@ SUserReply CPubSubService::Read(const nlohmann::json& request, const std::string
     std::lock_guard<std::mutex> lock(m_mutex);
     nlohmann::json messages = nlohmann::json::array();
     uint64_t latest = 0;
-    // A user channel is always the caller's own.
-    auto found = m_channels.find(ChannelKey(channel, global ? std::string() : caller));
+    // A user channel is always the caller's own. Its expired messages go before it is read.
+    const std::string key = ChannelKey(channel, global ? std::string() : caller);
+    const bool inbox = !global && channel == CTournamentChannels::kInboxChannel;
+    const uint64_t nowMs = static_cast<uint64_t>(m_nowMs());
+    DropExpiredLocked(nowMs, key);
+    SweepLocked();
+    auto found = m_channels.find(key);
     if (found != m_channels.end())
         for (const SStoredMessage& message : found->second)
         {
+            // Not delivered even when freeing it failed.
+            if (HasExpired(message, nowMs))
+                continue;
             latest = std::max(latest, message.createdAt);
             if (static_cast<int64_t>(message.createdAt) < lastUpdated)
+                continue;
+            // The tournament inbox is read on from the last note's time: that note is not news.
+            if (inbox && lastUpdated != 0 && static_cast<int64_t>(message.createdAt) == lastUpdated)
                 continue;
             nlohmann::json entry = MessageJson(message);
             entry["loaded"] = true;
@@ -253,17 +484,13 @@ SUserReply CPubSubService::Remove(const nlohmann::json& request, const std::stri
         if (found->sender != caller)
             return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", "Only the sender may remove a message");
         const nlohmann::json removed = MessageJson(*found);
-        const SStoredMessage kept = *found;
-        const auto position = found - list.begin();
-        list.erase(found);
         CServiceWrite write;
-        PutChannelLocked(key, write);
+        write.Erase(kMessageKind, key + "\n" + found->id);
         if (!m_database.Commit(write))
-        {
-            list.insert(list.begin() + position, kept);
             return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The removal could not be stored",
                                         "Try again shortly");
-        }
+        CountRowLocked(found->sender, -1);
+        list.erase(found);
         return ServiceReply::Ok({{"message", removed}});
     }
     return ServiceReply::Refuse("ERR_PUBSUB_MESSAGE_NOT_FOUND", "No such message");

@@ -11,19 +11,26 @@
 
 #include "Http/UserStore.h"
 
+#include "Http/TournamentChannels.h"
+
 class CApiServer;
 class CServiceDatabase;
 class CServiceWrite;
 
 // Publish/subscribe channels: named lists of messages, sent by signed-in players to user or
 // global channels, read from a last-update mark on, and removed by their sender. A user channel
-// belongs to one player: sends and reads of user channels reach the caller's own. Channels are
-// kept in the service database. Any thread.
+// belongs to one player: sends and reads of user channels reach the caller's own. Each message of
+// a channel is one row of the service database, so a send writes only what it adds. Any thread.
 //
 // Gifts: the "inbox" channel of a player belongs to the service. Only the service posts to it, as
 // the account kServiceSender, with gift messages (type 2) whose rewards grant, never take: a
 // player's send to its own "inbox" is refused. Control route, only for tests:
 // "/_double/gift/send" {"holder","message","currencies"} posts a gift as the service would.
+//
+// Tournament channels: with their rules set, a global channel "tournament_<id>" takes only what
+// those rules admit, keeps its create message however many follow it, and the services' replies
+// (inbox notes, verdicts) are posted under kServiceSender. A player's "tournament_inbox" keeps only
+// the services' latest note.
 class CPubSubService
 {
 public:
@@ -31,6 +38,13 @@ public:
     static constexpr size_t kMaxChannelMessages = 500;
     static constexpr size_t kMaxChannelsPerSend = 16;
     static constexpr size_t kMaxChannelNameLength = 128;
+    // The largest payload one message carries, and the most messages (one a channel it went to)
+    // one player and all players keep.
+    static constexpr size_t kMaxPayloadBytes = 16 * 1024;
+    static constexpr size_t kMaxMessagesPerSender = 2000;
+    static constexpr size_t kMaxMessages = 100000;
+    // How often sends and reads sweep every channel for expired messages.
+    static constexpr int64_t kSweepIntervalMs = 60 * 1000;
 
     CPubSubService(CUserStore& users, CServiceDatabase& database, std::function<int64_t()> nowMs);
     void Register(CApiServer& server);
@@ -49,6 +63,10 @@ public:
     // from 0 to kMaxGiftAmount.
     SUserReply SendGift(const std::string& holder, const std::string& message, const nlohmann::json& currencies);
     SUserReply Read(const nlohmann::json& request, const std::string& caller, bool global);
+    // The rules of tournament channels; set before Load, which reads the stored channels into them.
+    void SetTournamentChannels(CTournamentChannels* channels) { m_pTournamentChannels = channels; }
+    // Posts as the services; false when the write failed.
+    bool PostAsService(const CTournamentChannels::SServicePost& post);
     SUserReply Remove(const nlohmann::json& request, const std::string& caller);
 
 private:
@@ -63,18 +81,39 @@ private:
         uint64_t type = 0;
     };
 
+    // A send whose request has been read: admitted, stored and observed under the lock; the
+    // services' replies come back to be posted after it.
+    SUserReply SendChecked(const nlohmann::json& channels, const std::string& payload, int64_t expiresIn, int64_t type,
+                           bool isPublic, const std::string& sender, bool global,
+                           std::vector<CTournamentChannels::SServicePost>& replies);
     static nlohmann::json MessageJson(const SStoredMessage& message);
+    // The message's row as the database keeps it.
+    static std::string StoredMessage(const SStoredMessage& message);
     // Stores the message in every listed channel key, in one write; false when the write failed.
     bool StoreLocked(const SStoredMessage& message, const std::vector<std::string>& keys);
     // A global channel's key, or (with an owner) the key of the owner's user channel.
     static std::string ChannelKey(const std::string& channel, const std::string& owner);
-    // Puts the channel's record (or its removal, when empty) into the write.
-    void PutChannelLocked(const std::string& key, CServiceWrite& write) const;
+    // Counts rows kept, in all and by sender.
+    void CountRowLocked(const std::string& sender, int change);
+    // A lifetime of 0 never passes.
+    static bool HasExpired(const SStoredMessage& message, uint64_t nowMs);
+    // Frees the rows, and the senders' shares, of the messages whose lifetime has passed: of one
+    // channel key, or of every channel when the key is empty.
+    void DropExpiredLocked(uint64_t nowMs, const std::string& onlyKey = std::string());
+    // Frees every channel's expired messages when a sweep is due, or when `now` is set.
+    void SweepLocked(bool now = false);
+
+    // A tournament channel's create message, which its readers need first, is never pushed out.
+    static bool IsPinned(const std::string& key, const SStoredMessage& message);
 
     CUserStore& m_users;
     CServiceDatabase& m_database;
+    CTournamentChannels* m_pTournamentChannels = nullptr;
     std::function<int64_t()> m_nowMs;
     std::mutex m_mutex;                                            // guards the channels
     std::map<std::string, std::vector<SStoredMessage>> m_channels; // by kind and name
+    std::map<std::string, size_t> m_rowsBySender;
+    size_t m_rows = 0;
     uint64_t m_counter = 0;
+    int64_t m_nextSweepMs = 0;
 };

@@ -1,6 +1,10 @@
 #include "Http/PublishedSettings.h"
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 #include <zlib.h>
@@ -24,8 +28,86 @@ std::string SettingsPath(int appID, int skuID)
            ".json";
 }
 
+std::string ChallengePath(int appID, const std::string& challengeID)
+{
+    return "appdocs/" + std::to_string(appID) + "/challenges/" + challengeID;
+}
+
+std::pair<int64_t, int64_t> WeekWindow(int64_t nowMs)
+{
+    constexpr int64_t kDayMs = 24 * 60 * 60 * 1000;
+    const int64_t day = nowMs >= 0 ? nowMs / kDayMs : (nowMs - kDayMs + 1) / kDayMs;
+    // 1970-01-01 was a Thursday: three days after a Monday.
+    const int64_t monday = day - (((day + 3) % 7) + 7) % 7;
+    return {monday * kDayMs, (monday + 7) * kDayMs};
+}
+
+namespace
+{
+// A challenge id the game takes into its download path: letters, digits, '_' and '-'.
+bool IsChallengeID(const std::string& id)
+{
+    return !id.empty() && id.size() <= 64 &&
+           std::all_of(id.begin(), id.end(),
+                       [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                  c == '_' || c == '-';
+                       });
+}
+
+// Serves the challenge files beside the settings and announces the week's one in the document.
+void PublishChallenges(CFileStore& files, int appID, const std::string& settingsPath, nlohmann::json& document,
+                       int64_t nowMs)
+{
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    const fs::path folder = fs::path(settingsPath).parent_path() / "Challenges";
+    std::vector<std::string> ids;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failure))
+    {
+        const fs::path& file = entry.path();
+        std::error_code entryFailure;
+        if (file.extension() != ".challenge" || !entry.is_regular_file(entryFailure) ||
+            !IsChallengeID(file.stem().string()))
+            continue;
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in)
+            continue;
+        files.SetPublicFile(ChallengePath(appID, file.stem().string()), bytes.str());
+        ids.push_back(file.stem().string());
+    }
+    if (ids.empty())
+        return;
+    std::sort(ids.begin(), ids.end());
+    nlohmann::json& events = document["events"];
+    if (!events.is_array())
+        events = nlohmann::json::array();
+    for (const nlohmann::json& event : events)
+    {
+        if (event.is_object() && event.value("type", "") == "keshb_razevichallenge")
+            return;
+    }
+    if (nowMs < 0)
+        nowMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+    const auto [start, end] = WeekWindow(nowMs);
+    const int64_t week = start / (7 * 24 * 60 * 60 * 1000LL);
+    const std::string& id = ids[static_cast<size_t>(week % static_cast<int64_t>(ids.size()))];
+    events.push_back({{"id", "weekly_challenge_" + std::to_string(week)},
+                      {"type", "keshb_razevichallenge"},
+                      {"start", start},
+                      {"end", end},
+                      {"rewards", nlohmann::json::array()},
+                      {"metadata", {{"gameId", id}}}});
+}
+} // namespace
+
 bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
-                     int relayConnectPort, nlohmann::json* rooms, nlohmann::json* published, const SChatEndpoint* chat)
+                     int relayConnectPort, nlohmann::json* rooms, nlohmann::json* published, const SChatEndpoint* chat,
+                     int64_t nowMs)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -53,6 +135,7 @@ bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string&
     }
     if (rooms != nullptr)
         *rooms = blocks.contains("Rooms") ? blocks["Rooms"] : nlohmann::json();
+    PublishChallenges(files, appID, path, document, nowMs);
     // No build is named in the map, so every build takes the main branch.
     files.SetSignedPublicFile(BuildMapPath(appID), "{}");
     // The game's document is one block of the settings file, "settings", beside the blocks that

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -31,9 +32,18 @@ std::string SettingsPath(int appID, int skuID);
 // when it has one, so the game's clan chat reaches this double's chat.
 // `rooms`, when given, receives the document's "Rooms" array (null without one); `document`, when
 // given, the whole document as published.
+// Weekly challenges: every "<id>.challenge" file of the folder "Challenges" beside the settings
+// file is served at ChallengePath(app, id); one of them (by the week's number, in name order) is
+// the week's, announced as a "keshb_razevichallenge" event of the document's "events" whose window
+// is the week of `nowMs` (Monday 00:00 UTC to the next; the system clock when negative), unless the
+// document names a challenge event itself.
 bool PublishFromFile(CFileStore& files, int appID, int skuID, const std::string& path, std::string& error,
                      int relayConnectPort = 0, nlohmann::json* rooms = nullptr, nlohmann::json* document = nullptr,
-                     const SChatEndpoint* chat = nullptr);
+                     const SChatEndpoint* chat = nullptr, int64_t nowMs = -1);
+// "appdocs/<app>/challenges/<id>": where the game downloads a weekly challenge's file.
+std::string ChallengePath(int appID, const std::string& challengeID);
+// The week of a time: its Monday 00:00 UTC and the next, in milliseconds.
+std::pair<int64_t, int64_t> WeekWindow(int64_t nowMs);
 // "appdocs/4/appdocs/br-profanity-list.json", the word list of the game's chat and name filter.
 std::string ProfanityListPath();
 // Publishes the double's own small word list there, as a plain file.

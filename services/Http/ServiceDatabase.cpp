@@ -124,6 +124,8 @@ bool CServiceDatabase::SetUpLocked(std::string& error)
 {
     sqlite3_busy_timeout(m_pDb, 5000);
     // WAL keeps readers going while a request commits; FULL makes each commit reach the disk.
+    // A new database gives freed pages back (an older one keeps reusing them).
+    ExecLocked("PRAGMA auto_vacuum=INCREMENTAL;");
     if (!ExecLocked("PRAGMA journal_mode=WAL;") || !ExecLocked("PRAGMA synchronous=FULL;") ||
         !ExecLocked("PRAGMA foreign_keys=ON;") || !ExecLocked(kSchema))
     {
@@ -239,6 +241,16 @@ bool CServiceDatabase::RememberNonce(const std::string& nonce, int64_t nowMs, in
     insert.Bind(1, nonce);
     insert.Bind(2, expiresMs);
     return insert.Step() == SQLITE_DONE;
+}
+
+void CServiceDatabase::DropExpiredNonces(int64_t nowMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    CStatement prune(m_pDb, "DELETE FROM nonces WHERE expires <= ?1");
+    prune.Bind(1, nowMs);
+    prune.Step();
+    // The pages they took go back to the file system where the database allows it.
+    ExecLocked("PRAGMA incremental_vacuum;");
 }
 
 size_t CServiceDatabase::CountNonces()

@@ -72,6 +72,8 @@ public:
     // Remembers a nonce until `expiresMs`, first dropping those whose time has passed; false when
     // the nonce is already remembered.
     bool RememberNonce(const std::string& nonce, int64_t nowMs, int64_t expiresMs);
+    // Forgets the nonces whose window has passed (at start: a restart keeps only live ones).
+    void DropExpiredNonces(int64_t nowMs);
     size_t CountNonces();
 
     // Forgets every record, ledger entry and nonce.

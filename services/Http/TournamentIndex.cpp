@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <httplib.h>
@@ -48,6 +49,17 @@ bool ReadSigned(const std::string& text, int64_t& out)
     return errno == 0;
 }
 
+// "T" and 24 random hexadecimal digits: no one guesses the next tournament's id.
+std::string RandomTournamentId()
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::random_device source;
+    std::string id = "T";
+    for (int i = 0; i < 24; ++i)
+        id += kDigits[source() % 16];
+    return id;
+}
+
 bool ReadUnsigned(const std::string& text, uint64_t& out)
 {
     if (!IsDecimal(text, false))
@@ -79,6 +91,21 @@ void CTournamentIndex::Register(CApiServer& server)
                                signedIn([this](const Json& r, const std::string& c) { return Update(r, c); }));
     if (!server.HasTestControls())
         return;
+    // Tests list a document as the services list an open's stage tournaments.
+    server.Server().Post("/_double/es/tournaments",
+                         [this](const httplib::Request& request, httplib::Response& response)
+                         {
+                             const nlohmann::json payload = nlohmann::json::parse(request.body, nullptr, false);
+                             if (!payload.is_object())
+                             {
+                                 response.status = 400;
+                                 return;
+                             }
+                             std::lock_guard<std::mutex> lock(m_mutex);
+                             const SUserReply reply = StoreLocked(payload);
+                             response.status = reply.errorType.empty() ? 200 : 500;
+                             response.set_content(reply.data.dump(), "application/json");
+                         });
     // Tests read a document back as stored.
     server.Server().Get(R"(/_double/es/tournaments/([A-Za-z0-9]{1,32}))",
                         [this](const httplib::Request& request, httplib::Response& response)
@@ -98,7 +125,6 @@ void CTournamentIndex::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_documents.clear();
-    m_counter = 0;
     for (const auto& [id, text] : m_database.Records(kKind))
     {
         nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
@@ -107,8 +133,6 @@ void CTournamentIndex::Load()
             std::fprintf(stderr, "kesh5-services: skipped the unreadable tournament document %s\n", id.c_str());
             continue;
         }
-        if (id.size() > 1)
-            m_counter = std::max<uint64_t>(m_counter, std::strtoull(id.c_str() + 1, nullptr, 10));
         m_documents[id] = std::move(document);
     }
 }
@@ -121,6 +145,35 @@ std::vector<nlohmann::json> CTournamentIndex::Documents()
     for (const auto& [id, document] : m_documents)
         documents.push_back(document);
     return documents;
+}
+
+std::string CTournamentIndex::CreatorOf(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_documents.find(id);
+    if (found == m_documents.end() || !found->second.is_object())
+        return std::string();
+    const auto creator = found->second.find("creator");
+    return creator != found->second.end() && creator->is_string() ? creator->get<std::string>() : std::string();
+}
+
+bool CTournamentIndex::SetServiceKeys(const std::string& id, const nlohmann::json& keys)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_documents.find(id);
+    if (found == m_documents.end() || !keys.is_object())
+        return false;
+    nlohmann::json changed = found->second;
+    changed.update(keys);
+    CServiceWrite write;
+    write.Put(kKind, id, changed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!m_database.Commit(write))
+    {
+        std::fprintf(stderr, "kesh5-services: could not keep the changes of tournament %s\n", id.c_str());
+        return false;
+    }
+    found->second = std::move(changed);
+    return true;
 }
 
 SUserReply CTournamentIndex::Create(const nlohmann::json& request, const std::string& caller)
@@ -136,11 +189,38 @@ SUserReply CTournamentIndex::Create(const nlohmann::json& request, const std::st
     std::string creator;
     if (!ServiceReply::ReadText(*payload, "creator", creator) || creator != caller)
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "A tournament is listed only by its creator");
+    // An open's stage tournaments are the services' own: a player's names no open.
+    const auto open = payload->find("open");
+    if (open != payload->end() && open->is_object() &&
+        (!open->value("openId", nlohmann::json("")).is_string() || !open->value("openId", std::string()).empty() ||
+         !open->value("seasonId", nlohmann::json("")).is_string() || !open->value("seasonId", std::string()).empty()))
+        return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the services list a tournament under an open");
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    char id[32];
-    std::snprintf(id, sizeof(id), "T%010llu", static_cast<unsigned long long>(++m_counter));
+    const size_t own = static_cast<size_t>(std::count_if(
+        m_documents.begin(), m_documents.end(),
+        [&caller](const auto& entry)
+        { return entry.second.is_object() && entry.second.value("creator", nlohmann::json()) == caller; }));
+    if (own >= kMaxDocumentsPerCreator || m_documents.size() >= kMaxDocuments)
+        return ServiceReply::Refuse("ERR_ES_TOO_MANY_DOCUMENTS", "No more tournaments can be listed",
+                                    "Remove an old tournament first");
+    // Who plays, how many and whether it has ended follow the tournament's channel, not its creator.
     nlohmann::json document = *payload;
+    document.erase("playerIds");
+    document.erase("playerNames");
+    document["playerCount"] = 0;
+    document["isFull"] = false;
+    document["completed"] = false;
+    document["cancelled"] = false;
+    return StoreLocked(document);
+}
+
+SUserReply CTournamentIndex::StoreLocked(const nlohmann::json& payload)
+{
+    std::string id = RandomTournamentId();
+    while (m_documents.count(id) != 0)
+        id = RandomTournamentId();
+    nlohmann::json document = payload;
     document["id"] = id;
     // The counters are the index's own: a new document starts them at 0.
     document["likes"] = 0;

@@ -17,14 +17,22 @@ class CServiceDatabase;
 // The search index "tournaments": one public summary per player-made tournament, created by
 // "/utility/es/create" and changed key by key by "/utility/es/update". The double names each new
 // document. Only its creator makes a document (its "creator" is the caller) and sets its keys;
-// anyone counts a like or a view. Documents are kept in the service database. With test controls,
-// GET "/_double/es/tournaments/<id>" answers a document as stored. Any thread.
+// anyone counts a like or a view; no player lists one under an open (an "open" with an "openId"
+// or "seasonId"), whose stage tournaments are the services' own. Documents are kept in the service
+// database, a bounded number per creator and in all. With test controls, GET
+// "/_double/es/tournaments/<id>" answers a document as stored and POST "/_double/es/tournaments"
+// lists one as the services would. Ids are drawn at random, so that no one can post on the channel
+// of a tournament before its creator has listed it. The keys that follow the tournament's channel
+// (players, counts, completion) are the services' own, kept by SetServiceKeys. Any thread.
 class CTournamentIndex
 {
 public:
     static constexpr const char* kIndex = "tournaments";
     // A summary is a small object; anything larger is refused unread.
     static constexpr size_t kMaxDocumentBytes = 16 * 1024;
+    // The most documents one creator, and all creators, keep listed.
+    static constexpr size_t kMaxDocumentsPerCreator = 200;
+    static constexpr size_t kMaxDocuments = 20000;
 
     CTournamentIndex(CUserStore& users, CServiceDatabase& database);
     void Register(CApiServer& server);
@@ -35,11 +43,17 @@ public:
     SUserReply Update(const nlohmann::json& request, const std::string& caller);
     // A copy of every document, for the search.
     std::vector<nlohmann::json> Documents();
+    // The creator a document names; empty when there is no such document.
+    std::string CreatorOf(const std::string& id);
+    // Sets keys of a stored document as the services keep them; false when there is no such
+    // document or the write failed.
+    bool SetServiceKeys(const std::string& id, const nlohmann::json& keys);
 
 private:
+    // Names and keeps the document; its answer.
+    SUserReply StoreLocked(const nlohmann::json& payload);
     CUserStore& m_users;
     CServiceDatabase& m_database;
     std::mutex m_mutex;                                // guards the members below
     std::map<std::string, nlohmann::json> m_documents; // by tournament id
-    uint64_t m_counter = 0;
 };

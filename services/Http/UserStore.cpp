@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <openssl/evp.h>
+
 #include <cstdio>
 #include <algorithm>
 #include <fstream>
@@ -16,6 +18,7 @@
 namespace
 {
 const char kSteamPrefix[] = "steam:";
+const char kProofKind[] = "identity_proof";
 
 SUserReply Refused(const std::string& type, const std::string& reason, const std::string& fix)
 {
@@ -59,6 +62,9 @@ void CUserStore::Load()
     }
     for (const auto& [identity, brapiID] : m_database.Records("identity"))
         m_identities[identity] = brapiID;
+    m_proofs.clear();
+    for (const auto& [identity, digest] : m_database.Records(kProofKind))
+        m_proofs[identity] = digest;
     CServiceWrite write;
     const int64_t now = m_now();
     for (const auto& [id, text] : m_database.Records("session"))
@@ -131,20 +137,27 @@ SUserReply CUserStore::LoginSteam(const nlohmann::json& request)
 {
     SUserReply reply;
     std::string identifier;
-    if (!ReadSteamIdentity(request, identifier, reply))
+    std::string confirmation;
+    if (!ReadSteamIdentity(request, identifier, confirmation, reply))
         return reply;
     std::lock_guard<std::mutex> lock(m_mutex);
     auto identity = m_identities.find(kSteamPrefix + identifier);
     if (identity == m_identities.end())
         return Refused("ERR_USER_CANNOT_FIND_ZELK", "No account is joined to this Steam account",
                        "Create an account first");
+    CServiceWrite write;
+    std::string bound;
+    if (!CheckProofLocked(identity->first, confirmation, write, bound))
+        return Refused("ERR_INVALID_CONFIRMATION", "The confirmation is not the one the account was made with",
+                       std::string());
     const std::string sessionID = RandomHex(32);
     const int64_t expires = m_now() + kSessionLifetimeMs;
-    CServiceWrite write;
     PruneSessionsLocked(identity->second, write);
     write.Put("session", sessionID, nlohmann::json{{"brapiID", identity->second}, {"expires", expires}}.dump());
     if (!m_database.Commit(write))
         return Refused("ERR_SERVICE_UNAVAILABLE", "The session could not be stored", "Try again shortly");
+    if (!bound.empty())
+        m_proofs[identity->first] = bound;
     m_sessions[sessionID] = SSession{identity->second, expires};
     reply.data = {{"session", {{"sessionID", sessionID}, {"expires", expires}}},
                   {"user", UserJson(m_users[identity->second])}};
@@ -155,7 +168,8 @@ SUserReply CUserStore::CreateSteam(const nlohmann::json& request)
 {
     SUserReply reply;
     std::string identifier;
-    if (!ReadSteamIdentity(request, identifier, reply))
+    std::string confirmation;
+    if (!ReadSteamIdentity(request, identifier, confirmation, reply))
         return reply;
     auto username = request.find("username");
     if (username == request.end() || !username->is_string() || username->get<std::string>().size() > kMaxNameLength)
@@ -164,13 +178,18 @@ SUserReply CUserStore::CreateSteam(const nlohmann::json& request)
     if (m_identities.count(kSteamPrefix + identifier) != 0)
         return Refused("ERR_USER_ALREADY_EXISTS", "An account is already joined to this Steam account",
                        "Log in instead");
+    if (m_users.size() >= m_maxUsers)
+        return Refused("ERR_USER_LIMIT_REACHED", "The services keep no more accounts", std::string());
     SUser user{RandomHex(24), RandomHex(6), username->get<std::string>(), {"steam"}};
+    const std::string digest = ProofDigest(confirmation);
     CServiceWrite write;
     write.Put("user", user.brapiID, StoredUser(user));
     write.Put("identity", kSteamPrefix + identifier, user.brapiID);
+    write.Put(kProofKind, kSteamPrefix + identifier, digest);
     if (!m_database.Commit(write))
         return Refused("ERR_SERVICE_UNAVAILABLE", "The account could not be stored", "Try again shortly");
     m_identities[kSteamPrefix + identifier] = user.brapiID;
+    m_proofs[kSteamPrefix + identifier] = digest;
     m_users[user.brapiID] = user;
     reply.data = {{"user", UserJson(user)}};
     return reply;
@@ -180,24 +199,38 @@ SUserReply CUserStore::ZelkSteamSession(const nlohmann::json& request, const std
 {
     SUserReply reply;
     std::string identifier;
-    if (!ReadSteamIdentity(request, identifier, reply))
+    std::string confirmation;
+    if (!ReadSteamIdentity(request, identifier, confirmation, reply))
         return reply;
     std::lock_guard<std::mutex> lock(m_mutex);
     SUser* user = FindSessionUser(session);
     if (!user)
         return NotLoggedIn();
-    auto identity = m_identities.find(kSteamPrefix + identifier);
+    const std::string key = kSteamPrefix + identifier;
+    auto identity = m_identities.find(key);
     if (identity != m_identities.end() && identity->second != user->brapiID)
         return Refused("ERR_ZELK_IDENTITY_IN_USE", "This Steam account is joined to another account", std::string());
+    CServiceWrite write;
+    std::string bound;
+    // An identity joined already keeps its proof; a new one is bound to this one.
+    if (identity != m_identities.end() && !CheckProofLocked(key, confirmation, write, bound))
+        return Refused("ERR_INVALID_CONFIRMATION", "The confirmation is not the one the account was made with",
+                       std::string());
+    if (identity == m_identities.end())
+    {
+        bound = ProofDigest(confirmation);
+        write.Put(kProofKind, key, bound);
+    }
     SUser changed = *user;
     if (std::find(changed.providers.begin(), changed.providers.end(), "steam") == changed.providers.end())
         changed.providers.push_back("steam");
-    CServiceWrite write;
     write.Put("user", changed.brapiID, StoredUser(changed));
-    write.Put("identity", kSteamPrefix + identifier, changed.brapiID);
+    write.Put("identity", key, changed.brapiID);
     if (!m_database.Commit(write))
         return Refused("ERR_SERVICE_UNAVAILABLE", "The identity could not be stored", "Try again shortly");
-    m_identities[kSteamPrefix + identifier] = changed.brapiID;
+    m_identities[key] = changed.brapiID;
+    if (!bound.empty())
+        m_proofs[key] = bound;
     *user = std::move(changed);
     return reply;
 }
@@ -244,10 +277,13 @@ void CUserStore::Clear()
         write.Erase("identity", identity);
     for (const auto& [id, session] : m_sessions)
         write.Erase("session", id);
+    for (const auto& [identity, digest] : m_proofs)
+        write.Erase(kProofKind, identity);
     m_database.Commit(write);
     m_users.clear();
     m_identities.clear();
     m_sessions.clear();
+    m_proofs.clear();
 }
 
 size_t CUserStore::GetUserCount() const
@@ -256,25 +292,52 @@ size_t CUserStore::GetUserCount() const
     return m_users.size();
 }
 
-bool CUserStore::ReadSteamIdentity(const nlohmann::json& request, std::string& identifier, SUserReply& refusal) const
+bool CUserStore::ReadSteamIdentity(const nlohmann::json& request, std::string& identifier, std::string& confirmation,
+                                   SUserReply& refusal) const
 {
     auto id = request.find("identifier");
-    auto confirmation = request.find("confirmation");
+    auto proof = request.find("confirmation");
     if (id == request.end() || !id->is_string() || id->get<std::string>().empty() ||
-        id->get<std::string>().size() > kMaxIdentifierLength || confirmation == request.end() ||
-        !confirmation->is_string())
+        id->get<std::string>().size() > kMaxIdentifierLength || proof == request.end() || !proof->is_string() ||
+        proof->get<std::string>().empty() || proof->get<std::string>().size() > kMaxConfirmationLength)
     {
         refusal = Refused("ERR_INVALID_REQUEST", "The request needs an identifier and its confirmation", std::string());
         return false;
     }
     identifier = id->get<std::string>();
-    // The Steam route backs the account number with its digest.
-    if (!ServicesSigning::EqualInConstantTime(ServicesSigning::Md5Hex(identifier), confirmation->get<std::string>()))
-    {
-        refusal = Refused("ERR_INVALID_CONFIRMATION", "The confirmation does not match the identifier", std::string());
-        return false;
-    }
+    confirmation = proof->get<std::string>();
     return true;
+}
+
+bool CUserStore::CheckProofLocked(const std::string& identity, const std::string& confirmation, CServiceWrite& write,
+                                  std::string& bound) const
+{
+    const std::string digest = ProofDigest(confirmation);
+    if (digest.empty())
+        return false;
+    auto found = m_proofs.find(identity);
+    if (found != m_proofs.end())
+        return ServicesSigning::EqualInConstantTime(found->second, digest);
+    // An account an older double made was bound to nothing: its first login binds it.
+    bound = digest;
+    write.Put(kProofKind, identity, digest);
+    return true;
+}
+
+std::string CUserStore::ProofDigest(const std::string& confirmation)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(confirmation.data(), confirmation.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return std::string();
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        text += kDigits[digest[i] >> 4];
+        text += kDigits[digest[i] & 15];
+    }
+    return text;
 }
 
 CUserStore::SUser* CUserStore::FindSessionUser(const std::string& session)
@@ -342,4 +405,11 @@ void CUserStore::PruneSessionsLocked(const std::string& brapiID, CServiceWrite& 
         write.Erase("session", own[i].second);
         m_sessions.erase(own[i].second);
     }
+}
+
+void CUserStore::SetMaxUsers(size_t maxUsers)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (maxUsers >= 1 && maxUsers <= kMaxUsers)
+        m_maxUsers = maxUsers;
 }

@@ -16,9 +16,11 @@ struct SUserReply
     std::string errorType; // empty on success
     std::string reason;
     std::string fix;
+    int status = 500; // the HTTP status of a refusal: the service's 500, or 400 for input out of range
 };
 
 class CServiceDatabase;
+class CServiceWrite;
 
 // The double's accounts: users, the provider identities joined to them, and their sessions, kept
 // in memory and written through to the service database, one transaction per change. Expired
@@ -33,6 +35,9 @@ public:
     // The longest user name and provider identifier taken.
     static constexpr size_t kMaxNameLength = 64;
     static constexpr size_t kMaxIdentifierLength = 128;
+    static constexpr size_t kMaxConfirmationLength = 128;
+    // The most accounts the double keeps: it stands in for the players of one machine.
+    static constexpr size_t kMaxUsers = 10000;
 
     // `now` gives the service's clock in milliseconds since 1970.
     CUserStore(CServiceDatabase& database, std::function<int64_t()> now);
@@ -43,7 +48,9 @@ public:
     // then renames the file aside; false, with the reason, when the file cannot be read.
     bool MigrateUsersFile(const std::string& path, std::string& error);
 
-    // --- The Steam route; the confirmation must be the MD5 of the identifier ---
+    // --- The Steam route ---
+    // The confirmation is the local account's proof, which only its own machine user can make:
+    // the account is bound to it when the identity is joined, and every later login must bring it.
     // Opens a session for the account joined to the identity.
     SUserReply LoginSteam(const nlohmann::json& request);
     // Makes an account for an identity joined to none.
@@ -65,6 +72,8 @@ public:
     // Forgets every user and session.
     void Clear();
     size_t GetUserCount() const;
+    // Lowers the most accounts kept (from 1 to kMaxUsers; others are ignored).
+    void SetMaxUsers(size_t maxUsers);
 
 private:
     struct SUser
@@ -81,7 +90,14 @@ private:
     };
 
     // The identity's fields, or the error that refuses them.
-    bool ReadSteamIdentity(const nlohmann::json& request, std::string& identifier, SUserReply& refusal) const;
+    bool ReadSteamIdentity(const nlohmann::json& request, std::string& identifier, std::string& confirmation,
+                           SUserReply& refusal) const;
+    // Whether the confirmation is the one the identity is bound to; an identity bound to none (an
+    // older double's) is bound to it now, into the write.
+    bool CheckProofLocked(const std::string& identity, const std::string& confirmation, CServiceWrite& write,
+                          std::string& bound) const;
+    // What the database keeps of a confirmation: its SHA-256, never the proof itself.
+    static std::string ProofDigest(const std::string& confirmation);
     // The user of a live session, or null.
     SUser* FindSessionUser(const std::string& session);
     static nlohmann::json UserJson(const SUser& user);
@@ -89,7 +105,7 @@ private:
     // The user's record as the database keeps it.
     static std::string StoredUser(const SUser& user);
     // Drops expired sessions, and the oldest of the user's beyond the cap, into the write.
-    void PruneSessionsLocked(const std::string& brapiID, class CServiceWrite& write);
+    void PruneSessionsLocked(const std::string& brapiID, CServiceWrite& write);
 
     CServiceDatabase& m_database;
     std::function<int64_t()> m_now;
@@ -97,4 +113,6 @@ private:
     std::map<std::string, SUser> m_users;            // by brapiID
     std::map<std::string, std::string> m_identities; // "steam:<identifier>" to brapiID
     std::map<std::string, SSession> m_sessions;      // by session id
+    std::map<std::string, std::string> m_proofs;     // "steam:<identifier>" to its proof's digest
+    size_t m_maxUsers = kMaxUsers;
 };

@@ -4,11 +4,20 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace kesh5::relay
 {
+// A seat the match-maker gave one player of a match: who the player is (its account, or its id
+// in the match), and whether anyone may watch the match (a public one).
+struct SRelaySeat
+{
+    std::string player;
+    bool openToSpectators = false;
+};
+
 // Where the relay listens. Port 0 lets the system choose; GetPort() then tells it.
 struct SRelaySettings
 {
@@ -54,6 +63,8 @@ struct SRelaySettings
     size_t maxRecordingBytes = 4u << 20;
     // All recordings in memory at once; a match that would pass it stops recording (logged).
     size_t maxTotalRecordingBytes = 256u << 20;
+    // Recording files the folder keeps; each one written past it removes the oldest (logged).
+    size_t maxRecordings = 5000;
     // Spectators one match takes; a further join is answered "full".
     size_t maxSpectatorsPerMatch = 32;
     // Joins one connection may ask for in a window; further ones are dropped.
@@ -65,12 +76,36 @@ struct SRelaySettings
     double maxCleanupSeconds = 600.0;
     // The longest wait a ticket may ask for before a dropped player counts as gone.
     double maxDisconnectSeconds = 600.0;
+    // Who may sit where. With it, a ticket's checksum must be the number the match-maker gave the
+    // player of that slot (the ticket has no other room for a proof); it answers the seat's
+    // player, or nothing. Without it (a relay on its own) the checksum is the match id's CRC-32.
+    // Called on the relay's thread.
+    std::function<std::optional<SRelaySeat>(const std::string& matchId, uint32_t slot, uint32_t checksum)> admitSeat;
+    // Hears each room that closed; its match never opens again. Called on the relay's thread.
+    std::function<void(const std::string& matchId)> onRoomClosed;
+    // Hears the relay's view of a decided match, once: the defeated player (its own "PD", or it
+    // did not come back in time while its opponent stayed) and the winner, as `admitSeat` named
+    // them. Called on the relay's thread.
+    std::function<void(const std::string& matchId, const std::string& defeated, const std::string& winner)>
+        onMatchDecided;
+    // Closed rooms remembered, so that a ticket replayed after the close opens nothing.
+    size_t maxClosedMatches = 65536;
+
+    // A connection or UDP peer that has not earned a place (a seat by a valid ticket, or a
+    // spectator's) this long after it opened is closed.
+    double placeDeadlineSeconds = 5.0;
+    // Connections and peers without a place at once, in all and from one address; past either
+    // limit the oldest of them is closed for the newcomer, so idle ones never keep a pair out.
+    size_t maxPlacelessClients = 256;
+    size_t maxPlacelessPerAddress = 128;
+
     // Seeds the starting sequence numbers of the relay's sessions.
     uint32_t sequenceSeed = 0x5eed;
 };
 
 // The relay of the local services double: clients name their match and side with a "TKT" ticket
-// (whose checksum must fit its match id; a seat held by a live connection goes to no other),
+// (whose checksum must be the match-maker's for that player, or without one fit its match id; a
+// seat held by a live connection goes to no other, a closed room never opens again),
 // answered by "TKR"; the relay pairs the two sides, forwards every other message to the
 // opponent, reflects "ECHO" latency tests to their sender, keeps what it consumes ("TKT", "ECHR",
 // "SCT", "ERPLY") to itself and tells a client "DC" when its opponent's connection ends, "DCD"

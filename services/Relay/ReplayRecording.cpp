@@ -1,8 +1,13 @@
 #include "services/Relay/ReplayRecording.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -103,6 +108,59 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         ::close(folderDescriptor);
     }
     return true;
+}
+
+bool WriteNewFileAtomically(const std::string& path, const std::string& bytes, std::string& error)
+{
+    // Written under a name of its own, then linked into place: the link fails when a file is there.
+    const std::string temporary = path + ".new";
+    if (!WriteFileAtomically(temporary, bytes, error))
+        return false;
+    const bool linked = ::link(temporary.c_str(), path.c_str()) == 0;
+    const int linkErrno = errno;
+    ::unlink(temporary.c_str());
+    if (!linked)
+    {
+        error = linkErrno == EEXIST ? path + " is already written"
+                                    : "cannot link " + path + ": " + std::strerror(linkErrno);
+        return false;
+    }
+    return true;
+}
+
+size_t PruneRecordings(const std::string& folder, size_t keep, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    std::vector<std::pair<fs::file_time_type, std::string>> recordings;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failure))
+    {
+        std::error_code entryFailure;
+        const fs::path& path = entry.path();
+        if (path.extension() != ".replay" || !entry.is_regular_file(entryFailure))
+            continue;
+        const fs::file_time_type written = entry.last_write_time(entryFailure);
+        if (!entryFailure)
+            recordings.emplace_back(written, path.filename().string());
+    }
+    if (failure)
+    {
+        error = "cannot list " + folder + ": " + failure.message();
+        return 0;
+    }
+    if (recordings.size() <= keep)
+        return 0;
+    std::sort(recordings.begin(), recordings.end());
+    size_t removed = 0;
+    for (size_t i = 0; i + keep < recordings.size(); ++i)
+    {
+        std::error_code removeFailure;
+        if (fs::remove(fs::path(folder) / recordings[i].second, removeFailure))
+            ++removed;
+        else if (removeFailure && error.empty())
+            error = "cannot remove " + recordings[i].second + ": " + removeFailure.message();
+    }
+    return removed;
 }
 
 std::string ReplayFileName(const std::string& matchId, uint32_t checksum)

@@ -36,6 +36,14 @@ std::optional<SReplay> DecodeReplay(const std::string& bytes);
 // half a recording; false (with the reason) when the folder cannot take it.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 
+// The same, but never over a file already at `path`: false (with the reason) when there is one.
+bool WriteNewFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+
+// Removes the oldest recordings ("*.replay" files, by modification time, then by name) of the
+// folder until at most `keep` remain; answers how many went, and the first failure's reason in
+// `error`. Other files are left alone.
+size_t PruneRecordings(const std::string& folder, size_t keep, std::string& error);
+
 // The file name of a match's recording: the match id when it is made of letters, digits, '_'
 // and '-' (at most 128 of them), else the hex of its checksum, so a client's id never names a
 // path outside the folder.

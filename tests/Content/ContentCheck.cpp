@@ -749,7 +749,25 @@ void CContentCheck::CheckCacheLists()
     for (const auto& [folder, build] : folders)
         Logged(folder + "CacheList.json", build);
     CheckChatPacks(chatPacks);
+    CheckProfileSkins(profileSkins);
     CheckGuildSymbolComponents(bag);
+}
+
+void CContentCheck::CheckProfileSkins(CProfileSkinDataList& skins)
+{
+    const std::string list = "Assets/JSON/ProfileSkinDefinitions/CacheList.json";
+    const std::string panels = "Assets/JSON/UILayout/Lobby Screen/Profiles/";
+    if (skins.GetCount() == 0)
+        Problem(list, "lists no profile skin");
+    for (unsigned int index = 0; index < skins.GetCount(); ++index)
+    {
+        const SProfileSkinInfo* skin = skins.GetInfo(index);
+        if (skin->ID.empty() || skin->DisplayName.empty())
+            Problem(list, StringHelper::Format("profile skin %u has no id or name", index));
+        if (skin->DisplayIcon.empty() || !m_pFileIO->FileExists(panels + skin->DisplayIcon, m_pFileIO->m_assetPolicy))
+            Problem(list, "the profile skin " + skin->ID + " names the panel \"" + skin->DisplayIcon +
+                              "\", which does not exist");
+    }
 }
 
 void CContentCheck::CheckGuildSymbolComponents(CGameSystemPointers& bag)
@@ -868,16 +886,17 @@ size_t CountTasks(const WeaponTaskHierarchy::SNode& node, bool withTask)
     return count;
 }
 
-// Whether a task under the node damages quibs.
-// A base weapon does its tower's job: it damages quibs, launches the aircraft that does (the
-// aircraft's own definition is checked in turn), or earns money for its side.
+// A base weapon does its tower's job: it damages quibs (one at a time or spread over those around
+// a point), launches the aircraft that does (the aircraft's own definition is checked in turn),
+// or earns money for its side.
 bool DoesItsTowersJob(const WeaponTaskHierarchy::SNode& node)
 {
     for (const auto& child : node.children)
     {
         const uint32_t type = child->task ? child->task->m_TaskType : CWeaponFactory::eTaskType_Count;
-        if (type == CWeaponFactory::eTaskType_Damage || type == CWeaponFactory::eTaskType_LaunchAircraft ||
-            type == CWeaponFactory::eTaskType_MoneyChange || DoesItsTowersJob(*child))
+        if (type == CWeaponFactory::eTaskType_Damage || type == CWeaponFactory::eTaskType_DamageSpread ||
+            type == CWeaponFactory::eTaskType_LaunchAircraft || type == CWeaponFactory::eTaskType_MoneyChange ||
+            DoesItsTowersJob(*child))
             return true;
     }
     return false;

@@ -15,6 +15,7 @@ class OSXFileIO;
 class CCannedChatDataList;
 class CGameSystemPointers;
 class CMap;
+class CProfileSkinDataList;
 class CSparseGraph;
 class CTextureManager;
 struct SBattleCardInfo;
@@ -69,7 +70,7 @@ public:
     void CheckSoundTables();
     // Every "CacheList.json" has its "Files" list, and each file it names exists; the definition
     // folders the game reads at start-up load through their lists, and the chat packs pass
-    // CheckChatPacks.
+    // CheckChatPacks and the profile skins CheckProfileSkins.
     void CheckCacheLists();
     // Every shipped quib, tower, upgrade and weapon definition loads through its factory with
     // nothing logged and reads to its end; the names they give each other resolve; every tower
@@ -139,6 +140,9 @@ private:
     // somewhere and names face layouts that exist, no place offers more than the panel shows, and
     // every chat-pack product of the store names a pack.
     void CheckChatPacks(CCannedChatDataList& packs);
+    // At least one profile skin ships (the store asks for one), and each names a panel layout of
+    // the lobby card's folder that exists.
+    void CheckProfileSkins(CProfileSkinDataList& skins);
     // The four clan symbol layers and the layouts their pieces and masks name.
     void CheckGuildSymbolComponents(CGameSystemPointers& bag);
     // A map half has something to draw: its props are not empty and one part of them, in the

@@ -299,7 +299,7 @@ TEST_F(MapDrawingTest, EveryShippedHalfDrawsItsBackgroundOverItsMaskAndItsDecora
             }
             const CPropManager* props = map.map->GetProps();
             ASSERT_NE(props->GetSprite(), nullptr);
-            const std::vector<CSprite*>& parts = props->GetSprite()->GetParts();
+            const auto& parts = props->GetSprite()->GetParts();
             ASSERT_GT(parts.size(), 1u) << "a background and decorations";
 
             // The background is the first part, in the background pass, a cell of the map's sheet.

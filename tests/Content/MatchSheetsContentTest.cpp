@@ -22,7 +22,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/LocalGameStart.h"
 #include "tests/Content/SheetPackFixture.h"
 #include "tests/Support/CaptureLog.h"

@@ -175,7 +175,7 @@ protected:
 
     CTempDir m_World;
     CServicesDouble m_Services;
-    const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content"};
+    const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR};
     std::unique_ptr<CTwoPlayers> m_pPlayers;
     std::unique_ptr<CPlayerRoads> m_pRoads;
 };

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Graphics/Management/PNGLoader.h"
 
 namespace e2e
 {
@@ -77,11 +83,119 @@ std::optional<std::string> CDesignLayout::CellColour(const std::string& sheet, c
         return std::nullopt;
     for (const nlohmann::json& entry : manifest["cells"])
     {
-        if (entry.is_object() && entry.value("name", std::string()) == cell && entry.contains("colour") &&
-            entry["colour"].is_string())
+        if (!entry.is_object() || entry.value("name", std::string()) != cell)
+            continue;
+        if (entry.contains("colour") && entry["colour"].is_string())
             return entry["colour"].get<std::string>();
+        if (entry.contains("svg"))
+        {
+            std::vector<std::string> candidates;
+            if (entry.contains("params") && entry["params"].is_object())
+                for (const auto& [name, value] : entry["params"].items())
+                    if (value.is_string())
+                        candidates.push_back(value.get<std::string>());
+            return KeyColour(sheet, cell, candidates);
+        }
     }
     return std::nullopt;
+}
+
+std::vector<std::uint32_t> CDesignLayout::CellPixels(const std::string& sheet, const std::string& cell) const
+{
+    if (m_resources.empty())
+        return {};
+    const std::filesystem::path textures = m_resources / "Assets" / "Textures" / "Tablet";
+    std::ifstream atlas(textures / (sheet + ".xml"));
+    const std::string text((std::istreambuf_iterator<char>(atlas)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("<Cell name=\"" + cell + "\"");
+    if (at == std::string::npos)
+        return {};
+    const auto attribute = [&](const char* name) -> int
+    {
+        const std::string key = std::string(" ") + name + "=\"";
+        const size_t end = text.find('>', at);
+        const size_t found = text.find(key, at);
+        return found != std::string::npos && found < end ? std::atoi(text.c_str() + found + key.size()) : -1;
+    };
+    const int x = attribute("x");
+    const int y = attribute("y");
+    const int w = attribute("w");
+    const int h = attribute("h");
+    std::ifstream file(textures / (sheet + ".png"), std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || bytes.empty())
+        return {};
+    int width = 0;
+    int height = 0;
+    unsigned int rowBytes = 0;
+    unsigned char* pixels =
+        load_png_memory(bytes.data(), static_cast<unsigned int>(bytes.size()), &width, &height, &rowBytes);
+    if (pixels == nullptr)
+        return {};
+    std::vector<std::uint32_t> opaque;
+    if (rowBytes >= static_cast<unsigned int>(width) * 4)
+    {
+        for (int row = y; row < std::min(y + h, height); ++row)
+        {
+            for (int column = x; column < std::min(x + w, width); ++column)
+            {
+                const unsigned char* pixel =
+                    pixels + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(column) * 4;
+                if (pixel[3] == 255)
+                    opaque.push_back((std::uint32_t(pixel[0]) << 16) | (std::uint32_t(pixel[1]) << 8) | pixel[2]);
+            }
+        }
+    }
+    std::free(pixels);
+    return opaque;
+}
+
+std::optional<std::string> CDesignLayout::KeyColour(const std::string& sheet, const std::string& cell,
+                                                    const std::vector<std::string>& candidates) const
+{
+    const std::vector<std::uint32_t> pixels = CellPixels(sheet, cell);
+    if (pixels.empty())
+        return std::nullopt;
+    const auto channel = [](std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xff); };
+    // A colour the picture was drawn with: the one most of its pixels are near, as the scenarios
+    // look for it on screen (gradients and scaling leave few pixels at the exact value).
+    std::optional<std::string> best;
+    size_t bestCount = 0;
+    for (const std::string& candidate : candidates)
+    {
+        unsigned int value = 0;
+        if (candidate.size() != 7 || candidate[0] != '#' || std::sscanf(candidate.c_str() + 1, "%6x", &value) != 1)
+            continue;
+        const size_t count =
+            static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(),
+                                              [&](std::uint32_t rgb)
+                                              {
+                                                  return std::abs(channel(rgb, 16) - channel(value, 16)) <= 12 &&
+                                                         std::abs(channel(rgb, 8) - channel(value, 8)) <= 12 &&
+                                                         std::abs(channel(rgb, 0) - channel(value, 0)) <= 12;
+                                              }));
+        if (count > bestCount)
+        {
+            best = candidate;
+            bestCount = count;
+        }
+    }
+    if (best && bestCount * 10 >= pixels.size())
+        return best;
+    std::map<std::uint32_t, int> coloured;
+    std::map<std::uint32_t, int> grey;
+    for (const std::uint32_t rgb : pixels)
+    {
+        const int spread = std::max({channel(rgb, 16), channel(rgb, 8), channel(rgb, 0)}) -
+                           std::min({channel(rgb, 16), channel(rgb, 8), channel(rgb, 0)});
+        ++(spread >= 24 ? coloured : grey)[rgb];
+    }
+    const std::map<std::uint32_t, int>& counts = coloured.empty() ? grey : coloured;
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    char colour[8];
+    std::snprintf(colour, sizeof(colour), "#%06x", static_cast<unsigned int>(most->first));
+    return std::string(colour);
 }
 
 std::optional<SSize> CDesignLayout::CompoundSize(const std::string& layout) const

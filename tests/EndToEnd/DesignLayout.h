@@ -3,6 +3,7 @@
 // sheet manifests and layout files the content build makes the game's content from, and the
 // design area the window shows. No pixel position is written down in a scenario.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,12 +41,25 @@ struct STowerFacts
 class CDesignLayout
 {
 public:
-    explicit CDesignLayout(std::filesystem::path contentFolder) : m_content(std::move(contentFolder)) {}
+    // The resource folder, when given, is a build's generated content: the sheets' pictures are
+    // read from it where a manifest draws a cell from a picture rather than a flat colour.
+    explicit CDesignLayout(std::filesystem::path contentFolder, std::filesystem::path resourceFolder = {})
+        : m_content(std::move(contentFolder)), m_resources(std::move(resourceFolder))
+    {
+    }
 
     // A cell's size in design points, from content/sheets/<sheet>.json.
     std::optional<SSize> CellSize(const std::string& sheet, const std::string& cell) const;
-    // A cell's fill colour ("#rrggbb") from its sheet's manifest.
+    // A cell's colour ("#rrggbb") as the screen shows it: its fill from its sheet's manifest, or,
+    // for a cell drawn from a picture, the picture's key colour in the built sheet (see KeyColour).
     std::optional<std::string> CellColour(const std::string& sheet, const std::string& cell) const;
+    // A built cell's key colour: of the candidates (the colours its picture was drawn with), the
+    // one most of its opaque pixels are within 12 of, when a tenth of them are; otherwise the
+    // colour most of them have exactly, among the coloured ones (greys, the outlines and shading of
+    // most pictures, only when the cell has no other). None without a resource folder or when the
+    // sheet's picture or its cell cannot be read.
+    std::optional<std::string> KeyColour(const std::string& sheet, const std::string& cell,
+                                         const std::vector<std::string>& candidates = {}) const;
     // The size of the first actor of a compound layout under content/Assets/JSON/UILayout/, from
     // its sprite's cell in the sheet the layout names.
     std::optional<SSize> CompoundSize(const std::string& layout) const;
@@ -90,7 +104,11 @@ public:
                                           size_t count);
 
 private:
+    // A built cell's opaque pixels as 0xrrggbb, from the resource folder's tablet sheet.
+    std::vector<std::uint32_t> CellPixels(const std::string& sheet, const std::string& cell) const;
+
     std::filesystem::path m_content;
+    std::filesystem::path m_resources;
 };
 
 // Design points to screen pixels for a window at (left, top) of the given size, which must show

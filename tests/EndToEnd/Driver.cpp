@@ -327,6 +327,43 @@ std::optional<SPixel> CentreOfColour(const SImage& image, int left, int top, int
     return SPixel{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
 }
 
+std::optional<SPixel> CentreOfColourBand(const SImage& image, int left, int top, int right, int bottom,
+                                         const SRGB& colour, int bandWidth, int minimumPixels)
+{
+    left = std::max(left, 0);
+    right = std::min(right, image.width);
+    if (right <= left || bandWidth <= 0)
+        return std::nullopt;
+    std::vector<int> columns(static_cast<size_t>(right - left), 0);
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height); ++y)
+    {
+        for (int x = left; x < right; ++x)
+        {
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+            if (std::abs(image.rgba[at] - colour.r) <= 12 && std::abs(image.rgba[at + 1] - colour.g) <= 12 &&
+                std::abs(image.rgba[at + 2] - colour.b) <= 12)
+                ++columns[static_cast<size_t>(x - left)];
+        }
+    }
+    // The band of columns that holds the most of the colour.
+    const int width = std::min(bandWidth, right - left);
+    int inBand = 0;
+    for (int x = 0; x < width; ++x)
+        inBand += columns[static_cast<size_t>(x)];
+    int best = inBand;
+    int bestLeft = 0;
+    for (int x = width; x < right - left; ++x)
+    {
+        inBand += columns[static_cast<size_t>(x)] - columns[static_cast<size_t>(x - width)];
+        if (inBand > best)
+        {
+            best = inBand;
+            bestLeft = x - width + 1;
+        }
+    }
+    return CentreOfColour(image, left + bestLeft, top, left + bestLeft + width, bottom, colour, minimumPixels);
+}
+
 // --- CDisplay ---
 
 CDisplay::~CDisplay()

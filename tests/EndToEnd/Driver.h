@@ -122,6 +122,11 @@ struct SPixel
 std::optional<SPixel> CentreOfColour(const SImage& image, int left, int top, int right, int bottom, const SRGB& colour,
                                      int minimumPixels);
 
+// The same within the band of columns, bandWidth wide, that holds the most of the colour: the one
+// of several pictures side by side (a panel's icons) that shows most of it, when others show some.
+std::optional<SPixel> CentreOfColourBand(const SImage& image, int left, int top, int right, int bottom,
+                                         const SRGB& colour, int bandWidth, int minimumPixels);
+
 // An X screen image's pixels as red, green, blue and 255, whatever its pixel layout.
 void CopyImagePixels(const _XImage& image, SImage& out);
 

@@ -2,8 +2,10 @@
 // shares, positions from the content manifests, and ending programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,6 +114,38 @@ TEST(E2EPixels, ParsesManifestColoursAndMeasuresTheirShareOfARectangle)
     EXPECT_FALSE(CentreOfColour(image, 0, 0, 4, 4, *blue, 9).has_value());
     EXPECT_FALSE(CentreOfColour(image, 2, 0, 4, 4, *blue, 1).has_value()) << "the right half has no blue";
     EXPECT_TRUE(CentreOfColour(image, -5, -5, 50, 50, *blue, 8).has_value()) << "a rectangle past the edges is clipped";
+}
+
+TEST(E2EPixels, TheBandWithTheMostOfAColourIsTheOneFound)
+{
+    // Three icons side by side, 10 pixels wide: the middle one is mostly orange, the two others show
+    // a little of it. The centre of all orange pixels would fall between icons.
+    SImage image;
+    image.width = 30;
+    image.height = 10;
+    image.rgba.assign(static_cast<size_t>(image.width * image.height * 4), 0);
+    const auto paint = [&](int x, int y)
+    {
+        unsigned char* at = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+        at[0] = 239;
+        at[1] = 108;
+        at[2] = 0;
+    };
+    for (int y = 0; y < 10; ++y)
+        for (int x = 12; x < 18; ++x)
+            paint(x, y);
+    for (int y = 0; y < 5; ++y)
+    {
+        paint(1, y);
+        paint(28, y);
+    }
+    const SRGB orange{239, 108, 0};
+    const std::optional<SPixel> icon = CentreOfColourBand(image, 0, 0, 30, 10, orange, 10, 20);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->x, 14);
+    EXPECT_EQ(icon->y, 4);
+    EXPECT_FALSE(CentreOfColourBand(image, 0, 0, 30, 10, orange, 10, 61).has_value()) << "too few in the best band";
+    EXPECT_FALSE(CentreOfColourBand(image, 20, 0, 30, 10, orange, 10, 6).has_value()) << "5 pixels are not 6";
 }
 
 TEST(E2EPixels, AScreenImageReadsTheSameColoursWhateverItsByteOrderAndRowPadding)
@@ -285,7 +319,7 @@ TEST(E2EDesignLayout, ComputesPositionsFromTheManifestsItIsGiven)
 
 TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
 {
-    const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content");
+    const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR);
     EXPECT_TRUE(layout.MainMenuButton(0).has_value());
     EXPECT_TRUE(layout.CellColour("lobby_screen", "main_menu_button_left").has_value());
     EXPECT_TRUE(layout.HudQuitButton().has_value());
@@ -309,6 +343,24 @@ TEST(E2EDesignLayout, TheShippedContentHoldsWhatTheScenariosClick)
         ASSERT_TRUE(panelIcon.has_value()) << tower;
         EXPECT_TRUE(layout.CellColour("in_game_hud", *panelIcon).has_value()) << tower;
     }
+    // The scenarios tell the panel's towers apart by their icons' colours, found on screen within 12
+    // of each channel: no two of a new player's towers may share one.
+    const char* loadout[] = {"RodoDiridi", "TackTower", "SniperRazevi", "ZizivRazevi", "BombTower"};
+    for (const char* first : loadout)
+        for (const char* second : loadout)
+        {
+            if (std::string(first) >= second)
+                continue;
+            const std::optional<SRGB> a =
+                ParseColour(layout.CellColour("in_game_hud", *layout.TowerIcon(first)).value());
+            const std::optional<SRGB> b =
+                ParseColour(layout.CellColour("in_game_hud", *layout.TowerIcon(second)).value());
+            ASSERT_TRUE(a && b) << first << " " << second;
+            EXPECT_GT(std::max({std::abs(a->r - b->r), std::abs(a->g - b->g), std::abs(a->b - b->b)}), 24)
+                << first << " and " << second
+                << " have one colour on the panel: " << *layout.CellColour("in_game_hud", *layout.TowerIcon(first))
+                << " and " << *layout.CellColour("in_game_hud", *layout.TowerIcon(second));
+        }
     for (const char* set : {"RedGroup1", "BlackSpaced1", "PinkSpaced1"})
         EXPECT_TRUE(layout.SendButton(set).has_value()) << set;
     EXPECT_TRUE(layout.CamoToggle().has_value());

@@ -280,7 +280,7 @@ std::string Join(const std::vector<std::string>& lines)
 
 TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
 {
-    const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content");
+    const CDesignLayout layout(std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR);
     const std::optional<SPoint> quickPlay = layout.MainMenuButton(0);
     ASSERT_TRUE(quickPlay.has_value()) << "the main menu's button art is not in the content sources";
 
@@ -354,6 +354,8 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         SWindowMapping::ForWindow(window->x, window->y, window->width, window->height);
     ASSERT_TRUE(mapping.has_value()) << "the window is " << window->width << "x" << window->height
                                      << ", not the design area's aspect";
+    // The tower panel's icons are 28 points square: an icon is looked for one such band at a time.
+    const int iconSpan = mapping->X(28.0f) - mapping->X(0.0f);
     // The button's art fills the spot the click is aimed at (the menu's buttons slide in).
     const std::optional<std::string> buttonFill = layout.CellColour("lobby_screen", "main_menu_button_left");
     ASSERT_TRUE(buttonFill.has_value() && ParseColour(*buttonFill).has_value())
@@ -511,9 +513,9 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                   SImage frame;
                                   if (!Capture(display, frame, why))
                                       return false;
-                                  icon = CentreOfColour(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
-                                                        mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
-                                                        iconColour, 40);
+                                  icon = CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                                                            mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
+                                                            iconColour, iconSpan, 40);
                                   why = "no RodoDiridi icon in the bottom left of the screen";
                                   return icon.has_value();
                               }));
@@ -577,7 +579,12 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     const std::optional<SSize> tierBox = layout.CellSize("in_game_hud", "upgrade_box_greyscale");
     ASSERT_TRUE(tierBoxFill && tierBox && ParseColour(*tierBoxFill))
         << "the tower menu's tier box is not in the sheet manifest";
-    const SRGB tierBoxColour = *ParseColour(*tierBoxFill);
+    // The menu draws a path's box tinted grey (175 of 255) until the path is upgraded.
+    const SRGB tierBoxArt = *ParseColour(*tierBoxFill);
+    const auto tinted = [](int channel) { return channel * 175 / 255; };
+    const SRGB tierBoxColour{tinted(tierBoxArt.r), tinted(tierBoxArt.g), tinted(tierBoxArt.b)};
+    // Once a tier is bought the box is tinted the menu's green (0, 221, 0) and reads "BOUGHT".
+    const SRGB boughtBoxColour{0, tierBoxArt.g * 221 / 255, 0};
     Clock::time_point upgradeClicked{};
     ASSERT_TRUE(scenario.Step("the second path's upgrade bought", kLongestStep,
                               [&](std::string& why)
@@ -628,9 +635,10 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                   SImage frame;
                                   if (!Capture(display, frame, why))
                                       return false;
-                                  bombAt = CentreOfColour(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
-                                                          mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
-                                                          *ParseColour(*bombFill), 40);
+                                  bombAt =
+                                      CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                                                         mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
+                                                         *ParseColour(*bombFill), iconSpan, 40);
                                   why = "no BombTower icon in the bottom left of the screen";
                                   return bombAt.has_value();
                               }));
@@ -694,8 +702,8 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         if (!Capture(display, frame, why))
             return;
         const std::optional<SPixel> from =
-            CentreOfColour(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f), mapping->X(kDesignWidth / 2.0f),
-                           mapping->Y(kDesignHeight), iconColour, 40);
+            CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                               mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight), iconColour, iconSpan, 40);
         if (!from)
         {
             why = "no tower icon of the lesson's in the bottom left of the screen";
@@ -707,6 +715,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     };
     // Buys the next tier on a path from the open tower menu, or opens the menu of the first tower
     // whose spot is marked.
+    bool menuWithoutBoxKept = false;
     const auto upgrade = [&](int path, const std::vector<SPoint>& towers, std::string& why)
     {
         SImage frame;
@@ -715,11 +724,17 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         // A path's current-tier box, short of its upgrade button (the box is 50 points wide).
         const float from = path == 0 ? 0.574f : 0.78f;
         const float to = path == 0 ? 0.68f : 0.9f;
-        const std::optional<SPixel> box =
-            tutorial.MenuOpen()
-                ? CentreOfColour(frame, mapping->X(kDesignWidth * from), mapping->Y(kDesignHeight * 0.8f),
-                                 mapping->X(kDesignWidth * to), mapping->Y(kDesignHeight), tierBoxColour, 40)
-                : std::nullopt;
+        std::optional<SPixel> box;
+        for (const SRGB& colour : {tierBoxColour, boughtBoxColour})
+            if (tutorial.MenuOpen() && !box)
+                box = CentreOfColour(frame, mapping->X(kDesignWidth * from), mapping->Y(kDesignHeight * 0.8f),
+                                     mapping->X(kDesignWidth * to), mapping->Y(kDesignHeight), colour, 40);
+        // Kept once, to read what the menu showed when a run spends its time clicking the tower.
+        if (tutorial.MenuOpen() && !box && !menuWithoutBoxKept)
+        {
+            scenario.Screenshot("the tower menu without a box of path " + std::to_string(path));
+            menuWithoutBoxKept = true;
+        }
         if (box)
         {
             const int across = mapping->X(tierBox->w) - mapping->X(0.0f);

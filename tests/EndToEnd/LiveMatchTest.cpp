@@ -45,6 +45,8 @@ namespace
 // The room both players search in: the only free Assault room of the published settings, so the
 // play-mode screen's ASSAULT MODE goes straight to matchmaking.
 constexpr const char* kRoom = "Assault_Free";
+// The tower panel's icons are 28 points square.
+constexpr float kPanelIconSize = 28.0f;
 // The row of ASSAULT MODE on the play-mode screen, and the screen's rows: 12 points above the
 // middle, then 3 points lower and 0.8 of 40 points a row, alternating left and right of the middle
 // by 25 points.
@@ -72,8 +74,14 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
             {
                 if (room.value("name", std::string()) != kRoom)
                     continue;
-                room["AdditionalRules"] = {{"Rules", {{"UseSingleLife", true}, {"InitialRoundDelay", 3}}},
-                                           {"LobbyRules", {{"Countdown", 20}}}};
+                // The builder's two towers guard the road nearest them, so the maps are those whose
+                // quibs all come by one road: Glacier's second spawn road passes them by, and both
+                // sides would fall at once.
+                room["AdditionalRules"] = {
+                    {"Rules", {{"UseSingleLife", true}, {"InitialRoundDelay", 3}}},
+                    {"LobbyRules",
+                     {{"Countdown", 20},
+                      {"SelectableTrackList", nlohmann::json::array({"Harbour", "Meadow", "Canyon"})}}}};
                 found = true;
             }
             if (!found)
@@ -329,6 +337,39 @@ protected:
         return true;
     }
 
+    // A player's first match in a room shows the room's rules over the HUD, and the HUD takes no
+    // tower until they are closed: each reads them and closes them with Escape, as the popup's
+    // back key. A player who has seen them gets none, so a match a few seconds old without the
+    // popup needs nothing.
+    bool CloseTheRules()
+    {
+        CTwoPlayers& players = *m_pPlayers;
+        std::map<CPlayerMachine*, Clock::time_point> pressed;
+        const Clock::time_point started = Clock::now();
+        return players.BothStep("both read the room's rules and close them", kLongestStep,
+                                [&](CPlayerMachine& player, std::string& why)
+                                {
+                                    // Counted from the match's start: the lobby shows the rules in a popup of its own.
+                                    const std::optional<size_t> start =
+                                        player.Log().Find("GameScreen: match started", m_Marks[&player]);
+                                    const size_t shown = start ? CountLogged(player, "(RuleSetPopup)", *start) : 0;
+                                    if (shown >= 2)
+                                        return true;
+                                    if (shown == 0)
+                                    {
+                                        why = "waiting for the room's rules on " + player.Name() + "'s screen";
+                                        return Clock::now() - started >= 5s;
+                                    }
+                                    why = "the room's rules still open on " + player.Name() + "'s screen";
+                                    if (Clock::now() - pressed[&player] >= 2s)
+                                    {
+                                        pressed[&player] = Clock::now();
+                                        PressKey(player.Display().Name(), "Escape", &why);
+                                    }
+                                    return false;
+                                });
+    }
+
     // The player on the left half builds the cheapest tower the lobby dealt him: dragged from the
     // tower panel's row in the bottom-left corner onto spots of his half that its placement mask
     // accepts, near the road. A drag is made again until the tower's art stands on its spot (a
@@ -405,14 +446,15 @@ protected:
                         return false;
                     }
                     const SPoint spot = spots[i];
-                    // Most of a square inside the tower's round art: its label and the weather
-                    // cover the rest.
+                    // A square inside the tower's round art.
                     const float inside = cheapest->radius * 0.8f;
                     const double share =
                         ShareNear(frame, mapping->X(spot.x - inside), mapping->Y(spot.y - inside),
                                   mapping->X(spot.x + inside), mapping->Y(spot.y + inside), {boardColour});
-                    // Only a drag puts it there: the ground may share the art's colour.
-                    if (answeredBy == "TowerPlacementScreen" && share > 0.4)
+                    // Only a drag puts it there: the ground may share the art's colour. The
+                    // key colour is the tower's platform, seen around its figure: a tenth of
+                    // the square or so.
+                    if (answeredBy == "TowerPlacementScreen" && share > 0.05)
                         return true;
                     why = "the tower's art covers " + std::to_string(share) + " of its spot";
                     // The next gesture waits until the program has answered the last one: its
@@ -428,9 +470,12 @@ protected:
                             return false;
                         }
                     }
-                    const std::optional<SPixel> from = CentreOfColour(
-                        frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
-                        mapping->X(kDesignWidth / 2.0f - 60.0f), mapping->Y(kDesignHeight), iconColour, 40);
+                    // The icon that shows most of its key colour: another tower's picture may show
+                    // some of it.
+                    const std::optional<SPixel> from =
+                        CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                                           mapping->X(kDesignWidth / 2.0f - 60.0f), mapping->Y(kDesignHeight),
+                                           iconColour, mapping->X(kPanelIconSize) - mapping->X(0.0f), 40);
                     actedAt = player.Log().Lines().size();
                     acted = Clock::now();
                     if (!from)
@@ -527,7 +572,7 @@ protected:
 
     CTempDir m_World;
     CServicesDouble m_Services;
-    const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content"};
+    const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR};
     std::unique_ptr<CTwoPlayers> m_pPlayers;
     std::unique_ptr<CPlayerRoads> m_pRoads;
     std::map<CPlayerMachine*, size_t> m_Marks; // where each log stood when the player went searching
@@ -560,6 +605,7 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     ASSERT_NE(facts[&players.ann].side, facts[&players.bob].side) << "the two programs play the same side";
     CPlayerMachine& builder = facts[&players.ann].side == 0 ? players.ann : players.bob;
     CPlayerMachine& idler = &builder == &players.ann ? players.bob : players.ann;
+    ASSERT_TRUE(CloseTheRules());
     ASSERT_TRUE(BuildTowers(builder, facts[&builder], 2));
 
     // Each side has one life: the first quib through the side without towers ends the match, and
@@ -588,14 +634,20 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
         << builder.Name() << " built towers and did not win: " << result[&builder];
     ExpectEndOfMatchScreens();
 
-    // Both profiles are written with the result after the match.
+    // Both profiles are written with the result after the match. The file's time alone tells
+    // nothing (closing the room's rules saved it too), and a save renames the last file away
+    // before it puts the new one in its place: the counts are read until they have moved.
     EXPECT_TRUE(players.BothStep("both profiles saved after the match", 30s,
                                  [&](CPlayerMachine& player, std::string& why)
                                  {
                                      std::error_code missing;
                                      const auto now = std::filesystem::last_write_time(ProfilePath(player), missing);
-                                     why = player.Name() + "'s profile was not written after the match";
-                                     return !missing && now != (&player == &players.ann ? annSaved : bobSaved);
+                                     const auto [wins, losses] = m_CountsBefore[&player];
+                                     const std::optional<uint64_t> winsNow = SavedCount(player, "Wins");
+                                     const std::optional<uint64_t> lossesNow = SavedCount(player, "Losses");
+                                     why = player.Name() + "'s profile was not written with the match's result";
+                                     return !missing && now != (&player == &players.ann ? annSaved : bobSaved) &&
+                                            winsNow && lossesNow && (winsNow != wins || lossesNow != losses);
                                  }));
 
     // The saved profiles book the result: a win on the builder's, a loss on the other's.

@@ -24,10 +24,32 @@ TEST(GameSystemPointersTest, CopiesTheEnginePointersAndSharesTheConnectionManage
 }
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Data/TrackList.h"
+// The records the bag is built from hold every kind of object it takes.
+#include "Game/Factories/LabFactory.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/UpgradeFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Managers/AircraftManager.h"
+#include "Game/Managers/ManualWeaponManager.h"
+#include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Managers/WeaponTaskManager.h"
+#include "Game/Objects/Chat/ChatSystemManager.h"
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+#include "Game/Objects/Multiplayer/DisconnectHelper.h"
+#include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
@@ -71,21 +93,25 @@ class GameSystemPointersOwnershipTest : public ::testing::Test
 protected:
     void SetUp() override { g_deletions = 0; }
 
-    // A bag over counted members; `events` becomes its event manager.
-    std::unique_ptr<CGameSystemPointers> MakeBag(CEventManager* events)
+    // A bag over counted members; `events` becomes its event manager (the bag's own with takeEvents).
+    std::unique_ptr<CGameSystemPointers> MakeBag(CEventManager* events, bool takeEvents = false)
     {
         IBasePointers base;
         base.m_pEventManager = events;
         base.m_pFileIO = reinterpret_cast<CBaseFileIO*>(0x40);
         base.m_pTextureManager = reinterpret_cast<CTextureManager*>(0x50);
         CGameSystemPointers::SGameObjects objects;
-        objects.pQuibManager = quibManager = new CCounted<CQuibManager>();
-        objects.pRoundManager = roundManager = new CCounted<CRoundManager>();
-        objects.pPathManager = pathManager = new CCounted<CPathManager>();
-        objects.pTowerFactory = towerFactory = new CCounted<CTowerFactory>(nullptr);
-        objects.pRuleSetDataList = ruleSets = new CCounted<CRuleSetDataList>();
-        objects.pPlayerProfile = profile = new CCounted<CPlayerProfileV1>();
-        return std::make_unique<CGameSystemPointers>(base, objects);
+        objects.pQuibManager.reset(quibManager = new CCounted<CQuibManager>());
+        objects.pRoundManager.reset(roundManager = new CCounted<CRoundManager>());
+        objects.pPathManager.reset(pathManager = new CCounted<CPathManager>());
+        objects.pTowerFactory.reset(towerFactory = new CCounted<CTowerFactory>(nullptr));
+        objects.pRuleSetDataList.reset(ruleSets = new CCounted<CRuleSetDataList>());
+        objects.pPlayerProfile.reset(profile = new CCounted<CPlayerProfileV1>());
+        auto bag = std::make_unique<CGameSystemPointers>(base, std::move(objects));
+        // The application's bag takes the engine's event manager for good.
+        if (events != nullptr && takeEvents)
+            bag->Own(bag->m_pEventManager, std::unique_ptr<CEventManager>(events));
+        return bag;
     }
 
     CQuibManager* quibManager = nullptr;
@@ -119,10 +145,10 @@ TEST_F(GameSystemPointersOwnershipTest, TheBagDeletesWhatItOwnsButNeverTheMatchm
     auto* events = new CEventManager();
     CManagerWatch watch;
     watch.Subscribe(events);
-    auto bag = MakeBag(events);
+    auto bag = MakeBag(events, true);
     EXPECT_EQ(bag->m_pMatchmakingManager, nullptr);
     bag->m_pMatchmakingManager = &matchmaking;
-    bag->m_pMap = new CCounted<CMap>();
+    bag->Own(bag->m_pMap, std::make_unique<CCounted<CMap>>());
     // The side's game owns its profile; the bag only shows it.
     CCounted<CGameProfile> gameProfile;
     bag->m_pGameProfile = &gameProfile;
@@ -202,4 +228,68 @@ TEST_F(GameSystemPointersOwnershipTest, UnloadGameKeepsTheLinkToTheMatchSides)
     bag->UnloadGame();
     EXPECT_EQ(bag->m_pMatchSides, &sides);
     EXPECT_EQ(g_deletions, 0);
+}
+
+namespace
+{
+// Members that note, by name, the order they are deleted in.
+std::vector<std::string> g_deletionOrder;
+template <typename T> class CNoted : public T
+{
+public:
+    explicit CNoted(std::string name) : m_sName(std::move(name)) {}
+    ~CNoted() override { g_deletionOrder.push_back(m_sName); }
+    std::string m_sName;
+};
+} // namespace
+
+// The bag frees what it owns in its own order, whatever order it took them in: the simulation's
+// managers first, the track list last.
+TEST(GameSystemPointersOwnTest, WhatTheBagOwnsGoesInTheBagsOrderWhateverOrderItCameIn)
+{
+    g_deletionOrder.clear();
+    {
+        CGameSystemPointers bag{IBasePointers()};
+        bag.Own(bag.m_pTrackList, std::unique_ptr<CTrackList>(new CNoted<CTrackList>("tracks")));
+        bag.Own(bag.m_pRoundManager, std::unique_ptr<CRoundManager>(new CNoted<CRoundManager>("rounds")));
+        bag.Own(bag.m_pQuibManager, std::unique_ptr<CQuibManager>(new CNoted<CQuibManager>("quibs")));
+        bag.Own(bag.m_pPathManager, std::unique_ptr<CPathManager>(new CNoted<CPathManager>("paths")));
+    }
+    EXPECT_EQ(g_deletionOrder, (std::vector<std::string>{"quibs", "rounds", "paths", "tracks"}));
+}
+
+// A link the bag did not take is only lent: the bag forgets it and never frees it (the address
+// sanitizer would catch the delete of an object on the stack).
+TEST(GameSystemPointersOwnTest, ALentLinkIsNeverFreedAndReleaseOnlyForgetsIt)
+{
+    g_deletionOrder.clear();
+    CNoted<CRoundManager> lent("lent");
+    {
+        CGameSystemPointers bag{IBasePointers()};
+        bag.m_pRoundManager = &lent;
+        EXPECT_FALSE(bag.Owns(&bag.m_pRoundManager));
+        bag.Release(bag.m_pRoundManager);
+        EXPECT_EQ(bag.m_pRoundManager, nullptr);
+        bag.m_pRoundManager = &lent;
+    }
+    EXPECT_TRUE(g_deletionOrder.empty());
+}
+
+// Taking an object for a link the bag owns already frees the one it showed before; Release
+// frees what the bag owns at once.
+TEST(GameSystemPointersOwnTest, OwningALinkAgainFreesTheOldObjectAndReleaseFreesAtOnce)
+{
+    g_deletionOrder.clear();
+    CGameSystemPointers bag{IBasePointers()};
+    bag.Own(bag.m_pQuibManager, std::unique_ptr<CQuibManager>(new CNoted<CQuibManager>("first")));
+    CQuibManager* second =
+        bag.Own(bag.m_pQuibManager, std::unique_ptr<CQuibManager>(new CNoted<CQuibManager>("second")));
+    EXPECT_EQ(g_deletionOrder, std::vector<std::string>{"first"});
+    EXPECT_EQ(bag.m_pQuibManager, second);
+    EXPECT_TRUE(bag.Owns(&bag.m_pQuibManager));
+
+    bag.Release(bag.m_pQuibManager);
+    EXPECT_EQ(g_deletionOrder, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(bag.m_pQuibManager, nullptr);
+    EXPECT_FALSE(bag.Owns(&bag.m_pQuibManager));
 }

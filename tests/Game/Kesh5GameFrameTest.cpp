@@ -43,7 +43,7 @@ protected:
 
 public:
     std::vector<EFrameHook> ran;
-    using CKesh5Game::m_sentChatMessageIds;
+    std::vector<std::string>& m_sentChatMessageIds = ClanChat().SentMessageIds();
     void SetReachability(eREACH_Availability availability) { m_eReachability = availability; }
 };
 

@@ -9,8 +9,15 @@
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilterConfig.h"
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/MainMenuLinearTasks.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/StartedGame.h"
 
 namespace
@@ -46,6 +53,7 @@ protected:
     {
         status.Subscribe(nullptr);
         SVitalTaskSettings::ResetToDefaults();
+        BREndpoints::SetSettings(SBREndpointSettings());
         StartedGameTest::TearDown();
     }
     CGameSystemPointers* Bag() const { return game->GetGamePointers(); }
@@ -57,6 +65,10 @@ protected:
 
 TEST_F(MainMenuLinearTasksTest, TheFirstTaskSaysWhenTheNetworkGoesAndComesBack)
 {
+    // An address that nothing is asked of here: the task only looks whether there is one.
+    SServicesSettings settings;
+    settings.url = "http://127.0.0.1:9";
+    settings.Apply();
     reachable->m_eReachability = REACH_NOT_REACHABLE;
     vital_tasks::SkuDownloaded task(*Bag());
     task.Start();
@@ -68,6 +80,21 @@ TEST_F(MainMenuLinearTasksTest, TheFirstTaskSaysWhenTheNetworkGoesAndComesBack)
     const std::vector<std::string> expected = {"Downloading Vital Data...", "Internet Connection Required",
                                                "Downloading Vital Data..."};
     EXPECT_EQ(status.lines, expected);
+}
+
+TEST_F(MainMenuLinearTasksTest, WithoutAServicesAddressTheFirstTaskSaysAtOnceThatItNeedsTheInternet)
+{
+    ASSERT_FALSE(vital_tasks::SkuDownloaded::HasServicesAddress());
+    reachable->m_eReachability = REACH_REACHABLE;
+    vital_tasks::SkuDownloaded task(*Bag());
+    task.Start();
+    EXPECT_FALSE(task.HasStopped());
+    EXPECT_FALSE(task.Update());
+    EXPECT_FALSE(task.Update());
+    const std::vector<std::string> expected = {"Downloading Vital Data...", "Internet Connection Required"};
+    EXPECT_EQ(status.lines, expected) << "said once, at the first update";
+    // The chain is not run again over it: its words stay.
+    EXPECT_TRUE(task.HasStopped());
 }
 
 TEST_F(MainMenuLinearTasksTest, FailedOnlineChecksRetryUntilTheyGiveUp)
@@ -141,4 +168,96 @@ TEST_F(MainMenuLinearTasksTest, TheChainHoldsTheFourteenTasksInOrder)
     EXPECT_FALSE(chain->Update());
     EXPECT_EQ(chain->GetQueueSize(), 14u);
     EXPECT_EQ(status.lines.back(), "Internet Connection Required");
+}
+
+namespace
+{
+// The alerts the tasks queue for the menu.
+class CQueuedAlerts : public CObserver<COpenMenuPopupEvent>
+{
+public:
+    void HandleEvent(COpenMenuPopupEvent* event, bool& /*handled*/) override
+    {
+        if (const auto* alert = dynamic_cast<const SAlertScreenData*>(event->pScreenData.get()))
+            texts.push_back(alert->title + "|" + alert->message);
+    }
+    std::vector<std::string> texts;
+};
+
+Tournament::STournamentPublicData ListedTournament(const std::string& id, const std::string& version)
+{
+    Tournament::STournamentPublicData listed(id); // with this client's versions
+    listed.creator = "someone";
+    listed.tournamentVersion = version;
+    return listed;
+}
+} // namespace
+
+TEST_F(MainMenuLinearTasksTest, TheActiveTournamentIsKeptOrLeftByHowItsVersionsCompareWithThisClients)
+{
+    const std::string ours = Tournament::Settings::GetTournamentVersion();
+    struct SCase
+    {
+        std::string version;
+        bool left;
+        uint32_t title; // 0: no alert
+    };
+    const SCase cases[] = {
+        {ours, false, 0u},
+        {ours + "1", true, 215u},                    // longer: incompatible whatever the order
+        {std::string(ours.size(), '9'), true, 219u}, // ours sorts before it
+        {std::string(ours.size(), '0'), true, 217u}, // ours sorts after it
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        CQueuedAlerts alerts;
+        alerts.Subscribe(Bag()->m_pEventManager);
+        Bag()->m_pPlayerProfile->ActiveTournamentID = "T1";
+        vital_tasks::TournamentCheck task(*Bag());
+        task.Start(); // without services the look-up fails at once: not found
+        EXPECT_EQ(status.lines.back(), "Checking Tournament Data...");
+        task.OnAnswer(std::make_shared<Tournament::STournamentPublicData>(ListedTournament("T1", c.version)), false);
+        EXPECT_TRUE(task.Update());
+        EXPECT_EQ(Bag()->m_pPlayerProfile->ActiveTournamentID.empty(), c.left);
+        const CLoc* loc = Bag()->m_pLoc;
+        if (c.title == 0)
+            EXPECT_TRUE(alerts.texts.empty());
+        else
+        {
+            ASSERT_EQ(alerts.texts.size(), 1u);
+            EXPECT_EQ(alerts.texts[0], loc->GetText(c.title) + "|" + loc->GetText(c.title + 1));
+        }
+        alerts.Subscribe(nullptr);
+    }
+}
+
+TEST_F(MainMenuLinearTasksTest, ATournamentNotFoundChangesNothingAndNoActiveTournamentFinishesAtOnce)
+{
+    vital_tasks::TournamentCheck none(*Bag());
+    none.Start();
+    EXPECT_TRUE(none.Update());
+    EXPECT_TRUE(status.lines.empty());
+
+    Bag()->m_pPlayerProfile->ActiveTournamentID = "T1";
+    Bag()->m_pPlayerProfile->ActiveOpenTournamentID = "O1";
+    vital_tasks::TournamentCheck task(*Bag());
+    task.Start(); // without services each look-up answers "not found" at once
+    EXPECT_TRUE(task.Update());
+    EXPECT_EQ(Bag()->m_pPlayerProfile->ActiveTournamentID, "T1");
+    EXPECT_EQ(Bag()->m_pPlayerProfile->ActiveOpenTournamentID, "O1");
+}
+
+TEST_F(MainMenuLinearTasksTest, TheInboxCheckFinishesAtOnceSignedOutAndOnTheInboxsAnswerSignedIn)
+{
+    vital_tasks::ExistingTournamentCheck signedOut(*Bag());
+    signedOut.Start();
+    EXPECT_TRUE(signedOut.Update());
+
+    // Whatever the answer, the check is over once it came; the service acts on it.
+    vital_tasks::ExistingTournamentCheck task(*Bag());
+    Tournament::IsInTournamentEvent answer(true, nullptr, "T7", "", "", 12);
+    bool handled = false;
+    task.HandleEvent(&answer, handled);
+    EXPECT_TRUE(task.Update());
 }

@@ -62,22 +62,23 @@ public:
         m_sPlatformName = "osx";
     }
 
-    using CKesh5Game::m_bCheckFriendOnline;
-    using CKesh5Game::m_bGameSettingsPending;
-    using CKesh5Game::m_bProductDataReady;
-    using CKesh5Game::m_bPushNoteRegistration;
-    using CKesh5Game::m_bShouldPollServerSettings;
-    using CKesh5Game::m_bUpdateGameStateOnChange;
-    using CKesh5Game::m_fMarkOnlineInterval;
-    using CKesh5Game::m_fMarkOnlineTimer;
-    using CKesh5Game::m_fServerSettingsPollTimer;
-    using CKesh5Game::m_iFriendListRefresh;
-    using CKesh5Game::m_iServerSettingsPollInterval;
     using CKesh5Game::m_pTransitionHelper;
-    using CKesh5Game::m_sClubStarterPackEventBanner;
-    using CKesh5Game::m_sOnlineStatus;
-    using CKesh5Game::m_sStarterPackEventBanner;
-    using CKesh5Game::m_vQueuedPurchases;
+    // The state of the application's parts, under the names the tests know it by.
+    bool& m_bUpdateGameStateOnChange = Presence().MarkOnStateChange();
+    float& m_fMarkOnlineInterval = Presence().MarkInterval();
+    float& m_fMarkOnlineTimer = Presence().MarkTimer();
+    std::string& m_sOnlineStatus = Presence().GameState();
+    bool& m_bProductDataReady = PurchaseQueue().ProductDataReady();
+    std::vector<QueuedProductInfo>& m_vQueuedPurchases = PurchaseQueue().Records();
+    bool& m_bCheckFriendOnline = ServerSettings().Applied().checkFriendOnline;
+    bool& m_bGameSettingsPending = ServerSettings().Applied().gameSettingsPending;
+    bool& m_bPushNoteRegistration = ServerSettings().Applied().pushNoteRegistration;
+    bool& m_bShouldPollServerSettings = ServerSettings().Applied().shouldPoll;
+    float& m_fServerSettingsPollTimer = ServerSettings().Applied().pollTimer;
+    int& m_iFriendListRefresh = ServerSettings().Applied().friendListRefresh;
+    int& m_iServerSettingsPollInterval = ServerSettings().Applied().pollInterval;
+    std::string& m_sClubStarterPackEventBanner = ServerSettings().Applied().clubStarterPackEventBanner;
+    std::string& m_sStarterPackEventBanner = ServerSettings().Applied().starterPackEventBanner;
 };
 
 // Starts a game per test over the shipped pack, with the player's folders in a temporary one,

@@ -1,5 +1,6 @@
 // test-labels: threads
 #include <fstream>
+#include <map>
 
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
@@ -95,9 +96,10 @@ protected:
     std::string Stake(const SDoublePlayer& player, const std::string& room, const std::string& match = "m-1",
                       uint64_t game = 0)
     {
+        const std::string matchID = MatchFor(match, player);
         PlayAs(player);
         SServiceOutcome<BRResponseBankMatchStake> outcome;
-        BRMessageBankMatchStake message{match, game, room};
+        BRMessageBankMatchStake message{matchID, game, room};
         Modules()->Bank()->StakeMatch(message, Into(outcome));
         EXPECT_TRUE(Await(outcome));
         return outcome.error ? outcome.error->m_sTypeText : std::string();
@@ -108,13 +110,37 @@ protected:
     {
         PlayAs(player);
         SServiceOutcome<BRResponseBankMatchSettle> outcome;
-        BRMessageBankMatchSettle message{match, game, outcomeText};
+        const auto known = m_matchIDs.find(match);
+        BRMessageBankMatchSettle message{known == m_matchIDs.end() ? match : known->second, game, outcomeText};
         Modules()->Bank()->SettleMatch(message, Into(outcome));
         EXPECT_TRUE(Await(outcome));
         return outcome;
     }
 
+    // The match-maker's match behind a test's label (only its players stake): made by the first
+    // player to stake on it, joined by the next; a third finds it full. A label too long for a
+    // match id is sent as it stands.
+    std::string MatchFor(const std::string& label, const SDoublePlayer& player)
+    {
+        if (label.size() > 128)
+            return label;
+        const auto found = m_matchIDs.find(label);
+        if (found != m_matchIDs.end())
+        {
+            Call("/matchmaking/join", {{"matchID", found->second}}, player.session);
+            return found->second;
+        }
+        auto [status, created] =
+            Call("/matchmaking/create",
+                 {{"bucket", "purse"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, player.session);
+        EXPECT_EQ(status, 200);
+        const std::string id = created.is_object() ? created.value("matchID", label) : label;
+        m_matchIDs[label] = id;
+        return id;
+    }
+
     CTempDir settings;
+    std::map<std::string, std::string> m_matchIDs; // by the test's label
 };
 
 TEST_F(BankMatchPurseTest, ThePotGoesOnlyWhereTheResultIsConceded)

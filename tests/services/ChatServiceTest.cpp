@@ -12,6 +12,7 @@
 #include "Http/Signing.h"
 #include "PublishedGameSettings.h"
 #include "ServicesDouble.h"
+#include "SignedCalls.h"
 #include "tests/Support/LoopbackHttpServer.h"
 
 using BRChat::CChatClient;
@@ -66,62 +67,165 @@ protected:
                   {"max_retries", 2}}}};
     }
 
+    // A clan of the double whose members are signed in: its id, and each member's account and
+    // session in the order named.
+    struct SClan
+    {
+        std::string id;
+        std::vector<std::pair<std::string, std::string>> members;
+    };
+    SClan MakeClan(const std::string& name, const std::vector<std::string>& members)
+    {
+        calls.SetPort(services.HttpPort());
+        SClan clan;
+        for (const std::string& member : members)
+            clan.members.push_back(calls.MakePlayer(member, std::to_string(5500 + ++m_players)));
+        auto [status, made] =
+            calls.Call("/guild/create", {{"name", name}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 10}},
+                       clan.members[0].second);
+        EXPECT_EQ(status, 200) << made.dump();
+        clan.id = made["guild"].value("guildID", std::string());
+        for (size_t i = 1; i < clan.members.size(); ++i)
+            EXPECT_EQ(calls.Call("/guild/members/join", {{"guildID", clan.id}}, clan.members[i].second).first, 200);
+        return clan;
+    }
+    // A chat client of the clan's room for its member `index`, signed in as that member.
+    std::unique_ptr<CChatClient> ClientOf(const SClan& clan, size_t index, const nlohmann::json& settings)
+    {
+        auto client = std::make_unique<CChatClient>(clan.id, clan.id + ":main", clan.members[index].first, settings);
+        client->SetSession(clan.members[index].second);
+        return client;
+    }
+
     CServicesDouble services;
+    CSignedCalls calls;
+    int m_players = 0;
 };
 } // namespace
 
 TEST_F(ChatServiceTest, MessagesPostedByOneMemberReachTheOtherThroughTheLongPoll)
 {
-    const std::string room = "clan 7&a?b"; // escaped on the way, so it stays one room
-    CChatClient ann(room, room + ":main", "ann", Settings());
-    CChatClient bob(room, room + ":main", "bob", Settings());
-    ASSERT_EQ(ann.GetCurrentState(), CChatClient::STATE_WORKING);
+    const SClan clan = MakeClan("Talkers", {"Ann", "Bob"});
+    auto ann = ClientOf(clan, 0, Settings());
+    auto bob = ClientOf(clan, 1, Settings());
+    ASSERT_EQ(ann->GetCurrentState(), CChatClient::STATE_WORKING);
 
-    EXPECT_FALSE(ann.SendChatMessage("hello|bob").empty());
+    EXPECT_FALSE(ann->SendChatMessage("hello|bob").empty());
     std::vector<std::string> bobSaw;
-    ASSERT_TRUE(AwaitChatBody(bob, bobSaw, "hello:bob"));
-    EXPECT_EQ(bob.GetCurrentState(), CChatClient::STATE_WORKING);
+    ASSERT_TRUE(AwaitChatBody(*bob, bobSaw, "hello:bob"));
+    EXPECT_EQ(bob->GetCurrentState(), CChatClient::STATE_WORKING);
 
-    bob.SendChatMessage("hi ann");
+    bob->SendChatMessage("hi ann");
     std::vector<std::string> annSaw;
-    ASSERT_TRUE(AwaitChatBody(ann, annSaw, "hi ann"));
+    ASSERT_TRUE(AwaitChatBody(*ann, annSaw, "hi ann"));
     EXPECT_EQ(std::count(annSaw.begin(), annSaw.end(), "hello:bob"), 1) << "each message arrives once";
 }
 
 TEST_F(ChatServiceTest, WrongKeyIsRefusedAndTheClientGivesUpAfterItsRetries)
 {
-    CChatClient forger("g1", "g1:main", "mallory", Settings("not-the-key"));
+    const SClan clan = MakeClan("Keyed", {"Mallory"});
+    auto forger = ClientOf(clan, 0, Settings("not-the-key"));
     std::list<CChatMessage> out;
     // History is a GET without a body; the signed poll after it is refused.
-    ASSERT_TRUE(StepUntil([&] { forger.Poll(out); }, [&] { return forger.HasGivenUp(); }));
-    EXPECT_EQ(forger.GetCurrentState(), CChatClient::STATE_REQUEST_FAILED);
-    EXPECT_EQ(forger.SendChatMessage("let me in"), "ERROR");
+    ASSERT_TRUE(StepUntil([&] { forger->Poll(out); }, [&] { return forger->HasGivenUp(); }));
+    EXPECT_EQ(forger->GetCurrentState(), CChatClient::STATE_REQUEST_FAILED);
+    EXPECT_EQ(forger->SendChatMessage("let me in"), "ERROR");
 }
 
 TEST_F(ChatServiceTest, FailedPollsAreRetriedAndTheClientRecovers)
 {
     httplib::Client control("127.0.0.1", services.HttpPort());
     ASSERT_TRUE(control.Post("/_double/chat/faults", R"({"failPolls":2})", "application/json"));
-    CChatClient ann("g2", "g2:main", "ann", Settings());
-    CChatClient bob("g2", "g2:main", "bob", Settings());
-    ann.SendChatMessage("after the storm");
+    const SClan clan = MakeClan("Stormy", {"Ann", "Bob"});
+    auto ann = ClientOf(clan, 0, Settings());
+    auto bob = ClientOf(clan, 1, Settings());
+    ann->SendChatMessage("after the storm");
     std::vector<std::string> bobSaw;
-    ASSERT_TRUE(AwaitChatBody(bob, bobSaw, "after the storm"));
-    EXPECT_FALSE(bob.HasGivenUp());
-    EXPECT_EQ(bob.GetCurrentState(), CChatClient::STATE_WORKING);
+    ASSERT_TRUE(AwaitChatBody(*bob, bobSaw, "after the storm"));
+    EXPECT_FALSE(bob->HasGivenUp());
+    EXPECT_EQ(bob->GetCurrentState(), CChatClient::STATE_WORKING);
 }
 
 TEST_F(ChatServiceTest, ServerRefusesAnUnsignedOrMalformedBody)
 {
+    const SClan clan = MakeClan("Strict", {"Ann"});
     httplib::Client client("127.0.0.1", services.HttpPort());
+    const std::string path = "/chat/kesh5/send/" + clan.id + "/" + clan.id + ":main/" + clan.members[0].first;
     const std::string body = "{\"buffer\":[]}\n";
-    auto unsigned_ = client.Post("/chat/kesh5/send/r/r:main/u", body, "text/plain");
+    auto unsigned_ = client.Post(path, {{"session", clan.members[0].second}}, body, "text/plain");
     ASSERT_TRUE(unsigned_);
     EXPECT_EQ(unsigned_->status, 401);
-    httplib::Headers headers = {{"sig", ServicesSigning::Md5Hex(std::string(kChatKey) + ":{\"buffer\":7}")}};
-    auto malformed = client.Post("/chat/kesh5/send/r/r:main/u", headers, "{\"buffer\":7}", "text/plain");
+    httplib::Headers headers = {{"sig", ServicesSigning::Md5Hex(std::string(kChatKey) + ":{\"buffer\":7}")},
+                                {"session", clan.members[0].second}};
+    auto malformed = client.Post(path, headers, "{\"buffer\":7}", "text/plain");
     ASSERT_TRUE(malformed);
     EXPECT_EQ(malformed->status, 400);
+}
+
+// The services decide who speaks in a clan's room: its signed-in members only, each as itself,
+// and "system" lines only from the services; the published key alone opens nothing.
+TEST_F(ChatServiceTest, OnlyTheClansSignedInMembersReadOrPostAndEachAsItself)
+{
+    const SClan clan = MakeClan("Guarded", {"Ann", "Bob"});
+    const SClan other = MakeClan("Others", {"Eve"});
+    const std::string ann = clan.members[0].first;
+    const std::string annSession = clan.members[0].second;
+    const std::string bob = clan.members[1].first;
+    const std::string bobSession = clan.members[1].second;
+    const std::string eve = other.members[0].first;
+    const std::string eveSession = other.members[0].second;
+    httplib::Client client("127.0.0.1", services.HttpPort());
+    const std::string room = "/" + clan.id + "/" + clan.id + ":main/";
+    const auto post = [&](const std::string& as, const std::string& session, const std::vector<nlohmann::json>& lines)
+    {
+        const std::string body = nlohmann::json{{"buffer", lines}}.dump();
+        httplib::Headers headers = {{"sig", ServicesSigning::Md5Hex(std::string(kChatKey) + ":" + body)}};
+        if (!session.empty())
+            headers.emplace("session", session);
+        auto result = client.Post("/chat/kesh5/send" + room + as, headers, body, "text/plain");
+        return result ? result->status : 0;
+    };
+    const auto line = [](const std::string& from, const std::string& text) {
+        return nlohmann::json{{"id", "1"}, {"from", from}, {"addr", "x"}, {"body", text}};
+    };
+    const auto history = [&](const std::string& as, const std::string& session, int& status)
+    {
+        httplib::Headers headers;
+        if (!session.empty())
+            headers.emplace("session", session);
+        auto result = client.Get("/chat/kesh5/history" + room + as + "/1", headers);
+        status = result ? result->status : 0;
+        return result && result->status == 200 ? nlohmann::json::parse(result->body) : nlohmann::json();
+    };
+
+    // A stranger (another clan's member, or nobody) neither posts nor reads, whatever it names.
+    EXPECT_EQ(post(ann, eveSession, {line(ann, R"({"type":"text","text":"from eve"})")}), 403);
+    EXPECT_EQ(post(ann, std::string(), {line(ann, R"({"type":"text","text":"from nobody"})")}), 401);
+    EXPECT_EQ(post(ann, "made-up", {line(ann, R"({"type":"text","text":"from nobody"})")}), 401);
+    int status = 0;
+    history(eve, eveSession, status);
+    EXPECT_EQ(status, 403);
+    history(ann, std::string(), status);
+    EXPECT_EQ(status, 401);
+
+    // A member's "system" line is refused, however it is spelt.
+    for (const char* forged : {R"({"type":"system","text":"you are all banned"})",
+                               R"(/* note */ {"type":"SYSTEM","text":"banned"})", R"({"type":"system")"})
+        EXPECT_EQ(post(bob, bobSession, {line("", forged)}), 403) << forged;
+
+    // A post carries a bounded number of lines of bounded length.
+    EXPECT_EQ(post(ann, annSession, std::vector<nlohmann::json>(17, line(ann, R"({"type":"text","text":"x"})"))), 400);
+    EXPECT_EQ(post(ann, annSession, {line(ann, std::string(5000, 'x'))}), 400);
+
+    // A member's line is its own, whatever sender it names.
+    EXPECT_EQ(post(ann, bobSession, {line(ann, R"({"type":"text","text":"bob as ann"})")}), 200);
+    const nlohmann::json lines = history(ann, annSession, status);
+    ASSERT_EQ(status, 200);
+    std::vector<std::string> senders;
+    for (const nlohmann::json& entry : lines)
+        if (entry.value("eventID", std::string()) == "rooms:message")
+            senders.push_back(entry["from"]);
+    EXPECT_EQ(senders, std::vector<std::string>{bob}) << lines.dump();
 }
 
 // The pack's settings, as the double publishes them, point the game's chat at the double: no
@@ -134,8 +238,28 @@ TEST(ChatPublishedSettings, ClientsConfiguredOnlyFromThePublishedPackTalkThrough
     EXPECT_EQ(settings["chat"]["base_url"], services.BaseUrl() + "/chat");
     EXPECT_EQ(settings["chat"]["secret_key"], kChatKey);
 
-    CChatClient ann("g9", "g9:main", "ann", settings);
-    CChatClient bob("g9", "g9:main", "bob", settings);
+    CSignedCalls calls(services.HttpPort());
+    const auto [annID, annSession] = calls.MakePlayer("Ann", "5591");
+    const auto [bobID, bobSession] = calls.MakePlayer("Bob", "5592");
+    // The pack prices a clan.
+    httplib::Client control("127.0.0.1", services.HttpPort());
+    ASSERT_TRUE(control.Post(
+        "/_double/bank/grant",
+        nlohmann::json{
+            {"holder", annID}, {"wallet", "BR_OPEN"}, {"currency", "medallions"}, {"amount", 1000}, {"reason", "test"}}
+            .dump(),
+        "application/json"));
+    const std::string clan =
+        calls
+            .Call("/guild/create", {{"name", "Pack"}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 10}},
+                  annSession)
+            .second["guild"]
+            .value("guildID", std::string());
+    ASSERT_EQ(calls.Call("/guild/members/join", {{"guildID", clan}}, bobSession).first, 200);
+    CChatClient ann(clan, clan + ":main", annID, settings);
+    CChatClient bob(clan, clan + ":main", bobID, settings);
+    ann.SetSession(annSession);
+    bob.SetSession(bobSession);
     ASSERT_EQ(ann.GetCurrentState(), CChatClient::STATE_WORKING);
     ann.SendChatMessage("straight from the pack");
     std::vector<std::string> bobSaw;

@@ -297,3 +297,106 @@ TEST_F(GuildLimitServiceTest, TheDoubleHoldsClansToThePublishedMemberAndApplican
     ASSERT_FALSE(updated.error.has_value());
     EXPECT_EQ(updated.response.guild.maximumMembers, 3u);
 }
+
+namespace
+{
+// The double publishing one kick per window to a kicker who is not the leader, with the game's
+// default join and kick time-outs; the clock is the test's.
+class GuildRulesServiceTest : public ModuleServicesTest
+{
+protected:
+    std::vector<std::string> DoubleArguments() override
+    {
+        const nlohmann::json document = {{"settings", {{"guildSettings", {{"KickControl_MaxPerTimer", 1}}}}}};
+        settingsFolder.WriteFile("settings.json", document.dump());
+        return {"--app-id", "2", "--server-settings", settingsFolder / "settings.json"};
+    }
+
+    void At(int64_t ms)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/faults", nlohmann::json{{"fixedTimeMs", ms}}.dump(), "application/json");
+        ASSERT_TRUE(result && result->status == 200);
+    }
+    // The refusal's type, empty when the call went through.
+    std::string Refusal(const std::string& path, const nlohmann::json& data, const SDoublePlayer& as)
+    {
+        auto [status, reply] = Call(path, data, as.session);
+        return status == 200 ? std::string() : reply.value("type", std::string("status ") + std::to_string(status));
+    }
+    std::string Make(const SDoublePlayer& leader, const std::string& name)
+    {
+        auto [status, made] =
+            Call("/guild/create", {{"name", name}, {"status", "OPEN"}, {"tagline", "t"}, {"maximumMembers", 20}},
+                 leader.session);
+        EXPECT_EQ(status, 200) << made.dump();
+        return status == 200 ? made["guild"]["guildID"].get<std::string>() : std::string();
+    }
+    std::string Join(const std::string& id, const SDoublePlayer& as)
+    {
+        return Refusal("/guild/members/join", {{"guildID", id}}, as);
+    }
+    std::string Kick(const std::string& id, const SDoublePlayer& as, const SDoublePlayer& target)
+    {
+        return Refusal("/guild/members/remove", {{"guildID", id}, {"brapiID", target.brapiID}, {"allowDisband", false}},
+                       as);
+    }
+
+    CTempDir settingsFolder;
+    const int64_t t0 = 1800000000000;
+};
+} // namespace
+
+TEST_F(GuildRulesServiceTest, OfficersKickOfficersAtTheirRateAndAKickedPlayerWaitsOutTheKickBeforeRejoining)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const SDoublePlayer cat = MakePlayer("Cat");
+    const SDoublePlayer dan = MakePlayer("Dan");
+    At(t0);
+    const std::string id = Make(ann, "Poppers");
+    for (const SDoublePlayer* member : {&bob, &cat, &dan})
+        ASSERT_EQ(Join(id, *member), "");
+    for (const SDoublePlayer* officer : {&bob, &cat})
+        ASSERT_EQ(Refusal("/guild/members/permissions",
+                          {{"guildID", id}, {"brapiID", officer->brapiID}, {"permissions", kOfficer}}, ann),
+                  "");
+
+    // An officer kicks another officer, once a window.
+    EXPECT_EQ(Kick(id, bob, cat), "");
+    EXPECT_EQ(Kick(id, bob, dan), "ERR_GUILD_PERMISSION_DENIED") << "the window's one kick is taken";
+    At(t0 + 31000);
+    EXPECT_EQ(Kick(id, bob, dan), "") << "a new window";
+
+    // Cat waits 48 hours before rejoining this clan, and may join another at once.
+    EXPECT_EQ(Join(id, cat), "ERR_GUILD_PERMISSION_DENIED");
+    At(t0 + 47LL * 3600 * 1000);
+    EXPECT_EQ(Join(id, cat), "ERR_GUILD_PERMISSION_DENIED");
+    At(t0 + 48LL * 3600 * 1000 + 31000);
+    EXPECT_EQ(Join(id, cat), "");
+}
+
+TEST_F(GuildRulesServiceTest, AJoinWaitsOutTheJoinTimeOutAndARenameMayNotTakeAnotherClansName)
+{
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    const SDoublePlayer eve = MakePlayer("Eve");
+    At(t0);
+    const std::string poppers = Make(ann, "Poppers");
+    const std::string other = Make(eve, "Other");
+    ASSERT_EQ(Join(poppers, bob), "");
+    ASSERT_EQ(Kick(poppers, bob, bob), "") << "Bob leaves by choice";
+    EXPECT_EQ(Join(other, bob), "ERR_GUILD_PERMISSION_DENIED") << "a minute between two joins";
+    At(t0 + 61000);
+    EXPECT_EQ(Join(poppers, bob), "") << "who left by choice may come back";
+
+    const auto rename = [&](const std::string& name)
+    {
+        return Refusal(
+            "/guild/update",
+            {{"guildID", poppers}, {"name", name}, {"status", "OPEN"}, {"tagline", "t"}, {"maximumMembers", 20}}, ann);
+    };
+    EXPECT_EQ(rename("other"), "ERR_GUILD_NAME_EXISTS");
+    EXPECT_EQ(rename("POPPERS"), "") << "its own name in other letters";
+    EXPECT_EQ(rename("Fresh"), "");
+}

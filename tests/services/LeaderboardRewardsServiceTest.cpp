@@ -2,6 +2,7 @@
 #include "ModuleServices.h"
 
 #include <ctime>
+#include <fstream>
 #include <future>
 #include <vector>
 
@@ -12,6 +13,29 @@ namespace
 class LeaderboardRewardsServiceTest : public ModuleServicesTest
 {
 protected:
+    // Two published ladder seasons: "s41" has ended, "s42" runs for a year yet.
+    std::vector<std::string> DoubleArguments() override
+    {
+        const int64_t now = static_cast<int64_t>(std::time(nullptr)) * 1000;
+        const auto season = [](const char* id, int64_t end)
+        {
+            return nlohmann::json{
+                {"id", id},
+                {"type", "keshb_ladderSeason"},
+                {"start", 0},
+                {"end", end},
+                {"rewards", nlohmann::json::array()},
+                {"metadata", {{"SeasonId", id}, {"SeasonName", id}, {"Banding", nlohmann::json::array()}}}};
+        };
+        const nlohmann::json document = {
+            {"settings", nlohmann::json::object()},
+            {"events", {season("s41", now - 1000), season("s42", now + 365LL * 24 * 3600 * 1000)}}};
+        const std::string path = (seasons.Path() / "settings.json").string();
+        std::ofstream(path) << document.dump();
+        return {"--server-settings", path};
+    }
+    CTempDir seasons;
+
     // The board of the week `weeksAgo` before the double's current one.
     static std::string Board(int64_t weeksAgo)
     {
@@ -80,7 +104,7 @@ TEST_F(LeaderboardRewardsServiceTest, ScoresGoOnlyOnTheCurrentWeekAndStandingsCo
         "ERR_INVALID_REQUEST");
 }
 
-TEST_F(LeaderboardRewardsServiceTest, ARewardIsCollectedOncePerWeekTypeAndPlayerFromTheBoardsOwnStanding)
+TEST_F(LeaderboardRewardsServiceTest, ARewardIsCollectedOncePerBoardAndPlayerFromTheBoardsOwnStanding)
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
@@ -95,13 +119,16 @@ TEST_F(LeaderboardRewardsServiceTest, ARewardIsCollectedOncePerWeekTypeAndPlayer
     EXPECT_EQ(first["rank"], 1);
     EXPECT_EQ(first["score"], 100);
 
-    // A retry or a replay finds it collected; another type or player is its own reward.
+    // A retry or a replay finds it collected, and so does the same board under any other type
+    // word; another player's is its own reward.
     EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", "WORLD"}}, bob.session)
                   .second["alreadyCollected"],
               true);
-    EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", "REGION"}}, bob.session)
-                  .second["collected"],
-              true);
+    for (const char* type : {"REGION", "FRIENDS", "X1", "X2"})
+        EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", type}}, bob.session)
+                      .second["alreadyCollected"],
+                  true)
+            << type;
     EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", "WORLD"}}, ann.session)
                   .second["collected"],
               true);
@@ -177,6 +204,17 @@ TEST_F(LeaderboardRewardsServiceTest, ALadderSeasonsRewardComesFromItsSubmittedB
                   .second["alreadyCollected"],
               true);
 
+    // A season still running pays nothing yet, nor does one the published settings do not name.
+    const std::string running = "ladder:s42:Rating";
+    ASSERT_EQ(Call("/leaderboard/set/multi",
+                   {{"scores", {{{"leaderboardID", running}, {"setModifier", "INCREMENT"}, {"score", 5}}}}},
+                   ann.session)
+                  .first,
+              200);
+    EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", running}, {"type", "LADDER_RATING"}}, ann.session)
+                  .second["type"],
+              "ERR_PERMISSION_DENIED");
+
     // The ladder's type takes only a season's board, and a season's board only the ladder's type.
     const struct
     {
@@ -185,7 +223,7 @@ TEST_F(LeaderboardRewardsServiceTest, ALadderSeasonsRewardComesFromItsSubmittedB
     } refused[] = {
         {{{"leaderboardID", season}, {"type", "WORLD"}}, "ERR_INVALID_REQUEST"},
         {{{"leaderboardID", Board(1)}, {"type", "LADDER_RATING"}}, "ERR_INVALID_REQUEST"},
-        {{{"leaderboardID", "ladder:s40:Rating"}, {"type", "LADDER_RATING"}}, "ERR_LEADERBOARD_NO_SCORE"},
+        {{{"leaderboardID", "ladder:s40:Rating"}, {"type", "LADDER_RATING"}}, "ERR_PERMISSION_DENIED"},
         {{{"leaderboardID", "ladder:s/41:Rating"}, {"type", "LADDER_RATING"}}, "ERR_INVALID_REQUEST"},
     };
     for (const auto& r : refused)

@@ -206,3 +206,62 @@ TEST_F(MatchmakingServiceTest, NamedOperationsNeedASessionAnonymousOnesDoNot)
     EXPECT_TRUE(
         Run(&BRModuleMatchmaker::LeaveMatch, BRMessageMatchmakingLeave{made.response.matchID}).response.leftMatch);
 }
+
+TEST_F(MatchmakingServiceTest, AQuickMatchCreatedBesideAWaitingOneTakesItsFreePlace)
+{
+    const nlohmann::json quick = {{"match_is_private", false}, {"tournament_id", ""}};
+    struct SRow
+    {
+        const char* name;
+        std::string bucket;
+        nlohmann::json metadata;
+        bool bobAlone; // Bob's create opens a match of his own
+    };
+    const SRow rows[] = {
+        {"a quick match", "Kesh:q1", quick, false},
+        {"a private match", "private", {{"match_is_private", true}, {"tournament_id", ""}}, true},
+        {"a rematch", "rematch", quick, true},
+        {"a tournament match", "tournament", {{"match_is_private", false}, {"tournament_id", "T3"}}, true},
+        {"metadata that says nothing of privacy", "Kesh:q2", nlohmann::json::object(), true},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // Players of their own: one account may hold only so many open matches.
+        const SDoublePlayer ann = MakePlayer("Ann" + row.bucket);
+        const SDoublePlayer bob = MakePlayer("Bob" + row.bucket);
+        PlayAs(ann);
+        BRMessageMatchmakingCreateMatch create{row.bucket, 2,    row.metadata.get<JSONObject>(), 600000, false,
+                                               false,      false};
+        auto first = Run(&BRModuleMatchmaker::CreateMatchAnon, create);
+        ASSERT_FALSE(first.error.has_value());
+        // The same player creating again is never put into its own match.
+        auto again = Run(&BRModuleMatchmaker::CreateMatchAnon, create);
+        ASSERT_FALSE(again.error.has_value());
+        EXPECT_NE(again.response.matchID, first.response.matchID);
+        EXPECT_EQ(again.response.playerLocalID, 1u);
+        PlayAs(bob);
+        auto second = Run(&BRModuleMatchmaker::CreateMatchAnon, create);
+        ASSERT_FALSE(second.error.has_value());
+        if (row.bobAlone)
+        {
+            EXPECT_NE(second.response.matchID, first.response.matchID);
+            EXPECT_NE(second.response.matchID, again.response.matchID);
+            EXPECT_EQ(second.response.playerLocalID, 1u);
+            continue;
+        }
+        EXPECT_EQ(second.response.matchID, first.response.matchID) << "the one waiting longest";
+        EXPECT_EQ(second.response.playerLocalID, 2u) << "the guest";
+        EXPECT_EQ(second.response.playerCount, 2u);
+        // A full match takes nobody more: a third create opens a new one.
+        PlayAs(MakePlayer(std::string("Cid") + row.bucket));
+        auto third = Run(&BRModuleMatchmaker::CreateMatchAnon, create);
+        ASSERT_FALSE(third.error.has_value());
+        EXPECT_EQ(third.response.matchID, again.response.matchID) << "Ann's second match still waits";
+        PlayAs(MakePlayer(std::string("Dee") + row.bucket));
+        auto fourth = Run(&BRModuleMatchmaker::CreateMatchAnon, create);
+        ASSERT_FALSE(fourth.error.has_value());
+        EXPECT_EQ(fourth.response.playerLocalID, 1u);
+        EXPECT_NE(fourth.response.matchID, first.response.matchID);
+    }
+}

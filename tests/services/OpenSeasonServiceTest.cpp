@@ -258,10 +258,15 @@ TEST_F(OpenSeasonServiceTest, TheViewListsTheOpensStageTournamentsWithEveryKeyTh
         nlohmann::json payload = {{"creator", ann.brapiID},
                                   {"open", {{"seasonId", "S1"}, {"openId", open}, {"stage", stage}, {"index", index}}}};
         payload.update(extra);
-        const auto [status, reply] =
-            Call("/utility/es/create", {{"index", "tournaments"}, {"payload", payload}}, ann.session);
-        EXPECT_EQ(status, 200) << reply.dump();
-        return reply["document"]["id"].get<std::string>();
+        // A player cannot list one under the open; the services do.
+        EXPECT_EQ(
+            Call("/utility/es/create", {{"index", "tournaments"}, {"payload", payload}}, ann.session).second["type"],
+            "ERR_PERMISSION_DENIED");
+        httplib::Client control("127.0.0.1", services.HttpPort());
+        const auto listed = control.Post("/_double/es/tournaments", payload.dump(), "application/json");
+        EXPECT_TRUE(listed && listed->status == 200);
+        const nlohmann::json reply = listed ? nlohmann::json::parse(listed->body, nullptr, false) : nlohmann::json();
+        return reply.is_object() ? reply["document"].value("id", std::string()) : std::string();
     };
     EXPECT_TRUE(View("S1", "O2").stages.empty()) << "nothing listed yet";
     // Stage 0's second tournament is listed first; it has ended and names the final.

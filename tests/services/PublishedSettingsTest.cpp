@@ -1,12 +1,15 @@
 // test-labels: threads
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "Http/PublishedSettings.h"
 #include "Http/Signing.h"
 #include "ServicesDouble.h"
 #include "tests/Support/TempDir.h"
@@ -131,4 +134,62 @@ TEST(PublishedSettings, ServesTheNewsPanelImageOfEachSizeClassAsAPng)
         EXPECT_EQ(image.body.substr(image.body.size() - 8, 4), "IEND");
     }
     EXPECT_EQ(GetPublic(services, "events/news_ULTRA.png").status, 403);
+}
+
+// The week runs from Monday 00:00 UTC to the next Monday, whichever day of it the time falls on.
+TEST(PublishedSettings, AWeekRunsFromMondayToMondayInUtc)
+{
+    struct SCase
+    {
+        int64_t nowMs;
+        int64_t start;
+        int64_t end;
+    };
+    const SCase cases[] = {
+        {1798459200000, 1798416000000, 1799020800000}, // Monday 2026-12-28, noon
+        {1798416000000, 1798416000000, 1799020800000}, // that Monday's first millisecond
+        {1798977600000, 1798416000000, 1799020800000}, // Sunday 2027-01-03, noon
+        {1799020800000, 1799020800000, 1799625600000}, // the next Monday starts the next week
+        {43200000, -259200000, 345600000},             // Thursday 1970-01-01
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(PublishedSettings::WeekWindow(row.nowMs), std::make_pair(row.start, row.end)) << row.nowMs;
+}
+
+// The challenge files beside the settings are served where the game downloads them, and the week's
+// one is announced as a live event of the published settings with this week's window.
+TEST(PublishedSettings, TheWeeksChallengeIsAnnouncedAndItsFileServed)
+{
+    CTempDir folder;
+    folder.WriteFile("settings.json", R"({"settings":{},"events":[{"id":"news","type":"keshb_genericEventPanel"}]})");
+    folder.WriteFile("Challenges/weekA.challenge", "the first challenge");
+    folder.WriteFile("Challenges/weekB.challenge", "the second challenge");
+    folder.WriteFile("Challenges/not a name.challenge", "refused");
+    folder.WriteFile("Challenges/notes.txt", "not a challenge");
+    CServicesDouble services;
+    ASSERT_TRUE(services.Start(std::string(),
+                               {"--server-settings", folder / "settings.json", "--app-id", "7", "--sku-id", "12"}));
+
+    EXPECT_EQ(GetPublic(services, "appdocs/7/challenges/weekA").body, "the first challenge");
+    EXPECT_EQ(GetPublic(services, "appdocs/7/challenges/weekB").body, "the second challenge");
+    EXPECT_NE(GetPublic(services, "appdocs/7/challenges/notes").status, 200);
+
+    const SPublic settings = GetPublic(services, "brapi/skusettings/" + ServicesSigning::Md5Hex("7_12") + ".json");
+    const nlohmann::json data = SignedData(settings.body);
+    ASSERT_TRUE(data.is_string());
+    const nlohmann::json document = nlohmann::json::parse(data.get<std::string>(), nullptr, false)["settings"];
+    ASSERT_TRUE(document["events"].is_array());
+    ASSERT_EQ(document["events"].size(), 2u) << "the document's own event stays";
+    const nlohmann::json& challenge = document["events"][1];
+    EXPECT_EQ(challenge["type"], "keshb_razevichallenge");
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    // Published a moment ago: at a Monday's midnight that moment may still be last week's.
+    const auto thisWeek = PublishedSettings::WeekWindow(now);
+    const auto published = std::make_pair(challenge["start"].get<int64_t>(), challenge["end"].get<int64_t>());
+    EXPECT_TRUE(published == thisWeek || published == PublishedSettings::WeekWindow(now - 60000))
+        << published.first << ".." << published.second;
+    const std::string id = challenge["metadata"]["gameId"].get<std::string>();
+    EXPECT_TRUE(id == "weekA" || id == "weekB") << id;
 }

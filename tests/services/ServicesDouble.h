@@ -103,6 +103,7 @@ public:
     pid_t Pid() const { return m_pid; }
     int HttpPort() const { return m_httpPort; }
     int RelayTcpPort() const { return m_relayTcpPort; }
+    int RelayUdpPort() const { return m_relayUdpPort; }
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_httpPort); }
 
     // Sets the named fault switches; the others keep their values.
@@ -155,6 +156,8 @@ private:
                 m_httpPort = port;
             else if (name == "relay-tcp")
                 m_relayTcpPort = port;
+            else if (name == "relay-udp")
+                m_relayUdpPort = port;
         }
         return m_httpPort > 0;
     }
@@ -164,4 +167,5 @@ private:
     int m_output = -1;
     int m_httpPort = -1;
     int m_relayTcpPort = -1;
+    int m_relayUdpPort = -1;
 };

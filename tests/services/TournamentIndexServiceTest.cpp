@@ -214,6 +214,17 @@ TEST_F(TournamentIndexServiceTest, SearchFindsPublicTournamentsMostLikedFirstThe
                                         {"isPublic", isPublic},
                                         {"tournamentVersion", "1.4"},
                                         {"open", {{"openId", openId}}}};
+        if (!openId.empty())
+        {
+            // Only the services list a tournament under an open.
+            EXPECT_EQ(Call("/utility/es/create", {{"index", "tournaments"}, {"payload", payload}}, ann.session)
+                          .second["type"],
+                      "ERR_PERMISSION_DENIED");
+            httplib::Client control("127.0.0.1", services.HttpPort());
+            const auto listed = control.Post("/_double/es/tournaments", payload.dump(), "application/json");
+            EXPECT_TRUE(listed && listed->status == 200);
+            return std::string();
+        }
         auto [status, reply] =
             Call("/utility/es/create", {{"index", "tournaments"}, {"payload", payload}}, ann.session);
         EXPECT_EQ(status, 200);

@@ -105,17 +105,17 @@ TEST_F(UserRoutesTest, RefusalsNameTheServiceErrorWithStatus500)
         const char* type;
     };
     const SCase cases[] = {
-        {"wrong confirmation",
-         "/user/login/steam",
-         {{"identifier", "1"}, {"confirmation", "00"}},
-         "",
-         "ERR_INVALID_CONFIRMATION"},
-        {"confirmation of a number, not of its text",
-         "/user/login/steam",
-         {{"identifier", "01"}, {"confirmation", ServicesSigning::Md5Hex("1")}},
-         "",
-         "ERR_INVALID_CONFIRMATION"},
         {"no identifier", "/user/login/steam", {{"confirmation", "x"}}, "", "ERR_INVALID_REQUEST"},
+        {"empty confirmation",
+         "/user/login/steam",
+         {{"identifier", "1"}, {"confirmation", ""}},
+         "",
+         "ERR_INVALID_REQUEST"},
+        {"confirmation of a number",
+         "/user/login/steam",
+         {{"identifier", "1"}, {"confirmation", 7}},
+         "",
+         "ERR_INVALID_REQUEST"},
         {"create without a name", "/user/create/steam", Identity("5"), "", "ERR_INVALID_REQUEST"},
         {"current user without a session", "/user/current", nlohmann::json::object(), "", "ERR_NOT_LOGGED_IN"},
         {"current user of an unknown session", "/user/current", nlohmann::json::object(), "nope", "ERR_NOT_LOGGED_IN"},
@@ -127,6 +127,62 @@ TEST_F(UserRoutesTest, RefusalsNameTheServiceErrorWithStatus500)
         auto [status, error] = Call(row.path, row.data, row.session);
         EXPECT_EQ(status, 500);
         EXPECT_EQ(error["type"], row.type);
+    }
+}
+
+// The account is bound to the proof it was made with: knowing its number (which any digest of
+// it gives away) signs nobody in, and the binding outlives a restart.
+TEST_F(UserRoutesTest, ALoginWithTheVictimsNumberButNotItsSecretIsRefused)
+{
+    services.Stop();
+    CTempDir folder;
+    ASSERT_TRUE(services.Start(folder.Path().string()));
+    const std::string victimProof(64, 'a');
+    const nlohmann::json victim = {{"identifier", "777"}, {"confirmation", victimProof}};
+    nlohmann::json create = victim;
+    create["username"] = "Victim";
+    ASSERT_EQ(Call("/user/create/steam", create).first, 200);
+
+    for (const std::string& forged :
+         {ServicesSigning::Md5Hex("777"), std::string(64, 'b'), victimProof.substr(0, 63), victimProof + "a"})
+    {
+        SCOPED_TRACE(forged);
+        auto [status, error] = Call("/user/login/steam", {{"identifier", "777"}, {"confirmation", forged}});
+        EXPECT_EQ(status, 500);
+        EXPECT_EQ(error["type"], "ERR_INVALID_CONFIRMATION");
+    }
+    EXPECT_EQ(Call("/user/create/steam", nlohmann::json{{"identifier", "777"},
+                                                        {"confirmation", ServicesSigning::Md5Hex("777")},
+                                                        {"username", "Thief"}})
+                  .second["type"],
+              "ERR_USER_ALREADY_EXISTS");
+
+    // Another player cannot join the victim's identity to an account of their own either.
+    nlohmann::json thief = {{"identifier", "888"}, {"confirmation", std::string(64, 'c')}, {"username", "Thief"}};
+    ASSERT_EQ(Call("/user/create/steam", thief).first, 200);
+    thief.erase("username");
+    const std::string thiefSession = Call("/user/login/steam", thief).second["session"]["sessionID"];
+    EXPECT_EQ(
+        Call("/user/zelk/steam/session", {{"identifier", "777"}, {"confirmation", "zz"}}, thiefSession).second["type"],
+        "ERR_ZELK_IDENTITY_IN_USE");
+    EXPECT_EQ(
+        Call("/user/zelk/steam/session", {{"identifier", "888"}, {"confirmation", "zz"}}, thiefSession).second["type"],
+        "ERR_INVALID_CONFIRMATION")
+        << "a joined identity keeps the proof it was bound to";
+
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path().string()));
+    EXPECT_EQ(Call("/user/login/steam", {{"identifier", "777"}, {"confirmation", ServicesSigning::Md5Hex("777")}})
+                  .second["type"],
+              "ERR_INVALID_CONFIRMATION");
+    auto [status, login] = Call("/user/login/steam", victim);
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(login["user"]["displayName"], "Victim");
+    for (const char* name : {"services.sqlite", "services.sqlite-wal"})
+    {
+        std::ifstream database(folder.Path() / name, std::ios::binary);
+        const std::string stored((std::istreambuf_iterator<char>(database)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(stored.find(victimProof), std::string::npos) << name << " keeps a digest of the proof, not the proof";
     }
 }
 

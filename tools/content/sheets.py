@@ -3,18 +3,24 @@
 
   sheets.py MANIFEST OUT_ROOT        writes OUT_ROOT/Assets/Textures/<class>/<name>.png and .xml
   sheets.py --list MANIFEST          prints the files it would write, relative to OUT_ROOT
+  sheets.py --inputs MANIFEST        prints the picture sources it reads
 
 Manifest: {"name": sheet, "size_classes": [...], "cells": [cell, ...]} where a cell gives
 "name", "w" and "h" in design points, "shape" (rect, rounded, circle, triangle, triangle_left,
 triangle_down, diamond, checks), "colour", and optionally "outline" (colour), "check" (checks size in points, with
-"colour2"), "label" (text drawn centred) and "label_colour".
+"colour2"), "label" (text drawn centred) and "label_colour"; or, for a picture, "svg" (a source
+below content/art/) with optional "params" and "tags" (see svgart.py) in place of shape and label;
+or, for a map's thumbnail, "map" (a map of content/maps.json): both halves drawn as the match
+draws them, side by side, scaled down into the cell.
 """
+import pathlib
 import sys
 from xml.sax.saxutils import quoteattr
 
 from PIL import Image, ImageDraw, ImageFont
 
 import contentlib
+import svgart
 
 PADDING = 2
 LABEL_FACE = "DejaVuSans-Bold.ttf"
@@ -76,37 +82,86 @@ def draw_cell(cell, factor):
     return image
 
 
+MAP_MANIFEST = pathlib.Path(__file__).resolve().parents[2] / "content" / "maps.json"
+
+
+def draw_map_thumb(cell, factor):
+    import maps
+    import masks
+    manifest = contentlib.load_manifest(MAP_MANIFEST)
+    name = cell["map"]
+    halves = [maps.draw_background(manifest, name, side, masks.load_graph(MAP_MANIFEST.parent, name, side), 1)
+              for side in masks.SIDES]
+    whole = Image.new("RGBA", (sum(half.width for half in halves), max(half.height for half in halves)))
+    x = 0
+    for half in halves:
+        whole.paste(half.convert("RGBA"), (x, 0))
+        x += half.width
+    return whole.resize(cell_size(cell, factor), Image.LANCZOS)
+
+
+def cell_size(cell, factor):
+    w, h = int(cell["w"]) * factor, int(cell["h"]) * factor
+    if w <= 0 or h <= 0:
+        raise ValueError(f"cell {cell['name']!r} has no area")
+    return w, h
+
+
 def build(manifest, root):
     name = manifest["name"]
     cells = manifest["cells"]
     names = [cell["name"] for cell in cells]
     if len(set(names)) != len(names):
         raise ValueError(f"sheet {name!r} repeats a cell name")
+    for cell in cells:
+        if "svg" in cell and "label" in cell:
+            raise ValueError(f"cell {cell['name']!r}: a picture carries no label")
+    pictures = {cell["name"]: svgart.picture(cell) for cell in cells if "svg" in cell}
     for size in contentlib.size_classes(manifest):
         factor = contentlib.SIZE_CLASSES[size]
-        images = {cell["name"]: draw_cell(cell, factor) for cell in cells}
+        sizes = {cell["name"]: cell_size(cell, factor) for cell in cells}
         places, width, height = contentlib.shelf_pack(
-            [(key, image.width, image.height) for key, image in images.items()], PADDING * factor)
-        page = Image.new("RGBA", (width, height), (0, 0, 0, 0))
-        for key, image in images.items():
-            page.paste(image, places[key])
+            [(key, w, h) for key, (w, h) in sizes.items()], PADDING * factor)
+        if pictures:
+            page = svgart.render_page(width, height, [
+                (pictures[key], *places[key], *sizes[key]) for key in names if key in pictures])
+        else:
+            page = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+        for cell in cells:
+            if "map" in cell:
+                page.paste(draw_map_thumb(cell, factor), places[cell["name"]])
+            elif cell["name"] not in pictures:
+                page.paste(draw_cell(cell, factor), places[cell["name"]])
         lines = ['<?xml version="1.0" encoding="UTF-8"?>',
                  "<SpriteInformation>",
                  f'    <FrameInformation name={quoteattr(name)} type="png" texw="{width}" texh="{height}">']
         for cell in cells:  # manifest order, so the description reads like its source
             x, y = places[cell["name"]]
-            image = images[cell["name"]]
-            lines.append(f'        <Cell name={quoteattr(cell["name"])} x="{x}" y="{y}" w="{image.width}" h="{image.height}"/>')
+            w, h = sizes[cell["name"]]
+            lines.append(f'        <Cell name={quoteattr(cell["name"])} x="{x}" y="{y}" w="{w}" h="{h}"/>')
         lines += ["    </FrameInformation>", "</SpriteInformation>", ""]
         folder = root / "Assets" / "Textures" / size
         contentlib.write_file(folder / f"{name}.png", contentlib.png_bytes(page))
         contentlib.write_file(folder / f"{name}.xml", "\n".join(lines))
 
 
+def inputs(manifest):
+    """The picture sources the sheet reads, for the build's dependencies."""
+    files = {str(svgart.source_path(name)) for cell in manifest["cells"] if "svg" in cell
+             for name in svgart.sources(cell)}
+    if any("map" in cell for cell in manifest["cells"]):
+        import masks
+        files.add(str(MAP_MANIFEST))
+        files.update(masks.inputs(contentlib.load_manifest(MAP_MANIFEST), MAP_MANIFEST.parent))
+    return sorted(files)
+
+
 def main(argv):
-    import pathlib
     if len(argv) == 3 and argv[1] == "--list":
         print(";".join(outputs(contentlib.load_manifest(argv[2]))))
+        return 0
+    if len(argv) == 3 and argv[1] == "--inputs":
+        print(";".join(inputs(contentlib.load_manifest(argv[2]))))
         return 0
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)

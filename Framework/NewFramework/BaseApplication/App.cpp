@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Audio/MusicManager.h"
 #include "Framework/NewFramework/Audio/SoundManager.h"
 #include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
+#include "Framework/NewFramework/BaseApplication/FrameBarrier.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Console/CommandBuffer.h"
@@ -94,7 +95,7 @@ void CApp::PreRenderInit()
 
 bool CApp::LoadRendering(void* view)
 {
-    m_pRenderBarrier = std::make_unique<std::barrier<>>(2);
+    m_pRenderBarrier = std::make_unique<CFrameBarrier>(2);
     m_pRenderMutex = std::make_unique<std::mutex>();
     m_pRenderThread = m_pServiceFactory->StartRenderThread(this, view);
     if (!m_pRenderThread)
@@ -104,7 +105,7 @@ bool CApp::LoadRendering(void* view)
         return false;
     }
     // The render thread arrives once its graphics layer is set up.
-    m_pRenderBarrier->arrive_and_wait();
+    m_pRenderBarrier->ArriveAndWait();
     return true;
 }
 
@@ -117,7 +118,7 @@ void CApp::StopRendering()
     if (m_pRenderBarrier)
     {
         m_bStopRendering = true;
-        m_pRenderBarrier->arrive_and_wait();
+        m_pRenderBarrier->ArriveAndWait();
     }
     if (m_pRenderThread->joinable())
         m_pRenderThread->join();
@@ -175,7 +176,7 @@ bool CApp::LoadContent(bool startRealtimeNetworking)
 void CApp::StartFrame()
 {
     if (m_pRenderBarrier)
-        m_pRenderBarrier->arrive_and_wait();
+        m_pRenderBarrier->ArriveAndWait();
     if (m_pInput)
         m_pInput->StartOfFrame();
 
@@ -249,7 +250,7 @@ bool CApp::EndFrame()
     }
 
     if (m_pRenderBarrier)
-        m_pRenderBarrier->arrive_and_wait();
+        m_pRenderBarrier->ArriveAndWait();
     return true;
 }
 

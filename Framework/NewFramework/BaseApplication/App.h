@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <barrier>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 
 class CAppServiceFactory;
+class CFrameBarrier;
 class CMemoryTracker;
 class CRenderLayer;
 class CTimerTracker;
@@ -146,7 +146,7 @@ public:
     bool m_bLoadAssetBundles = true;
     bool m_bActive = true; // false between ApplicationWillResignActive and ApplicationDidBecomeActive
     std::unique_ptr<std::thread> m_pRenderThread;
-    std::unique_ptr<std::barrier<>> m_pRenderBarrier; // two parties: this thread and the render thread
+    std::unique_ptr<CFrameBarrier> m_pRenderBarrier; // two parties: this thread and the render thread
     // Held by the render thread while it draws and by the main thread while the application is
     // inactive, which parks the render thread.
     std::unique_ptr<std::mutex> m_pRenderMutex;

@@ -1,9 +1,12 @@
 #include "Framework/NewFramework/Platform/Core.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -43,6 +46,7 @@ constexpr size_t kSystemThreadNameLength = 15;
 // Values worked out once per run.
 std::mutex g_cacheMutex;
 std::string g_vendorId;
+std::string g_localAccountSecret;
 uint64_t g_bootTime = 0;
 
 // Alerts waiting for the main thread.
@@ -111,6 +115,36 @@ std::string MakeRandomUuid()
     return text;
 }
 
+// The data folder, made (or narrowed) to mode 0700: it holds what only its user may read.
+bool MakePrivateFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    struct stat status = {};
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid())
+        return false;
+    return (status.st_mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0;
+}
+
+// Writes the text as a new file of mode 0600 in place of the old one; false when it cannot.
+bool WritePrivateFile(const std::filesystem::path& file, const std::string& text)
+{
+    const std::string temporary = file.string() + ".new";
+    ::unlink(temporary.c_str());
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    const bool written =
+        ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    if (!written || std::rename(temporary.c_str(), file.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::string LoadOrCreateVendorId()
 {
     std::filesystem::path folder = DataFolder();
@@ -120,23 +154,70 @@ std::string LoadOrCreateVendorId()
         return MakeRandomUuid();
     }
     std::filesystem::path file = folder / "vendor.id";
+    MakePrivateFolder(folder);
 
     std::ifstream in(file);
     std::string stored;
     if (in && std::getline(in, stored) && IsVendorIdText(stored))
+    {
+        // Written 0644 by older builds.
+        ::chmod(file.c_str(), 0600);
         return stored;
+    }
     if (in)
         LOG_WARNING("Replacing unreadable vendor id in %s", file.c_str());
 
     std::string id = MakeRandomUuid();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::ofstream out(file, std::ios::trunc);
-    out << id << '\n';
-    out.close();
-    if (!out)
+    if (!WritePrivateFile(file, id + "\n"))
         LOG_WARNING("Could not store the vendor id in %s; it lasts for this run only", file.c_str());
     return id;
+}
+
+// 64 hex digits from the system's random source.
+std::string MakeRandomSecret()
+{
+    std::random_device device;
+    std::string text;
+    for (int i = 0; i < 32; ++i)
+        text += StringHelper::Format("%02x", static_cast<unsigned>(device() & 0xFF));
+    return text;
+}
+
+bool IsSecretText(const std::string& text)
+{
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The local account's secret, kept 0600 in the data folder. Never logged.
+std::string LoadOrCreateLocalAccountSecret()
+{
+    std::filesystem::path folder = DataFolder();
+    if (folder.empty() || !MakePrivateFolder(folder))
+    {
+        LOG_WARNING("No private data folder for the local account; it lasts for this run only");
+        return MakeRandomSecret();
+    }
+    std::filesystem::path file = folder / "local_account.key";
+    std::ifstream in(file);
+    std::string stored;
+    if (in && std::getline(in, stored) && IsSecretText(stored))
+    {
+        // The account is bound to it: a key left open to others is narrowed, not replaced.
+        struct stat status = {};
+        if (::stat(file.c_str(), &status) == 0 && (status.st_mode & 077) != 0)
+        {
+            LOG_WARNING("The local account key in %s was open to others; it is now the user's only", file.c_str());
+            ::chmod(file.c_str(), 0600);
+        }
+        return stored;
+    }
+    if (in)
+        LOG_WARNING("Replacing the unreadable local account key in %s", file.c_str());
+    std::string secret = MakeRandomSecret();
+    if (!WritePrivateFile(file, secret + "\n"))
+        LOG_WARNING("Could not store the local account key in %s; it lasts for this run only", file.c_str());
+    return secret;
 }
 
 // "user:password@host:port/path" after the scheme; IPv6 hosts are written in brackets.
@@ -303,6 +384,14 @@ std::string CCore::GetVendorId()
     if (g_vendorId.empty())
         g_vendorId = LoadOrCreateVendorId();
     return g_vendorId;
+}
+
+std::string CCore::GetLocalAccountSecret()
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (g_localAccountSecret.empty())
+        g_localAccountSecret = LoadOrCreateLocalAccountSecret();
+    return g_localAccountSecret;
 }
 
 std::string CCore::GetDeviceId()
@@ -552,6 +641,7 @@ void CCore::ResetForTests()
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         g_vendorId.clear();
+        g_localAccountSecret.clear();
         g_bootTime = 0;
     }
     {

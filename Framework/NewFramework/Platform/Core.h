@@ -43,6 +43,9 @@ public:
     // Identifiers.
     // A random id made once for this machine and kept in the data folder; the same for the whole run.
     static std::string GetVendorId();
+    // The local account's secret: 64 hex digits made once and kept 0600 in the data folder, which
+    // is kept 0700. Never logged, never shown.
+    static std::string GetLocalAccountSecret();
     static std::string GetDeviceId();
     static std::string GetAdId();
 

@@ -199,7 +199,7 @@ SFileIOResult OSXFileIO::CreateFileZeroed(const std::string& name, const CFilePo
 
     // Open a new file beside the path, with synchronous writes.
     std::string temporaryPath;
-    int descriptor = OpenTemporaryBeside(path, O_WRONLY | O_SYNC, 0644, temporaryPath);
+    int descriptor = OpenTemporaryBeside(path, O_WRONLY | O_SYNC, 0600, temporaryPath);
     if (descriptor < 0)
     {
         result.message = "Unable to open file (error: " + CCore::ThreadSafeStrError(errno) + ")";

@@ -1,13 +1,11 @@
 #include "Game/Objects/Account/WaitForDownload.h"
 
-#include <string>
-
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/DownloadedSave.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Profile/ProfileFileStore.h"
 
 WaitForDownload::WaitForDownload(CGameSystemPointers* pointers) : m_pPointers(pointers)
 {
@@ -39,27 +37,8 @@ bool WaitForDownload::Update()
 
 void WaitForDownload::HandleEvent(ProfileDownloadCompleted* event, bool& /*handled*/)
 {
-    // 1. Finished, whatever came.
+    // Finished, whatever came; a received copy that reads whole as this account's profile takes
+    // the profile file's place, and whatever stood there is kept as the previous save.
     m_bFinished = true;
-    // 2. The received copy.
-    const std::string path = event->m_sFolder + "/" + event->m_sFile;
-    // 3. A failed download is only told.
-    if (event->m_Error.IsValid())
-    {
-        LOG_ERROR("Failed to download file '%s': %s\n%s\n%s", path.c_str(), event->m_Error.m_sTypeText.c_str(),
-                  event->m_Error.m_sReason.c_str(), event->m_Error.m_sFix.c_str());
-        return;
-    }
-    // 5. Neither error nor success: nothing to put in place.
-    if (!event->m_bSuccess || !m_pPointers || !m_pPointers->m_pPlayerProfile)
-        return;
-    // 4. The copy takes the profile file's place only when it reads whole as this account's
-    // profile; whatever stood there is kept as the previous save.
-    CProfileFileStore cache(m_pPointers->m_pFileIO, eFileLocation_Cache);
-    if (!cache.Exists(path))
-    {
-        LOG_ERROR("Failed to open file '%s'", path.c_str());
-        return;
-    }
-    m_pPointers->m_pPlayerProfile->TakeCloudCopy(m_pPointers->m_pFileIO, path);
+    CDownloadedSave::Settle(m_pPointers, *event);
 }

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/ChatMessage.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
@@ -212,5 +213,9 @@ void CChatSystemManager::SetClientForTests(std::unique_ptr<BRChat::CChatClient> 
 std::unique_ptr<BRChat::CChatClient> CChatSystemManager::MakeClient(const std::string& clanID, const std::string& room,
                                                                     const std::string& userID)
 {
-    return std::make_unique<BRChat::CChatClient>(clanID, room, userID);
+    auto client = std::make_unique<BRChat::CChatClient>(clanID, room, userID);
+    // The local double's chat knows the speaker by the session.
+    if (const BRSession* session = BRSession::GetActiveSession(); session && session->GetAccessToken().IsHeld())
+        client->SetSession(session->GetAccessToken().sessionID);
+    return client;
 }

@@ -22,7 +22,7 @@
 #include "Game/Events/TowerRemovedEvent.h"
 #include "Game/Events/TowerSpawnedEvent.h"
 #include "Game/Events/TowerUpgradedEvent.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 
 class CBaseTower;
 class CCompoundSprite;

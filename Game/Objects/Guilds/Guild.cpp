@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 
@@ -42,13 +43,6 @@ BRModuleGuild* GuildModule()
     BRManager* manager = BRManager::GetManager();
     BRModules* modules = manager ? manager->GetModules() : nullptr;
     return modules ? modules->Guild() : nullptr;
-}
-
-std::string SignedInUserID()
-{
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
-    return session ? session->GetUserDetails().brapiID : std::string();
 }
 
 // A failure event of the operation's type with its default payload.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
@@ -19,6 +20,7 @@
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
+#include "Game/Objects/Profile/Friends/BRFriendList.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace NLeaderboard
@@ -338,9 +340,116 @@ void CFetchLeaderboardResultTask::ProcessRewards(const SEntry& entry)
 
 // --- A board's top list and its bands ---
 
-CFetchTopScoresTask::CFetchTopScoresTask(CGameSystemPointers* pointers, SLeaderboardInfo& board, EError::Enum& error)
-    : m_pPointers(pointers), m_Board(board), m_eError(error)
+CFetchTopScoresTask::CFetchTopScoresTask(CGameSystemPointers* pointers, SLeaderboardInfo& board, EError::Enum& error,
+                                         BRFriendList* friends)
+    : m_pPointers(pointers), m_Board(board), m_eError(error), m_pFriends(friends)
 {
+}
+
+CFetchTopScoresTask::~CFetchTopScoresTask()
+{
+    // A ranks answer that comes after the task is gone finds nothing.
+    if (m_pSelf)
+        *m_pSelf = nullptr;
+}
+
+bool CFetchTopScoresTask::StartFriends()
+{
+    if (!m_pFriends)
+        return false;
+    if (!m_pFriends->m_bInitialised)
+    {
+        m_pFriends->Initialise(m_pPointers);
+        m_pFriends->m_bPeriodicRefresh = false;
+    }
+    if (!m_pFriends->HasFinishedSearch() && (!m_pFriends->m_bLookupSent || m_pFriends->m_bResultsProcessed))
+        m_pFriends->StartLookup();
+    return true;
+}
+
+bool CFetchTopScoresTask::UpdateFriends()
+{
+    if (m_bRanksRequested)
+        return PastDeadline();
+    if (!m_pFriends->HasFinishedSearch())
+    {
+        SGameTime frame;
+        frame.fDeltaTime = 1.0f / 60.0f;
+        m_pFriends->Process(frame);
+        return PastDeadline();
+    }
+    const std::vector<BRFriendInfo> friends = m_pFriends->ZelkFriends();
+    BRManager* manager = BRManager::GetManager();
+    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+    BRModules* modules = manager ? manager->GetModules() : nullptr;
+    if (friends.empty() || !modules)
+    {
+        m_eError = EError::NO_FRIENDS;
+        m_bDone = true;
+        return true;
+    }
+    // The world board, asked about the friends and the player.
+    BRMessageLeaderboardRanks message;
+    message.leaderboardID = GetAbsoluteLookupID(m_pPointers, m_Board, GetLeaderboardInfo(m_pPointers));
+    for (const BRFriendInfo& record : friends)
+    {
+        if (record.accountId.empty() || m_FriendNames.count(record.accountId))
+            continue;
+        m_FriendNames[record.accountId] = record.name;
+        message.userIDs.push_back(record.accountId);
+    }
+    const std::string own = session ? session->GetUserDetails().brapiID : std::string();
+    if (!own.empty() && !m_FriendNames.count(own))
+    {
+        const CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr;
+        m_FriendNames[own] = profile ? profile->GetName() : std::string();
+        message.userIDs.push_back(own);
+    }
+    m_bRanksRequested = true;
+    m_pSelf = std::make_shared<CFetchTopScoresTask*>(this);
+    std::weak_ptr<CFetchTopScoresTask*> weak = m_pSelf;
+    modules->Leaderboard()->Ranks(message,
+                                  [weak](const BRError* error, BRResponseLeaderboardRanks response)
+                                  {
+                                      const std::shared_ptr<CFetchTopScoresTask*> self = weak.lock();
+                                      if (self && *self)
+                                          (*self)->HandleFriendRanks(error, response.ranks);
+                                  });
+    return false;
+}
+
+void CFetchTopScoresTask::HandleFriendRanks(const BRError* error,
+                                            const std::vector<BRResponseLeaderboardRankRank>& ranks)
+{
+    if (m_bDone)
+        return;
+    m_bDone = true;
+    if (error)
+    {
+        LOG_ERROR("The friends' ranks could not be had: %s %s", error->m_sTypeText.c_str(), error->m_sReason.c_str());
+        m_eError = EError::SERVICE_ERROR;
+        return;
+    }
+    // The friends with a score this week, ranked among themselves.
+    m_Board.entries.clear();
+    for (const BRResponseLeaderboardRankRank& rank : ranks)
+    {
+        const auto name = m_FriendNames.find(rank.userID);
+        if (name == m_FriendNames.end() || rank.score < 0)
+            continue;
+        SEntry entry(rank.userID);
+        entry.displayName = name->second;
+        entry.score = rank.score;
+        entry.hasScore = true;
+        m_Board.entries.push_back(std::move(entry));
+    }
+    BRManager* manager = BRManager::GetManager();
+    const std::string own =
+        manager && manager->GetSessionModule() ? manager->GetSessionModule()->GetUserDetails().brapiID : std::string();
+    std::stable_sort(m_Board.entries.begin(), m_Board.entries.end(),
+                     [&own](const SEntry& a, const SEntry& b) { return SortByScoreDescending(a, b, own); });
+    for (size_t i = 0; i < m_Board.entries.size(); ++i)
+        m_Board.entries[i].rank = static_cast<int64_t>(i);
 }
 
 bool CFetchTopScoresTask::CanContinue() const
@@ -408,11 +517,14 @@ void CFetchTopScoresTask::Start()
                                        "CFetchTopScoresTask::Start() - %s");
     if (key.empty())
         return;
-    // No friend service is connected here: the friends board has no friends to rank.
+    // Without a friend list the friends board has no friends to rank.
     if (m_Board.type == EType::FRIENDS)
     {
-        m_eError = EError::NO_FRIENDS;
-        m_bDone = true;
+        if (!StartFriends())
+        {
+            m_eError = EError::NO_FRIENDS;
+            m_bDone = true;
+        }
         return;
     }
     if (BRModuleLeaderboard* module = LeaderboardModule())
@@ -428,6 +540,8 @@ bool CFetchTopScoresTask::Update()
     BRModuleLeaderboard* module = LeaderboardModule();
     if (key.empty() || !module)
         return true;
+    if (m_Board.type == EType::FRIENDS)
+        return UpdateFriends();
     const eLeaderboardFileStatus status = module->GetFetchStatus(eLF_TOP, key);
     if (!FileFinished(status, m_eError, "CFetchTopScoresTask::Update() - eLFS_ERROR",
                       "CFetchTopScoresTask::Update() - eLFS_ERROR_HTTP"))
@@ -448,11 +562,18 @@ void CFetchBandingTask::Start()
         CurrentKey("CFetchBandingTask::Start() - lookup leaderboard ID is empty", "CFetchBandingTask::Start() - %s");
     if (key.empty())
         return;
+    // The friends board's bands hold nobody: its rows are the friends themselves.
     if (m_Board.type == EType::FRIENDS)
     {
-        m_eError = EError::NO_FRIENDS;
-        LOG_ERROR("CFetchBandingTask::Start() - no connected services");
-        m_bDone = true;
+        if (!m_pFriends)
+        {
+            m_eError = EError::NO_FRIENDS;
+            LOG_ERROR("CFetchBandingTask::Start() - no connected services");
+            m_bDone = true;
+            return;
+        }
+        m_Board.entries.clear();
+        ProcessBanding();
         return;
     }
     if (BRModuleLeaderboard* module = LeaderboardModule())

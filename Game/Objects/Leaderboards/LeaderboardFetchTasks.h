@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,7 +12,11 @@
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Tasks/CompoundTask.h"
 
+class BRFriendList;
+
 class CGameSystemPointers;
+struct BRError;
+struct BRResponseLeaderboardRankRank;
 struct BRResponseLeaderboardScore;
 
 namespace NLeaderboard
@@ -89,12 +94,22 @@ private:
 class CFetchTopScoresTask : public TaskBase
 {
 public:
-    CFetchTopScoresTask(CGameSystemPointers* pointers, SLeaderboardInfo& board, EError::Enum& error);
+    // The friends board is the world board seen through the friend list's friends with accounts;
+    // without a friend list it has none (NO_FRIENDS). The list is the caller's.
+    CFetchTopScoresTask(CGameSystemPointers* pointers, SLeaderboardInfo& board, EError::Enum& error,
+                        BRFriendList* friends = nullptr);
+    ~CFetchTopScoresTask() override;
 
     void Start() override;
     bool Update() override;
 
 protected:
+    // The friends board: starts the friend list's lookup; false when there is nobody to look for.
+    bool StartFriends();
+    // Runs the lookup and then the ranks of the friends found; true when the task has ended.
+    bool UpdateFriends();
+    void HandleFriendRanks(const BRError* error, const std::vector<BRResponseLeaderboardRankRank>& ranks);
+
     // The board's key for the current week; empty when there is none (the error is then set).
     std::string CurrentKey(const char* emptyText, const char* stateText);
     // Whether the error still lets the task go on.
@@ -105,6 +120,9 @@ protected:
     CGameSystemPointers* m_pPointers;
     SLeaderboardInfo& m_Board;
     EError::Enum& m_eError;
+    BRFriendList* m_pFriends;                         // not owned
+    std::map<std::string, std::string> m_FriendNames; // by account id
+    std::shared_ptr<CFetchTopScoresTask*> m_pSelf;    // the ranks answer finds the task through it
     bool m_bRanksRequested = false;
     bool m_bDone = false;
     double m_dDeadline = 0.0;

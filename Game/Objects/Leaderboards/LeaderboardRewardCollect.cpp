@@ -1,5 +1,8 @@
 #include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
 
+#include <algorithm>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
@@ -9,13 +12,13 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleCall.h"
-#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Tournaments/TournamentHelpers.h"
 
 namespace NLeaderboard
 {
@@ -25,7 +28,12 @@ struct SCollectReply
 {
     bool collected = false;
     bool alreadyCollected = false;
+    int64_t tokens = 0;
 };
+
+// A transfer that failed is tried again at once, this often in all; after that the reward stays
+// unmarked and the next start offers it again.
+constexpr int kCollectAttempts = 5;
 
 bool ReadCollectReply(SCollectReply& reply, const std::string& text)
 {
@@ -36,34 +44,128 @@ bool ReadCollectReply(SCollectReply& reply, const std::string& text)
         reply.collected = found->get<bool>();
     if (const auto found = data.find("alreadyCollected"); found != data.end() && found->is_boolean())
         reply.alreadyCollected = found->get<bool>();
+    if (const auto found = data.find("tokens"); found != data.end() && found->is_number_integer())
+        reply.tokens = std::max<int64_t>(found->get<int64_t>(), 0);
     return true;
 }
 
-void Pay(CGameSystemPointers* pointers, EType::Enum type, const SWeeklyAwardInfo& award, const SEntry& entry,
-         const std::string& countryCode)
+// The collections on their way, by week and type, so a second press sends nothing.
+std::set<std::string>& InFlight()
+{
+    static std::set<std::string> collections;
+    return collections;
+}
+
+struct SCollection
+{
+    std::string weekID;
+    EType::Enum type = EType::WORLD;
+    SWeeklyAwardInfo award;
+    SEntry entry;
+    std::string countryCode;
+    std::string Key() const { return weekID + "|" + EType::FlagToString(type); }
+};
+
+// Marked only on the services' word, so an answer that never came leaves it to be offered again.
+void MarkCollected(CGameSystemPointers* pointers, const SCollection& collection)
 {
     CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
+    profile->ProcessLeaderboardReward(collection.type);
+    if (collection.type == EType::LADDER_RATING)
+        profile->ProcessLadderSeason(profile->PendingSeason.sID);
+    profile->SetUploadMethod(eUpload_Buffered);
+    profile->Save(pointers->m_pFileIO, nullptr);
+}
+
+// The badge and medallions are the profile's; the open tokens the services granted with the
+// collection are already in the bank's balance, so they are only shown here, never uploaded.
+void Pay(CGameSystemPointers* pointers, const SCollection& collection, int64_t grantedTokens)
+{
+    CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    const SWeeklyAwardInfo& award = collection.award;
     if (!award.badge.empty())
     {
         NBadges::SBadgeWinData badge;
         badge.id = award.badge;
-        badge.type = EType::FlagToString(type);
-        badge.cc = type == EType::REGION ? countryCode : std::string();
-        badge.rank = entry.rank;
+        badge.type = EType::FlagToString(collection.type);
+        badge.cc = collection.type == EType::REGION ? collection.countryCode : std::string();
+        badge.rank = collection.entry.rank;
         badge.minRank = award.minRank;
         badge.maxRank = award.maxRank;
-        badge.score = entry.score;
+        badge.score = collection.entry.score;
         badge.count = 1;
         profile->AddBadge(badge);
     }
     if (award.medallions > 0)
         profile->AddMedallions(award.medallions, "Weekly Leaderboard Reward", false);
-    if (award.tokens > 0)
-        Tournament::Helpers::GiveTokens(static_cast<int>(award.tokens), "", "lbreward", pointers);
-    profile->SetUploadMethod(eUpload_Buffered);
-    profile->Save(pointers->m_pFileIO, nullptr);
+    if (award.tokens > 0 && static_cast<int64_t>(award.tokens) != grantedTokens)
+        LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: the %s reward names %llu open tokens, the services "
+                  "granted %lld",
+                  EType::FlagToString(collection.type).c_str(), static_cast<unsigned long long>(award.tokens),
+                  static_cast<long long>(grantedTokens));
+    CBankData* bank = pointers->m_pBankData;
+    if (grantedTokens > 0 && bank)
+        bank->AddValue(Bank::Wallets::Open, Bank::Currencies::OpenTokens, grantedTokens, false);
+}
+
+void PostCollection(CGameSystemPointers* pointers, const SCollection& collection, int attempt)
+{
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager ? manager->GetModules() : nullptr;
+    if (!modules)
+    {
+        LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: no services to collect the %s reward of %s",
+                  EType::FlagToString(collection.type).c_str(), collection.weekID.c_str());
+        InFlight().erase(collection.Key());
+        return;
+    }
+    const nlohmann::json request = {
+        {"leaderboardID", GetRewardBoardID(collection.type, collection.weekID, collection.countryCode)},
+        {"type", EType::FlagToString(collection.type)}};
+    BRModuleCall::Post<SCollectReply>(
+        *modules->Bank(), "/leaderboard/reward/collect", request.dump(),
+        [pointers, collection, attempt](const BRError* error, SCollectReply reply)
+        {
+            const std::string type = EType::FlagToString(collection.type);
+            if (error)
+            {
+                // A refusal is the services' answer; only a transfer that failed is tried again.
+                const bool refused = !error->m_sTypeText.empty() && error->m_sTypeText != "ERR_API_IS_NOT_AVAILABLE" &&
+                                     error->m_sTypeText != "ERR_INTERNAL";
+                LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: the %s reward of %s was not collected "
+                          "(attempt %d): %s %s",
+                          type.c_str(), collection.weekID.c_str(), attempt, error->m_sTypeText.c_str(),
+                          error->m_sReason.c_str());
+                if (!refused && attempt < kCollectAttempts)
+                {
+                    PostCollection(pointers, collection, attempt + 1);
+                    return;
+                }
+                InFlight().erase(collection.Key());
+                // Without a score on the board there never is anything to collect.
+                if (error->m_sTypeText == "ERR_LEADERBOARD_NO_SCORE")
+                    MarkCollected(pointers, collection);
+                return;
+            }
+            InFlight().erase(collection.Key());
+            if (reply.collected)
+                Pay(pointers, collection, reply.tokens);
+            else if (!reply.alreadyCollected)
+            {
+                LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: the %s reward of %s was not collected",
+                          type.c_str(), collection.weekID.c_str());
+                return;
+            }
+            else
+                LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: the %s reward of %s was already collected",
+                          type.c_str(), collection.weekID.c_str());
+            MarkCollected(pointers, collection);
+        },
+        &ReadCollectReply);
 }
 } // namespace
 
@@ -91,41 +193,12 @@ void CollectReward(CGameSystemPointers* pointers, const std::string& weekID, ETy
     CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
-    SendAwardAnalytics(pointers, weekID, type, entry, award.medallions, true);
-
-    // Marked and saved first: whatever happens next, this week's reward is not offered again.
-    const std::string countryCode = profile->LeaderboardAwaitingRewardCountryCode;
-    profile->ProcessLeaderboardReward(type);
-    if (type == EType::LADDER_RATING)
-        profile->ProcessLadderSeason(profile->PendingSeason.sID);
-    profile->Save(pointers->m_pFileIO, nullptr);
-
-    // The services' record decides whether it is paid.
-    BRManager* manager = BRManager::GetManager();
-    BRModules* modules = manager ? manager->GetModules() : nullptr;
-    if (!modules)
-    {
-        LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: no services to collect the %s reward of %s",
-                  EType::FlagToString(type).c_str(), weekID.c_str());
+    SCollection collection{weekID, type, award, entry, profile->LeaderboardAwaitingRewardCountryCode};
+    if (!InFlight().insert(collection.Key()).second)
         return;
-    }
-    const nlohmann::json request = {{"leaderboardID", GetRewardBoardID(type, weekID, countryCode)},
-                                    {"type", EType::FlagToString(type)}};
-    const std::string boardType = EType::FlagToString(type);
-    BRModuleCall::Post<SCollectReply>(
-        *modules->Leaderboard(), "/leaderboard/reward/collect", request.dump(),
-        [pointers, type, award, entry, countryCode, weekID, boardType](const BRError* error, SCollectReply reply)
-        {
-            if (error || !reply.collected)
-            {
-                LOG_ERROR("Game/Objects/Profile/Leaderboards/Leaderboard: the %s reward of %s was not paid: %s",
-                          boardType.c_str(), weekID.c_str(),
-                          error ? error->m_sReason.c_str()
-                                : (reply.alreadyCollected ? "already collected" : "not collected"));
-                return;
-            }
-            Pay(pointers, type, award, entry, countryCode);
-        },
-        &ReadCollectReply);
+    SendAwardAnalytics(pointers, weekID, type, entry, award.medallions, true);
+    // The services' record decides whether it is paid; it is marked once they have answered.
+    PostCollection(pointers, collection, 1);
 }
+
 } // namespace NLeaderboard

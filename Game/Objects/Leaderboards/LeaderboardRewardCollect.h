@@ -9,11 +9,13 @@ class CGameSystemPointers;
 
 namespace NLeaderboard
 {
-// Pays one board's award of a past week. The profile marks the type processed and is saved
-// before anything is paid, so a second collection of the same week finds nothing to do; the
-// services then record the collection once per week, type and player, and only their "collected"
-// answer pays the award (badge, medallions, tokens). An answer that it was already collected, or
-// a refusal, pays nothing and is logged.
+// Pays one board's award of a past week. The services record the collection once per board,
+// period and player, and grant its open tokens themselves; only their "collected" answer pays
+// the badge and medallions and shows the tokens they granted. The type is marked processed in the
+// profile (and saved) only once they have answered "collected" or "already collected" (or that
+// the player has no score there); a transfer that fails is tried again a few times, and a reward
+// still unanswered is offered again at the next start. A collection already on its way is not
+// sent twice.
 void CollectReward(CGameSystemPointers* pointers, const std::string& weekID, EType::Enum type,
                    const SWeeklyAwardInfo& award, const SEntry& entry);
 // The analytics event of a reward: "leaderboardAward" with the entry, the award's medallions and

@@ -75,6 +75,11 @@ uint32_t CalculateMatchCRC(const CMatchData& match)
     return CalculateMatchCRC(match.m_MatchID);
 }
 
+uint32_t MatchTicketChecksum(const CMatchData& match)
+{
+    return match.m_TicketChecksum.value_or(CalculateMatchCRC(match));
+}
+
 SRelayFields ReadRelayFields(const JSONObject& metadata)
 {
     SRelayFields fields;

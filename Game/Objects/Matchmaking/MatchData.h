@@ -27,12 +27,17 @@ public:
     int32_t m_GameMode = -1;
     int32_t m_RoomIndex = -1;
     std::string m_Map;
+    // The checksum the matchmaking service gave this player for its relay tickets; without one
+    // the tickets carry the match id's CRC-32.
+    std::optional<uint32_t> m_TicketChecksum;
 };
 
 // The CRC-32 of the match id's bytes (the zip and PNG checksum); 0 for an empty id. It names the
 // match to the relay.
 uint32_t CalculateMatchCRC(const std::string& matchId);
 uint32_t CalculateMatchCRC(const CMatchData& match);
+// What the player's relay tickets carry as the match checksum.
+uint32_t MatchTicketChecksum(const CMatchData& match);
 
 // The relay fields of a match record's metadata, as create and join answers carry them.
 struct SRelayFields

@@ -92,10 +92,11 @@ void CDisconnectHelper::ApplySettings(const nlohmann::json& settings)
     m_ReconnectTimer = std::max(m_ReconnectTimer, kMinReconnectTimer);
 }
 
-void CDisconnectHelper::SetCurrentMatch(const std::string& matchId, bool host)
+void CDisconnectHelper::SetCurrentMatch(const std::string& matchId, bool host, std::optional<uint32_t> ticketChecksum)
 {
     m_MatchID = matchId;
     m_bHost = host;
+    m_TicketChecksum = ticketChecksum;
 }
 
 void CDisconnectHelper::Process(const SGameTime& /*time*/)
@@ -139,8 +140,8 @@ void CDisconnectHelper::Process(const SGameTime& /*time*/)
     case CLegacyNetConnectionManager::STATUS_CONNECTED:
         if (!m_bTicketSent)
         {
-            const LegacyNet::CSpecifyMatchTicketMessage ticket(CalculateMatchCRC(m_MatchID), m_bHost ? 0u : 1u,
-                                                               static_cast<float>(m_DisconnectTimer),
+            const LegacyNet::CSpecifyMatchTicketMessage ticket(m_TicketChecksum.value_or(CalculateMatchCRC(m_MatchID)),
+                                                               m_bHost ? 0u : 1u, static_cast<float>(m_DisconnectTimer),
                                                                static_cast<float>(m_ResumeTimer), true, m_MatchID);
             queue->Send(ticket);
             m_bTicketSent = true;

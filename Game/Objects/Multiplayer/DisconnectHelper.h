@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -41,7 +42,9 @@ public:
     // the wrong kind is logged and stops the reading, keeping what was read before it.
     void ApplySettings(const nlohmann::json& settings);
     // The match whose ticket is presented after a reconnection.
-    void SetCurrentMatch(const std::string& matchId, bool host);
+    // The match the reconnect tickets name, and the checksum they carry (the match id's CRC-32
+    // unless the matchmaking service gave another).
+    void SetCurrentMatch(const std::string& matchId, bool host, std::optional<uint32_t> ticketChecksum = {});
 
     // --- Per frame ---
     // One step of reconnection while the local player is away.
@@ -92,4 +95,5 @@ public:
 private:
     std::string m_MatchID;
     bool m_bHost = false;
+    std::optional<uint32_t> m_TicketChecksum;
 };

@@ -73,6 +73,7 @@ void CPlayerProfileV1::InternalReset()
     HigherVersionProfile = kept.HigherVersionProfile;
     ResetAlienProfile = kept.ResetAlienProfile;
     m_bOwnsSaveFile = kept.m_bOwnsSaveFile;
+    m_bAwaitingCloudCopy = kept.m_bAwaitingCloudCopy;
     m_uWrittenSaves = kept.m_uWrittenSaves;
     m_uLoads = kept.m_uLoads;
     m_uWritesAtLoad = kept.m_uWritesAtLoad;
@@ -124,6 +125,8 @@ void CPlayerProfileV1::SetDirectory(const std::string& directory, eFileLocation 
         m_bValid = false;
         m_bOwnsSaveFile = false;
         m_bRefusalLogged = false;
+        // A save fetched for another folder is not this one's to wait for.
+        m_bAwaitingCloudCopy = false;
     }
     Directory = directory;
     FileLocation = location;

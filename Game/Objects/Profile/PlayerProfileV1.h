@@ -136,6 +136,11 @@ public:
     // Whether a save may replace the profile file: the record was loaded from it, found none, or
     // was made new on purpose.
     bool OwnsSaveFile() const { return m_bOwnsSaveFile; }
+    // While the account's cloud save is on its way, the record in memory is a stand-in: it is
+    // neither written nor uploaded, so it can never replace the copy being fetched.
+    void AwaitCloudCopy() { m_bAwaitingCloudCopy = true; }
+    void CloudCopySettled() { m_bAwaitingCloudCopy = false; }
+    bool IsAwaitingCloudCopy() const { return m_bAwaitingCloudCopy; }
     // How many saves of this record have put a whole file in place.
     uint64_t GetWrittenSaveCount() const { return m_uWrittenSaves; }
     // Marks the record's history now, before a change the caller must see reach the file.
@@ -678,7 +683,8 @@ public:
     // Whether saves may replace the profile file (see OwnsSaveFile). A record that was never loaded
     // must not rotate the player's real file away.
     bool m_bOwnsSaveFile = false;
-    bool m_bRefusalLogged = false; // a refused save is logged once, not at every retry
+    bool m_bAwaitingCloudCopy = false; // IsAwaitingCloudCopy
+    bool m_bRefusalLogged = false;     // a refused save is logged once, not at every retry
     uint64_t m_uWrittenSaves = 0;
     uint64_t m_uLoads = 0;        // loads that replaced the record
     uint64_t m_uWritesAtLoad = 0; // m_uWrittenSaves when the latest of them did

@@ -52,6 +52,10 @@ uint64_t get_upload_buffer_duration()
 
 bool CPlayerProfileV1::UploadToCloud(bool immediate, BRFileClientConflictCallback_t conflictCallback)
 {
+    // Nothing goes up over the cloud save while it is being fetched, not even its statistics.
+    if (m_bAwaitingCloudCopy)
+        return false;
+
     // The public statistics go out whether or not the profile does.
     if (PublicStatsChanged)
     {

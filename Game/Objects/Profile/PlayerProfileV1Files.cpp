@@ -84,6 +84,13 @@ bool CPlayerProfileV1::SaveInternal(CBaseFileIO* fileIO, BRFileClientConflictCal
         BR_ASSERT(false, "Tried to save with fake profile");
         return false;
     }
+    // The cloud save being fetched is the account's progress: the stand-in waits for it.
+    if (m_bAwaitingCloudCopy)
+    {
+        LOG_WARNING("Profile save deferred: the account's cloud save has not arrived yet");
+        SavePending = true;
+        return false;
+    }
     std::shared_ptr<CProfileFileStore> store = GetFileStore(fileIO);
     if (!store)
         return false;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Game/Objects/Spectate/MatchMetadata.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 
 namespace Replays
 {

@@ -437,7 +437,10 @@ void Tournament_PubSub::ApplyReadMessages(STournamentData& data,
         {
             if (created)
             {
-                LOG_ERROR("Ignoring a second create message on tournament %s", data.id.c_str());
+                // The channel hands the create out again from an inclusive cursor; only a new one
+                // is worth a word.
+                if (message.createdAt > previousCursor)
+                    LOG_ERROR("Ignoring a second create message on tournament %s", data.id.c_str());
                 continue;
             }
             QueueMessageData(message, data);

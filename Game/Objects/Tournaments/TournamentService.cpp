@@ -117,6 +117,7 @@ void CService::STournamentContext::Clear()
     historicRecord = STournamentData();
     pending = SPendingMatch();
     pollTimer.Restart();
+    readInFlight = false;
 }
 
 // --- Life ---
@@ -455,11 +456,14 @@ void CService::ProcessUpdateTournament(STournamentContext& ctx)
         m_serverTimeTimer.Restart();
         BRManager::GetManager()->FetchNewServerTime(false);
     }
-    // 5. The channel.
-    if (ctx.pollTimer.Elapsed() >= rate || ctx.refresh)
+    // 5. The channel: one read at a time, unless an answer is long overdue.
+    const bool readDue = ctx.pollTimer.Elapsed() >= rate || ctx.refresh;
+    if (readDue && (!ctx.readInFlight || ctx.pollTimer.Elapsed() >= kReadAnswerDeadlineSeconds))
     {
         ctx.refresh = false;
         ctx.pollTimer.Restart();
+        // Set first: a read refused at once answers within the call.
+        ctx.readInFlight = true;
         GetTournamentData(Events(), static_cast<eREACH_Availability>(Reachability()), ctx.record);
         UpdatePublicData(ctx);
     }
@@ -474,7 +478,13 @@ CService::STournamentContext& CService::ContextFor(const STournamentData& record
 
 void CService::HandleEvent(UpdateTournamentResultEvent* event)
 {
-    if (event == nullptr || !event->success)
+    if (event == nullptr)
+        return;
+    // Any answer for a context's tournament ends its read, a failed one too.
+    for (STournamentContext* ctx : {&m_Regular, &m_Open})
+        if (!event->tournament.id.empty() && event->tournament.id == ctx->record.id)
+            ctx->readInFlight = false;
+    if (!event->success)
         return;
     HandleUpdateTournamentResult(event, ContextFor(event->tournament));
 }

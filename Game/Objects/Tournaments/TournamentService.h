@@ -104,6 +104,8 @@ public:
         PRIORITY_BACKGROUND = 0,
         PRIORITY_FOREGROUND = 1,
     };
+    // A channel read that has not answered in this long no longer holds back the next.
+    static constexpr float kReadAnswerDeadlineSeconds = 30.0f;
 
     // The hand-off of one bracket map: 1 told early, 2 told in the match window, 3 requested
     // from matchmaking, 4 matchmaking in game with it, 5 the lobby opened, 6 the map is decided.
@@ -148,6 +150,8 @@ public:
         ePriority priority = PRIORITY_BACKGROUND;
         SServiceTimer pollTimer;
         bool refresh = false;
+        // A channel read was sent and has not answered; the next waits for it.
+        bool readInFlight = false;
         // The lobby prepared for the ready match; the tournament screen opens it.
         std::unique_ptr<SLobbyScreenData> lobbyData;
     };

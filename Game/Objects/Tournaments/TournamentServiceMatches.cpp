@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
@@ -32,6 +33,7 @@
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -402,17 +404,45 @@ void CService::NotifyPlayerOfMatch(const std::string& opponentId)
     const std::string name = found != m_playerStats.end() ? found->second.Name : "Player";
     CLoc* loc = m_pGamePointers->m_pLoc;
     const std::string text = FormatWithName(AnnouncementText(loc, 234u), name);
-    // The banner: 290 × 60 points with the text, wrapped beside where the icon goes.
+    // 1. The banner: 290 x 60 points, the notes panel with a light blue recess 10 points smaller.
+    const CVec2 size(290.0f, 60.0f);
     auto* root = new CBasePositionableObject();
-    root->SetWH(CVec2(290.0f, 60.0f));
+    root->SetWH(size);
+    CTextureManager* textures = m_pGamePointers->m_pTextureManager;
+    CNineSlice* panel = UIHelpers::CreateBG(CVec2(), size, textures, "shared_sheet", "notes_");
+    root->AddChild(panel);
+    CNineSlice* recess =
+        UIHelpers::CreateInset(CVec2(), size - CVec2(10.0f, 10.0f), textures, "shared_sheet", "recess_light_blue");
+    panel->AddChild(recess);
+    // 2. The tournament icon at the left.
+    SSpriteInfo* iconFrame =
+        textures != nullptr ? textures->GetSpriteInfoPtr("lobby_screen", "tournament_icon") : nullptr;
+    auto* icon = new CSprite(CVec2(-132.5f, 7.0f), iconFrame, false);
+    icon->SetScale(0.5f, 0.5f);
+    root->AddChild(icon);
+    const float iconWidth = icon->GetW(); // at its scale
+    // 3. The text beside it, wrapped to the room left; past three lines both panels grow.
     CFontManager* fonts = m_pGamePointers->m_pFontManager;
     std::shared_ptr<CFont> font = fonts != nullptr ? fonts->GetFont("vudadure_20_black_stroke") : nullptr;
     if (font)
     {
-        auto* label = new CTextObject(CVec2(-145.0f + 17.5f + 32.0f, 0.0f), font, text);
+        auto* label = new CTextObject(CVec2(iconWidth - 145.0f + 17.5f, 0.0f), font, text);
         label->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        label->SetWrap(size.x - (iconWidth + 27.5f), true);
         root->AddChild(label);
+        label->RefreshVertices();
+        const int lines = label->GetNumLines();
+        if (lines > 3)
+        {
+            const float grow = label->GetH() / 3.0f * static_cast<float>(lines - 3);
+            root->SetH(size.y + grow);
+            panel->SetH(size.y + grow);
+            recess->SetH(size.y - 10.0f + grow);
+            icon->SetY(icon->GetY() + grow * 0.5f);
+        }
     }
+    // The holder slides down to the top edge: the banner hangs below it, not across it.
+    root->SetY(root->GetH() * 0.5f);
     events->SendEvent(new CQueueNotificationEvent(10.0f, root));
 }
 

@@ -15,6 +15,12 @@ public:
     void Process(const SGameTime& time) override;
 
     const AnchoredPosition& GetAnchoredPosition() const { return m_anchoredPosition; }
+    // A new anchor, for a node whose offset depends on what it holds.
+    void SetAnchoredPosition(const AnchoredPosition& position)
+    {
+        m_anchoredPosition = position;
+        PlaceAtAnchor();
+    }
 
 private:
     void PlaceAtAnchor();

@@ -180,7 +180,7 @@ void CFlipCard::UpdateSideSprite(unsigned int index, SCompoundSprite* definition
     for (size_t s = 0; s < m_Sides.size(); ++s)
     {
         CBasePositionableObject* node = m_Sides[s];
-        const std::vector<CSprite*>& parts = sprite->GetParts();
+        const CCompoundSprite::tParts& parts = sprite->GetParts();
         if (node == nullptr || std::find(parts.begin(), parts.end(), node->GetParent()) == parts.end())
             continue;
         if (node->GetParent() == sprite->GetSpriteByID(2))

@@ -1,14 +1,27 @@
 #include "Game/Objects/UI/PlayerCard.h"
 
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
 
+namespace
+{
+constexpr char kIconSheet[] = "lobby_screen";
+constexpr char kWinsIcon[] = "player_card_wins_icon";
+constexpr char kLossesIcon[] = "player_card_losses_icon";
+constexpr float kIconSize = 14.0f;
+constexpr float kRecordY = 14.0f;
+} // namespace
+
 CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
-    : m_pFont(look.font), m_bBlue(look.blue), m_bWinPercentage(look.winPercentage), m_bMirrored(look.mirrored),
-      m_sProfileSkin(look.profileSkin), m_sClanId(look.clanId)
+    : m_pPointers(look.pointers), m_pFont(look.font), m_sFolder(look.folder), m_bBlue(look.blue),
+      m_bWinPercentage(look.winPercentage), m_bMirrored(look.mirrored), m_sProfileSkin(look.profileSkin),
+      m_sClanId(look.clanId)
 {
     CTextureManager* textures = look.pointers ? look.pointers->m_pTextureManager : nullptr;
     CEventManager* events = look.pointers ? look.pointers->m_pEventManager : nullptr;
@@ -16,9 +29,8 @@ CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
     auto layout = [&](const std::string& folder, const std::string& file)
     { return textures ? textures->LoadCompound(folder, file, false) : nullptr; };
 
-    // The panel of the card's colour; the avatar (the highlighted one glows) at the inner end.
-    m_pPanel = new CCompoundSprite(CVec2(), layout(look.folder, colour + "_player_profile_panel.json"), events);
-    m_pPanel->SetParent(this);
+    // The panel of the player's look; the avatar (the highlighted one glows) at the inner end.
+    BuildPanel(look.profileSkin);
     const float inner = look.mirrored ? kWidth * 0.5f - 24.0f : -kWidth * 0.5f + 24.0f;
     m_pAvatar = new CCompoundSprite(CVec2(inner, -4.0f),
                                     layout("Assets/JSON/UILayout/Lobby Screen/", colour + "_avatar.json"), events);
@@ -29,12 +41,25 @@ CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
     if (look.highlighted)
         m_pAvatar->SetScale(1.15f, 1.15f);
 
-    // Name and record beside the avatar, towards the card's outer end.
+    // Name and record beside the avatar, towards the card's outer end; the record's numbers
+    // each follow their icon.
     const float textX = look.mirrored ? inner - 28.0f : inner + 28.0f;
+    m_fRecordX = textX;
     const SPRITE_ALIGNMENT align = look.mirrored ? SPRITE_ALIGNMENT_RIGHT : SPRITE_ALIGNMENT_LEFT;
     m_pNameText = AddText("", CVec2(textX, -12.0f), align);
-    m_pRecordText = AddText("", CVec2(textX, 14.0f), align);
-    m_pRecordText->SetScale(0.75f, 0.75f);
+    auto icon = [&](const char* cell)
+    {
+        const SSpriteInfo* info = textures ? textures->GetSpriteInfoPtr(kIconSheet, cell) : nullptr;
+        auto* sprite = new CSprite(CVec2(), info, false);
+        sprite->SetParent(this);
+        return sprite;
+    };
+    m_pWinsIcon = icon(kWinsIcon);
+    m_pLossesIcon = icon(kLossesIcon);
+    m_pRecordText = AddText("", CVec2(), align);
+    m_pLossesText = AddText("", CVec2(), align);
+    for (CTextObject* record : {m_pRecordText, m_pLossesText})
+        record->SetScale(0.75f, 0.75f);
     UpdatePlayerStats(look.stats, look.gameMode);
 
     // The marks, hidden until a step shows them.
@@ -44,6 +69,65 @@ CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
     m_pKeyText = AddText("", CVec2(0.0f, kHeight * 0.5f + 28.0f), SPRITE_ALIGNMENT_CENTRE);
     for (CTextObject* mark : {m_pReadyText, m_pAwaitingText, m_pSkipText, m_pKeyText})
         mark->m_bVisible = false;
+}
+
+std::string CPlayerCard::PanelLayoutName(CGameSystemPointers* pointers, const std::string& profileSkin, bool blue)
+{
+    CProfileSkinDataList* skins = pointers ? pointers->m_pProfileSkins : nullptr;
+    if (!profileSkin.empty() && skins && skins->HasInfo(profileSkin))
+    {
+        const SProfileSkinInfo* skin = skins->GetInfo(profileSkin, true);
+        if (skin && !skin->DisplayIcon.empty())
+            return skin->DisplayIcon;
+    }
+    return std::string(blue ? "blue" : "red") + "_player_profile_panel.json";
+}
+
+void CPlayerCard::BuildPanel(const std::string& profileSkin)
+{
+    CTextureManager* textures = m_pPointers ? m_pPointers->m_pTextureManager : nullptr;
+    CEventManager* events = m_pPointers ? m_pPointers->m_pEventManager : nullptr;
+    m_sPanelLayout = PanelLayoutName(m_pPointers, profileSkin, m_bBlue);
+    SCompoundSprite* layout = textures ? textures->LoadCompound(m_sFolder, m_sPanelLayout, false) : nullptr;
+    const std::string plain = PanelLayoutName(nullptr, "", m_bBlue);
+    if (textures && !layout && m_sPanelLayout != plain)
+    {
+        LOG_ERROR("The profile skin '%s' names the panel '%s', which does not load: the plain panel is shown",
+                  profileSkin.c_str(), m_sPanelLayout.c_str());
+        m_sPanelLayout = plain;
+        layout = textures->LoadCompound(m_sFolder, m_sPanelLayout, false);
+    }
+    // The panel's holder is the card's first child, so the panel lies under everything else.
+    if (!m_pPanelHolder)
+    {
+        m_pPanelHolder = new CBasePositionableObject();
+        m_pPanelHolder->SetParent(this);
+    }
+    m_pPanelHolder->DeleteChildren();
+    m_pPanel = new CCompoundSprite(CVec2(), layout, events);
+    m_pPanel->SetParent(m_pPanelHolder);
+}
+
+void CPlayerCard::PlaceRecord()
+{
+    // Left to right, or right to left on a mirrored card: icon, number, then the losses' pair.
+    const float direction = m_bMirrored ? -1.0f : 1.0f;
+    auto widthOf = [](CTextObject* text)
+    {
+        const float width = text->GetLineWidth(0);
+        return width > 0.0f ? width : 0.0f;
+    };
+    m_fPlacedWinsWidth = widthOf(m_pRecordText);
+    float x = m_fRecordX;
+    m_pWinsIcon->SetXY(x + direction * kIconSize * 0.5f, kRecordY);
+    x += direction * (kIconSize + 2.0f);
+    m_pRecordText->SetXY(x, kRecordY);
+    x += direction * (m_fPlacedWinsWidth + 6.0f);
+    m_pLossesIcon->SetXY(x + direction * kIconSize * 0.5f, kRecordY);
+    x += direction * (kIconSize + 2.0f);
+    m_pLossesText->SetXY(x, kRecordY);
+    m_pLossesIcon->m_bVisible = !m_bWinPercentage;
+    m_pLossesText->m_bVisible = !m_bWinPercentage;
 }
 
 CTextObject* CPlayerCard::AddText(const std::string& text, CVec2 position, SPRITE_ALIGNMENT alignX)
@@ -72,7 +156,19 @@ void CPlayerCard::UpdatePlayerStats(const SPlayerStats& stats, uint32_t gameMode
     m_sName = stats.Name;
     m_sRecord = FormatRecord(stats, gameMode, m_bWinPercentage);
     m_pNameText->SetText(m_sName);
-    m_pRecordText->SetText(m_sRecord);
+    // "wins losses" is drawn as two numbers, each beside its icon.
+    const size_t space = m_sRecord.find(' ');
+    m_pRecordText->SetText(m_bWinPercentage || space == std::string::npos ? m_sRecord : m_sRecord.substr(0, space));
+    m_pLossesText->SetText(m_bWinPercentage || space == std::string::npos ? "" : m_sRecord.substr(space + 1));
+    PlaceRecord();
+}
+
+void CPlayerCard::Process(const SGameTime& time)
+{
+    CBasePositionableObject::Process(time);
+    const float width = m_pRecordText->GetLineWidth(0);
+    if (!m_bWinPercentage && width > 0.0f && width != m_fPlacedWinsWidth)
+        PlaceRecord();
 }
 
 void CPlayerCard::SetReady(bool ready)
@@ -138,6 +234,8 @@ const std::string& CPlayerCard::GetKeyText() const
 void CPlayerCard::Refresh(const std::shared_ptr<CAssetBag>& /*assets*/, const SPlayerStats& stats,
                           const std::string& profileSkin, const std::string& clanId, uint32_t gameMode)
 {
+    if (profileSkin != m_sProfileSkin)
+        BuildPanel(profileSkin);
     m_sProfileSkin = profileSkin;
     m_sClanId = clanId;
     UpdatePlayerStats(stats, gameMode);

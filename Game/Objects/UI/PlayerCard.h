@@ -10,10 +10,12 @@
 class CAssetBag;
 class CCompoundSprite;
 class CFont;
+class CSprite;
 class CGameSystemPointers;
 class CTextObject;
 
-// How a lobby player card is made: the panel of its colour from the folder, and what it shows.
+// How a lobby player card is made: the panel of the player's profile skin (else of its colour)
+// from the folder, and what it shows.
 struct SPlayerCardLook
 {
     CGameSystemPointers* pointers = nullptr; // not owned
@@ -29,8 +31,9 @@ struct SPlayerCardLook
     std::string clanId;      // the player's clan; empty for none
 };
 
-// A player's card in the lobby: the coloured panel, the avatar, the name and the record, with the
-// marks the lobby's steps show on it (ready, waiting for the player to join, map skipped).
+// A player's card in the lobby: the panel (the profile skin's, else the side's colour), the avatar,
+// the name and the record beside its icons, with the marks the lobby's steps show on it (ready,
+// waiting for the player to join, map skipped).
 class CPlayerCard : public CBasePositionableObject
 {
 public:
@@ -56,10 +59,25 @@ public:
     void Refresh(const std::shared_ptr<CAssetBag>& assets, const SPlayerStats& stats, const std::string& profileSkin,
                  const std::string& clanId, uint32_t gameMode);
 
+    // --- Per frame ---
+    // Places the losses' pair again once the wins' number is measured (its font may load after
+    // the card is built).
+    void Process(const SGameTime& time) override;
+
     // --- Queries ---
     // The record line: the rounded-down share of games won ("0%" before any game), or "wins losses"
     // (the card battles' own counts in that mode).
     static std::string FormatRecord(const SPlayerStats& stats, uint32_t gameMode, bool winPercentage);
+    // The panel layout the card shows: the profile skin's when the skin list knows it, else the
+    // side's colour followed by "_player_profile_panel.json".
+    static std::string PanelLayoutName(CGameSystemPointers* pointers, const std::string& profileSkin, bool blue);
+    const std::string& GetPanelLayout() const { return m_sPanelLayout; }
+    const CCompoundSprite* GetPanel() const { return m_pPanel; }
+    // The record's icons: one beside a share won, one each beside wins and losses.
+    const CSprite* GetWinsIcon() const { return m_pWinsIcon; }
+    const CSprite* GetLossesIcon() const { return m_pLossesIcon; }
+    const CTextObject* GetRecordTextObject() const { return m_pRecordText; }
+    const CTextObject* GetLossesTextObject() const { return m_pLossesText; }
     const std::string& GetRecordText() const { return m_sRecord; }
     const std::string& GetName() const { return m_sName; }
     bool IsReadyShown() const;
@@ -76,8 +94,17 @@ public:
 
 private:
     CTextObject* AddText(const std::string& text, CVec2 position, SPRITE_ALIGNMENT alignX);
+    // Replaces the panel with the one of the profile skin (or the side's colour).
+    void BuildPanel(const std::string& profileSkin);
+    // Puts the record's texts beside their icons, towards the card's outer end.
+    void PlaceRecord();
 
+    CGameSystemPointers* m_pPointers = nullptr;
     std::shared_ptr<CFont> m_pFont;
+    std::string m_sFolder;
+    std::string m_sPanelLayout;
+    float m_fRecordX = 0.0f;
+    float m_fPlacedWinsWidth = -1.0f; // the wins' width PlaceRecord last used
     bool m_bBlue = true;
     bool m_bWinPercentage = false;
     bool m_bMirrored = false;
@@ -86,10 +113,14 @@ private:
     std::string m_sProfileSkin;
     std::string m_sClanId;
     int32_t m_iKeys = 0;
-    CCompoundSprite* m_pPanel = nullptr; // the tree owns the nodes
+    CBasePositionableObject* m_pPanelHolder = nullptr; // the tree owns the nodes
+    CCompoundSprite* m_pPanel = nullptr;
     CCompoundSprite* m_pAvatar = nullptr;
     CTextObject* m_pNameText = nullptr;
-    CTextObject* m_pRecordText = nullptr;
+    CTextObject* m_pRecordText = nullptr; // the share won, or the wins
+    CTextObject* m_pLossesText = nullptr; // shown only with wins and losses
+    CSprite* m_pWinsIcon = nullptr;
+    CSprite* m_pLossesIcon = nullptr;
     CTextObject* m_pReadyText = nullptr;
     CTextObject* m_pAwaitingText = nullptr;
     CTextObject* m_pSkipText = nullptr;

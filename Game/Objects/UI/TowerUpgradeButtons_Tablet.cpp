@@ -1,5 +1,9 @@
 #include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
@@ -32,6 +36,36 @@ void PathWidgetSetScaledWrap(CTextObject* text, float scale, float width)
 {
     text->SetScale(scale, scale);
     text->SetWrap(width / scale, true);
+}
+
+// The words of a text, split at blanks and line breaks.
+std::vector<std::string> PathWidgetWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// Whether the wrapped lines hold the label's words whole.
+bool PathWidgetWrapsBetweenWords(const std::string& wrapped, const std::string& label)
+{
+    return PathWidgetWords(wrapped) == PathWidgetWords(label);
+}
+
+// Sets a label that wraps at the width on screen between its words only: from the scale given it
+// shrinks until the layout breaks no word.
+void PathWidgetSetLabel(CTextObject* text, float scale, float width, const std::string& label)
+{
+    text->SetText(label);
+    constexpr int kAttempts = 12;
+    for (int attempt = 0; attempt < kAttempts; ++attempt, scale *= 0.9f)
+    {
+        PathWidgetSetScaledWrap(text, scale, width);
+        if (PathWidgetWrapsBetweenWords(text->GetWrappedText(), label))
+            return;
+    }
 }
 
 float PathWidgetWidthOf(const SSpriteInfo* frame)
@@ -108,15 +142,13 @@ void CTowerUpgradeButtons_Tablet::ShowBoughtTier(unsigned int level)
             m_pCurrentIcon->SetTexture(factory->GetUpgradeIcon(m_pTower->m_TowerType, {m_Path, level - 1}), false);
         m_pCurrentIcon->m_bVisible = true;
         m_pCurrentBox->SetColour(g_UIGreenText, SPRITE_CORNER_ALL);
-        PathWidgetSetScaledWrap(m_pCurrentLabel, 0.75f, boxWidth - 5.0f);
-        m_pCurrentLabel->SetText("BOUGHT");
+        PathWidgetSetLabel(m_pCurrentLabel, 0.75f, boxWidth - 5.0f, "BOUGHT");
         return;
     }
     // 3. None yet.
     m_pCurrentIcon->m_bVisible = false;
     m_pCurrentBox->SetColour(kPathWidgetGreyBox, SPRITE_CORNER_ALL);
-    PathWidgetSetScaledWrap(m_pCurrentLabel, 0.65f, boxWidth - 5.0f);
-    m_pCurrentLabel->SetText("NOT UPGRADED");
+    PathWidgetSetLabel(m_pCurrentLabel, 0.65f, boxWidth - 5.0f, "NOT UPGRADED");
 }
 
 void CTowerUpgradeButtons_Tablet::ShowButtonState(unsigned int state, bool enabled)

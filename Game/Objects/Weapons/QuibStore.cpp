@@ -27,72 +27,14 @@ CQuibStore::~CQuibStore() = default;
 
 CWeapon* CQuibStore::Clone() const
 {
-    auto* copy = new CQuibStore(m_pGameSystemPointers);
-    // A sprite of its own from the same layout.
-    if (CCompoundSprite* sprite = GetSprite())
-        copy->SetSprite(new CCompoundSprite(CVec2(0.0f, 0.0f), sprite->GetDefinition(), nullptr));
+    return new CQuibStore(*this);
+}
 
-    // Settings and firing state, as a plain weapon's copy takes them.
-    copy->SetUserTower(GetUserTower(), false);
-    copy->m_bAbilityRegistered = m_bAbilityRegistered;
-    copy->m_Offset = m_Offset;
-    copy->m_pTarget = m_pTarget;
-    copy->m_State = m_State;
-    copy->m_Type = m_Type;
-    copy->m_Timer = m_Timer;
-    copy->m_Direction = m_Direction;
-    copy->m_TargetingArc = m_TargetingArc;
-    copy->m_TaskUpgradeCounts[0] = m_TaskUpgradeCounts[0];
-    copy->m_TaskUpgradeCounts[1] = m_TaskUpgradeCounts[1];
-    copy->m_bHasCamoOverride = m_bHasCamoOverride;
-    copy->m_bCanSelfTargetCamo = m_bCanSelfTargetCamo;
-    copy->m_bHasSelfTargetMode = m_bHasSelfTargetMode;
-    copy->m_SelfTargetMode = m_SelfTargetMode;
-    copy->m_bRequiresTargetToFire = m_bRequiresTargetToFire;
-    copy->m_bManuallyFired = m_bManuallyFired;
-    copy->m_bAllowFiringOnlyOnRoundStart = m_bAllowFiringOnlyOnRoundStart;
-    copy->m_TotalAmmo = m_TotalAmmo;
-    copy->m_RemainingAmmo = m_RemainingAmmo;
-    copy->m_bFiresFromTarget = m_bFiresFromTarget;
-    copy->m_TaskLimit = m_TaskLimit;
-    copy->m_bSpreadCooldownOverRound = m_bSpreadCooldownOverRound;
-    copy->m_bAnimateChildren = m_bAnimateChildren;
-    copy->m_bAnimatesTower = m_bAnimatesTower;
-    copy->m_bAnimationPlaying = m_bAnimationPlaying;
-    copy->m_bDontResetAnimation = m_bDontResetAnimation;
-    copy->m_bDrawWhenOutOfAmmo = m_bDrawWhenOutOfAmmo;
-    copy->m_LaunchOffset = m_LaunchOffset;
-    copy->m_LaunchAngle = m_LaunchAngle;
-    copy->m_bTargetsIndependently = m_bTargetsIndependently;
-    copy->m_MaxShots = m_MaxShots;
-    copy->m_ShotsThisRound = m_ShotsThisRound;
-    copy->m_FireCountModifiers = m_FireCountModifiers;
-    copy->m_bRotatesToTarget = m_bRotatesToTarget;
-    copy->m_bCanFireWithNoTargetsAndRoundInProgress = m_bCanFireWithNoTargetsAndRoundInProgress;
-    copy->m_bFiresOnRoundEnd = m_bFiresOnRoundEnd;
-    copy->m_NumberOfRoundsBetweenShots = m_NumberOfRoundsBetweenShots;
-    copy->m_RoundsSinceShot = m_RoundsSinceShot;
-    copy->m_MaxMoney = m_MaxMoney;
-    copy->m_BankedMoney = m_BankedMoney;
-    copy->m_InterestMultiplier = m_InterestMultiplier;
-    copy->m_TargetRange = m_TargetRange;
-    copy->m_FireDelayTime = m_FireDelayTime;
-    copy->m_CooldownTime = m_CooldownTime;
-    copy->m_SubtaskFilter = m_SubtaskFilter;
-    copy->m_bDisableSlotWhenOutOfAmmo = m_bDisableSlotWhenOutOfAmmo;
-    copy->m_pWeaponInfo = m_pWeaponInfo;
-    copy->m_bCanTargetUnderground = m_bCanTargetUnderground;
-    copy->m_bForwardFiring = m_bForwardFiring;
-    copy->m_bStartsOnCooldown = m_bStartsOnCooldown;
-    copy->m_bShowRange = m_bShowRange;
-    copy->m_bCanSpotFromOtherTowers = m_bCanSpotFromOtherTowers;
-    copy->m_DisabledOnTargetModes = m_DisabledOnTargetModes;
-    copy->m_bReloadOnRoundStart = m_bReloadOnRoundStart;
-
-    // The store starts empty with the default room.
-    if (copy->m_bStartsOnCooldown)
-        copy->EnterCooldown();
-    return copy;
+CQuibStore::CQuibStore(const CQuibStore& other) : CWeapon(other)
+{
+    // The store starts empty with the default room, and has a sprite even when its source has none.
+    if (GetSprite() == nullptr)
+        SetSprite(new CCompoundSprite(CVec2(0.0f, 0.0f), nullptr, nullptr));
 }
 
 void CQuibStore::SetUserTower(CBaseTower* tower, bool subscribe)

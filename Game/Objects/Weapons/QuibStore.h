@@ -49,6 +49,10 @@ public:
     std::vector<CQuib*> m_StoredQuibs; // not owned, in the order they were taken
     uint32_t m_QuibStoreCap = kDefaultCap;
 
+protected:
+    // A copy for another tower, as Clone describes.
+    CQuibStore(const CQuibStore& other);
+
 private:
     bool IsRoundInProgress() const;
     void Forget(const CQuib* quib);

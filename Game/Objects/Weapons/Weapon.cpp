@@ -63,6 +63,24 @@ template <class F> void ForEachAnimatedChild(CCompoundSprite* sprite, F&& f)
     }
 }
 
+// Rewinds a weapon's sprite (one without an animation stays as it is); loopChildren sets its
+// animated parts looping from their start.
+void RewindSprite(CCompoundSprite& sprite, bool loopChildren)
+{
+    CAnimationSystem* animation = sprite.GetAnimationSystem();
+    if (animation == nullptr)
+        return;
+    animation->SetTime(0.0f, false);
+    if (!loopChildren)
+        return;
+    ForEachAnimatedChild(&sprite,
+                         [](CAnimationSystem* child)
+                         {
+                             child->SetTime(0.0f, false);
+                             child->PlayLooping(false);
+                         });
+}
+
 // The range ring every weapon draws with, made on first use.
 CDebugCircle& SharedWeaponRangeCircle()
 {
@@ -73,7 +91,10 @@ CDebugCircle& SharedWeaponRangeCircle()
 
 CWeapon::CWeapon() = default;
 
-CWeapon::CWeapon(CGameSystemPointers* pointers) : m_pGameSystemPointers(pointers) {}
+CWeapon::CWeapon(CGameSystemPointers* pointers)
+{
+    m_pGameSystemPointers = pointers;
+}
 
 CWeapon::~CWeapon()
 {
@@ -86,73 +107,21 @@ CWeapon::~CWeapon()
 
 CWeapon* CWeapon::Clone() const
 {
-    auto* copy = new CWeapon(m_pGameSystemPointers);
-    // A sprite of its own from the same layout.
-    if (m_pSprite)
-        copy->SetSprite(new CCompoundSprite(CVec2(0.0f, 0.0f), m_pSprite->GetDefinition(), nullptr));
+    return new CWeapon(*this);
+}
 
-    // Settings and firing state.
-    copy->m_Offset = m_Offset;
-    copy->m_pTarget = m_pTarget;
-    copy->m_pUserTower = m_pUserTower;
-    copy->m_State = m_State;
-    copy->m_Type = m_Type;
-    copy->m_Timer = m_Timer;
-    copy->m_Direction = m_Direction;
-    copy->m_TargetingArc = m_TargetingArc;
-    copy->m_TaskUpgradeCounts[0] = m_TaskUpgradeCounts[0];
-    copy->m_TaskUpgradeCounts[1] = m_TaskUpgradeCounts[1];
-    copy->m_bHasCamoOverride = m_bHasCamoOverride;
-    copy->m_bCanSelfTargetCamo = m_bCanSelfTargetCamo;
-    copy->m_bHasSelfTargetMode = m_bHasSelfTargetMode;
-    copy->m_SelfTargetMode = m_SelfTargetMode;
-    copy->m_bRequiresTargetToFire = m_bRequiresTargetToFire;
-    copy->m_bManuallyFired = m_bManuallyFired;
-    copy->m_bAbilityRegistered = m_bAbilityRegistered;
-    copy->m_bAllowFiringOnlyOnRoundStart = m_bAllowFiringOnlyOnRoundStart;
-    copy->m_TotalAmmo = m_TotalAmmo;
-    copy->m_RemainingAmmo = m_RemainingAmmo;
-    copy->m_bFiresFromTarget = m_bFiresFromTarget;
-    copy->m_TaskLimit = m_TaskLimit;
-    copy->m_bSpreadCooldownOverRound = m_bSpreadCooldownOverRound;
-    copy->m_bAnimateChildren = m_bAnimateChildren;
-    copy->m_bAnimatesTower = m_bAnimatesTower;
-    copy->m_bAnimationPlaying = m_bAnimationPlaying;
-    copy->m_bDontResetAnimation = m_bDontResetAnimation;
-    copy->m_bDrawWhenOutOfAmmo = m_bDrawWhenOutOfAmmo;
-    copy->m_LaunchOffset = m_LaunchOffset;
-    copy->m_LaunchAngle = m_LaunchAngle;
-    copy->m_bTargetsIndependently = m_bTargetsIndependently;
-    copy->m_MaxShots = m_MaxShots;
-    copy->m_ShotsThisRound = m_ShotsThisRound;
-    copy->m_FireCountModifiers = m_FireCountModifiers;
-    copy->m_bRotatesToTarget = m_bRotatesToTarget;
-    copy->m_bCanFireWithNoTargetsAndRoundInProgress = m_bCanFireWithNoTargetsAndRoundInProgress;
-    copy->m_bFiresOnRoundEnd = m_bFiresOnRoundEnd;
-    copy->m_NumberOfRoundsBetweenShots = m_NumberOfRoundsBetweenShots;
-    copy->m_RoundsSinceShot = m_RoundsSinceShot;
-    copy->m_MaxMoney = m_MaxMoney;
-    copy->m_BankedMoney = m_BankedMoney;
-    copy->m_InterestMultiplier = m_InterestMultiplier;
-    copy->m_TargetRange = m_TargetRange;
-    copy->m_FireDelayTime = m_FireDelayTime;
-    copy->m_CooldownTime = m_CooldownTime;
-    copy->m_SubtaskFilter = m_SubtaskFilter;
-    copy->m_bDisableSlotWhenOutOfAmmo = m_bDisableSlotWhenOutOfAmmo;
-    copy->m_pWeaponInfo = m_pWeaponInfo;
-    copy->m_bCanTargetUnderground = m_bCanTargetUnderground;
-    copy->m_bForwardFiring = m_bForwardFiring;
-    copy->m_bStartsOnCooldown = m_bStartsOnCooldown;
-    copy->m_bShowRange = m_bShowRange;
-    copy->m_bCanSpotFromOtherTowers = m_bCanSpotFromOtherTowers;
-    copy->m_DisabledOnTargetModes = m_DisabledOnTargetModes;
-    copy->m_bReloadOnRoundStart = m_bReloadOnRoundStart;
-
-    // Not its slot switch, tasks, collectable counter or subscriptions (left as constructed).
+CWeapon::CWeapon(const CWeapon& other) : SWeaponState(other), m_pUserTower(other.m_pUserTower)
+{
+    // A sprite of its own from the same layout, rewound as a new weapon's is, its children
+    // looping; the launch offset stays the source's.
+    if (other.m_pSprite)
+    {
+        m_pSprite = std::make_unique<CCompoundSprite>(CVec2(0.0f, 0.0f), other.m_pSprite->GetDefinition(), nullptr);
+        RewindSprite(*m_pSprite, true);
+    }
     // A weapon that starts on cooldown does so whatever state its source was in.
-    if (copy->m_bStartsOnCooldown)
-        copy->EnterCooldown();
-    return copy;
+    if (m_bStartsOnCooldown)
+        EnterCooldown();
 }
 
 void CWeapon::SetUserTower(CBaseTower* tower, bool subscribe)
@@ -248,8 +217,8 @@ void CWeapon::SetSprite(CCompoundSprite* sprite)
     if (animation == nullptr)
         return;
 
-    // Rewind.
-    animation->SetTime(0.0f, false);
+    // Children of weapons that do not animate them with the shot loop all the time.
+    RewindSprite(*sprite, !m_bAnimateChildren);
     // The layout's launch point wins over the definition's.
     if (const SCustomVariable* fire = animation->GetCustomVariable("FirePosition"))
         SetLaunchOffset(fire->point);
@@ -257,16 +226,6 @@ void CWeapon::SetSprite(CCompoundSprite* sprite)
     {
         m_LaunchOffset = CVec2(0.0f, 0.0f);
         m_LaunchAngle = 0.0f;
-    }
-    // Children of weapons that do not animate them with the shot loop all the time.
-    if (!m_bAnimateChildren)
-    {
-        ForEachAnimatedChild(sprite,
-                             [](CAnimationSystem* child)
-                             {
-                                 child->SetTime(0.0f, false);
-                                 child->PlayLooping(false);
-                             });
     }
 }
 

@@ -27,6 +27,76 @@ class CWeaponTask;
 struct SGameTime;
 struct SWeaponInfo;
 
+// What a weapon's copy takes from it: the settings its definition gave and its firing state, in
+// the order the weapon is described. The weapon's own links (slot switch, tasks, sprite,
+// subscriptions) stay in CWeapon, so the copy constructor copies this whole and starts those afresh.
+struct SWeaponState
+{
+    // Firing states.
+    enum eState : int32_t
+    {
+        eState_Firing = 0, // winding up to the shot
+        eState_Cooldown = 1,
+        eState_Idle = 2,
+    };
+
+    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+    CVec2 m_Offset;                                       // drawing offset from the tower, from the tower definition
+    int32_t m_State = eState_Idle;                        // eState
+    uint32_t m_Type = 0;                                  // "Type": also the root of the weapon's task locations
+    float m_Timer = 0.0f;                                 // time in the current state
+    int32_t m_TaskLimit = -1;                             // "TaskLimit": most live tasks at once; negative, no limit
+    CEnabledSubtaskFilter m_SubtaskFilter;                // top-level tasks switched off by index
+    CQuib* m_pTarget = nullptr;                           // chosen by the tower every step; not owned
+    CVec2 m_Direction{0.0f, -1.0f};                       // the last aim
+    float m_TargetingArc = 0.0f;                          // half the definition's arc, radians
+    bool m_bFiresFromTarget = false;                      // tasks start at the target (weapons of status effects)
+    // Task patches applied on each upgrade path; part of the task cache's key.
+    uint32_t m_TaskUpgradeCounts[2] = {0, 0};
+    bool m_bHasCamoOverride = false;
+    bool m_bCanSelfTargetCamo = false;
+    bool m_bHasSelfTargetMode = false;
+    uint32_t m_SelfTargetMode = 0;
+    bool m_bForwardFiring = false;
+    bool m_bRotatesToTarget = true;
+    bool m_bRequiresTargetToFire = true;
+    bool m_bManuallyFired = false; // "ManuallyFired": an ability the player fires
+    bool m_bAbilityRegistered = false;
+    bool m_bAllowFiringOnlyOnRoundStart = false; // budget mode
+    bool m_bSpreadCooldownOverRound = true;
+    int32_t m_TotalAmmo = -1; // shots per reload; negative, no limit (minus MaxShots when spread)
+    int32_t m_RemainingAmmo = 0;
+    bool m_bAnimateChildren = false;
+    bool m_bAnimatesTower = true;
+    bool m_bAnimationPlaying = false;
+    bool m_bDontResetAnimation = false;
+    bool m_bDrawWhenOutOfAmmo = true;
+    CVec2 m_LaunchOffset;
+    float m_LaunchAngle = 0.0f; // radians, [0, 2π)
+    bool m_bTargetsIndependently = false;
+    bool m_bCanFireWithNoTargetsAndRoundInProgress = false;
+    uint32_t m_MaxShots = 0; // shots per round; 0, no limit
+    uint32_t m_ShotsThisRound = 0;
+    std::map<uint32_t, CTowerStatModifier> m_FireCountModifiers; // by period, ascending
+    bool m_bFiresOnRoundEnd = false;
+    uint32_t m_NumberOfRoundsBetweenShots = 0;
+    uint32_t m_RoundsSinceShot = 0;
+    uint32_t m_MaxMoney = 0;
+    float m_InterestMultiplier = 0.0f;
+    uint32_t m_BankedMoney = 0;
+    bool m_bStartsOnCooldown = false;
+    float m_TargetRange = 0.0f;   // before modifiers; the factory scales the file's value
+    float m_FireDelayTime = 0.0f; // wind-up, seconds
+    float m_CooldownTime = 0.0f;  // seconds
+    bool m_bDisableSlotWhenOutOfAmmo = false;
+    bool m_bCanTargetUnderground = false;
+    bool m_bShowRange = true;
+    bool m_bCanSpotFromOtherTowers = false;
+    bool m_bReloadOnRoundStart = false;
+    uint32_t m_DisabledOnTargetModes = 0;
+    SWeaponInfo* m_pWeaponInfo = nullptr; // the definition it was built from; not owned
+};
+
 // One weapon of a tower. Each fixed step its tower picks its target and calls Process, which runs
 // a small state machine (winding up, cooling down, idle); a shot has the weapon factory clone the
 // definition's task tree, and the clones go to the side's task manager, which owns them. The
@@ -37,22 +107,14 @@ struct SWeaponInfo;
 class CWeapon : public CObserver<CRoundStartedEvent>,
                 public CObserver<CRoundEndedEvent>,
                 public CObserver<CTowerSpawnedEvent>,
-                public CObserver<CTowerUpgradedEvent>
+                public CObserver<CTowerUpgradedEvent>,
+                public SWeaponState
 {
 public:
-    // Firing states.
-    enum eState : int32_t
-    {
-        eState_Firing = 0, // winding up to the shot
-        eState_Cooldown = 1,
-        eState_Idle = 2,
-    };
-
     CWeapon();
     explicit CWeapon(CGameSystemPointers* pointers);
     // Each of its live tasks goes on without it; deletes the sprite.
     ~CWeapon() override;
-    CWeapon(const CWeapon&) = delete;
     CWeapon& operator=(const CWeapon&) = delete;
 
     // --- Set-up ---
@@ -139,67 +201,16 @@ public:
     virtual void Draw();
     virtual void DrawRange();
 
-    // --- Fields, in the order the weapon is described ---
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
-    bool m_bSlotEnabled = false;                          // written by the tower from its modifier stack every step
-    CVec2 m_Offset;                                       // drawing offset from the tower, from the tower definition
-    int32_t m_State = eState_Idle;                        // eState
-    uint32_t m_Type = 0;                                  // "Type": also the root of the weapon's task locations
-    float m_Timer = 0.0f;                                 // time in the current state
-    int32_t m_TaskLimit = -1;                             // "TaskLimit": most live tasks at once; negative, no limit
-    CEnabledSubtaskFilter m_SubtaskFilter;                // top-level tasks switched off by index
-    CQuib* m_pTarget = nullptr;                           // chosen by the tower every step; not owned
-    CVec2 m_Direction{0.0f, -1.0f};                       // the last aim
-    float m_TargetingArc = 0.0f;                          // half the definition's arc, radians
-    bool m_bFiresFromTarget = false;                      // tasks start at the target (weapons of status effects)
-    // Task patches applied on each upgrade path; part of the task cache's key.
-    uint32_t m_TaskUpgradeCounts[2] = {0, 0};
-    bool m_bHasCamoOverride = false;
-    bool m_bCanSelfTargetCamo = false;
-    bool m_bHasSelfTargetMode = false;
-    uint32_t m_SelfTargetMode = 0;
-    bool m_bForwardFiring = false;
-    bool m_bRotatesToTarget = true;
-    bool m_bRequiresTargetToFire = true;
-    bool m_bManuallyFired = false; // "ManuallyFired": an ability the player fires
-    bool m_bAbilityRegistered = false;
-    bool m_bAllowFiringOnlyOnRoundStart = false; // budget mode
-    bool m_bSpreadCooldownOverRound = true;
-    int32_t m_TotalAmmo = -1; // shots per reload; negative, no limit (minus MaxShots when spread)
-    int32_t m_RemainingAmmo = 0;
-    bool m_bAnimateChildren = false;
-    bool m_bAnimatesTower = true;
-    bool m_bAnimationPlaying = false;
-    bool m_bDontResetAnimation = false;
-    bool m_bDrawWhenOutOfAmmo = true;
-    CVec2 m_LaunchOffset;
-    float m_LaunchAngle = 0.0f; // radians, [0, 2π)
-    bool m_bTargetsIndependently = false;
-    bool m_bCanFireWithNoTargetsAndRoundInProgress = false;
-    uint32_t m_MaxShots = 0; // shots per round; 0, no limit
-    uint32_t m_ShotsThisRound = 0;
+    // --- Fields of this weapon alone, which a copy starts afresh (the rest: SWeaponState) ---
+    bool m_bSlotEnabled = false; // written by the tower from its modifier stack every step
     uint16_t m_CollectableCounter = 0;
-    std::map<uint32_t, CTowerStatModifier> m_FireCountModifiers; // by period, ascending
     // The extra fire count a sacrifice gave the weapon through a fire-count modifier; the match
     // save keeps it so a restored weapon gets the same modifier back.
     uint32_t m_FireCountBonus = 0;
-    bool m_bFiresOnRoundEnd = false;
-    uint32_t m_NumberOfRoundsBetweenShots = 0;
-    uint32_t m_RoundsSinceShot = 0;
-    uint32_t m_MaxMoney = 0;
-    float m_InterestMultiplier = 0.0f;
-    uint32_t m_BankedMoney = 0;
-    bool m_bStartsOnCooldown = false;
-    float m_TargetRange = 0.0f;   // before modifiers; the factory scales the file's value
-    float m_FireDelayTime = 0.0f; // wind-up, seconds
-    float m_CooldownTime = 0.0f;  // seconds
-    bool m_bDisableSlotWhenOutOfAmmo = false;
-    bool m_bCanTargetUnderground = false;
-    bool m_bShowRange = true;
-    bool m_bCanSpotFromOtherTowers = false;
-    bool m_bReloadOnRoundStart = false;
-    uint32_t m_DisabledOnTargetModes = 0;
-    SWeaponInfo* m_pWeaponInfo = nullptr; // the definition it was built from; not owned
+
+protected:
+    // A copy for another tower, as Clone describes.
+    CWeapon(const CWeapon& other);
 
 private:
     bool IsRoundInProgress() const;

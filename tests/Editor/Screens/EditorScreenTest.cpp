@@ -2,13 +2,17 @@
 // the tools its bar labels, saves, and stays open with nothing drawn when the side cannot load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Editor/Screens/EditorScreen.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Screens.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -122,4 +126,21 @@ TEST_F(EditorScreenTest, ASideThatDoesNotLoadLeavesTheEditorOpenWithNothingDrawn
     // Back asks the holder to unload the editor.
     EXPECT_TRUE(editor->HandleBackButton());
     EXPECT_EQ(editor->GetState(), SCREEN_UNLOAD_REQUESTED);
+}
+
+// The game's registry builds the editor only once the editor library added it, as the program
+// does at start.
+TEST(EditorScreenRegistrationTest, TheRegistryBuildsTheEditorUnderItsNameOnceRegistered)
+{
+    CEditorScreen::Register();
+    for (const eUserInterfaceParadigm paradigm : {UIParadigm_Phone, UIParadigm_Tablet})
+    {
+        SCOPED_TRACE(static_cast<int>(paradigm));
+        std::unique_ptr<CQuibsBaseScreen> screen(GetScreenForParadigm("Editor", paradigm, nullptr));
+        ASSERT_NE(dynamic_cast<CEditorScreen*>(screen.get()), nullptr);
+        EXPECT_EQ(screen->GetName(), "Editor");
+        const std::vector<std::string> names = GetRegisteredScreenNames(paradigm);
+        EXPECT_NE(std::find(names.begin(), names.end(), "Editor"), names.end());
+    }
+    CLogging::DestroySingleton();
 }

@@ -118,8 +118,8 @@ protected:
         base.m_pFontManager = fonts.get();
         base.m_pInput = &input;
         base.m_pTransitions = &transitions;
-        base.m_pEventManager = new CEventManager(); // the bag owns it
         bag = std::make_unique<CGameSystemPointers>(base);
+        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
         events = bag->m_pEventManager;
         manager = std::make_unique<CScreenManager>(bag.get());
         menu = new CRecordingScreen("Menu", bag.get());

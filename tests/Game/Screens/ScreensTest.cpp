@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -15,7 +17,6 @@
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Splash/TQSplashScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
-#include "Editor/Screens/EditorScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
@@ -125,7 +126,7 @@ TEST_F(ScreensTest, EveryCallMakesANewScreen)
     EXPECT_NE(first.get(), second.get());
 }
 
-TEST_F(ScreensTest, ThePlayerStatisticsScreensAndTheEditorAreBuiltUnderTheirNames)
+TEST_F(ScreensTest, ThePlayerStatisticsScreensAreBuiltUnderTheirNames)
 {
     const struct
     {
@@ -135,7 +136,6 @@ TEST_F(ScreensTest, ThePlayerStatisticsScreensAndTheEditorAreBuiltUnderTheirName
         {"PlayerStatsOverlayScreen", [](CQuibsBaseScreen* s) { return dynamic_cast<CPlayerStatsOverlayScreen*>(s); }},
         {"PlayerStatsScreen", [](CQuibsBaseScreen* s) { return dynamic_cast<CPlayerStatsScreen*>(s); }},
         {"AchievementScreen", [](CQuibsBaseScreen* s) { return dynamic_cast<CAchievementScreen*>(s); }},
-        {"Editor", [](CQuibsBaseScreen* s) { return dynamic_cast<CEditorScreen*>(s); }},
     };
     for (const auto& row : rows)
     {
@@ -148,4 +148,25 @@ TEST_F(ScreensTest, ThePlayerStatisticsScreensAndTheEditorAreBuiltUnderTheirName
             EXPECT_EQ(screen->GetName(), row.name);
         }
     }
+}
+
+TEST_F(ScreensTest, TheRegisteredNamesAreTheParadigmsLayoutScreensAndTheCommonOnesSorted)
+{
+    const auto Has = [](const std::vector<std::string>& names, const std::string& name)
+    { return std::find(names.begin(), names.end(), name) != names.end(); };
+    const std::vector<std::string> tablet = GetRegisteredScreenNames(UIParadigm_Tablet);
+    const std::vector<std::string> undefined = GetRegisteredScreenNames(static_cast<eUserInterfaceParadigm>(2));
+    EXPECT_TRUE(std::is_sorted(tablet.begin(), tablet.end()));
+    EXPECT_EQ(std::adjacent_find(tablet.begin(), tablet.end()), tablet.end());
+    EXPECT_TRUE(Has(tablet, "GameHudScreen"));
+    EXPECT_TRUE(Has(tablet, "TowerUpgradeMenu"));
+    EXPECT_TRUE(Has(tablet, "TQSplashScreen"));
+    EXPECT_FALSE(Has(undefined, "GameHudScreen"));
+    EXPECT_TRUE(Has(undefined, "TQSplashScreen"));
+    // A name shared by a layout screen and a common one is listed once.
+    EXPECT_TRUE(Has(undefined, "QuibSpawningScreen"));
+    EXPECT_EQ(std::count(tablet.begin(), tablet.end(), "QuibSpawningScreen"), 1);
+    // Every listed name builds its screen.
+    for (const std::string& name : tablet)
+        EXPECT_NE(Get(name, UIParadigm_Tablet), nullptr) << name;
 }

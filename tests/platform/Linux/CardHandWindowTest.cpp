@@ -177,5 +177,5 @@ TEST_F(CardHandWindowTest, TheHandShowsItsCardsAndACardDraggedOntoTheOpponentSen
     SaveScreenshot(Frame(), "card_hand_after");
 
     for (size_t k = linesBefore; k < log.lines.size(); ++k)
-        EXPECT_NE(log.lines[k].rfind(">> ", 0), 0u) << log.lines[k];
+        EXPECT_FALSE(IsErrorLine(log.lines[k])) << log.lines[k];
 }

@@ -14,6 +14,7 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
+#include "tests/Support/SceneSearch.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace
@@ -82,5 +83,30 @@ TEST_F(ClanListWindowTest, TheCachedTopClansAreShownWithTheirButtons)
         }
         previous = middle;
     }
+
+    // The back button lies inside the window's lower left corner, all of it.
+    CBaseButton* back = FindButtonUnder(list->GetRootNode(), "Back");
+    ASSERT_NE(back, nullptr);
+    auto* backNode = dynamic_cast<CBasePositionableObject*>(back);
+    ASSERT_NE(backNode, nullptr);
+    const match_window::SDrawnBox backBox = match_window::DrawnBox(*backNode);
+    EXPECT_GT(backBox.right - backBox.left, 10.0f)
+        << backBox.left << " " << backBox.right << " " << backBox.top << " " << backBox.bottom;
+    EXPECT_GE(backBox.left, 0.0f);
+    EXPECT_LE(backBox.right, match_window::kMatchWindowWidth / 4.0f) << "in the left half";
+    EXPECT_GE(backBox.top, match_window::kMatchWindowHeight / 4.0f) << "in the lower half";
+    EXPECT_LE(backBox.bottom, match_window::kMatchWindowHeight / 2.0f);
+    // And it is drawn: its middle is not the panel's colour a little to its right. The frame's
+    // rows run from the window's top, two pixels a point.
+    const auto pixel = [&frame](float x, float y)
+    {
+        const size_t at =
+            (static_cast<size_t>(y * 2.0f) * match_window::kMatchWindowWidth + static_cast<size_t>(x * 2.0f)) * 4;
+        return std::vector<unsigned char>(frame.begin() + static_cast<std::ptrdiff_t>(at),
+                                          frame.begin() + static_cast<std::ptrdiff_t>(at + 3));
+    };
+    const float middleX = (backBox.left + backBox.right) / 2.0f;
+    const float middleY = (backBox.top + backBox.bottom) / 2.0f;
+    EXPECT_NE(pixel(middleX, middleY), pixel(middleX + 60.0f, middleY)) << "the back button is not drawn";
     NGuild::SStorage::ResetToDefaults();
 }

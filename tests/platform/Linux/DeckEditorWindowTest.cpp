@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,13 +22,17 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
+#include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
+#include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
@@ -96,6 +101,38 @@ protected:
         return editor != nullptr && editor->GetSubState() == state;
     }
 
+    // The middle half of a card's face, in design points.
+    static SDrawnBox CardBox(CBattleCardDisplayItem& card)
+    {
+        const CVec2 at = card.GetXYConcat();
+        const CVec2 size = CBattleCardDisplayItem::CardSize(card.GetDisplaySize()) * card.GetScaleConcat().x;
+        return {at.x - size.x * 0.25f, at.x + size.x * 0.25f, at.y - size.y * 0.25f, at.y + size.y * 0.25f};
+    }
+
+    // The share of the box's bright enough pixels in the locked hue: the colourize shader's
+    // brightness times (128, 2, 167), so next to no green and more blue than red.
+    static double LockedHueShare(const std::vector<unsigned char>& frame, const SDrawnBox& box)
+    {
+        size_t lit = 0;
+        size_t hue = 0;
+        for (int y = static_cast<int>(box.top * 2.0f); y < static_cast<int>(box.bottom * 2.0f); ++y)
+        {
+            for (int x = static_cast<int>(box.left * 2.0f); x < static_cast<int>(box.right * 2.0f); ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+                const int r = frame[at];
+                const int g = frame[at + 1];
+                const int b = frame[at + 2];
+                if (std::max({r, g, b}) < 40)
+                    continue;
+                ++lit;
+                if (b > r && g * 8 < b)
+                    ++hue;
+            }
+        }
+        return lit == 0 ? 0.0 : static_cast<double>(hue) / static_cast<double>(lit);
+    }
+
     void WaitForTheMenu()
     {
         ASSERT_TRUE(RunUntil(
@@ -105,7 +142,7 @@ protected:
 
     // The first deck card, then the first unlocked collection card outside the deck, by clicks;
     // the deck holds it afterwards and the profile is written with it.
-    void SwapTheFirstDeckCard(const std::string& shot)
+    void SwapTheFirstDeckCard(const std::string& shot, bool collectionFirst = false)
     {
         CBattleCardDeckScreen* editor = Editor();
         CPlayerProfileV1* profile = Game()->GetGamePointers()->m_pPlayerProfile;
@@ -124,11 +161,30 @@ protected:
         const std::string wanted = shown[static_cast<size_t>(pick)]->m_sName;
         const uint64_t saves = profile->GetWrittenSaveCount();
 
-        ClickAt(*editor->GetDeckList()->GetItem(0));
-        ASSERT_TRUE(RunUntil([&] { return editor->GetSelectedCard() != nullptr; }, 120))
-            << "the deck card was not picked";
-        Shoot(shot + "_selected");
-        ClickAt(*editor->GetCollection()->GetItem(pick));
+        if (collectionFirst)
+        {
+            ClickAt(*editor->GetCollection()->GetItem(pick));
+            ASSERT_TRUE(RunUntil([&] { return editor->GetSelectedCard() != nullptr; }, 120))
+                << "the collection card was not picked";
+            RunUntil([&] { return EditorRestsIn(CBattleCardDeckScreen::eSS_CardSelected); }, 120);
+            RunUntil([] { return false; }, 20);
+            // Its hint stands inside the screen, wherever the card is.
+            ASSERT_NE(editor->GetHintText(), nullptr);
+            ASSERT_TRUE(editor->GetHintText()->m_bVisible);
+            const SDrawnBox hint = DrawnBox(*editor->GetHintText());
+            EXPECT_GE(hint.left, 0.0f) << hint.left << ".." << hint.right;
+            EXPECT_LE(hint.right, 512.0f) << hint.left << ".." << hint.right;
+            Shoot(shot + "_selected");
+            ClickAt(*editor->GetDeckList()->GetItem(0));
+        }
+        else
+        {
+            ClickAt(*editor->GetDeckList()->GetItem(0));
+            ASSERT_TRUE(RunUntil([&] { return editor->GetSelectedCard() != nullptr; }, 120))
+                << "the deck card was not picked";
+            Shoot(shot + "_selected");
+            ClickAt(*editor->GetCollection()->GetItem(pick));
+        }
 
         ASSERT_TRUE(RunUntil([&] { return profile->GetCard(deck, 0) == wanted; }, 300))
             << "the card never reached the deck; it still holds " << profile->GetCard(deck, 0);
@@ -155,6 +211,110 @@ TEST_F(DeckEditorWindowTest, TheMenuOpensTheEditorWhereADeckCardIsSwappedAndSave
         << "the deck editor never settled";
     Shoot("deck_editor");
     SwapTheFirstDeckCard("deck_editor");
+}
+
+// The collection draws a card the player does not own in the locked purple through the colourize
+// shader the editor registers: its opaque pixels keep their shapes in one hue (no green, more blue
+// than red), while an owned card beside it keeps its own colours. The shipped cards are all free,
+// so the locked one comes as the server settings bring cards: one won by wins.
+TEST_F(DeckEditorWindowTest, ALockedCardOfTheCollectionIsDrawnInOneLockedHue)
+{
+    CCaptureLog log;
+    WaitForTheMenu();
+    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600));
+    const nlohmann::json won = {{"Name", "wonByWins"},
+                                {"Description", "Shells from afar."},
+                                {"Tower",
+                                 {{"Type", "MortarTower"},
+                                  {"Upgrades", {0, 0}},
+                                  {"Cost", 650},
+                                  {"AvatarSprite", "tower_icon_mortar_tower"},
+                                  {"BackgroundSprite", "tower"}}},
+                                {"Quib",
+                                 {{"Type", "Yellow"},
+                                  {"NumQuibs", 5},
+                                  {"Interval", 0.45},
+                                  {"Cost", 130},
+                                  {"IncomeChange", 5},
+                                  {"UnlockRound", 6},
+                                  {"Features", nlohmann::json::array()},
+                                  {"BackgroundSprite", "quib"}}},
+                                {"CardSet", "Basic"},
+                                {"UnlockMethod", "Win"},
+                                {"UnlockWin", {{"Count", 10}, {"Type", "CardBattle"}}},
+                                {"Visible", true},
+                                {"CardSprite", "split"}};
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    ASSERT_TRUE(bag->m_pBattleCardDataList->RebuildCacheIncludingFolderData(
+        JSONArray{won}, "Assets/JSON/BattleCardDefinitions/", bag, false));
+    ASSERT_NE(bag->m_pBattleCardDataList->GetInfo("wonByWins", false), nullptr);
+    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
+    ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
+        << "the deck editor never settled";
+
+    // A locked and an owned card, each wholly on screen: the sort orders are gone through until
+    // one shows both.
+    CBattleCardCollectionDisplay* collection = Editor()->GetCollection();
+    CBattleCardDisplayItem* locked = nullptr;
+    CBattleCardDisplayItem* owned = nullptr;
+    for (int sort = 0; sort < 7 && (locked == nullptr || owned == nullptr); ++sort)
+    {
+        if (sort > 0)
+        {
+            CBaseButton next(nullptr, "Sort_Right", false);
+            Editor()->HandleButton(&next);
+            RunUntil([] { return false; }, 30);
+        }
+        locked = nullptr;
+        owned = nullptr;
+        for (size_t i = 0; i < collection->GetShownCards().size(); ++i)
+        {
+            auto* item = dynamic_cast<CBattleCardListItem*>(collection->GetItem(static_cast<int>(i)));
+            CBattleCardDisplayItem* card = item != nullptr ? item->GetCardItem() : nullptr;
+            if (card == nullptr || !item->IsInListArea())
+                continue;
+            const SDrawnBox box = CardBox(*card);
+            if (box.top < 0.0f || box.bottom > 384.0f || box.left < 0.0f || box.right > 512.0f)
+                continue;
+            if (card->GetCardShader() == COLOURIZE_SHADER_ID && locked == nullptr)
+                locked = card;
+            else if (card->GetCardShader() == DEFAULT_SHADER_ID && owned == nullptr)
+                owned = card;
+        }
+    }
+    ASSERT_NE(locked, nullptr) << "no locked card on screen";
+    ASSERT_NE(owned, nullptr) << "no owned card on screen";
+
+    RunUntil([] { return false; }, 10);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "deck_editor_locked_card");
+
+    EXPECT_GT(LockedHueShare(frame, CardBox(*locked)), 0.9) << "the locked card is not drawn in one hue";
+    // The round "Back" button carries its white arrow, not a bare circle.
+    ASSERT_NE(Editor()->GetBackButton(), nullptr);
+    const CVec2 back = Editor()->GetBackButton()->GetXYConcat();
+    EXPECT_GT(ShareNear(frame, back.x - 6.0f, back.x + 6.0f, back.y - 6.0f, back.y + 6.0f, {{255, 255, 255}}), 0.1)
+        << "the back button at " << back.x << ", " << back.y << " shows no arrow";
+    EXPECT_LT(LockedHueShare(frame, CardBox(*owned)), 0.5) << "the owned card lost its colours";
+    EXPECT_FALSE(log.HasLineContaining("Could not find shader"));
+    EXPECT_FALSE(log.HasLineContaining("unknown shader id"));
+}
+
+// The other order: a collection card first, then the deck slot it is to take.
+TEST_F(DeckEditorWindowTest, ACollectionCardClickedBeforeADeckSlotTakesThatSlot)
+{
+    WaitForTheMenu();
+    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600));
+    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
+    ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
+        << "the deck editor never settled";
+    SwapTheFirstDeckCard("deck_editor_collection_first", true);
 }
 
 TEST_F(DeckEditorWindowTest, TheCardLobbysDeckStepOpensTheEditorAndWarnsOnceOfAnIncompleteDeck)

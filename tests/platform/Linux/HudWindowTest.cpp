@@ -160,6 +160,6 @@ TEST_F(HudWindowTest, TheTutorialMatchShowsTheHudOverBothSides)
         if (line.find("No screen by name TowerSelectionScreen") != std::string::npos ||
             line.find("No screen by name QuibSpawningScreen") != std::string::npos)
             continue;
-        EXPECT_NE(line.rfind(">> ", 0), 0u) << line;
+        EXPECT_FALSE(IsErrorLine(line)) << line;
     }
 }

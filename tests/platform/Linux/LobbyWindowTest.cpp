@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Factories/RoomDataList.h"
@@ -13,7 +14,11 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
+#include "Game/Objects/UI/TowerButton.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/CaptureLog.h"
@@ -25,6 +30,24 @@ namespace
 {
 class LobbyWindowTest : public CMatchWindowFixture
 {
+protected:
+    // A left click on the node's world position, in window pixels, a few frames apart.
+    void ClickAt(const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = static_cast<Sint32>(at.x * scale);
+            click.button.y = static_cast<Sint32>(at.y * scale);
+            view.HandleEvent(click);
+            RunUntil([] { return false; }, 2);
+        }
+    }
 };
 } // namespace
 
@@ -110,6 +133,40 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
     // The menu's banner is gone: the backdrop's blue fills the corner below the cards.
     const auto backdrop = [](int r, int g, int b) { return b > r && b > g && r < 60; };
     EXPECT_GT(count(20, 560, 120, 600, backdrop), 3000) << "the menu shows through";
+
+    // A click on a listed tower puts it in the first slot.
+    auto* towers = dynamic_cast<CLobbyModule_TowerSelect*>(lobby()->GetModule());
+    ASSERT_NE(towers, nullptr);
+    ASSERT_FALSE(towers->GetListedTowers().empty());
+    CTowerButton* tile = towers->GetListButton(towers->GetListedTowers().front());
+    ASSERT_NE(tile, nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(tile->GetInnerButton()));
+    RunUntil([] { return false; }, 10);
+    const SLobbyData& data = *lobby()->GetLobbyData();
+    EXPECT_EQ(static_cast<uint64_t>(data.GetPlayerTower(data.LocalPlayerIndex(), 0)), tile->m_TowerType)
+        << "a click on a listed tower does not choose it";
+
+    // The loadout step's QUIT sits in the bottom-left corner, inside the window; the back key asks
+    // the quit question over the lobby and leaves nothing.
+    auto* loadout = dynamic_cast<CLobbyModule_Loadout*>(lobby()->GetModule());
+    ASSERT_NE(loadout, nullptr);
+    CFlashingButton* quit = loadout->GetQuitButton();
+    ASSERT_NE(quit, nullptr) << "the loadout step shows no QUIT";
+    const CVec3 quitAt = quit->GetAbsoluteXYZ();
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    EXPECT_GT(quitAt.x, 0.0f) << quitAt.x << " of " << width;
+    EXPECT_LT(quitAt.x, width / 2.0f);
+    EXPECT_GT(quitAt.y, height / 2.0f) << quitAt.y << " of " << height;
+    EXPECT_LT(quitAt.y, height);
+    EXPECT_TRUE(lobby()->HandleBackButton());
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr; }, 300))
+        << "no quit question";
+    RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(lobby()->GetLobbyData()->localPlayerQuit);
+    view.AskForFrame();
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "lobby_quit_question");
 
     for (size_t i = linesBefore; i < log.lines.size(); ++i)
         EXPECT_EQ(log.lines[i].find("ERROR"), std::string::npos) << log.lines[i];

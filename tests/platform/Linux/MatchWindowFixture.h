@@ -171,6 +171,14 @@ inline SDrawnBox DrawnBox(CBasePositionableObject& object)
         box = {2.0f * at.x - box.right, 2.0f * at.x - box.left, 2.0f * at.y - box.bottom, 2.0f * at.y - box.top};
     return box;
 }
+// Whether a log line is an error the test must answer for. The window tests run with no services
+// address: a request the game makes in the background is refused at once and logged, and on a
+// loaded machine it comes after the moment a test starts watching; it says nothing of the screens.
+inline bool IsErrorLine(const std::string& line)
+{
+    return line.rfind(">> ", 0) == 0 && line.find("HTTP Error: no services address") == std::string::npos;
+}
+
 inline void SaveScreenshot(const std::vector<unsigned char>& frame, const std::string& name)
 {
     const char* folder = std::getenv("KESH5_MATCH_SCREENSHOTS");

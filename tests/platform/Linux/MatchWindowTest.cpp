@@ -205,7 +205,7 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
     for (const std::string& line : log.lines)
     {
         // The confirmation traces its own text as an error line; nothing else may be one.
-        if (line.rfind(">> ", 0) == 0 && line.find("Confirmation Screen") == std::string::npos)
+        if (IsErrorLine(line) && line.find("Confirmation Screen") == std::string::npos)
             ADD_FAILURE() << "error logged while leaving: " << line;
     }
 }

@@ -127,5 +127,5 @@ TEST_F(QuibSendWindowTest, AClickOnASendButtonQueuesTheWaveOnTheOpponent)
     EXPECT_GT(outline, 0.02) << "no send button drawn where it was clicked";
 
     for (size_t k = linesBefore; k < log.lines.size(); ++k)
-        EXPECT_NE(log.lines[k].rfind(">> ", 0), 0u) << log.lines[k];
+        EXPECT_FALSE(IsErrorLine(log.lines[k])) << log.lines[k];
 }

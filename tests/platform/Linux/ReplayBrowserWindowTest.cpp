@@ -2,8 +2,12 @@
 // replay browser, whose Live list shows the card of a match running on the double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <string>
 
+#include <SDL.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +15,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
@@ -84,6 +89,70 @@ protected:
     Replays::CReplaySelectScreen* Browser()
     {
         return Screens()->GetScreenRecursive<Replays::CReplaySelectScreen>("ReplaySelectScreen");
+    }
+
+    bool Browsing()
+    {
+        return Browser() != nullptr && Browser()->GetSubState() == Replays::CReplaySelectScreen::eSubState_Browsing;
+    }
+
+    // The menu up and idle, its Lumo button clicked, the browser listing and its first notice gone.
+    void OpenTheBrowser()
+    {
+        BringUpMenu();
+        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900))
+            << "the menu never went idle: " << static_cast<int>(Menu()->GetState());
+        const CMainMenuScreen::SMainButtonInfo* lumo = Menu()->GetMainButtonInfo("Lumo");
+        ASSERT_NE(lumo, nullptr);
+        ASSERT_NE(lumo->pButton, nullptr);
+        ClickAt(*lumo->pButton);
+        ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 1800)) << "the browser never listed its matches";
+        RunUntil([this] { return Browser()->GetScreenRecursive("AlertScreen") != nullptr; }, 60);
+        if (auto* notice = Browser()->GetScreenRecursive<CAlertScreen>("AlertScreen"))
+        {
+            RunFrames(30);
+            auto* ok = dynamic_cast<CBasePositionableObject*>(notice->GetButton());
+            ASSERT_NE(ok, nullptr);
+            ClickAt(*ok);
+            ASSERT_TRUE(RunUntil([this] { return Browser()->GetScreenRecursive("AlertScreen") == nullptr; }, 600))
+                << "the notice never closed";
+        }
+    }
+
+    // One key as the keyboard sends it: down, its text, up.
+    void Type(SDL_Keycode key, SDL_Scancode scancode, const char* text)
+    {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.sym = key;
+        down.key.keysym.scancode = scancode;
+        view.HandleEvent(down);
+        if (text != nullptr)
+        {
+            SDL_Event typed{};
+            typed.type = SDL_TEXTINPUT;
+            std::snprintf(typed.text.text, sizeof(typed.text.text), "%s", text);
+            view.HandleEvent(typed);
+        }
+        RunFrames(2);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        view.HandleEvent(up);
+        RunFrames(2);
+    }
+    void TypeText(const std::string& text)
+    {
+        for (const char c : text)
+        {
+            const char one[2] = {c, '\0'};
+            const bool digit = c >= '0' && c <= '9';
+            const SDL_Keycode key = digit ? SDL_Keycode(c) : SDL_Keycode(c - 'A' + 'a');
+            const SDL_Scancode code = digit ? (c == '0' ? SDL_SCANCODE_0 : SDL_Scancode(SDL_SCANCODE_1 + (c - '1')))
+                                            : SDL_Scancode(SDL_SCANCODE_A + (c - 'A'));
+            Type(key, code, one);
+        }
     }
 
 private:
@@ -160,4 +229,49 @@ TEST_F(ReplayBrowserWindowTest, TheLumoButtonOpensTheBrowserWithTheCardOfAMatchO
         << "thumbnail at " << corner.x << ", " << corner.y << "; alert "
         << (Screens()->GetScreenRecursive("AlertScreen") != nullptr) << "; state "
         << static_cast<int>(browser->GetSubState());
+}
+
+// A player types a match's id into the search box and presses Return: the box keeps the text, the
+// search applies it, and the list holds that match alone.
+TEST_F(ReplayBrowserWindowTest, TheSearchBoxKeepsTheTypedMatchIdAndFindsThatMatchAlone)
+{
+    const std::string first = StartAMatch();
+    const std::string second = StartAMatch();
+    ASSERT_FALSE(first.empty());
+    ASSERT_NE(first, second);
+    ASSERT_NO_FATAL_FAILURE(OpenTheBrowser());
+    Replays::CReplaySelectScreen* browser = Browser();
+    ASSERT_EQ(browser->GetList()->GetItems().size(), 2u) << "both running matches are listed";
+
+    auto* edit = dynamic_cast<CBasePositionableObject*>(browser->GetButton("search_edit"));
+    ASSERT_NE(edit, nullptr);
+    ClickAt(*edit);
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TextInputScreen") != nullptr; }, 300))
+        << "the search box opened no text input";
+    RunFrames(20);
+    TypeText(second);
+    Type(SDLK_RETURN, SDL_SCANCODE_RETURN, nullptr);
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TextInputScreen") == nullptr; }, 300))
+        << "Return did not accept the text";
+    // Typed without Shift, as a player types it.
+    std::string typed = second;
+    std::transform(typed.begin(), typed.end(), typed.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_EQ(browser->GetSearchText(), typed) << "the box forgot the typed text";
+    EXPECT_EQ(browser->GetSearchFilter().searchText, typed) << "the search did not take the text";
+    RunFrames(5);
+    ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 1800)) << "the new search never listed";
+    ASSERT_EQ(Browser(), browser);
+    EXPECT_EQ(browser->GetSearchText(), typed) << "the box forgot the text after the search";
+    ASSERT_NE(browser->GetSearchBoxText(), nullptr);
+    EXPECT_EQ(browser->GetSearchBoxText()->GetText(), typed) << "the box shows something else";
+    std::vector<std::string> listed;
+    for (CUIListItem* item : browser->GetList()->GetItems())
+    {
+        if (auto* card = dynamic_cast<CReplayCardListItem*>(item); card != nullptr && card->GetReplay() != nullptr)
+            listed.push_back(card->GetReplay()->matchID);
+    }
+    EXPECT_EQ(listed, std::vector<std::string>{second});
+    RunFrames(30);
+    Screenshot("replay_browser_search");
 }

@@ -24,6 +24,7 @@
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Objects/UI/HealthBar.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
@@ -38,6 +39,16 @@ namespace
 {
 class SpectatorHudWindowTest : public CMatchWindowFixture
 {
+protected:
+    static bool Overlap(const SDrawnBox& a, const SDrawnBox& b)
+    {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+    static std::string Describe(const SDrawnBox& box)
+    {
+        return "(" + std::to_string(box.left) + ".." + std::to_string(box.right) + ", " + std::to_string(box.top) +
+               ".." + std::to_string(box.bottom) + ")";
+    }
 };
 } // namespace
 
@@ -101,6 +112,39 @@ TEST_F(SpectatorHudWindowTest, ARecordedMatchPlaysUnderTheSpectatorHudAtTenTimes
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     SaveScreenshot(frame, "spectator_hud");
     EXPECT_GT(match->GetSideGame(0)->GetGameProfile()->m_TimePlayed, 10.0) << "the match runs ten times as fast";
+
+    // The header's texts and the players' names stand clear of each other, inside the window.
+    const float windowHeight = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    ASSERT_NE(hud->GetRoundText(), nullptr);
+    ASSERT_NE(hud->GetClockText(), nullptr);
+    ASSERT_NE(hud->GetHourglass(), nullptr);
+    ASSERT_NE(hud->GetDurationText(), nullptr);
+    EXPECT_EQ(hud->GetRoundText()->GetText(), "Round 10");
+    const SDrawnBox round = DrawnBox(*hud->GetRoundText());
+    const SDrawnBox clock = DrawnBox(*hud->GetClockText());
+    const SDrawnBox hourglass = DrawnBox(*hud->GetHourglass());
+    const SDrawnBox duration = DrawnBox(*hud->GetDurationText());
+    EXPECT_GE(round.top, 0.0f) << "the round is cut at the window's top: " << Describe(round);
+    EXPECT_FALSE(Overlap(hourglass, clock)) << "hourglass " << Describe(hourglass) << " clock " << Describe(clock);
+    EXPECT_FALSE(Overlap(round, clock)) << "round " << Describe(round) << " clock " << Describe(clock);
+    EXPECT_FALSE(Overlap(round, hourglass)) << "round " << Describe(round) << " hourglass " << Describe(hourglass);
+    EXPECT_FALSE(Overlap(clock, duration)) << "clock " << Describe(clock) << " duration " << Describe(duration);
+    for (int side = 0; side < 2; ++side)
+    {
+        ASSERT_NE(hud->GetNameText(side), nullptr);
+        ASSERT_NE(hud->GetHealthBar(side), nullptr);
+        const SDrawnBox name = DrawnBox(*hud->GetNameText(side));
+        const SDrawnBox lives = DrawnBox(*hud->GetHealthBar(side)->GetLivesText());
+        EXPECT_FALSE(Overlap(name, lives))
+            << "side " << side << " name " << Describe(name) << " lives " << Describe(lives);
+        EXPECT_GE(name.top, 0.0f) << Describe(name);
+        EXPECT_LE(name.bottom, windowHeight) << Describe(name);
+        EXPECT_GE(name.left, hud->GetMapBounds().minX) << "side " << side << " " << Describe(name);
+        EXPECT_LE(name.right, hud->GetMapBounds().maxX) << "side " << side << " " << Describe(name);
+        // Each side's name and bar keep to their half, clear of the header between them.
+        const SDrawnBox header = DrawnBox(*hud->GetClockText());
+        EXPECT_FALSE(Overlap(name, header)) << "side " << side << " name " << Describe(name);
+    }
     // Every node of the HUD drew with an alignment its axis has.
     for (const std::string& line : log.lines)
         EXPECT_EQ(line.find("Unhandled case in"), std::string::npos) << line;

@@ -1,5 +1,6 @@
 // In the real window, against the services double: a signed-in player buys energy for medallions
-// in the store, and the double's bank takes the price from the player's medallions once.
+// in the store. Medallions are the profile's currency: the price leaves the profile once, and the
+// double's bank, which keeps other currencies, is not asked to spend a second copy of them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,7 +26,7 @@ constexpr int64_t kEnergyPrice = 40;
 
 } // namespace
 
-TEST_F(StoreBankWindowTest, EnergyBoughtWithMedallionsIsPaidOnceAtTheBank)
+TEST_F(StoreBankWindowTest, EnergyBoughtWithMedallionsIsPaidFromTheProfileAloneAndTheBankIsNotAskedToSpend)
 {
     const std::string player = SignInAndMakeWay();
     ASSERT_FALSE(player.empty());
@@ -53,12 +54,13 @@ TEST_F(StoreBankWindowTest, EnergyBoughtWithMedallionsIsPaidOnceAtTheBank)
     EXPECT_EQ(profile->Medallions, static_cast<uint64_t>(kMedallions - kEnergyPrice));
     EXPECT_GT(profile->m_uEnergy, 0u) << "no energy for the medallions";
 
+    // Whatever the bank had to upload has gone before its ledger is read.
     ASSERT_TRUE(RunUntil([bank] { return !bank->IsUploading() && bank->GetUploadQueue().empty(); }, 1800))
-        << "the spend never reached the bank";
+        << "the bank's uploads never settled";
     RunFrames(30);
     const nlohmann::json ledger = LedgerOnTheDouble(player);
-    EXPECT_EQ(MedallionChanges(ledger), (std::vector<int64_t>{kMedallions, -kEnergyPrice})) << ledger.dump();
+    EXPECT_EQ(MedallionChanges(ledger), (std::vector<int64_t>{kMedallions})) << ledger.dump();
     ASSERT_FALSE(ledger.empty());
-    EXPECT_EQ(ledger.back().value("balance", int64_t{-1}), kMedallions - kEnergyPrice);
+    EXPECT_EQ(ledger.back().value("balance", int64_t{-1}), kMedallions);
     EXPECT_EQ(profile->Medallions, static_cast<uint64_t>(kMedallions - kEnergyPrice));
 }

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
@@ -87,4 +88,17 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
                                         {{0xf8, 0xf2, 0xde}});
     }
     EXPECT_GT(paper, 0.3) << "the first card is not drawn at " << at.x << ", " << at.y;
+
+    // "FILTER: ANY" inside its button, and the title clear of the button.
+    CTextObject* label = screen->GetFilterLabel();
+    ASSERT_NE(label, nullptr);
+    auto* button = dynamic_cast<CBasePositionableObject*>(label->GetParent());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(label->GetText(), "FILTER: ANY");
+    const float labelWidth = label->GetW() * button->GetScale().x;
+    EXPECT_LE(labelWidth, button->GetW()) << "the filter's label runs past its button";
+    CTextObject* title = screen->GetTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_LE(button->GetX() + button->GetW() * 0.5f, title->GetX() - title->GetW() * 0.5f)
+        << "the title runs under the filter button";
 }

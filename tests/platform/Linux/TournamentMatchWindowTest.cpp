@@ -9,6 +9,9 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
@@ -63,5 +66,41 @@ TEST_F(TournamentMatchWindowTest, ALiveMatchupAsksToPlayAndTheServiceBannerAnnou
         [this, before]
         { return Game()->GetNotificationBanner() != nullptr || Game()->GetQueuedNotificationCount() > before; },
         120));
+    ASSERT_TRUE(RunUntil([this] { return Game()->GetNotificationBanner() != nullptr; }, 600)) << "never shown";
+    // Slid in: it hangs from the top edge, whole.
+    RunUntil([] { return false; }, 40);
     Shoot("tournament-match");
+
+    // The banner: its notes panel, the recess inside it, the icon and the wrapped text, all of it
+    // within the panel.
+    CBasePositionableObject* holder = Game()->GetNotificationBanner();
+    ASSERT_FALSE(holder->GetChildren().empty());
+    auto* banner = const_cast<CBasePositionableObject*>(&*holder->GetChildren().begin());
+    CNineSlice* panel = nullptr;
+    CSprite* icon = nullptr;
+    CTextObject* text = nullptr;
+    for (const CBasePositionableObject& node : banner->GetChildren())
+    {
+        auto* child = const_cast<CBasePositionableObject*>(&node);
+        panel = panel != nullptr ? panel : dynamic_cast<CNineSlice*>(child);
+        icon = icon != nullptr ? icon : dynamic_cast<CSprite*>(child);
+        text = text != nullptr ? text : dynamic_cast<CTextObject*>(child);
+    }
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_FLOAT_EQ(panel->GetW(), 290.0f);
+    EXPECT_FLOAT_EQ(panel->GetH(), 60.0f);
+    bool recessed = false;
+    for (const CBasePositionableObject& child : panel->GetChildren())
+        if (const auto* recess = dynamic_cast<const CNineSlice*>(&child))
+            recessed = recess->GetW() == 280.0f && recess->GetH() == 50.0f;
+    EXPECT_TRUE(recessed) << "the light blue recess, 10 points smaller";
+    EXPECT_NE(text->GetText().find("Player"), std::string::npos) << "an opponent not cached is a player";
+    EXPECT_GT(text->GetNumLines(), 1) << "wrapped beside the icon";
+    const float left = text->GetX();
+    EXPECT_GE(left, icon->GetX() + icon->GetW() * 0.5f) << "the text starts past the icon";
+    EXPECT_LE(left + text->GetW(), panel->GetW() * 0.5f) << "the text runs past the panel";
+    EXPECT_LE(text->GetH(), panel->GetH()) << "the text runs out of the panel";
+    EXPECT_GE(holder->GetY() + banner->GetY() - banner->GetH() * 0.5f, 0.0f) << "the banner is cut by the top edge";
 }

@@ -70,4 +70,14 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     ASSERT_TRUE(RunUntil([&] { return page(2) != nullptr; }, 900)) << "the map page never came in";
     EXPECT_EQ(page(2)->GetRules().maps.size(), 2u);
     ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps", frame, 30));
+
+    // Back, eight players: three rounds, each with a map of its own.
+    ASSERT_TRUE(page(2)->HandleBack());
+    ASSERT_TRUE(RunUntil([&] { return page(1) != nullptr; }, 900)) << "the settings never came back";
+    ASSERT_TRUE(page(1)->GetPlayersGroup()->SetSelectedID("8"));
+    page(1)->HandleNext();
+    ASSERT_TRUE(RunUntil([&] { return page(2) != nullptr; }, 900)) << "the map page never came in";
+    EXPECT_EQ(page(2)->GetMapError(), nullptr);
+    EXPECT_EQ(page(2)->GetRules().maps.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps_8", frame, 30));
 }

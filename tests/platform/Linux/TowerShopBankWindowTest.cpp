@@ -1,5 +1,6 @@
 // In the real window, against the services double: a signed-in player buys a tower tier on its
-// card in the tower shop, and the double's bank pays for it once from the player's medallions.
+// card in the tower shop, and the profile alone pays for it: medallions are the profile's
+// currency, so the double's bank never hears of the purchase.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,80 +53,49 @@ protected:
 
 } // namespace
 
-TEST_F(TowerShopBankWindowTest, ATierBoughtBySignedInPlayerIsUnlockedOnceAndPaidOnceAtTheBank)
+TEST_F(TowerShopBankWindowTest, ATierBoughtBySignedInPlayerIsPaidOnceFromTheProfileAlone)
 {
     const std::string player = SignInAndMakeWay();
     ASSERT_FALSE(player.empty());
-
-    // The player's medallions, the same in the profile and at the bank.
-    constexpr int64_t kMedallions = 100000;
-    ASSERT_NO_FATAL_FAILURE(GrantOnTheDouble(player, "BR_OPEN", "medallions", kMedallions));
     CGameSystemPointers* pointers = Menu()->GetGamePointers();
     CPlayerProfileV1* profile = pointers->m_pPlayerProfile;
     CBankData* bank = pointers->m_pBankData;
     ASSERT_NE(profile, nullptr);
     ASSERT_NE(bank, nullptr);
+    // The player's medallions, as the game grants them: in the profile only.
+    constexpr uint64_t kMedallions = 100000;
     profile->BattleScore = 100000;
     profile->Medallions = kMedallions;
-    ASSERT_EQ(bank->GetLocalUserID(), player) << "the bank keeps the player's wallets under another id";
 
     // 1-2. The tower shop over the menu, at the first card that offers a tier for medallions.
     ASSERT_NO_FATAL_FAILURE(OpenTheShopAtItsFirstTier(pointers));
     const int before = shop->GetHighestUnlockedTier(item->m_pTowerInfo);
     const int tier = before + 1;
     const uint64_t cost = CTowersShopScreen::GetUpgradeMedallionCost(item->m_pTowerInfo, static_cast<unsigned>(tier));
-    ASSERT_GT(cost, 0u) << "the tier is free: nothing would reach the bank";
+    ASSERT_GT(cost, 0u) << "the tier is free: nothing would be paid";
 
-    // 3. Bought: unlocked here, spent from the profile, and the bank's spend on its way.
+    // 3. Bought: unlocked here and spent from the profile; nothing is asked of the bank.
     shop->HandleButton(buy);
     const int after = shop->GetHighestUnlockedTier(item->m_pTowerInfo);
     EXPECT_GE(after, tier);
-    EXPECT_EQ(profile->Medallions, static_cast<uint64_t>(kMedallions) - cost);
+    EXPECT_EQ(profile->Medallions, kMedallions - cost);
+    EXPECT_TRUE(bank->GetUploadQueue().empty()) << "a shadow spend went to the bank";
     // 4. A second press while the card refreshes buys nothing more.
     shop->HandleButton(buy);
     EXPECT_EQ(shop->GetHighestUnlockedTier(item->m_pTowerInfo), after);
-    EXPECT_EQ(profile->Medallions, static_cast<uint64_t>(kMedallions) - cost);
+    EXPECT_EQ(profile->Medallions, kMedallions - cost);
 
-    // 5. The double's bank took the price once.
-    ASSERT_TRUE(RunUntil([bank] { return !bank->IsUploading() && bank->GetUploadQueue().empty(); }, 1800))
-        << "the spend never reached the bank";
+    // 5. The one ledger is the profile's: the double's bank has no medallion change, and the
+    // balance the overlay shows is the profile's.
     ASSERT_TRUE(RunUntil([this] { return item->m_eRefreshState == CTowerShopItem::REFRESH_IDLE; }, 600))
         << "the card never finished its refresh";
     RunFrames(30);
-    const nlohmann::json ledger = LedgerOnTheDouble(player);
-    EXPECT_EQ(MedallionChanges(ledger), (std::vector<int64_t>{kMedallions, -static_cast<int64_t>(cost)}))
-        << ledger.dump();
-    ASSERT_FALSE(ledger.empty());
-    EXPECT_EQ(ledger.back().value("balance", int64_t{-1}), kMedallions - static_cast<int64_t>(cost));
+    EXPECT_TRUE(bank->GetUploadQueue().empty());
+    EXPECT_TRUE(MedallionChanges(LedgerOnTheDouble(player)).empty()) << LedgerOnTheDouble(player).dump();
+    bool exists = true;
+    bank->GetValueGetExists(player, "BR_OPEN", "medallions", exists);
+    EXPECT_FALSE(exists) << "the bank keeps a copy of the medallions";
+    EXPECT_EQ(profile->Medallions, kMedallions - cost);
     EXPECT_EQ(shop->GetHighestUnlockedTier(item->m_pTowerInfo), after);
     EXPECT_FALSE(Screenshot("tower_shop_bank_bought").empty());
-}
-
-TEST_F(TowerShopBankWindowTest, ATierTheBankCannotPayForIsTakenBackOnlyAtTheBank)
-{
-    const std::string player = SignInAndMakeWay();
-    ASSERT_FALSE(player.empty());
-    CGameSystemPointers* pointers = Menu()->GetGamePointers();
-    CPlayerProfileV1* profile = pointers->m_pPlayerProfile;
-    CBankData* bank = pointers->m_pBankData;
-    ASSERT_NE(profile, nullptr);
-    ASSERT_NE(bank, nullptr);
-    // Medallions in the profile only: the bank holds none for the player.
-    profile->BattleScore = 100000;
-    profile->Medallions = 100000;
-
-    ASSERT_NO_FATAL_FAILURE(OpenTheShopAtItsFirstTier(pointers));
-    const int before = shop->GetHighestUnlockedTier(item->m_pTowerInfo);
-
-    CCaptureLog log;
-    shop->HandleButton(buy);
-    ASSERT_FALSE(bank->GetUploadQueue().empty()) << "the spend was never asked of the bank";
-    ASSERT_TRUE(RunUntil([bank] { return !bank->IsUploading() && bank->GetUploadQueue().empty(); }, 1800))
-        << "the spend never came back from the bank";
-    EXPECT_TRUE(log.HasLineContaining("ERR_BANK_INSUFFICIENT_FUNDS"));
-    // The bank refused: its balance here is as before, nothing was taken there, and the player
-    // keeps the tier the profile paid for.
-    EXPECT_EQ(bank->GetValue("BR_OPEN", "medallions"), 0);
-    EXPECT_TRUE(MedallionChanges(LedgerOnTheDouble(player)).empty());
-    EXPECT_GT(shop->GetHighestUnlockedTier(item->m_pTowerInfo), before);
 }

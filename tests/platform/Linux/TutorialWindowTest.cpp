@@ -17,6 +17,7 @@
 #include "Game/Objects/UI/TowerUpgradeButtons_Tablet.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
@@ -26,6 +27,9 @@
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace match_window;
 
@@ -280,6 +284,26 @@ TEST_F(TutorialWindowTest, TheUpgradeLessonBuysTheSecondPathFromTheFirstTowersMe
     const std::vector<unsigned char> menuFrame = Frame("tutorial_tower_menu");
     ASSERT_NE(menu->GetPathWidget(1), nullptr);
     ASSERT_NE(menu->GetPathWidget(1)->GetButton(), nullptr);
+
+    // Each path's "NOT UPGRADED" label keeps its words whole and stays within its box.
+    const auto words = [](const std::string& text)
+    {
+        std::vector<std::string> found;
+        std::istringstream stream(text);
+        for (std::string word; stream >> word;)
+            found.push_back(word);
+        return found;
+    };
+    for (unsigned int path : {0u, 1u})
+    {
+        CTextObject* label = menu->GetPathWidget(path)->GetCurrentLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(words(label->GetWrappedText()), words(label->GetText())) << "path " << path << " breaks a word";
+        const CBasePositionableObject* box = label->GetParent();
+        ASSERT_NE(box, nullptr);
+        for (int line = 0; line < label->GetNumLines(); ++line)
+            EXPECT_LE(label->GetLineWidth(line), box->GetW()) << "path " << path;
+    }
 
     // The arrow points down at the second path's upgrade from inside the window, drawn there.
     CBouncyArrow* arrow = overlay->GetArrow(4);

@@ -149,3 +149,62 @@ TEST_F(MatchIndex, AMatchRunsUntilRecordedAndSearchesSortAndPage)
     otherIndex["index"] = "users";
     EXPECT_EQ(m_index.Search(otherIndex).errorType, "ERR_INVALID_REQUEST");
 }
+
+TEST_F(MatchIndex, AMatchIsRecordedOnceAndAFinishedMatchNeverRunsAgain)
+{
+    m_index.MatchStarted("M0000000001", {{"likes", 5}}, {"ann", "bob"});
+    m_index.MatchRecorded("M0000000001", 60.0);
+    // A second recording, and a start after the end, change nothing of the record.
+    m_index.MatchRecorded("M0000000001", 1.0);
+    m_index.MatchStarted("M0000000001", {{"likes", 0}}, {"eve"});
+    const SUserReply found = m_index.Search(
+        {{"hint", ""}, {"index", "matches"}, {"query", "matchID:M0000000001"}, {"limit", 1}, {"offset", 0}});
+    ASSERT_EQ(found.data["results"].size(), 1u);
+    const nlohmann::json& record = found.data["results"][0];
+    EXPECT_EQ(record["state"], "finished");
+    EXPECT_EQ(record["metadata"]["duration"], 60000);
+    EXPECT_EQ(record["players"], nlohmann::json({"ann", "bob"}));
+}
+
+// The index keeps at most its cap of records: a new match past it drops the oldest started, the
+// database with it, and a database that holds more when the index loads is cut the same way.
+TEST_F(MatchIndex, TheIndexStopsGrowingAtItsCapDroppingTheOldestFirst)
+{
+    const auto id = [](size_t n)
+    {
+        std::string text = std::to_string(n);
+        return "M" + std::string(6 - text.size(), '0') + text;
+    };
+    const size_t started = CMatchIndex::kMaxRecords + 3;
+    for (size_t n = 0; n < started; ++n)
+    {
+        ++m_now;
+        m_index.MatchStarted(id(n), {{"likes", 0}}, {"ann"});
+    }
+    EXPECT_EQ(m_index.GetRecordCount(), CMatchIndex::kMaxRecords);
+    EXPECT_EQ(m_database.Records("match_index").size(), CMatchIndex::kMaxRecords);
+    const auto found = [this](const std::string& matchID)
+    {
+        return m_index
+            .Search({{"hint", ""}, {"index", "matches"}, {"query", "matchID:" + matchID}, {"limit", 1}, {"offset", 0}})
+            .data["results"]
+            .size();
+    };
+    for (size_t n = 0; n < 3; ++n)
+        EXPECT_EQ(found(id(n)), 0u) << id(n) << " is among the oldest";
+    EXPECT_EQ(found(id(3)), 1u);
+    EXPECT_EQ(found(id(started - 1)), 1u);
+
+    // More in the database than the cap (as written before it): the load keeps the newest.
+    CServiceWrite write;
+    for (size_t n = 0; n < 2; ++n)
+        write.Put("match_index", "X00000" + std::to_string(n),
+                  nlohmann::json{{"matchID", "X00000" + std::to_string(n)}, {"createdAt", 1}}.dump());
+    m_database.Commit(write);
+    CMatchIndex reloaded(m_database, [this] { return m_now; });
+    reloaded.Load();
+    EXPECT_EQ(reloaded.GetRecordCount(), CMatchIndex::kMaxRecords);
+    EXPECT_EQ(m_database.Records("match_index").size(), CMatchIndex::kMaxRecords);
+    for (const auto& [key, text] : m_database.Records("match_index"))
+        EXPECT_NE(key.rfind("X", 0), 0u) << key << " is among the oldest";
+}

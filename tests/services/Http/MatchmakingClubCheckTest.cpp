@@ -22,7 +22,9 @@ protected:
 
     void Configure(CMatchmakingService& service)
     {
-        service.SetClubChecks(m_database, [this](const std::string& account) { return m_members.count(account) > 0; });
+        // The hosts that open the rooms' matches are members: opening a club match enters it.
+        service.SetClubChecks(m_database, [this](const std::string& account)
+                              { return m_members.count(account) > 0 || account.rfind("host-", 0) == 0; });
         service.SetClubRooms(nlohmann::json::array({
             {{"name", "Arena_Free"}, {"roomTypes", {"Default"}}},
             {{"name", "Arena_Club"}, {"roomTypes", {"Club"}}},
@@ -137,4 +139,30 @@ TEST_F(MatchmakingClubCheck, ATakenFreeEntryOutlivesARestart)
     Configure(restarted);
     EXPECT_EQ(JoinAs(restarted, OpenMatch(restarted, "Arena_Club"), "bob"), CMatchmakingService::kClubRefusal);
     EXPECT_EQ(JoinAs(restarted, OpenMatch(restarted, "Arena_Club"), "cid"), "");
+}
+
+// Opening a club room's match, or being paired into one by "play", enters it as a join does.
+TEST_F(MatchmakingClubCheck, CreateAndPlayEnterAClubRoomOnlyAsAJoinWould)
+{
+    m_service.SetFreeClubEntryPeriod(0);
+    m_members = {"member"};
+    const nlohmann::json club = {
+        {"bucket", "quick"}, {"maxPlayers", 2}, {"metadata", {{"match_room_name", "Arena_Club"}}}};
+    EXPECT_EQ(m_service.Create(club, std::string(), "bob").errorType, CMatchmakingService::kClubRefusal);
+    EXPECT_EQ(m_service.Create(club, std::string(), std::string()).errorType, CMatchmakingService::kClubRefusal)
+        << "nobody unsigned shows a membership";
+    const SUserReply opened = m_service.Create(club, std::string(), "member");
+    ASSERT_TRUE(opened.errorType.empty()) << opened.reason;
+    const std::string clubMatch = opened.data["matchID"];
+
+    // "play" in the same bucket does not pair a non-member into the club's match: it opens another.
+    const SUserReply bob = m_service.Play({{"bucket", "quick"}, {"score", 0}}, "bob");
+    ASSERT_TRUE(bob.errorType.empty()) << bob.reason;
+    EXPECT_NE(bob.data["matchID"], clubMatch);
+    const SUserReply other = m_service.Play({{"bucket", "quick"}, {"score", 0}}, "cid");
+    m_members.insert("late-member");
+    const SUserReply member = m_service.Play({{"bucket", "quick"}, {"score", 0}}, "late-member");
+    ASSERT_TRUE(member.errorType.empty()) << member.reason;
+    EXPECT_EQ(member.data["matchID"], clubMatch) << "a member is paired into it";
+    EXPECT_EQ(other.data["matchID"], bob.data["matchID"]) << "non-members pair with each other";
 }

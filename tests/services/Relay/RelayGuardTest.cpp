@@ -30,312 +30,13 @@
 #include "services/Relay/RelayServer.h"
 #include "services/Relay/ReplayRecording.h"
 #include "tests/Support/TempDir.h"
+#include "tests/services/Relay/RelayRawClients.h"
 
 namespace
 {
 using namespace std::chrono_literals;
+using namespace RelayRawClients;
 using kesh5::relay::SPacketV2;
-
-void PutU32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutText(std::string& out, const std::string& text)
-{
-    PutU32(out, static_cast<uint32_t>(text.size()));
-    out += text;
-}
-
-void PutF64(std::string& out, double value)
-{
-    char bytes[8];
-    std::memcpy(bytes, &value, 8);
-    out.append(bytes, 8);
-}
-
-uint32_t Crc32(const std::string& text)
-{
-    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
-}
-
-std::string TicketBody(uint32_t slot, const std::string& matchId, int32_t reconnect, uint32_t checksum)
-{
-    std::string body;
-    PutText(body, "TKT");
-    PutU32(body, checksum);
-    PutU32(body, slot);
-    PutF64(body, 30.0);
-    PutF64(body, 6.0);
-    PutU32(body, static_cast<uint32_t>(reconnect));
-    PutText(body, matchId);
-    return body;
-}
-
-std::string TicketBody(uint32_t slot, const std::string& matchId, int32_t reconnect = 0)
-{
-    return TicketBody(slot, matchId, reconnect, Crc32(matchId));
-}
-
-// A ticket that gives its player `disconnectSeconds` to come back after a drop.
-std::string TimedTicketBody(uint32_t slot, const std::string& matchId, int32_t reconnect, double disconnectSeconds)
-{
-    std::string body;
-    PutText(body, "TKT");
-    PutU32(body, Crc32(matchId));
-    PutU32(body, slot);
-    PutF64(body, disconnectSeconds);
-    PutF64(body, 4.5);
-    PutU32(body, static_cast<uint32_t>(reconnect));
-    PutText(body, matchId);
-    return body;
-}
-
-std::string CleanupBody(float seconds)
-{
-    std::string body;
-    PutText(body, "SCT");
-    char bytes[4];
-    std::memcpy(bytes, &seconds, 4);
-    body.append(bytes, 4);
-    return body;
-}
-
-std::string TagBody(const std::string& tag)
-{
-    std::string body;
-    PutText(body, tag);
-    return body;
-}
-
-std::string JoinBody(const std::string& matchId)
-{
-    std::string body;
-    PutText(body, "SJR");
-    PutU32(body, Crc32(matchId));
-    return body;
-}
-
-// A game message; its text holds no 'F', so no TARN finish code can appear in it.
-std::string GameBody(const std::string& text)
-{
-    std::string body;
-    PutText(body, "GE");
-    PutText(body, text);
-    return body;
-}
-
-std::string TextOf(const std::string& body)
-{
-    if (body.size() < 4)
-        return std::string();
-    uint32_t tagLength = 0;
-    std::memcpy(&tagLength, body.data(), 4);
-    if (4 + tagLength + 4 > body.size())
-        return body.substr(4);
-    uint32_t textLength = 0;
-    std::memcpy(&textLength, body.data() + 4 + tagLength, 4);
-    return body.substr(8 + tagLength, textLength);
-}
-
-sockaddr_in Address(const char* host, uint16_t port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    inet_pton(AF_INET, host, &address.sin_addr);
-    return address;
-}
-
-// A TARN client of its own, from a chosen loopback source address, to the relay on 127.0.0.1.
-class CTarnClient
-{
-public:
-    CTarnClient(uint16_t port, const char* from = "127.0.0.1")
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local = Address(from, 0);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof(local));
-        sockaddr_in relay = Address("127.0.0.1", port);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&relay), sizeof(relay)) == 0;
-    }
-    ~CTarnClient() { ::close(m_fd); }
-    CTarnClient(const CTarnClient&) = delete;
-    CTarnClient& operator=(const CTarnClient&) = delete;
-
-    bool IsConnected() const { return m_connected; }
-
-    bool Send(const std::string& body) { return SendRaw("TARN" + body + "FN"); }
-
-    bool SendRaw(const std::string& bytes)
-    {
-        return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-
-    // The next body, or nothing when none comes in time or the relay ended the connection. The
-    // relay's answers to tickets ("TKR"), resumes ("DHR") and counters ("SSM") are set aside in
-    // Notices().
-    std::optional<std::string> Receive(std::chrono::milliseconds wait = 10s)
-    {
-        const auto limit = std::chrono::steady_clock::now() + wait;
-        while (std::optional<std::string> body = NextBody(limit))
-        {
-            const std::string tag = kesh5::relay::ReadTag(*body);
-            if (tag != "TKR" && tag != "DHR" && tag != "SSM")
-                return body;
-            m_notices.push_back(*body);
-        }
-        return std::nullopt;
-    }
-
-    // The next body with this tag, set aside or new, passing over others.
-    std::optional<std::string> ReceiveTagged(const std::string& tag, std::chrono::milliseconds wait = 10s)
-    {
-        while (m_noticesTaken < m_notices.size())
-        {
-            const std::string& notice = m_notices[m_noticesTaken++];
-            if (kesh5::relay::ReadTag(notice) == tag)
-                return notice;
-        }
-        const auto limit = std::chrono::steady_clock::now() + wait;
-        while (std::optional<std::string> body = NextBody(limit))
-        {
-            if (kesh5::relay::ReadTag(*body) == tag)
-                return body;
-        }
-        return std::nullopt;
-    }
-
-    // Whether the relay ends the connection within the wait; bodies before the end are dropped.
-    bool EndsWithin(std::chrono::milliseconds wait = 10s)
-    {
-        const auto limit = std::chrono::steady_clock::now() + wait;
-        while (!m_ended)
-            if (!ReadSome(limit))
-                return m_ended;
-        return true;
-    }
-
-private:
-    std::optional<std::string> NextBody(std::chrono::steady_clock::time_point limit)
-    {
-        while (true)
-        {
-            const size_t end = m_buffer.find("FN", 4);
-            if (m_buffer.compare(0, 4, "TARN") == 0 && end != std::string::npos)
-            {
-                std::string body = m_buffer.substr(4, end - 4);
-                m_buffer.erase(0, end + 2);
-                return body;
-            }
-            if (m_ended || !ReadSome(limit))
-                return std::nullopt;
-        }
-    }
-
-    bool ReadSome(std::chrono::steady_clock::time_point limit)
-    {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd ready{m_fd, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
-            return false;
-        char bytes[65536];
-        const ssize_t got = ::recv(m_fd, bytes, sizeof(bytes), 0);
-        if (got <= 0)
-        {
-            m_ended = true;
-            return false;
-        }
-        m_buffer.append(bytes, static_cast<size_t>(got));
-        return true;
-    }
-
-public:
-    const std::vector<std::string>& Notices() const { return m_notices; }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-    bool m_ended = false;
-    std::string m_buffer;
-    std::vector<std::string> m_notices;
-    size_t m_noticesTaken = 0;
-};
-
-// A UDP socket of its own on a chosen loopback source address.
-class CDatagramSocket
-{
-public:
-    explicit CDatagramSocket(const char* from = "127.0.0.1")
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local = Address(from, 0);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof(local));
-    }
-    ~CDatagramSocket() { ::close(m_fd); }
-    CDatagramSocket(const CDatagramSocket&) = delete;
-    CDatagramSocket& operator=(const CDatagramSocket&) = delete;
-
-    void SendTo(uint16_t port, const std::string& datagram)
-    {
-        sockaddr_in relay = Address("127.0.0.1", port);
-        ::sendto(m_fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&relay), sizeof(relay));
-    }
-
-    void SendPacket(uint16_t port, const SPacketV2& packet)
-    {
-        std::optional<std::string> bytes = kesh5::relay::EncodePacketV2(packet);
-        ASSERT_TRUE(bytes);
-        SendTo(port, *bytes);
-    }
-
-    // The next packet, or nothing when none comes in time.
-    std::optional<SPacketV2> Receive(std::chrono::milliseconds wait = 10s)
-    {
-        pollfd ready{m_fd, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0)
-            return std::nullopt;
-        char bytes[2048];
-        const ssize_t got = ::recv(m_fd, bytes, sizeof(bytes), 0);
-        if (got <= 0)
-            return std::nullopt;
-        SPacketV2 packet;
-        size_t used = 0;
-        std::string error;
-        if (kesh5::relay::DecodePacketV2(std::string(bytes, static_cast<size_t>(got)), used, packet, error) !=
-            kesh5::relay::EPacketResult::Packet)
-            return std::nullopt;
-        return packet;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-SPacketV2 Handshake(const std::string& sessionId, bool shortForm, uint32_t sequence = 1000)
-{
-    SPacketV2 packet;
-    packet.type = SPacketV2::EType::Handshake;
-    packet.sessionId = sessionId;
-    packet.shortForm = shortForm;
-    packet.sequence = sequence;
-    return packet;
-}
-
-SPacketV2 Message(uint32_t sequence, uint32_t ack, const std::string& body)
-{
-    SPacketV2 packet;
-    packet.type = SPacketV2::EType::Message;
-    packet.guaranteed = true;
-    packet.sequence = sequence;
-    packet.ack = ack;
-    packet.body = body;
-    return packet;
-}
 
 class RelayGuard : public ::testing::Test
 {
@@ -461,7 +162,7 @@ TEST_F(RelayGuard, ASeatGoesOnlyToItsHoldersReconnectAndTheSeatedClientKeepsItsM
 TEST_F(RelayGuard, AStolenSessionIdIsRefusedAndTheSessionGoesOn)
 {
     Start();
-    // The seated session, over UDP, and its opponent over TCP.
+    // The seated session, and its opponent, over UDP.
     CDatagramSocket owner;
     owner.SendPacket(UdpPort(), Handshake("owned-session", false, 5000));
     std::optional<SPacketV2> answer = owner.Receive();
@@ -475,12 +176,10 @@ TEST_F(RelayGuard, AStolenSessionIdIsRefusedAndTheSessionGoesOn)
         owner.SendPacket(UdpPort(), Message(sequence, relaySequence, body));
     };
     ownerSends(TicketBody(0, "session-match"));
-    CTarnClient guest(Port());
-    ASSERT_TRUE(guest.Send(TicketBody(1, "session-match")));
+    CUdpPlayer guest(UdpPort(), "guest-session");
+    guest.Send(TicketBody(1, "session-match"));
     ownerSends(GameBody("owner"));
-    std::optional<std::string> heard = guest.Receive();
-    ASSERT_TRUE(heard);
-    EXPECT_EQ(TextOf(*heard), "owner");
+    ASSERT_TRUE(guest.Hears("owner"));
 
     // Another host presents the id: as a reconnect and as a new session, over both transports.
     CDatagramSocket thief("127.0.0.2");
@@ -494,7 +193,7 @@ TEST_F(RelayGuard, AStolenSessionIdIsRefusedAndTheSessionGoesOn)
     EXPECT_TRUE(tcpThief.EndsWithin());
 
     // The opponent's messages still reach the owner, and never the thief.
-    ASSERT_TRUE(guest.Send(GameBody("to the owner")));
+    guest.Send(GameBody("to the owner"));
     bool ownerHeard = false;
     const auto limit = std::chrono::steady_clock::now() + 10s;
     while (!ownerHeard && std::chrono::steady_clock::now() < limit)
@@ -592,8 +291,8 @@ TEST_F(RelayGuard, APeerThatNeverAcknowledgesIsDropped)
     ASSERT_TRUE(answer);
     const std::string ticket = TicketBody(1, "unacknowledged");
     silent.SendPacket(UdpPort(), Message(100 + static_cast<uint32_t>(ticket.size()), answer->sequence, ticket));
-    CTarnClient sender(Port());
-    ASSERT_TRUE(sender.Send(TicketBody(0, "unacknowledged")));
+    CUdpPlayer sender(UdpPort(), "sender");
+    sender.Send(TicketBody(0, "unacknowledged"));
     for (int i = 0; i < 40 && LinesContaining("does not acknowledge") == 0; ++i)
         sender.Send(GameBody(std::string(900, 'c')));
     EXPECT_TRUE(Logs("the peer does not acknowledge what it is sent"));
@@ -1025,4 +724,116 @@ TEST_F(RelayRoom, AQuietClientHearsFromTheRelayWithinItsKeepAlive)
     std::optional<std::string> stats = ReceiveTag(host, "SSM", 5s);
     ASSERT_TRUE(stats);
     EXPECT_EQ(*stats, kesh5::relay::MakeSpectatorStatsBody(0, 0));
+}
+
+TEST_F(RelayGuard, AMixedTarnAndRavoduzPairIsRefusedAtPairingWithAClearLine)
+{
+    Start();
+    CTarnClient host(Port());
+    ASSERT_TRUE(host.Send(TicketBody(0, "mixed")));
+    ASSERT_TRUE(host.ReceiveTagged("TKR"));
+    // The guest speaks RAVoduz V1, whose bodies may hold the TARN finish code.
+    CTarnClient guest(Port());
+    const std::optional<std::string> frame =
+        kesh5::relay::EncodeFrame(kesh5::relay::EFraming::RavoduzV1, TicketBody(1, "mixed"));
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(guest.SendRaw(*frame));
+    EXPECT_TRUE(guest.EndsWithin());
+    EXPECT_TRUE(Logs("both players of a match must take the same road"));
+    // The TARN player keeps its seat for an opponent of its own road.
+    CTarnClient tarnGuest(Port());
+    ASSERT_TRUE(tarnGuest.Send(TicketBody(1, "mixed")));
+    ExpectHeard(host, tarnGuest, "same road");
+}
+
+TEST_F(RelayGuard, AMatchIsWrittenOnceAndItsRoomNeverOpensAgain)
+{
+    CTempDir folder;
+    kesh5::relay::SRelaySettings settings;
+    settings.recordingFolder = folder.Path().string();
+    Start(settings);
+    const std::string path = (folder.Path() / "written-once.replay").string();
+    std::ofstream(path) << "the first recording";
+    {
+        CTarnClient host(Port());
+        CTarnClient guest(Port());
+        ASSERT_TRUE(host.Send(TimedTicketBody(0, "written-once", 0, 0.0)));
+        ASSERT_TRUE(guest.Send(TimedTicketBody(1, "written-once", 0, 0.0)));
+        ExpectHeard(host, guest, "recorded");
+        ASSERT_TRUE(host.Send(TagBody("ERPLY")));
+        ASSERT_TRUE(host.Send(CleanupBody(0.0f)));
+        ExpectHeard(guest, host, "after the request");
+    }
+    ASSERT_TRUE(Logs("recording not written"));
+    std::ifstream file(path);
+    const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the first recording");
+    // A ticket for the closed room opens nothing.
+    CTarnClient late(Port());
+    ASSERT_TRUE(late.Send(TicketBody(0, "written-once", 1)));
+    EXPECT_TRUE(late.EndsWithin());
+    EXPECT_TRUE(Logs("a room that has closed"));
+}
+
+TEST_F(RelayGuard, AnAdoptedSessionGetsItsSeatOnlyWithTheSeatsTicket)
+{
+    kesh5::relay::SRelaySettings settings;
+    settings.placeDeadlineSeconds = 0.5;
+    // The match-maker gave the host 1111 and the guest 2222.
+    settings.admitSeat = [](const std::string& matchId, uint32_t slot,
+                            uint32_t checksum) -> std::optional<kesh5::relay::SRelaySeat>
+    {
+        if (matchId != "adopted" || checksum != (slot == 0 ? 1111u : 2222u))
+            return std::nullopt;
+        return kesh5::relay::SRelaySeat{slot == 0 ? "host" : "guest", true};
+    };
+    Start(settings);
+    const auto handshake = [&](CDatagramSocket& socket, const std::string& session, bool shortForm)
+    {
+        socket.SendPacket(UdpPort(), Handshake(session, shortForm, 5000));
+        std::optional<SPacketV2> answer = socket.Receive();
+        EXPECT_TRUE(answer);
+        return answer ? answer->sequence : 0u;
+    };
+    CDatagramSocket owner;
+    const uint32_t relaySequence = handshake(owner, "owned-session", false);
+    owner.SendPacket(UdpPort(), Message(5000 + static_cast<uint32_t>(TicketBody(0, "adopted", 0, 1111).size()),
+                                        relaySequence, TicketBody(0, "adopted", 0, 1111)));
+    CUdpPlayer guest(UdpPort(), "guest-session");
+    guest.Send(TicketBody(1, "adopted", 0, 2222));
+    guest.Send(GameBody("seated"));
+    bool ownerHeard = false;
+    for (int i = 0; i < 100 && !ownerHeard; ++i)
+    {
+        std::optional<SPacketV2> packet = owner.Receive(100ms);
+        ownerHeard = packet && packet->type == SPacketV2::EType::Message && TextOf(packet->body) == "seated";
+    }
+    ASSERT_TRUE(ownerHeard);
+
+    // Someone on the same address adopts the session by its id alone: the seat does not follow.
+    CDatagramSocket thief;
+    handshake(thief, "owned-session", true);
+    guest.Send(GameBody("a secret move"));
+    const auto limit = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < limit)
+    {
+        std::optional<SPacketV2> packet = thief.Receive(100ms);
+        ASSERT_FALSE(packet && packet->type == SPacketV2::EType::Message && TextOf(packet->body) == "a secret move")
+            << "the adopter got the opponent's move without the seat's ticket";
+    }
+    EXPECT_TRUE(Logs("took no seat in time"));
+
+    // The player comes back with its seat's ticket and gets what waited for it.
+    CDatagramSocket back;
+    const uint32_t backSequence = handshake(back, "owner-again", false);
+    const std::string ticket = TicketBody(0, "adopted", 1, 1111);
+    back.SendPacket(UdpPort(), Message(5000 + static_cast<uint32_t>(ticket.size()), backSequence, ticket));
+    bool heard = false;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!heard && std::chrono::steady_clock::now() < until)
+    {
+        std::optional<SPacketV2> packet = back.Receive(100ms);
+        heard = packet && packet->type == SPacketV2::EType::Message && TextOf(packet->body) == "a secret move";
+    }
+    EXPECT_TRUE(heard);
 }

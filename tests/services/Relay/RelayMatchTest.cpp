@@ -114,7 +114,8 @@ protected:
 TEST_F(RelayMatch, TwoQueuesExchangeMessagesThroughTheRelay)
 {
     CCaptureLog log;
-    ConnectBoth(REALTIME_PROTOCOL_TARN, REALTIME_PROTOCOL_RAVODUZ_V1, m_relay.GetPort());
+    // Both on the RAVoduz road: a TARN player is never paired with a RAVoduz one.
+    ConnectBoth(REALTIME_PROTOCOL_RAVODUZ_V1, REALTIME_PROTOCOL_RAVODUZ_V1, m_relay.GetPort());
     EXPECT_EQ(m_a.GetConnectedHost().host, "127.0.0.1");
     m_a.Send(Numbered(1));
     m_b.Send(Numbered(2));
@@ -283,7 +284,8 @@ TEST_F(RelayMatch, PeerThatStopsReadingIsDroppedAtTheTenthWriteRound)
 {
     CCaptureLog log;
     CLossyTcpProxy proxy(m_relay.GetPort(), {});
-    ConnectBoth(REALTIME_PROTOCOL_RAVODUZ_V1, REALTIME_PROTOCOL_TARN, proxy.GetPort());
+    // Both on the RAVoduz road, so that the relay pairs them.
+    ConnectBoth(REALTIME_PROTOCOL_RAVODUZ_V1, REALTIME_PROTOCOL_RAVODUZ_V1, proxy.GetPort());
     proxy.PauseReading(true);
     // Far more than the socket buffers hold.
     for (uint32_t i = 0; i < 1200; ++i)

@@ -22,6 +22,7 @@
 #include "tests/services/Relay/RelayTestMessages.h"
 #include "tests/services/PublishedGameSettings.h"
 #include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedCalls.h"
 
 namespace
 {
@@ -112,8 +113,17 @@ TEST(RelayPublishedSettings, AClientConfiguredOnlyFromThePublishedPackReachesThe
         EXPECT_EQ(a.GetConnectedHost().host, "127.0.0.1") << "the address was not rewritten into a name";
         EXPECT_EQ(a.GetConnectedHost().port, services.RelayTcpPort());
 
-        a.Send(Ticket(0, "published-match"));
-        b.Send(Ticket(1, "published-match"));
+        // The double seats only the match-maker's players, by the checksums it gave them.
+        CSignedCalls calls(services.HttpPort());
+        auto [createStatus, created] =
+            calls.Call("/matchmaking/anon/create",
+                       {{"bucket", "published"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}});
+        ASSERT_EQ(createStatus, 200);
+        const std::string matchID = created["matchID"].get<std::string>();
+        auto [joinStatus, joined] = calls.Call("/matchmaking/anon/join", {{"matchID", matchID}});
+        ASSERT_EQ(joinStatus, 200);
+        a.Send(Ticket(0, matchID, created["ticketChecksum"].get<uint32_t>()));
+        b.Send(Ticket(1, matchID, joined["ticketChecksum"].get<uint32_t>()));
         a.Send(Greeting("from a"));
         b.Send(Greeting("from b"));
         std::string atA;

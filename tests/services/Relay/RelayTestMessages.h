@@ -14,6 +14,20 @@
 
 namespace RelayTestMessages
 {
+// A ticket carrying the checksum the match-maker gave its player.
+inline CNetworkMessage Ticket(uint32_t slot, const std::string& matchId, uint32_t checksum)
+{
+    CNetworkMessage message;
+    message.Add("TKT");
+    message.Add(checksum);
+    message.Add(slot);
+    message.Add(30.0);
+    message.Add(6.0);
+    message.Add(0);
+    message.Add(matchId);
+    return message;
+}
+
 inline CNetworkMessage Ticket(uint32_t slot, const std::string& matchId)
 {
     CNetworkMessage message;

@@ -1,5 +1,9 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 
+#include <filesystem>
+#include <optional>
+#include <unordered_set>
+
 #include <nlohmann/json.hpp>
 #include <tinyxml2.h>
 
@@ -39,6 +43,34 @@ eTextureType ParseType(const std::string& text)
 // Descriptions read inside descriptions ("SubXMLFile", sheets) go this deep at most, as layouts do:
 // a file that names itself would otherwise recurse until the stack runs out.
 constexpr int kMaxDescriptionNesting = 16;
+
+// A description's identity within one load: the same file named two ways is read once.
+std::string DescriptionKey(const std::string& path)
+{
+    return std::filesystem::path(path).lexically_normal().generic_string();
+}
+
+// The descriptions read so far by the load running on this thread; loads run on one thread each,
+// from the top-level call down, so the set lives on that call's stack.
+thread_local std::unordered_set<std::string>* tDescriptionsRead = nullptr;
+
+// Installs a fresh set for one top-level load and puts back the one before it.
+class CDescriptionsReadScope
+{
+public:
+    explicit CDescriptionsReadScope(const std::string& path) : m_pPrevious(tDescriptionsRead)
+    {
+        m_Read.insert(DescriptionKey(path));
+        tDescriptionsRead = &m_Read;
+    }
+    ~CDescriptionsReadScope() { tDescriptionsRead = m_pPrevious; }
+    CDescriptionsReadScope(const CDescriptionsReadScope&) = delete;
+    CDescriptionsReadScope& operator=(const CDescriptionsReadScope&) = delete;
+
+private:
+    std::unordered_set<std::string> m_Read;
+    std::unordered_set<std::string>* m_pPrevious;
+};
 
 // The most frames one animation may have; a "CellBlock" asking for more is cut there.
 constexpr int kMaxAnimationFrames = 4096;
@@ -122,6 +154,9 @@ bool CTextureManager::LoadTextureXMLFile(const std::string& path, const CFilePol
         return false;
     }
 
+    // Each description is read once per load, whatever names it and how often: a file naming its
+    // own sheet k times would otherwise be read k to the power of the nesting limit times.
+    CDescriptionsReadScope once(path);
     std::string location = kTextureLocation;
     ParseSpriteXmlDoc(location, document, reducedDepth);
     return true;
@@ -129,6 +164,11 @@ bool CTextureManager::LoadTextureXMLFile(const std::string& path, const CFilePol
 
 void CTextureManager::ParseSpriteXmlDoc(std::string& location, XMLDocument& document, bool reducedDepth)
 {
+    // A document handed in directly starts a load of its own.
+    std::optional<CDescriptionsReadScope> once;
+    if (!tDescriptionsRead)
+        once.emplace(std::string());
+
     // A missing required element or attribute, or a bad number, ends this document at once; what
     // it registered before stays.
     try
@@ -193,6 +233,11 @@ void CTextureManager::ReadNestedDescription(std::string& location, const std::st
     if (m_iDescriptionNesting >= kMaxDescriptionNesting)
     {
         LOG_ERROR("Sprite descriptions nest deeper than %d; not reading (%s)", kMaxDescriptionNesting, path.c_str());
+        return;
+    }
+    if (tDescriptionsRead && !tDescriptionsRead->insert(DescriptionKey(path)).second)
+    {
+        LOG_ERROR("Sprite description named again in one load; read once (%s)", path.c_str());
         return;
     }
     std::string text;

@@ -6,6 +6,7 @@
 
 #include "Framework/NewFramework/Events/Event.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
 
 class CAnimationSystem;
 class CEventManager;
@@ -57,7 +58,10 @@ public:
     CSprite* GetSpriteByIndex(unsigned index) const;
     // This compound for its definition's name; else a part's frame name, nested compounds searched.
     CSprite* GetSpriteByName(const std::string& name);
-    const std::vector<CSprite*>& GetParts() const { return m_parts; }
+    // Compounds are made and dropped hundreds of times a step (a late game's quibs): their lists of
+    // parts take recycled memory, so making one allocates nothing once a match has run a while.
+    using tParts = std::vector<CSprite*, TRecyclingAllocator<CSprite*>>;
+    const tParts& GetParts() const { return m_parts; }
     CAnimationSystem* GetAnimationSystem() const { return m_pAnimation.get(); }
     SCompoundSprite* GetDefinition() const { return m_pDefinition; }
     CBasePositionableObject* GetRoot() const { return m_pRoot.get(); }
@@ -111,9 +115,9 @@ private:
     void PassColourToParts();
 
     std::unique_ptr<CBasePositionableObject> m_pRoot;
-    CEventManager* m_pEvents;                       // not owned; null for nested compounds
-    std::vector<CSprite*> m_parts;                  // owned, actor order
-    std::vector<CCompoundSprite*> m_childCompounds; // the compound parts again
+    CEventManager* m_pEvents; // not owned; null for nested compounds
+    tParts m_parts;           // owned, actor order
+    std::vector<CCompoundSprite*, TRecyclingAllocator<CCompoundSprite*>> m_childCompounds; // the compound parts again
     std::unique_ptr<CAnimationSystem> m_pAnimation;
     SCompoundSprite* m_pDefinition = nullptr; // owned by the texture manager's cache
     float m_fMinX = 0.0f;

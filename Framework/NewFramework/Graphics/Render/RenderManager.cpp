@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/RenderableTextureObject.h"
+#include "Framework/NewFramework/Graphics/Render/DrawWatcher.h"
 #include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/VBOHelper.h"
@@ -91,6 +92,8 @@ void CRenderManager::DestroySingleton()
 
 IRenderBatch* CRenderManager::GetCurrentBatch(CBasePositionableObject* object, uint32_t vertexCount)
 {
+    if (m_pDrawWatcher && object)
+        m_pDrawWatcher->ObjectDrawn(*object);
     if (!m_bBatching)
         return m_pCurrentBatch;
 

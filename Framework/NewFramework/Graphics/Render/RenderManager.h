@@ -8,6 +8,7 @@
 
 class CBasePositionableObject;
 class CTexture;
+class IDrawWatcher;
 class IRenderBatch;
 struct SVertexElement;
 
@@ -60,6 +61,9 @@ public:
     // open batch. Called at the end of every frame, before the end-of-frame barrier.
     void EndFrame();
 
+    // The watcher hears every object that asks for a batch from now on; null stops it. Not owned.
+    void SetDrawWatcher(IDrawWatcher* watcher) { m_pDrawWatcher = watcher; }
+
     bool IsBatching() const { return m_bBatching; }
     IRenderBatch* GetOpenBatch() const { return m_pCurrentBatch; }
 
@@ -73,4 +77,5 @@ private:
     size_t m_uShaderOverride = 0; // 0 = no override
     CTexture* m_apTextures[kTextureUnits] = {};
     bool m_bBatching = true;
+    IDrawWatcher* m_pDrawWatcher = nullptr; // not owned
 };

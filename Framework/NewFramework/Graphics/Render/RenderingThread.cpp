@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/FrameBarrier.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoader.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -39,14 +40,14 @@ void CRenderingThread::Init(CApp* app, void* view)
         m_pLayer->LoadAPI(app, view);
     }
     // The application waits here until the graphics layer is ready.
-    m_pBarrier->arrive_and_wait();
+    m_pBarrier->ArriveAndWait();
 }
 
 void CRenderingThread::Run()
 {
     while (m_bRunning)
     {
-        m_pBarrier->arrive_and_wait(); // start of frame
+        m_pBarrier->ArriveAndWait(); // start of frame
         if (m_pApp->IsRenderingStopRequested())
         {
             m_bRunning = false;
@@ -55,7 +56,7 @@ void CRenderingThread::Run()
 
         std::unique_lock<std::mutex> lock(*m_pRenderMutex);
         ProcessFrame();
-        m_pBarrier->arrive_and_wait(); // end of frame
+        m_pBarrier->ArriveAndWait(); // end of frame
 
         if (CRenderQueue::HasInstance())
             CRenderQueue::GetSingletonPtr()->SwapBuffers();

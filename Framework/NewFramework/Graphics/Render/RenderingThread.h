@@ -1,9 +1,9 @@
 #pragma once
 
-#include <barrier>
 #include <mutex>
 
 class CApp;
+class CFrameBarrier;
 class CRenderLayer;
 
 // The render thread's entry: draws frame N-1 while the main thread records frame N, meeting the
@@ -34,7 +34,7 @@ public:
     void Uninit();
 
     CApp* m_pApp = nullptr;
-    std::barrier<>* m_pBarrier = nullptr; // owned by the application
+    CFrameBarrier* m_pBarrier = nullptr;  // owned by the application
     std::mutex* m_pRenderMutex = nullptr; // owned by the application
     CRenderLayer* m_pLayer = nullptr;     // owned
     bool m_bRunning = true;

@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRJSONText.h"
+#include "Framework/NewFramework/Platform/Core.h"
 
 A_BRLoginViaSteam::A_BRLoginViaSteam(CSteamInterface* steam, CEventManager* eventManager) : m_pSteam(steam)
 {
@@ -33,8 +34,12 @@ void A_BRLoginViaSteam::AuthenticateUser(const eBRServiceAuthMethod& /*method*/)
 std::string A_BRLoginViaSteam::SerialisedData_For(const eBRServiceAction& action) const
 {
     const std::string identifier = GetUserIdentifier();
-    // The digest of the account number's decimal text, as the service checks it.
-    const std::string confirmation = string_to_md5(identifier);
+    // The local account proves it holds its secret; otherwise the digest of the account number's
+    // decimal text, as the service checks it.
+    const std::string confirmation =
+        CSteamInterface::IsLocalAccountEnabled()
+            ? CSteamInterface::LocalAccountProof(CCore::GetLocalAccountSecret(), identifier)
+            : string_to_md5(identifier);
     switch (action)
     {
     case BRACTION_LOGIN:

@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRJSONCPP.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Networking/Http/HttpRequestManager.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -283,6 +284,9 @@ SHttpRequest CChatClient::BuildRequest(const std::string& name, const std::strin
     request.m_timeouts = m_timeouts;
     // A server that holds a request past its wait must not hold the client for ever.
     request.m_timeouts.m_iTotalTimeout = waitSeconds + kRequestTimeMargin;
+    // The local double's chat decides who speaks by the session; the token never leaves the machine.
+    if (!m_sSession.empty() && SServicesSettings::IsLoopbackHttp(url))
+        request.m_Headers["session"] = m_sSession;
     return request;
 }
 

@@ -59,6 +59,10 @@ public:
     // receive-time order; otherwise it is left as it was.
     void Poll(std::list<CChatMessage>& out);
 
+    // The player's session, which the local services double's chat needs to tell who speaks; sent
+    // only to a chat server on this machine over plain HTTP, never elsewhere.
+    void SetSession(const std::string& token) { m_sSession = token; }
+
     // True once the retries ran out.
     bool HasGivenUp() const { return m_bGivenUp; }
     uint64_t GetCursor() const { return m_iCursor; }
@@ -108,6 +112,7 @@ private:
     std::string m_sUser;
     std::string m_sRoom;
     std::string m_sAddress;
+    std::string m_sSession; // a secret: never logged
     std::unique_ptr<IHttpRequestManager> m_pHttp;
     std::list<CChatMessage> m_pending;
     std::list<CChatMessage> m_inFlight;

@@ -57,7 +57,11 @@ public:
     static void SetLocalAccountEnabled(bool enabled) { SetSteamLocalAccount(enabled); }
     static bool IsLocalAccountEnabled() { return GetSteamLocalAccount(); }
     static uint32_t LocalAccountNumber(const std::string& vendorId) { return SteamLocalAccountNumber(vendorId); }
-    static std::string LocalPersonaName(const std::string& vendorId) { return SteamLocalPersonaName(vendorId); }
+    static std::string LocalPersonaName(const std::string& secret) { return SteamLocalPersonaName(secret); }
+    static std::string LocalAccountProof(const std::string& secret, const std::string& identifier)
+    {
+        return SteamLocalAccountProof(secret, identifier);
+    }
 
     // --- Set-up ---
     void Init();

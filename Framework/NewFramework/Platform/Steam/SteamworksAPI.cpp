@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/Platform/Steam/SteamworksAPI.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -12,6 +14,19 @@ namespace
 bool g_bLocalAccount = false;
 ISteamAPI* g_pLayer = nullptr;
 std::atomic<uint64_t> g_uLayerGeneration{1};
+
+// SHA-256 of the text in lower-case hex.
+std::string Sha256Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return std::string();
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i)
+        hex += StringHelper::Format("%02x", static_cast<unsigned>(digest[i]));
+    return hex;
+}
 
 // The local account's user: signed in, with the account id derived from the vendor id.
 class CLocalSteamUser : public ISteamUser
@@ -29,7 +44,7 @@ class CLocalSteamFriends : public ISteamFriends
 public:
     const char* GetPersonaName() override
     {
-        m_sName = SteamLocalPersonaName(CCore::GetVendorId());
+        m_sName = SteamLocalPersonaName(CCore::GetLocalAccountSecret());
         return m_sName.c_str();
     }
     int GetFriendCount(int /*flags*/) override { return 0; }
@@ -168,11 +183,17 @@ uint32_t SteamLocalAccountNumber(const std::string& vendorId)
     return number == 0 ? 1u : number;
 }
 
-std::string SteamLocalPersonaName(const std::string& vendorId)
+std::string SteamLocalPersonaName(const std::string& secret)
 {
     // The double makes it the new account's name, and opponents see it in the lobby and the
-    // match: two players on one machine must not share it.
-    return StringHelper::Format("Player %08X", SteamLocalAccountNumber(vendorId));
+    // match: two players on one machine must not share it, and it must tell nobody the account
+    // number or anything else a login needs.
+    return "Player " + StringHelper::ToUpper(Sha256Hex("persona:" + secret).substr(0, 8));
+}
+
+std::string SteamLocalAccountProof(const std::string& secret, const std::string& identifier)
+{
+    return Sha256Hex("login:" + secret + ":" + identifier);
 }
 
 CSteamCallbackRegistry& CSteamCallbackRegistry::Instance()

@@ -326,8 +326,11 @@ void SetSteamLocalAccount(bool enabled);
 bool GetSteamLocalAccount();
 // The local account's number: a 32-bit value derived from the vendor id, never 0.
 uint32_t SteamLocalAccountNumber(const std::string& vendorId);
-// The local account's persona name, told apart by its number.
-std::string SteamLocalPersonaName(const std::string& vendorId);
+// The local account's persona name, told apart by a digest of its secret.
+std::string SteamLocalPersonaName(const std::string& secret);
+// What the local account's login brings as its confirmation: a digest of its secret and the
+// identifier, which only the machine user holding the secret can make.
+std::string SteamLocalAccountProof(const std::string& secret, const std::string& identifier);
 
 // --- Callback registry ---
 // Registered receivers of callbacks (by callback id) and of call results (by call handle). A

@@ -182,12 +182,12 @@ void CConnectToRelayState::HandOver()
     if (m_pDisconnectHelper)
     {
         m_pDisconnectHelper->Reset();
-        m_pDisconnectHelper->SetCurrentMatch(m_Match.m_MatchID, m_Match.m_bHost);
+        m_pDisconnectHelper->SetCurrentMatch(m_Match.m_MatchID, m_Match.m_bHost, MatchTicketChecksum(m_Match));
         disconnectTime = static_cast<float>(m_pDisconnectHelper->m_DisconnectTimer);
         resumeTime = static_cast<float>(m_pDisconnectHelper->m_ResumeTimer);
     }
     auto ticket = std::make_shared<LegacyNet::CSpecifyMatchTicketMessage>(
-        checksum, m_Match.m_bHost ? 0u : 1u, disconnectTime, resumeTime, false, m_Match.m_MatchID);
+        MatchTicketChecksum(m_Match), m_Match.m_bHost ? 0u : 1u, disconnectTime, resumeTime, false, m_Match.m_MatchID);
 
     // 4. The handshake, by the kind of match.
     const bool rematch = m_pBlueprint && m_pBlueprint->rematch;

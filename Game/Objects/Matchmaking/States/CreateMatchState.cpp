@@ -144,8 +144,9 @@ void CCreateMatchState::RequestCallback(const BRError* error, const BRMatch& mat
 
     // 3. Created: the match and its next state.
     m_bMatchCreated = true;
-    const CMatchData data(match.matchID, match.matchName, match.playerGlobalID, IsHostLocalID(match.playerLocalID),
-                          relay.address, relay.port, relay.protocol, -1, -1, std::string());
+    CMatchData data(match.matchID, match.matchName, match.playerGlobalID, IsHostLocalID(match.playerLocalID),
+                    relay.address, relay.port, relay.protocol, -1, -1, std::string());
+    data.m_TicketChecksum = match.ticketChecksum;
     m_CreatedMatchID = match.matchID;
     CMatchmakingState* next = nullptr;
     MatchmakingState::eState nextID = MatchmakingState::eConnectToRelay;

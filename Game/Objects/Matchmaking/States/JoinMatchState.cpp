@@ -213,8 +213,9 @@ void CJoinMatchState::CheckJoinedMatch(const BRMatch& match)
     }
 
     // 6. The match.
-    const CMatchData data(match.matchID, match.matchName, match.playerGlobalID, IsHostLocalID(match.playerLocalID),
-                          relay.address, relay.port, relay.protocol, gameMode, roomIndex, std::string());
+    CMatchData data(match.matchID, match.matchName, match.playerGlobalID, IsHostLocalID(match.playerLocalID),
+                    relay.address, relay.port, relay.protocol, gameMode, roomIndex, std::string());
+    data.m_TicketChecksum = match.ticketChecksum;
 
     // 7. The next state by the kind of match.
     if (m_pBlueprint && m_pBlueprint->rematch)

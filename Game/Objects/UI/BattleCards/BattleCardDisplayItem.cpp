@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -16,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/StateObject.h"
+#include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Graphics/Render/RenderTypes.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -139,6 +141,26 @@ eBattleCardDisplayType CBattleCardDisplayItem::NaturalDisplayType(const SBattleC
 CVec2 CBattleCardDisplayItem::CardSize(eBattleCardDisplaySize size)
 {
     return size == eBCDS_Mini ? CVec2(25.0f, 40.0f) : CVec2(70.0f, 112.0f);
+}
+
+void CBattleCardDisplayItem::RegisterColourizeShaders()
+{
+    const std::pair<const char*, CRGBA> shaders[] = {{"colourize_single", CARDVORNIX_locked_colour},
+                                                     {"colourize_single_temp", CARDVORNIX_affordable_colour}};
+    for (const auto& [name, colour] : shaders)
+    {
+        CRenderSystem::AddShader(name, "", "");
+        // The render system frees the value with std::free once the render thread has it.
+        auto* gradient = static_cast<float*>(std::malloc(4 * sizeof(float)));
+        if (gradient == nullptr)
+            continue;
+        gradient[0] = colour.R() / 255.0f;
+        gradient[1] = colour.G() / 255.0f;
+        gradient[2] = colour.B() / 255.0f;
+        gradient[3] = colour.A() / 255.0f;
+        CRenderSystem::SetShaderParameter(StringHelper::CalculateFNV(name, 2166136261ull, 16777619ull),
+                                          "gradientColour", gradient, 4 * sizeof(float), 0);
+    }
 }
 
 void CBattleCardDisplayItem::ClearFace()

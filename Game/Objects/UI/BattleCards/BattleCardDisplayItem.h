@@ -97,6 +97,10 @@ public:
     static eBattleCardDisplayType NaturalDisplayType(const SBattleCardInfo& card);
     // The card's size in points.
     static CVec2 CardSize(eBattleCardDisplaySize size);
+    // Registers "colourize_single" and "colourize_single_temp" with their "gradientColour" set to
+    // the locked and the affordable colour; a locked face asks for them. Adding them again keeps
+    // the compiled programs.
+    static void RegisterColourizeShaders();
 
     void UpdateCardDisplay(eBattleCardDisplayType type, eBattleCardDisplaySize size, bool force);
     void UpdateCardType(eBattleCardDisplayType type) { UpdateCardDisplay(type, m_displaySize, false); }

@@ -90,14 +90,8 @@ void CApplyPlayerDamageTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 dir
     }
 
     // The child, from here.
-    CWeaponTaskManager* tasks = side != nullptr ? side->m_pWeaponTaskManager : nullptr;
-    if (child && tasks != nullptr)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        tasks->Add(std::move(child));
-        task->FireAt(nullptr, GetXY(), direction);
-    }
+    if (child && GetSideTaskManager() != nullptr)
+        AdoptSubtask(child).FireAt(nullptr, GetXY(), direction);
 
     Terminate();
 }

@@ -157,29 +157,18 @@ void CApplyTowerModifierTask::AddModifier(CBaseTower* tower, bool notify)
 
     if (!notify)
         return;
-    FireSubTasks(tower->GetXY());
+    // The children fire at the tower; the task keeps them, to end them with it.
+    const CVec2 position = tower->GetXY();
+    FireSubTasks(
+        [&](CWeaponTask& child)
+        {
+            child.FireAt(nullptr, position, CVec2(1.0f, 0.0f));
+            m_FiredSubtasks.push_back(&child);
+        });
     if (m_PriorityLevel != 0)
         SendModifierApplied(tower);
     if (m_NumPersists > 0)
         --m_NumPersists;
-}
-
-void CApplyTowerModifierTask::FireSubTasks(const CVec2& position)
-{
-    if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
-        return;
-    tWeaponTaskList children;
-    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        if (manager != nullptr)
-            manager->Add(std::move(child));
-        task->FireAt(nullptr, position, CVec2(1.0f, 0.0f));
-        m_FiredSubtasks.push_back(task);
-    }
 }
 
 void CApplyTowerModifierTask::RemoveModifiers(CBaseTower* tower)

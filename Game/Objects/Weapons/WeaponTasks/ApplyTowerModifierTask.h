@@ -60,7 +60,6 @@ public:
     void RemoveAllModifiers();
     // Marks the tower and its aircraft for the tower manager's recombination.
     static void Recombine(CBaseTower* tower);
-    void FireSubTasks(const CVec2& position);
 
     void HandleEvent(CWeaponTasksTerminatedEvent* event, bool& handled) override;
     void HandleEvent(CTowerUpgradedEvent* event, bool& handled) override;

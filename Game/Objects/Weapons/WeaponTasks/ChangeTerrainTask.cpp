@@ -77,32 +77,14 @@ void CChangeTerrainTask::Terminate()
     RemoveModifier();
 }
 
-void CChangeTerrainTask::FireSubTasks(CBaseTower* tower)
-{
-    CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
-    if (tower == nullptr || factory == nullptr)
-        return;
-    tWeaponTaskList children;
-    factory->ConstructSubTasks(this, children, nullptr);
-    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        if (manager == nullptr)
-            continue;
-        manager->Add(std::move(child));
-        task->FireAt(nullptr, tower->GetXY(), GetDirection());
-    }
-}
-
 void CChangeTerrainTask::HandleEvent(CTowerSpawnedEvent* event, bool& /*handled*/)
 {
     if (event == nullptr || event->m_pTower == nullptr || !m_pModifier)
         return;
     const std::vector<CBaseTower*>& placed = m_pModifier->m_PlacedTowers;
-    if (std::find(placed.begin(), placed.end(), event->m_pTower) != placed.end())
-        FireSubTasks(event->m_pTower);
+    // The children fire at the tower, only on a side with a task manager to run them.
+    if (std::find(placed.begin(), placed.end(), event->m_pTower) != placed.end() && GetSideTaskManager() != nullptr)
+        FireSubTasks(nullptr, event->m_pTower->GetXY(), GetDirection());
 }
 
 void CChangeTerrainTask::HandleEvent(CTowerRemovedEvent* event, bool& /*handled*/)

@@ -47,8 +47,6 @@ public:
     void ApplyModifier(const CVec2& position);
     // Takes the modifier off the map; the task keeps it.
     void RemoveModifier();
-    // Fires the children at the tower's position; nothing for a null tower.
-    void FireSubTasks(CBaseTower* tower);
 
     CMapMaskModifier* GetModifier() const { return m_pModifier.get(); }
 

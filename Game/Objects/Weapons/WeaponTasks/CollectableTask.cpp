@@ -311,35 +311,24 @@ int32_t CCollectableTask::CalculateLivesGiven() const
 
 void CCollectableTask::CreateSubTasks()
 {
-    CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
-    CWeaponTaskManager* tasks =
-        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
-    if (factory == nullptr || tasks == nullptr)
+    if (GetSideTaskManager() == nullptr)
         return;
-    tWeaponTaskList children;
-    factory->ConstructSubTasks(this, children, nullptr);
     const uint32_t money = ClampedAmount::ToUnsigned(GetMoney());
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        // Floating text says what was paid: the money, else the lives with their icon.
-        if (task->m_TaskType == kCollectableTextEffectType)
+    FireSubTasks(
+        [&](CWeaponTask& child)
         {
-            if (auto* text = dynamic_cast<CTextEffectTask*>(task))
+            // Floating text says what was paid: the money, else the lives with their icon.
+            auto* text =
+                child.m_TaskType == kCollectableTextEffectType ? dynamic_cast<CTextEffectTask*>(&child) : nullptr;
+            if (text != nullptr && GetMoney() != 0.0f)
+                text->UpdateText("$" + std::to_string(money));
+            else if (text != nullptr && m_Lives != 0)
             {
-                if (GetMoney() != 0.0f)
-                    text->UpdateText("$" + std::to_string(money));
-                else if (m_Lives != 0)
-                {
-                    text->UpdateText(std::to_string(static_cast<uint32_t>(CalculateLivesGiven())));
-                    text->UpdateIcon("in_game_hud", "lives_icon");
-                }
+                text->UpdateText(std::to_string(static_cast<uint32_t>(CalculateLivesGiven())));
+                text->UpdateIcon("in_game_hud", "lives_icon");
             }
-        }
-        PrepareSubtask(task);
-        tasks->Add(std::move(child));
-        task->FireAt(nullptr, GetXY(), GetDirection());
-    }
+            child.FireAt(nullptr, GetXY(), GetDirection());
+        });
 }
 
 void CCollectableTask::StartAnimation()

@@ -81,19 +81,6 @@ void CCreateAtPathPointTask::CreateOnPath(CQuib* target, CPath* path, tUsedPoint
         return;
 
     // The children at the point.
-    if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)
-    {
-        CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-        tWeaponTaskList children;
-        m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-        for (tWeaponTaskPtr& child : children)
-        {
-            CWeaponTask* task = child.get();
-            PrepareSubtask(task);
-            if (manager != nullptr)
-                manager->Add(std::move(child));
-            task->FireAt(target, move.position, move.direction);
-        }
-    }
+    FireSubTasks(target, move.position, move.direction);
     usedPoints.push_back(move.position);
 }

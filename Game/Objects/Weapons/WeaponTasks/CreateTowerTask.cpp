@@ -121,23 +121,6 @@ void CCreateTowerTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
         Terminate();
 }
 
-void CCreateTowerTask::FireSubTasks(CQuib* target, const CVec2& position, const CVec2& direction)
-{
-    if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
-        return;
-    tWeaponTaskList children;
-    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        if (manager != nullptr)
-            manager->Add(std::move(child));
-        task->FireAt(target, position, direction);
-    }
-}
-
 void CCreateTowerTask::Process(const SGameTime& time)
 {
     if (!m_bTimed || IsTerminated() || !HaveRoundsStarted())

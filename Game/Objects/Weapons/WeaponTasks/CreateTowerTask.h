@@ -35,7 +35,6 @@ public:
     CBaseTower* GetCreatedTower() const { return m_pCreatedTower; }
 
 private:
-    void FireSubTasks(CQuib* target, const CVec2& position, const CVec2& direction);
     bool HaveRoundsStarted() const;
 
     CBaseTower* m_pCreatedTower = nullptr; // not owned: the tower manager owns it

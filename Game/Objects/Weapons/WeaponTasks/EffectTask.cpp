@@ -388,26 +388,14 @@ void CEffectTask::Terminate()
 {
     if (m_bTerminated)
         return;
-    // The children start where the effect stands, aimed along the sprite.
-    CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
-    if (factory != nullptr)
+    // The children start where the effect stands, aimed along the sprite, on a side with a task
+    // manager to run them.
+    if (GetSideTaskManager() != nullptr)
     {
-        tWeaponTaskList children;
-        factory->ConstructSubTasks(this, children, nullptr);
         const float angle = m_pEffectSprite ? m_pEffectSprite->GetAngle() : 0.0f;
         const float radians = (angle - 90.0f) * MATHS::kPi / 180.0f;
         const CVec2 direction(std::cos(radians), std::sin(radians));
-        const CVec2 from = GetWorldPosition();
-        CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-        for (tWeaponTaskPtr& child : children)
-        {
-            CWeaponTask* task = child.get();
-            PrepareSubtask(task);
-            if (manager == nullptr)
-                continue;
-            manager->Add(std::move(child));
-            task->FireAt(m_pTargetQuib, from, direction);
-        }
+        FireSubTasks(m_pTargetQuib, GetWorldPosition(), direction);
     }
     CWeaponTask::Terminate();
     // The tower may go before the task does; the sprite must not hang under it then.

@@ -42,24 +42,14 @@ void CFireOverTimeTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*
                                    : weapon->m_TargetRange;
         m_TargetMode = weapon->m_SelfTargetMode;
     }
-    FireSubTasks();
+    FireTick();
     m_TickTimer = 0.0f;
 }
 
-void CFireOverTimeTask::FireSubTasks()
+void CFireOverTimeTask::FireTick()
 {
-    CGameSystemPointers* pointers = m_pGameSystemPointers;
-    if (pointers == nullptr || pointers->m_pWeaponFactory == nullptr || pointers->m_pWeaponTaskManager == nullptr)
-        return;
-    tWeaponTaskList children;
-    pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* fired = child.get();
-        PrepareSubtask(fired);
-        pointers->m_pWeaponTaskManager->Add(std::move(child));
-        fired->FireAt(m_pTarget, m_FirePoint, CVec2());
-    }
+    if (GetSideTaskManager() != nullptr)
+        FireSubTasks(m_pTarget, m_FirePoint, CVec2());
 }
 
 void CFireOverTimeTask::Process(const SGameTime& time)
@@ -71,7 +61,7 @@ void CFireOverTimeTask::Process(const SGameTime& time)
     {
         if (m_TargetMode != kFireOverTimeManualActive && m_TargetMode != kFireOverTimeManualPassive)
             m_pTarget = quibs != nullptr ? quibs->GetClosestQuib(m_FirePoint, m_Range) : nullptr;
-        FireSubTasks();
+        FireTick();
         m_TickTimer -= m_Tick;
     }
     if (m_ElapsedTime >= m_Duration)

@@ -23,8 +23,8 @@ public:
     // Fires the ticks due and ends the task.
     void Process(const SGameTime& time) override;
     CQuib** GetTargetPointer() override { return &m_pTarget; }
-    // One firing of the children at the target from the fire point.
-    void FireSubTasks();
+    // One firing of the children at the target from the fire point, on a side with a task manager.
+    void FireTick();
 
     float m_Duration = 0.0f; // "Duration": seconds after which the task ends
     float m_Tick = 0.0f;     // "Tick": seconds between firings; the reader refuses 0 or less

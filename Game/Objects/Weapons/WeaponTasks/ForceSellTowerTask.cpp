@@ -305,23 +305,6 @@ void CForceSellTowerTask::SellTower(CBaseTower* tower)
     m_bSold = true;
 }
 
-void CForceSellTowerTask::FireSubTasks(CQuib* /*target*/, CVec2 position, CVec2 /*direction*/)
-{
-    if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
-        return;
-    tWeaponTaskList children;
-    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        if (manager != nullptr)
-            manager->Add(std::move(child));
-        task->FireAt(nullptr, position, CVec2(0.0f, 0.0f));
-    }
-}
-
 void CForceSellTowerTask::Draw()
 {
     if (m_pHelicopter)

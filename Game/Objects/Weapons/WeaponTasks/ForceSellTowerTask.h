@@ -40,7 +40,6 @@ public:
     void Draw() override;
 
     void SellTower(CBaseTower* tower);
-    void FireSubTasks(CQuib* target, CVec2 position, CVec2 direction);
     // Whether the tower may be taken: free to take, not a fire-and-vanish tower, placed, staying,
     // no other tower's child, and no "RerirAruved" above tier 3 on its first path.
     bool Qualifies(const CBaseTower* tower) const;

@@ -59,7 +59,8 @@ void CGrantCashPerPopTask::HandleEvent(CQuibPoppedEvent* /*event*/, bool& /*hand
         profile->AddMoney(static_cast<double>(grant), MS_PerPop);
     m_TotalGranted += grant;
     m_LastGrant = grant;
-    FireSubTasks();
+    if (GetSideTaskManager() != nullptr)
+        FireSubTasks(m_pTarget, m_FirePosition, CVec2(0.0f, 0.0f));
 }
 
 void CGrantCashPerPopTask::Process(const SGameTime& time)
@@ -87,24 +88,6 @@ void CGrantCashPerPopTask::Terminate()
     ChangeBounty(-TruncateToInt32(m_LastGrant));
     CEventManager::SendEvent(m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pEventManager : nullptr,
                              new CHighlightCashGain(false, -1));
-}
-
-void CGrantCashPerPopTask::FireSubTasks()
-{
-    CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
-    CWeaponTaskManager* manager =
-        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
-    if (factory == nullptr || manager == nullptr)
-        return;
-    tWeaponTaskList children;
-    factory->ConstructSubTasks(this, children, nullptr);
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        manager->Add(std::move(child));
-        task->FireAt(m_pTarget, m_FirePosition, CVec2(0.0f, 0.0f));
-    }
 }
 
 void CGrantCashPerPopTask::ChangeBounty(int delta) const

@@ -25,7 +25,6 @@ public:
     void Process(const SGameTime& time) override;
     // The first call of a fired task takes the bounty back and ends the highlight.
     void Terminate() override;
-    void FireSubTasks();
     // The kept target, cleared by the task manager when that quib goes.
     CQuib** GetTargetPointer() override { return &m_pTarget; }
 

@@ -76,30 +76,13 @@ void CIncomeTax::HandleEvent(CCashBonusGiven* /*event*/, bool& /*handled*/)
     // The payer never goes below 0; the beneficiary still gets the whole amount.
     beneficiary->AddMoney(m_TaxAmount, MS_Tax);
     taxed->RemoveMoney(m_TaxAmount);
-    FireSubTasks();
+    if (GetSideTaskManager() != nullptr)
+        FireSubTasks(nullptr, CVec2(0.0f, 0.0f), CVec2(0.0f, 0.0f));
     CEventManager::SendEvent(m_pBeneficiarySide->m_pEventManager, new CTaxEffectEvent(m_TaxAmount));
     CEventManager::SendEvent(m_pTaxedSide->m_pEventManager, new CTaxEffectEvent(-m_TaxAmount));
     if (m_bLocalPlayerBenefits)
         income_tax_analytics(m_pBeneficiarySide, m_pTaxedSide, m_TaxAmount);
     Terminate();
-}
-
-void CIncomeTax::FireSubTasks()
-{
-    CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
-    CWeaponTaskManager* manager =
-        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
-    if (factory == nullptr || manager == nullptr)
-        return;
-    tWeaponTaskList children;
-    factory->ConstructSubTasks(this, children, nullptr);
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        manager->Add(std::move(child));
-        task->FireAt(nullptr, CVec2(0.0f, 0.0f), CVec2(0.0f, 0.0f));
-    }
 }
 
 void income_tax_analytics(CGameSystemPointers* player, CGameSystemPointers* opponent, double amount)

@@ -23,8 +23,6 @@ public:
     void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
     // Takes the tax at its payment; the handled flag is left alone.
     void HandleEvent(CCashBonusGiven* event, bool& handled) override;
-    // Builds and fires the task's enabled children on its side.
-    void FireSubTasks();
 
     int32_t m_PaymentsToSkip = 0;
     double m_TaxAmount = 0.0; // recorded when the tax is taken

@@ -131,23 +131,6 @@ void CLaunchAircraftTask::InitialiseAircraft(CAircraft* aircraft) const
     }
 }
 
-void CLaunchAircraftTask::FireSubTasks(CQuib* target, CVec2 position, CVec2 direction)
-{
-    if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
-        return;
-    tWeaponTaskList children;
-    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        if (manager != nullptr)
-            manager->Add(std::move(child));
-        task->FireAt(target, position, direction);
-    }
-}
-
 void CLaunchAircraftTask::GeneratePathNode(SGraphNode& node) const
 {
     CWeapon* weapon = GetWeapon();

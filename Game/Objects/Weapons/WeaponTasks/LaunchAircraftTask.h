@@ -29,7 +29,6 @@ public:
 
     // Attaches the new aircraft to the weapon's tower and places it on its path.
     void InitialiseAircraft(CAircraft* aircraft) const;
-    void FireSubTasks(CQuib* target, CVec2 position, CVec2 direction);
     // One world point per entry of Path, two draws of the launching tower's sequence each.
     void GeneratePathNode(SGraphNode& node) const;
 

@@ -139,19 +139,17 @@ void CMultiFireTask::FireShots(CQuib* target, CVec2 position, CVec2 direction, u
             if (manager == nullptr)
                 break;
             tWeaponTaskPtr clone = subTask->CloneInto(&manager->GetPool());
-            CWeaponTask* fired = clone.get();
-            PrepareSubtask(fired);
-            manager->Add(std::move(clone));
-            if (m_bMarkIDForProjectiles && fired->m_TaskType == 0)
+            CWeaponTask& fired = AdoptSubtask(clone);
+            if (m_bMarkIDForProjectiles && fired.m_TaskType == 0)
             {
-                if (auto* projectile = dynamic_cast<CProjectile*>(fired))
+                if (auto* projectile = dynamic_cast<CProjectile*>(&fired))
                 {
                     projectile->m_ProjectileId = m_ProjectileId;
                     if (airshipTarget)
                         projectile->AddHit(m_pTarget->GetId());
                 }
             }
-            fired->FireAt(shotTarget, point, GetVector2FromAngle(m_InitialOffset, 1.0f));
+            fired.FireAt(shotTarget, point, GetVector2FromAngle(m_InitialOffset, 1.0f));
             m_InitialOffset += m_AngleIncrement;
         }
 

@@ -88,19 +88,7 @@ void COverclockTowerTask::Process(const SGameTime& /*time*/)
         SendNetworkEvent(payload, pointers != nullptr ? pointers->m_pNetworkQueue : nullptr);
 
     // The subtasks at the target.
-    if (pointers != nullptr && pointers->m_pWeaponFactory != nullptr)
-    {
-        tWeaponTaskList children;
-        pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-        for (tWeaponTaskPtr& child : children)
-        {
-            CWeaponTask* task = child.get();
-            PrepareSubtask(task);
-            if (pointers->m_pWeaponTaskManager != nullptr)
-                pointers->m_pWeaponTaskManager->Add(std::move(child));
-            task->FireAt(nullptr, m_TargetPosition, CVec2(0.0f, 0.0f));
-        }
-    }
+    FireSubTasks(nullptr, m_TargetPosition, CVec2(0.0f, 0.0f));
 
     Terminate();
 }

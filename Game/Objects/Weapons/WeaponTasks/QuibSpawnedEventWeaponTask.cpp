@@ -9,6 +9,25 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 
+namespace
+{
+// Whether every term of the filter reads the quib's type and nothing else.
+bool ReadsTypesAlone(const CQuibTargetingFilter& filter)
+{
+    for (const CTargetingFilter::STerm& term : filter.GetPreCheckTerms())
+    {
+        if (term.attribute != CQuibTargetingFilter::eAttribute_Type)
+            return false;
+    }
+    for (const CTargetingFilter::STerm& term : filter.GetTerms())
+    {
+        if (term.attribute != CQuibTargetingFilter::eAttribute_Type)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 CQuibSpawnedEventWeaponTask::~CQuibSpawnedEventWeaponTask() = default;
 
 tWeaponTaskPtr CQuibSpawnedEventWeaponTask::CloneInto(CWeaponTaskPool* pool) const
@@ -32,6 +51,9 @@ void CQuibSpawnedEventWeaponTask::FireAt(CQuib* /*target*/, CVec2 /*position*/, 
     if (m_bActive)
         return;
     m_bActive = true;
+    m_bFilterByTypeOnly = ReadsTypesAlone(m_TargetingFilter);
+    m_TypesAnswered = 0;
+    m_TypesPassing = 0;
     if (m_pGameSystemPointers != nullptr)
         CObserver<CQuibSpawnedEvent>::Subscribe(m_pGameSystemPointers->m_pEventManager);
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)
@@ -46,22 +68,34 @@ void CQuibSpawnedEventWeaponTask::HandleEvent(CQuibSpawnedEvent* event, bool& /*
     if (!m_bActive)
         return;
     CQuib* quib = m_pTarget;
-    if (quib != nullptr && !quib->m_bPopped && m_TargetingFilter.Filter(quib))
+    if (quib != nullptr && !quib->m_bPopped && PassesFilter(*quib))
     {
-        CWeaponTaskManager* manager =
-            m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
+        CWeaponTaskManager* manager = GetSideTaskManager();
         for (const tWeaponTaskPtr& prototype : m_SubTasks)
         {
             tWeaponTaskPtr clone = prototype->CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
-            CWeaponTask* task = clone.get();
-            PrepareSubtask(task);
-            if (manager != nullptr)
-                manager->Add(std::move(clone));
-            task->TimeRemaining(m_Duration);
-            task->FireAt(quib, quib->GetXY(), CVec2(0.0f, 0.0f));
+            CWeaponTask& task = AdoptSubtask(clone);
+            task.TimeRemaining(m_Duration);
+            task.FireAt(quib, quib->GetXY(), CVec2(0.0f, 0.0f));
         }
     }
     m_pTarget = nullptr;
+}
+
+bool CQuibSpawnedEventWeaponTask::PassesFilter(const CQuib& quib)
+{
+    // A type is one bit; anything else is asked of the filter. (The bit test spelt out: without
+    // a processor's population count, std::has_single_bit calls a software one.)
+    const uint32_t type = quib.GetType();
+    if (!m_bFilterByTypeOnly || type == 0 || (type & (type - 1)) != 0)
+        return m_TargetingFilter.Filter(&quib);
+    if ((m_TypesAnswered & type) == 0)
+    {
+        m_TypesAnswered |= type;
+        if (m_TargetingFilter.Filter(&quib))
+            m_TypesPassing |= type;
+    }
+    return (m_TypesPassing & type) != 0;
 }
 
 void CQuibSpawnedEventWeaponTask::Process(const SGameTime& time)

@@ -39,5 +39,13 @@ public:
     CQuibTargetingFilter m_TargetingFilter; // "TargetingFilter"
 
 private:
-    tWeaponTaskList m_SubTasks; // built at the first firing, cloned for every served quib
+    // The filter's answer for the quib. A filter of quib types alone answers alike for every quib
+    // of a type (a quib's type never changes): its answer per type is kept, for a late game's
+    // watchers are asked about every quib that enters, hundreds a step.
+    bool PassesFilter(const CQuib& quib);
+
+    tWeaponTaskList m_SubTasks;       // built at the first firing, cloned for every served quib
+    bool m_bFilterByTypeOnly = false; // every term of the filter reads the quib's type alone
+    uint32_t m_TypesAnswered = 0;     // bit i: the answer for type 1 << i is known
+    uint32_t m_TypesPassing = 0;      // bit i: type 1 << i passes
 };

@@ -76,7 +76,7 @@ void CRandomFireTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
     if (m_WaitTime > 0.0f)
     {
         m_FirePoint = position;
-        FireSubTasks();
+        FireAtRandomPoint();
     }
 
     m_WaitTime = MATHS::lerp(m_WaitTimeRange.x, m_WaitTimeRange.y, NextUniform());
@@ -87,7 +87,7 @@ void CRandomFireTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
     if (m_WaitTime <= 0.0f)
     {
         m_FirePoint = position;
-        FireSubTasks();
+        FireAtRandomPoint();
     }
 }
 
@@ -103,7 +103,7 @@ void CRandomFireTask::Process(const SGameTime& time)
             m_FirePoint = GetWeapon()->GetUserTower()->GetXY();
         return;
     }
-    FireSubTasks();
+    FireAtRandomPoint();
 }
 
 CVec2 CRandomFireTask::GenerateRandomPoint(float radius)
@@ -122,7 +122,7 @@ CVec2 CRandomFireTask::GenerateRandomPoint(float radius)
     return CVec2(distance * std::cos(radians), distance * std::sin(radians));
 }
 
-void CRandomFireTask::FireSubTasks()
+void CRandomFireTask::FireAtRandomPoint()
 {
     CGameSystemPointers* pointers = m_pGameSystemPointers;
     const float radius = (m_bUseRangeModifier ? m_ModifierStack.CalculateTargetRange(m_Range) : m_Range) - kRangeMargin;
@@ -178,21 +178,13 @@ void CRandomFireTask::FireSubTasks()
         }
     }
 
-    // The children themselves are fired, not clones of them.
-    if (pointers != nullptr && pointers->m_pWeaponFactory != nullptr && pointers->m_pWeaponTaskManager != nullptr)
+    // The children themselves are fired, not clones of them, on a side with a task manager.
+    if (GetSideTaskManager() != nullptr)
     {
-        tWeaponTaskList children;
-        pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-        for (tWeaponTaskPtr& child : children)
-        {
-            CWeaponTask* fired = child.get();
-            PrepareSubtask(fired);
-            pointers->m_pWeaponTaskManager->Add(std::move(child));
-            if (m_bTargetIsWeaponTaskOrigin)
-                fired->FireAt(m_pTarget, CVec2(m_FirePoint.x + offset.x, m_FirePoint.y + offset.y), CVec2());
-            else
-                fired->FireAt(m_pTarget, m_FirePoint, offset);
-        }
+        if (m_bTargetIsWeaponTaskOrigin)
+            FireSubTasks(m_pTarget, CVec2(m_FirePoint.x + offset.x, m_FirePoint.y + offset.y), CVec2());
+        else
+            FireSubTasks(m_pTarget, m_FirePoint, offset);
     }
 
     Terminate();

@@ -33,7 +33,7 @@ public:
     // One random offset from the task's generator.
     CVec2 GenerateRandomPoint(float radius);
     // Chooses the point, fires the children and ends the task.
-    void FireSubTasks();
+    void FireAtRandomPoint();
     // The next state of the task's generator, and a uniform draw in [0, 1) from it.
     uint32_t NextRandom();
     float NextUniform();

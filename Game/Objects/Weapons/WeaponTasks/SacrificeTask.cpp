@@ -102,23 +102,6 @@ bool CSacrificeTask::IsLocalSide() const
     return profile != nullptr && pointers->m_pMatchSides->IsLocalSide(profile->m_PlayerIndex);
 }
 
-void CSacrificeTask::FireSubTasks(const CVec2& position)
-{
-    if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
-        return;
-    tWeaponTaskList children;
-    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        if (manager != nullptr)
-            manager->Add(std::move(child));
-        task->FireAt(nullptr, position, CVec2(1.0f, 0.0f));
-    }
-}
-
 void CSacrificeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction*/)
 {
     SetXY(position);
@@ -155,7 +138,7 @@ void CSacrificeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direction
         // Totals saturate rather than wrap round to a low level.
         uint32_t& total = m_SacrificedValue[CategoryOf(name)];
         total = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{total} + other->m_TotalSpend, UINT32_MAX));
-        FireSubTasks(other->GetXY());
+        FireSubTasks(nullptr, other->GetXY(), CVec2(1.0f, 0.0f));
         other->m_bIsAvailable = false;
         if (local)
             other->m_bMarkedForRemoval = true;

@@ -50,7 +50,6 @@ public:
 private:
     // Whether this side is the local player's (a side playing alone is).
     bool IsLocalSide() const;
-    void FireSubTasks(const CVec2& position);
 
     std::unique_ptr<CCompoundSprite> m_pSprite;
 };

@@ -93,38 +93,31 @@ void CScreenWipeTask::Process(const SGameTime& time)
     // One column per step while the duration lasts.
     if (m_Duration > m_ReleaseTime)
     {
-        FireSubTasks(CVec2(m_ColumnOffsets[m_NextColumn], 0.0f), m_ColumnSpeeds[m_NextColumn]);
+        FireColumn(CVec2(m_ColumnOffsets[m_NextColumn], 0.0f), m_ColumnSpeeds[m_NextColumn]);
         ++m_NextColumn;
         m_ReleaseTime += time.fDeltaTime;
         return;
     }
     // Then every one left at once.
     for (; m_NextColumn < m_ColumnOffsets.size(); ++m_NextColumn)
-        FireSubTasks(CVec2(m_ColumnOffsets[m_NextColumn], 0.0f), m_ColumnSpeeds[m_NextColumn]);
+        FireColumn(CVec2(m_ColumnOffsets[m_NextColumn], 0.0f), m_ColumnSpeeds[m_NextColumn]);
 }
 
-void CScreenWipeTask::FireSubTasks(CVec2 offset, float multiplier)
+void CScreenWipeTask::FireColumn(CVec2 offset, float multiplier)
 {
+    // Only a side with a task manager runs the children.
+    if (GetSideTaskManager() == nullptr)
+        return;
     // The column's speed.
     CTowerStatModifier speed;
     speed.m_ProjectileSpeed = {multiplier, 0.0f};
 
     // The children, each carrying the speed on its own stack.
-    CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
-    if (factory == nullptr)
-        return;
-    tWeaponTaskList children;
-    factory->ConstructSubTasks(this, children, nullptr);
-    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
     const CVec2 from(m_WipeOrigin.x + offset.x, m_WipeOrigin.y + offset.y);
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        if (manager == nullptr)
-            continue;
-        manager->Add(std::move(child));
-        task->m_ModifierStack.AddModifier(speed, kColumnSpeedPriority);
-        task->FireAt(nullptr, from, m_WipeDirection);
-    }
+    FireSubTasks(
+        [&](CWeaponTask& child)
+        {
+            child.m_ModifierStack.AddModifier(speed, kColumnSpeedPriority);
+            child.FireAt(nullptr, from, m_WipeDirection);
+        });
 }

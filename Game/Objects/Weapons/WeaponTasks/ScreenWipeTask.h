@@ -23,7 +23,7 @@ public:
     // Releases columns; ends in the step after the last one went.
     void Process(const SGameTime& time) override;
     // Fires the children once, from the column's place, at the column's speed.
-    void FireSubTasks(CVec2 offset, float multiplier);
+    void FireColumn(CVec2 offset, float multiplier);
 
     float m_Duration = 0.0f; // "Duration": seconds over which columns go one per step
     float m_ReleaseTime = 0.0f;

@@ -43,7 +43,7 @@ void CTargetAllQuibsInRangeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2
         quibs->m_pCurrentFilter = own;
 
         // A set of children for each, in the manager's order.
-        FireSubTasks(inRange, position, direction);
+        FireSubTasksAtEach(inRange, position, direction);
     }
     Terminate();
 }
@@ -57,14 +57,12 @@ bool CTargetAllQuibsInRangeTask::DealHits(const tWeaponTaskList& children, const
     return true;
 }
 
-void CTargetAllQuibsInRangeTask::FireSubTasks(const std::vector<CQuib*>& quibs, CVec2 position, CVec2 direction)
+void CTargetAllQuibsInRangeTask::FireSubTasksAtEach(const std::vector<CQuib*>& quibs, CVec2 position, CVec2 direction)
 {
     if (quibs.empty() || m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
         return;
-    CWeaponFactory& factory = *m_pGameSystemPointers->m_pWeaponFactory;
-    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
     tWeaponTaskList children;
-    factory.ConstructSubTasks(this, children, nullptr);
+    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
 
     // Hits alone: the one set is dealt in place at every quib.
     if (std::all_of(children.begin(), children.end(),
@@ -80,21 +78,8 @@ void CTargetAllQuibsInRangeTask::FireSubTasks(const std::vector<CQuib*>& quibs, 
         return;
     }
 
-    // Otherwise each quib gets a set of its own, built afresh.
-    for (size_t i = 0; i < quibs.size(); ++i)
-    {
-        if (i > 0)
-        {
-            children.clear();
-            factory.ConstructSubTasks(this, children, nullptr);
-        }
-        for (tWeaponTaskPtr& child : children)
-        {
-            CWeaponTask* task = child.get();
-            PrepareSubtask(task);
-            if (manager != nullptr)
-                manager->Add(std::move(child));
-            task->FireAt(quibs[i], position, direction);
-        }
-    }
+    // Otherwise each quib gets a set of its own: the first the set built above, the rest afresh.
+    FireBuiltSubTasks(children, [&](CWeaponTask& child) { child.FireAt(quibs.front(), position, direction); });
+    for (size_t i = 1; i < quibs.size(); ++i)
+        FireSubTasks(quibs[i], position, direction);
 }

@@ -19,7 +19,7 @@ public:
     // target is not used; the children get each quib, position and direction.
     void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
     // A full set of the children at each quib in turn.
-    void FireSubTasks(const std::vector<CQuib*>& quibs, CVec2 position, CVec2 direction);
+    void FireSubTasksAtEach(const std::vector<CQuib*>& quibs, CVec2 position, CVec2 direction);
     // The radius of a firing: Range when above 0, else the weapon's range through its tower's
     // modifiers; 0 when there is neither (nothing is hit).
     float GetRadius() const;
@@ -28,7 +28,7 @@ public:
     CQuibTargetingFilter m_TargetingFilter; // "TargetingFilter"
 
 private:
-    // Deals children that are all hits at every quib, in the order FireSubTasks gives; false
+    // Deals children that are all hits at every quib, in the order FireSubTasksAtEach gives; false
     // (nothing dealt) when they are not all plain hits.
     bool DealHits(const tWeaponTaskList& children, const std::vector<CQuib*>& quibs) const;
 };

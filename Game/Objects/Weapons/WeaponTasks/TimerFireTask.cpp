@@ -80,20 +80,7 @@ void CTimerFireTask::Countdown(float dt)
 
 void CTimerFireTask::FireChildren()
 {
-    if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
-        return;
-    CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-    tWeaponTaskList children;
-    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
-    const CVec2 from = GetXY();
-    for (tWeaponTaskPtr& child : children)
-    {
-        CWeaponTask* task = child.get();
-        PrepareSubtask(task);
-        if (manager != nullptr)
-            manager->Add(std::move(child));
-        task->FireAt(m_pTarget, from, m_FireDirection);
-    }
+    FireSubTasks(m_pTarget, GetXY(), m_FireDirection);
 }
 
 int32_t CTimerFireTask::FrameForTimeLeft(float remaining, float delay, size_t frameCount)

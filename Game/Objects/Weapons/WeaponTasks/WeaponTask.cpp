@@ -2,6 +2,7 @@
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Utilities/Prefetch.h"
+#include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
@@ -83,16 +84,37 @@ CWeaponTask* CWeaponTask::FireSubtaskAt(const CWeaponTask& child, CQuib* target,
         child.FireInPlace(*this, target, position, direction);
         return nullptr;
     }
-    CWeaponTaskManager* manager =
-        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
+    CWeaponTaskManager* manager = GetSideTaskManager();
     tWeaponTaskPtr clone = child.CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
-    CWeaponTask* task = clone.get();
-    PrepareSubtask(task);
-    if (manager != nullptr)
-        manager->Add(std::move(clone));
-    task->FireAt(target, position, direction);
+    CWeaponTask& task = AdoptSubtask(clone);
+    task.FireAt(target, position, direction);
     // Without a manager nothing owns the copy past its firing; it did its work.
-    return manager != nullptr ? task : nullptr;
+    return manager != nullptr ? &task : nullptr;
+}
+
+void CWeaponTask::FireSubTasks(CQuib* target, CVec2 position, CVec2 direction)
+{
+    FireSubTasks([&](CWeaponTask& child) { child.FireAt(target, position, direction); });
+}
+
+CWeaponTask& CWeaponTask::AdoptSubtask(tWeaponTaskPtr& child)
+{
+    CWeaponTask& task = *child;
+    PrepareSubtask(&task);
+    if (CWeaponTaskManager* manager = GetSideTaskManager())
+        manager->Add(std::move(child));
+    return task;
+}
+
+CWeaponTaskManager* CWeaponTask::GetSideTaskManager() const
+{
+    return m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
+}
+
+void CWeaponTask::BuildSubTasks(tWeaponTaskList& out)
+{
+    if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)
+        m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, out, nullptr);
 }
 
 void CWeaponTask::FireInPlace(const CWeaponTask& /*parent*/, CQuib* /*target*/, CVec2 /*position*/,

@@ -15,11 +15,13 @@
 #include "Game/Objects/Weapons/WeaponTasks/LiveTaskList.h"
 #include "Game/Objects/Weapons/WeaponTasks/Movements/WeaponTaskMovement.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskDeleter.h"
+#include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 
 class CBaseTower;
 class CGameSystemPointers;
 class CQuib;
 class CWeapon;
+class CWeaponTaskManager;
 class CWeaponTaskPool;
 class JSON_PropertyReader;
 
@@ -79,6 +81,19 @@ public:
     // prepared copy from the side's pool that joins the side's task manager. The copy, or null
     // when fired in place or when the side has no task manager.
     CWeaponTask* FireSubtaskAt(const CWeaponTask& child, CQuib* target, CVec2 position, CVec2 direction);
+    // Builds this task's enabled children (none without a weapon factory) and fires each in turn at
+    // a target: prepared by this task, joined to the side's task manager, then fired. Without a
+    // task manager the children fire and go with the call.
+    void FireSubTasks(CQuib* target, CVec2 position, CVec2 direction);
+    // The same, with fire(child) doing each child's firing, for children told more than where.
+    template <class Fire> void FireSubTasks(Fire&& fire);
+    // Fires children built beforehand, as FireSubTasks does; the list keeps those no manager took.
+    template <class Fire> void FireBuiltSubTasks(tWeaponTaskList& children, Fire&& fire);
+    // Prepares a built or cloned sub-task and hands it to the side's task manager; without one it
+    // stays with child. The sub-task.
+    CWeaponTask& AdoptSubtask(tWeaponTaskPtr& child);
+    // The side's task manager, or null.
+    CWeaponTaskManager* GetSideTaskManager() const;
     // Whether the task does all its work in FireAt, ends there and keeps no link that anyone reads
     // (a hit): a parent may then fire it in place at each target instead of a copy per target. No
     // one can tell: the parent stays listed under the same weapon until the pass that would have
@@ -143,6 +158,22 @@ protected:
 private:
     friend class CLiveTaskList;
 
+    // Appends this task's enabled children, built in the side's pool.
+    void BuildSubTasks(tWeaponTaskList& out);
+
     CWeaponTask* m_pParentTask = nullptr; // not owned; only for tasks tied to their parent
     SLiveTaskLinks m_LiveLinks;           // its place in its weapon's list; never copied
 };
+
+template <class Fire> void CWeaponTask::FireSubTasks(Fire&& fire)
+{
+    tWeaponTaskList children;
+    BuildSubTasks(children);
+    FireBuiltSubTasks(children, fire);
+}
+
+template <class Fire> void CWeaponTask::FireBuiltSubTasks(tWeaponTaskList& children, Fire&& fire)
+{
+    for (tWeaponTaskPtr& child : children)
+        fire(AdoptSubtask(child));
+}

@@ -12,7 +12,7 @@
 #include "Game/Events/CannedChatMessageEvent.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;

@@ -55,7 +55,7 @@
 #include "Game/Screens/Generic/Game/AbilityListHolder.h"
 #include "Game/Screens/Generic/Game/CollectableTap.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"

@@ -24,8 +24,12 @@
 #include "Game/Events/QuibBoostFiredEvent.h"
 #include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Factories/PowerFactory.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/TowerFactory.h"
+#include "Game/Factories/WeaponFactory.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Managers/PopManager.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
@@ -44,9 +48,19 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Events/MatchNetworkEvents.h"
+#include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/InGameBorders.h"
+#include "Game/Screens/Generic/Game/MatchBoosts.h"
+#include "Game/Screens/Generic/Game/MatchCards.h"
+#include "Game/Screens/Generic/Game/MatchExit.h"
+#include "Game/Screens/Generic/Game/MatchNetwork.h"
+#include "Game/Screens/Generic/Game/MatchPopups.h"
+#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Screens/Generic/Game/MatchPurse.h"
+#include "Game/Screens/Generic/Game/MatchRewards.h"
 #include "Game/Screens/Generic/Game/MatchPurseReport.h"
+#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
@@ -58,15 +72,9 @@
 
 namespace
 {
-constexpr uint64_t kPowerType_QuibMegaBoost = 23;
-// The quib mega boost's modifier lasts this long on the target side's waves.
-constexpr float kQuibMegaBoostSeconds = 10.0f;
 // The map's height, and the widest a side's half of the layout is.
 constexpr float kMapHeight = 320.0f;
 constexpr int kMaxPlayWidth = 480;
-// The mega boost's generator over the Lehmer modulus.
-constexpr uint64_t kMegaBoostMultiplier = 48271;
-constexpr uint64_t kLehmerModulus = 2147483647;
 
 bool IsSandbox(const CGameSystemPointers* pointers)
 {
@@ -106,7 +114,14 @@ void EraseFirst(std::string& text, const std::string& word)
 
 uint64_t CGameScreen::s_NextGameId = 1;
 
-CGameScreen::CGameScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("GameScreen", pointers)
+CGameScreen::CGameScreen(CGameSystemPointers* pointers)
+    : CQuibsBaseScreen("GameScreen", pointers), m_pSuddenDeath(std::make_unique<CMatchSuddenDeath>(*this)),
+      m_pSpectating(std::make_unique<CMatchSpectating>(*this)), m_pStatistics(std::make_unique<CMatchStatistics>()),
+      m_pOutcome(std::make_unique<CMatchOutcome>()), m_pPurse(std::make_unique<CMatchPurse>()),
+      m_pRewards(std::make_unique<CMatchRewards>(*this)), m_pBoosts(std::make_unique<CMatchBoosts>(*this)),
+      m_pExit(std::make_unique<CMatchExit>(*this)), m_pNetwork(std::make_unique<CMatchNetwork>(*this)),
+      m_pRounds(std::make_unique<CMatchRounds>(*this)), m_pCards(std::make_unique<CMatchCards>(*this)),
+      m_pPopups(std::make_unique<CMatchPopups>(*this))
 {
     // The server may move the duration reports and the wait-timer threshold.
     nlohmann::json settings;
@@ -117,7 +132,19 @@ CGameScreen::CGameScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("Game
 
     if (pointers != nullptr && pointers->m_pDisconnectHelper != nullptr)
         pointers->m_pDisconnectHelper->Reset();
-    m_GameId = s_NextGameId++;
+    // The profile's counter goes on across runs; without a profile the process's own counts.
+    CPlayerProfileV1* profile = pointers != nullptr ? pointers->m_pPlayerProfile : nullptr;
+    m_GameId = profile != nullptr ? ++profile->LatestGameID : s_NextGameId++;
+}
+
+void CGameScreen::SetPurseForTests(ILobbyPurse* purse)
+{
+    m_pPurse->SetTestPurse(purse);
+}
+
+const CMatchPurseReport* CGameScreen::GetPurseReport() const
+{
+    return m_pPurse->GetReport();
 }
 
 CGameScreen::~CGameScreen()
@@ -179,14 +206,93 @@ void CGameScreen::Init(IScreenData* data)
     LoadHUD();
     SubscribeObservers();
     SetMatchPresence();
+    if (!IsSpectating())
+        SendStartAnalytics();
+    m_TimeCheckRounds = Analytics::Settings::vTimeCheckRounds;
     LOG_WARNING("GameScreen: map %s, local side %d, %s", m_Packet.mapName.c_str(), m_LocalSide,
                 m_Packet.networked ? "networked" : "offline");
 }
 
+void CGameScreen::SendStartAnalytics()
+{
+    const CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
+    CGameProfile* local = GetLocalProfile();
+    const SPlayerPacket& player = m_Packet.players[static_cast<size_t>(m_LocalSide)];
+    const SPlayerPacket& opponent = m_Packet.players[static_cast<size_t>(OtherSide(m_LocalSide))];
+    CRoomDataList* rooms = m_pGamePointers->m_pRoomDataList;
+    const RoomInfo* room =
+        rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
+    const std::string ruleSet = room != nullptr ? room->ruleSet : m_Packet.ruleSetName;
+    const CGameRules* rules = GetGameRules();
+    const auto towerAt = [&player](size_t index)
+    { return index < player.towers.size() ? player.towers[index] : std::string("NONE"); };
+    const CTowerFactory* towers = m_pGamePointers->m_pTowerFactory;
+
+    // 13. The match's start.
+    REZodedudadData start("startGame");
+    start.AddPair("game_id", static_cast<unsigned long long>(m_GameId));
+    start.AddPair("game_type", GetGameModeString(static_cast<int>(m_Packet.gameMode), m_bGhostMatch));
+    start.AddPair("league", m_Packet.roomName);
+    start.AddPair("ruleset", ruleSet);
+    start.AddPair("map_name", m_Packet.mapName);
+    start.AddPair("private_match", m_Packet.privateMatch ? 1 : 0);
+    start.AddPair("wins", static_cast<unsigned long long>(profile != nullptr ? profile->Wins : 0));
+    start.AddPair("losses", static_cast<unsigned long long>(profile != nullptr ? profile->Losses : 0));
+    start.AddPair("battle_score", static_cast<unsigned long long>(profile != nullptr ? profile->BattleScore : 0));
+    start.AddPair("current_energy", static_cast<unsigned long long>(profile != nullptr ? profile->m_uEnergy : 0));
+    start.AddPair("current_medallions", static_cast<unsigned long long>(profile != nullptr ? profile->Medallions : 0));
+    start.AddPair("tower_one", towerAt(0));
+    start.AddPair("tower_two", towerAt(1));
+    start.AddPair("tower_three", towerAt(2));
+    start.AddPair("tower_random",
+                  m_Packet.lotteryTower == 0 || towers == nullptr
+                      ? std::string("none")
+                      : towers->FlagToString(CTowerFactory::eCategory_TowerType, m_Packet.lotteryTower));
+    start.AddPair("spy_used", m_Packet.spyUsed ? 1 : 0);
+    start.AddPair("tower_rerolls", m_Packet.towerRerolls);
+    start.AddPair("map_rerolls", static_cast<unsigned long long>(m_Packet.mapRerolls));
+    start.AddPair("opponent", opponent.stats.BRID.empty() ? std::string("UNKNOWN") : opponent.stats.BRID);
+    start.AddPair("match_id", m_Packet.matchData.matchId);
+    start.AddPair("selected_deck",
+                  rules != nullptr && rules->GetInfo().UseCards && profile != nullptr ? profile->GetCurrentDeck() : -1);
+    start.AddPair("club", profile != nullptr && profile->HasCurrentClubRoomMembership() ? 1 : 0);
+    start.AddPair("tournament", m_Packet.tournament.HasId() ? m_Packet.tournament.id : std::string());
+    REZodedudad::Instance()->SendDataEvent(start, true, AnalyticsEventGroups::Global, 2);
+
+    // 15. The powers the player brought, by category.
+    std::string powers;
+    for (const std::string& power : player.powers)
+        powers += (powers.empty() ? "" : ",") + power;
+    REZodedudadData loadout("powerLoadout");
+    loadout.AddPair("powers", powers);
+    const CPowerFactory* powerNames = m_pGamePointers->m_pPowerFactory;
+    static const std::pair<const char*, uint64_t> kCategories[] = {
+        {"track_power", 2}, {"tower_power", 3}, {"quib_power", 4}, {"sabotage_power", 5}, {"economoy_power", 6}};
+    for (const auto& [key, category] : kCategories)
+    {
+        const PowerUseTracker* tracker = local != nullptr ? local->GetPowerUseTrackerForCategory(category) : nullptr;
+        loadout.AddPair(key, tracker == nullptr || powerNames == nullptr
+                                 ? std::string("NONE")
+                                 : powerNames->FlagToString(CPowerFactory::eCategory_PowerType, tracker->Type()));
+    }
+    loadout.AddPair("match_id", m_Packet.matchData.matchId);
+    REZodedudad::Instance()->SendDataEvent(loadout, true, AnalyticsEventGroups::Global, 2);
+
+    // 16. The rooms at the top of the ladder and tournament matches are counted apart.
+    const bool highTier =
+        room != nullptr && (room->roomTypes.count("Extreme") != 0 || room->roomTypes.count("Boss") != 0);
+    if (highTier && !m_Packet.privateMatch && !m_Packet.tournament.HasId())
+        REZodedudad::Instance()->SendDataEvent(REZodedudadData("highTierPlay"), true, AnalyticsEventGroups::Global, 16);
+    else if (m_Packet.tournament.HasId())
+        REZodedudad::Instance()->SendDataEvent(REZodedudadData("tournamentPlay"), true, AnalyticsEventGroups::Global,
+                                               16);
+}
+
 void CGameScreen::Uninit()
 {
-    // Analytics back as the sandbox found them; the match's bounty and key go.
+    // Analytics back as the sandbox found them, the match's skins off; the match's bounty and key go.
     CheckReloadAnalytics();
+    ClearSkins();
     if (!IsSpectating() && m_pGamePointers != nullptr)
     {
         if (m_pGamePointers->m_pQuibManager != nullptr && m_pGamePointers->m_pQuibManager->GetPopManager() != nullptr)
@@ -197,13 +303,13 @@ void CGameScreen::Uninit()
     UnsubscribeObservers();
     CQuibsBaseScreen::Uninit();
     ReleaseSides();
-    m_Popups.Clear();
+    m_pPopups->GetQueue().Clear();
     UnloadAudio();
     if (IsSpectating())
         return;
     // The match connection closes unless the lobby keeps it; a pending save of the profile is
     // written.
-    if (m_bDisconnectOnExit)
+    if (m_pExit->GetDisconnectOnExit())
     {
         if (CLegacyNetworkQueue* queue = GetNetworkQueue())
             queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
@@ -246,17 +352,15 @@ void CGameScreen::StartUsingMatchAssets()
 
 void CGameScreen::BuildSides()
 {
-    // The bags: the screen's own for the local side, one of its own for every other side.
+    // The bags: the screen's own for the local side, one of its own for every other side. The
+    // remote bags clone the screen's factories before any side's skin is applied to them.
     for (int side = 0; side < kSideCount; ++side)
     {
-        CGameSystemPointers* bag = m_pGamePointers;
         if (side != m_LocalSide)
-        {
             m_RemoteBags[side] = std::make_unique<CRemoteSideBag>(*m_pGamePointers);
-            bag = m_RemoteBags[side]->Get();
-        }
-        InitSide(side, bag);
     }
+    for (int side = 0; side < kSideCount; ++side)
+        InitSide(side, side != m_LocalSide ? m_RemoteBags[side]->Get() : m_pGamePointers);
 
     // A copy of the packet per side, side 0 hosting.
     for (int side = 0; side < kSideCount; ++side)
@@ -306,10 +410,60 @@ CColouredQuad* CGameScreen::GetSideQuad(int side) const
 
 void CGameScreen::InitSide(int side, CGameSystemPointers* bag)
 {
+    const SPlayerPacket& player = m_Packet.players[static_cast<size_t>(side)];
+    const SPlayerPacket& other = m_Packet.players[static_cast<size_t>(OtherSide(side))];
     if (bag->m_pQuibManager != nullptr)
         bag->m_pQuibManager->Load();
+
+    // 2. A remote side's profile goes by its player's name.
+    if (side != m_LocalSide && bag->m_pPlayerProfile != nullptr)
+        bag->m_pPlayerProfile->Name = player.stats.Name;
+
+    // 3. The side's own quibs wear its decal, the ones it is sent the other side's.
+    if (bag->m_pQuibManager != nullptr)
+    {
+        bag->m_pQuibManager->m_OwnDecal = player.decal;
+        bag->m_pQuibManager->m_OpponentDecal = other.decal;
+    }
+
+    // 4. The side's projectile skin with its parts, on the side's weapons and towers.
+    m_CombinedSkins[side].reset();
+    if (CProjectileSkinDataList* skins = bag->m_pProjectileSkins;
+        skins != nullptr && (!player.projectileSkin.empty() || !player.skinParts.empty()))
+    {
+        const SProjectileSkinInfo* base =
+            player.projectileSkin.empty() ? nullptr : skins->GetInfo(player.projectileSkin, false);
+        if (base == nullptr && !player.projectileSkin.empty())
+            LOG_ERROR("GameScreen: side %d's projectile skin \"%s\" is not known; its parts alone apply", side,
+                      player.projectileSkin.c_str());
+        m_CombinedSkins[side].reset(skins->BuildCombinedSkinData(base, player.skinParts));
+        if (bag->m_pWeaponFactory != nullptr)
+            bag->m_pWeaponFactory->ApplySkin(m_CombinedSkins[side].get());
+        if (bag->m_pTowerFactory != nullptr)
+            bag->m_pTowerFactory->ApplySkin(m_CombinedSkins[side].get(), static_cast<unsigned int>(side));
+    }
+
+    // 5. The bag is the side's.
     m_SidePointers[side] = bag;
     bag->m_pMatchSides = this;
+}
+
+void CGameScreen::ClearSkins()
+{
+    // Both sides' factories, then the screen's own, which a played match's local side shares.
+    std::vector<CGameSystemPointers*> bags(m_SidePointers.begin(), m_SidePointers.end());
+    bags.push_back(m_pGamePointers);
+    for (CGameSystemPointers* bag : bags)
+    {
+        if (bag == nullptr)
+            continue;
+        if (bag->m_pWeaponFactory != nullptr)
+            bag->m_pWeaponFactory->ClearSkins();
+        if (bag->m_pTowerFactory != nullptr)
+            bag->m_pTowerFactory->ClearSkins();
+    }
+    for (std::unique_ptr<SProjectileSkinInfo>& skin : m_CombinedSkins)
+        skin.reset();
 }
 
 void CGameScreen::ResetGame()
@@ -466,7 +620,7 @@ void CGameScreen::LoadHUD()
             data.sideGames[static_cast<size_t>(side)] = GetSideGame(side);
         }
         data.localSide = m_LocalSide;
-        data.cardInput = CardBattleTutorialInput(*this, m_pCardTutorialInput);
+        data.cardInput = m_pCards->TutorialInput();
         hud = dynamic_cast<CGameHudScreen*>(GetScreenForParadigm("GameHudScreen", paradigm, m_pGamePointers));
         if (hud != nullptr)
             Load(hud, &data, -2.0f, SCREEN_FLAG_REPLACE_CHILDREN);
@@ -492,7 +646,7 @@ void CGameScreen::LoadHUD()
     if (hud != nullptr)
     {
         LoadTutorialOverlay(*this, *hud);
-        LoadCardBattleTutorialOverlay(*this, *hud, m_pCardTutorialInput.get());
+        m_pCards->LoadTutorialOverlay(*hud);
     }
 
     // The borders of displays wider than the layout.
@@ -508,12 +662,18 @@ void CGameScreen::SubscribeObservers()
         CObserver<CRoundEndedEvent>::Subscribe(events);
         CObserver<CQuibPoppedEvent>::Subscribe(events);
         CObserver<CTowerSpawnedEvent>::Subscribe(events);
+        CObserver<CTowerBoostFiredEvent>::Subscribe(events);
         CObserver<CLostGameEvent>::Subscribe(events);
         CObserver<CWonGameEvent>::Subscribe(events);
         CObserver<CTipPopupEvent>::Subscribe(events);
         CObserver<CTipScreenClosedEvent>::Subscribe(events);
+        // What gets through on the opponent's side, and the quib boosts the local side fires,
+        // which land there.
         if (CGameSystemPointers* opponent = GetSidePointers(OtherSide(m_LocalSide)))
+        {
             CObserver<CQuibEscapedEvent>::Subscribe(opponent->m_pEventManager);
+            CObserver<CQuibBoostFiredEvent>::Subscribe(opponent->m_pEventManager);
+        }
     }
     else
     {
@@ -534,6 +694,8 @@ void CGameScreen::UnsubscribeObservers()
     CObserver<CRoundEndedEvent>::Subscribe(nullptr);
     CObserver<CQuibPoppedEvent>::Subscribe(nullptr);
     CObserver<CTowerSpawnedEvent>::Subscribe(nullptr);
+    CObserver<CTowerBoostFiredEvent>::Subscribe(nullptr);
+    CObserver<CQuibBoostFiredEvent>::Subscribe(nullptr);
     CObserver<CQuibEscapedEvent>::Subscribe(nullptr);
     CObserver<CLostGameEvent>::Subscribe(nullptr);
     CObserver<CWonGameEvent>::Subscribe(nullptr);
@@ -755,296 +917,6 @@ CGameScreen::SMatchSettings CGameScreen::ReadMatchSettings(const nlohmann::json&
     return read;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Boosts
-
-CVec2 CGameScreen::GetBoostPosition(uint32_t side)
-{
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const int width = globals->screenWidth;
-    const int height = globals->screenHeight;
-    return CVec2(static_cast<float>(width - static_cast<int>(side) * width), static_cast<float>(height / 2));
-}
-
-void CGameScreen::ActivateTowerBoost(uint32_t side, uint32_t seed, bool confirmed)
-{
-    CGameSystemPointers* pointers = GetSidePointers(static_cast<int>(side));
-    const SPowerInfo* power = pointers != nullptr && pointers->m_pGameProfile != nullptr
-                                  ? pointers->m_pGameProfile->GetPowerInfoForCategory(ePowerCategory_Tower)
-                                  : nullptr;
-    if (!BR_ASSERT(power != nullptr, "No tower boost power set!"))
-        return;
-    ActivateTowerBoost(power, side, seed, confirmed);
-}
-
-void CGameScreen::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uint32_t seed, bool confirmed)
-{
-    if (!BR_ASSERT(power != nullptr, "No tower boost power set for sandbox!"))
-        return;
-    CGameSystemPointers* pointers = GetSidePointers(static_cast<int>(side));
-    if (pointers == nullptr)
-    {
-        LOG_ERROR("No side %u for a tower boost", side);
-        return;
-    }
-    CEventManager* events = pointers->m_pEventManager;
-
-    // The mega boost upgrades towers first; a remote side's is counted here.
-    if (power->TypeName == kPowerType_TowerMegaBoost)
-    {
-        if (static_cast<int>(side) == m_LocalSide)
-        {
-            // The local boost's seed is the frame's clock; it travels to the opponent with it.
-            ActivateTowerMegaBoost(side, static_cast<uint32_t>(CApp::m_gameTime.tWallClock), false);
-        }
-        else
-        {
-            ActivateTowerMegaBoost(side, seed, confirmed);
-            CEventManager::SendEvent(events, new CTowerBoostFiredEvent);
-        }
-    }
-
-    // The power's own tasks, unless the rules keep the boost to its upgrades.
-    const bool ignoreDefault =
-        pointers->m_pGameRules != nullptr && pointers->m_pGameRules->GetInfo().TowerBoostIgnoreDefaultBehaviour;
-    if (ignoreDefault)
-        return;
-    FirePowerTasks(power->TypeName, GetBoostPosition(side), static_cast<int>(side), static_cast<int>(side));
-    CEventManager::SendEvent(events, new CTowerBoostFiredEvent);
-}
-
-uint32_t CGameScreen::StartMegaBoostDraws(uint32_t seed)
-{
-    const uint32_t start = static_cast<uint32_t>(seed % kLehmerModulus);
-    return start != 0 ? start : 1;
-}
-
-uint32_t CGameScreen::NextMegaBoostDraw(uint32_t& state)
-{
-    state = static_cast<uint32_t>(static_cast<uint64_t>(state) * kMegaBoostMultiplier % kLehmerModulus);
-    return state;
-}
-
-int CGameScreen::GetTowerUpgradePathForTowerBoostActivation(uint32_t p0, uint32_t p1, int hint, int fallback)
-{
-    int path = hint;
-    if (hint != 0 && hint != 1)
-    {
-        if (p0 == 4 || p1 == 4)
-            path = p1 < p0 ? 1 : 0;
-        else if (p0 == 3 && p1 == 2)
-            path = 0;
-        else if (p0 == 2 && p1 == 3)
-            path = 1;
-        else if (hint == -1 || p0 == p1)
-            path = fallback;
-        else if (hint == -2)
-            path = p0 < p1 ? 1 : 0;
-        else
-            path = p0 >= p1 ? 1 : 0;
-    }
-    if (path != 0 && path != 1)
-        return -1;
-    // A path grows to tier 3 at most, and past tier 1 only while the other stays at 2 or below.
-    const uint32_t tier = path == 0 ? p0 : p1;
-    const uint32_t other = path == 0 ? p1 : p0;
-    if (tier > 3 || (tier >= 2 && other > 2))
-        return -1;
-    return path;
-}
-
-std::vector<size_t> CGameScreen::PickMegaBoostTowers(uint32_t& state, const std::vector<bool>& upgradable, int limit)
-{
-    std::vector<size_t> candidates(upgradable.size());
-    for (size_t index = 0; index < candidates.size(); ++index)
-        candidates[index] = index;
-    if (limit <= 0 || static_cast<size_t>(limit) >= candidates.size())
-        return candidates;
-
-    // Drawn from the boost's own sequence, never the process generator: the opponent's client
-    // must pick the same towers.
-    std::vector<size_t> chosen;
-    while (chosen.size() < static_cast<size_t>(limit) && !candidates.empty())
-    {
-        const size_t at = NextMegaBoostDraw(state) % candidates.size();
-        if (upgradable[candidates[at]])
-            chosen.push_back(candidates[at]);
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    return chosen;
-}
-
-void CGameScreen::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool confirmed)
-{
-    CGameSystemPointers* pointers = GetSidePointers(static_cast<int>(side));
-    if (pointers == nullptr || pointers->m_pTowerManager == nullptr)
-    {
-        LOG_ERROR("No side %u for a tower mega boost", side);
-        return;
-    }
-    const CGameRules* rules = GetGameRules();
-    const int hint = rules != nullptr ? rules->GetInfo().TowerBoostUpgradePath : -1;
-    const int limit = rules != nullptr ? rules->GetInfo().TowerBoostUpgradeTowerCount : -1;
-
-    // The candidates, in list order, and which of them may grow.
-    const std::vector<CBaseTower*> candidates = pointers->m_pTowerManager->GetTowers();
-    std::vector<bool> upgradable;
-    upgradable.reserve(candidates.size());
-    for (const CBaseTower* tower : candidates)
-        upgradable.push_back(tower->m_bCanUpgradeInMenu &&
-                             GetTowerUpgradePathForTowerBoostActivation(tower->m_UpgradeLevels[0],
-                                                                        tower->m_UpgradeLevels[1], hint, 0) != -1);
-
-    // The choice, from the boost's own sequence.
-    uint32_t state = StartMegaBoostDraws(seed);
-    std::vector<CBaseTower*> chosen;
-    for (const size_t index : PickMegaBoostTowers(state, upgradable, limit))
-        chosen.push_back(candidates[index]);
-
-    // A local boost that would sacrifice around a tower asks first; the opponent hears of it only
-    // once it is applied.
-    const bool local = static_cast<int>(side) == m_LocalSide;
-    const bool asks = std::any_of(chosen.begin(), chosen.end(),
-                                  [](const CBaseTower* tower)
-                                  { return tower->m_bConfirmLevel4FirstUpgrade && tower->m_UpgradeLevels[0] == 3; });
-    if (local && asks && !confirmed && !IsSpectating())
-    {
-        m_PendingTowerBoost = SPendingTowerBoost{side, seed, state, std::move(chosen)};
-        SConfirmationScreenData data(
-            this, nullptr, "Temple Sacrifice",
-            "The Temple demands a heavy price. All nearby towers will be sacrificed, enhancing "
-            "the Temple's already awesome power in different ways. Proceed at your own risk.");
-        data.yesText = "DO IT!";
-        data.noText = "CANCEL";
-        data.buttonNameSuffix = "_TowerBoostConfirm";
-        CQuibsBaseScreen* confirmation =
-            GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
-        CBaseScreen* parent = GetParent() != nullptr ? GetParent() : this;
-        if (confirmation != nullptr)
-            parent->Load(confirmation, &data, -20.0f, {});
-        return;
-    }
-    UpgradeTowersFromBoostActivation(side, chosen, confirmed, seed, state, local);
-}
-
-void CGameScreen::UpgradeTowersFromBoostActivation(uint32_t side, const std::vector<CBaseTower*>& towers,
-                                                   bool confirmed, uint32_t seed, uint32_t state, bool notify)
-{
-    CGameSystemPointers* pointers = GetSidePointers(static_cast<int>(side));
-    if (pointers == nullptr || pointers->m_pTowerManager == nullptr)
-        return;
-    const CGameRules* rules = GetGameRules();
-    const int hint = rules != nullptr ? rules->GetInfo().TowerBoostUpgradePath : -1;
-
-    // The opponent hears of a local boost with its seed and the player's answer.
-    if (notify && !IsSpectating())
-    {
-        SOpponentActivatedTowerMegaBoost boost;
-        boost.confirmed = confirmed;
-        boost.seed = seed;
-        SendNetworkEvent(boost, GetNetworkQueue());
-    }
-
-    // Each chosen tower's path, from the same sequence as the choice.
-    for (CBaseTower* tower : towers)
-    {
-        if (tower->m_bConfirmLevel4FirstUpgrade && tower->m_UpgradeLevels[0] == 3 && !confirmed)
-            continue;
-        const int fallback = static_cast<int>(NextMegaBoostDraw(state) % 2);
-        if (!tower->m_bCanUpgradeInMenu || GetTowerUpgradePathForTowerBoostActivation(
-                                               tower->m_UpgradeLevels[0], tower->m_UpgradeLevels[1], hint, 0) == -1)
-            continue;
-        const int path = GetTowerUpgradePathForTowerBoostActivation(tower->m_UpgradeLevels[0],
-                                                                    tower->m_UpgradeLevels[1], hint, fallback);
-        if (path != -1)
-            pointers->m_pTowerManager->UpgradeTower(tower, static_cast<unsigned>(path), false, false, true);
-    }
-}
-
-void CGameScreen::AnswerTowerBoostConfirmation(bool accept)
-{
-    if (!m_PendingTowerBoost)
-        return;
-    SPendingTowerBoost pending = std::move(*m_PendingTowerBoost);
-    m_PendingTowerBoost.reset();
-    // A tower sold or destroyed while the question was open is no longer there to boost.
-    const CGameSystemPointers* side = GetSidePointers(static_cast<int>(pending.side));
-    if (side == nullptr || side->m_pTowerManager == nullptr)
-        return;
-    const std::vector<CBaseTower*>& standing = side->m_pTowerManager->GetTowers();
-    std::erase_if(pending.towers, [&standing](const CBaseTower* tower)
-                  { return std::find(standing.begin(), standing.end(), tower) == standing.end(); });
-    UpgradeTowersFromBoostActivation(pending.side, pending.towers, accept, pending.seed, pending.state, true);
-    if (!accept)
-        return;
-    // The boost's own power fires once the sacrifice is accepted.
-    const SPowerInfo* power =
-        side->m_pGameProfile != nullptr ? side->m_pGameProfile->GetPowerInfoForCategory(ePowerCategory_Tower) : nullptr;
-    if (power != nullptr)
-        FirePowerTasks(power->TypeName, GetBoostPosition(pending.side), static_cast<int>(pending.side),
-                       static_cast<int>(pending.side));
-}
-
-void CGameScreen::ActivateQuibBoost(uint32_t side)
-{
-    CGameSystemPointers* pointers = GetSidePointers(static_cast<int>(side));
-    const SPowerInfo* power = pointers != nullptr && pointers->m_pGameProfile != nullptr
-                                  ? pointers->m_pGameProfile->GetPowerInfoForCategory(ePowerCategory_Quib)
-                                  : nullptr;
-    if (!BR_ASSERT(power != nullptr, "No tower boost power set!"))
-        return;
-    ActivateQuibBoost(power, side);
-}
-
-void CGameScreen::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
-{
-    if (power == nullptr)
-        return;
-    CGameSystemPointers* firing = GetSidePointers(static_cast<int>(side));
-    if (firing == nullptr)
-    {
-        LOG_ERROR("No side %u for a quib boost", side);
-        return;
-    }
-
-    // The boost lands on the opponent, or on the firing side itself in the sandbox.
-    const bool sandbox = IsSandbox(firing);
-    const int target = sandbox ? static_cast<int>(side) : OtherSide(static_cast<int>(side));
-    CGameSystemPointers* targetPointers = GetSidePointers(target);
-
-    // The mega boost upgrades what the target side spawns and is sent for a while.
-    if (power->TypeName == kPowerType_QuibMegaBoost && targetPointers != nullptr)
-    {
-        SQuibSpawnModifier modifier;
-        modifier.duration = kQuibMegaBoostSeconds;
-        modifier.remainingTime = kQuibMegaBoostSeconds;
-        modifier.upgradeCount = 1;
-        modifier.id = -1;
-        modifier.affects = SQuibSpawnModifier::kAffectsNatural | SQuibSpawnModifier::kAffectsSent;
-        if (targetPointers->m_pQuibManager != nullptr)
-            targetPointers->m_pQuibManager->AddQuibSpawnModifier(modifier);
-        if (targetPointers->m_pRoundManager != nullptr)
-            targetPointers->m_pRoundManager->ApplyModifierToWaves(modifier);
-    }
-
-    // The tasks act where the power says, counted from the boost's target.
-    int taskTarget = target;
-    if (power->TargetingSide == ePowerTargetingSide_Self)
-        taskTarget = OtherSide(target);
-    else if (power->TargetingSide != ePowerTargetingSide_Opponent)
-        BR_ASSERT(false, "INVALID TARGET SIDE");
-    if (sandbox)
-        taskTarget = static_cast<int>(side);
-
-    // Fire, at the target side's edge.
-    FirePowerTasks(power->TypeName, GetBoostPosition(static_cast<uint32_t>(target)), static_cast<int>(side),
-                   taskTarget);
-
-    // The target side counts it.
-    CEventManager::SendEvent(targetPointers != nullptr ? targetPointers->m_pEventManager : nullptr,
-                             new CQuibBoostFiredEvent);
-}
-
 void CGameScreen::FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide)
 {
     CGameSystemPointers* firing = GetSidePointers(firingSide);
@@ -1057,29 +929,437 @@ void CGameScreen::FirePowerTasks(uint64_t power, const CVec2& position, int firi
 }
 
 // ---------------------------------------------------------------------------------------------
-// Rewards
+// Rewards, paid by their own part
+
+void CGameScreen::GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason)
+{
+    m_pRewards->GiveGameCompletedReward(won, medallions, battlePoints, reason);
+}
+
+void CGameScreen::UpdateLockedCardProgress(const RoomInfo& room)
+{
+    m_pRewards->UpdateLockedCardProgress(room);
+}
+
+void CGameScreen::TestAchievementProgress()
+{
+    m_pRewards->TestAchievementProgress();
+}
+
+void CGameScreen::CheckForNewUnlockableItems(const uint64_t& battleScoreBefore, const uint64_t& battleScoreAfter)
+{
+    m_pRewards->CheckForNewUnlockableItems(battleScoreBefore, battleScoreAfter);
+}
+
+void CGameScreen::SendBankData()
+{
+    m_pRewards->SendBankData();
+}
+
+void CGameScreen::SendBattleScore()
+{
+    m_pRewards->SendBattleScore();
+}
+
+void CGameScreen::SendWins()
+{
+    m_pRewards->SendWins();
+}
+
+void CGameScreen::SubmitProfileScore(const char* board, int64_t score)
+{
+    m_pRewards->SubmitProfileScore(board, score);
+}
+
+const char* CGameScreen::GetPowerXPReasonName(bool won, int reason)
+{
+    return CMatchRewards::GetPowerXPReasonName(won, reason);
+}
+
+uint32_t CGameScreen::ComputeRoundKeys(uint32_t round, float keysPerRound, uint32_t cap, uint32_t minRound)
+{
+    return CMatchRewards::ComputeRoundKeys(round, keysPerRound, cap, minRound);
+}
 
 uint32_t CGameScreen::ComputeRewardKeys(uint64_t medallions, uint64_t medallionsPerKey, bool rematch)
 {
-    if (rematch)
-        return 0;
-    if (medallionsPerKey == 0)
-    {
-        LOG_ERROR("GameScreen: the clan settings price a key at 0 medallions; no keys are paid");
-        return 0;
-    }
-    if (medallions < medallionsPerKey)
-        return 1;
-    return static_cast<uint32_t>(std::min<uint64_t>(medallions / medallionsPerKey, UINT32_MAX));
+    return CMatchRewards::ComputeRewardKeys(medallions, medallionsPerKey, rematch);
 }
 
 int64_t CGameScreen::LowestLadderPlacing(const std::vector<NBadges::SBadgeWinData>& badges)
 {
-    int64_t lowest = INT64_MAX;
-    for (const NBadges::SBadgeWinData& badge : badges)
-    {
-        if (badge.type == "LADDER_RATING" && badge.rank >= 0)
-            lowest = std::min(lowest, badge.rank);
-    }
-    return lowest;
+    return CMatchRewards::LowestLadderPlacing(badges);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boosts, fired by their own part
+
+void CGameScreen::ActivateTowerBoost(uint32_t side, uint32_t seed, bool confirmed)
+{
+    m_pBoosts->ActivateTowerBoost(side, seed, confirmed);
+}
+
+void CGameScreen::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uint32_t seed, bool confirmed)
+{
+    m_pBoosts->ActivateTowerBoost(power, side, seed, confirmed);
+}
+
+void CGameScreen::ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool confirmed)
+{
+    m_pBoosts->ActivateTowerMegaBoost(side, seed, confirmed);
+}
+
+void CGameScreen::UpgradeTowersFromBoostActivation(uint32_t side, const std::vector<CBaseTower*>& towers,
+                                                   bool confirmed, uint32_t seed, uint32_t state, bool notify)
+{
+    m_pBoosts->UpgradeTowersFromBoostActivation(side, towers, confirmed, seed, state, notify);
+}
+
+void CGameScreen::AnswerTowerBoostConfirmation(bool accept)
+{
+    m_pBoosts->AnswerTowerBoostConfirmation(accept);
+}
+
+std::vector<CBaseTower*> CGameScreen::GetPendingBoostTowers() const
+{
+    return m_pBoosts->GetPendingBoostTowers();
+}
+
+void CGameScreen::ActivateQuibBoost(uint32_t side)
+{
+    m_pBoosts->ActivateQuibBoost(side);
+}
+
+void CGameScreen::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
+{
+    m_pBoosts->ActivateQuibBoost(power, side);
+}
+
+CVec2 CGameScreen::GetBoostPosition(uint32_t side)
+{
+    return CMatchBoosts::GetBoostPosition(side);
+}
+
+uint32_t CGameScreen::StartMegaBoostDraws(uint32_t seed)
+{
+    return CMatchBoosts::StartMegaBoostDraws(seed);
+}
+
+uint32_t CGameScreen::NextMegaBoostDraw(uint32_t& state)
+{
+    return CMatchBoosts::NextMegaBoostDraw(state);
+}
+
+int CGameScreen::GetTowerUpgradePathForTowerBoostActivation(uint32_t p0, uint32_t p1, int hint, int fallback)
+{
+    return CMatchBoosts::GetTowerUpgradePathForTowerBoostActivation(p0, p1, hint, fallback);
+}
+
+std::vector<size_t> CGameScreen::PickMegaBoostTowers(uint32_t& state, const std::vector<bool>& upgradable, int limit)
+{
+    return CMatchBoosts::PickMegaBoostTowers(state, upgradable, limit);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving, by its own part
+
+void CGameScreen::ReturnPlayersToLobby()
+{
+    m_pExit->ReturnPlayersToLobby();
+}
+
+void CGameScreen::ReturnToFrontEnd(bool plain, bool tournament)
+{
+    m_pExit->ReturnToFrontEnd(plain, tournament);
+}
+
+void CGameScreen::ReturnToTournament()
+{
+    m_pExit->ReturnToTournament();
+}
+
+void CGameScreen::ReturnToUpgrades()
+{
+    m_pExit->ReturnToUpgrades();
+}
+
+void CGameScreen::CheckReloadAnalytics()
+{
+    m_pExit->CheckReloadAnalytics();
+}
+
+std::string CGameScreen::SanitiseAnalyticsUrl(const std::string& url)
+{
+    return CMatchExit::SanitiseAnalyticsUrl(url);
+}
+
+bool CGameScreen::GetDisconnectOnExit() const
+{
+    return m_pExit->GetDisconnectOnExit();
+}
+
+void CGameScreen::UnloadAudio()
+{
+    m_pExit->UnloadAudio();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and the opponent, by their own part
+
+void CGameScreen::StartLoading()
+{
+    m_pNetwork->StartLoading();
+}
+
+bool CGameScreen::HasCompletedLoading()
+{
+    return m_pNetwork->HasCompletedLoading();
+}
+
+bool CGameScreen::IsReady()
+{
+    return m_pNetwork->IsReady();
+}
+
+void CGameScreen::SendLoadedEvent()
+{
+    m_pNetwork->SendLoadedEvent();
+}
+
+void CGameScreen::UpdateMatchMetadata()
+{
+    m_pNetwork->UpdateMatchMetadata();
+}
+
+void CGameScreen::OnDisconnect(int player)
+{
+    m_pNetwork->OnDisconnect(player);
+}
+
+void CGameScreen::ApplicationWillResignActive()
+{
+    CQuibsBaseScreen::ApplicationWillResignActive();
+    m_pNetwork->ApplicationWillResignActive();
+}
+
+void CGameScreen::ApplicationWillTerminate()
+{
+    CQuibsBaseScreen::ApplicationWillTerminate();
+    m_pNetwork->ApplicationWillTerminate();
+}
+
+void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentDisconnected>* event, bool& handled)
+{
+    m_pNetwork->HandleEvent(event, handled);
+}
+
+void CGameScreen::HandleEvent(CGameNetworkEvent<eNET_OpponentLoaded>* event, bool& handled)
+{
+    m_pNetwork->HandleEvent(event, handled);
+}
+
+void CGameScreen::HandleActivatedTowerBoost(int side, const SOpponentActivatedTowerBoost& payload)
+{
+    m_pNetwork->HandleActivatedTowerBoost(side, payload);
+}
+
+void CGameScreen::HandleActivatedTowerMegaBoost(int side, const SOpponentActivatedTowerMegaBoost& payload)
+{
+    m_pNetwork->HandleActivatedTowerMegaBoost(side, payload);
+}
+
+void CGameScreen::HandleActivatedQuibBoost(int side, const SOpponentActivatedQuibBoost& payload)
+{
+    m_pNetwork->HandleActivatedQuibBoost(side, payload);
+}
+
+void CGameScreen::HandleDied(int side)
+{
+    m_pNetwork->HandleDied(side);
+}
+
+void CGameScreen::HandleDisconnected(int side)
+{
+    m_pNetwork->HandleDisconnected(side);
+}
+
+void CGameScreen::HandleDisconnectGone(int side)
+{
+    m_pNetwork->HandleDisconnectGone(side);
+}
+
+void CGameScreen::HandleSurrendered(int side, const SOpponentSurrendered& payload)
+{
+    m_pNetwork->HandleSurrendered(side, payload);
+}
+
+void CGameScreen::HandleHostStartingARound(int side, const SHostStartingARound& payload)
+{
+    m_pNetwork->HandleHostStartingARound(side, payload);
+}
+
+void CGameScreen::HandleRoundComplete(int side, const SOpponentRoundComplete& payload)
+{
+    m_pNetwork->HandleRoundComplete(side, payload);
+}
+
+float CGameScreen::SpeedForExcess(double excess)
+{
+    return CMatchNetwork::SpeedForExcess(excess);
+}
+
+bool CGameScreen::IsTickSane(const LegacyNet::CGameNetTickMessage& tick)
+{
+    return CMatchNetwork::IsTickSane(tick);
+}
+
+void CGameScreen::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMessage& tick)
+{
+    m_pNetwork->HandleGameNetTick(side, tick);
+}
+
+void CGameScreen::HandleDisconnectHostResume(int side, const SDisconnectHostResume& payload)
+{
+    m_pNetwork->HandleDisconnectHostResume(side, payload);
+}
+
+void CGameScreen::HandleLoaded(int side, const SOpponentLoaded& payload)
+{
+    m_pNetwork->HandleLoaded(side, payload);
+}
+
+void CGameScreen::HandleSentQuibWave(int side, const SOpponentSentQuibWave& payload)
+{
+    m_pNetwork->HandleSentQuibWave(side, payload);
+}
+
+void CGameScreen::HandleRemovedQuibWave(int side, const SOpponentRemovedQuibWave& payload)
+{
+    m_pNetwork->HandleRemovedQuibWave(side, payload);
+}
+
+void CGameScreen::HandleDeclaredEmptyRegions(int side, const SOpponentDeclaredEmptyRegions& payload)
+{
+    m_pNetwork->HandleDeclaredEmptyRegions(side, payload);
+}
+
+void CGameScreen::HandleDeclaredLoadout(int side, const SOpponentDeclaredLoadout& payload)
+{
+    m_pNetwork->HandleDeclaredLoadout(side, payload);
+}
+
+void CGameScreen::HandleRoundLimitHit(int side, const SOpponentRoundLimitHit& payload)
+{
+    m_pNetwork->HandleRoundLimitHit(side, payload);
+}
+
+bool CGameScreen::HasOpponentLoaded() const
+{
+    return m_pNetwork->HasOpponentLoaded();
+}
+
+bool CGameScreen::IsMetadataSent() const
+{
+    return m_pNetwork->IsMetadataSent();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rounds, by their own part
+
+void CGameScreen::StartRound()
+{
+    m_pRounds->StartRound();
+}
+
+void CGameScreen::AddTimer(std::vector<SRoundTimer>& timers, const SRoundTimer& timer)
+{
+    CMatchRounds::AddTimer(timers, timer);
+}
+
+void CGameScreen::UpdateRoundStartTimer(const SGameTime& step)
+{
+    m_pRounds->UpdateRoundStartTimer(step);
+}
+
+void CGameScreen::ReSeedTowers(unsigned unused)
+{
+    m_pRounds->ReSeedTowers(unused);
+}
+
+void CGameScreen::StartSandboxRound(int round)
+{
+    m_pRounds->StartSandboxRound(round);
+}
+
+const std::vector<CGameScreen::SRoundTimer>& CGameScreen::GetRoundTimers() const
+{
+    return m_pRounds->GetRoundTimers();
+}
+
+void CGameScreen::AnnounceNextRound(float delay)
+{
+    m_pRounds->AnnounceNextRound(delay);
+}
+
+uint32_t CGameScreen::NextTowerSeed(uint32_t& state)
+{
+    return CMatchRounds::NextTowerSeed(state);
+}
+
+void CGameScreen::HandleEvent(CRoundEndedEvent* event, bool& handled)
+{
+    m_pRounds->HandleEvent(event, handled);
+}
+
+void CGameScreen::HandleEvent(CRoundStartedEvent* event, bool& handled)
+{
+    m_pRounds->HandleEvent(event, handled);
+}
+
+void CGameScreen::HandleSentCardQuibWave(int side, const SOpponentSentCardQuibWave& payload)
+{
+    m_pCards->HandleSentCardQuibWave(side, payload);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popups, by their own part
+
+void CGameScreen::ProcessPopUps()
+{
+    m_pPopups->ProcessPopUps();
+}
+
+int CGameScreen::GetAllowedChildScreenCount(CBaseScreen* hud) const
+{
+    return m_pPopups->GetAllowedChildScreenCount(hud);
+}
+
+void CGameScreen::QueuePopup(CPopupEvent* popup)
+{
+    m_pPopups->QueuePopup(popup);
+}
+
+const CGamePopupQueue& CGameScreen::GetPopupQueue() const
+{
+    return m_pPopups->GetQueue();
+}
+
+SEndGameScreenData CGameScreen::BuildEndGameScreenData(const CPopupEvent& popup) const
+{
+    return m_pPopups->BuildEndGameScreenData(popup);
+}
+
+void CGameScreen::HandleEvent(CQueueGamePopup* event, bool& handled)
+{
+    m_pPopups->HandleEvent(event, handled);
+}
+
+void CGameScreen::HandleEvent(CTipPopupEvent* event, bool& handled)
+{
+    m_pPopups->HandleEvent(event, handled);
+}
+
+void CGameScreen::HandleEvent(CTipScreenClosedEvent* event, bool& handled)
+{
+    m_pPopups->HandleEvent(event, handled);
 }

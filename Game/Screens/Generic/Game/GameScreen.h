@@ -26,15 +26,21 @@
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Events/ChangeSimulationSpeedEvent.h"
 #include "Game/Events/StopSpectatingEvent.h"
+#include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Events/TowerSpawnedEvent.h"
+#include "Game/Events/QuibBoostFiredEvent.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Multiplayer/NetworkEventDelegate.h"
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/MatchLoop.h"
+#include "Game/Screens/Generic/Game/MatchOutcome.h"
+#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Screens/Generic/Game/MatchSpectating.h"
+#include "Game/Screens/Generic/Game/MatchStatistics.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseTower;
@@ -47,13 +53,22 @@ class CInput;
 class CLegacyNetworkQueue;
 class CGameRules;
 class CMap;
+class CMatchPurse;
+class CMatchSuddenDeath;
+class CMatchBoosts;
+class CMatchCards;
+class CMatchExit;
+class CMatchNetwork;
+class CMatchPopups;
 class CMatchPurseReport;
+class CMatchRewards;
 class ILobbyPurse;
 class CRemoteSideBag;
 class CNetworkMessage;
 class CPlayerProfileV1;
 struct SEndGameScreenData;
 struct SPowerInfo;
+struct SProjectileSkinInfo;
 struct SSendingPlayerInfo;
 class ITextInputScreenDelegate;
 namespace TextInputRules
@@ -72,6 +87,8 @@ class CGameScreen : public CQuibsBaseScreen,
                     public CObserver<CRoundEndedEvent>,
                     public CObserver<CQuibPoppedEvent>,
                     public CObserver<CTowerSpawnedEvent>,
+                    public CObserver<CTowerBoostFiredEvent>,
+                    public CObserver<CQuibBoostFiredEvent>,
                     public CObserver<CQuibEscapedEvent>,
                     public CObserver<CLostGameEvent>,
                     public CObserver<CWonGameEvent>,
@@ -91,12 +108,7 @@ public:
     static constexpr double kTickExcessTolerance = 0.05;
 
     // A pending round start.
-    struct SRoundTimer
-    {
-        float delay = 0.0f;
-        float elapsed = 0.0f;
-        int round = 0;
-    };
+    using SRoundTimer = CMatchRounds::SRoundTimer;
 
     // What drives the opponent's side in a played match.
     enum eOpponentController : int
@@ -115,7 +127,7 @@ public:
 
     // How long a live defeat waits for the relay to confirm its "PD" (seconds of frame time)
     // before the match ends with the result it knows.
-    static constexpr float kDefeatConfirmDeadline = 5.0f;
+    static constexpr float kDefeatConfirmDeadline = CMatchOutcome::kDefeatConfirmDeadline;
 
     explicit CGameScreen(CGameSystemPointers* pointers);
     ~CGameScreen() override;
@@ -189,10 +201,7 @@ public:
     // The player's answer to the sacrifice a local mega boost asked about.
     void AnswerTowerBoostConfirmation(bool accept);
     // The towers a mega boost holds until the player answers; empty when none waits.
-    std::vector<CBaseTower*> GetPendingBoostTowers() const
-    {
-        return m_PendingTowerBoost ? m_PendingTowerBoost->towers : std::vector<CBaseTower*>();
-    }
+    std::vector<CBaseTower*> GetPendingBoostTowers() const;
     // The side's loadout quib boost; a side without one is asserted and nothing fires.
     void ActivateQuibBoost(uint32_t side);
     void ActivateQuibBoost(const SPowerInfo* power, uint32_t side);
@@ -205,43 +214,23 @@ public:
     void ProcessGhost(const SGameTime& time);
     // Both sides remote: the playback follows the streams at the catch-up pace.
     void ProcessSpectating(const SGameTime& time);
-    float GetPlaybackTime() const { return m_PlaybackTime; }
-    float GetPlaybackSpeed() const { return m_PlaybackSpeed; }
-    bool IsCatchingUp() const { return m_bCatchingUp; }
+    float GetPlaybackTime() const { return m_pSpectating->GetPlaybackTime(); }
+    float GetPlaybackSpeed() const { return m_pSpectating->GetPlaybackSpeed(); }
+    bool IsCatchingUp() const { return m_pSpectating->IsCatchingUp(); }
     // A spectator watched long enough: matchmaking, both players' bank counters and the
     // tournament count the view.
     void AddView();
-    bool IsViewCounted() const { return m_bViewCounted; }
-    bool IsGameEndKnown() const { return m_bGameEndKnown; }
-    void SetSpectateSpeed(float speed) { m_SpectateSpeed = speed; }
-    float GetSpectateSpeed() const { return m_SpectateSpeed; }
+    bool IsViewCounted() const { return m_pSpectating->IsViewCounted(); }
+    bool IsGameEndKnown() const { return m_pSpectating->IsGameEndKnown(); }
+    void SetSpectateSpeed(float speed) { m_pSpectating->SetSpectateSpeed(speed); }
+    float GetSpectateSpeed() const { return m_pSpectating->GetSpectateSpeed(); }
 
     // What the catch-up rule of a live watched match decides from, and what it decides.
-    struct SSpectatePace
-    {
-        float playbackTime = 0.0f;
-        float frameDelta = 0.0f;
-        float candidateAdvance = 0.0f; // frame delta x playback speed x watch speed, at most 1 s
-        bool gameEndKnown = false;
-        float gameEndTime = 0.0f;
-        float latest = 0.0f; // the older of the two streams' newest message times
-        bool disconnectPending = false;
-        float nextDisconnect = 0.0f;
-        bool resumePending = false;
-        float nextResume = 0.0f;
-        bool bothConnected = true;
-        bool catchingUp = false;
-    };
-    struct SSpectateStep
-    {
-        float speed = 1.0f;
-        float advance = 0.0f;
-        bool jumpToGameEnd = false; // the playback moves to the game's end and the match resumes
-        bool catchingUp = false;
-        bool sendCatchingUp = false;
-        bool sendCaughtUp = false;
-    };
-    static SSpectateStep PaceSpectating(const SSpectatePace& pace);
+    using SSpectatePace = CMatchSpectating::SSpectatePace;
+    using SSpectateStep = CMatchSpectating::SSpectateStep;
+    static SSpectateStep PaceSpectating(const SSpectatePace& pace) { return CMatchSpectating::PaceSpectating(pace); }
+    // The music at full level; a club room's free entry, the rule set's popup and the profile saved.
+    void Show() override;
     void Draw() override;
     bool HandleBackButton() override { return false; }
     void StartGame();
@@ -264,7 +253,7 @@ public:
     // A one-line field with the keyboard over the match, at most `limit` bytes, telling the
     // delegate every change; "Done" closes it.
     void OpenKeyboard(ITextInputScreenDelegate* delegate, int limit, TextInputRules::Capitalisation capitalisation);
-    const std::vector<SRoundTimer>& GetRoundTimers() const { return m_RoundTimers; }
+    const std::vector<SRoundTimer>& GetRoundTimers() const;
     // The host's announcement of the round after the local side's current one, d seconds ahead.
     void AnnounceNextRound(float delay);
     void ProcessSuddenDeath();
@@ -278,8 +267,13 @@ public:
     void UpdateMatchMetadata();
     // Player 0 is the local player (side 0 when spectating), 1 the opponent.
     void OnDisconnect(int player);
-    bool HasOpponentLoaded() const { return m_bOpponentLoaded; }
-    bool IsMetadataSent() const { return m_bMetadataSent; }
+    // Minimising a live match disconnects it (a forced loss while loading); a spectator's stream
+    // closes.
+    void ApplicationWillResignActive() override;
+    // Closing the program in a match loses it as a disconnection.
+    void ApplicationWillTerminate() override;
+    bool HasOpponentLoaded() const;
+    bool IsMetadataSent() const;
     float GetResumeCountdown() const { return m_ResumeCountdown; }
 
     // --- The network-event delegate ---
@@ -297,10 +291,11 @@ public:
     void HandleLoaded(int side, const SOpponentLoaded& payload) override;
     void HandleSentQuibWave(int side, const SOpponentSentQuibWave& payload) override;
     void HandleSentCardQuibWave(int side, const SOpponentSentCardQuibWave& payload) override;
+    void HandleRemovedQuibWave(int side, const SOpponentRemovedQuibWave& payload) override;
     void HandleDeclaredEmptyRegions(int side, const SOpponentDeclaredEmptyRegions& payload) override;
     void HandleDeclaredLoadout(int side, const SOpponentDeclaredLoadout& payload) override;
     void HandleRoundLimitHit(int side, const SOpponentRoundLimitHit& payload) override;
-    const std::set<std::string>& GetReportedEarlyWaves() const { return m_SentWaves; }
+    const std::set<std::string>& GetReportedEarlyWaves() const { return m_pStatistics->GetReportedEarlyWaves(); }
 
     // The red quad over a side's half, transparent until a placement warns over it; null before
     // the sides are built.
@@ -311,6 +306,9 @@ public:
     void HandleEvent(CRoundEndedEvent* event, bool& handled) override;
     void HandleEvent(CQuibPoppedEvent* event, bool& handled) override;
     void HandleEvent(CTowerSpawnedEvent* event, bool& handled) override;
+    // The boosts the local side fires, for the bank's counters.
+    void HandleEvent(CTowerBoostFiredEvent* event, bool& handled) override;
+    void HandleEvent(CQuibBoostFiredEvent* event, bool& handled) override;
     void HandleEvent(CQuibEscapedEvent* event, bool& handled) override;
     // The first result of the match holds; a later one is stopped here.
     void HandleEvent(CWonGameEvent* event, bool& handled) override;
@@ -329,14 +327,14 @@ public:
     // The common end of a played match: matchmaking told, the tournament's "FIN", the duration.
     void FinaliseGame();
     // Whether the match's result has been settled for good (rewards paid, popup queued).
-    bool IsFinalised() const { return m_bFinalised; }
+    bool IsFinalised() const { return m_pOutcome->IsFinalised(); }
     // Whether a live defeat waits for the relay's "PD" answer.
-    bool IsDefeatPending() const { return m_DefeatDeadline >= 0.0f; }
-    bool IsWonOutright() const { return m_bWonOutright; }
-    const std::string& GetReturnScreen() const { return m_sReturnScreen; }
-    uint32_t GetRewardsPaid() const { return m_RewardsPaid; }
-    uint64_t GetMedallionsEarned() const { return m_MedallionsEarned; }
-    uint32_t GetKeysEarned() const { return m_KeysEarned; }
+    bool IsDefeatPending() const { return m_pOutcome->IsDefeatPending(); }
+    bool IsWonOutright() const { return m_pOutcome->IsWonOutright(); }
+    const std::string& GetReturnScreen() const { return m_pOutcome->GetReturnScreen(); }
+    uint32_t GetRewardsPaid() const { return m_pOutcome->GetRewardsPaid(); }
+    uint64_t GetMedallionsEarned() const { return m_pOutcome->GetMedallionsEarned(); }
+    uint32_t GetKeysEarned() const { return m_pOutcome->GetKeysEarned(); }
     // The analytics names of a loss and of a win reason; anything else is "Unknown".
     static const char* GetLostReasonName(int reason);
     static const char* GetWonReasonName(int reason);
@@ -351,13 +349,15 @@ public:
     // To the front end: the plain menu, the next room's matchmaking, the replay browser or the
     // tournament screens.
     void ReturnToFrontEnd(bool plain, bool tournament);
+    // To the tournament screen over the main menu, with the match connection closed.
+    void ReturnToTournament();
     // To the tower shop of the main menu.
     void ReturnToUpgrades();
     // The sandbox turned analytics off for the match; this turns them back on.
     void CheckReloadAnalytics();
     // An analytics address from the server, or empty when it is not https.
     static std::string SanitiseAnalyticsUrl(const std::string& url);
-    bool GetDisconnectOnExit() const { return m_bDisconnectOnExit; }
+    bool GetDisconnectOnExit() const;
 
     // --- Popups ---
     // Shows the next queued popup when the HUD is free; once a frame.
@@ -366,28 +366,28 @@ public:
     int GetAllowedChildScreenCount(CBaseScreen* hud) const;
     // Takes the popup over.
     void QueuePopup(CPopupEvent* popup);
-    const CGamePopupQueue& GetPopupQueue() const { return m_Popups; }
+    const CGamePopupQueue& GetPopupQueue() const;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void HandleEvent(CQueueGamePopup* event, bool& handled) override;
     void HandleEvent(CTipPopupEvent* event, bool& handled) override;
     void HandleEvent(CTipScreenClosedEvent* event, bool& handled) override;
 
     // --- Statistics and rewards ---
-    const std::map<uint32_t, uint32_t>& GetPopsByQuibType() const { return m_PopsByQuibType; }
-    const std::map<uint64_t, uint32_t>& GetTowersByType() const { return m_TowersByType; }
-    uint32_t GetTowerBoostsFired() const { return m_TowerBoostsFired; }
-    uint32_t GetQuibBoostsFired() const { return m_QuibBoostsFired; }
-    int64_t GetLeakedRBE() const { return m_LeakedRBE; }
+    const std::map<uint32_t, uint32_t>& GetPopsByQuibType() const { return m_pStatistics->GetPopsByQuibType(); }
+    const std::map<uint64_t, uint32_t>& GetTowersByType() const { return m_pStatistics->GetTowersByType(); }
+    uint32_t GetTowerBoostsFired() const { return m_pStatistics->GetTowerBoostsFired(); }
+    uint32_t GetQuibBoostsFired() const { return m_pStatistics->GetQuibBoostsFired(); }
+    int64_t GetLeakedRBE() const { return m_pStatistics->GetLeakedRBE(); }
     // Settles the local side's outcome once: the first of won or lost holds.
     bool SettleOutcome(bool won);
     // The rewards of the finished match: paid once, by the finalising handler.
     virtual void GiveGameCompletedReward(bool won, uint64_t& medallions, uint64_t& battlePoints, int reason);
-    bool IsOutcomeSettled() const { return m_bOutcomeSettled; }
+    bool IsOutcomeSettled() const { return m_pOutcome->IsSettled(); }
     // Test seam: the purse the match's result is reported to instead of the bank's (not owned).
-    void SetPurseForTests(ILobbyPurse* purse) { m_pTestPurse = purse; }
+    void SetPurseForTests(ILobbyPurse* purse);
     // The report of a paid match's result to its purse; null before the end or without a stake.
-    const CMatchPurseReport* GetPurseReport() const { return m_pPurseReport.get(); }
-    bool HasWon() const { return m_bWon; }
+    const CMatchPurseReport* GetPurseReport() const;
+    bool HasWon() const { return m_pOutcome->HasWon(); }
     // One more win towards each visible win-unlocked card the room's mode or name counts for;
     // then the profile unlocks the cards that reached their need and is saved.
     void UpdateLockedCardProgress(const RoomInfo& room);
@@ -446,7 +446,7 @@ public:
     // The smallest non-negative placing among the "LADDER_RATING" badge wins, else INT64_MAX.
     static int64_t LowestLadderPlacing(const std::vector<NBadges::SBadgeWinData>& badges);
 
-    // Counts since construction, for the game id; tests reset it.
+    // The game ids of screens built without a player profile; tests reset it.
     static void ResetGameIdCounter() { s_NextGameId = 1; }
 
 protected:
@@ -457,18 +457,28 @@ protected:
     virtual void FirePowerTasks(uint64_t power, const CVec2& position, int firingSide, int targetSide);
 
 private:
+    friend class CMatchBoosts;
+    friend class CMatchCards;
+    friend class CMatchExit;
+    friend class CMatchNetwork;
+    friend class CMatchPopups;
+    friend class CMatchRewards;
+    friend class CMatchRounds;
+    friend class CMatchSpectating;
+    friend class CMatchSuddenDeath;
+
     // The network's availability, which the tournament's reports carry.
     eREACH_Availability GetReachability() const;
-    // The first match of a pairing: power experience, then a win's boards, keys and tokens.
-    void GivePowerXP(bool won, int reason, RoomInfo& room);
-    void GiveFirstWinExtras(uint64_t medallions, const RoomInfo* room);
-    void AnnounceNextRound(float delay, bool reseed);
     void StartUsingMatchAssets();
     void BuildSides();
     void InitSide(int side, CGameSystemPointers* bag);
+    // Takes every skin the match applied off both sides' and the screen's factories.
+    void ClearSkins();
     void BuildControllers();
     void LoadHUD();
     void SubscribeObservers();
+    // The analytics of a played match's start: its record, the powers brought and its tier.
+    void SendStartAnalytics();
     // Tells the social client what match is being played.
     void SetMatchPresence();
     void UnsubscribeObservers();
@@ -478,22 +488,11 @@ private:
     CEventManager* GetScreenEvents() const;
     CLegacyNetworkQueue* GetNetworkQueue() const;
     CDisconnectHelper* GetDisconnectHelper() const;
-    // The disconnect popup open on the HUD and not closing, or null.
-    CDisconnectScreen* FindOpenDisconnectPopup();
     void UpdateMatchDuration();
     void FinishDefeat(int reason);
-    // Reports the result of a paid match to the purse its lobby staked in, once.
-    void ReportPurse(bool won);
-    // Adds or takes back medallions the bank's settlement of the purse differs by.
-    void CorrectPurseCredit(int64_t amount);
-    // Keeps the match's results: the profile goes up at the next upload and is saved now.
-    void SaveProfileAfterMatch(CPlayerProfileV1& profile);
     void SendEndGameAnalytics(bool won, int reason);
     void ProcessDefeatDeadline(float delta);
-    void TransitionTo(const std::string& screen, IScreenData* data);
-    void TransitionToMainMenu(int state, const std::string& screen, IScreenData* data);
     CBaseScreen* GetScreenRoot();
-    void SendSentWaveAnalytic(const std::string& typeName, int unlockRound, bool camo, bool regen, int reducers);
 
     SGameScreenPacket m_Packet;
     std::array<SGameScreenPacket, kSideCount> m_SidePackets;
@@ -503,63 +502,26 @@ private:
     std::array<CGameSystemPointers*, kSideCount> m_SidePointers{}; // not owned
     std::array<CGame*, kSideCount> m_SideGames{};                  // not owned
     std::array<std::unique_ptr<CColouredQuad>, kSideCount> m_SideQuads;
-    // The card-battle tutorial's own input, which the HUD's card hand reads instead of the player's.
-    std::unique_ptr<CInput> m_pCardTutorialInput;
+    // Each side's projectile skin with its parts, applied to the side's factories until Uninit.
+    std::array<std::unique_ptr<SProjectileSkinInfo>, kSideCount> m_CombinedSkins;
     int m_LocalSide = kNoLocalSide;
     bool m_bGhostMatch = false;
     uint32_t m_ChallengeTargetRound = 0;
     uint64_t m_GameId = 0;
-    double m_SuddenDeathLast = 0.0;
-    double m_SuddenDeathStart = 0.0;
-    std::array<int, kSideCount> m_RoundLimitLives{-1, -1};
-    bool m_bRoundLimitSent = false;
-    bool m_bSuddenDeathLossSent = false;
+    std::unique_ptr<CMatchSuddenDeath> m_pSuddenDeath;
     CMatchLoop m_Loop;
-    // Recorded and watched streams: the time already played and the pace it is played at.
-    float m_PlaybackTime = 0.0f;
-    float m_PlaybackSpeed = 1.0f;
-    bool m_bCatchingUp = false;
-    bool m_bGameEndKnown = false;
-    float m_GameEndTime = 0.0f;
-    std::array<float, kSideCount> m_SideAccumulators{0.0f, 0.0f};
-    float m_WatchTime = 0.0f;
-    bool m_bViewCounted = false;
-    float m_SpectateSpeed = 1.0f;
+    // Recorded and watched streams.
+    std::unique_ptr<CMatchSpectating> m_pSpectating;
     float m_ProcessMultiplier = 1.0f;
     double m_FirstStepTime = 0.0;
     float m_ElapsedSinceFirstStep = 0.0f;
     float m_ResumeCountdown = -1.0f;
-    bool m_bLoadedSent = false;
     bool m_bStarted = false;
-    std::vector<SRoundTimer> m_RoundTimers;
-    bool m_bOpponentLoaded = false;
-    bool m_bLocalRoundComplete = false;
-    bool m_bOpponentRoundComplete = false;
-    bool m_bWon = false;
-    // A local tower mega boost waiting for the player's answer.
-    struct SPendingTowerBoost
-    {
-        uint32_t side = 0;
-        uint32_t seed = 0;
-        uint32_t state = 0; // the draw sequence after the choice
-        std::vector<CBaseTower*> towers;
-    };
-    std::optional<SPendingTowerBoost> m_PendingTowerBoost;
-    bool m_bOutcomeSettled = false;
     std::array<bool, kSideCount> m_Paused{false, false};
-    std::map<uint32_t, uint32_t> m_PopsByQuibType;
-    std::map<uint64_t, uint32_t> m_TowersByType;
-    uint32_t m_TowerBoostsFired = 0;
-    uint32_t m_QuibBoostsFired = 0;
-    bool m_bMetadataSent = false;
+    std::unique_ptr<CMatchStatistics> m_pStatistics;
     SMatchSettings m_Settings;
     size_t m_NextThreshold = 0;
     float m_DurationTimer = 0.0f;
-    std::array<bool, kSideCount> m_PlayerConnected{true, true};
-    std::set<std::string> m_SentWaves;
-    int64_t m_LeakedRBE = 0;
-    double m_PlayerPing = 0.0;   // seconds
-    double m_OpponentPing = 0.0; // seconds
     bool m_bObserving = false;
     // While watching, the screen's bag shows side 0's; what it held before.
     struct SLent
@@ -571,22 +533,20 @@ private:
     SLent m_LentFrom;
     bool m_bLendingSideZero = false;
     // The end of the match.
-    bool m_bFinalised = false;
-    bool m_bWonOutright = false;
-    float m_DefeatDeadline = -1.0f; // seconds left for the relay's "PD" answer; -1 while none waits
-    int m_PendingDefeatReason = 0;
-    std::string m_sReturnScreen;
-    uint32_t m_RewardsPaid = 0;
-    uint64_t m_MedallionsEarned = 0;
-    uint32_t m_KeysEarned = 0;
+    std::unique_ptr<CMatchOutcome> m_pOutcome;
     // A paid match's purse: the room's pot the win credited, and the report of the result.
-    int64_t m_PotCredited = 0;
-    ILobbyPurse* m_pTestPurse = nullptr;
-    std::unique_ptr<ILobbyPurse> m_pPurse;
-    std::unique_ptr<CMatchPurseReport> m_pPurseReport;
-    bool m_bDisconnectOnExit = true;
+    std::unique_ptr<CMatchPurse> m_pPurse;
+    std::unique_ptr<CMatchRewards> m_pRewards;
+    std::unique_ptr<CMatchBoosts> m_pBoosts;
+    std::unique_ptr<CMatchExit> m_pExit;
+    std::unique_ptr<CMatchNetwork> m_pNetwork;
+    std::unique_ptr<CMatchRounds> m_pRounds;
+    std::unique_ptr<CMatchCards> m_pCards;
+    std::unique_ptr<CMatchPopups> m_pPopups;
+    // The analytics settings' time-check rounds still to report, taken in order.
+    std::vector<int32_t> m_TimeCheckRounds;
+    int64_t m_StartServerTimeMs = 0; // the server's clock when the match started, when known
     int64_t m_StartLocalTimeMs = 0;
-    CGamePopupQueue m_Popups;
 
     static uint64_t s_NextGameId;
 };

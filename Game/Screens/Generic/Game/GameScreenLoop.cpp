@@ -10,14 +10,25 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Events/QuibBoostFiredEvent.h"
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/RoundEndedEvent.h"
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Events/SuddenDeathEvent.h"
+#include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Events/TowerSpawnedEvent.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoundFactory.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Events/PopupEvent.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Game/Data/BankData.h"
+#include "Game/Settings/AnalyticsSettings.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Managers/AircraftManager.h"
@@ -32,27 +43,25 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Audio/GameMusicManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/MatchPurseReport.h"
+#include "Game/Screens/Generic/Game/MatchPopups.h"
+#include "Game/Screens/Generic/Menu/BlankScreen.h"
+#include "Game/Screens/Generic/Game/MatchOutcome.h"
+#include "Game/Screens/Generic/Game/MatchPurse.h"
+#include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Screens/Generic/Game/MatchStatistics.h"
+#include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
 
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 
 namespace
 {
-// The host's announcement delays (seconds).
-constexpr float kRoundGapAfterDuration = 10.0f;
-constexpr float kLocalFinishedDelay = 4.5f;
-constexpr float kBothFinishedAfterLocalDelay = 2.0f;
-// Sudden death counts down from this many seconds after its round starts.
-constexpr double kSuddenDeathCountdown = 6.0;
-// The round-limit reason of a lost match.
-constexpr int kLostReasonRoundLimit = 5;
-// The tower types the statistics count: from "RodoDiridi" to "CobraRazevi".
-constexpr uint64_t kFirstCountedTowerType = 2;
-constexpr uint64_t kLastCountedTowerType = 0x400000;
-// The minimal standard generator.
-constexpr uint64_t kTowerSeedMultiplier = 16807;
-constexpr uint64_t kTowerSeedModulus = 2147483647;
+// The tips a practice and a defence match open with.
+constexpr uint32_t kPracticeTip = 0x20000000;
+constexpr uint32_t kDefenseTip = 0x10000000;
+// The music's level while the match is paused.
+constexpr float kPausedMusicLevel = 0.25f;
 
 bool HasFinished(const CGame* game)
 {
@@ -66,8 +75,7 @@ bool HasFinished(const CGame* game)
 void CGameScreen::Process(const SGameTime& time)
 {
     CQuibsBaseScreen::Process(time);
-    if (m_pPurseReport)
-        m_pPurseReport->Process(time.fDeltaTime);
+    m_pPurse->Process(time.fDeltaTime);
     // A watched match follows its streams; a ghost match keeps its recording in time.
     if (IsSpectating())
     {
@@ -108,10 +116,10 @@ void CGameScreen::Process(const SGameTime& time)
         }
 
         // The fixed steps.
-        m_Loop.RunFrame(time, m_SpectateSpeed * m_ProcessMultiplier,
+        m_Loop.RunFrame(time, m_pSpectating->GetSpectateSpeed() * m_ProcessMultiplier,
                         [this, &sides](const SGameTime& step)
                         {
-                            UpdateRoundStartTimer(step);
+                            m_pRounds->UpdateRoundStartTimer(step);
                             CMatchLoop::StepSides(sides, step);
                             ProcessSuddenDeath();
                             return true;
@@ -128,7 +136,7 @@ void CGameScreen::Process(const SGameTime& time)
             }
         }
     }
-    else if (g_bSkipGameConnection || m_bOpponentLoaded || (!m_Packet.networked && !sandbox))
+    else if (g_bSkipGameConnection || HasOpponentLoaded() || (!m_Packet.networked && !sandbox))
     {
         StartGame();
     }
@@ -156,10 +164,28 @@ void CGameScreen::StartGame()
     m_bStarted = true;
     const CGameRules* rules = GetGameRules();
     const CRoundManager* rounds = m_SidePointers[0] != nullptr ? m_SidePointers[0]->m_pRoundManager : nullptr;
-    SRoundTimer first;
+    CMatchRounds::SRoundTimer first;
     first.delay = rules != nullptr ? static_cast<float>(rules->GetInfo().InitialRoundDelay) : 0.0f;
     first.round = (rounds != nullptr ? rounds->GetCurrentRound() : 0) + 1;
-    m_RoundTimers.push_back(first);
+    m_pRounds->AddFirstTimer(first);
+
+    // 3. Practice and defence matches open with their tip, once for a player; the match's start
+    // times and the advertising scheduler.
+    if (!IsSpectating() && rules != nullptr)
+    {
+        const std::string& tips = rules->GetInfo().TipsScreen;
+        const uint32_t tip = tips == "Practice" ? kPracticeTip : (tips == "Defense" ? kDefenseTip : 0u);
+        const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+        if (tip != 0 && (profile == nullptr || (static_cast<uint32_t>(profile->TipsSeen) & tip) == 0))
+            m_pPopups->GetQueue().Push(std::make_unique<CTipPopupEvent>(tip, std::vector<float>(), nullptr));
+        if (BRManager::IsServerTimeAvailable())
+        {
+            m_StartServerTimeMs = BRManager::GetTimeMS();
+            m_StartLocalTimeMs = BRManager::GetLocalTimeMS();
+        }
+        if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
+            ads->GameStarted();
+    }
     LOG_WARNING("GameScreen: match started, first round in %g s", static_cast<double>(first.delay));
 }
 
@@ -167,6 +193,9 @@ void CGameScreen::PauseGame(bool /*unused*/)
 {
     if (IsGamePaused())
         return;
+    // The music goes quiet while the match waits.
+    if (C_GameMusicManager* music = C_GameMusicManager::Instance())
+        music->m_fBaseLevel = kPausedMusicLevel;
     for (size_t side = 0; side < m_Paused.size(); ++side)
     {
         m_Paused[side] = true;
@@ -177,17 +206,54 @@ void CGameScreen::PauseGame(bool /*unused*/)
 
 void CGameScreen::ResumeGame()
 {
+    // The overlay that blocked the HUD while paused goes.
+    CBaseScreen* hud = GetScreenRoot()->GetScreenRecursive("GameHudScreen");
+    if (auto* blank = hud != nullptr ? dynamic_cast<CBlankScreen*>(hud->GetScreenRecursive("BlankScreen")) : nullptr)
+        hud->Unload(blank);
     for (size_t side = 0; side < m_Paused.size(); ++side)
     {
         m_Paused[side] = false;
         if (m_SideGames[side] != nullptr)
             m_SideGames[side]->m_bPaused = false;
     }
+    if (C_GameMusicManager* music = C_GameMusicManager::Instance())
+        music->m_fBaseLevel = 1.0f;
 }
 
 bool CGameScreen::IsGamePaused() const
 {
     return m_Paused[0] || m_Paused[1];
+}
+
+void CGameScreen::Show()
+{
+    CQuibsBaseScreen::Show();
+    if (C_GameMusicManager* music = C_GameMusicManager::Instance())
+        music->m_fBaseLevel = 1.0f;
+    if (IsSpectating() || m_pGamePointers == nullptr)
+        return;
+    CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
+    CRoomDataList* rooms = m_pGamePointers->m_pRoomDataList;
+    const RoomInfo* room =
+        rooms != nullptr && !m_Packet.roomName.empty() ? rooms->GetRoomByName(m_Packet.roomName) : nullptr;
+
+    // 1. A club room without a membership takes one of the free entries.
+    if (room != nullptr && profile != nullptr && room->IsClubRoom() && !m_Packet.tournament.HasId() && !m_bGhostMatch &&
+        !profile->HasCurrentClubRoomMembership())
+        profile->UseFreeClubEntry();
+
+    // 2. The room's rules are shown until the player has seen this version of them.
+    CRuleSetDataList* sets = m_pGamePointers->m_pRuleSetDataList;
+    const SRuleSetInfo* set = room != nullptr && sets != nullptr ? sets->GetInfo(room->ruleSet) : nullptr;
+    const CGameRules* rules = GetGameRules();
+    const bool tutorial = rules != nullptr && rules->GetInfo().LoadTutorialScreens;
+    if (set != nullptr && !tutorial && !set->RuleNames.empty() && profile != nullptr &&
+        !profile->HasSeenRuleSet(set->GetNameAndVersionStr()))
+        m_pPopups->GetQueue().Push(std::make_unique<CRuleInfoDisplayEvent>(room->name, true));
+
+    // 3. The profile keeps what the match's start changed.
+    if (profile != nullptr && profile->CanSave)
+        profile->Save(m_pGamePointers->m_pFileIO, nullptr);
 }
 
 void CGameScreen::Draw()
@@ -220,259 +286,16 @@ void CGameScreen::UpdateMatchDuration()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Rounds
-
-void CGameScreen::AddTimer(std::vector<SRoundTimer>& timers, const SRoundTimer& timer)
-{
-    const float remaining = timer.delay - timer.elapsed;
-    const bool sooner = std::any_of(timers.begin(), timers.end(),
-                                    [&timer, remaining](const SRoundTimer& held)
-                                    { return held.round == timer.round && held.delay - held.elapsed < remaining; });
-    if (!sooner)
-        timers.push_back(timer);
-}
-
-void CGameScreen::UpdateRoundStartTimer(const SGameTime& step)
-{
-    // Nothing counts while paused or once a side has finished.
-    if (IsGamePaused() || HasFinished(m_SideGames[0]) || HasFinished(m_SideGames[1]))
-        return;
-    const CRoundManager* rounds = m_SidePointers[0] != nullptr ? m_SidePointers[0]->m_pRoundManager : nullptr;
-    const int current = rounds != nullptr ? rounds->GetCurrentRound() : 0;
-
-    // Timers of rounds already reached go; the first due starts a round.
-    bool fire = false;
-    for (auto timer = m_RoundTimers.begin(); timer != m_RoundTimers.end();)
-    {
-        timer->elapsed += step.fDeltaTime;
-        if (timer->round <= current)
-        {
-            timer = m_RoundTimers.erase(timer);
-            continue;
-        }
-        if (timer->elapsed >= timer->delay)
-        {
-            fire = true;
-            timer = m_RoundTimers.erase(timer);
-            continue;
-        }
-        ++timer;
-    }
-
-    // At most one round a step, however many timers were due.
-    if (fire)
-        StartRound();
-}
-
-void CGameScreen::StartRound()
-{
-    // The next round on side 0, and on side 1 when it has a round flow of its own.
-    if (m_SidePointers[0] != nullptr && m_SidePointers[0]->m_pRoundManager != nullptr)
-        m_SidePointers[0]->m_pRoundManager->StartNextRound();
-    if (m_Packet.synchronisedRounds && m_SidePointers[1] != nullptr && m_SidePointers[1]->m_pRoundManager != nullptr)
-        m_SidePointers[1]->m_pRoundManager->StartNextRound();
-
-    // The host schedules the round after it and re-seeds the towers.
-    if (m_LocalSide == 0 || (m_bGhostMatch && !IsSpectating()))
-    {
-        const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
-        const CRoundManager* rounds = local != nullptr ? local->m_pRoundManager : nullptr;
-        const float duration =
-            rounds != nullptr && rounds->GetRound() != nullptr ? rounds->GetRound()->GetDuration() : 0.0f;
-        const int round = rounds != nullptr ? rounds->GetCurrentRound() : 0;
-        AnnounceNextRound(duration + static_cast<float>(round) + kRoundGapAfterDuration, true);
-    }
-
-    // Neither side has finished the new round; without an opponent flow it never will.
-    m_bOpponentRoundComplete = !m_Packet.synchronisedRounds;
-    m_bLocalRoundComplete = false;
-}
-
-void CGameScreen::AnnounceNextRound(float delay)
-{
-    AnnounceNextRound(delay, false);
-}
-
-void CGameScreen::AnnounceNextRound(float delay, bool reseed)
-{
-    // The round after the local side's current one.
-    const CGameSystemPointers* local = GetSidePointers(m_LocalSide);
-    const int round =
-        (local != nullptr && local->m_pRoundManager != nullptr ? local->m_pRoundManager->GetCurrentRound() : 0) + 1;
-
-    // The host's own timer.
-    SRoundTimer timer;
-    timer.delay = delay;
-    timer.round = round;
-    AddTimer(m_RoundTimers, timer);
-
-    // The opponent's copy draws its freeplay rounds from the host's seed.
-    const uint32_t seed = m_pGamePointers != nullptr && m_pGamePointers->m_pRoundFactory != nullptr
-                              ? m_pGamePointers->m_pRoundFactory->m_Seed
-                              : 0;
-    if (m_SidePointers[1] != nullptr && m_SidePointers[1]->m_pRoundFactory != nullptr &&
-        m_SidePointers[1]->m_pRoundFactory != m_pGamePointers->m_pRoundFactory)
-        m_SidePointers[1]->m_pRoundFactory->Seed(seed);
-    if (reseed)
-        ReSeedTowers(0);
-
-    // The opponent's client.
-    SHostStartingARound announcement;
-    announcement.startTime = GetLocalGameTime() + static_cast<double>(delay);
-    announcement.round = round;
-    announcement.seed = seed;
-    SendNetworkEvent(announcement, GetNetworkQueue());
-}
-
-uint32_t CGameScreen::NextTowerSeed(uint32_t& state)
-{
-    state = static_cast<uint32_t>(static_cast<uint64_t>(state) * kTowerSeedMultiplier % kTowerSeedModulus);
-    return state != 0 ? state : 1;
-}
-
-void CGameScreen::ReSeedTowers(unsigned /*unused*/)
-{
-    // One sequence over both sides, in list order, so both clients hand out the same seeds.
-    uint32_t state = 1;
-    for (CGameSystemPointers* side : m_SidePointers)
-    {
-        if (side == nullptr || side->m_pTowerManager == nullptr)
-            continue;
-        for (CBaseTower* tower : side->m_pTowerManager->GetTowers())
-        {
-            tower->m_RandomSeed = NextTowerSeed(state);
-            for (CAircraft* aircraft : tower->m_Aircraft)
-                aircraft->m_RandomSeed = NextTowerSeed(state);
-        }
-    }
-}
-
-void CGameScreen::StartSandboxRound(int round)
-{
-    const CGameRules* rules = GetGameRules();
-    if (rules == nullptr || rules->GetInfo().SandboxGame != 1)
-        return;
-    if (m_SidePointers[1] != nullptr && m_SidePointers[1]->m_pRoundManager != nullptr)
-        m_SidePointers[1]->m_pRoundManager->StartRound(round);
-}
-
-void CGameScreen::HandleEvent(CRoundEndedEvent* /*event*/, bool& /*handled*/)
-{
-    // The guest tells the host.
-    if (m_LocalSide == 1 && m_SidePointers[1] != nullptr && m_SidePointers[1]->m_pRoundManager != nullptr)
-    {
-        SOpponentRoundComplete complete;
-        complete.round = m_SidePointers[1]->m_pRoundManager->GetCurrentRound();
-        SendNetworkEvent(complete, GetNetworkQueue());
-    }
-    m_bLocalRoundComplete = true;
-
-    // The host brings the next round forward.
-    const bool host = m_bGhostMatch ? m_pGamePointers->m_pGameRules != nullptr &&
-                                          m_pGamePointers->m_pGameRules->GetInfo().GhostModeScheduleNextRound
-                                    : m_LocalSide == 0;
-    if (!host)
-        return;
-    AnnounceNextRound(kLocalFinishedDelay);
-    if (m_bOpponentRoundComplete)
-        AnnounceNextRound(kBothFinishedAfterLocalDelay);
-}
-
-void CGameScreen::HandleEvent(CRoundStartedEvent* event, bool& /*handled*/)
-{
-    const int round = event->m_Round;
-    // A ghost match is won by outliving its target round.
-    if (m_bGhostMatch && static_cast<int>(m_ChallengeTargetRound) < round)
-        CEventManager::SendEvent(GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
-
-    // Sudden death is armed by the round after the rules' sudden-death round.
-    const CGameRules* rules = GetGameRules();
-    const int suddenDeathRound = rules != nullptr ? rules->GetInfo().SuddenDeathRound : -1;
-    if (suddenDeathRound >= 0 && round == suddenDeathRound + 1)
-    {
-        m_SuddenDeathLast = kSuddenDeathCountdown;
-        m_SuddenDeathStart = GetLocalGameTime() + kSuddenDeathCountdown;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // Sudden death and the round limit
 
 int CGameScreen::GetRoundLimitLives(int side) const
 {
-    return side >= 0 && side < kSideCount ? m_RoundLimitLives[side] : -1;
+    return m_pSuddenDeath->GetRoundLimitLives(side);
 }
 
 void CGameScreen::ProcessSuddenDeath()
 {
-    // Armed only.
-    if (!(m_SuddenDeathStart > 0.0))
-        return;
-    CEventManager* events = GetScreenEvents();
-
-    // Whole seconds left.
-    const double remaining = std::floor(m_SuddenDeathStart - GetLocalGameTime());
-
-    // The countdown, and the local lives at the limit.
-    if (m_SuddenDeathLast > remaining)
-    {
-        m_SuddenDeathLast = remaining;
-        if (m_SuddenDeathLast > 0.0)
-        {
-            char text[32];
-            std::snprintf(text, sizeof(text), "%d", static_cast<int>(m_SuddenDeathLast));
-            CEventManager::SendEvent(events, new CSuddenDeathEvent(text));
-        }
-        else if (m_SuddenDeathLast == 0.0 && !m_bRoundLimitSent && !IsSpectating())
-        {
-            const CGameProfile* local = GetLocalProfile();
-            m_RoundLimitLives[m_LocalSide] = local != nullptr ? local->m_Health : 0;
-            SOpponentRoundLimitHit hit;
-            hit.lives = m_RoundLimitLives[m_LocalSide];
-            SendNetworkEvent(hit, GetNetworkQueue());
-            m_bRoundLimitSent = true;
-        }
-    }
-
-    // Both sides' lives are needed.
-    if (m_RoundLimitLives[0] == -1 || m_RoundLimitLives[1] == -1)
-        return;
-    const CGameRules* rules = GetGameRules();
-    const int startingHealth = rules != nullptr ? rules->GetInfo().StartingHealth : 0;
-
-    // The side with fewer lives (below the starting health) loses.
-    if (!IsSpectating() && !m_bSuddenDeathLossSent)
-    {
-        const int local = m_RoundLimitLives[m_LocalSide];
-        const int opponent = m_RoundLimitLives[OtherSide(m_LocalSide)];
-        if (local < opponent && local < startingHealth)
-        {
-            CEventManager::SendEvent(events, new CLostGameEvent(kLostReasonRoundLimit));
-            m_bSuddenDeathLossSent = true;
-            return;
-        }
-    }
-
-    // Equal lives, capped at the starting health: one life each, no more gained.
-    const int first = std::min(m_RoundLimitLives[0], startingHealth);
-    const int second = std::min(m_RoundLimitLives[1], startingHealth);
-    if (first == second && first > 0)
-    {
-        for (CGame* game : m_SideGames)
-        {
-            if (game != nullptr)
-                game->DisableHealthGain();
-        }
-        if (!IsSpectating())
-        {
-            CGame* local = GetSideGame(m_LocalSide);
-            const CGameProfile* profile = GetLocalProfile();
-            if (local != nullptr && profile != nullptr)
-                local->ApplyPlayerDamage(profile->m_Health - 1, "suddenDeath");
-        }
-        CEventManager::SendEvent(events, new CSuddenDeathEvent("TIE!\nSUDDEN DEATH"));
-        m_RoundLimitLives = {-1, -1};
-    }
+    m_pSuddenDeath->Process();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -481,34 +304,32 @@ void CGameScreen::ProcessSuddenDeath()
 void CGameScreen::HandleEvent(CQuibEscapedEvent* event, bool& /*handled*/)
 {
     if (event->m_pQuib != nullptr)
-        m_LeakedRBE += event->m_pQuib->GetRBE();
+        m_pStatistics->CountLeak(event->m_pQuib->GetRBE());
 }
 
 void CGameScreen::HandleEvent(CQuibPoppedEvent* event, bool& /*handled*/)
 {
     if (event->m_pQuib != nullptr)
-        ++m_PopsByQuibType[event->m_pQuib->GetType()];
+        m_pStatistics->CountPop(event->m_pQuib->GetType());
 }
 
 void CGameScreen::HandleEvent(CTowerSpawnedEvent* event, bool& /*handled*/)
 {
-    if (event->m_pTower == nullptr)
-        return;
-    const uint64_t type = event->m_pTower->m_TowerType;
-    if (type >= kFirstCountedTowerType && type <= kLastCountedTowerType)
-        ++m_TowersByType[type];
+    if (event->m_pTower != nullptr)
+        m_pStatistics->CountTower(event->m_pTower->m_TowerType);
+}
+
+void CGameScreen::HandleEvent(CTowerBoostFiredEvent* /*event*/, bool& /*handled*/)
+{
+    m_pStatistics->CountTowerBoost();
+}
+
+void CGameScreen::HandleEvent(CQuibBoostFiredEvent* /*event*/, bool& /*handled*/)
+{
+    m_pStatistics->CountQuibBoost();
 }
 
 bool CGameScreen::SettleOutcome(bool won)
 {
-    // The first outcome holds: a side that later reaches the other (or the same) is ignored.
-    if (m_bOutcomeSettled)
-    {
-        LOG_WARNING("GameScreen: the match was already %s; a later %s is ignored", m_bWon ? "won" : "lost",
-                    won ? "win" : "loss");
-        return false;
-    }
-    m_bOutcomeSettled = true;
-    m_bWon = won;
-    return true;
+    return m_pOutcome->Settle(won);
 }

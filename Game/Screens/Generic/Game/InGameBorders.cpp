@@ -1,7 +1,11 @@
 #include "Game/Screens/Generic/Game/InGameBorders.h"
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 
 namespace
 {
@@ -12,6 +16,20 @@ std::unique_ptr<CColouredQuad> MakeBand(float x, float height, SPRITE_ALIGNMENT 
     band->SetColour(135, 90, 31, 255, COLOURED_CORNER_ALL);
     return band;
 }
+
+// The edge frame hanging from the top at x, or null (logged) when the sheet lacks it.
+std::unique_ptr<CSprite> MakeEdge(CTextureManager* textures, const char* frame, float x, SPRITE_ALIGNMENT alignment)
+{
+    SSpriteInfo* info = textures != nullptr ? textures->GetSpriteInfoPtr(CInGameBorders::kEdgeSheet, frame) : nullptr;
+    if (info == nullptr)
+    {
+        LOG_ERROR("InGameBorders: no frame \"%s\" in \"%s\"; the edge is not drawn", frame, CInGameBorders::kEdgeSheet);
+        return nullptr;
+    }
+    auto edge = std::make_unique<CSprite>(CVec2(x, 0.0f), info, false);
+    edge->SetAlignmentXY(alignment, SPRITE_ALIGNMENT_TOP);
+    return edge;
+}
 } // namespace
 
 CInGameBorders::CInGameBorders(CGameSystemPointers* pointers) : CQuibsBaseScreen("InGameBorders", pointers) {}
@@ -21,10 +39,13 @@ CInGameBorders::~CInGameBorders() = default;
 void CInGameBorders::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kEdgeSheet);
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const float width = static_cast<float>(globals->screenWidth);
     const float height = static_cast<float>(globals->screenHeight);
-    // The left band hangs left of x = 0, the right one right of x = W.
+    // The left edge and band hang left of x = 0, the right ones right of x = W.
+    m_pLeftEdge = MakeEdge(m_pTextureManager, "in_game_edge_left", 0.0f, SPRITE_ALIGNMENT_RIGHT);
+    m_pRightEdge = MakeEdge(m_pTextureManager, "in_game_edge_right", width, SPRITE_ALIGNMENT_LEFT);
     m_pLeftBand = MakeBand(0.0f, height, SPRITE_ALIGNMENT_RIGHT);
     m_pRightBand = MakeBand(width, height, SPRITE_ALIGNMENT_LEFT);
 }
@@ -32,6 +53,8 @@ void CInGameBorders::Init(IScreenData* data)
 void CInGameBorders::Uninit()
 {
     CQuibsBaseScreen::Uninit();
+    m_pLeftEdge.reset();
+    m_pRightEdge.reset();
     m_pLeftBand.reset();
     m_pRightBand.reset();
 }
@@ -42,4 +65,8 @@ void CInGameBorders::Draw()
         m_pLeftBand->Draw(false);
     if (m_pRightBand)
         m_pRightBand->Draw(false);
+    if (m_pLeftEdge)
+        m_pLeftEdge->Draw(false);
+    if (m_pRightEdge)
+        m_pRightEdge->Draw(false);
 }

@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Settings/ReplaySettings.h"

@@ -53,7 +53,7 @@
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/SpectatorCardLoadoutScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -178,8 +178,9 @@ void CSpectatorHudScreen::Init(IScreenData* data)
         MakeText(kBigFont, "", CVec2(RoundPoint(centreX), bannerY), SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
     m_pSuddenDeathText->SetAlpha(0.0f);
 
-    // 19.-22. Listening, then the loadout and canned-chat screens.
+    // 19.-22. Listening (private-match invitations too), then the loadout and canned-chat screens.
     Subscribe();
+    ListenForInvites(m_pGamePointers);
     m_pChildParent = this;
     if (CGlobalVariables::Instance()->uiParadigm == UIParadigm_Phone && GetParent() != nullptr)
         m_pChildParent = GetParent();
@@ -238,16 +239,17 @@ void CSpectatorHudScreen::CreateHudForPlayer(unsigned int side, float centreX)
     const CGameRules* rules = game->GetGameRules();
     const float lives = rules != nullptr ? static_cast<float>(rules->GetInfo().StartingHealth) : 0.0f;
     auto* bar = new CHealthBar(pointers, centreX - m_MapBounds.minX - 40.0f, align, lives);
-    const float barWidth = bar->GetW() * bar->GetScale().x;
-    bar->SetXY(side == 0 ? m_MapBounds.minX + barWidth : m_MapBounds.maxX - barWidth, bar->GetH() * bar->GetScale().y);
+    // The bar is drawn about its middle.
+    const float halfBar = bar->GetW() * bar->GetScale().x * 0.5f;
+    bar->SetXY(side == 0 ? m_MapBounds.minX + halfBar : m_MapBounds.maxX - halfBar, bar->GetH() * bar->GetScale().y);
     bar->SetParent(container);
     bar->AddLightningEffect();
     m_pHealthBar[side] = bar;
 
-    // 3. The player's name, 30 points inside the outer edge.
+    // 3. The player's name, inside the outer edge and clear of the lives number.
     const std::string name = m_pPacket != nullptr ? m_pPacket->players[side].stats.Name : std::string();
-    m_pNameText[side] =
-        MakeText(kNameFont, name, CVec2(side == 0 ? 30.0f - barWidth : barWidth - 30.0f, 0.0f), align, bar);
+    m_pNameText[side] = MakeText(kNameFont, name, CVec2(), align, bar);
+    PlaceName(static_cast<int>(side));
 
     // 4. Cash, without income.
     StartUsingAsset(CAssetBag::ASSET_FONT, "vudadure_24_black_stroke");
@@ -436,22 +438,22 @@ void CSpectatorHudScreen::BuildHeader(const SHeaderLayout& layout)
     header->SetParent(m_pRoot.get());
     m_pHeader = header;
 
+    // A text has its size once it is laid out; the placements below measure it.
     m_pRoundText =
         MakeText(kNameFont, StringHelper::Format(m_sRoundFormat.c_str(), 1), CVec2(), SPRITE_ALIGNMENT_CENTRE, header);
-    m_pRoundText->SetY(m_pRoundText->GetH() * m_pRoundText->GetScale().y + layout.roundY);
+    m_fRoundTextY = layout.roundY;
+    PlaceRoundText();
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 
     m_pClockText = MakeText(kNameFont, "01:14", CVec2(-13.0f, layout.clockY), SPRITE_ALIGNMENT_RIGHT, header);
     m_pClockText->SetColour(g_GameHudBlue, 0);
     SSpriteInfo* hourglass =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(kHudSheet, "hourglass_icon") : nullptr;
-    auto* icon = new CSprite(CVec2(), hourglass, false);
-    icon->SetScale(layout.hourglassScale, layout.hourglassScale);
-    // Our text's origin is the end it is aligned to (its right end), so the icon stands a point
-    // left of the text's whole width.
-    icon->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
-    icon->SetXY(-1.0f - m_pClockText->GetW(), 0.0f);
-    icon->SetParent(m_pClockText);
+    m_pHourglass = new CSprite(CVec2(), hourglass, false);
+    m_pHourglass->SetScale(layout.hourglassScale, layout.hourglassScale);
+    m_pHourglass->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE);
+    m_pHourglass->SetParent(m_pClockText);
+    PlaceHourglass();
 
     m_pDurationText = MakeText(kNameFont, "[01:14]", CVec2(0.0f, layout.durationY), SPRITE_ALIGNMENT_CENTRE, header);
 
@@ -471,9 +473,82 @@ void CSpectatorHudScreen::BuildHeader(const SHeaderLayout& layout)
     name->SetScale(0.8f, 0.75f);
     CTextObject* stageText = MakeText(kNameFont, stage, CVec2(0.0f, 15.5f), SPRITE_ALIGNMENT_CENTRE, header);
     stageText->SetScale(0.8f, 0.75f);
-    m_pRoundText->SetY(m_pRoundText->GetY() + layout.roundDrop.x);
+    m_fRoundTextY += layout.roundDrop.x;
+    PlaceRoundText();
     m_pClockText->SetY(m_pClockText->GetY() + layout.roundDrop.y);
     m_pDurationText->SetY(m_pDurationText->GetY() + layout.durationDrop);
+}
+
+void CSpectatorHudScreen::PlaceRoundText()
+{
+    if (m_pRoundText == nullptr)
+        return;
+    m_pRoundText->RefreshVertices();
+    m_pRoundText->SetY(m_pRoundText->GetH() + m_fRoundTextY);
+    m_fPlacedRoundHeight = m_pRoundText->GetH();
+}
+
+void CSpectatorHudScreen::PlaceHeaderAndNames()
+{
+    // Fonts still loading when the screen was built measure nothing until they come.
+    if (m_pRoundText != nullptr)
+    {
+        m_pRoundText->RefreshVertices();
+        if (m_pRoundText->GetH() != m_fPlacedRoundHeight)
+            PlaceRoundText();
+    }
+    if (m_pClockText != nullptr)
+    {
+        m_pClockText->RefreshVertices();
+        if (m_pClockText->GetW() != m_fPlacedClockWidth)
+            PlaceHourglass();
+    }
+    PlaceName(0);
+    PlaceName(1);
+}
+
+void CSpectatorHudScreen::PlaceHourglass()
+{
+    if (m_pClockText == nullptr || m_pHourglass == nullptr)
+        return;
+    // Our text's origin is the end it is aligned to (its right end), so the icon stands a point
+    // left of the text's whole width, which changes with the digits shown.
+    m_pClockText->RefreshVertices();
+    m_pHourglass->SetXY(-1.0f - m_pClockText->GetW(), 0.0f);
+    m_fPlacedClockWidth = m_pClockText->GetW();
+}
+
+void CSpectatorHudScreen::PlaceName(int side)
+{
+    CHealthBar* bar = GetHealthBar(side);
+    CTextObject* name = GetNameText(side);
+    if (bar == nullptr || name == nullptr || bar->GetLivesText() == nullptr)
+        return;
+    // The name starts 30 points inside the map's outer edge, or past the lives number where that
+    // reaches further, and is scaled down to end inside the bar.
+    CTextObject* lives = bar->GetLivesText();
+    lives->RefreshVertices();
+    name->RefreshVertices();
+    // Placed already for these sizes (a font still loading measures 0 until it has come).
+    SPlacedName& placed = m_PlacedName[static_cast<size_t>(side)];
+    if (placed.done && placed.livesWidth == lives->GetW() && placed.nameWidth == name->GetW())
+        return;
+    const float barWidth = bar->GetW() * bar->GetScale().x;
+    const float livesEnd = kLivesInset + lives->GetW();
+    const float start = std::max(kNameInset, livesEnd + kNameGap);
+    const float room = barWidth - start - kNameGap;
+    name->SetScale(1.0f, 1.0f);
+    name->RefreshVertices();
+    if (name->GetW() > room && room > 0.0f)
+    {
+        const float fit = room / name->GetW();
+        name->SetScale(fit, fit);
+    }
+    // The bar's origin is its middle.
+    const float outerEnd = -barWidth * 0.5f;
+    name->SetXY(side == 0 ? outerEnd + start : -outerEnd - start, 0.0f);
+    name->RefreshVertices();
+    placed = {true, lives->GetW(), name->GetW()};
 }
 
 float CSpectatorHudScreen::RoomOutsideMaps() const
@@ -489,6 +564,7 @@ void CSpectatorHudScreen::Uninit()
     if (m_fLikeCooldown > 0.0f)
         ProcessLikeState();
     CQuibsBaseScreen::Uninit();
+    ListenForInvites(nullptr);
     if (m_pSequencer != nullptr)
         m_pSequencer->ClearAll();
     m_pRoot->DeleteChildren();
@@ -500,6 +576,7 @@ void CSpectatorHudScreen::Uninit()
     m_pSpeedDisplay = nullptr;
     m_pHeader = m_pButtonColumn = m_pCatchingUpLayer = m_pOutcomeLayer = m_pFramingLayer = nullptr;
     m_pRoundText = m_pClockText = m_pDurationText = m_pCountdownText = m_pSuddenDeathText = nullptr;
+    m_pHourglass = nullptr;
     m_pRoundBanner = nullptr;
     m_pEffectDisplay = nullptr;
     m_pSideContainer = {};
@@ -603,9 +680,12 @@ void CSpectatorHudScreen::Process(const SGameTime& time)
     if (m_pTransitions != nullptr && m_pRoundText != nullptr && m_RoundBlink >= 0 &&
         !m_pTransitions->IsPaused(m_RoundBlink))
         m_pRoundText->SetAlpha(m_pTransitions->GetCurrentValue(m_RoundBlink));
-    // 2. Clock and duration.
+    // 2. Clock and duration; the header's texts and the names placed for what they now measure.
     ProcessClock();
-    // 3.-4. Likes.
+    PlaceHeaderAndNames();
+    // 3. Invitations, while the screen is not on its way out.
+    ProcessInvites();
+    // 4. Likes.
     ProcessLikes(time);
     // 5. The speed button's hold.
     m_fSpeedHoldTime = m_bSpeedHeld ? m_fSpeedHoldTime + time.fDeltaTime : 0.0f;
@@ -622,8 +702,9 @@ void CSpectatorHudScreen::ProcessClock()
     if (profile == nullptr || profile->m_bGameOver)
         return;
     const int seconds = static_cast<int>(profile->m_TimePlayed);
-    if (m_pClockText != nullptr)
-        m_pClockText->SetText(StringHelper::Format("%02d:%02d", seconds / 60, seconds % 60));
+    const std::string clock = StringHelper::Format("%02d:%02d", seconds / 60, seconds % 60);
+    if (m_pClockText != nullptr && m_pClockText->GetText() != clock)
+        m_pClockText->SetText(clock);
     if (m_bLive)
     {
         if (m_pDurationText != nullptr)
@@ -636,8 +717,9 @@ void CSpectatorHudScreen::ProcessClock()
     const unsigned long long total = durationMS / 1000ULL;
     if (m_pDurationText != nullptr)
         m_pDurationText->SetText(StringHelper::Format("[%02llu:%02llu]", total / 60ULL, total % 60ULL));
-    // Near the end the replay slows to normal and only the two slowest speeds stay.
-    if (static_cast<double>(total) - profile->m_TimePlayed < kNearEndSeconds)
+    // Near the end the replay slows to normal and only the two slowest speeds stay. The end is the
+    // recording's last record: the relay records past the match clock's end.
+    if (RecordingEnd(static_cast<double>(total)) - profile->m_TimePlayed < kNearEndSeconds)
     {
         m_bNearEnd = true;
         m_SpeedStep = 0;
@@ -647,6 +729,32 @@ void CSpectatorHudScreen::ProcessClock()
         if (m_pSpeedButton != nullptr && m_pSpeedButton->GetAnimationSystem() != nullptr)
             m_pSpeedButton->GetAnimationSystem()->Reset();
     }
+}
+
+void CSpectatorHudScreen::ProcessInvites()
+{
+    if (!m_sNextScreen.empty())
+        return;
+    CheckForInvites(GetName());
+    // One invitation at a time, and none over a question the spectator is answering.
+    CBaseScreen* root = m_pGamePointers != nullptr ? m_pGamePointers->m_pScreenManager : nullptr;
+    if (root == nullptr)
+        root = this;
+    if (root->GetScreenRecursive("ConfirmationScreen") != nullptr ||
+        root->GetScreenRecursive("PrivateGameInviteReceivedScreen") != nullptr)
+        return;
+    ReadyForInvites();
+}
+
+double CSpectatorHudScreen::RecordingEnd(double metadataSeconds) const
+{
+    if (m_pPacket == nullptr || m_pPacket->spectateClients == nullptr)
+        return metadataSeconds;
+    double end = 0.0;
+    for (const Replays::CSpectateClient& client : *m_pPacket->spectateClients)
+        end = std::max(end, static_cast<double>(client.GetMostRecentMessageTime()));
+    // A recording with nothing after its players were ready says nothing of its length.
+    return end > 0.0 ? end : metadataSeconds;
 }
 
 void CSpectatorHudScreen::ProcessLikes(const SGameTime& time)

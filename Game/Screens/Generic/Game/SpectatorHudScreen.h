@@ -35,6 +35,7 @@ class CGameScreen;
 class CHealthBar;
 class CLoc;
 class CFont;
+class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
 class CTextureManager;
@@ -172,6 +173,7 @@ public:
     CCompoundSpriteButton* GetColumnButton(const std::string& name) const;
     CTextObject* GetRoundText() const { return m_pRoundText; }
     CTextObject* GetClockText() const { return m_pClockText; }
+    CSprite* GetHourglass() const { return m_pHourglass; }
     CTextObject* GetDurationText() const { return m_pDurationText; }
     CTextObject* GetCountdownText() const { return m_pCountdownText; }
     CTextObject* GetSuddenDeathText() const { return m_pSuddenDeathText; }
@@ -201,6 +203,17 @@ protected:
     void BuildHeader(const SHeaderLayout& layout);
     // The room outside the two maps, in whole points.
     float RoomOutsideMaps() const;
+    // The round text its own height plus the layout's offset below the header's top.
+    void PlaceRoundText();
+    // The game time of the recording's last record (of either player), or the given length where
+    // the recording has nothing after its players were ready.
+    double RecordingEnd(double metadataSeconds) const;
+    // The hourglass a point before the clock's text, however wide its digits are.
+    void PlaceHourglass();
+    // The three placements above again where a text's size has changed.
+    void PlaceHeaderAndNames();
+    // The side's name inside its bar, past the lives number, scaled down to fit the bar.
+    void PlaceName(int side);
     static bool ValidSide(int side) { return side == 0 || side == 1; }
     const SGameScreenPacket* GetPacket() const { return m_pPacket; }
     CGameSystemPointers* GetSidePointers(int side) const { return ValidSide(side) ? m_SidePointers[side] : nullptr; }
@@ -219,6 +232,10 @@ protected:
     CBasePositionableObject* m_pHeader = nullptr;
     CTextObject* m_pRoundText = nullptr;
     CTextObject* m_pClockText = nullptr;
+    CSprite* m_pHourglass = nullptr; // child of the clock text
+    float m_fPlacedClockWidth = -1.0f;
+    float m_fRoundTextY = 0.0f; // the layout's offset, with an open's drop
+    float m_fPlacedRoundHeight = -1.0f;
     CTextObject* m_pDurationText = nullptr;
     std::string m_sRoundFormat = "Round %d";
 
@@ -233,6 +250,11 @@ private:
     static constexpr int kCallbackHeld = 4;
     static constexpr float kHoldToReset = 1.0f;
     static constexpr float kNearEndSeconds = 30.0f;
+    // The lives number stands this far inside the bar's outer end (the bar's own layout), the
+    // name at least kNameInset inside it and kNameGap clear of the number and the bar's end.
+    static constexpr float kLivesInset = 7.0f;
+    static constexpr float kNameInset = 30.0f;
+    static constexpr float kNameGap = 6.0f;
     static float RoundPoint(float value) { return std::floor(value + 0.5f); }
 
     static void DeleteNode(CBasePositionableObject*& node);
@@ -251,6 +273,7 @@ private:
     void Restart();
     void ToggleFollowing(const std::string& playerId);
     void ProcessClock();
+    void ProcessInvites();
     void ProcessLikes(const SGameTime& time);
     void ProcessCountdown();
     void ProcessSuddenDeath();
@@ -284,6 +307,14 @@ private:
     std::array<CBasePositionableObject*, 2> m_pSideContainer{};
     std::array<CHealthBar*, 2> m_pHealthBar{};
     std::array<CTextObject*, 2> m_pNameText{};
+    // The sizes each name was last placed for.
+    struct SPlacedName
+    {
+        bool done = false;
+        float livesWidth = 0.0f;
+        float nameWidth = 0.0f;
+    };
+    std::array<SPlacedName, 2> m_PlacedName{};
     std::array<CCashDisplay*, 2> m_pCashDisplay{};
     std::array<QuibSpawnQueue*, 2> m_pSendQueue{};
 

@@ -28,7 +28,7 @@
 #include "Game/Objects/UI/HudSprites.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/TowerSelectionScreen.h"
 
 namespace

@@ -88,6 +88,8 @@ void CEventInfoPopup::Init(IScreenData* data)
     {
         LOG_ERROR("EventInfoPopup tried to show, but the event is not active!!");
         m_bCloseRequest = true;
+        // The engine screen's own start still runs, so the screen comes to run and can leave.
+        CQuibsBaseScreen::Init(data);
         return;
     }
 

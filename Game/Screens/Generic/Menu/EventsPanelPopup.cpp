@@ -111,14 +111,26 @@ void CEventsPanelPopup::Init(IScreenData* data)
     const float h = static_cast<float>(display->screenHeight.load());
     CBasePositionableObject* root = m_pRoot.get();
 
-    // 2. The panel behind the column.
+    // 2. The panel behind the column, no taller than the window: its art is taller than a short
+    // window, whose bottom edge it ran past.
     const float panelY = 7.0f - h / 2.0f;
     CCompoundSprite* panel = CardPopupParts::Layout(m_pGamePointers, kNewsNotificationsFolder,
                                                     "notification_panel.json", root, CVec2(0.0f, panelY));
     panel->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
+    const float room = h - 14.0f;
+    if (panel->GetH() * panel->GetScale().y > room && panel->GetH() > 0.0f)
+        panel->SetScale(panel->GetScale().x, room / panel->GetH());
 
-    // 3. The column, clipped to the window, its taps heard here.
-    m_pList = new CUIList(m_pGamePointers, CVec2(0.0f, panelY + 15.0f), CVec2(kNewsListWidth, h - 30.0f));
+    // 3. The title, whole inside the panel's top edge (centred on it, its upper half was cut off).
+    CCompoundSprite* title = CardPopupParts::Layout(m_pGamePointers, kNewsNotificationsFolder,
+                                                    "notification_title.json", root, CVec2(0.0f, panelY));
+    const float titleHalf = std::round(title->GetH() * title->GetScale().y / 2.0f);
+    title->SetY(panelY + 3.0f + titleHalf);
+    CardPopupParts::Text(m_pGamePointers, kNewsTitleFont, "VORNIX NEWS", title, CVec2(0.0f, -6.0f));
+
+    // 4. The column under the title, clipped to the window, its taps heard here.
+    const float listTop = panelY + 5.0f + 2.0f * titleHalf;
+    m_pList = new CUIList(m_pGamePointers, CVec2(0.0f, listTop), CVec2(kNewsListWidth, h / 2.0f - 12.0f - listTop));
     m_pList->SetAlignmentY(SPRITE_ALIGNMENT_TOP);
     m_pList->m_bVertical = true;
     m_pList->m_iMaxColumns = 1;
@@ -128,11 +140,9 @@ void CEventsPanelPopup::Init(IScreenData* data)
     auto click = std::make_shared<CUIListController_Click>(m_pGamePointers, true, 10.0f);
     click->AddListener(this);
     m_pList->AddController(click);
-
-    // 4. The title.
-    CCompoundSprite* title = CardPopupParts::Layout(m_pGamePointers, kNewsNotificationsFolder,
-                                                    "notification_title.json", root, CVec2(0.0f, panelY + 10.0f));
-    CardPopupParts::Text(m_pGamePointers, kNewsTitleFont, "VORNIX NEWS", title, CVec2(0.0f, -6.0f));
+    // The title stays in front of the column.
+    root->RemoveChild(title);
+    root->AddChild(title);
 
     // 5. The back button in the lower left corner.
     m_pBackButton = CardPopupParts::FlashingButton(m_pGamePointers, this, "Back", CardPopupParts::kMainMenuFolder,

@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListListener_Click.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
+#include "Game/Events/NewsSeen.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/PopupScreenBase.h"
 
@@ -19,11 +20,6 @@ class CSprite;
 class CUIList;
 class CValueDisplay;
 struct SCompoundSprite;
-
-// Sent once the news popup has shown the news; the main menu refreshes its news button.
-class CNewsSeen : public IEvent
-{
-};
 
 // One news panel in the popup's column, with the countdown to its event's end.
 class CEventsPanelScrollerItem : public CUIListItem

@@ -188,7 +188,7 @@ void CMainMenuScreen::ProcessInvites()
         if (!covered)
             CheckForInvites(GetName());
     }
-    if (!GetPopupsOpen() && m_PopupQueue.empty())
+    if (!GetPopupsOpen() && !GetPopupsQueued())
         ReadyForInvites();
 }
 
@@ -235,61 +235,7 @@ void CMainMenuScreen::HandlePrivateMatchJoined(const std::string& matchID, const
     ChangeState(eMM_LeaveSubMenu);
 }
 
-// --- The challenge button ---
-
-void CMainMenuScreen::SetupRazeviChallengeEvent()
-{
-    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    CSpecialEvents* events = CSpecialEvents::Get();
-    if (!profile || !events)
-        return;
-    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
-
-    // Rewards of challenges that no longer exist are forgotten.
-    const std::vector<std::string> received = profile->ChallengeRewardsReceived;
-    for (const std::string& id : received)
-    {
-        if (!events->FindEventByIdTimeIndependent(id))
-            profile->RemoveChallengeRewardReceived(id);
-    }
-
-    // An active challenge whose reward is still to be won gets its button.
-    const char* type = CVornixSpecialEvents::KESHB_BR_RAZEVICHALLENGE;
-    if (!events->IsSpecialEventActive(type, now))
-        return;
-    const auto* challenge =
-        dynamic_cast<const CVornixSpecialEvents::BRRazeviChallenge*>(events->FindActiveSpecialEvent(type, now));
-    if (!challenge)
-    {
-        LOG_ERROR("NO CHALLENGE EVENT FOUND!");
-        return;
-    }
-    if (profile->GetChallengeRewaardReceived(challenge->id))
-        return;
-    m_pChallengeEvent = challenge;
-    m_pChallengeButton = MakeSideButton("RazeviChallenge", "lobby_screen", "button_tab_left", &m_Root);
-    m_pChallengeButton->SetScale(0.77f, 0.77f);
-    const float halfW = 0.5f * m_pChallengeButton->GetW();
-    auto font = [this](const char* name) { return m_pFontManager ? m_pFontManager->GetFont(name) : nullptr; };
-    auto* caption = new CTextObject(CVec2(25.0f, 12.0f), font("vudadure_30_yellow_grey_stroke"), "Battle\nChallenge");
-    caption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    caption->SetScale(0.9f, 0.9f);
-    caption->SetParent(m_pChallengeButton);
-    m_pChallengeStopwatch = new CSprite(
-        CVec2(-halfW + 52.0f, 20.0f),
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("championship", "stopwatch") : nullptr, false);
-    m_pChallengeStopwatch->SetScale(0.65f, 0.65f);
-    m_pChallengeStopwatch->SetParent(m_pChallengeButton);
-    m_pChallengeTimeText = new CTextObject(CVec2(-halfW + 75.0f, 25.0f), font("vudadure_30_black_stroke"), "2d 4h 12s");
-    m_pChallengeTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
-    m_pChallengeTimeText->SetParent(m_pChallengeButton);
-    ScreenAnchors::RazeviChallengeButton = AnchoredPosition(
-        AnchoredPosition::Left,
-        CVec2(70.0f,
-              MATHS::roundf(static_cast<float>(CGlobalVariables::Instance()->screenHeight.load()) / 2.0f - 40.0f)));
-    m_pChallengeButton->SetXY(MATHS::roundf(ScreenAnchors::RazeviChallengeButton.m_x),
-                              MATHS::roundf(ScreenAnchors::RazeviChallengeButton.m_y));
-}
+// --- The news button ---
 
 void CMainMenuScreen::UpdateEventPanelButton()
 {
@@ -332,44 +278,41 @@ void CMainMenuScreen::UpdateEventPanelButton()
             show && profile && static_cast<uint32_t>(profile->NewsContentHash) != panels->GetPanelChecksum();
 }
 
-void CMainMenuScreen::UpdateChallengeButton()
-{
-    if (!m_pChallengeButton)
-        SetupRazeviChallengeEvent();
-    if (!m_pChallengeEvent || !m_pChallengeTimeText)
-        return;
-    const int64_t left = static_cast<int64_t>(m_pChallengeEvent->end) - BRManager::GetTimeMS();
-    if (left < 1000)
-    {
-        m_pChallengeTimeText->m_bVisible = false;
-        if (m_pChallengeStopwatch)
-            m_pChallengeStopwatch->m_bVisible = false;
-        return;
-    }
-    const std::string text =
-        m_pLoc ? m_pLoc->GetDurationDisplayFull(static_cast<int>(left / 1000), true, 2) : std::string();
-    if (m_pChallengeTimeText->GetText() != text)
-        m_pChallengeTimeText->SetText(text);
-}
-
-void CMainMenuScreen::RemoveChallengeButton()
-{
-    if (!m_pChallengeEvent)
-        return;
-    m_pChallengeEvent = nullptr;
-    if (m_pChallengeButton)
-    {
-        m_pChallengeButton->DeleteChildren(); // its caption, stopwatch and timer
-        delete m_pChallengeButton;
-    }
-    m_pChallengeButton = nullptr;
-    m_pChallengeStopwatch = nullptr;
-    m_pChallengeTimeText = nullptr;
-}
-
 void CMainMenuScreen::HandleEvent(ChoseServerSave* /*event*/, bool& /*handled*/)
 {
     m_bSawChoseServerSave = true;
+}
+
+void CMainMenuScreen::HandleEvent(COpenClanChatEvent* /*event*/, bool& /*handled*/)
+{
+    HandleButton("Guilds", "");
+}
+
+void CMainMenuScreen::HandleEvent(CWinsLossesUpdatedEvent* /*event*/, bool& /*handled*/)
+{
+    UpdateCloudConnectButton();
+}
+
+void CMainMenuScreen::HandleEvent(CSKUFieldUpdatedEvent* event, bool& /*handled*/)
+{
+    if (event->m_sField == "events" || event->m_sField == "eventsPanel")
+        UpdateEventPanelButton();
+}
+
+void CMainMenuScreen::HandleEvent(CNewsSeen* /*event*/, bool& /*handled*/)
+{
+    UpdateEventPanelButton();
+}
+
+void CMainMenuScreen::HandleEvent(CDrawWebPopup* /*event*/, bool& /*handled*/)
+{
+    if (m_pWebPopup)
+        m_pWebPopup->Update(m_fFrameSeconds);
+}
+
+void CMainMenuScreen::HandleEvent(CNewItemsNotificationUpdated* /*event*/, bool& /*handled*/)
+{
+    UpdateTowersQuibsNewItems();
 }
 
 void CMainMenuScreen::HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/, bool& /*handled*/)

@@ -37,6 +37,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
+#include "Game/Objects/Profile/UploadConflictCallback.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -45,8 +46,11 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/InviteErrorText.h"
+#include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuUploadWaiter.h"
+#include "Game/Screens/Generic/Menu/MainMenuVideoPrompt.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/SupportMail.h"
 #include "Game/Screens/ScreenAnchors.h"
@@ -91,7 +95,7 @@ void CMainMenuScreen::CloudConnect()
             "Unable to detect an internet connection, please connect to a network and try again.");
         data->messageAlignment = SPRITE_ALIGNMENT_LEFT;
         data->wrapFactor = 0.9f;
-        m_pOpenPopupData = data;
+        m_pPopups->KeepOpenData(data);
         root->Load(alert, data.get(), -10.0f, 0);
         return;
     }
@@ -194,18 +198,12 @@ void CMainMenuScreen::HandleEvent(CRequestSaveEvent* /*event*/, bool& /*handled*
     if (!profile)
         return;
     profile->SetUploadMethod(eUpload_Immediate);
-    profile->Save(m_pFileIO, nullptr);
+    profile->Save(m_pFileIO, UploadConflictCallback(m_pGamePointers));
 }
 
 void CMainMenuScreen::HideUploadWaiter()
 {
-    // The waiter belongs to the screen tree: only one still in it is closed.
-    CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
-    std::list<CBaseScreen*> screens;
-    root->GetScreenListRecursive(screens);
-    if (m_pLoginBlockingScreen && std::find(screens.begin(), screens.end(), m_pLoginBlockingScreen) != screens.end())
-        m_pLoginBlockingScreen->Close();
-    m_pLoginBlockingScreen = nullptr;
+    m_pUploadWaiter->Hide(m_pScreenManager ? static_cast<CBaseScreen&>(*m_pScreenManager) : *this);
 }
 
 void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled*/)
@@ -216,7 +214,7 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
     {
         LOG_WARNING("The profile upload of %s failed: code %d, %s", event->m_sFile.c_str(), event->m_Error.m_iCode,
                     event->m_Error.m_sReason.c_str());
-        if (!m_pLoginBlockingScreen)
+        if (!m_pUploadWaiter->IsShown())
         {
             // Nothing tries again: the sign-in's data was not backed up, so no notice says so.
             s_bShowBackupNotification = false;
@@ -241,7 +239,7 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
                 if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
                         "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
                 {
-                    m_pOpenPopupData = data;
+                    m_pPopups->KeepOpenData(data);
                     (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
                 }
                 return;
@@ -307,22 +305,9 @@ void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
     else if (event->m_eState == BRSessionStateOpen)
     {
         REZodedudad::Instance()->SendDataEvent(REZodedudadData("login"), true, AnalyticsEventGroups::Global, 16);
-        if (NProfile::SSettings::bBlockInputWhileUploadingProfile && !m_pLoginBlockingScreen)
-        {
-            CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
-            auto* waiter = dynamic_cast<CInputBlockScreen*>(
-                GetScreenForParadigm("InputBlockScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers));
-            if (waiter)
-            {
-                auto data = std::make_shared<SInputBlockScreenData>();
-                data->message = m_pLoc ? m_pLoc->GetText(355u) : "";
-                data->showLoadingWheel = true;
-                data->darkBackdrop = true;
-                m_pUploadWaiterData = data;
-                m_pLoginBlockingScreen = waiter;
-                root->Load(waiter, data.get(), -10.0f, 0);
-            }
-        }
+        if (NProfile::SSettings::bBlockInputWhileUploadingProfile)
+            m_pUploadWaiter->Show(m_pScreenManager ? static_cast<CBaseScreen&>(*m_pScreenManager) : *this,
+                                  m_pGamePointers, m_pLoc ? m_pLoc->GetText(355u) : "");
         if (m_pEventManager)
             m_pEventManager->QueueEvent(new CRequestSaveEvent());
     }
@@ -447,8 +432,7 @@ void CMainMenuScreen::ResetRunFlags()
 
 void CMainMenuScreen::ProcessBackupNotification()
 {
-    if (!s_bBackupNotificationDue || m_eState != eMM_Idle || m_pPressedButton || !m_PopupQueue.empty() ||
-        GetPopupsOpen())
+    if (!s_bBackupNotificationDue || m_eState != eMM_Idle || m_pPressedButton || GetPopupsQueued() || GetPopupsOpen())
         return;
     ShowBackupNotification();
 }
@@ -469,7 +453,7 @@ void CMainMenuScreen::ShowBackupNotification()
             SupportMail::Address() + ".");
     data->messageAlignment = SPRITE_ALIGNMENT_LEFT;
     data->scale = 1.35f;
-    m_pOpenPopupData = data;
+    m_pPopups->KeepOpenData(data);
     (GetParent() ? GetParent() : this)->Load(alert, data.get(), -10.0f, 0);
 }
 
@@ -507,81 +491,6 @@ void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled
         if (button)
             button->SetXY(MATHS::roundf(anchor->m_x), MATHS::roundf(anchor->m_y));
     }
-}
-
-// --- Notifications ---
-
-void CMainMenuScreen::RegisterNotifications()
-{
-    if (s_bNotificationsSetUp)
-        return;
-    if (m_pApp)
-        m_pApp->NotesEnabled();
-    CNotificationManager* notifications = CNotificationManager::GetInstance();
-    notifications->Init();
-    // Quiet outside midday to nine in the evening, four hours apart at least.
-    const std::time_t now = std::time(nullptr);
-    std::tm start{};
-    start.tm_hour = 12;
-    std::tm end{};
-    end.tm_hour = 21;
-    notifications->SetDaytimeSafeZone(start, end, 14400);
-    m_tNextPushCheck = static_cast<int64_t>(now);
-    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (profile)
-    {
-        notifications->m_bPushRegistered = profile->RegisteredPushNotes;
-        if (!notifications->GetRemoteNotificationsEnabled())
-        {
-            profile->RegisteredPushNotes = false;
-            profile->Save(m_pFileIO, nullptr);
-        }
-    }
-    s_bNotificationsSetUp = true;
-}
-
-void CMainMenuScreen::ProcessPushNotifications(int64_t now)
-{
-    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    CNotificationManager* notifications = CNotificationManager::GetInstance();
-    if (profile && notifications->m_bPushRegistered && !profile->RegisteredPushNotes)
-    {
-        profile->RegisteredPushNotes = true;
-        profile->Save(m_pFileIO, nullptr);
-    }
-    if (now < m_tNextPushCheck)
-        return;
-    notifications->FindNotificationWithID("EnergyCharged", true);
-    if (notifications->FindNotificationWithID("Update", false))
-    {
-        // A version that is not a number reads as 0 and shows nothing.
-        const std::string text = notifications->GetNotificationKey("NewVersion", true);
-        uint32_t version = 0;
-        for (char c : text)
-        {
-            if (c < '0' || c > '9' || version > 429496728u)
-            {
-                version = 0;
-                break;
-            }
-            version = version * 10u + static_cast<uint32_t>(c - '0');
-        }
-        const uint32_t ours = m_pApp ? CVersion(m_pApp->m_iVersion).ConstructIntVersion() : 0u;
-        if (version > ours)
-        {
-            auto data = std::make_shared<SConfirmationScreenData>(
-                this, nullptr, "NEW UPDATE!", "A new upadate is now available\nDownload the latest version!");
-            data->buttonNameSuffix = "Update";
-            if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
-                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            {
-                m_pOpenPopupData = data;
-                CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
-                root->Load(confirm, data.get(), -10.0f, 0);
-            }
-        }
-    }
-    m_tNextPushCheck = now + 10;
 }
 
 // --- The booster offer ---
@@ -627,7 +536,7 @@ void CMainMenuScreen::HandleEvent(PowerXpMultsAllConsumedEvent* /*event*/, bool&
     if (CQuibsBaseScreen* confirm =
             GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
     {
-        m_pOpenPopupData = data;
+        m_pPopups->KeepOpenData(data);
         (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
     }
 }
@@ -668,43 +577,34 @@ void CMainMenuScreen::ProcessIAPLinks()
 
 bool CMainMenuScreen::ShowVideoPrompt()
 {
-    // 1. Declined once: never again from this menu.
-    if (m_bVideoPromptShown)
+    std::shared_ptr<SConfirmationScreenData> offer = m_pVideoPrompt->MakeOffer(m_pGamePointers, this);
+    if (!offer)
         return false;
-    // 2. No answer yet.
-    m_bVideoRewardAccepted = false;
-    // 3. The offer, when the ad handler wants one and an advert can be had.
-    C_AdHandler* ads = m_pGamePointers ? m_pGamePointers->m_pAdHandler : nullptr;
-    if (ads && ads->IsWaitingForVideoPrompt())
+    if (CQuibsBaseScreen* confirm =
+            GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
     {
-        ads->GameStarted();
-        if (ads->CanShowAds("medallions"))
-        {
-            const CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile;
-            const bool energy = profile && profile->m_uEnergy < profile->m_uEnergyCap;
-            auto data = std::make_shared<SConfirmationScreenData>(
-                this, nullptr, energy ? "FREE ENERGY" : "FREE MEDALLIONS",
-                energy ? "Get some free energy before your next battle!\nWatch this short Ad"
-                       : "Get some free medallions before your next battle!\nWatch this short Ad");
-            data->buttonNameSuffix = energy ? "VideoEnergy" : "VideoMedallions";
-            if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
-                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            {
-                m_pOpenPopupData = data;
-                (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
-            }
-            m_bVideoPromptShown = true;
-        }
+        m_pPopups->KeepOpenData(offer);
+        (GetParent() ? GetParent() : this)->Load(confirm, offer.get(), -10.0f, 0);
     }
-    // 4. Whether the mode now waits for the answer.
-    return m_bVideoPromptShown;
+    // The mode now waits for the answer.
+    return true;
 }
 
 void CMainMenuScreen::HandleEvent(CAdWillNotShow* /*event*/, bool& /*handled*/)
 {
-    if (!m_bVideoPromptShown || !m_bVideoRewardAccepted)
+    if (!m_pVideoPrompt->IsWaitingForVideo())
         return;
+    // The offer still counts as made while the mode opens, so it is not made again on the way.
     ActOnHitButton(eMM_InScreen);
-    m_bVideoPromptShown = false;
-    m_bVideoRewardAccepted = false;
+    m_pVideoPrompt->Reset();
+}
+
+bool CMainMenuScreen::IsWaitingForVideo() const
+{
+    return m_pVideoPrompt->IsWaitingForVideo();
+}
+
+CInputBlockScreen* CMainMenuScreen::GetUploadWaiter() const
+{
+    return m_pUploadWaiter->GetScreen();
 }

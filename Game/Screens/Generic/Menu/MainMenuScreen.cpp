@@ -22,7 +22,6 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -36,6 +35,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Platform/WebPopupInterface.h"
 #include "Framework/NewFramework/Utilities/Version.h"
+#include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Advertising/RewardedAdPopup.h"
 #include "Game/Events/AdRewardPopupAcceptedEvent.h"
@@ -65,13 +65,32 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/StoreButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/LocalGameStart.h"
+#include "Game/Screens/Generic/Menu/MainMenuButtons.h"
+#include "Game/Screens/Generic/Menu/MainMenuNotifications.h"
+#include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
+#include "Game/Screens/Generic/Menu/MainMenuStartup.h"
+#include "Game/Screens/Generic/Menu/MainMenuChallengeButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuClouds.h"
+#include "Game/Screens/Generic/Menu/MainMenuUploadWaiter.h"
+#include "Game/Screens/Generic/Menu/MainMenuVideoPrompt.h"
+#include "Game/Screens/Generic/Menu/MainMenuWeeklyRewards.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/Account/MenuCloudSaveReactions.h"
+#include "Game/Screens/Generic/Menu/Gift/GiftScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
+#include "Game/Objects/Cards/CardBattleAnalyticsHelper.h"
+#include "Framework/NewFramework/Analytics/REZodedudadEventGroups.h"
 #include "Game/Screens/Generic/Menu/SupportMail.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
@@ -125,19 +144,6 @@ float HalfH()
     return static_cast<float>(LayoutH() / 2);
 }
 
-// A random number in [0, 1).
-float Random01()
-{
-    return static_cast<float>(static_cast<double>(CGlobalRandom::Rand()) / 2147483648.0);
-}
-
-// Whether the store sells the product of a link.
-bool IsKnownProduct(CGameSystemPointers* pointers, const std::string& productId)
-{
-    const CPremiumItemsManager* items = pointers ? pointers->m_pPremiumItemsManager : nullptr;
-    return items && items->HasItemCostDataByProductId(productId);
-}
-
 BRSessionState SessionState()
 {
     BRManager* manager = BRManager::GetManager();
@@ -159,9 +165,21 @@ void PlaceAt(CBasePositionableObject* node, const AnchoredPosition& anchor)
 
 CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("MainMenuScreen", pointers), m_pDailySpinGroup(std::make_unique<CBasePositionableObject>()),
-      m_pClansGroup(std::make_unique<CBasePositionableObject>())
+      m_pClansGroup(std::make_unique<CBasePositionableObject>()), m_pButtons(std::make_unique<CMainMenuButtons>(*this)),
+      m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(*this)),
+      m_pChallenge(std::make_unique<CMainMenuChallengeButton>(*this)),
+      m_pStartup(std::make_unique<CMainMenuStartup>(pointers)), m_pPopups(std::make_unique<CMainMenuPopupQueue>()),
+      m_pNotifications(std::make_unique<CMainMenuNotifications>(*this)), m_pClouds(std::make_unique<CMainMenuClouds>()),
+      m_pUploadWaiter(std::make_unique<CMainMenuUploadWaiter>()),
+      m_pVideoPrompt(std::make_unique<CMainMenuVideoPrompt>())
 {
-    m_tNextPushCheck = static_cast<int64_t>(std::time(nullptr));
+    // What the player's friends see while the menu is up.
+    RichPresence::PresenceInfo presence;
+    presence.details = "In the Main Menu";
+    presence.state = "Ready to play!";
+    presence.largeImage = "keshb-cover";
+    presence.largeText = "Kesh Vornix";
+    RichPresence::Instance()->SetPresence(presence);
 }
 
 CMainMenuScreen::~CMainMenuScreen()
@@ -182,9 +200,7 @@ void CMainMenuScreen::Init(IScreenData* data)
     m_bOpenedWithData = record != nullptr;
     if (record)
     {
-        m_pContextSwitchTask = record->m_pTask;
-        if (m_pContextSwitchTask)
-            m_pContextSwitchTask->Start();
+        m_pStartup->StartContextSwitch(record->m_pTask);
     }
 
     // Assets. The cloud button at the bottom left writes in "vudadure_30_grey_stroke": without it
@@ -204,6 +220,8 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<DisplaySpinnerStatusTextEvent>::Subscribe(m_pEventManager);
         CObserver<CEnergyUpdated>::Subscribe(m_pEventManager);
         CObserver<CRequestSaveEvent>::Subscribe(m_pEventManager);
+        m_pCloudSaveReactions = std::make_unique<CMenuCloudSaveReactions>(
+            m_pGamePointers, this, [this] { UpdateCloudConnectButton(); }, [this] { HideUploadWaiter(); });
         CObserver<ProfileUploadCompleted>::Subscribe(m_pEventManager);
         CObserver<LoginCompleted>::Subscribe(m_pEventManager);
         CObserver<DisplayEmailSupportButtonEvent>::Subscribe(m_pEventManager);
@@ -217,6 +235,12 @@ void CMainMenuScreen::Init(IScreenData* data)
         CObserver<Tournament::GoToTournamentEvent>::Subscribe(m_pEventManager);
         CObserver<BRSKUSettingsUpdatedEvent>::Subscribe(m_pEventManager);
         CObserver<ChoseServerSave>::Subscribe(m_pEventManager);
+        CObserver<COpenClanChatEvent>::Subscribe(m_pEventManager);
+        CObserver<CWinsLossesUpdatedEvent>::Subscribe(m_pEventManager);
+        CObserver<CSKUFieldUpdatedEvent>::Subscribe(m_pEventManager);
+        CObserver<CNewsSeen>::Subscribe(m_pEventManager);
+        CObserver<CDrawWebPopup>::Subscribe(m_pEventManager);
+        CObserver<CNewItemsNotificationUpdated>::Subscribe(m_pEventManager);
     }
 
     // The scene.
@@ -272,6 +296,23 @@ void CMainMenuScreen::Init(IScreenData* data)
     delete data;
 }
 
+void CMainMenuScreen::SendProfileError(int32_t sessionState) const
+{
+    static const char* const kStateNames[] = {"BRSessionStateOpening",     "BRSessionStateOpen",
+                                              "BRSessionStateOpenNewUser", "BRSessionStateNoChange",
+                                              "BRSessionStateSwitched",    "BRSessionStateSwitchedNewUser",
+                                              "BRSessionStateClosed",      "BRSessionStateClosedLoginFailed"};
+    const char* name = sessionState >= 0 && sessionState < 8 ? kStateNames[sessionState] : "";
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    REZodedudadData data("profileError");
+    data.AddPair("type", std::string("clearedSave"));
+    data.AddPair("stage", std::string("MainMenu::Process"));
+    data.AddPair("reason", StringHelper::Format("Unexpected BR Session State: %s", name));
+    data.AddPair("filename", profile ? profile->GetSaveFileName() : std::string());
+    data.AddPair("directory", profile ? profile->Directory : std::string());
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Account, 2);
+}
+
 void CMainMenuScreen::BuildBackground()
 {
     const float w = static_cast<float>(LayoutW());
@@ -288,24 +329,7 @@ void CMainMenuScreen::BuildBackground()
     CAnimationSystem::AnimateLooping_r(m_pSky);
 
     // Five clouds on a wheel whose pivot lies far below the screen.
-    m_pCloudLayer = new CBasePositionableObject();
-    m_pCloudLayer->SetParent(m_pBackgroundRoot);
-    m_pCloudLayer->SetXY(-100.0f, 1050.0f);
-    m_pCloudLayer->SetScale(10.0f, 10.0f);
-    const float direction = CGlobalRandom::Rand() % 2 == 0 ? 1.0f : -1.0f;
-    for (const float radius : {-985.0f, -1015.0f, -1045.0f, -1075.0f, -1105.0f})
-    {
-        auto* holder = new CBasePositionableObject();
-        holder->SetParent(m_pCloudLayer);
-        holder->SetAngle(MATHS::lerp(-10.0f, 70.0f, Random01()));
-        static const char* const kClouds[] = {"cloud_01", "cloud_02", "cloud_03"};
-        const char* frame = kClouds[CGlobalRandom::Rand() % 3];
-        auto* cloud =
-            new CSprite(CVec2(0.0f, radius),
-                        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("main_menu", frame) : nullptr, false);
-        cloud->SetParent(holder);
-        m_Clouds.push_back({holder, MATHS::lerp(0.6667f, 1.3333f, Random01()) * direction});
-    }
+    m_pClouds->Build(m_pBackgroundRoot, m_pTextureManager);
 
     // The sign-in indicator, hidden.
     m_pSigningInHolder = new CBasePositionableObject();
@@ -482,6 +506,9 @@ void CMainMenuScreen::BuildMainButtons()
                                       m_pFontManager ? m_pFontManager->GetFont(kLabelFont) : nullptr, info.sText);
         label->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
         label->SetParent(button);
+        // The label stands on the screen's centre line, off the button's own: a long one shrinks so
+        // that it stays on the button.
+        UIHelpers::FitLabelInButton(label);
 
         // The slide tween: 0 in place, 1 off-screen.
         info.pHolder = holder;
@@ -705,8 +732,8 @@ void CMainMenuScreen::Uninit()
     m_iMenuTransition = -1;
     m_MainButtons.clear();
     m_MainButtonInfos.clear();
-    m_Clouds.clear();
-    m_pBackgroundRoot = m_pCloudLayer = m_pSigningInHolder = m_pBottomLayer = m_pQuitLayer = nullptr;
+    m_pClouds->Clear();
+    m_pBackgroundRoot = m_pSigningInHolder = m_pBottomLayer = m_pQuitLayer = nullptr;
     std::fill(std::begin(m_apSideLayers), std::end(m_apSideLayers), nullptr);
     m_pSigningInText = m_pLeaderboardsTimeText = nullptr;
     m_pNewItemsBadge = nullptr;
@@ -717,27 +744,19 @@ void CMainMenuScreen::Uninit()
     m_pStoreButton = nullptr;
     m_pSettingsButton = m_pChangeLogButton = m_pQuitButton = m_pLeaderboardsButton = m_pGuildsButton = nullptr;
     m_pEventsPanelButton = m_pHallOfFameButton = m_pCloudConnectButton = m_pEmailSupportButton = nullptr;
-    m_pLoginBlockingScreen = nullptr;
-    m_pUploadWaiterData.reset();
+    m_pUploadWaiter->Forget();
     m_pFadeQuad = nullptr;
     m_pPressedButton = nullptr;
     // What the menu held for the screens it opened and the popups it queued goes with it.
-    m_PopupQueue.clear();
-    m_pOpenPopupData.reset();
+    m_pPopups->Clear();
     m_pOpenedScreenData.reset();
     m_pPendingScreenData.reset();
     m_sPendingHitButton.clear();
-    m_pStartupTasks.reset();
+    m_pStartup->Reset();
     m_pWebPopup.reset();
     m_bWebPopupOpen = false;
-    m_pChallengeEvent = nullptr;
-    m_pChallengeButton = nullptr;
-    m_pChallengeStopwatch = nullptr;
-    m_pChallengeTimeText = nullptr;
-    m_pRewardTask.reset();
-    m_pWarChestTask.reset();
-    m_pRewardWaiter = nullptr;
-    m_pRewardWaiterData.reset();
+    m_pChallenge->Forget();
+    m_pWeeklyRewards->Reset();
 }
 
 void CMainMenuScreen::Draw()
@@ -763,17 +782,19 @@ void CMainMenuScreen::Input(const SGameTime& time)
 
 bool CMainMenuScreen::HasCompletedLoading()
 {
-    return !m_pContextSwitchTask || m_pContextSwitchTask->Update();
+    return m_pStartup->HasCompletedContextSwitch();
 }
 
 void CMainMenuScreen::Process(const SGameTime& time)
 {
     // The scene and the clouds.
+    m_fFrameSeconds = time.fDeltaTime;
     m_Root.Process_r(time);
     ProcessClouds(time.fDeltaTime);
 
     // The state's step.
     ProcessState(time.fDeltaTime);
+    PlaceHallOfFameLayer();
     ProcessFirstUpload();
 
     // What waits for the first upload after a login runs only from a settled menu.
@@ -793,6 +814,7 @@ void CMainMenuScreen::Process(const SGameTime& time)
     // Gifts are read while the menu is up; the manager itself waits for an open session.
     if ((m_eState == eMM_SubMenu || m_eState == eMM_Idle) && m_pGamePointers && m_pGamePointers->m_pGiftingManager)
         m_pGamePointers->m_pGiftingManager->Process(time);
+    CGiftScreen::AskWhenWaiting(m_pGamePointers, m_eState == eMM_Idle);
 
     // The change-log page: once it is down, its blocking screen goes with it.
     CBaseScreen* parent = GetParent() ? GetParent() : this;
@@ -809,33 +831,23 @@ void CMainMenuScreen::Process(const SGameTime& time)
 
 void CMainMenuScreen::ProcessClouds(float deltaSeconds)
 {
-    for (const SCloud& cloud : m_Clouds)
-    {
-        float angle = cloud.pHolder->GetAngle() + cloud.fSpeed * deltaSeconds;
-        if (angle < -10.0f)
-            angle = 70.0f;
-        else if (angle > 70.0f)
-            angle = -10.0f;
-        cloud.pHolder->SetAngle(angle);
-    }
+    m_pClouds->Process(deltaSeconds);
 }
 
 void CMainMenuScreen::ProcessPopupQueue()
 {
-    if (!m_sOpenPopupName.empty())
+    if (!m_pPopups->GetOpenName().empty())
         GetPopupsOpen();
-    if (m_PopupQueue.empty() || m_pPressedButton || GetPopupsOpen())
+    if (m_pPopups->IsEmpty() || m_pPressedButton || GetPopupsOpen())
         return;
-    COpenMenuPopupEvent request = std::move(m_PopupQueue.front());
-    m_PopupQueue.pop_front();
+    COpenMenuPopupEvent request = m_pPopups->TakeFront();
     CBaseScreen* parent = GetParent() ? GetParent() : this;
     CQuibsBaseScreen* screen =
         GetScreenForParadigm(request.sScreenName, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (!screen)
         return; // logged by the registry
-    m_sOpenPopupName = request.sScreenName;
-    m_pOpenPopupData = request.pScreenData;
-    parent->Load(screen, m_pOpenPopupData.get(), static_cast<float>(request.iDepth), 0);
+    m_pPopups->SetOpen(request.sScreenName, request.pScreenData);
+    parent->Load(screen, m_pPopups->GetOpenData(), static_cast<float>(request.iDepth), 0);
 }
 
 void CMainMenuScreen::ProcessState(float deltaSeconds)
@@ -858,16 +870,19 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
             break;
         if (m_pFadeQuad)
             m_pFadeQuad->m_bVisible = false;
-        if (SessionState() != BRSessionStateOpen && m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
+        if (const BRSessionState session = SessionState();
+            session != BRSessionStateOpen && m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
+        {
             m_pGamePointers->m_pPlayerProfile->Validate();
+            if (session != BRSessionStateClosedLoginFailed)
+                SendProfileError(session);
+        }
         ChangeState(eMM_StartupTasks);
         break;
     }
     case eMM_StartupTasks:
-        ProcessStartupDeadline(deltaSeconds);
-        if (m_pStartupTasks && m_pStartupTasks->Update())
+        if (m_pStartup->ProcessTasks(deltaSeconds, m_pSigningInText))
         {
-            m_pStartupTasks.reset();
             if (m_pSigningInHolder)
                 m_pSigningInHolder->m_bVisible = false;
             ChangeState(eMM_TitleIntro);
@@ -944,31 +959,6 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
     }
 }
 
-void CMainMenuScreen::ProcessStartupDeadline(float deltaSeconds)
-{
-    if (!m_pStartupTasks)
-        return;
-    const size_t left = m_pStartupTasks->GetQueueSize();
-    if (left != m_uStartupTasksLeft)
-    {
-        m_uStartupTasksLeft = left;
-        m_fStartupTaskTime = 0.0f;
-    }
-    m_fStartupTaskTime += deltaSeconds;
-    // A task that stopped for good keeps its own words; any other that outlives its deadline is
-    // started again, with the whole chain, after telling the player.
-    if (m_fStartupTaskTime < SVitalTaskSettings::fTaskDeadline || m_pStartupTasks->HasStopped())
-        return;
-    LOG_WARNING("Start-up task %zu of 14 passed its deadline; the start-up tasks run again",
-                static_cast<size_t>(15 - left));
-    if (m_pSigningInText)
-        m_pSigningInText->SetText("Still waiting for the server.\nTrying again...");
-    m_pStartupTasks = make_main_menu_vital_tasks(*m_pGamePointers);
-    m_uStartupTasksLeft = m_pStartupTasks->GetQueueSize();
-    m_fStartupTaskTime = 0.0f;
-    m_pStartupTasks->Start();
-}
-
 void CMainMenuScreen::ProcessIdle(float deltaSeconds)
 {
     UpdateTowersQuibsNewItems();
@@ -1013,6 +1003,7 @@ void CMainMenuScreen::ChangeState(eState state)
     if (m_pSigningInHolder)
         m_pSigningInHolder->m_bVisible = false;
     UpdateEventPanelButton();
+    UpdateChallengeButton();
 
     // The entry actions.
     const float w = static_cast<float>(LayoutW());
@@ -1026,13 +1017,7 @@ void CMainMenuScreen::ChangeState(eState state)
             m_pSigningInHolder->m_bVisible = true;
             m_pSigningInText->SetText("Loading...");
         }
-        if (!m_pStartupTasks && m_pGamePointers)
-        {
-            m_pStartupTasks = make_main_menu_vital_tasks(*m_pGamePointers);
-            m_uStartupTasksLeft = m_pStartupTasks->GetQueueSize();
-            m_fStartupTaskTime = 0.0f;
-            m_pStartupTasks->Start();
-        }
+        m_pStartup->StartTasks();
         break;
     case eMM_TitleIntro:
         SetCloudScale(10.0f);
@@ -1227,15 +1212,17 @@ void CMainMenuScreen::OpenSubMenu()
 
 void CMainMenuScreen::ActOnHitButton(eState nextState)
 {
-    const std::string& hit = m_sHitButton;
+    const std::string hit = m_sHitButton;
     bool keepHitButton = false;
+    // A tutorial whose room is missing opens nothing: the menu comes back instead of staying dark.
+    bool tutorialStarted = true;
     if (hit == "QuickPlay" || hit == "PlayWithFriends")
     {
         if (!TutorialPlayed())
         {
             m_sHitButton = "Tutorial";
             m_sHitButtonArg.clear();
-            StartTutorial(m_pGamePointers);
+            tutorialStarted = StartTutorial(m_pGamePointers);
         }
     }
     else if (hit == "TournamentsMenu")
@@ -1257,31 +1244,53 @@ void CMainMenuScreen::ActOnHitButton(eState nextState)
             if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
                     "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
             {
-                m_pOpenPopupData = data;
+                m_pPopups->KeepOpenData(data);
                 (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
             }
         }
         else
+        {
+            if (!m_pPendingScreenData)
+                m_pPendingScreenData = MakeTournamentScreenData();
             OpenChildScreenWithPendingData("TournamentScreen");
+        }
+    }
+    else if (hit == "CardBattleMode" && !CardBattleHelpSeen())
+    {
+        // A player who never saw the card battle's help plays its tutorial first.
+        if (CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
+        {
+            for (size_t i = 0; i < profile->BattleCardDecksNew.size(); ++i)
+                CardBattleAnalyticsHelper::DeckChanged(profile->BattleCardDecksNew[i], static_cast<int>(i));
+        }
+        m_sHitButton = "CardBattleTutorial";
+        m_sHitButtonArg.clear();
+        tutorialStarted = StartCardBattleTutorial(*m_pGamePointers);
     }
     else if (hit == "ArenaMode" || hit == "AssaultMode" || hit == "DefenseMode" || hit == "CardBattleMode" ||
              hit == "CustomClub" || hit == "CheckInvites")
     {
         // An advert offered before the battle, or one still playing, holds the mode until it ends.
         const C_AdHandler* ads = m_pGamePointers ? m_pGamePointers->m_pAdHandler : nullptr;
-        if (ShowVideoPrompt() || (m_bVideoPromptShown && ads && ads->IsAdInProgress()))
+        if (ShowVideoPrompt() || (m_pVideoPrompt->WasShown() && ads && ads->IsAdInProgress()))
             keepHitButton = true;
         else
             GameModePath();
     }
     else if (hit == "Tutorial")
-        StartTutorial(m_pGamePointers);
+        tutorialStarted = StartTutorial(m_pGamePointers);
+    else if (hit == "CardBattleTutorial")
+        tutorialStarted = StartCardBattleTutorial(*m_pGamePointers);
     else if (hit == "Leaderboards")
         OpenChildScreenWithPendingData("LeaderboardScreen");
     else if (hit == "OpenHallOfFame")
         OpenChildScreenWithPendingData("TournamentOpenHallOfFameScreen");
     else if (hit == "Lumo")
+    {
+        if (!m_pPendingScreenData)
+            m_pPendingScreenData = std::make_unique<Replays::CReplaySelectScreenData>("", nullptr, 1, 1);
         OpenChildScreenWithPendingData("ReplaySelectScreen");
+    }
     else if (hit == "PowersTowersQuibsMenu")
         OpenChildScreen("PowersTowersQuibsMenuScreen", nullptr);
     else if (hit == "Store")
@@ -1292,17 +1301,39 @@ void CMainMenuScreen::ActOnHitButton(eState nextState)
             store->m_sReturnSubMenu.clear();
             store->m_sItem = m_sHitButtonArg; // a product link's product, else empty
             m_pPendingScreenData = std::move(store);
+            REZodedudad::Instance()->SendDataEvent(REZodedudadData("storeOpen"), true, AnalyticsEventGroups::Global, 2);
         }
         OpenChildScreenWithPendingData("StoreScreen");
     }
     else if (hit == "Powers")
         OpenChildScreenWithPendingData("PowersManagementScreen");
     else if (hit == "Towers" || hit == "TowerDeepLink")
+    {
+        if (hit == "Towers" && !dynamic_cast<STowersShopScreenData*>(m_pPendingScreenData.get()))
+        {
+            auto shop = std::make_unique<STowersShopScreenData>();
+            shop->m_sTower = m_sHitButtonArg;
+            shop->m_bFlag = true;
+            m_pPendingScreenData = std::move(shop);
+        }
         OpenChildScreenWithPendingData("TowersShopScreen");
+    }
     else if (hit == "Quibs")
+    {
+        if (!dynamic_cast<SDecalShopScreenData*>(m_pPendingScreenData.get()))
+        {
+            auto shop = std::make_unique<SDecalShopScreenData>();
+            shop->m_sSelectedDecal = m_sHitButtonArg;
+            m_pPendingScreenData = std::move(shop);
+        }
         OpenChildScreenWithPendingData("DecalShopScreen");
+    }
     else if (hit == "Deck")
+    {
+        if (!dynamic_cast<SBattleCardDeckScreenData*>(m_pPendingScreenData.get()))
+            m_pPendingScreenData = std::make_unique<SBattleCardDeckScreenData>();
         OpenChildScreenWithPendingData("BattleCardDeckScreen");
+    }
     else if (hit == "ZelkMatchmakingScreen" || hit == "TrainingScreen")
         OpenChildScreenWithPendingData(hit);
     else if (hit == "SelectPlayScreen" || hit == "SelectPlayScreen_Private")
@@ -1321,6 +1352,11 @@ void CMainMenuScreen::ActOnHitButton(eState nextState)
     m_pPendingScreenData.reset();
     if ((m_eState == eMM_ReturnToSubMenu || m_eState == eMM_ReturnToPendingSubMenu) && m_pDarkOverlay)
         m_pDarkOverlay->m_bVisible = false;
+    if (!tutorialStarted && nextState == eMM_InScreen)
+    {
+        LOG_ERROR("The tutorial match could not start: the menu comes back");
+        nextState = eMM_ReturnToMenu;
+    }
     ChangeState(nextState);
     if (!keepHitButton)
     {
@@ -1376,7 +1412,7 @@ void CMainMenuScreen::GameModePath()
         OpenChildScreenWithPendingData("RoomSelectScreen");
 }
 
-void CMainMenuScreen::StartTutorial(CGameSystemPointers* pointers)
+bool CMainMenuScreen::StartTutorial(CGameSystemPointers* pointers)
 {
     CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
     if (profile)
@@ -1388,8 +1424,36 @@ void CMainMenuScreen::StartTutorial(CGameSystemPointers* pointers)
     CRoomDataList* rooms = pointers ? pointers->m_pRoomDataList : nullptr;
     const RoomInfo* room = rooms ? rooms->GetRoomByName("Tutorial") : nullptr;
     if (!room)
-        return;
+        return false;
     start_local_game(*pointers, *room);
+    return true;
+}
+
+bool CMainMenuScreen::StartCardBattleTutorial(CGameSystemPointers& pointers)
+{
+    CRoomDataList* rooms = pointers.m_pRoomDataList;
+    const RoomInfo* room = rooms ? rooms->GetRoomByName("CardBattleTutorial") : nullptr;
+    if (!room)
+        return false;
+    start_local_game(pointers, *room);
+    return true;
+}
+
+bool CMainMenuScreen::CardBattleHelpSeen() const
+{
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    return !profile || profile->HasSeenScreenHelp("card_battle_tutorial");
+}
+
+std::unique_ptr<IScreenData> CMainMenuScreen::MakeTournamentScreenData() const
+{
+    const Tournament::CService* service = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
+    auto data = std::make_unique<STournamentScreenData>(
+        service ? service->GetOpenManager() : std::shared_ptr<TournamentSeason::CTournamentOpenManager>());
+    data->returnScreen = GetName();
+    if (service)
+        data->publicData = service->GetCurrentTournamentPublicData();
+    return data;
 }
 
 // --- Buttons ---
@@ -1408,363 +1472,7 @@ void CMainMenuScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 
 void CMainMenuScreen::HandleButton(const std::string& name, const std::string& argument)
 {
-    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    CBaseScreen* parent = GetParent() ? GetParent() : this;
-    C_AdHandler* ads = m_pGamePointers ? m_pGamePointers->m_pAdHandler : nullptr;
-    // A press ends an advert whose provider never said it ended.
-    if (ads && ads->IsAdInProgress())
-        ads->AdEndedWithoutNotification();
-    if (name == "QuickPlay" || name == "PlayWithFriends")
-    {
-        m_sHitButton = name;
-        m_sHitButtonArg = argument;
-        ChangeState(TutorialPlayed() ? eMM_OpenSubMenu : eMM_LeaveMenu);
-    }
-    else if (name == "Tournaments")
-    {
-        // Only for a signed-in account.
-        const BRSessionState state = SessionState();
-        if (state != BRSessionStateOpen && state != BRSessionStateOpenNewUser)
-        {
-            if (CQuibsBaseScreen* popup =
-                    GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            {
-                SSignInPopupData prompt; // read while the popup loads
-                prompt.delegate = this;
-                prompt.title = m_pLoc ? m_pLoc->GetText(253u) : "";
-                prompt.message = m_pLoc ? m_pLoc->GetText(254u) : "";
-                prompt.buttonText = "SIGN IN";
-                prompt.showBadgeWins = false;
-                prompt.origin = "Tournaments";
-                parent->Load(popup, &prompt, -10.0f, 0);
-            }
-            return;
-        }
-        CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;
-        if (!rooms || !rooms->GetRoomByName("Current_Tournament"))
-        {
-            BRSKUSettings::GetInstance()->Poll(0);
-            OpenAlert(m_pLoc ? m_pLoc->GetText(285u) : "", m_pLoc ? m_pLoc->GetText(286u) : "");
-            return;
-        }
-        // A player who has played the tutorial is never offered it again.
-        const bool seen =
-            profile && profile->KnowsAboutFeature(kTournamentPrompt) && profile->HasSeenFeature(kTournamentPrompt);
-        if (profile && TutorialPlayed() && !seen)
-            profile->AddFeature(kTournamentPrompt, true);
-        // Tournaments switched off by the server settings say so.
-        if (!Tournament::Settings::bEnabled)
-        {
-            OpenAlert(Tournament::Settings::sTournamentsDisabledTitle,
-                      Tournament::Settings::sTournamentsDisabledMessage);
-            return;
-        }
-        m_sHitButton = name;
-        m_sHitButtonArg = argument;
-        if (!TutorialPlayed() && !seen)
-            ActOnHitButton(m_eState); // the prompt; the state stays
-        else
-            ChangeState(eMM_OpenSubMenu);
-    }
-    else if (name == "ConfirmYes_PlayTutorial")
-    {
-        ChangeState(eMM_LeaveMenu);
-        if (profile)
-        {
-            profile->SeenNewFeature(kTournamentPrompt);
-            profile->Save(m_pFileIO, nullptr);
-        }
-        m_sHitButton = "Tutorial";
-        m_sHitButtonArg.clear();
-        StartTutorial(m_pGamePointers);
-    }
-    else if (name == "ConfirmNo_PlayTutorial")
-    {
-        if (profile)
-        {
-            profile->SeenNewFeature(kTournamentPrompt);
-            profile->Save(m_pFileIO, nullptr);
-        }
-        HandleButton("Tournaments", "");
-    }
-    else if (name == "CloudConnect")
-    {
-        SetLoginPromptAnalyticsInfo("MainMenuButton");
-        if (BRSession* session = BRSession::GetActiveSession())
-            session->SetScreenFocalPoint(static_cast<uint16_t>(HalfW()), static_cast<uint16_t>(HalfH()));
-        CloudConnect();
-    }
-    else if (name == "Store" && !argument.empty() && !IsKnownProduct(m_pGamePointers, argument))
-    {
-        // A product link names something the store does not sell: the menu stays as it is.
-        LOG_ERROR("The store link names an unknown product %s", argument.c_str());
-    }
-    else if (name == "Leaderboards" || name == "Store" || name == "Towers" || name == "Quibs" || name == "Deck")
-    {
-        m_sHitButton = name;
-        m_sHitButtonArg = argument;
-        ChangeState(eMM_LeaveMenu);
-    }
-    else if (name == "Settings")
-        m_sHitButton = "Settings";
-    else if (name == "PowersTowersQuibsMenu")
-    {
-        m_sHitButton = name;
-        m_sHitButtonArg = argument;
-        ChangeState(eMM_OpenSubMenu);
-    }
-    else if (name == "Lumo")
-    {
-        m_sHitButton = name;
-        m_sHitButtonArg = argument;
-        ChangeState(eMM_LeaveMenu);
-    }
-    else if (name == "Quit")
-        HandleBackButton();
-    else if (name == "ConfirmYesQuit")
-    {
-        if (m_pApp)
-            m_pApp->ForceQuit();
-    }
-    else if (name == "OpenURL")
-    {
-        // Only web pages reach the browser.
-        const std::string lower = StringHelper::ToLower(argument);
-        if (lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0)
-            CCore::OpenURL(argument);
-        else if (!argument.empty())
-            LOG_ERROR("Refused to open a link that is not a web page: %s", argument.c_str());
-    }
-    else if (name == "ArenaMode" || name == "AssaultMode" || name == "DefenseMode" || name == "CardBattleMode" ||
-             name == "CustomClub")
-    {
-        ChangeState(eMM_LeaveSubMenu);
-        m_sHitButton = name;
-        m_sHitButtonArg = argument;
-    }
-    else if (name == "RoomSelect")
-    {
-        m_bPrivateMatch = false;
-        CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;
-        const RoomInfo* room = rooms ? rooms->GetRoomByName(argument) : nullptr;
-        m_sHitButton = room ? ToString(static_cast<eGameModes>(room->gameMode)) + "Mode" : "AssaultMode";
-        m_sHitButtonArg = argument;
-        ChangeState(eMM_LeaveSubMenu);
-    }
-    else if (name == "ConfirmYesNotifications" && profile)
-    {
-        profile->PushNotePromptCount = 3;
-        profile->m_iPushNoteSetting = 1;
-        profile->Save(m_pFileIO, nullptr);
-    }
-    else if (name == "ConfirmNoNotifications" && profile)
-    {
-        profile->m_iPushNoteSetting = 2;
-        profile->Save(m_pFileIO, nullptr);
-    }
-    else if (name == "ConfirmYesUpdate")
-        CCore::OpenURL(GetGameURL());
-    else if (name == "ConfirmYes_UploadAttempts")
-    {
-        NProfile::SSession::iProfileUploadAttempts = 0;
-        if (m_pEventManager)
-            m_pEventManager->QueueEvent(new CRequestSaveEvent());
-    }
-    else if (name == "ConfirmNo_UploadAttempts")
-        HideUploadWaiter();
-    else if (name == "ConfirmYes_PendingTournamentMatch" || name == "ConfirmYes_ActiveTournamentMatch")
-    {
-        // Every open sub-screen closes and the menu drops towards the tournaments.
-        CBaseScreen* root = m_pScreenManager ? static_cast<CBaseScreen*>(m_pScreenManager) : this;
-        std::list<CBaseScreen*> screens;
-        root->GetScreenListRecursive(screens);
-        for (CBaseScreen* screen : screens)
-        {
-            if (screen == this)
-                continue;
-            if (auto* sub = dynamic_cast<CMainMenuSubScreen*>(screen))
-                sub->Close();
-        }
-        m_sHitButton = "Tournaments";
-        ChangeState(eMM_LeaveSubMenu);
-    }
-    else if (name == "ConfirmNo_ActiveTournamentMatch")
-    {
-        // Not playing the live matchup leaves the tournament.
-        const Tournament::CService* tournaments = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
-        Tournament::LeaveTournament(m_pEventManager, m_pApp ? m_pApp->GetGoogleReachable() : REACH_NOT_REACHABLE,
-                                    tournaments ? tournaments->GetCurrentTournamentData()
-                                                : Tournament::STournamentData());
-    }
-    else if (name == "ConfirmNo_PendingTournamentMatch" || name == "ConfirmNo_RenewXPMult")
-    {
-    }
-    else if (name == "TPServices")
-    {
-        CAchievementScoreInterface* achievements = m_pGamePointers ? m_pGamePointers->m_pAchievementInterface : nullptr;
-        if (!achievements || !achievements->CanOpenViews())
-            return;
-        if (achievements->GetUserAuthenticated())
-            achievements->OpenAchievementView();
-        else
-            achievements->AuthenticateUser(true);
-    }
-    else if (name == "AD")
-        CRewardedAdPopup::ShowAdPopup(m_pGamePointers, "interstitial", "none", "none");
-    else if (name == "ConfirmYesVideoMedallions" || name == "ConfirmYesVideoEnergy")
-    {
-        if (ads)
-            ads->ShowRewardedAd(name == "ConfirmYesVideoMedallions" ? "medallions" : "energy", "SelectMode");
-        m_bVideoRewardAccepted = true;
-    }
-    else if (name == "ConfirmNoVideoEnergy" || name == "ConfirmNoVideoMedallions")
-    {
-        REZodedudadData declined("videoDeclined");
-        declined.AddPair("video_provider", ads ? ads->GetProviderName() : std::string("none"));
-        declined.AddPair("reward_type", std::string(name == "ConfirmNoVideoEnergy" ? "energy" : "medallions"));
-        REZodedudad::Instance()->SendDataEvent(declined, true, AnalyticsEventGroups::Global, 2);
-        // The declined offer lets the pressed mode open.
-        m_bVideoRewardAccepted = true;
-        ActOnHitButton(eMM_InScreen);
-    }
-    else if (name == "Everyplay")
-    {
-        static const char* sheets[] = {"shared_sheet", "lobby_screen"};
-        CEveryplayPopup::ShowEveryplayPopup(
-            m_pGamePointers, m_pGamePointers ? m_pGamePointers->m_pEveryplayInterface : nullptr, 1, sheets, 2);
-    }
-    else if (name == "CrossPromo")
-    {
-        REZodedudadData click("CrossPromoClick");
-        click.AddPair("clicked", 1);
-        click.AddPair("type", std::string("small"));
-        click.AddPair("URL", m_sCrossPromoLink);
-        REZodedudad::Instance()->SendDataEvent(click, true, AnalyticsEventGroups::Global, 2);
-        HandleButton("OpenURL", m_sCrossPromoLink);
-    }
-    else if (name == "AlertOkRewardsVideoFreeEntry")
-    {
-        if (m_pEventManager)
-            CEventManager::SendEvent(m_pEventManager, new CAdRewardPopupAcceptedEvent());
-    }
-    else if (name == "RazeviChallenge")
-    {
-        if ((m_eState != eMM_SubMenu && m_eState != eMM_Idle) || !m_pEventManager)
-            return;
-        auto* data = new SChallengePopUpScreenData();
-        data->challenge = m_pChallengeEvent;
-        CEventManager::SendEvent(m_pEventManager, new COpenMenuPopupEvent("ChallengePopUp", -10, data, true, true));
-    }
-    else if (name == "EventsPanel")
-        LoadOverMenu("EventsPanelPopup", -20.0f);
-    else if (name == "Achievements")
-        LoadOverMenu("AchievementScreen", -10.0f);
-    else if (name == "DailySpin")
-    {
-        m_sOpenPopupName = "DailySpinPopup";
-        OpenChildScreenAt("DailySpinPopup", -4.0f);
-    }
-    else if (name == "Guilds")
-    {
-        // Which clan screen: the player's clan, the list once the introduction was seen, else the
-        // introduction.
-        std::string screen = "GuildTOCScreen";
-        if (profile && !profile->GetGuildID().empty())
-            screen = "GuildInfoScreen";
-        else if (profile && profile->GuildTOC)
-            screen = "GuildListScreen";
-        m_sOpenPopupName = screen;
-        if (screen == "GuildInfoScreen")
-        {
-            // The hub starts from the clan's id and fetches the rest.
-            SGuildInfoScreenData hub;
-            hub.sGuildInfo.sGuildID = profile->GetGuildID();
-            if (CQuibsBaseScreen* opened =
-                    GetScreenForParadigm(screen, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-                Load(opened, &hub, -4.0f, 0);
-        }
-        else
-        {
-            OpenChildScreenAt(screen, -4.0f);
-        }
-    }
-    else if (name == "ZelkLogin")
-    {
-        if (!m_pApp || m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
-            return;
-        // A prompt that asked for the login names itself in the argument.
-        if (!argument.empty())
-            SetLoginPromptAnalyticsInfo(argument);
-        LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
-        if (BRSession* session = BRSession::GetActiveSession())
-        {
-            if (session->GetState() == BRSessionStateOpen)
-                session->ShowUI();
-            else
-            {
-                session->Open(true, true, false);
-                s_bShowBackupNotification = true;
-            }
-        }
-    }
-    else if (name == "ChangeLog")
-    {
-        // 1. Offline: nothing.
-        if (!m_pApp || m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
-            return;
-        // 2. The web popup, made once.
-        if (!m_pWebPopup)
-            m_pWebPopup = Create_C_WebPopupInterface();
-        if (!m_pWebPopup)
-            return;
-        // 3. The cluster, and 4. the page of this version's notes.
-        BRManager* manager = BRManager::GetManager();
-        BRSession* session = manager ? manager->GetSessionModule() : nullptr;
-        const int cluster = session ? static_cast<int>(session->GetServerCluster()) : 3;
-        const unsigned version = m_pApp ? CVersion(m_pApp->m_iVersion).ConstructIntVersion() : 0u;
-        const std::string path = StringHelper::Format("changelog?version=%d&platform=%s", static_cast<int>(version),
-                                                      GetPlatformId().c_str());
-        const std::string url = BREndpoints::GetPublicFileUrl(cluster, "appdocs/2", "appdocs", path);
-        // 5. The page goes up behind the blocking screen, and 6. shows.
-        LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
-        m_bWebPopupOpen = true;
-        m_pWebPopup->ShowWebPopup(url, HalfW(), HalfH());
-    }
-    else if (name == "WatchAd")
-    {
-        // Ads need a provider, which this platform has none of: nothing is offered.
-    }
-    else if (name == "ConfirmYes_RenewXPMult" || name == "ConfirmYes_BuyChatPack")
-    {
-        if (m_eState != eMM_SubMenu && m_eState != eMM_Idle)
-            return;
-        auto store = std::make_unique<SStoreScreenData>();
-        store->m_TagFilter[0] = name == "ConfirmYes_RenewXPMult" ? 0x20000u : 0x4000u;
-        store->m_TagFilter[1] = 0;
-        store->m_TagFilter[2] = 0;
-        GoToShop(std::move(store));
-    }
-    else if (name == "email_support")
-        SendSupportMail();
-    else if (name == "BattleCardSpotlight")
-    {
-        // The card shown is the one in the spotlight at the server's time; without it, nothing.
-        if (!BRManager::IsServerTimeAvailable())
-            return;
-        if (m_pEventManager)
-            CEventManager::SendEvent(m_pEventManager,
-                                     new COpenMenuPopupEvent("CardPromotionPopup", -10, nullptr, true, true));
-        if (profile)
-        {
-            const int64_t now = BRManager::GetTimeMS();
-            profile->LastPromoPopupTime = static_cast<uint64_t>(now);
-            const SBattleCardInfo* card = m_pGamePointers->m_pBattleCardDataList
-                                              ? m_pGamePointers->m_pBattleCardDataList->GetSpotlightCard(now)
-                                              : nullptr;
-            profile->LastPromoPopupCard = card ? card->m_sName : std::string();
-            profile->Save(m_pFileIO, nullptr);
-        }
-    }
+    m_pButtons->Handle(name, argument);
 }
 
 void CMainMenuScreen::SendSupportMail()
@@ -1815,7 +1523,7 @@ bool CMainMenuScreen::HandleBackButton()
         GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
     if (!confirm)
         return false;
-    m_pOpenPopupData = data;
+    m_pPopups->KeepOpenData(data);
     Load(confirm, data.get(), -10.0f, 0);
     if (m_pInput)
         m_pInput->ResetInput();
@@ -1838,58 +1546,30 @@ bool CMainMenuScreen::GetPopupsOpen()
         if (isOpen(name))
             return true;
     }
-    if (!m_sOpenPopupName.empty() && isOpen(m_sOpenPopupName))
+    if (!m_pPopups->GetOpenName().empty() && isOpen(m_pPopups->GetOpenName()))
         return true;
-    m_sOpenPopupName.clear();
-    m_pOpenPopupData.reset();
+    m_pPopups->ClearOpen();
     return false;
 }
 
 bool CMainMenuScreen::IsPopupQueued(const std::string& name) const
 {
-    return std::any_of(m_PopupQueue.begin(), m_PopupQueue.end(),
-                       [&name](const COpenMenuPopupEvent& entry) { return entry.sScreenName == name; });
+    return m_pPopups->IsQueued(name);
 }
 
 std::list<COpenMenuPopupEvent> CMainMenuScreen::DiscardPopups(bool includeKept)
 {
-    std::list<COpenMenuPopupEvent> removed;
-    for (auto it = m_PopupQueue.begin(); it != m_PopupQueue.end();)
-    {
-        if (it->bKeepOnDiscard && !includeKept)
-            ++it;
-        else
-        {
-            auto next = std::next(it);
-            removed.splice(removed.end(), m_PopupQueue, it);
-            it = next;
-        }
-    }
-    return removed;
+    return m_pPopups->Discard(includeKept);
 }
 
 std::list<COpenMenuPopupEvent> CMainMenuScreen::DiscardPopupsOfType(const std::string& name, bool includeKept)
 {
-    std::list<COpenMenuPopupEvent> removed;
-    for (auto it = m_PopupQueue.begin(); it != m_PopupQueue.end();)
-    {
-        if (it->sScreenName != name || (it->bKeepOnDiscard && !includeKept))
-            ++it;
-        else
-        {
-            auto next = std::next(it);
-            removed.splice(removed.end(), m_PopupQueue, it);
-            it = next;
-        }
-    }
-    return removed;
+    return m_pPopups->DiscardOfType(name, includeKept);
 }
 
 void CMainMenuScreen::HandleEvent(COpenMenuPopupEvent* event, bool& /*handled*/)
 {
-    if (event->bUnique && (IsPopupQueued(event->sScreenName) || event->sScreenName == m_sOpenPopupName))
-        return;
-    m_PopupQueue.push_back(*event);
+    m_pPopups->Push(*event);
 }
 
 void CMainMenuScreen::HandleEvent(CDiscardMenuPopupsEvent* event, bool& /*handled*/)
@@ -1975,14 +1655,26 @@ void CMainMenuScreen::PlaceMainButtons(bool edges, bool quitAlways)
         if (m_apSideLayers[i])
             m_apSideLayers[i]->SetX(MATHS::lerp(0.0f, -w, u));
     }
-    // Layers 3 and 4 carry the clans and the boards, 2 and 5 the daily spin and the hall of fame.
-    for (int i : {2, 3, 4, 5})
+    // Layers 3 and 4 carry the clans and the boards, 2 the daily spin; 5, the hall of fame's,
+    // follows the tournaments menu instead (PlaceHallOfFameLayer).
+    for (int i : {2, 3, 4})
     {
         if (m_apSideLayers[i])
             m_apSideLayers[i]->SetXY(MATHS::lerp(0.0f, w, u), 0.0f);
     }
     if (m_pQuitLayer && (quitAlways || m_pQuitLayer->GetX() != MATHS::lerp(0.0f, -w, u)))
         m_pQuitLayer->SetX(MATHS::lerp(0.0f, -w, u));
+}
+
+void CMainMenuScreen::PlaceHallOfFameLayer()
+{
+    // The hall of fame opens inside the tournaments menu: its button is in view only while that
+    // sub-menu is up, where a press has somewhere to go.
+    CBasePositionableObject* layer = m_apSideLayers[5];
+    if (!layer)
+        return;
+    const bool shown = m_eState == eMM_SubMenu && GetScreenRecursive("TournamentsMenuScreen") != nullptr;
+    layer->SetXY(shown ? 0.0f : static_cast<float>(LayoutW()), 0.0f);
 }
 
 void CMainMenuScreen::PlaceMenuDrop()
@@ -2002,7 +1694,7 @@ void CMainMenuScreen::SetEdgeLayersAtRest()
 {
     if (m_pBottomLayer)
         m_pBottomLayer->SetY(0.0f);
-    for (int i : {0, 1, 2, 3, 4, 5})
+    for (int i : {0, 1, 2, 3, 4})
     {
         if (m_apSideLayers[i])
             m_apSideLayers[i]->SetXY(0.0f, 0.0f);
@@ -2065,8 +1757,7 @@ void CMainMenuScreen::ShowNewDecalMarker()
 
 void CMainMenuScreen::SetCloudScale(float scale)
 {
-    if (m_pCloudLayer)
-        m_pCloudLayer->SetScale(scale, scale);
+    m_pClouds->SetScale(scale);
 }
 
 void CMainMenuScreen::SendTitle(bool show)
@@ -2092,7 +1783,7 @@ void CMainMenuScreen::OpenAlert(const std::string& title, const std::string& mes
     if (!alert)
         return;
     auto data = std::make_shared<SAlertScreenData>(nullptr, title, message);
-    m_pOpenPopupData = data;
+    m_pPopups->KeepOpenData(data);
     (GetParent() ? GetParent() : this)->Load(alert, data.get(), -10.0f, 0);
 }
 
@@ -2111,4 +1802,125 @@ void CMainMenuScreen::OpenChildScreenWithPendingData(const std::string& name)
     // The opened screen reads the data in its Init; the menu keeps it until the next area opens.
     m_pOpenedScreenData = std::move(m_pPendingScreenData);
     OpenChildScreen(name, m_pOpenedScreenData.get());
+}
+
+// --- Rewards ---
+
+void CMainMenuScreen::ProcessLeaderboards(float deltaSeconds)
+{
+    m_pWeeklyRewards->ProcessLeaderboards(deltaSeconds);
+}
+
+void CMainMenuScreen::ProcessLadders(float deltaSeconds)
+{
+    m_pWeeklyRewards->ProcessLadders(deltaSeconds);
+}
+
+const NLeaderboard::CLeaderboardFetchRewardsTask* CMainMenuScreen::GetRewardTask() const
+{
+    return m_pWeeklyRewards->GetRewardTask();
+}
+
+const NGuild::CFetchDetailedGuildInfoTask* CMainMenuScreen::GetWarChestTask() const
+{
+    return m_pWeeklyRewards->GetWarChestTask();
+}
+
+const NGuild::SGuildInfo& CMainMenuScreen::GetWarChestGuild() const
+{
+    return m_pWeeklyRewards->GetWarChestGuild();
+}
+
+NGuild::EError::Enum CMainMenuScreen::GetWarChestError() const
+{
+    return m_pWeeklyRewards->GetWarChestError();
+}
+
+const std::string& CMainMenuScreen::GetLastRewardedBoardID() const
+{
+    return m_pWeeklyRewards->GetLastRewardedBoardID();
+}
+
+const NLeaderboard::CLeaderboardFetchRewardsTask* CMainMenuScreen::GetLadderTask() const
+{
+    return m_pWeeklyRewards->GetLadderTask();
+}
+
+const std::string& CMainMenuScreen::GetLastRewardedSeasonID() const
+{
+    return m_pWeeklyRewards->GetLastRewardedSeasonID();
+}
+
+// --- The challenge button ---
+
+void CMainMenuScreen::SetupRazeviChallengeEvent()
+{
+    m_pChallenge->Setup();
+}
+
+void CMainMenuScreen::UpdateChallengeButton()
+{
+    m_pChallenge->Update();
+}
+
+void CMainMenuScreen::RemoveChallengeButton()
+{
+    m_pChallenge->Remove();
+}
+
+void CMainMenuScreen::SetChallengeEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge)
+{
+    m_pChallenge->SetEvent(challenge);
+}
+
+CSpriteChangeButton* CMainMenuScreen::GetChallengeButton() const
+{
+    return m_pChallenge->GetButton();
+}
+
+CTextObject* CMainMenuScreen::GetChallengeTimeText() const
+{
+    return m_pChallenge->GetTimeText();
+}
+
+const CVornixSpecialEvents::BRRazeviChallenge* CMainMenuScreen::GetChallengeEvent() const
+{
+    return m_pChallenge->GetEvent();
+}
+
+CompoundTask* CMainMenuScreen::GetStartupTasks() const
+{
+    return m_pStartup->GetTasks();
+}
+
+bool CMainMenuScreen::GetPopupsQueued() const
+{
+    return !m_pPopups->IsEmpty();
+}
+
+const std::list<COpenMenuPopupEvent>& CMainMenuScreen::GetPopupQueue() const
+{
+    return m_pPopups->GetQueue();
+}
+
+const std::string& CMainMenuScreen::GetOpenPopupName() const
+{
+    return m_pPopups->GetOpenName();
+}
+
+// --- Notifications ---
+
+void CMainMenuScreen::RegisterNotifications()
+{
+    m_pNotifications->Register();
+}
+
+void CMainMenuScreen::ProcessPushNotifications(int64_t now)
+{
+    m_pNotifications->ProcessReceived(now);
+}
+
+int64_t CMainMenuScreen::GetNextPushCheck() const
+{
+    return m_pNotifications->GetNextCheck();
 }

@@ -16,6 +16,12 @@
 #include "Game/Events/EnergyUpdated.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
+#include "Game/Events/NewItemsNotificationUpdated.h"
+#include "Game/Events/NewsSeen.h"
+#include "Game/Events/OpenClanChatEvent.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
+#include "Game/Events/WinsLossesUpdatedEvent.h"
+#include "Framework/NewFramework/Platform/WebPopupInterface.h"
 #include "Game/Events/PowerXpMultsAllConsumedEvent.h"
 #include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/Events/RequestSaveEvent.h"
@@ -25,6 +31,7 @@
 #include "Game/Objects/Invites/InvitesListener.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
+#include "Game/Screens/Generic/Menu/MainMenuClouds.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/VornixSpecialEvents.h"
@@ -35,6 +42,14 @@ class CColouredQuad;
 class CCompoundSprite;
 class CFlashingButton;
 class CInputBlockScreen;
+class CMainMenuButtons;
+class CMainMenuNotifications;
+class CMainMenuPopupQueue;
+class CMainMenuStartup;
+class CMainMenuUploadWaiter;
+class CMainMenuVideoPrompt;
+class CMainMenuChallengeButton;
+class CMainMenuWeeklyRewards;
 class CSprite;
 class CSpriteChangeButton;
 class CStoreButton;
@@ -42,6 +57,7 @@ class CTextObject;
 class CVec2;
 class CompoundTask;
 class C_WebPopupInterface;
+class CMenuCloudSaveReactions;
 struct SCompoundSprite;
 class IContextSwitch_Task;
 namespace NLeaderboard
@@ -74,6 +90,12 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<Tournament::GoToTournamentEvent>,
                         public CObserver<BRSKUSettingsUpdatedEvent>,
                         public CObserver<ChoseServerSave>,
+                        public CObserver<COpenClanChatEvent>,
+                        public CObserver<CWinsLossesUpdatedEvent>,
+                        public CObserver<CSKUFieldUpdatedEvent>,
+                        public CObserver<CNewsSeen>,
+                        public CObserver<CDrawWebPopup>,
+                        public CObserver<CNewItemsNotificationUpdated>,
                         public Invites::Listener
 {
 public:
@@ -134,8 +156,11 @@ public:
     eState GetState() const { return m_eState; }
     // Whether the menu was opened with a record of its own.
     bool WasOpenedWithData() const { return m_bOpenedWithData; }
-    // Clears the tutorial tips, saves, and starts the "Tutorial" room when the room list has it.
-    static void StartTutorial(CGameSystemPointers* pointers);
+    // Clears the tutorial tips, saves, and starts the "Tutorial" room when the room list has it;
+    // false when there is no such room.
+    static bool StartTutorial(CGameSystemPointers* pointers);
+    // Starts the "CardBattleTutorial" room when the room list has it; false when there is none.
+    static bool StartCardBattleTutorial(CGameSystemPointers& pointers);
 
     // --- Buttons ---
     // Every named action of the menu: buttons, popup answers and simulated presses.
@@ -146,31 +171,27 @@ public:
     // --- Popups ---
     // Whether a popup or blocking screen is open anywhere in the screen tree.
     bool GetPopupsOpen();
-    bool GetPopupsQueued() const { return !m_PopupQueue.empty(); }
+    bool GetPopupsQueued() const;
     bool IsPopupQueued(const std::string& name) const;
     // Removes the queued requests (only those not kept, unless includeKept) and returns them in order.
     std::list<COpenMenuPopupEvent> DiscardPopups(bool includeKept);
     std::list<COpenMenuPopupEvent> DiscardPopupsOfType(const std::string& name, bool includeKept);
-    const std::list<COpenMenuPopupEvent>& GetPopupQueue() const { return m_PopupQueue; }
-    const std::string& GetOpenPopupName() const { return m_sOpenPopupName; }
+    const std::list<COpenMenuPopupEvent>& GetPopupQueue() const;
+    const std::string& GetOpenPopupName() const;
     // Builds or rebuilds the cloud save button in the bottom bar.
     void UpdateCloudConnectButton();
 
     // --- Frame ---
     // Drifts the clouds along their arc; they re-enter at the other end.
     void ProcessClouds(float deltaSeconds);
-    struct SCloud
-    {
-        CBasePositionableObject* pHolder = nullptr;
-        float fSpeed = 0.0f; // degrees per second
-    };
-    std::vector<SCloud>& GetClouds() { return m_Clouds; }
+    using SCloud = CMainMenuClouds::SCloud;
+    std::vector<SCloud>& GetClouds() { return m_pClouds->GetClouds(); }
     // Sets the local notifications up, once per run, as the menu first becomes idle.
     void RegisterNotifications();
     // Looks at the received notifications at most every 10 s: an update notice for a newer
     // version asks to update. now: calendar seconds.
     void ProcessPushNotifications(int64_t now);
-    int64_t GetNextPushCheck() const { return m_tNextPushCheck; }
+    int64_t GetNextPushCheck() const;
     // The set-up runs once per run, however many menus are built.
     static inline bool s_bNotificationsSetUp = false;
 
@@ -215,11 +236,11 @@ public:
     // The offer of a rewarded advert before a battle; true when it was made, and the mode then
     // waits for the answer. Made at most once per menu unless an accepted advert ended.
     bool ShowVideoPrompt();
-    bool IsWaitingForVideo() const { return m_bVideoPromptShown && m_bVideoRewardAccepted; }
+    bool IsWaitingForVideo() const;
     // The link the cross-promotion button opens; empty while none is offered.
     void SetCrossPromoLink(const std::string& link) { m_sCrossPromoLink = link; }
     // The challenge shown by the challenge button (owned by the live events); null for none.
-    void SetChallengeEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge) { m_pChallengeEvent = challenge; }
+    void SetChallengeEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge);
     // The change-log page, while it is up; null otherwise.
     const C_WebPopupInterface* GetWebPopup() const { return m_pWebPopup.get(); }
     bool IsWebPopupOpen() const { return m_bWebPopupOpen; }
@@ -237,7 +258,7 @@ public:
     void HandlePrivateMatchAcceptedError(int error);
     CSprite* GetNewItemsBadge() const { return m_pNewItemsBadge; }
     // The input block shown while the profile uploads after a login; null when none.
-    CInputBlockScreen* GetUploadWaiter() const { return m_pLoginBlockingScreen; }
+    CInputBlockScreen* GetUploadWaiter() const;
     CSpriteChangeButton* GetEmailSupportButton() const { return m_pEmailSupportButton; }
     // Set when the cloud button or a login prompt opens a login: the next successful upload then
     // tells the player their data is backed up. A failed login or a failed upload clears it.
@@ -296,6 +317,17 @@ public:
     void HandleEvent(BRSKUSettingsUpdatedEvent* event, bool& handled) override;
     // The player took the cloud save: this menu no longer runs the actions waiting for a login.
     void HandleEvent(ChoseServerSave* event, bool& handled) override;
+    // The clan chat asked for from elsewhere: the clans button is pressed.
+    void HandleEvent(COpenClanChatEvent* event, bool& handled) override;
+    // The cloud button shows the win/loss counters: it is refreshed.
+    void HandleEvent(CWinsLossesUpdatedEvent* event, bool& handled) override;
+    // New live events or news panels in the server settings refresh the news button.
+    void HandleEvent(CSKUFieldUpdatedEvent* event, bool& handled) override;
+    void HandleEvent(CNewsSeen* event, bool& handled) override;
+    // The change-log page, while the menu holds one, moves on by the frame's time.
+    void HandleEvent(CDrawWebPopup* event, bool& handled) override;
+    // The new-item marks changed: the powers-and-towers badge follows.
+    void HandleEvent(CNewItemsNotificationUpdated* event, bool& handled) override;
     // Private-match invitations.
     bool ShouldHandlePrivateMatchInvite() override;
     bool ShouldShowToastNotification() override;
@@ -310,11 +342,11 @@ public:
     // the news changed since the player last opened it.
     void UpdateEventPanelButton();
     void RemoveChallengeButton();
-    CSpriteChangeButton* GetChallengeButton() const { return m_pChallengeButton; }
+    CSpriteChangeButton* GetChallengeButton() const;
     CSpriteChangeButton* GetEventsPanelButton() const { return m_pEventsPanelButton; }
     CCompoundSprite* GetNewsNotification() const { return m_pNewsNotification; }
-    CTextObject* GetChallengeTimeText() const { return m_pChallengeTimeText; }
-    const CVornixSpecialEvents::BRRazeviChallenge* GetChallengeEvent() const { return m_pChallengeEvent; }
+    CTextObject* GetChallengeTimeText() const;
+    const CVornixSpecialEvents::BRRazeviChallenge* GetChallengeEvent() const;
 
     // --- Weekly rewards ---
     // On idle frames: the current board's countdown and id, then last week's results: the fetch
@@ -322,24 +354,24 @@ public:
     void ProcessLeaderboards(float deltaSeconds);
     // The fetch's frames after which the input block says it takes longer than expected.
     static constexpr float kRewardFetchSlowSeconds = 10.0f;
-    const NLeaderboard::CLeaderboardFetchRewardsTask* GetRewardTask() const { return m_pRewardTask.get(); }
-    const NGuild::CFetchDetailedGuildInfoTask* GetWarChestTask() const { return m_pWarChestTask.get(); }
+    const NLeaderboard::CLeaderboardFetchRewardsTask* GetRewardTask() const;
+    const NGuild::CFetchDetailedGuildInfoTask* GetWarChestTask() const;
     // The clan record and outcome of the last war-chest fetch.
-    const NGuild::SGuildInfo& GetWarChestGuild() const { return m_WarChestGuild; }
-    NGuild::EError::Enum GetWarChestError() const { return m_eWarChestError; }
-    const std::string& GetLastRewardedBoardID() const { return m_sLastRewardedBoardID; }
+    const NGuild::SGuildInfo& GetWarChestGuild() const;
+    NGuild::EError::Enum GetWarChestError() const;
+    const std::string& GetLastRewardedBoardID() const;
     // On idle frames after the weekly ones: the pending ladder season's results, fetched behind
     // an input block once no other reward fetch runs, and its prestige reward popup.
     void ProcessLadders(float deltaSeconds);
-    const NLeaderboard::CLeaderboardFetchRewardsTask* GetLadderTask() const { return m_pLadderTask.get(); }
-    const std::string& GetLastRewardedSeasonID() const { return m_sLastRewardedSeasonID; }
+    const NLeaderboard::CLeaderboardFetchRewardsTask* GetLadderTask() const;
+    const std::string& GetLastRewardedSeasonID() const;
 
     // Queries for tests and neighbouring screens.
     CTextObject* GetStatusText() const { return m_pSigningInText; }
     // The node everything the screen draws hangs from.
     const CBasePositionableObject& GetRoot() const { return m_Root; }
     CColouredQuad* GetFadeQuad() const { return m_pFadeQuad; }
-    CompoundTask* GetStartupTasks() const { return m_pStartupTasks.get(); }
+    CompoundTask* GetStartupTasks() const;
     CTextObject* GetLeaderboardsTimeText() const { return m_pLeaderboardsTimeText; }
     CBasePositionableObject* GetSideLayer(int index) const;
     // The data of the area the menu opened last.
@@ -358,6 +390,11 @@ protected:
     virtual SCompoundSprite* LoadMainButtonCompound(const std::string& name, bool left);
 
 private:
+    friend class CMainMenuButtons;
+    friend class CMainMenuNotifications;
+    friend class CMainMenuChallengeButton;
+    friend class CMainMenuWeeklyRewards;
+
     // Builders of Init.
     void BuildBackground();
     void BuildBottomBar(float barWidth);
@@ -373,11 +410,12 @@ private:
     void ProcessPopupQueue();
     // Polls for private-match invitations and lets one be announced when nothing covers the menu.
     void ProcessInvites();
-    void ProcessStartupDeadline(float deltaSeconds);
     // Places the main buttons, and with edges the bottom, quit and side layers, from the tweens.
     void PlaceMainButtons(bool edges, bool quitAlways);
     // Places the background, the dark overlay and the information bar from the menu tween.
     void PlaceMenuDrop();
+    // Brings the hall-of-fame layer in while the tournaments menu is up, and out otherwise.
+    void PlaceHallOfFameLayer();
     void SetEdgeLayersAtRest();
     void SetEdgeLayersOutOfView();
     bool MenuTweenEnded() const;
@@ -400,19 +438,20 @@ private:
     void SendSupportMail();
     void HideUploadWaiter();
     void SendTitle(bool show);
+    // "profileError": the fade-in ended on a session that is neither open nor a failed login.
+    void SendProfileError(int32_t sessionState) const;
     bool TutorialPlayed() const;
+    // Whether the profile saw the card battle's help (no profile: taken as seen).
+    bool CardBattleHelpSeen() const;
+    // The tournament page of the tournament service's current tournament, returning here.
+    std::unique_ptr<IScreenData> MakeTournamentScreenData() const;
 
     eState m_eState = eMM_UserSwitch;
     bool m_bOpenedWithData = false;
     bool m_bSawChoseServerSave = false;
     bool m_bReportedIdle = false;
-    // Earliest calendar second of the next look at received notifications. The set-up gives it
-    // its first value only once per run, so a later menu starts from its construction time.
-    int64_t m_tNextPushCheck = 0;
     CBasePositionableObject m_Root; // everything the screen draws
     CBasePositionableObject* m_pBackgroundRoot = nullptr;
-    CBasePositionableObject* m_pCloudLayer = nullptr;
-    std::vector<SCloud> m_Clouds;
     CBasePositionableObject* m_pSigningInHolder = nullptr;
     CTextObject* m_pSigningInText = nullptr;
     CCompoundSprite* m_pSky = nullptr;
@@ -449,57 +488,42 @@ private:
     CSpriteChangeButton* m_pHallOfFameButton = nullptr;
     CSpriteChangeButton* m_pCloudConnectButton = nullptr;
     CSpriteChangeButton* m_pEmailSupportButton = nullptr;
-    CInputBlockScreen* m_pLoginBlockingScreen = nullptr; // owned by the screen tree
-    std::shared_ptr<IScreenData> m_pUploadWaiterData;
     CColouredQuad* m_pFadeQuad = nullptr;
     float m_fFadeTimer = 0.0f;
     int m_iMenuTransition = -1;
-    std::shared_ptr<IContextSwitch_Task> m_pContextSwitchTask;
-    std::shared_ptr<CompoundTask> m_pStartupTasks;
-    // Seconds the chain's running task has held it, and how many tasks were left then.
-    float m_fStartupTaskTime = 0.0f;
-    size_t m_uStartupTasksLeft = 0;
-    std::list<COpenMenuPopupEvent> m_PopupQueue;
-    std::string m_sOpenPopupName;
-    // The data of the popup opened from the queue, kept while it is up.
-    std::shared_ptr<IScreenData> m_pOpenPopupData;
     // The data of the area last opened, kept while the menu lives.
     std::unique_ptr<IScreenData> m_pOpenedScreenData;
     std::unique_ptr<CBasePositionableObject> m_pDailySpinGroup;
     std::unique_ptr<CBasePositionableObject> m_pClansGroup;
     // The change-log page and whether it went up with its blocking screen.
     std::unique_ptr<C_WebPopupInterface> m_pWebPopup;
+    std::unique_ptr<CMenuCloudSaveReactions> m_pCloudSaveReactions;
     bool m_bWebPopupOpen = false;
+    float m_fFrameSeconds = 0.0f; // the last frame's time, for the change-log page
     std::string m_sCrossPromoLink;
-    const CVornixSpecialEvents::BRRazeviChallenge* m_pChallengeEvent = nullptr;
     bool IsScreenOpen(const char* name) const;
     // Asks every open sub-screen of the menu to close.
     void CloseOpenSubScreens();
     // The area to open next, with its data.
     void GoToArea(const std::string& area, std::unique_ptr<IScreenData> data);
-    CSpriteChangeButton* m_pChallengeButton = nullptr;
-    CSprite* m_pChallengeStopwatch = nullptr;
-    CTextObject* m_pChallengeTimeText = nullptr;
-    // The weekly reward fetch, the war chest's after it, and what they were started for.
-    std::shared_ptr<NLeaderboard::CLeaderboardFetchRewardsTask> m_pRewardTask;
-    std::shared_ptr<NGuild::CFetchDetailedGuildInfoTask> m_pWarChestTask;
-    NGuild::SGuildInfo m_WarChestGuild;
-    NGuild::EError::Enum m_eWarChestError = NGuild::EError::ERR_GUILD_NO_ERROR;
-    std::string m_sLastRewardedBoardID;
-    // The pending ladder season's fetch, and the season it was last started for.
-    std::shared_ptr<NLeaderboard::CLeaderboardFetchRewardsTask> m_pLadderTask;
-    std::string m_sLastRewardedSeasonID;
-    float m_fRewardTimeSpent = 0.0f;
-    // Seconds since the menu last asked for a fresh server time; at most one ask in 20 s.
-    float m_fServerTimeRetry = 20.0f;
-    class CInputBlockScreen* m_pRewardWaiter = nullptr; // owned by the screen tree
-    std::shared_ptr<IScreenData> m_pRewardWaiterData;
-    void ShowRewardWaiter(const std::string& text);
-    void HideRewardWaiter();
-    void ProcessRewardResults();
-    // An advert was offered before a battle, and the player answered it.
-    bool m_bVideoPromptShown = false;
-    bool m_bVideoRewardAccepted = false;
+    // The named actions, one handler a name.
+    std::unique_ptr<CMainMenuButtons> m_pButtons;
+    // The weekly, clan and ladder rewards collected from the idle menu.
+    std::unique_ptr<CMainMenuWeeklyRewards> m_pWeeklyRewards;
+    // The button of a live challenge.
+    std::unique_ptr<CMainMenuChallengeButton> m_pChallenge;
+    // The user switch and the start-up task chain.
+    std::unique_ptr<CMainMenuStartup> m_pStartup;
+    // The queued popups and the one up.
+    std::unique_ptr<CMainMenuPopupQueue> m_pPopups;
+    // The local notifications' set-up and the look at received ones.
+    std::unique_ptr<CMainMenuNotifications> m_pNotifications;
+    // The clouds drifting behind the menu.
+    std::unique_ptr<CMainMenuClouds> m_pClouds;
+    // The input block while the profile uploads after a login.
+    std::unique_ptr<CMainMenuUploadWaiter> m_pUploadWaiter;
+    // The rewarded advert offered before a battle, and the answer.
+    std::unique_ptr<CMainMenuVideoPrompt> m_pVideoPrompt;
 };
 
 // The record with which the main menu may be opened. Its opener keeps it; the data for the named

@@ -88,7 +88,10 @@ void CTipsScreen::Init(IScreenData* data)
             : PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, PopupLayouts::kLayoutFolder,
                                          PopupLayouts::kDefaultBackground);
     box->SetParent(m_pRoot.get());
-    const float h = box->GetH() * box->GetScale().y;
+    // The panel is centred on the box's origin and its measured size carries its scale: the
+    // title hangs from its top edge and the button stands inside its lower right corner.
+    const float h = box->GetH() * 0.5f;
+    const float halfWidth = box->GetW() * 0.5f;
 
     // The title.
     const CHintsManager* hints = CHintsManager::Instance();
@@ -129,7 +132,7 @@ void CTipsScreen::Init(IScreenData* data)
     m_pOKButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pOKButton->SetParent(box);
     const float w = m_pOKButton->GetW() * m_pOKButton->GetScale().x;
-    m_pOKButton->SetXY(std::round(180.0f - w), std::round(h - 20.0f));
+    m_pOKButton->SetXY(std::round(halfWidth - w), std::round(h - 20.0f));
     PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), "OK", CVec2(-25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
                            SPRITE_ALIGNMENT_BOTTOM, m_pOKButton);
     m_pOKButton->SetDisabled(!m_Schedule.empty());

@@ -81,8 +81,10 @@ void CTrainingScreen::Init(IScreenData* data)
 
     // 2.-3. The four main buttons, in rows.
     const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const int w = globals->screenWidth.load() / 2;
-    const int h = globals->screenHeight.load() / 2;
+    // W and H are the whole screen's; W/2 and H/2 its integer halves, so the rows stand on the
+    // centre line below the title, as the main menu's do.
+    const int w = globals->screenWidth.load();
+    const int h = globals->screenHeight.load();
     m_fWidth = static_cast<float>(w);
     const float s = RowSpacing();
     const float y = static_cast<float>(h / 2) - 5.0f;
@@ -154,11 +156,11 @@ CFlashingButton* CTrainingScreen::CreateButton(const std::string& name, const st
     const CVec2 at = isBack ? CVec2(22.0f, 5.0f) : CVec2(std::round(m_fWidth / 2.0f - position.x), -5.0f);
     CTextObject* text =
         PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    // The main buttons' labels stand on the screen's centre line: a long one shrinks to stay on
+    // its button.
+    UIHelpers::FitLabelInButton(text);
     if (isBack)
-    {
-        UIHelpers::FitLabelInButton(text);
         return button;
-    }
     // The main buttons slide in from 1 (outside) to 0 (in place).
     if (m_pTransitions != nullptr)
     {
@@ -307,9 +309,11 @@ void CTrainingScreen::ActOnCloseTarget()
     auto* menu = dynamic_cast<CMainMenuScreen*>(parent);
     if (m_sCloseTarget == "Tutorial" || m_sCloseTarget == "CardBattleTutorial")
     {
+        // The menu drops and then acts on its hit button, which starts the tutorial.
         if (menu != nullptr)
         {
-            menu->m_sPendingHitButton = m_sCloseTarget;
+            menu->m_sHitButton = m_sCloseTarget;
+            menu->m_sHitButtonArg.clear();
             menu->ChangeState(CMainMenuScreen::eMM_LeaveSubMenu);
         }
     }

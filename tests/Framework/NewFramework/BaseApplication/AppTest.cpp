@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Audio/SoundManager.h"
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
+#include "Framework/NewFramework/BaseApplication/FrameBarrier.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -159,18 +160,18 @@ public:
         return std::make_unique<std::thread>(
             [app, world]
             {
-                std::barrier<>& barrier = *app->m_pRenderBarrier;
+                CFrameBarrier& barrier = *app->m_pRenderBarrier;
                 std::mutex& renderMutex = *app->m_pRenderMutex;
                 world->renderReady = true;
-                barrier.arrive_and_wait();
+                barrier.ArriveAndWait();
                 for (;;)
                 {
-                    barrier.arrive_and_wait(); // start of frame
+                    barrier.ArriveAndWait(); // start of frame
                     if (app->IsRenderingStopRequested())
                         return;
                     std::unique_lock<std::mutex> lock(renderMutex);
                     ++world->renderFrames;
-                    barrier.arrive_and_wait(); // end of frame
+                    barrier.ArriveAndWait(); // end of frame
                 }
             });
     }

@@ -1,4 +1,6 @@
 // test-labels: threads
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -283,6 +285,41 @@ TEST_F(CoreTest, UnreadableStoredVendorIdIsReplaced)
     std::string stored;
     std::getline(in, stored);
     EXPECT_EQ(stored, id);
+}
+
+// What identifies and proves the local account is the machine user's alone: the data folder
+// 0700, the vendor id and the account's secret 0600, and the secret kept across runs.
+TEST_F(CoreTest, VendorIdAndLocalAccountSecretAreOwnerOnly)
+{
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "kesh5";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0755);
+    std::filesystem::remove(folder / "vendor.id");
+    std::filesystem::remove(folder / "local_account.key");
+
+    CCore::GetVendorId();
+    const std::string secret = CCore::GetLocalAccountSecret();
+    EXPECT_TRUE(std::regex_match(secret, std::regex("[0-9a-f]{64}")));
+    const auto mode = [](const std::filesystem::path& path)
+    {
+        struct stat status = {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0777u;
+    };
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(folder / "vendor.id"), 0600u);
+    EXPECT_EQ(mode(folder / "local_account.key"), 0600u);
+
+    CCore::ResetForTests();
+    EXPECT_EQ(CCore::GetLocalAccountSecret(), secret) << "a later run proves the same account";
+
+    // A key an older build left open to others is narrowed; the account stays bound to it.
+    ::chmod((folder / "local_account.key").c_str(), 0644);
+    ::chmod((folder / "vendor.id").c_str(), 0644);
+    CCore::ResetForTests();
+    EXPECT_EQ(CCore::GetLocalAccountSecret(), secret);
+    CCore::GetVendorId();
+    EXPECT_EQ(mode(folder / "local_account.key"), 0600u);
+    EXPECT_EQ(mode(folder / "vendor.id"), 0600u);
 }
 
 TEST_F(CoreTest, ClipboardLinksAndLocaleGoThroughThePlatformSystem)

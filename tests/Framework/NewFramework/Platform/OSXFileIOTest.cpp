@@ -146,7 +146,8 @@ TEST_F(OSXFileIOTest, ZeroedFileGoesToTheLastLocationOfThePolicy)
     ASSERT_EQ(stat((folder / "data/kesh5/download.bin").c_str(), &status), 0);
     mode_t mask = umask(0);
     umask(mask);
-    EXPECT_EQ(status.st_mode & 0777, 0644u & ~mask);
+    // The player's files are the player's alone.
+    EXPECT_EQ(status.st_mode & 0777, 0600u & ~mask);
 }
 
 TEST_F(OSXFileIOTest, ZeroedFileNeedsAWritableLocation)

@@ -111,8 +111,8 @@ TEST_F(LoginHelperTest, TheSummaryHoldsWhatHappenedSinceTheLastLogin)
 TEST(UploadConflictCallback, AConflictIsQueuedWithItsResolverAndSettlesNothingByItself)
 {
     IBasePointers base;
-    base.m_pEventManager = new CEventManager(); // the bag owns it
     CGameSystemPointers bag(base);
+    bag.Own(bag.m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
     CEventManager& events = *bag.m_pEventManager;
     std::vector<int> answers;
     CEventRecorder<ProfileUploadConflicted> heard(events);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/services/SignedPost.h"
 #include "tests/services/ServicesDouble.h"
 
 namespace
@@ -36,10 +38,17 @@ public:
     }
 
 protected:
+public:
+    // The player's session, which the double's chat knows the speaker by.
+    std::string session;
+
+protected:
     std::unique_ptr<BRChat::CChatClient> MakeClient(const std::string& clanID, const std::string& room,
                                                     const std::string& userID) override
     {
-        return std::make_unique<BRChat::CChatClient>(clanID, room, userID, m_settings);
+        auto client = std::make_unique<BRChat::CChatClient>(clanID, room, userID, m_settings);
+        client->SetSession(session);
+        return client;
     }
 
 private:
@@ -84,6 +93,38 @@ protected:
                   {"max_retries", 2}}}};
     }
 
+    // An account of the double, signed in: its id and session.
+    std::pair<std::string, std::string> Account(const std::string& name)
+    {
+        const std::string identifier = std::to_string(6600 + ++m_accounts);
+        const nlohmann::json identity = {{"identifier", identifier}, {"confirmation", std::string(64, 'c')}};
+        nlohmann::json create = identity;
+        create["username"] = name;
+        EXPECT_EQ(Post("/user/create/steam", create).first, 200);
+        const nlohmann::json login = Post("/user/login/steam", identity).second;
+        return {login["user"]["brapiID"].get<std::string>(), login["session"]["sessionID"].get<std::string>()};
+    }
+    // A clan the first session founds and the others join; its id.
+    std::string Clan(const std::string& name, const std::vector<std::string>& sessions)
+    {
+        const nlohmann::json made =
+            Post("/guild/create", {{"name", name}, {"status", "OPEN"}, {"tagline", ""}, {"maximumMembers", 10}},
+                 sessions[0])
+                .second;
+        const std::string id = made.is_object() ? made["guild"].value("guildID", std::string()) : std::string();
+        for (size_t i = 1; i < sessions.size(); ++i)
+            EXPECT_EQ(Post("/guild/members/join", {{"guildID", id}}, sessions[i]).first, 200);
+        return id;
+    }
+    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data,
+                                        const std::string& session = std::string())
+    {
+        return PostSignedToDouble(services.HttpPort(), path, data, "0123456789ABCDEF",
+                                  "chat-" + std::to_string(++m_nonce) + ":" +
+                                      std::to_string(static_cast<long long>(std::time(nullptr))) + ":1",
+                                  session);
+    }
+
     static size_t Stored(const CChatSystemManager& chat)
     {
         std::vector<CChatMessage> all;
@@ -94,6 +135,8 @@ protected:
     CServicesDouble services;
     CEventManager events;
     SGameTime frame;
+    int m_accounts = 0;
+    int m_nonce = 0;
 };
 } // namespace
 
@@ -125,18 +168,26 @@ TEST_F(ChatSystemManagerTest, WithoutAClientNothingIsPostedOrSentAndADisabledCha
 
 TEST_F(ChatSystemManagerTest, TwoMembersExchangeMessagesNamedByTheClanAndMaskedOneFrameAtATime)
 {
+    const auto [annID, annSession] = Account("Ann");
+    const auto [bobID, bobSession] = Account("Bob");
+    const auto [eveID, eveSession] = Account("Eve");
+    const std::string clan = Clan("Chatters", {annSession, bobSession});
+    ASSERT_FALSE(clan.empty());
     CChatOverDouble ann(&events, Settings());
     CChatOverDouble bob(&events, Settings());
-    const std::map<std::string, CChatSystemManager::SMember> members = {{"ann", {"Ann", 8}}, {"bob", {"Bob", 440}}};
-    ann.Reload("g1", "ann");
+    ann.session = annSession;
+    bob.session = bobSession;
+    const std::map<std::string, CChatSystemManager::SMember> members = {{annID, {"Ann", 8}}, {bobID, {"Bob", 440}}};
+    ann.Reload(clan, annID);
     ann.SetClanMembers(members);
     ASSERT_TRUE(ann.GetIsAvailable());
 
-    // A stranger in the room is not heard; Ann claims to be Bob, swears, and tries a line only the
-    // service may send. Each line the sender hears back lands before the next is sent (waited for by
-    // its text, not by a count), so the room's order is known.
+    // A stranger in the room is not heard (the services refuse her); Ann claims to be Bob, swears,
+    // and tries a line only the service may send. Each line the sender hears back lands before the
+    // next is sent (waited for by its text, not by a count), so the room's order is known.
     CChatOverDouble eve(&events, Settings());
-    eve.Reload("g1", "eve");
+    eve.session = eveSession;
+    eve.Reload(clan, eveID);
     std::string id;
     const auto heard = [](const CChatSystemManager& chat, const std::string& text)
     {
@@ -154,14 +205,14 @@ TEST_F(ChatSystemManagerTest, TwoMembersExchangeMessagesNamedByTheClanAndMaskedO
             EXPECT_TRUE(StepUntil([&] { who.Process(frame); }, [&] { return heard(who, heardAs); })) << heardAs;
         }
     };
-    say(eve, CChatMessage(CChatMessage::eCHAT_Regular, "Eve", "let me in", 8), "let me in");
+    say(eve, CChatMessage(CChatMessage::eCHAT_Regular, "Eve", "let me in", 8), "");
     say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Bob", "first", 440), "first");
     say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "what crap\x07 luck", 8), "what **** luck");
     say(ann, CChatMessage(CChatMessage::eCHAT_System, "Ann", "you are all banned", 8), "");
     say(ann, CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "third", 8), "third");
 
     // Bob joins the room: its history arrives in one poll and enters the store a message a frame.
-    bob.Reload("g1", "bob");
+    bob.Reload(clan, bobID);
     bob.SetClanMembers(members);
     ASSERT_TRUE(StepUntil([&] { bob.Process(frame); }, [&] { return Stored(bob) > 0; }));
     EXPECT_EQ(Stored(bob), 1u);
@@ -178,7 +229,7 @@ TEST_F(ChatSystemManagerTest, TwoMembersExchangeMessagesNamedByTheClanAndMaskedO
     EXPECT_EQ(seen[0].GetMessageText(), "first");
     EXPECT_EQ(seen[0].GetSenderDisplayName(), "Ann") << "the real sender, not the body's claim";
     EXPECT_EQ(seen[0].GetRank(), 8);
-    EXPECT_EQ(seen[0].GetBRID(), "ann");
+    EXPECT_EQ(seen[0].GetBRID(), annID);
     EXPECT_EQ(seen[1].GetMessageText(), "what **** luck") << "masked when sent, control characters out when read";
     EXPECT_EQ(seen[2].GetMessageText(), "third");
     EXPECT_GT(seen[2].GetTimestampMS(), 0u);

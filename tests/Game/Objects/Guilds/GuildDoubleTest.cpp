@@ -92,7 +92,11 @@ public:
 class GuildDoubleTest : public PurseDouble::CBankPurseDouble
 {
 protected:
-    nlohmann::json ExtraSettings() const override { return {{"guildSettings", {{"CostToCreateGuild", 250}}}}; }
+    // No join or kick time-outs: the scenarios here join, leave and apply again within seconds.
+    nlohmann::json ExtraSettings() const override
+    {
+        return {{"guildSettings", {{"CostToCreateGuild", 250}, {"JoinGuildTimeoutMS", 0}, {"KickGuildTimeoutMS", 0}}}};
+    }
 
     CBaseFileIO* ManagerFileIO() const override { return fileIO.get(); }
 

@@ -107,9 +107,9 @@ protected:
     {
         CCheckForInvitesState::ResetRemovedInvites();
         IBasePointers base;
-        base.m_pEventManager = new CEventManager(); // the bag owns it
         base.m_pPrivateGameManager = &platforms;
         bag = std::make_unique<CGameSystemPointers>(base);
+        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
         events = bag->m_pEventManager;
         profile.CanSave = false;
         bag->m_pPlayerProfile = &profile;

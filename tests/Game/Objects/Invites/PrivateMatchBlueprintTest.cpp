@@ -41,8 +41,8 @@ protected:
     void SetUp() override
     {
         IBasePointers base;
-        base.m_pEventManager = new CEventManager(); // the bag owns it
         bag = std::make_unique<CGameSystemPointers>(base);
+        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
         profile.CanSave = false;
         profile.Name = "Ann";
         profile.BattleScore = 1234;

@@ -279,8 +279,8 @@ protected:
         BRManager::GetManager()->GetSessionModule()->SetUserDetails(BRResponseUser{"me"});
         IBasePointers base;
         base.m_pApp = &app;
-        base.m_pEventManager = new CEventManager(); // the bag owns it
         bag = std::make_unique<CGameSystemPointers>(base);
+        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
         bag->m_pPlayerProfile = &profile;
     }
     void TearDown() override

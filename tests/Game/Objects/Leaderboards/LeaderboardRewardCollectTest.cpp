@@ -16,9 +16,12 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Data/BankData.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
+#include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Leaderboards/LeaderboardRecords.h"
 #include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
@@ -27,8 +30,9 @@
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/CaptureLog.h"
 
-// A week's reward against the services double: marked in the saved profile before anything is
-// paid, paid on the double's word, and never paid twice, neither after a restart that loads the
+// A week's reward against the services double: paid and marked in the saved profile on the
+// double's word only, tried again when the transfer fails, its open tokens granted by the double so
+// the next balance fetch keeps them, and never paid twice, neither after a restart that loads the
 // saved profile nor when the save is lost and the player asks again.
 namespace
 {
@@ -98,8 +102,25 @@ protected:
         entry.score = 40;
         entry.hasScore = true;
         NLeaderboard::CollectReward(&bag, LastWeek(), EType::WORLD, award, entry);
-        EXPECT_TRUE(profile.IsLeaderboardRewardProcessed(EType::WORLD)) << "marked before any answer";
+        EXPECT_FALSE(profile.IsLeaderboardRewardProcessed(EType::WORLD)) << "not marked before the answer";
         ASSERT_TRUE(Settle());
+        EXPECT_TRUE(profile.IsLeaderboardRewardProcessed(EType::WORLD)) << "marked on the answer";
+    }
+
+    // The next n replies of the double fail with status 503 and no body.
+    void FailReplies(int n)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/faults", nlohmann::json{{"httpStatus", 503}, {"httpStatusCount", n}}.dump(),
+                                  "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    }
+
+    // The world board's first place pays 20 open tokens, granted by the double.
+    nlohmann::json ExtraSettings() const override
+    {
+        return {{"leaderboard_banding", {{"global", {{{"banding", 0}, {"medallions", 300}, {"tokens", 20}}}}}}};
     }
 
     // Posts a request signed with the account's session (a nonce without a time, which any
@@ -211,4 +232,78 @@ TEST_F(LeaderboardRewardCollectTest, AWeeksRewardIsPaidOnceAcrossARestartAndALos
     Collect(*lost);
     EXPECT_EQ(lost->Medallions, lostBefore);
     EXPECT_TRUE(log.HasLineContaining("already collected"));
+}
+
+TEST_F(LeaderboardRewardCollectTest, AFailedTransferIsTriedAgainAndPaidOnce)
+{
+    const PurseDouble::SPursePlayer player = MakePlayer("Winner", 1);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+    SeedScore(LastWeek(), player.brapiID, 40);
+    std::unique_ptr<CPlayerProfileV1> profile = MakeProfile();
+    const uint64_t before = profile->Medallions;
+
+    // Two replies lost on the way: the third attempt is answered.
+    FailReplies(2);
+    Collect(*profile);
+    EXPECT_EQ(profile->Medallions, before + 300) << "paid once, not per attempt";
+
+    // More failures than attempts: nothing paid, nothing marked, the next start asks again.
+    std::unique_ptr<CPlayerProfileV1> other = MakeProfile();
+    const PurseDouble::SPursePlayer second = MakePlayer("Second", 1);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{second.session, 4102444800000ull}));
+    SeedScore(LastWeek(), second.brapiID, 30);
+    bag.m_pPlayerProfile = other.get();
+    FailReplies(50);
+    SWeeklyAwardInfo award;
+    award.medallions = 300;
+    NLeaderboard::SEntry entry;
+    entry.rank = 1;
+    entry.score = 30;
+    entry.hasScore = true;
+    const uint64_t otherBefore = other->Medallions;
+    NLeaderboard::CollectReward(&bag, LastWeek(), EType::WORLD, award, entry);
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(other->IsLeaderboardRewardProcessed(EType::WORLD));
+    EXPECT_EQ(other->Medallions, otherBefore);
+    FailReplies(0);
+    Collect(*other);
+    EXPECT_EQ(other->Medallions, otherBefore + 300);
+}
+
+TEST_F(LeaderboardRewardCollectTest, ACollectedRewardsTokensSurviveTheNextBalanceFetch)
+{
+    const PurseDouble::SPursePlayer player = MakePlayer("Winner", 1);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{player.brapiID});
+    SeedScore(LastWeek(), player.brapiID, 40);
+    CBankData bank;
+    bank.AddWallet(Bank::Wallets::Open);
+    bag.m_pBankData = &bank;
+    std::unique_ptr<CPlayerProfileV1> profile = MakeProfile();
+    bag.m_pPlayerProfile = profile.get();
+
+    SWeeklyAwardInfo award;
+    award.medallions = 300;
+    award.tokens = 20;
+    NLeaderboard::SEntry entry;
+    entry.rank = 0;
+    entry.score = 40;
+    entry.hasScore = true;
+    NLeaderboard::CollectReward(&bag, LastWeek(), EType::WORLD, award, entry);
+    // The popup closing cuts the board requests short, never the collection.
+    NLeaderboard::ClearActiveRequests();
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(profile->IsLeaderboardRewardProcessed(EType::WORLD));
+    EXPECT_EQ(bank.GetValue(Bank::Wallets::Open, Bank::Currencies::OpenTokens), 20);
+    EXPECT_TRUE(bank.GetUploadQueue().empty()) << "the double granted them: nothing to upload";
+
+    // The balance the staging page fetches holds them.
+    CEventManager events;
+    bank.GrabOnlineData(&events, player.brapiID, Bank::Wallets::Open);
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&bank] { return !bank.IsFetching(); }));
+    EXPECT_EQ(bank.GetValue(Bank::Wallets::Open, Bank::Currencies::OpenTokens), 20);
+    bag.m_pBankData = nullptr;
 }

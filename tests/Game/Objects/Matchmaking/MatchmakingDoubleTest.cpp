@@ -12,6 +12,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,6 +295,91 @@ TEST_F(MatchmakingDoubleTest, TwoQuickMatchesMeetInOneMatchOnTheRelay)
     ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eTestInternetAccess));
     EXPECT_EQ(Call(late, &BRModuleMatchmaker::GetMatchByID, BRMessageMatchmakingGet{matchID}).first,
               "ERR_MATCHMAKING_ADD_PLAYER_REASON_-1");
+}
+
+namespace
+{
+// The matchmaking block of the pack's server settings, with the search's first move (create or
+// find, otherwise drawn) fixed: 1 always creates first, 0.001 finds first.
+nlohmann::json PackMatchmakingSettings(double earlyCreateChance)
+{
+    std::ifstream file(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
+    const nlohmann::json pack = nlohmann::json::parse(file, nullptr, false);
+    const nlohmann::json::json_pointer path("/settings/matchmaking/bucket_expansion");
+    EXPECT_TRUE(pack.is_object() && pack.contains(path) && pack[path].is_object())
+        << "the pack's settings have no bucket expansion";
+    nlohmann::json matchmaking =
+        pack.is_object() && pack.contains(path) ? pack["settings"]["matchmaking"] : nlohmann::json::object();
+    matchmaking["bucket_expansion"]["early_create_chance"] = earlyCreateChance;
+    return matchmaking;
+}
+} // namespace
+
+TEST_F(MatchmakingDoubleTest, TwoSearchersMeetWithThePacksSettingsWhenEverTheySearch)
+{
+    constexpr double kCreates = 1.0;
+    constexpr double kFinds = 0.001;
+    struct SRow
+    {
+        const char* name;
+        double firstMove;
+        double secondMove;
+        float secondStartsAfter; // seconds after the first
+    };
+    const SRow rows[] = {
+        {"both find first at once: both create at once", kFinds, kFinds, 0.0f},
+        {"both find first, a frame apart", kFinds, kFinds, 0.25f},
+        {"both create first at once", kCreates, kCreates, 0.0f},
+        {"one creates, the other finds, at once", kCreates, kFinds, 0.0f},
+        {"one finds, the other creates, at once", kFinds, kCreates, 0.0f},
+        {"both find first, twenty seconds apart", kFinds, kFinds, 20.0f},
+        {"the second comes while the first waits in its match", kFinds, kFinds, 75.0f},
+        {"the second creates while the first searches", kFinds, kCreates, 30.0f},
+    };
+    // The pack's schedule: a searcher gives up two minutes after it began.
+    constexpr float kSearchEnds = 120.0f;
+    constexpr float kFrame = 0.25f;
+    uint32_t room = 700;
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SMatchmakingClient& first = AddClient("First" + std::to_string(room));
+        SMatchmakingClient& second = AddClient("Second" + std::to_string(room));
+        first.manager.ApplyConfiguration(PackMatchmakingSettings(row.firstMove));
+        second.manager.ApplyConfiguration(PackMatchmakingSettings(row.secondMove));
+        // A room of its own, so that no row meets another's matches.
+        CMatchmakingBlueprint blueprint;
+        blueprint.roomCRC = ++room;
+
+        std::optional<CRelayHandoverView> relays[2];
+        SMatchmakingClient* clients[2] = {&first, &second};
+        bool searching[2] = {false, false};
+        float now = 0.0f;
+        for (; now < kSearchEnds + row.secondStartsAfter && (!relays[0] || !relays[1]); now += kFrame)
+            for (int i = 0; i < 2; ++i)
+            {
+                SMatchmakingClient& client = *clients[i];
+                if (relays[i] || (i == 1 && now < row.secondStartsAfter))
+                    continue;
+                if (!searching[i])
+                {
+                    client.manager.LookForQuickMatch(blueprint);
+                    searching[i] = true;
+                }
+                Frame(client, kFrame);
+                // A client that has its match stops here: pairing is what is asked.
+                if (client.manager.GetCurrentState() == MatchmakingState::eConnectToRelay)
+                    relays[i] = Handover(client);
+                ASSERT_TRUE(client.heard.names.empty()) << testing::PrintToString(client.heard.names);
+            }
+        ASSERT_TRUE(relays[0].has_value()) << "the first found no match in " << now << " s";
+        ASSERT_TRUE(relays[1].has_value()) << "the second found no match in " << now << " s";
+        EXPECT_EQ(relays[0]->GetMatchData().m_MatchID, relays[1]->GetMatchData().m_MatchID);
+        EXPECT_NE(relays[0]->GetMatchData().m_bHost, relays[1]->GetMatchData().m_bHost) << "one host, one guest";
+        EXPECT_NE(relays[0]->GetLocalPlayerID(), relays[1]->GetLocalPlayerID());
+        // Both met while the first still waited: within its two minutes.
+        EXPECT_LE(now, kSearchEnds);
+    }
 }
 
 TEST_F(MatchmakingDoubleTest, AnInvitedPlayerLeavesAPrivateMatchWhichGoesWhenEmpty)

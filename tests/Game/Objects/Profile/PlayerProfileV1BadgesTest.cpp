@@ -63,8 +63,7 @@ protected:
         auto* list = new CWeeklyAwardsDataList();
         list->RebuildCache(array, true);
         list->m_sAwardText = text;
-        delete bag.m_pWeeklyAwards[type];
-        bag.m_pWeeklyAwards[type] = list;
+        bag.Own(bag.m_pWeeklyAwards[type], std::unique_ptr<CWeeklyAwardsDataList>(list));
     }
 
     CGameSystemPointers bag;

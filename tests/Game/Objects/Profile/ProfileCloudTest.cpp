@@ -93,10 +93,10 @@ protected:
         // The bag owns the event manager and the profile.
         IBasePointers base;
         base.m_pFileIO = world.m_pFileIO.get();
-        base.m_pEventManager = new CEventManager();
         base.m_pApp = &app;
         bag = std::make_unique<CGameSystemPointers>(base);
-        bag->m_pPlayerProfile = world.MakeProfile().release();
+        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
+        bag->Own(bag->m_pPlayerProfile, world.MakeProfile());
         bag->m_pPlayerProfile->SetGameSystemPointers(bag.get());
 
         BRManager::GetManager()->Initialise(2, 43, kKey, BRCLUSTER_LIVE, world.m_pFileIO.get(), nullptr, Events(),

@@ -9,6 +9,7 @@
 
 #include "Framework/NewFramework/Networking/Core/Message/NetworkMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameEventNetworkMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/NetworkEvents.h"
@@ -45,6 +46,12 @@ inline std::vector<SRecordedMessage> RecordedPreGame(uint32_t player, double tim
             {time, player, RecordedGameEvent(lobby)},
             {time, player, RecordedGameEvent(SOpponentLoaded())},
             {time, player, RecordedGameEvent(SOpponentDeclaredRazeviFarmers())}};
+}
+
+// A player's full "GT" tick at the given time: round 1, the starting cash, no income.
+inline SRecordedMessage RecordedTick(uint32_t player, double time)
+{
+    return {time, player, LegacyNet::CGameNetTickMessage(time, 0, 1.0f, 1, 650.0, 0.0)};
 }
 
 inline void AppendRecordingValue(std::string& out, const void* value, size_t width)

@@ -223,7 +223,7 @@ TEST_F(ReplayRoad, ATwoPlayerMatchIsRecordedFoundAndReplaysToTheSameWinner)
                                         ann);
     const std::string matchID = created["matchID"].get<std::string>();
     ASSERT_TRUE(Replays::CReplayManager::IsValidMatchID(matchID)) << matchID;
-    Post("/matchmaking/join", {{"matchID", matchID}}, bob);
+    const nlohmann::json joined = Post("/matchmaking/join", {{"matchID", matchID}}, bob);
     Post("/matchmaking/start", {{"matchID", matchID}}, ann);
     Post("/matchmaking/start", {{"matchID", matchID}}, bob);
     Post("/matchmaking/update", {{"matchID", matchID}, {"modify", {{"metadata.players.guest.name", "setraw:Bob"}}}},
@@ -242,11 +242,13 @@ TEST_F(ReplayRoad, ATwoPlayerMatchIsRecordedFoundAndReplaysToTheSameWinner)
     EXPECT_EQ(found[0]->matchMetadata.players[1].name, "Bob");
 
     // 3. They play on the double's relay; the host asks for the recording; the guest loses.
-    const uint32_t checksum = CalculateMatchCRC(matchID);
+    // Each ticket carries the checksum the match-maker gave its player.
     Connect(m_host);
     Connect(m_guest);
-    m_host.Send(LegacyNet::CSpecifyMatchTicketMessage(checksum, 0, 30.0f, 6.0f, false, matchID));
-    m_guest.Send(LegacyNet::CSpecifyMatchTicketMessage(checksum, 1, 30.0f, 6.0f, false, matchID));
+    m_host.Send(LegacyNet::CSpecifyMatchTicketMessage(created["ticketChecksum"].get<uint32_t>(), 0, 30.0f, 6.0f, false,
+                                                      matchID));
+    m_guest.Send(LegacyNet::CSpecifyMatchTicketMessage(joined["ticketChecksum"].get<uint32_t>(), 1, 30.0f, 6.0f, false,
+                                                       matchID));
     CNetworkMessage record;
     record.Add("ERPLY");
     m_host.Send(record);

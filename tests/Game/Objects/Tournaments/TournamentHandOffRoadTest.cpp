@@ -149,6 +149,7 @@ public:
         bag->m_pMatchmakingManager = &manager;
         bag->m_pNetworkQueue = &queue;
         bag->m_pConnectionInfoTracker = &tracker;
+        bag->m_pTournamentSearch = &search;
         service = std::make_unique<CHandOffService>(bag.get(), &screen);
     }
     ~CHandOffPlayer()
@@ -162,6 +163,7 @@ public:
         bag->m_pMatchmakingManager = nullptr;
         bag->m_pNetworkQueue = nullptr;
         bag->m_pConnectionInfoTracker = nullptr;
+        bag->m_pTournamentSearch = nullptr;
     }
 
     // Signs this player's requests from now on.
@@ -222,6 +224,7 @@ public:
     CLegacyNetworkQueue queue{nullptr, 60.0f, 2.0f, 1446, true, false};
     CConnectionInfoTracker tracker;
     CRoomDataList rooms;
+    CTournamentSearch search;
     CHandOffTournamentScreen screen;
     std::unique_ptr<CGameSystemPointers> bag;
     std::unique_ptr<CHandOffService> service;
@@ -304,6 +307,35 @@ protected:
         return true;
     }
 
+    // A public tournament of four its creator plays in, made through the creator's service: its
+    // result (success, the record) as the service heard it.
+    CreateTournamentResultEvent MakeTournament(CHandOffPlayer& creator, const std::string& creatorName)
+    {
+        STournamentRules rules;
+        rules.creatorIsPlayer = true;
+        rules.maxPlayers = 4;
+        rules.minPlayers = 2;
+        rules.mapsPerGame = 1;
+        rules.gameMode = GM_Assault;
+        rules.ruleSet = "Default";
+        rules.maps = {"Glade", "Dune"};
+        rules.matchWindow = 600000;
+        rules.matchGrace = 60000;
+        STournamentPublicData summary;
+        summary.creator = creator.brapiID;
+        summary.creatorName = creatorName;
+        summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
+        summary.maxPlayerCount = 4;
+        summary.isPublic = true;
+        CreateTournamentResultEvent created(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+        if (!Request<CreateTournamentResultEvent>(
+                creator,
+                [&] { return CreateTournament(&creator.events, REACH_REACHABLE, rules, STournamentState(), summary); },
+                created))
+            created.errorText = "the create request was not sent or not answered";
+        return created;
+    }
+
     std::vector<std::unique_ptr<CHandOffPlayer>> players;
 
 private:
@@ -317,26 +349,7 @@ TEST_F(TournamentHandOffRoadTest, ATournamentMadeAndJoinedHandsItsFirstMatchInto
     CHandOffPlayer& bob = AddPlayer("Bob");
 
     // 1. Ann makes a public tournament she plays in; her service takes it up.
-    STournamentRules rules;
-    rules.creatorIsPlayer = true;
-    rules.maxPlayers = 4;
-    rules.minPlayers = 2;
-    rules.mapsPerGame = 1;
-    rules.gameMode = GM_Assault;
-    rules.ruleSet = "Default";
-    rules.maps = {"Glade", "Dune"};
-    rules.matchWindow = 600000;
-    rules.matchGrace = 60000;
-    STournamentPublicData summary;
-    summary.creator = ann.brapiID;
-    summary.creatorName = "Ann";
-    summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
-    summary.maxPlayerCount = 4;
-    summary.isPublic = true;
-    CreateTournamentResultEvent created(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
-    ASSERT_TRUE(Request<CreateTournamentResultEvent>(
-        ann, [&] { return CreateTournament(&ann.events, REACH_REACHABLE, rules, STournamentState(), summary); },
-        created));
+    const CreateTournamentResultEvent created = MakeTournament(ann, "Ann");
     ASSERT_TRUE(created.success) << created.errorText;
     const std::string id = created.tournament.id;
     ASSERT_FALSE(id.empty());
@@ -452,4 +465,66 @@ TEST_F(TournamentHandOffRoadTest, ATournamentMadeAndJoinedHandsItsFirstMatchInto
         EXPECT_EQ(player->popups.suffixes[0], "_ActiveTournamentMatch");
         EXPECT_EQ(player->popups.titles[0], "MATCH READY");
     }
+}
+
+TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsFindsItsTournamentThroughItsInboxAndMeetsItsMatch)
+{
+    Settings::fInboxUpdateInterval = 1.0f;
+    CHandOffPlayer& ann = AddPlayer("Ann");
+    CHandOffPlayer& first = AddPlayer("Bob");
+    const std::string bobSession = first.session;
+    const std::string bobID = first.brapiID;
+
+    // 1. Ann makes a tournament, Bob joins it.
+    const CreateTournamentResultEvent created = MakeTournament(ann, "Ann");
+    ASSERT_TRUE(created.success) << created.errorText;
+    const std::string id = created.tournament.id;
+    UpdateTournamentResultEvent read(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
+        first, [&] { return GetTournamentData(&first.events, REACH_REACHABLE, STournamentData(id)); }, read));
+    JoinTournamentResultEvent joined(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<JoinTournamentResultEvent>(
+        first, [&] { return JoinTournament(&first.events, REACH_REACHABLE, read.tournament); }, joined));
+    ASSERT_TRUE(joined.success);
+
+    // 2. Bob's game ends and starts again with nothing saved of the tournament.
+    players.pop_back();
+    players.push_back(std::make_unique<CHandOffPlayer>(bobSession, bobID, "Bob"));
+    CHandOffPlayer& bob = *players.back();
+    ASSERT_TRUE(bob.profile.ActiveTournamentID.empty());
+
+    // 3. Ann starts it; the services told Bob's inbox where he is, and his service takes it up.
+    UpdateTournamentResultEvent before(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
+        ann, [&] { return GetTournamentData(&ann.events, REACH_REACHABLE, STournamentData(id)); }, before));
+    StartTournamentResultEvent started(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<StartTournamentResultEvent>(
+        ann, [&] { return StartTournament(&ann.events, REACH_REACHABLE, before.tournament, true); }, started));
+    ASSERT_TRUE(started.success);
+    const auto seated = [&]
+    {
+        const STournamentData& record = bob.Record();
+        const SMatchupData* matchup =
+            record.bracket.GetMatchupAtPosition(record.bracket.GetCurrentMatchupPositionForPlayer(bob.brapiID));
+        return record.id == id && matchup != nullptr && matchup->players[0] != "DUMMY" &&
+               matchup->players[1] != "DUMMY" && !matchup->players[1].empty();
+    };
+    ASSERT_TRUE(FramesUntil(seated, 30)) << "Bob's service never found the tournament again: '" << bob.Record().id
+                                         << "', profile '" << bob.profile.ActiveTournamentID << "', inbox read to "
+                                         << bob.profile.TournamentInboxLastReadTimestamp;
+    EXPECT_EQ(bob.profile.ActiveTournamentID, id) << "kept for the next start";
+
+    // 4. Their match comes to both lobbies.
+    ann.screen.shown = id;
+    bob.screen.shown = id;
+    ann.service->SetPriority(id, CService::PRIORITY_FOREGROUND);
+    bob.service->SetPriority(id, CService::PRIORITY_FOREGROUND);
+    ASSERT_TRUE(FramesUntil([&] { return ann.Lobby() != nullptr && bob.Lobby() != nullptr; }, 60))
+        << "Ann step " << ann.service->GetRegularContext().pending.handOffStep << ", Bob step "
+        << bob.service->GetRegularContext().pending.handOffStep << ", summaries "
+        << ann.service->GetRegularContext().publicData.IsValid()
+        << bob.service->GetRegularContext().publicData.IsValid() << " '"
+        << ann.service->GetRegularContext().publicData.creator << "' '"
+        << bob.service->GetRegularContext().publicData.creator << "'";
+    EXPECT_EQ(ann.Lobby()->matchData.matchId, bob.Lobby()->matchData.matchId);
 }

@@ -3,6 +3,7 @@
 // and the tournament pushes.
 #include "Game/Objects/Tournaments/TournamentService.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,17 @@ protected:
         }
         return count;
     }
+    // Every channel read not yet answered, answered with no new messages.
+    void AnswerChannelReads()
+    {
+        for (size_t i = 0; i < http.sent.size(); ++i)
+        {
+            if (PathOf(i).find("/pubsub/") == std::string::npos ||
+                DataOf(i).find("tournament_inbox") != std::string::npos || !m_answered.insert(i).second)
+                continue;
+            AnswerRead(i, Sent(i)["channel"].get<std::string>(), nlohmann::json::array(), 0);
+        }
+    }
     size_t InboxReads() const
     {
         size_t count = 0;
@@ -78,6 +90,9 @@ protected:
         summary.creator = "c";
         return summary;
     }
+
+private:
+    std::set<size_t> m_answered;
 };
 } // namespace
 
@@ -116,9 +131,36 @@ TEST_F(TournamentServiceTest, ACreatorBeforeTheStartReadsEveryFiveSecondsInFront
         {
             clock.Advance(1.0);
             service->ProcessUpdateTournament(ctx);
+            AnswerChannelReads();
         }
         EXPECT_EQ(ChannelReads() - before, c.reads);
     }
+}
+
+TEST_F(TournamentServiceTest, AChannelReadWaitsForTheOneBeforeItToAnswer)
+{
+    Tournament::Settings::fServerTimeUpdateInterval = 1e6f;
+    Tournament::Settings::PubSubUpdateRates = {{Tournament::EPlayerType::Viewer, 1.0f},
+                                               {Tournament::EPlayerType::Player, 1.0f},
+                                               {Tournament::EPlayerType::Creator, 1.0f}};
+    CService::STournamentContext& ctx = Ctx();
+    ctx.record = Record(0, kServerTime + 3600000);
+    ctx.priority = CService::PRIORITY_FOREGROUND;
+    ctx.pollTimer.Restart();
+    for (int second = 0; second < 5; ++second)
+    {
+        clock.Advance(1.0);
+        service->ProcessUpdateTournament(ctx);
+    }
+    EXPECT_EQ(ChannelReads(), 1u) << "no second read while the first is unanswered";
+    AnswerChannelReads();
+    clock.Advance(1.0);
+    service->ProcessUpdateTournament(ctx);
+    EXPECT_EQ(ChannelReads(), 2u) << "the answer lets the next one go";
+    // An answer that never comes holds the reads back only so long.
+    clock.Advance(CService::kReadAnswerDeadlineSeconds);
+    service->ProcessUpdateTournament(ctx);
+    EXPECT_EQ(ChannelReads(), 3u);
 }
 
 TEST_F(TournamentServiceTest, PollTablesPickTheNearestIntervalAndNeverZero)
@@ -277,6 +319,7 @@ TEST_F(TournamentServiceTest, ATournamentPushWithoutADeliveryIdIsActedOnOnceAndR
     CCaptureLog log;
     service->ProcessUpdateTournament(Ctx());
     EXPECT_EQ(ChannelReads(), 1u) << "a push for this tournament reads its channel at once";
+    AnswerChannelReads();
     EXPECT_EQ(goTo.seen.size(), 1u);
     ASSERT_EQ(notifications->m_received.size(), 2u) << "the tournament push is taken; others stay";
     EXPECT_EQ(notifications->m_received[0].type, 0u);

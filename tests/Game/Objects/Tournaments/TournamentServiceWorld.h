@@ -90,6 +90,9 @@ public:
     {
         ++count;
         duration = event->m_fDuration;
+        // The whole banner goes, as the application frees it.
+        if (event->m_pContent != nullptr)
+            event->m_pContent->DeleteChildren();
         delete event->m_pContent;
     }
     int count = 0;

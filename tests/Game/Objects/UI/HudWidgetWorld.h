@@ -109,8 +109,8 @@ public:
         base.m_pFontManager = fonts.get();
         base.m_pInput = &input;
         base.m_pTransitions = &transitions;
-        base.m_pEventManager = new CEventManager(); // the bag owns it
         bag = std::make_unique<CGameSystemPointers>(base);
+        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
         events = bag->m_pEventManager;
         bag->m_pGameRules = &rules;
         bag->m_pGameProfile = &profile;

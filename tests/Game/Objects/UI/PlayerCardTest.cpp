@@ -1,7 +1,15 @@
 // The lobby's player card: its record line and the marks the lobby's steps show on it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Game/Objects/UI/PlayerCard.h"
+
+#include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/ProfileSkinDataList.h"
+#include "Game/GameSystemPointers.h"
 
 TEST(PlayerCardTest, TheRecordIsTheShareWonOrTheWinsAndLossesOfTheMode)
 {
@@ -105,4 +113,72 @@ TEST(PlayerCardTest, RefreshShowsTheNewRecordSkinAndClan)
     EXPECT_EQ(card.GetClanId(), "clan-7");
     EXPECT_TRUE(card.IsAwaitingShown()) << "the lobby hides the mark itself";
     card.DeleteChildren();
+}
+
+TEST(PlayerCardTest, ThePanelIsTheProfileSkinsLayoutWhenTheSkinIsKnownElseTheSidesColour)
+{
+    CProfileSkinDataList skins;
+    skins.RebuildCache({{{"ID", "GildedCard"}, {"DisplayIcon", "gold_player_profile_panel.json"}},
+                        {{"ID", "Blank"}, {"DisplayName", "no panel named"}}},
+                       true);
+    CGameSystemPointers pointers{IBasePointers()};
+    pointers.m_pProfileSkins = &skins;
+    const struct
+    {
+        const char* what;
+        CGameSystemPointers* pointers;
+        const char* skin;
+        bool blue;
+        const char* panel;
+    } rows[] = {
+        {"a known skin", &pointers, "GildedCard", true, "gold_player_profile_panel.json"},
+        {"the opponent's known skin", &pointers, "GildedCard", false, "gold_player_profile_panel.json"},
+        {"no skin", &pointers, "", true, "blue_player_profile_panel.json"},
+        {"an unknown skin", &pointers, "NoSuchSkin", false, "red_player_profile_panel.json"},
+        {"a skin naming no panel", &pointers, "Blank", true, "blue_player_profile_panel.json"},
+        {"no skin list", nullptr, "GildedCard", false, "red_player_profile_panel.json"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CPlayerCard::PanelLayoutName(row.pointers, row.skin, row.blue), row.panel) << row.what;
+
+    // The card takes the skin's panel, and another one on a refresh.
+    SPlayerCardLook look;
+    look.pointers = &pointers;
+    look.profileSkin = "GildedCard";
+    CPlayerCard card(look);
+    EXPECT_EQ(card.GetPanelLayout(), "gold_player_profile_panel.json");
+    card.Refresh(nullptr, look.stats, "", "", 0);
+    EXPECT_EQ(card.GetPanelLayout(), "blue_player_profile_panel.json");
+    EXPECT_NE(card.GetPanel(), nullptr);
+    card.DeleteChildren();
+}
+
+TEST(PlayerCardTest, AShareWonHasOneIconAndWinsAndLossesEachHaveTheirs)
+{
+    SPlayerStats stats("someone");
+    stats.Wins = 12;
+    stats.Losses = 3;
+    for (const bool percentage : {true, false})
+    {
+        SCOPED_TRACE(percentage);
+        SPlayerCardLook look;
+        look.stats = stats;
+        look.winPercentage = percentage;
+        CPlayerCard card(look);
+        ASSERT_NE(card.GetWinsIcon(), nullptr);
+        EXPECT_TRUE(card.GetWinsIcon()->m_bVisible);
+        EXPECT_EQ(card.GetLossesIcon()->m_bVisible, !percentage);
+        EXPECT_EQ(card.GetLossesTextObject()->m_bVisible, !percentage);
+        EXPECT_EQ(card.GetRecordTextObject()->GetText(), percentage ? "80%" : "12");
+        if (!percentage)
+        {
+            EXPECT_EQ(card.GetLossesTextObject()->GetText(), "3");
+            // Icon, number, icon, number, towards the card's outer end.
+            EXPECT_LT(card.GetWinsIcon()->GetX(), card.GetRecordTextObject()->GetX());
+            EXPECT_LT(card.GetRecordTextObject()->GetX(), card.GetLossesIcon()->GetX());
+            EXPECT_LT(card.GetLossesIcon()->GetX(), card.GetLossesTextObject()->GetX());
+        }
+        EXPECT_EQ(card.GetRecordText(), percentage ? "80%" : "12 3");
+        card.DeleteChildren();
+    }
 }

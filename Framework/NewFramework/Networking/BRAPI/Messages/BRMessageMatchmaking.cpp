@@ -130,6 +130,11 @@ bool TryParse(BRMatch& record, const JSONObject& object)
             record.playerLocalID = GetUInt(object, "playerLocalID");
             record.matchName = GetString(object, "matchName");
             record.metadata = Reading::ReadWholeObject(object, "metadata");
+            // Optional: only some services give it; a value that is no 32-bit number counts as none.
+            const auto ticket = object.find("ticketChecksum");
+            if (ticket != object.end() && ticket->second.is_number_unsigned() &&
+                ticket->second.get<uint64_t>() <= UINT32_MAX)
+                record.ticketChecksum = static_cast<uint32_t>(ticket->second.get<uint64_t>());
             return true;
         });
 }

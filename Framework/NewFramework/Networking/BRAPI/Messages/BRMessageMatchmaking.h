@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct BRMatch
     std::string playerGlobalID;
     uint64_t playerLocalID = 0;
     JSONObject metadata; // the game's own description of the match, kept whole
+    // What this player's relay tickets carry in place of the match id's checksum, when the
+    // service gives one (the local services double does; absent elsewhere).
+    std::optional<uint32_t> ticketChecksum;
 };
 
 // --- Requests ---

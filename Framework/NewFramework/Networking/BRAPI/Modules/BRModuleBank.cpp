@@ -1,5 +1,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRJSON.h"
 

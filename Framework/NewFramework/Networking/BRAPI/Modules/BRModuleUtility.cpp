@@ -1,6 +1,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
 
 #include <json/value.h>
+#include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRJSON.h"

@@ -97,8 +97,9 @@ void CAgeGatePromptPopup::Init(IScreenData* data)
     accept->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     accept->SetXY(MATHS::roundf(hw - 16.0f - accept->GetW() * 0.5f), MATHS::roundf(hh - 15.0f - accept->GetH() * 0.5f));
     m_pContent->AddChild(accept);
-    PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), "ACCEPT", CVec2(-25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_BOTTOM, accept);
+    UIHelpers::FitLabelInButton(PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), "ACCEPT",
+                                                       CVec2(-25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
+                                                       SPRITE_ALIGNMENT_BOTTOM, accept));
     m_pAcceptButton = accept;
 }
 

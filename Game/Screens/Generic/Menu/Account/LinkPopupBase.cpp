@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Math/Maths.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 
 namespace
@@ -45,6 +46,7 @@ CSpriteChangeButton* CLinkPopupBase::MakeButton(const SButtonLook& look)
     CTextObject* label = PopupLayouts::MakeText(look.labelFont, look.label, CVec2(0.0f, -look.labelRise),
                                                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
     label->SetScale(1.0f / look.widthScale, 1.0f);
+    UIHelpers::FitLabelInButton(label);
     return button;
 }
 

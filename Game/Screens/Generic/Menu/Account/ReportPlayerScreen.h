@@ -4,7 +4,7 @@
 
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Events/DisconnectGameEvent.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CBaseButton;

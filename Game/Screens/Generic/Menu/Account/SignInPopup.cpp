@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 
 namespace
@@ -60,4 +62,14 @@ void CSignInPopup::Init(IScreenData* data)
     question.buttonNameSuffix = "_SignIn";
     question.look = CONFIRMATION_LOOK_MAIN_MENU;
     CConfirmationScreen::Init(&question);
+
+    // This popup's buttons carry no icon beside their words: the words stand on the buttons'
+    // middles, shrunk to fit where they are long.
+    for (CTextObject* label : {GetYesLabel(), GetNoLabel()})
+    {
+        if (!label)
+            continue;
+        label->SetX(0.0f);
+        UIHelpers::FitLabelInButton(label);
+    }
 }

@@ -130,10 +130,11 @@ void CBattleCardDeckScreen::Init(IScreenData* data)
         profile->SetOfferSeen_Initial("VeteranCardUpdate", true);
     }
 
-    // 3. Fonts and sheets.
+    // 3. Fonts, sheets and the locked and affordable cards' shaders.
     StartUsingAsset(CAssetBag::ASSET_FONT, kLabelFont);
     for (const char* sheet : {"battle_cards", "power_cards", "in_game_hud", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    CBattleCardDisplayItem::RegisterColourizeShaders();
 
     // 4. The record; 5. the menu's overlays go.
     if (const auto* record = dynamic_cast<const SBattleCardDeckScreenData*>(data))

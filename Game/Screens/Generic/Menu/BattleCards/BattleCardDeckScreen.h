@@ -181,6 +181,8 @@ public:
     const std::string& GetBinIconName() const { return m_binIconName; }
     CBasePositionableObject* GetPurchaseOverlay() const { return m_purchaseOverlay; }
     CBattleCardDisplayItem* GetSelectedCard() const { return m_selectedCard; }
+    CTextObject* GetHintText() const { return m_hintText; }
+    CFlashingButton* GetBackButton() const { return m_backButton; }
     CBattleCardDisplayItem* GetFocusMini() const { return m_focus != nullptr ? m_focus->GetMini() : nullptr; }
     const std::vector<CBaseButton*>& GetButtons() const { return m_buttons; }
     // The filter button of the feature's row, or null.

@@ -30,6 +30,10 @@ using namespace BattleCardDeckScreenParts;
 
 namespace
 {
+// A selected card grows to this; its hint keeps this far inside the screen's sides.
+constexpr float kSelectedScale = 1.1f;
+constexpr float kHintMargin = 4.0f;
+
 int CountNames(const tBattleCardDeck& cards)
 {
     return static_cast<int>(
@@ -360,7 +364,16 @@ void CBattleCardDeckScreen::Select(CUIList* list, CBattleCardListItem* item, boo
     {
         const float offset = copy->GetH() * copy->GetScale().y + 20.0f;
         m_hintText->SetParent(copy);
-        m_hintText->SetXY(0.0f, at.y < (h - 100.0f) * 0.5f + 100.0f ? offset : -offset);
+        // Centred under the card, but never past the screen's side: a card of the outer columns
+        // would push half of it out.
+        m_hintText->RefreshVertices();
+        const float half = m_hintText->GetW() * 0.5f * kSelectedScale;
+        float x = 0.0f;
+        if (at.x + half > w - kHintMargin)
+            x = (w - kHintMargin - half - at.x) / kSelectedScale;
+        else if (at.x - half < kHintMargin)
+            x = (kHintMargin + half - at.x) / kSelectedScale;
+        m_hintText->SetXY(x, at.y < (h - 100.0f) * 0.5f + 100.0f ? offset : -offset);
         m_hintText->m_bVisible = true;
     }
     if (onDeck)
@@ -376,7 +389,7 @@ void CBattleCardDeckScreen::Select(CUIList* list, CBattleCardListItem* item, boo
     }
     StartDimFade(0.0f, 200.0f, false);
     m_selectedAnimator->SwapCard(copy);
-    m_selectedAnimator->AddPresetAnimation(eBCAT_ScaleTo, CVec2(1.1f, 1.1f), 0.1f, nullptr);
+    m_selectedAnimator->AddPresetAnimation(eBCAT_ScaleTo, CVec2(kSelectedScale, kSelectedScale), 0.1f, nullptr);
     m_inputBlock = 0.1f;
     m_rightAnimator->AddPresetAnimation(eBCAT_MoveTo, CVec2(w, 0.0f), 0.2f, nullptr);
     m_leftAnimator->AddPresetAnimation(eBCAT_MoveTo, CVec2(-w, 0.0f), 0.2f, nullptr);

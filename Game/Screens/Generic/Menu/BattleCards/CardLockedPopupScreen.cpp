@@ -698,6 +698,7 @@ void CardLockedPopupScreen::HandleButton(CBaseButton& button)
     {
         m_clubData = std::make_unique<SClubJoinPopupData>();
         m_clubData->delegate = this;
+        m_clubData->headline = kClubHeadline;
         OpenScreen(m_pGamePointers, this, "ClubJoinPopup", m_clubData.get(), -1.0f);
     }
     else if (name == "ShowCardInfoScreen")

@@ -31,6 +31,8 @@ namespace CardPopupParts
 inline constexpr const char* kCardsFolder = "Assets/JSON/UILayout/Battle Cards/";
 inline constexpr const char* kMainMenuFolder = "Assets/JSON/UILayout/Main Menu/";
 inline constexpr const char* kTowersFolder = "Assets/JSON/UILayout/Towers and Quibs/";
+// The club offer's headline where a card popup opens it.
+inline constexpr const char* kClubHeadline = "HEAD START ON CARD UNLOCKS";
 
 std::string Upper(std::string text);
 CCompoundSprite* Layout(CGameSystemPointers* pointers, const std::string& folder, const std::string& file,

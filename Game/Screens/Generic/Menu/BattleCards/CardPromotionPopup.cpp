@@ -97,6 +97,8 @@ void CardPromotionPopup::Init(IScreenData* data)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     for (const char* font : {"vudadure_44", kSlotLabelFont, kSmallFont, kPriceFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
+    // The menu opens the popup without the deck editor, whose shaders the cards of the week use.
+    CBattleCardDisplayItem::RegisterColourizeShaders();
 
     // 3. The three weeks.
     CBattleCardDataList* cards = m_pGamePointers ? m_pGamePointers->m_pBattleCardDataList : nullptr;
@@ -580,6 +582,7 @@ void CardPromotionPopup::HandleButton(CBaseButton& button)
     {
         m_clubData = std::make_unique<SClubJoinPopupData>();
         m_clubData->delegate = this;
+        m_clubData->headline = kClubHeadline;
         OpenScreen(m_pGamePointers, this, "ClubJoinPopup", m_clubData.get(), -1.0f);
     }
 }

@@ -15,7 +15,7 @@
 #include "Game/Objects/Guilds/GuildError.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
 #include "Game/Objects/Profile/PlayerStats.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class BRFriendList;

@@ -773,6 +773,12 @@ void CZelkMatchmakingScreen::OpenReturnScreen()
             m_bPrivateMatch && m_eMatchType == ePrivateMatch ? "SelectPlayScreen_Private" : "SelectPlayScreen";
         menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
     }
+    else if (m_sReturnScreen == "PlayWithFriendsScreen" && menu != nullptr)
+    {
+        // A sub-menu: the menu rises and opens it again, so that its back key leads home.
+        menu->m_sPendingHitButton = m_sReturnScreen;
+        menu->ChangeState(CMainMenuScreen::eMM_ReturnToPendingSubMenu);
+    }
     else if (m_sReturnScreen == "RoomSelectScreen")
     {
         // The room list reopens on the data it kept from the visit.

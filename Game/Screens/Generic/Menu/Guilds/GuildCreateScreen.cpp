@@ -25,6 +25,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
@@ -744,9 +745,7 @@ bool CGuildCreateScreen::IsProcessingShown() const
 
 std::string CGuildCreateScreen::SignedInUserID() const
 {
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
-    return session ? session->GetUserDetails().brapiID : std::string();
+    return ::SignedInUserID();
 }
 
 uint32_t CGuildCreateScreen::RequestNameCheck(const std::string& name)

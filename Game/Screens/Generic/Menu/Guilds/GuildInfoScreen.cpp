@@ -29,6 +29,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
@@ -573,9 +575,7 @@ std::shared_ptr<NGuild::CSyncLocalGuildState> CGuildInfoScreen::MakeSyncTask()
 
 std::string CGuildInfoScreen::SignedInUserID() const
 {
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
-    return session ? session->GetUserDetails().brapiID : std::string();
+    return ::SignedInUserID();
 }
 
 void CGuildInfoScreen::ProcessGuildInfo()
@@ -625,7 +625,7 @@ void CGuildInfoScreen::ProcessGuildInfo()
     else
     {
         // The service lists a member the profile does not know: join again so both agree.
-        CGenericInfoScreen::ShowSpinner(true, true, m_pLoc ? m_pLoc->GetText(143u) : std::string());
+        CGenericInfoScreen::ShowSpinner(true, true, LocText(m_pLoc, 143u));
         JoinGuildAction(sGuildInfo.sGuildID, m_pEventManager, Reachability()).Yes();
         sShownGuildInfo = NGuild::SGuildInfo();
     }
@@ -1156,7 +1156,7 @@ void CGuildInfoScreen::HandleEvent(NGuild::CJoinGuildResultEvent* event, bool& /
                 SetBackButtonFace(false);
             }
             SendChatMessage(chat, CChatMessage::eCHAT_AnnouncePositive, profile ? profile->GetName() : std::string(),
-                            m_pLoc ? m_pLoc->GetText(146u) : std::string(), level);
+                            LocText(m_pLoc, 146u), level);
             CGenericInfoScreen::ShowSpinner(true, true, "Refreshing clan...");
             RequestGuildInfo(true, false);
             return;
@@ -1195,7 +1195,7 @@ void CGuildInfoScreen::HandleEvent(NGuild::CLeaveGuildResultEvent* event, bool& 
     SendMemberChange(HubPermissionText(level), "UNKNOWN:0", medallions);
     CChatSystemManager* chat = m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr;
     SendChatMessage(chat, CChatMessage::eCHAT_AnnounceNeutral, profile ? profile->GetName() : std::string(),
-                    m_pLoc ? m_pLoc->GetText(152u) : std::string(), level);
+                    LocText(m_pLoc, 152u), level);
     if (profile != nullptr)
     {
         profile->LeaveGuild(sGuildInfo.sGuildID, false);
@@ -1297,7 +1297,7 @@ void CGuildInfoScreen::HandleEvent(NGuild::CRemoteGuildLoadedEvent* event, bool&
     sRemoteGuildInfo = event->sGuildInfo;
     if (sRemoteGuildInfo.eStatus == NGuild::EStatus::DISBANDED)
     {
-        ShowErrorPopup(m_pLoc ? m_pLoc->GetText(145u) : std::string(), NGuild::EError::ERR_GUILD_BAD_RESPONSE, "");
+        ShowErrorPopup(LocText(m_pLoc, 145u), NGuild::EError::ERR_GUILD_BAD_RESPONSE, "");
         if (m_pEventManager != nullptr)
             m_pEventManager->SendEvent(new NGuild::CRemoteGuildClosedEvent());
         ShowSubScreen("GuildLeaderboardsScreen");

@@ -1,4 +1,5 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Events/HideBuyInGameCurrencyButtonsEvent.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
@@ -108,7 +110,8 @@ void CGuildListScreen::Init(IScreenData* data)
     CQuibsBaseScreen::Init(data);
     for (const char* font : {kListTitleFont, kListRowFont, kListButtonFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    for (const char* sheet : {"lobby_screen", "clans_sheet", "clan_symbol", "reward_badges"})
+    // The round back button's face is drawn from the battle cards' sheet.
+    for (const char* sheet : {"lobby_screen", "clans_sheet", "clan_symbol", "reward_badges", "battle_cards"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
     m_vPanelSize = ListPanelSize();
@@ -156,7 +159,9 @@ void CGuildListScreen::Init(IScreenData* data)
     m_pRoot->AddChild(backAnchor);
     CFlashingButton* back = CardPopupParts::FlashingButton(p, this, "Back", "Assets/JSON/UILayout/Main Menu/",
                                                            "home_button_round.json", backAnchor, CVec2());
-    backAnchor->SetXY(back->GetW() * back->GetScale().x + 4.5f, 1.5f - back->GetH() * back->GetScale().y);
+    // The anchor puts itself back where it is anchored every frame: the offset is the anchor's.
+    backAnchor->SetAnchoredPosition(AnchoredPosition(
+        4 | 2, CVec2(back->GetW() * back->GetScale().x + 4.5f, 1.5f - back->GetH() * back->GetScale().y)));
 
     // 7. The first content: the cached top clans while they are fresh, else a fetch.
     if (m_iFilterMethod != NGuild::EFilterMethod::TOP_GUILDS || NGuild::SStorage::TopGuildsInvalid(NowMS()))
@@ -595,6 +600,15 @@ void CGuildListScreen::AskForFurtherPages()
 
 void CGuildListScreen::Process(const SGameTime& time)
 {
+    if (m_bLeaveRequested)
+    {
+        m_bLeaveRequested = false;
+        if (GetParent() != nullptr)
+        {
+            Leave();
+            return;
+        }
+    }
     CQuibsBaseScreen::Process(time);
     if (m_pRoot == nullptr)
         return;
@@ -656,8 +670,7 @@ bool CGuildListScreen::HandleBackButton()
     if (parent != nullptr && (parent->GetScreenRecursive("TextInputScreen") != nullptr ||
                               parent->GetScreenRecursive("GuildCreateScreen") != nullptr))
         return false;
-    if (parent != nullptr)
-        parent->Unload(this);
+    m_bLeaveRequested = true;
     if (m_pInput != nullptr)
         m_pInput->ResetInput();
     return true;
@@ -702,8 +715,7 @@ void CGuildListScreen::HandleButton(CBaseButton* button)
         CPlayerProfileV1* profile = p ? p->m_pPlayerProfile : nullptr;
         if (!NGuild::SSettings::bGuildCreationEnabled)
         {
-            SAlertScreenData alert(nullptr, m_pLoc ? m_pLoc->GetText(142u) : std::string(),
-                                   m_pLoc ? m_pLoc->GetText(144u) : std::string());
+            SAlertScreenData alert(nullptr, LocText(m_pLoc, 142u), LocText(m_pLoc, 144u));
             CardPopupParts::OpenScreen(p, this, "AlertScreen", &alert, -10);
         }
         else if (NGuild::SSettings::bClubAccessRequiredToCreateGuild &&
@@ -741,11 +753,22 @@ void CGuildListScreen::HandleButton(CBaseButton* button)
     }
     if (name == "Back")
     {
-        if (GetParent() != nullptr)
-            GetParent()->Unload(this);
+        Leave();
         if (m_pInput != nullptr)
             m_pInput->ResetInput();
     }
+}
+
+void CGuildListScreen::Leave()
+{
+    CBaseScreen* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    // A menu that made way for the list takes its place again.
+    auto* menu = dynamic_cast<CMainMenuScreen*>(parent);
+    if (menu != nullptr && menu->GetState() == CMainMenuScreen::eMM_InScreen)
+        menu->ChangeState(CMainMenuScreen::eMM_ReturnToMenu);
+    parent->Unload(this);
 }
 
 // --- Text input ---

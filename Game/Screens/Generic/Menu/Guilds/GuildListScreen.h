@@ -127,6 +127,11 @@ private:
     bool m_bRanked = false;
     bool m_bPopInPending = false;
     CBaseButton* m_pPendingButton = nullptr;
+    // The back key closes the list on the next frame, so the menu behind it, which hears the same
+    // press after it, still finds the list open and does not take the press as its own.
+    bool m_bLeaveRequested = false;
+    // Closes the list, and gives the menu it made way for its place back.
+    void Leave();
     std::unique_ptr<NGuild::CFetchGuildListTask> m_pTask;
 
     std::unique_ptr<CBasePositionableObject> m_pRoot;

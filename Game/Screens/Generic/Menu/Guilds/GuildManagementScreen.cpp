@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildManagementScreen.h"
 
+#include <memory>
 #include <algorithm>
 #include <cmath>
 #include <strings.h>
@@ -22,6 +23,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/Guild.h"
@@ -462,9 +465,7 @@ bool CGuildManagementScreen::SubScreenHidden()
 
 std::string CGuildManagementScreen::SignedInUserID() const
 {
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
-    return session ? session->GetUserDetails().brapiID : std::string();
+    return ::SignedInUserID();
 }
 
 namespace
@@ -557,8 +558,7 @@ void CGuildManagementScreen::HandleButton(CBaseButton* button)
             RequestAddPermissions(member->sMemberID, 952);
         else if (member->ePermissions == 952 || member->ePermissions == 1016)
         {
-            SConfirmationScreenData data(this, nullptr, m_pLoc ? m_pLoc->GetText(138u) : std::string(),
-                                         m_pLoc ? m_pLoc->GetText(139u) : std::string());
+            SConfirmationScreenData data(this, nullptr, LocText(m_pLoc, 138u), LocText(m_pLoc, 139u));
             data.buttonNameSuffix = StringHelper::Format("_PromoteToOwner_%s", member->sMemberID.c_str());
             CardPopupParts::OpenScreen(m_pGamePointers, this, "ConfirmationScreen", &data, -5);
         }
@@ -591,10 +591,12 @@ void CGuildManagementScreen::HandleButton(CBaseButton* button)
             BR_ASSERT(false, "Failed to get their member info for viewing a profile!");
             return;
         }
-        SPlayerStatsScreenData stats;
-        stats.sStats = member->sStats;
-        stats.bShowReplays = true;
-        CardPopupParts::OpenScreen(m_pGamePointers, this, "PlayerStatsScreen", &stats, -10);
+        // The stats screen owns the record it is opened with.
+        auto stats = std::make_unique<SPlayerStatsScreenData>();
+        stats->sStats = member->sStats;
+        stats->bShowReplays = true;
+        if (CardPopupParts::OpenScreen(m_pGamePointers, this, "PlayerStatsScreen", stats.get(), -10))
+            stats.release();
     }
     else if (name == "ChangeState")
     {
@@ -665,7 +667,7 @@ void CGuildManagementScreen::HandleEvent(NGuild::CAcceptMemberResultEvent* event
     member->ePermissions = NGuild::EPermissions::MEMBER;
     GuildScreenParts::SendMemberChange(*m_pGuildInfo, member->sMemberID, oldText, GuildScreenParts::PermissionText(8),
                                        member->sStats.MedallionsCurrent, 0, 0);
-    Announce(CChatMessage::eCHAT_AnnouncePositive, member->sStats.Name, m_pLoc ? m_pLoc->GetText(147u) : "", 8);
+    Announce(CChatMessage::eCHAT_AnnouncePositive, member->sStats.Name, LocText(m_pLoc, 147u), 8);
 }
 
 void CGuildManagementScreen::HandleEvent(NGuild::CAcceptMemberMultiResultEvent* event, bool& /*handled*/)
@@ -783,7 +785,7 @@ void CGuildManagementScreen::HandleEvent(NGuild::CUpdateOwnerResultEvent* event,
     m_pGuildInfo->sOwnerID = newOwner;
     GuildScreenParts::SendMemberChange(*m_pGuildInfo, newOwner, GuildScreenParts::PermissionText(old), "LEADER:1016",
                                        member->sStats.MedallionsCurrent, 0, 0);
-    Announce(CChatMessage::eCHAT_AnnouncePositive, member->sStats.Name, m_pLoc ? m_pLoc->GetText(151u) : "", old);
+    Announce(CChatMessage::eCHAT_AnnouncePositive, member->sStats.Name, LocText(m_pLoc, 151u), old);
 }
 
 void CGuildManagementScreen::HandleEvent(NGuild::CLocalGuildInfoUpdatedEvent* event, bool& /*handled*/)

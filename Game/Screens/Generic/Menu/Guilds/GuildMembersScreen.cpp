@@ -23,6 +23,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/Guild.h"
@@ -246,9 +248,7 @@ bool CGuildMembersScreen::SubScreenHidden()
 
 std::string CGuildMembersScreen::SignedInUserID() const
 {
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
-    return session ? session->GetUserDetails().brapiID : std::string();
+    return ::SignedInUserID();
 }
 
 const NGuild::SMemberInfo* CGuildMembersScreen::RowMember(CBaseButton* button) const
@@ -291,8 +291,7 @@ void CGuildMembersScreen::HandleButton(CBaseButton* button)
                 delete data.action;
             return;
         }
-        SAlertScreenData alert(nullptr, m_pLoc ? m_pLoc->GetText(159u) : std::string(),
-                               m_pLoc ? m_pLoc->GetText(160u) : std::string());
+        SAlertScreenData alert(nullptr, LocText(m_pLoc, 159u), LocText(m_pLoc, 160u));
         CardPopupParts::OpenScreen(p, this, "AlertScreen", &alert, -10);
         return;
     }
@@ -321,6 +320,9 @@ void CGuildMembersScreen::HandleEvent(NGuild::CRemoveMemberResultEvent* event, b
     {
         LOG_ERROR("Error removing member %s from current guild: %s", event->sMemberID.c_str(),
                   NGuild::EError::Serialise(event->eError).c_str());
+        // The services decide; the player learns that the kick did not happen and why.
+        SAlertScreenData alert(nullptr, "KICK PLAYER", NGuild::EError::GetHumanReadableMessage(event->eError));
+        CardPopupParts::OpenScreen(m_pGamePointers, this, "AlertScreen", &alert, -10);
         return;
     }
     // 1. The kick counts towards the limit.

@@ -22,6 +22,8 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
@@ -457,9 +459,7 @@ void CGuildOptionsScreen::OpenConfirmation(const std::string& title, const std::
 
 std::string CGuildOptionsScreen::SignedInUserID() const
 {
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
-    return session ? session->GetUserDetails().brapiID : std::string();
+    return ::SignedInUserID();
 }
 
 namespace
@@ -650,8 +650,8 @@ void CGuildOptionsScreen::HandleEvent(NGuild::CUpdateOwnerResultEvent* event, bo
     if (const NGuild::SMemberInfo* member = NGuild::GetMemberInfo(newOwner, *m_pGuildInfo))
     {
         SendChatMessage(m_pGamePointers ? m_pGamePointers->m_pChatSystemManager : nullptr,
-                        CChatMessage::eCHAT_AnnouncePositive, member->sStats.Name,
-                        m_pLoc ? m_pLoc->GetText(151u) : std::string(), member->ePermissions);
+                        CChatMessage::eCHAT_AnnouncePositive, member->sStats.Name, LocText(m_pLoc, 151u),
+                        member->ePermissions);
         GuildScreenParts::SendMemberChange(*m_pGuildInfo, newOwner,
                                            GuildScreenParts::PermissionText(member->ePermissions), "LEADER:1016",
                                            member->sStats.MedallionsCurrent, 0, 0);

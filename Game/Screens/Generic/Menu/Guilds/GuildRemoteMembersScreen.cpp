@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Guilds/Guild.h"
@@ -121,9 +122,7 @@ std::shared_ptr<TaskBase> CGuildRemoteMembersScreen::MakeFetchTask(const std::st
 
 std::string CGuildRemoteMembersScreen::SignedInUserID() const
 {
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
-    return session ? session->GetUserDetails().brapiID : std::string();
+    return ::SignedInUserID();
 }
 
 void CGuildRemoteMembersScreen::RequestGuildInfo()

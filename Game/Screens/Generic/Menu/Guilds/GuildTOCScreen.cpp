@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -368,7 +369,7 @@ void CGuildTOCScreen::HandleButton(const std::string& name)
             m_bEnterPending = true;
             SSignInPopupData signIn;
             signIn.delegate = this;
-            signIn.message = m_pLoc ? m_pLoc->GetText(162u) : std::string();
+            signIn.message = LocText(m_pLoc, 162u);
             signIn.title = "SIGN IN";
             signIn.buttonText = "SIGN IN";
             signIn.showBadgeWins = false;
@@ -382,8 +383,7 @@ void CGuildTOCScreen::HandleButton(const std::string& name)
             EnterGuilds();
             return;
         }
-        SAlertScreenData alert(this, m_pLoc ? m_pLoc->GetText(140u) : std::string(),
-                               m_pLoc ? m_pLoc->GetText(141u) : std::string());
+        SAlertScreenData alert(this, LocText(m_pLoc, 140u), LocText(m_pLoc, 141u));
         alert.buttonNameSuffix = "_UnderAge";
         alert.scale = 1.2f;
         CardPopupParts::OpenScreen(p, this, "AlertScreen", &alert, -10);
@@ -416,8 +416,7 @@ void CGuildTOCScreen::EnterGuilds()
     if (CBaseScreen* parent = GetParent())
     {
         CardPopupParts::OpenScreen(p, parent, "GuildListScreen", nullptr, -10);
-        SAlertScreenData howTo(nullptr, m_pLoc ? m_pLoc->GetText(136u) : std::string(),
-                               m_pLoc ? m_pLoc->GetText(137u) : std::string());
+        SAlertScreenData howTo(nullptr, LocText(m_pLoc, 136u), LocText(m_pLoc, 137u));
         howTo.scale = 1.2f;
         CTextureManager* textures = p ? p->m_pTextureManager : nullptr;
         howTo.extraSprite = new CSprite(

@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -228,9 +229,8 @@ void CGuildWarChestRewardScreen::Init(IScreenData* data)
         CSpriteButton* hide = CardPopupParts::SpriteButton(p, this, "HideSkinInfo", "lobby_screen", "white_close_icon",
                                                            m_pSkinInfoGroup, CVec2(155.0f, -65.0f));
         m_pSkinInfoGroup->AddItem(hide);
-        CTextObject* text =
-            CardPopupParts::Text(p, "vudadure_20_black_stroke", m_pLoc ? m_pLoc->GetText(357u) : std::string(),
-                                 m_pSkinInfoGroup, CVec2(0.0f, -25.0f));
+        CTextObject* text = CardPopupParts::Text(p, "vudadure_20_black_stroke", LocText(m_pLoc, 357u), m_pSkinInfoGroup,
+                                                 CVec2(0.0f, -25.0f));
         text->SetWrap(250.0f, true);
         m_pSkinInfoGroup->AddItem(text);
     }

@@ -60,7 +60,12 @@ CLeaderboardRewardScreen::CLeaderboardRewardScreen(CGameSystemPointers* pointers
     m_fBackdropAlpha = 200.0f;
 }
 
-CLeaderboardRewardScreen::~CLeaderboardRewardScreen() = default;
+CLeaderboardRewardScreen::~CLeaderboardRewardScreen()
+{
+    // The board requests this popup cut short stay cut short; the collection goes through the
+    // bank's requests and is not among them.
+    NLeaderboard::ClearActiveRequests();
+}
 
 void CLeaderboardRewardScreen::Init(IScreenData* data)
 {

@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 
+#include <memory>
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +34,7 @@
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/Friends/BRFriendList.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
 #include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
@@ -110,6 +112,9 @@ void CLeaderboardScreen::Init(IScreenData* data)
         if (CBaseScreen* reward = parent->GetScreenRecursive("LeaderboardRewardScreen"))
             reward->GetParent()->Unload(reward);
     }
+
+    // The friends board's friends, looked up once the friends tab is chosen.
+    m_pFriendList = std::make_unique<BRFriendList>();
 
     // 2. The award lists: this week's profile copy, else the game's own list of the type.
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
@@ -995,10 +1000,11 @@ void CLeaderboardScreen::FetchLeaderboardData()
     // 6. The two tasks, each writing its own error that the loading step raises the screen's to.
     m_TopScores = board;
     m_Banding = board;
-    m_pTopScoresTask =
-        std::make_shared<NLeaderboard::CFetchTopScoresTask>(m_pGamePointers, m_TopScores, m_eTopScoresError);
+    m_pTopScoresTask = std::make_shared<NLeaderboard::CFetchTopScoresTask>(m_pGamePointers, m_TopScores,
+                                                                           m_eTopScoresError, m_pFriendList.get());
     m_pTopScoresTask->Start();
-    m_pBandingTask = std::make_shared<NLeaderboard::CFetchBandingTask>(m_pGamePointers, m_Banding, m_eBandingError);
+    m_pBandingTask = std::make_shared<NLeaderboard::CFetchBandingTask>(m_pGamePointers, m_Banding, m_eBandingError,
+                                                                       m_pFriendList.get());
     m_pBandingTask->Start();
 }
 
@@ -1286,18 +1292,19 @@ void CLeaderboardScreen::ShowStatsForPlayer(const std::string& playerID)
     }
     if (found == nullptr)
         return;
-    SPlayerStatsScreenData data;
+    // The stats screen owns the record it is opened with.
+    auto data = std::make_unique<SPlayerStatsScreenData>();
     if (found == &m_OwnEntry && m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
-        data.sStats = m_pGamePointers->m_pPlayerProfile->GetPlayerStats(true);
+        data->sStats = m_pGamePointers->m_pPlayerProfile->GetPlayerStats(true);
     else
     {
-        data.sStats = SPlayerStats(found->userID);
-        data.sStats.Name = found->displayName;
+        data->sStats = SPlayerStats(found->userID);
+        data->sStats.Name = found->displayName;
     }
-    data.bShowReplays = true;
+    data->bShowReplays = true;
     if (CQuibsBaseScreen* stats =
             GetScreenForParadigm("PlayerStatsScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        Load(stats, &data, -10.0f, 0);
+        Load(stats, data.release(), -10.0f, 0);
 }
 
 void CLeaderboardScreen::ShowSignInPrompt()

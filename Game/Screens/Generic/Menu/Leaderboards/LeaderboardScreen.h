@@ -16,6 +16,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
+class BRFriendList;
 class CBaseButton;
 class CExplodedPoppingObject;
 class CLeaderboardUIListItem;
@@ -198,6 +199,8 @@ private:
     NLeaderboard::SLeaderboardInfo m_Banding;
     NLeaderboard::SEntry m_OwnEntry;
     std::map<NLeaderboard::EType::Enum, std::unique_ptr<CWeeklyAwardsDataList>> m_Awards;
+    // The friends board's friends; outlives the tasks that read it.
+    std::unique_ptr<BRFriendList> m_pFriendList;
     std::shared_ptr<TaskBase> m_pTopScoresTask;
     std::shared_ptr<TaskBase> m_pBandingTask;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Game/Objects/Profile/PlayerStats.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 
 class CGameSystemPointers;
 class CLobbyRules;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Game/Objects/Tournaments/TournamentData.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 
 class CGameSystemPointers;
 class CLobbyRules;

@@ -100,17 +100,18 @@ bool CLobbyModule_Map::RefuseEmptyMapList()
     return true;
 }
 
-CFlashingButton* CLobbyModule_Map::AddCornerButton(const char* name, const char* label, const char* layout, bool left)
+CFlashingButton* CLobbyModule_Map::AddCornerButton(const SLobbyModuleData& data, const char* name, const char* label,
+                                                   const char* layout, bool left)
 {
-    CBasePositionableObject* panel = left ? m_sData.pLeftPanel : m_sData.pRightPanel;
-    CGameSystemPointers* pointers = m_sData.pPointers;
-    if (panel == nullptr || pointers == nullptr || m_sData.pLobbyScreen == nullptr)
+    CBasePositionableObject* panel = left ? data.pLeftPanel : data.pRightPanel;
+    CGameSystemPointers* pointers = data.pPointers;
+    if (panel == nullptr || pointers == nullptr || data.pLobbyScreen == nullptr)
         return nullptr;
     SCompoundSprite* compound = pointers->m_pTextureManager != nullptr
                                     ? pointers->m_pTextureManager->LoadCompound(kLobbyLayoutFolder, layout, false)
                                     : nullptr;
     auto* button = new CFlashingButton(pointers->m_pInput, name, CVec2(0.0f, 0.0f), compound, true, "TAP");
-    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, data.pLobbyScreen});
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
     // The panels are centred on the screen: the corners are half a screen away.
     const float halfW = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()) / 2.0f;
@@ -118,19 +119,16 @@ CFlashingButton* CLobbyModule_Map::AddCornerButton(const char* name, const char*
     const float w = button->GetW() * button->GetScale().x;
     const float h = button->GetH() * button->GetScale().y;
     button->SetXY(left ? -halfW + w + 5.0f : halfW - 5.0f - w, halfH + 2.0f - h);
-    button->SetParent(panel);
+    // The holder slides, not the panel, which the later steps share.
+    auto* holder = new CBasePositionableObject();
+    holder->SetParent(panel);
+    button->SetParent(holder);
     std::shared_ptr<CFont> font = pointers->m_pFontManager != nullptr
                                       ? pointers->m_pFontManager->GetFont("vudadure_30_yellow_grey_stroke")
                                       : nullptr;
     PopupLayouts::MakeText(font, label, left ? CVec2(20.0f, 5.0f) : CVec2(-30.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
                            SPRITE_ALIGNMENT_BOTTOM, button);
     return button;
-}
-
-bool CLobbyModule_Map::HandleBackButton()
-{
-    Quit();
-    return true;
 }
 
 void CLobbyModule_Map::Input(const SGameTime& time)
@@ -166,9 +164,30 @@ CLobbyModule_MapSelect::CLobbyModule_MapSelect(eLobbyState state, eLobbyState ne
 
     // 2. The message line; 4.-5. the quit button, and the host's confirm button.
     SetMessageLine(m_sData, host ? "Select map, then hit CONFIRM" : "Awaiting host confirming options");
-    m_pQuitButton = AddCornerButton("Quit", "QUIT", "quit_button_active.json", true);
+    m_pQuitButton = AddCornerButton(m_sData, "Quit", "QUIT", "quit_button_active.json", true);
     if (host)
-        m_pConfirmButton = AddCornerButton("Confirm", "CONFIRM", "ready_button_active.json", false);
+        m_pConfirmButton = AddCornerButton(m_sData, "Confirm", "CONFIRM", "ready_button_active.json", false);
+}
+
+CLobbyModule_MapSelect::~CLobbyModule_MapSelect()
+{
+    for (CFlashingButton* button : {m_pQuitButton, m_pConfirmButton})
+    {
+        if (button == nullptr)
+            continue;
+        CBasePositionableObject* holder = button->GetParent();
+        holder->DeleteChildren();
+        delete holder;
+    }
+    delete m_pPrevButton;
+    delete m_pNextButton;
+}
+
+bool CLobbyModule_MapSelect::HandleBackButton()
+{
+    if (m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->ShowQuitConfirm();
+    return true;
 }
 
 void CLobbyModule_MapSelect::Enter()
@@ -257,7 +276,9 @@ void CLobbyModule_MapSelect::HandleButton(CBaseButton* button)
     if (button == nullptr || m_iStatus != STATUS_INTERACTIVE)
         return;
     const std::string& name = button->GetName();
-    if (name == "Quit" || name == "ConfirmYes_Quit")
+    if (name == "Quit")
+        HandleBackButton();
+    else if (name == "ConfirmYes_Quit")
         Quit();
     else if (name == "Confirm" && IsDeciding())
     {

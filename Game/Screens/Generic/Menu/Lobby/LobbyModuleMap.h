@@ -16,8 +16,12 @@ class CLobbyModule_Map : public CLobbyModule
 public:
     CLobbyModule_Map(eLobbyState state, eLobbyState next, const SLobbyModuleData& data);
 
-    bool HandleBackButton() override;
     void Input(const SGameTime& time) override;
+
+    // A corner button in a holder of its own on the left or right panel, which the step slides;
+    // null without the panel or the screen.
+    static CFlashingButton* AddCornerButton(const SLobbyModuleData& data, const char* name, const char* label,
+                                            const char* layout, bool left);
 
     // The index one step along the list, wrapping at both ends; 0 for an empty list.
     static int StepMapIndex(int current, int step, int count);
@@ -31,7 +35,6 @@ protected:
     void SetMap(const std::string& name, bool send, bool store);
     // The room offers no map at all: the lobby ends with a message instead of dividing by zero.
     bool RefuseEmptyMapList();
-    CFlashingButton* AddCornerButton(const char* name, const char* label, const char* layout, bool left);
 
     std::vector<std::string> m_Maps;
     int m_iShownMap = -1;
@@ -43,11 +46,16 @@ class CLobbyModule_MapSelect : public CLobbyModule_Map
 {
 public:
     CLobbyModule_MapSelect(eLobbyState state, eLobbyState next, const SLobbyModuleData& data);
+    // The corner buttons' holders and the arrows go with the step.
+    ~CLobbyModule_MapSelect() override;
 
     void Enter() override;
     void Exit() override;
     void Process(const SGameTime& time) override;
     void HandleButton(CBaseButton* button) override;
+    // Asks before leaving: the entry may already be paid.
+    bool HandleBackButton() override;
+    CFlashingButton* GetQuitButton() const { return m_pQuitButton; }
     // Moves the shown map by step with wrap-around, storing and sending it.
     void ChangeMap(int step);
 

@@ -193,6 +193,7 @@ void CLobbyModule_Setup::BuildDisplay()
         const CVec2 at = FromTopLeft(std::round(cardX), std::round(CPlayerCard::kHeight * 0.5f + 34.0f));
         holder->SetXY(at.x, at.y);
         holder->SetParent(top);
+        const std::string skin = isLocal && profile ? profile->ProfileSkin : lobby.players[side].profileSkin;
         auto* card = new CPlayerCard({.pointers = pointers,
                                       .font = Font(m_sData, kValueFont),
                                       .folder = kProfilesFolder,
@@ -202,7 +203,7 @@ void CLobbyModule_Setup::BuildDisplay()
                                       .gameMode = room ? static_cast<uint32_t>(room->gameMode) : 0u,
                                       .mirrored = side == 1,
                                       .highlighted = side == highlighted,
-                                      .profileSkin = {},
+                                      .profileSkin = skin,
                                       .clanId = stats.GuildID});
         card->SetParent(holder);
         m_sData.pPlayerCards[side] = card;

@@ -16,6 +16,7 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Factories/LobbyRuleFactory.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GlobalGameValues.h"
@@ -397,12 +398,81 @@ void CLobbyModule_PayIn::Process(const SGameTime& time)
 
 // --- The loadout ---
 
+CLobbyModule_Loadout::~CLobbyModule_Loadout()
+{
+    if (m_pQuitButton)
+    {
+        CBasePositionableObject* holder = m_pQuitButton->GetParent();
+        holder->DeleteChildren();
+        delete holder;
+    }
+}
+
 void CLobbyModule_Loadout::Enter()
 {
     const CLobbyRules* rules = m_sData.pLobbyRules;
     m_fTimeLeft = rules ? static_cast<float>(std::max(0, rules->Countdown)) : 30.0f;
     m_iLastTick = static_cast<int>(std::ceil(m_fTimeLeft));
     m_iStatus = STATUS_INTERACTIVE;
+    if (!m_pQuitButton)
+        m_pQuitButton = CLobbyModule_Map::AddCornerButton(m_sData, "Quit", "QUIT", "quit_button_active.json", true);
+    if (m_sData.pPointers)
+        CObserver<PowerLoadoutChanged>::Subscribe(m_sData.pPointers->m_pEventManager);
+}
+
+void CLobbyModule_Loadout::SetLoadoutPower(int slot, uint64_t power, bool store, bool send)
+{
+    if (slot < 0 || slot >= SLobbyData::kPowerSlots)
+        return;
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    if (store)
+        lobby.SetPlayerPower(lobby.LocalPlayerIndex(), slot, power);
+    if (send && m_sData.pNetHandler)
+    {
+        SOpponentSelectedPower selected;
+        selected.slot = static_cast<uint32_t>(slot);
+        selected.powerType = power;
+        m_sData.pNetHandler->SendNetEvent(eNET_OpponentSelectedPower, &selected);
+    }
+    SetLoadoutPowerDisplay(slot, power);
+}
+
+void CLobbyModule_Loadout::HandleEvent(PowerLoadoutChanged* event)
+{
+    if (!event)
+        return;
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    const std::array<uint64_t, SLobbyData::kPowerSlots> before = lobby.GetPlayerPowerLoadout(lobby.LocalPlayerIndex());
+    for (int slot = 0; slot < SLobbyData::kPowerSlots; ++slot)
+    {
+        const size_t index = static_cast<size_t>(slot);
+        SetLoadoutPower(slot, index < event->m_Powers.size() ? event->m_Powers[index] : 0, true, true);
+    }
+
+    // The profile remembers the choice for the next lobby.
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
+    CPowerFactory* powers = pointers ? pointers->m_pPowerFactory : nullptr;
+    if (!profile || !powers)
+        return;
+    bool changed = false;
+    for (int slot = 0; slot < SLobbyData::kPowerSlots; ++slot)
+    {
+        const uint64_t power = lobby.GetPlayerPower(lobby.LocalPlayerIndex(), slot);
+        if (power == before[static_cast<size_t>(slot)] || power == 0)
+            continue;
+        const SPowerInfo* info = powers->GetPowerInfo(power);
+        if (!info)
+        {
+            LOG_ERROR("CLobbyModule_Loadout: power %llu has no definition", static_cast<unsigned long long>(power));
+            continue;
+        }
+        profile->PowerTrees.SetPowerCategoryForSlot(info->Category, static_cast<uint32_t>(slot));
+        profile->PowerTrees.SetPowerSelectedForCategory(info->Category, power);
+        changed = true;
+    }
+    if (changed && profile->CanSave)
+        profile->Save(pointers->m_pFileIO, nullptr);
 }
 
 void CLobbyModule_Loadout::SetReady()
@@ -452,10 +522,17 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
 
 void CLobbyModule_Loadout::HandleButton(CBaseButton* button)
 {
+    if (!button || m_iStatus != STATUS_INTERACTIVE)
+        return;
+    const std::string& name = button->GetName();
     // A press the step does not allow yet (a loadout still to fill) is ignored: only the
     // countdown makes a player ready without it.
-    if (button && button->GetName() == "Ready" && m_iStatus == STATUS_INTERACTIVE && CanReadyUp())
+    if (name == "Ready" && CanReadyUp())
         SetReady();
+    else if (name == "Quit")
+        HandleBackButton();
+    else if (name == "ConfirmYes_Quit")
+        Quit();
 }
 
 bool CLobbyModule_Loadout::CanReadyUp() const
@@ -469,7 +546,8 @@ bool CLobbyModule_Loadout::CanReadyUp() const
 
 bool CLobbyModule_Loadout::HandleBackButton()
 {
-    Quit();
+    if (m_sData.pLobbyScreen)
+        m_sData.pLobbyScreen->ShowQuitConfirm();
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Events/PowerLoadoutChanged.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleReconnect.h"
@@ -99,17 +101,30 @@ private:
 void EnsurePrizeCup(SLobbyModuleData& data);
 
 // The base of the two loadout steps: a countdown that ticks its last five seconds and readies the
-// player when it runs out; the step ends when both players are ready.
-class CLobbyModule_Loadout : public CLobbyModule
+// player when it runs out; the step ends when both players are ready. The powers picked in the
+// loadout popup become the local player's, and the opponent is told.
+class CLobbyModule_Loadout : public CLobbyModule, public CObserver<PowerLoadoutChanged>
 {
 public:
     using CLobbyModule::CLobbyModule;
+    // The Quit button's holder goes with the step.
+    ~CLobbyModule_Loadout() override;
     void Enter() override;
     void Exit() override { m_iStatus = STATUS_FINISHED; }
     void Process(const SGameTime& time) override;
+    // Asks before leaving: the entry is paid by now.
     bool HandleBackButton() override;
-    // "Ready" readies the local player.
+    // "Ready" readies the local player; "Quit" asks, and the question's yes leaves.
     void HandleButton(CBaseButton* button) override;
+    // The popup's new loadout: each slot is stored, sent and shown; changed slots go into the
+    // profile's power trees, which is then saved.
+    using CObserver<PowerLoadoutChanged>::HandleEvent;
+    void HandleEvent(PowerLoadoutChanged* event) override;
+    // One of the local player's power slots: stored in the lobby data, sent to the opponent, shown.
+    void SetLoadoutPower(int slot, uint64_t power, bool store, bool send);
+    // Shows a slot's power; nothing here.
+    virtual void SetLoadoutPowerDisplay(int /*slot*/, uint64_t /*power*/) {}
+    CFlashingButton* GetQuitButton() const { return m_pQuitButton; }
 
     // The local player is ready (the ready button, or the countdown's end).
     virtual void SetReady();
@@ -125,6 +140,7 @@ private:
     float m_fTimeLeft = 0.0f;
     int m_iLastTick = 0;
     std::vector<int> m_Ticks;
+    CFlashingButton* m_pQuitButton = nullptr; // in its holder on the left panel
 };
 
 // The loadout step of a card battle: the deck editor rests as the deck strip under the countdown,

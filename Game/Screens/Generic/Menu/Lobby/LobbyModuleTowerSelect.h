@@ -42,6 +42,8 @@ public:
     // one with).
     bool CanReadyUp() const override;
     void Input(const SGameTime& time) override;
+    // The power slot's icon on the panel.
+    void SetLoadoutPowerDisplay(int slot, uint64_t power) override;
 
     // --- Slots ---
     // Writes (store) and announces (send) one slot, then refreshes the tower lists.

@@ -7,7 +7,7 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Objects/Powers/PowerSession.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 
 class IButtonDelegate;

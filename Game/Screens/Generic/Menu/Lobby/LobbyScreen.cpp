@@ -17,6 +17,8 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/LobbyRuleFactory.h"
+#include "Game/Audio/GameMusicManager.h"
+#include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
@@ -25,7 +27,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
@@ -41,6 +43,12 @@ CLobbyScreen::CLobbyScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("Lo
 }
 
 CLobbyScreen::~CLobbyScreen() = default;
+
+namespace
+{
+constexpr const char* kLobbyMusic = "musicTowerSelect.mp3";
+constexpr const char* kMenuMusic = "musicMain.mp3";
+} // namespace
 
 void CLobbyScreen::Init(IScreenData* data)
 {
@@ -154,6 +162,18 @@ void CLobbyScreen::Init(IScreenData* data)
     moduleData.pRightPanel = right;
     EnterModule(
         CLobbyModule::ConstructModule(CLobbyModule::LOBBY_STATE_NONE, CLobbyModule::LOBBY_STATE_SETUP, &moduleData));
+
+    // 7. The lobby's music, and the room as the player's online state (the room cards count it).
+    if (C_GameMusicManager* music = C_GameMusicManager::Instance())
+        music->StartNewTrack(kLobbyMusic);
+    AnnounceScreen(m_Room.name);
+}
+
+void CLobbyScreen::AnnounceScreen(const std::string& screen)
+{
+    auto* change = new CEvent_ScreenChange();
+    change->m_sScreen = screen;
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, change);
 }
 
 CLobbyRules* CLobbyScreen::ReloadLobbyRules()
@@ -432,6 +452,10 @@ void CLobbyScreen::ReturnToMenu()
         CLobbyExits::ReturnToMenu(m_pGamePointers, LobbyScreenRoot(this), *m_pLobbyData, m_Room,
                                   m_pLobbyData->postGame);
     SendFinishedMatch();
+    // Before the unload, which may delete the screen.
+    if (C_GameMusicManager* music = C_GameMusicManager::Instance())
+        music->StartNewTrack(kMenuMusic);
+    AnnounceScreen("menu");
     if (GetParent())
         GetParent()->Unload(this);
 }

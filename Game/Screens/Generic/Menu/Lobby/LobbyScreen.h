@@ -202,6 +202,8 @@ private:
     void ReturnToMenu();
     // Tells matchmaking that this lobby's match is over; once per lobby.
     void SendFinishedMatch();
+    // Tells the game which screen the player is on now (its online state).
+    void AnnounceScreen(const std::string& screen);
     void EnterModule(CLobbyModule* module);
     // Opens the alert with the suffix on its button name, its OK pressing itself after the given
     // seconds (never when 0 or less); false when it could not be opened.

@@ -6,7 +6,7 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 
 // What opens the lobby screen: the match, the players and where the lobby stands. The lobby's
 // builders fill it before a match and the in-game screen after one; the lobby screen owns it.

@@ -327,6 +327,34 @@ void CLobbyModule_TowerSelect::BuildPowerSlots(CBasePositionableObject* root)
     }
 }
 
+void CLobbyModule_TowerSelect::SetLoadoutPowerDisplay(int slot, uint64_t power)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= m_PowerSlots.size())
+        return;
+    SVisualPowerDisplay& display = m_PowerSlots[static_cast<size_t>(slot)];
+    CPowerFactory* powers = m_sData.pPointers ? m_sData.pPointers->m_pPowerFactory : nullptr;
+    const SPowerInfo* info = powers && power != 0 ? powers->GetPowerInfo(power) : nullptr;
+    SSpriteInfo* cell = nullptr;
+    if (info)
+    {
+        cell = Cell(m_sData, "shared_sheet", info->Icon + (display.bLocked ? "_greyed" : ""));
+        if (!cell)
+            cell = Cell(m_sData, "shared_sheet", info->Icon);
+    }
+    auto* spot = dynamic_cast<CBasePositionableObject*>(display.pButton);
+    if (!display.pIcon && cell && spot)
+    {
+        display.pIcon = AddSprite(m_sData, spot->GetParent(), "shared_sheet", info->Icon.c_str(), spot->GetXY());
+        if (display.pIcon)
+            display.pIcon->SetScale(0.75f, 0.75f);
+    }
+    if (!display.pIcon)
+        return;
+    if (cell)
+        display.pIcon->SetTexture(cell, false);
+    display.pIcon->m_bVisible = cell != nullptr;
+}
+
 void CLobbyModule_TowerSelect::BuildSpyGroup()
 {
     const CLobbyRules* rules = m_sData.pLobbyRules;
@@ -437,12 +465,14 @@ void CLobbyModule_TowerSelect::RefreshPanel()
         {
             tile->SetX(offset * kColumnSpacing);
             tile->m_bVisible = inView;
-            // A tower already chosen, or not usable here, is dimmed.
+            // A tower already chosen, or not usable here, is dimmed. The tile's wanted alpha, not
+            // its icon's, tells its state: nothing in the lobby fades the icon towards it.
             const bool usable = std::find(m_OwnedCandidates.begin(), m_OwnedCandidates.end(), tile->m_TowerType) !=
                                 m_OwnedCandidates.end();
-            if (usable && tile->IsDimmed())
+            const bool dimmed = tile->GetTargetAlpha() < 1.0f;
+            if (usable && dimmed)
                 tile->UndimIcon();
-            else if (!usable && !tile->IsDimmed())
+            else if (!usable && !dimmed)
                 tile->DimIcon();
         }
     }

@@ -8,7 +8,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Objects/Matchmaking/States/SpectateWaitingState.h"
 #include "Game/Objects/Spectate/MatchMetadata.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CColouredQuad;

@@ -100,7 +100,8 @@ void BonusXpAdPopupScreen::Init(IScreenData* data)
     if (offer == nullptr)
     {
         LOG_ERROR("Bad screen data");
-        ChangeState(SUBSTATE_HIDING);
+        // It leaves once its slide-in has started: a close asked for now would be undone by it.
+        m_bNoOffer = true;
         return;
     }
     // 3. The offer.
@@ -203,6 +204,8 @@ void BonusXpAdPopupScreen::Uninit()
 void BonusXpAdPopupScreen::Process(const SGameTime& time)
 {
     CPopupScreenBase::Process(time);
+    if (m_bNoOffer && m_eSubState == SUBSTATE_SHOWN)
+        ChangeState(SUBSTATE_HIDING);
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button->GetName());
     if (m_pRoot)

@@ -82,4 +82,5 @@ private:
     // One advert pays one bonus: a provider that reports its reward twice (or a later advert's
     // reward reaching this popup) grants nothing more.
     bool m_bRewarded = false;
+    bool m_bNoOffer = false; // opened without its offer: it only leaves
 };

@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
 #include "Game/Events/HideTitleEvent.h"
@@ -289,14 +290,17 @@ void CPowersManagementScreen::Init(IScreenData* data)
         frame(kManagementSheet, "button_green"), frame(kManagementSheet, "button_green_greyed"), "TAP", false);
     m_pConvertButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pConvertButton->SetParent(buttons);
-    PopupLayouts::MakeText(font(kManagementTextFont), "XP CONVERTER", CVec2(0.0f, -4.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_CENTRE, m_pConvertButton)
-        ->SetScale(0.85f, 0.85f);
+    CTextObject* convertLabel =
+        PopupLayouts::MakeText(font(kManagementTextFont), "XP CONVERTER", CVec2(0.0f, -4.0f), SPRITE_ALIGNMENT_CENTRE,
+                               SPRITE_ALIGNMENT_CENTRE, m_pConvertButton);
+    convertLabel->SetScale(0.85f, 0.85f);
+    UIHelpers::FitLabelInButton(convertLabel);
     m_pConvertButton->SetDisabled(trees == nullptr || trees->GetPowerXPForCategory(m_uiCurrentCategory) == 0, true);
     m_pStoreButton = MakeSpriteButton("Store", "button_gold", CVec2(0.0f, -2.0f), buttons);
-    PopupLayouts::MakeText(font(kManagementTextFont), "GET XP BOOSTER", CVec2(0.0f, -4.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_CENTRE, m_pStoreButton)
-        ->SetScale(0.85f, 0.85f);
+    CTextObject* storeLabel = PopupLayouts::MakeText(font(kManagementTextFont), "GET XP BOOSTER", CVec2(0.0f, -4.0f),
+                                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pStoreButton);
+    storeLabel->SetScale(0.85f, 0.85f);
+    UIHelpers::FitLabelInButton(storeLabel);
 
     // The back button in the bottom-left corner.
     m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
@@ -831,7 +835,7 @@ CPowerFactory* CPowersManagementScreen::Factory() const
 
 std::string CPowersManagementScreen::LocalisedText(uint32_t id) const
 {
-    const std::string text = m_pLoc ? m_pLoc->GetText(id) : std::string();
+    const std::string text = LocText(m_pLoc, id);
     return text.empty() ? std::string(PowersNoticeFallback(id)) : text;
 }
 

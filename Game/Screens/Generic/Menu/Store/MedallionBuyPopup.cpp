@@ -23,6 +23,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/ShopPriceLabels.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
 
 namespace
@@ -115,6 +116,7 @@ void CMedallionBuyPopup::Init(IScreenData* data)
     auto* backLabel = new CTextObject(CVec2(20.0f, 5.0f), FindFont(kMedallionLargeFont), "BACK");
     backLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
     back->AddChild(backLabel);
+    UIHelpers::FitLabelInButton(backLabel);
     root->AddChild(back);
     // 10. The loading overlay.
     m_pLoadingOverlay = new CBasePositionableObject();

@@ -1,7 +1,6 @@
 #include "Game/Screens/Generic/Menu/Store/ShopMedallions.h"
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -24,10 +23,8 @@ void OpenNotEnough(CQuibsBaseScreen& shop, CGameSystemPointers* pointers,
         root->Load(popup, data.get(), -10.0f, 0);
 }
 
-void Spend(CPlayerProfileV1& profile, CGameSystemPointers* pointers, uint64_t cost, const std::string& reason)
+void Spend(CPlayerProfileV1& profile, CGameSystemPointers* /*pointers*/, uint64_t cost, const std::string& reason)
 {
     profile.SpendMedallions(cost, reason);
-    if (CBankData* bank = pointers != nullptr ? pointers->m_pBankData : nullptr)
-        bank->SpendMedallions(cost);
 }
 } // namespace ShopMedallions

@@ -25,8 +25,7 @@ inline constexpr char kNotEnoughToUnlockDecal[] =
 void OpenNotEnough(CQuibsBaseScreen& shop, CGameSystemPointers* pointers,
                    std::unique_ptr<SConfirmationScreenData>& data, const std::string& message);
 
-// Takes the price from the profile with the reason, and the same from the signed-in player's
-// medallions at the online bank, which has the last word on its own balance (the lobby stakes its
-// fees there too, so the two stay one).
+// Takes the price from the profile with the reason. Medallions are the profile's currency alone:
+// they reach the cloud with the profile, and the online bank keeps no copy of them.
 void Spend(CPlayerProfileV1& profile, CGameSystemPointers* pointers, uint64_t cost, const std::string& reason);
 } // namespace ShopMedallions

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -656,9 +657,22 @@ void CStoreScreen::Process(const SGameTime& time)
     }
     if (m_bHomeLabelFitDue)
         FitHomeLabel();
-    // 5. A button whose flash has ended.
-    if (CBaseButton* button = TakeButtonAfterFlash(m_pWaitingButton))
-        HandleButton(button);
+    // 5. A button whose flash has ended. Neither the cards nor the home anchor run a frame step of
+    // their own, so the pressed button's flash is run here; a flash that still has not ended by
+    // the deadline is cut short, so that every press is answered.
+    if (auto* pressed = dynamic_cast<CBasePositionableObject*>(m_pWaitingButton); pressed != nullptr)
+    {
+        pressed->Process(time);
+        m_fWaitingSeconds += time.fDeltaTime;
+    }
+    CBaseButton* flashed = TakeButtonAfterFlash(m_pWaitingButton);
+    if (flashed == nullptr && m_pWaitingButton != nullptr && m_fWaitingSeconds >= kFlashDeadline)
+        flashed = std::exchange(m_pWaitingButton, nullptr);
+    if (flashed != nullptr)
+    {
+        m_fWaitingSeconds = 0.0f;
+        HandleButton(flashed);
+    }
     // 6. The row scrolls itself while asked.
     if (m_pShopDisplayList != nullptr)
     {
@@ -721,7 +735,10 @@ void CStoreScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)
     if (m_pInput != nullptr)
         m_pInput->ResetInput();
     if (dynamic_cast<CFlashingButton*>(button) != nullptr)
+    {
         m_pWaitingButton = button;
+        m_fWaitingSeconds = 0.0f;
+    }
     else
         HandleButton(button);
 }

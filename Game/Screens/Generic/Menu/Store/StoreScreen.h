@@ -120,6 +120,8 @@ public:
     };
     // Seconds the busy overlay waits for the platform's store before it gives up.
     static constexpr float kStoreAnswerDeadline = 60.0f;
+    // Seconds a pressed button's flash may take before the press acts anyway.
+    static constexpr float kFlashDeadline = 1.0f;
     // The slides: the home button in, the pages dropping in, the pages swapping.
     static constexpr float kHomeSlideSeconds = 0.2f;
     static constexpr float kDropSeconds = 0.3f;
@@ -342,6 +344,7 @@ private:
     bool m_bRestoreRunning = false;
     bool m_bRebuildDue = false;
     float m_fBusySeconds = 0.0f;
+    float m_fWaitingSeconds = 0.0f; // how long the waiting button has flashed
     std::string m_sPendingProduct;
     std::unique_ptr<SAlertScreenData> m_pAlert;
 };

@@ -773,17 +773,20 @@ void CTournamentSelectScreen::FitFilterButton()
     if (sprite == nullptr || m_pFilterLabel == nullptr || sprite->GetW() <= 0.0f)
         return;
     // The button grows to its label, the label keeps its size, and the button's left end stays
-    // inside the header.
+    // inside the header. Widths are measured unscaled: a node answers its width with its scale.
+    sprite->SetScale(1.0f, 1.0f);
+    const float buttonWidth = sprite->GetW();
+    m_pFilterLabel->SetScale(1.0f, 1.0f);
     m_pFilterLabel->RefreshVertices();
     const float labelWidth = m_pFilterLabel->GetW() * kFilterLabelScale;
-    const float stretch = std::max(1.0f, (labelWidth + 12.0f) / sprite->GetW());
+    const float stretch = std::max(1.0f, (labelWidth + 12.0f) / buttonWidth);
     sprite->SetScale(stretch, 1.0f);
     m_pFilterLabel->SetScale(kFilterLabelScale / stretch, kFilterLabelScale);
-    sprite->SetX(kFilterButtonLeft + sprite->GetW() * stretch * 0.5f);
+    sprite->SetX(kFilterButtonLeft + buttonWidth * stretch * 0.5f);
     // In join mode the title shares the row: it shrinks to the room between button and field.
     if (m_bView || m_pTitle == nullptr)
         return;
-    const float room = std::min(-(kFilterButtonLeft + sprite->GetW() * stretch), m_fFieldLeft) - 6.0f;
+    const float room = std::min(-(kFilterButtonLeft + buttonWidth * stretch), m_fFieldLeft) - 6.0f;
     m_pTitle->SetScale(1.0f, 1.0f);
     m_pTitle->RefreshVertices();
     const float width = m_pTitle->GetW();

@@ -195,8 +195,15 @@ CFlashingButton* CTournamentsMenuScreen::CreateButton(const SButtonDetails& deta
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
     node->AddChild(button);
     const float rowHeight = button->GetH() * 0.9f + 3.0f;
-    const float y = std::floor(H / 2.0f) - 5.0f + static_cast<float>(index) * rowHeight -
-                    static_cast<float>(m_Details.size() - 1) * rowHeight / 2.0f;
+    // The column starts under the menu's title, where the main menu's starts, and rises only as
+    // far as it must to keep its last row on the screen: centred on the middle, a long column
+    // reached up under the title, which covered its first button.
+    const float rows = static_cast<float>(m_Details.size());
+    float first = std::floor(H / 2.0f) - 5.0f;
+    const float overflow = first + (rows - 0.5f) * rowHeight - (H - 5.0f);
+    if (overflow > 0.0f)
+        first -= overflow;
+    const float y = first + static_cast<float>(index) * rowHeight;
     node->SetXY(std::round(W / 2.0f + (left ? -25.0f : 25.0f)), std::round(y));
     m_Buttons.push_back(button);
 
@@ -568,6 +575,16 @@ void CTournamentsMenuScreen::Close()
     for (const auto& [tween, node] : m_ButtonTweens)
         m_pTransitions->ChangeTransition(tween, m_pTransitions->GetCurrentValue(tween), 1.0f, kHubSlideSeconds,
                                          TRANSITION_QUAD_IN, 0.0f, true);
+}
+
+CFlashingButton* CTournamentsMenuScreen::GetButton(const std::string& id) const
+{
+    for (CFlashingButton* button : m_Buttons)
+    {
+        if (button != nullptr && button->GetName() == id)
+            return button;
+    }
+    return nullptr;
 }
 
 bool CTournamentsMenuScreen::CloseToScreen(const std::string& name, IScreenData* data)

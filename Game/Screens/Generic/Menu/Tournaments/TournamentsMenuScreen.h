@@ -64,6 +64,8 @@ public:
     eState GetState() const { return m_eState; }
     const std::string& GetCloseTarget() const { return m_sCloseTarget; }
     const std::vector<SButtonDetails>& GetButtons() const { return m_Details; }
+    // The button of a row (or "Back"); null when there is none.
+    CFlashingButton* GetButton(const std::string& id) const;
     CTextObject* GetInfoText() const { return m_pInfoText; }
 
     // --- Rules, apart from the scene ---

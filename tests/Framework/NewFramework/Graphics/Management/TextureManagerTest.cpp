@@ -426,21 +426,73 @@ TEST_F(TextureManagerTest, BrokenDescriptionsAreLoggedAndReadNoFurther)
     EXPECT_FALSE(manager->GetSpriteInfoExists("bad", "after"));
 }
 
-// Found by fuzzing: a description that names itself recursed until the stack ran out.
-TEST_F(TextureManagerTest, DescriptionsNamingThemselvesStopAtTheNestingLimit)
+// Found by fuzzing: a description that names itself recursed until the stack ran out; a chain of
+// distinct descriptions still stops at the nesting limit.
+TEST_F(TextureManagerTest, DescriptionsNamingThemselvesAreReadOnceAndChainsStopAtTheNestingLimit)
 {
     WriteAsset("Assets/Textures/Self.xml", R"(<SpriteInformation><SubXMLFile name="Assets/Textures/Self.xml"/>
         </SpriteInformation>)");
     WriteAsset("Assets/Textures/A.xml", R"(<SpriteInformation><SubXMLFile name="Assets/Textures/B.xml"/>
         </SpriteInformation>)");
-    WriteAsset("Assets/Textures/B.xml", R"(<SpriteInformation><SubXMLFile name="Assets/Textures/A.xml"/>
+    WriteAsset("Assets/Textures/B.xml", R"(<SpriteInformation><SubXMLFile name="Assets/Textures/./A.xml"/>
         </SpriteInformation>)");
     for (const char* path : {"Assets/Textures/Self.xml", "Assets/Textures/A.xml"})
     {
         CCaptureLog log;
         EXPECT_TRUE(manager->LoadTextureXMLFile(path, false)) << path;
-        EXPECT_TRUE(log.HasLineContaining("Sprite descriptions nest deeper than 16")) << path;
+        EXPECT_EQ(log.lines.size(), 1u) << path;
+        EXPECT_TRUE(log.HasLineContaining("Sprite description named again in one load; read once")) << path;
     }
+
+    for (int link = 0; link < 20; ++link)
+    {
+        WriteAsset("Assets/Textures/Chain" + std::to_string(link) + ".xml",
+                   "<SpriteInformation><SubXMLFile name=\"Assets/Textures/Chain" + std::to_string(link + 1) +
+                       ".xml\"/></SpriteInformation>");
+    }
+    CCaptureLog log;
+    EXPECT_TRUE(manager->LoadTextureXMLFile("Assets/Textures/Chain0.xml", false));
+    EXPECT_TRUE(
+        log.HasLineContaining("Sprite descriptions nest deeper than 16; not reading (Assets/Textures/Chain17.xml)"));
+}
+
+// Found by fuzzing: a description naming its own sheet k times was read k to the power of the
+// nesting limit times. Each sheet is read once per load, whichever element names it; a later load
+// reads it again.
+TEST_F(TextureManagerTest, SheetsNamedManyTimesAreReadOncePerLoad)
+{
+    WriteSheet("Low", "twice", R"(<FrameInformation name="twice" type="png" texw="64" texh="64">
+            <Cell name="only" x="0" y="0" w="8" h="8"/>
+        </FrameInformation>)");
+    WriteAsset("Assets/Textures/SpriteInfo.xml", R"(<SpriteInformation>
+            <SpriteInfoXml name="twice"/><SpriteInfoXml name="twice"/><SpriteInfoXml name="twice"/>
+            <SubXMLFile name="Assets/Textures/Low/twice.xml"/><SubXMLFile name="Assets/Textures//Low/twice.xml"/>
+        </SpriteInformation>)");
+    {
+        CCaptureLog log;
+        ASSERT_TRUE(manager->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+        EXPECT_TRUE(manager->GetSpriteInfoExists("twice", "only"));
+        EXPECT_FALSE(log.HasLineContaining("Duplicate sprite info id"));
+        size_t again = 0;
+        for (const std::string& line : log.lines)
+            again += line.find("named again in one load") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(again, 4u);
+    }
+
+    // The fuzzer's own shape: the description is its own sheet, named three times.
+    const std::string self = R"(<SpriteInformation><SpriteInfoXml name="self"/><SpriteInfoXml name="self"/>)"
+                             R"(<SpriteInfoXml name="self"/></SpriteInformation>)";
+    WriteAsset("Assets/Textures/Self.xml", self);
+    WriteAsset("Assets/Textures/Low/self.xml", self);
+    {
+        CCaptureLog log;
+        EXPECT_TRUE(manager->LoadTextureXMLFile("Assets/Textures/Self.xml", false));
+        EXPECT_EQ(log.lines.size(), 5u);
+    }
+
+    CCaptureLog log;
+    ASSERT_TRUE(manager->LoadTextureXMLFile("Assets/Textures/SpriteInfo.xml", false));
+    EXPECT_TRUE(log.HasLineContaining("Duplicate sprite info id ('only')"));
 }
 
 // Found by fuzzing: a rotate of two billion looped that many times, and a block of two billion

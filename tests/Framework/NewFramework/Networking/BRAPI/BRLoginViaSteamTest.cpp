@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Social/FacebookInterface.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 
 // The login adaptors over the platform's Steam and social-network stand-ins.
 namespace
@@ -77,11 +78,18 @@ TEST_F(BRLoginViaSteamTest, LocalAccountSignsInAtOnceWithAnIdFromTheVendorId)
 
     const std::string id = std::to_string(CSteamInterface::LocalAccountNumber(CCore::GetVendorId()));
     EXPECT_EQ(adaptor.GetUserIdentifier(), id);
+    // The confirmation proves the secret, which nothing public (the number, the name) gives away.
+    const std::string proof = CSteamInterface::LocalAccountProof(CCore::GetLocalAccountSecret(), id);
+    EXPECT_EQ(proof.size(), 64u);
+    EXPECT_NE(proof, string_to_md5(id));
     EXPECT_EQ(adaptor.SerialisedData_For(BRACTION_LOGIN),
-              "{\"confirmation\":\"" + string_to_md5(id) + "\",\"identifier\":\"" + id + "\"}");
-    EXPECT_EQ(adaptor.SerialisedData_For(BRACTION_CREATE), "{\"confirmation\":\"" + string_to_md5(id) +
-                                                               "\",\"identifier\":\"" + id + "\",\"username\":\"" +
+              "{\"confirmation\":\"" + proof + "\",\"identifier\":\"" + id + "\"}");
+    EXPECT_EQ(adaptor.SerialisedData_For(BRACTION_CREATE), "{\"confirmation\":\"" + proof + "\",\"identifier\":\"" +
+                                                               id + "\",\"username\":\"" +
                                                                adaptor.GetUserDisplayName() + "\"}");
+    EXPECT_EQ(adaptor.GetUserDisplayName().find(StringHelper::Format("%08X", static_cast<unsigned>(std::stoul(id)))),
+              std::string::npos)
+        << "the name must not tell the account number";
     EXPECT_EQ(adaptor.UrlExtension_For(BRACTION_ZELK), "/user/zelk/steam/session");
     EXPECT_EQ(adaptor.UrlExtension_For(BRACTION_IN_BLACKBOARD), "");
     EXPECT_EQ(adaptor.SerialisedData_For(BRACTION_INVALID), "");
@@ -100,15 +108,20 @@ TEST_F(BRLoginViaSteamTest, LocalAccountNumberIsStableAndNeverZero)
 // in the lobby must tell them apart.
 TEST_F(BRLoginViaSteamTest, TwoLocalAccountsHaveDifferentPersonaNamesAndTheSignedInOneIsTold)
 {
-    const std::string ann = CSteamInterface::LocalPersonaName("3f1c0e0a-1111-4222-8333-444455556666");
-    const std::string bob = CSteamInterface::LocalPersonaName("3f1c0e0a-1111-4222-8333-444455556667");
+    const std::string annSecret(64, 'a');
+    const std::string bobSecret(64, 'b');
+    const std::string ann = CSteamInterface::LocalPersonaName(annSecret);
+    const std::string bob = CSteamInterface::LocalPersonaName(bobSecret);
     EXPECT_NE(ann, bob);
     EXPECT_FALSE(ann.empty());
-    EXPECT_EQ(ann, CSteamInterface::LocalPersonaName("3f1c0e0a-1111-4222-8333-444455556666"));
+    EXPECT_EQ(ann, CSteamInterface::LocalPersonaName(annSecret));
+    EXPECT_NE(CSteamInterface::LocalAccountProof(annSecret, "7"), CSteamInterface::LocalAccountProof(bobSecret, "7"));
+    EXPECT_EQ(ann.find(annSecret.substr(0, 8)), std::string::npos);
 
     EXPECT_EQ(steam.GetLocalPlayerInfo().personaName, "") << "no account while the local one is off";
     CSteamInterface::SetLocalAccountEnabled(true);
-    EXPECT_EQ(steam.GetLocalPlayerInfo().personaName, CSteamInterface::LocalPersonaName(CCore::GetVendorId()));
+    EXPECT_EQ(steam.GetLocalPlayerInfo().personaName,
+              CSteamInterface::LocalPersonaName(CCore::GetLocalAccountSecret()));
 }
 
 TEST_F(BRLoginViaSteamTest, DestroyedAdaptorLeavesTheSteamInterface)

@@ -74,8 +74,7 @@ protected:
 
     void GiveAwards(EType::Enum type, const std::vector<std::string>& badges)
     {
-        delete bag.m_pWeeklyAwards[type];
-        bag.m_pWeeklyAwards[type] = AwardList(badges);
+        bag.Own(bag.m_pWeeklyAwards[type], std::unique_ptr<CWeeklyAwardsDataList>(AwardList(badges)));
     }
 
     CGameSystemPointers bag;
@@ -286,8 +285,7 @@ protected:
 
     void GiveAwards(EType::Enum type, const std::vector<std::string>& badges)
     {
-        delete bag->m_pWeeklyAwards[type];
-        bag->m_pWeeklyAwards[type] = AwardList(badges);
+        bag->Own(bag->m_pWeeklyAwards[type], std::unique_ptr<CWeeklyAwardsDataList>(AwardList(badges)));
     }
 
     BadgeNode Draw(const SBadgeWinData& badge, int32_t displayType, uint64_t count, const std::string& fallback = "")

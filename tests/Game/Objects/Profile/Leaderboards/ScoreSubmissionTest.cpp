@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,8 +23,11 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
+#include "Game/Objects/Leaderboards/LeaderboardInfo.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
+#include "Game/Objects/Leaderboards/LeaderboardUpdate.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUtility.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
@@ -482,3 +486,95 @@ TEST_F(ScoreSubmissionDoubleTest, AFriendsBoardAmongRankRequestsSendsOneErrorAnd
     answers.Subscribe(nullptr);
 }
 } // namespace
+
+namespace
+{
+// Every ranks answer, by board key.
+struct SRanks : public CObserver<NLeaderboard::CRanksReceivedEvent>
+{
+    void HandleEvent(NLeaderboard::CRanksReceivedEvent* event) override
+    {
+        success = event->m_bSuccess;
+        boards = event->boards;
+        ++seen;
+    }
+    bool success = false;
+    int seen = 0;
+    std::map<std::string, NLeaderboard::SLeaderboardInfo> boards;
+};
+} // namespace
+
+TEST_F(ScoreSubmissionDoubleTest, ANewWeekAsksTheCountryAndTheRegionBoardTakesAndRanksTheScore)
+{
+    // Last week's board is what the profile knows; the double plays from nowhere it names.
+    me.profile.LeaderboardCountryCode.clear();
+    NLeaderboard::CCurrentLeaderboardIDEvent lastWeek(true, 0, "", "WeeklyMedallions:" + std::to_string(Week() - 1));
+    lastWeek.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
+    lastWeek.m_uRemainingMS = 3600000;
+    me.profile.CurrentLeaderboard = lastWeek;
+    NLeaderboard::UpdateCurrentID(&me.bag);
+    ASSERT_TRUE(Settle());
+    BRModules* modules = BRManager::GetManager()->GetModules();
+    ASSERT_TRUE(StepUntil([this] { http->Process(); },
+                          [modules] { return modules->Utilities()->GetActiveRequestCount() == 0; }));
+    EXPECT_EQ(NLeaderboard::GetLeaderboardInfo(&me.bag).GetBoardID(), "WeeklyMedallions:" + std::to_string(Week()));
+    EXPECT_EQ(me.profile.LeaderboardCountryCode, "ZZ") << "the double's unknown country";
+    EXPECT_TRUE(me.profile.PublicStatsChanged);
+
+    SubmitWin();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Score(":ZZ"), 250) << "the region board of the fetched country";
+
+    SRanks ranks;
+    ranks.Subscribe(&events);
+    NLeaderboard::SLeaderboardInfo region(EType::REGION, NLeaderboard::CURRENT, "", "ZZ", false);
+    region.AddEntryLookup(player.brapiID);
+    NLeaderboard::GetRanks(&me.bag, region);
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&ranks] { return ranks.seen > 0; }));
+    ranks.Subscribe(nullptr);
+    EXPECT_TRUE(ranks.success);
+    const std::string key = NLeaderboard::GetLookupID(&me.bag, region);
+    EXPECT_EQ(key.substr(key.size() - 3), ":ZZ");
+    ASSERT_EQ(ranks.boards.count(key), 1u) << key;
+    ASSERT_EQ(ranks.boards[key].entries.size(), 1u);
+    EXPECT_EQ(ranks.boards[key].entries[0].rank, 0);
+    EXPECT_EQ(ranks.boards[key].entries[0].score, 250);
+
+    // The same week again asks no country: a country set since stays.
+    me.profile.LeaderboardCountryCode = "GB";
+    NLeaderboard::UpdateCurrentID(&me.bag);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(modules->Utilities()->GetActiveRequestCount(), 0);
+    EXPECT_EQ(me.profile.LeaderboardCountryCode, "GB");
+}
+
+TEST_F(ScoreSubmissionDoubleTest, TheWeeklyBoardIsNotAskedForBeforeTheLeaderboardSettingsArrive)
+{
+    NLeaderboard::SSettings::bSettingsInitialised = false;
+    NLeaderboard::UpdateCurrentID(&me.bag);
+    EXPECT_FALSE(NLeaderboard::IsUpdateInProgress(&me.bag));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(NLeaderboard::GetLeaderboardInfo(&me.bag).GetBoardID(), "WeeklyMedallions:" + std::to_string(Week()))
+        << "the stored record is kept";
+}
+
+TEST_F(ScoreSubmissionDoubleTest, AWeeklyBoardRequestCutShortStopsHoldingTheNextOneBackAfterAMinute)
+{
+    NLeaderboard::CCurrentLeaderboardIDEvent lastWeek(true, 0, "", "WeeklyMedallions:" + std::to_string(Week() - 1));
+    lastWeek.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
+    lastWeek.m_uRemainingMS = 3600000;
+    me.profile.CurrentLeaderboard = lastWeek;
+    NLeaderboard::UpdateCurrentID(&me.bag);
+    ASSERT_TRUE(NLeaderboard::IsUpdateInProgress(&me.bag));
+    // A screen opening discards the module's requests: the answer never comes.
+    NLeaderboard::ClearActiveRequests();
+    ASSERT_TRUE(Settle());
+    clock.Advance(59.0);
+    EXPECT_TRUE(NLeaderboard::IsUpdateInProgress(&me.bag)) << "still waited for within the minute";
+    clock.Advance(2.0);
+    EXPECT_FALSE(NLeaderboard::IsUpdateInProgress(&me.bag));
+    NLeaderboard::UpdateCurrentID(&me.bag);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(NLeaderboard::GetLeaderboardInfo(&me.bag).GetBoardID(), "WeeklyMedallions:" + std::to_string(Week()))
+        << "the week rolled over without a restart";
+}

@@ -36,8 +36,8 @@ protected:
     {
         CPlayerOnlineStatus::ResetForTests();
         IBasePointers base;
-        base.m_pEventManager = new CEventManager(); // the bag owns it
         bag = std::make_unique<CGameSystemPointers>(base);
+        bag->Own(bag->m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
     }
     void TearDown() override
     {

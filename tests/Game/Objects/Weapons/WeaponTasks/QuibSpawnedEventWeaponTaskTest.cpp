@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "Game/Factories/QuibFactory.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
 
 namespace
@@ -9,18 +14,20 @@ namespace
 using json = nlohmann::json;
 using tLaunch = std::pair<int, CQuib*>;
 
+// A watcher in the world with two recording children (the second switched off when asked).
+CQuibSpawnedEventWeaponTask* MakeWatcher(CQuibRangeWorld& world, const json& keys)
+{
+    json watcher = keys;
+    watcher["Type"] = "QuibSpawnedEvent";
+    watcher["Tasks"] = json::array({CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2)});
+    EXPECT_NE(world.Define(CWeaponTaskWorld::Weapon(watcher), {{0, 0}, {0, 1}}), nullptr);
+    return world.FireFirst<CQuibSpawnedEventWeaponTask>();
+}
+
 class QuibSpawnedEventWeaponTaskTest : public ::testing::Test
 {
 protected:
-    // A watcher with two recording children (the second switched off when asked).
-    CQuibSpawnedEventWeaponTask* Make(const json& keys)
-    {
-        json watcher = keys;
-        watcher["Type"] = "QuibSpawnedEvent";
-        watcher["Tasks"] = json::array({CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2)});
-        EXPECT_NE(world.Define(CWeaponTaskWorld::Weapon(watcher), {{0, 0}, {0, 1}}), nullptr);
-        return world.FireFirst<CQuibSpawnedEventWeaponTask>();
-    }
+    CQuibSpawnedEventWeaponTask* Make(const json& keys) { return MakeWatcher(world, keys); }
     void Step(CQuibSpawnedEventWeaponTask& watcher, float seconds)
     {
         SGameTime time;
@@ -121,4 +128,68 @@ TEST_F(QuibSpawnedEventWeaponTaskTest, ACloneKeepsItsTypeAndSwitchesButStartsIdl
     clone.FireAt(nullptr, CVec2(), CVec2());
     ASSERT_EQ(clone.GetSubTasks().size(), 1u);
     EXPECT_EQ(static_cast<const CRecordingTask&>(*clone.GetSubTasks()[0]).m_Name, 1);
+}
+
+// Each spawned quib is served exactly when the filter itself passes it, for filters of types
+// (includes, excludes and both), whose answers the watcher keeps by type.
+TEST(QuibSpawnedEventWeaponTask, ASpawnIsServedExactlyWhenTheFilterPassesIt)
+{
+    const json filters[] = {
+        {{"Include", {{"QuibType", json::array({"Blue", "Lead"})}}}},
+        {{"Exclude", {{"QuibType", "Lead"}}}},
+        {{"Include", {{"QuibType", json::array({"Red", "Lead", "DIVU"})}}}, {"Exclude", {{"QuibType", "DIVU"}}}},
+    };
+    // Each type enters twice: the second time the watcher answers from what it kept.
+    const uint32_t types[] = {QT_Red, QT_Blue, QT_Lead, QT_DIVU, QT_Lead, QT_Red, QT_DIVU, QT_Blue};
+    for (const json& filter : filters)
+    {
+        CQuibRangeWorld side;
+        CQuibSpawnedEventWeaponTask* watcher = MakeWatcher(side, {{"Duration", 5.0}, {"TargetingFilter", filter}});
+        ASSERT_NE(watcher, nullptr) << filter.dump();
+        watcher->FireAt(nullptr, CVec2(), CVec2());
+        std::vector<tLaunch> expected;
+        size_t refused = 0;
+        for (const uint32_t type : types)
+        {
+            CQuib* quib = side.Place(CVec2(10.0f, 10.0f), type);
+            if (watcher->m_TargetingFilter.Filter(quib))
+            {
+                expected.push_back({1, quib});
+                expected.push_back({2, quib});
+            }
+            else
+                ++refused;
+        }
+        EXPECT_FALSE(expected.empty()) << filter.dump() << ": the case passes some quib";
+        EXPECT_GT(refused, 0u) << filter.dump() << ": the case refuses some quib";
+        EXPECT_EQ(side.Launched(), expected) << filter.dump();
+    }
+}
+
+// A filter that reads more than the type is asked about every quib: two red quibs, one of them
+// camouflaged, get different answers.
+TEST(QuibSpawnedEventWeaponTask, AFilterOfMoreThanTypesIsAskedAboutEveryQuib)
+{
+    CQuibRangeWorld side;
+    CQuibSpawnedEventWeaponTask* watcher =
+        MakeWatcher(side, {{"Duration", 5.0}, {"TargetingFilter", {{"Exclude", {{"StatusEffect", "Camo"}}}}}});
+    ASSERT_NE(watcher, nullptr);
+    watcher->FireAt(nullptr, CVec2(), CVec2());
+    auto enter = [&side](uint64_t effects)
+    {
+        auto& info = side.infos.emplace_back(std::make_unique<SQuibInfo>());
+        info->type = QT_Red;
+        info->RBE = 1;
+        info->initialHealth = 1.0f;
+        auto* quib = new CQuib;
+        quib->m_pInfo = info.get();
+        quib->m_pGameSystemPointers = side.world.side.bag.get();
+        quib->m_StatusEffects = effects;
+        side.quibs->Add(std::unique_ptr<CQuib>(quib));
+        return quib;
+    };
+    CQuib* plain = enter(0);
+    enter(QSE_Camo);
+    CQuib* again = enter(0);
+    EXPECT_EQ(side.Launched(), (std::vector<tLaunch>{{1, plain}, {2, plain}, {1, again}, {2, again}}));
 }

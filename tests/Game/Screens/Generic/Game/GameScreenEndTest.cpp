@@ -32,6 +32,9 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
 #include "Game/Events/RoundStartedEvent.h"
@@ -314,6 +317,41 @@ TEST_F(GameScreenEnd, AWinWhileTheDefeatWaitsForTheRelayIsIgnored)
     EXPECT_TRUE(screen->IsFinalised());
     EXPECT_FALSE(screen->HasWon());
     EXPECT_EQ(screen->GetRewardsPaid(), 1u);
+}
+
+TEST_F(GameScreenEnd, TheRelaysWordOfTheOpponentsDefeatWinsOverOurDefeatStillWaiting)
+{
+    // Both sides fell within one trip to the relay; the opponent's "PD" reached it first, so it
+    // forwards that defeat before it answers ours, and both programs must show its verdict.
+    struct SCase
+    {
+        const char* what;
+        CPlayerDefeatedMessage::eReason opponent;
+    };
+    const SCase cases[] = {{"the opponent ran out of lives", CPlayerDefeatedMessage::eDefeated},
+                           {"the opponent surrendered", CPlayerDefeatedMessage::eSurrendered}};
+    for (const SCase& row : cases)
+    {
+        CGameScreen* screen = Open(LivePacket());
+        ASSERT_NE(screen, nullptr);
+        analytics.events.clear();
+        SendLost(CLostGameEvent::OutOfLives);
+        ASSERT_TRUE(screen->IsDefeatPending()) << row.what;
+
+        RelayAnswers(row.opponent, false);
+        EXPECT_TRUE(screen->IsFinalised()) << row.what;
+        EXPECT_TRUE(screen->HasWon()) << row.what;
+        EXPECT_FALSE(screen->IsDefeatPending()) << row.what;
+
+        // Its answer to our own "PD" comes after and changes nothing.
+        RelayAnswers(CPlayerDefeatedMessage::eDefeated, true);
+        EXPECT_TRUE(screen->HasWon()) << row.what;
+        EXPECT_EQ(screen->GetRewardsPaid(), 1u) << row.what;
+        const auto ends = analytics.Named("endGame");
+        ASSERT_EQ(ends.size(), 1u) << row.what;
+        EXPECT_EQ(ends[0].pairs.at("won_game"), "1") << row.what;
+        (void)TakeDefeats(queue);
+    }
 }
 
 TEST_F(GameScreenEnd, TutorialsAndTheSandboxReportTheirOwnWay)
@@ -603,6 +641,178 @@ TEST_F(GameScreenLeave, TheLobbyResetsTheMatchmakingWaitOnlyAfterTheThreshold)
     }
 }
 
+TEST_F(GameScreenLeave, TheLobbyKeepsTheMatchConnectionAndHearsWhoWonWhatAndWhere)
+{
+    struct SCase
+    {
+        const char* what;
+        int localSide;
+        int wonReason; // -1: lost
+        bool opponentConnected;
+        int winner;
+    };
+    const SCase cases[] = {
+        {"the host wins outright", 0, CWonGameEvent::OpponentLost, true, 0},
+        {"the guest wins outright", 1, CWonGameEvent::OpponentLost, true, 1},
+        {"the host wins by a disconnection", 0, CWonGameEvent::OpponentDisconnected, false, 0},
+        {"the host loses", 0, -1, true, 1},
+    };
+    for (const SCase& row : cases)
+    {
+        SGameScreenPacket packet = LivePacket();
+        packet.playerIndex = row.localSide;
+        packet.mapName = "park";
+        packet.roomIndex = 4;
+        CGameScreen* screen = OpenUnderRoot(packet);
+        ASSERT_NE(screen, nullptr) << row.what;
+        if (row.wonReason >= 0)
+            CEventManager::SendEvent(&world.events, new CWonGameEvent(0, 0, row.wonReason));
+        else
+            SendLost(CLostGameEvent::Disconnected);
+        screen->ReturnPlayersToLobby();
+
+        EXPECT_EQ(Left().screen, "LobbyScreen") << row.what;
+        EXPECT_FALSE(screen->GetDisconnectOnExit()) << row.what;
+        const SLobbyScreenData* lobby = nullptr;
+        for (const CBaseScreen* child : root.GetChildren())
+        {
+            if (const auto* transition = dynamic_cast<const CTransitionScreen*>(child))
+                lobby = dynamic_cast<const SLobbyScreenData*>(transition->GetNextScreenData());
+        }
+        ASSERT_NE(lobby, nullptr) << row.what;
+        EXPECT_EQ(lobby->isHost, row.localSide == 0) << row.what;
+        EXPECT_EQ(lobby->matchData.matchId, "match-7") << row.what;
+        EXPECT_EQ(lobby->players[1].stats.Name, "Brannock") << row.what;
+        EXPECT_EQ(lobby->mapName, "park") << row.what;
+        EXPECT_EQ(lobby->roomIndex, 4u) << row.what;
+        EXPECT_TRUE(lobby->returningFromGame) << row.what;
+        EXPECT_EQ(lobby->opponentConnected, row.opponentConnected) << row.what;
+        EXPECT_EQ(lobby->winnerIndex, row.winner) << row.what;
+        EXPECT_EQ(lobby->lastGameMedallions, screen->GetMedallionsEarned()) << row.what;
+
+        // Unloaded by the transition, the match leaves the connection and what waits in it to the
+        // lobby.
+        queue.Send(CPlayerDefeatedMessage(CPlayerDefeatedMessage::eDefeated, false));
+        const size_t waiting = queue.PendingSendMessageCount();
+        for (CBaseScreen* child : std::vector<CBaseScreen*>(root.GetChildren()))
+        {
+            if (dynamic_cast<CTransitionScreen*>(child) != nullptr)
+            {
+                root.RemoveScreen(child);
+                delete child;
+            }
+        }
+        root.Unload(screen);
+        SGameTime time;
+        time.fDeltaTime = 1.0f / 60.0f;
+        for (int pass = 0; pass < 3 && root.GetScreenRecursive("GameScreen") != nullptr; ++pass)
+        {
+            root._ProcessVector(time);
+            root._Cleanup();
+        }
+        EXPECT_EQ(root.GetScreenRecursive("GameScreen"), nullptr) << row.what;
+        EXPECT_EQ(queue.PendingSendMessageCount(), waiting) << row.what;
+        queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+    }
+}
+
+TEST_F(GameScreenLeave, ATournamentMatchEndsOnTheTournamentScreenAndAFinalHoldsItsBracket)
+{
+    struct SCase
+    {
+        const char* what;
+        bool final; // the match is the last map of the bracket's last matchup, with the player in it
+        float backButtonDelay;
+    };
+    for (const SCase& row : {SCase{"a final the player played", true, 20.0f}, SCase{"an earlier round", false, -1.0f}})
+    {
+        SGameScreenPacket packet = LivePacket();
+        packet.players[0].stats.BRID = "me";
+        packet.tournament = Tournament::STournamentData("cup-1");
+        Tournament::SBracketRound first;
+        first.matchups.resize(2);
+        Tournament::SBracketRound last;
+        last.round = 1;
+        last.matchups.resize(1);
+        last.matchups[0].players = {"me", "opponent-id"};
+        last.matchups[0].maps.resize(1);
+        last.matchups[0].maps[0].matchId = row.final ? "match-7" : "another-match";
+        packet.tournament.bracket.rounds = {first, last};
+        CGameScreen* screen = OpenUnderRoot(packet);
+        ASSERT_NE(screen, nullptr) << row.what;
+        queue.Send(CPlayerDefeatedMessage(CPlayerDefeatedMessage::eDefeated, false));
+
+        screen->ReturnToFrontEnd(false, false);
+
+        const SLeft left = Left();
+        EXPECT_EQ(left.screen, "MainMenuScreen") << row.what;
+        EXPECT_EQ(left.state, 11) << row.what;
+        EXPECT_EQ(left.menuScreen, "TournamentScreen") << row.what;
+        const STournamentScreenData* data = nullptr;
+        for (const CBaseScreen* child : root.GetChildren())
+        {
+            const auto* transition = dynamic_cast<const CTransitionScreen*>(child);
+            const auto* menu = transition != nullptr
+                                   ? dynamic_cast<const SMainMenuScreenData*>(transition->GetNextScreenData())
+                                   : nullptr;
+            if (menu != nullptr)
+                data = dynamic_cast<const STournamentScreenData*>(menu->m_pScreenData);
+        }
+        ASSERT_NE(data, nullptr) << row.what;
+        EXPECT_EQ(data->backButtonDelay, row.backButtonDelay) << row.what;
+        EXPECT_EQ(data->returnScreen, "MainMenuScreen") << row.what;
+        EXPECT_NE(data->openManager, nullptr) << row.what;
+        EXPECT_EQ(queue.PendingSendMessageCount(), 0u) << "the tournament screens close the match connection";
+        while (!root.GetChildren().empty())
+        {
+            CBaseScreen* child = root.GetChildren().back();
+            root.RemoveScreen(child);
+            delete child;
+        }
+    }
+}
+
+TEST_F(GameScreenLeave, ASpectatorReturnsToTheReplayBrowserWithItsSearchRestored)
+{
+    Replays::Session::ResetForTests();
+    Replays::Session::s_eReplayCategory = Replays::eReplayCategory_Popular;
+    Replays::Session::s_eReplayFilter = Replays::eReplayFilter_Prestige;
+    Replays::Session::s_sReplaySearch = "brann";
+    Replays::Session::s_sReplayFakeSearch = "Brannock";
+    Replays::Session::s_sHiddenSearchID = "opponent-id";
+    Replays::Session::s_bUserSearchSortByLikes = false;
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(CGameScreen::kNoLocalSide);
+    packet.spectateClients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+    for (Replays::CSpectateClient& client : *packet.spectateClients)
+        client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
+    CGameScreen* screen = OpenUnderRoot(packet);
+    ASSERT_NE(screen, nullptr);
+
+    CEventManager::SendEvent(&world.events,
+                             new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft, "ReplaySelectScreen"));
+
+    const SLeft left = Left();
+    EXPECT_EQ(left.state, 11);
+    EXPECT_EQ(left.menuScreen, "ReplaySelectScreen");
+    const Replays::CReplaySelectScreenData* browser = nullptr;
+    for (const CBaseScreen* child : root.GetChildren())
+    {
+        const auto* transition = dynamic_cast<const CTransitionScreen*>(child);
+        const auto* menu =
+            transition != nullptr ? dynamic_cast<const SMainMenuScreenData*>(transition->GetNextScreenData()) : nullptr;
+        if (menu != nullptr)
+            browser = dynamic_cast<const Replays::CReplaySelectScreenData*>(menu->m_pScreenData);
+    }
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->iCategory, static_cast<int32_t>(Replays::eReplayCategory_Popular));
+    EXPECT_EQ(browser->iFilter, static_cast<int32_t>(Replays::eReplayFilter_Prestige));
+    EXPECT_EQ(browser->sSearchText, "brann");
+    EXPECT_EQ(browser->sFakeSearchText, "Brannock");
+    EXPECT_EQ(browser->sHiddenSearchID, "opponent-id");
+    EXPECT_FALSE(browser->bSortByLikes);
+    Replays::Session::ResetForTests();
+}
+
 TEST_F(GameScreenEnd, TheServersAnalyticsAddressIsTakenOnlyOverHttps)
 {
     struct SCase
@@ -671,7 +881,7 @@ TEST_F(GameScreenLeave, LeavingByEachRoadTearsTheMatchDownCleanly)
             screen->ReturnPlayersToLobby();
             break;
         }
-        EXPECT_EQ(Left().screen, "MainMenuScreen");
+        EXPECT_EQ(Left().screen, road == eRoad::Lobby ? "LobbyScreen" : "MainMenuScreen");
         // The transition unloads the match (the menu it would open is not needed here): its
         // children go first, then its own Uninit runs.
         for (CBaseScreen* child : std::vector<CBaseScreen*>(root.GetChildren()))

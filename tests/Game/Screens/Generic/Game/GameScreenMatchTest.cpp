@@ -34,6 +34,9 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Objects/UI/LiveStatsDisplay.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Game/Screens/Generic/Game/InGameBorders.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
 #include "Game/Screens/Generic/Game/RemoteSideBag.h"
@@ -754,6 +757,29 @@ TEST_F(GameScreenMatch, TheBordersBandsAreAHundredPointsWideOutsideTheLayout)
     EXPECT_EQ(borders.GetRightBand()->GetAlignmentX(), SPRITE_ALIGNMENT_LEFT);
     borders.Uninit();
     EXPECT_EQ(borders.GetLeftBand(), nullptr);
+
+    // With the edge sheet's frames known, the edges hang along the layout's sides from the top.
+    CTexture* sheet = world.textures.AddTexture(CInGameBorders::kEdgeSheet, 48, 384);
+    for (const char* name : {"in_game_edge_left", "in_game_edge_right"})
+    {
+        auto* record = new SSpriteInfo();
+        record->pTexture = sheet;
+        record->fW = 24.0f;
+        record->fH = 384.0f;
+        world.textures.AddSpriteInfoStruct(CInGameBorders::kEdgeSheet, name, record);
+    }
+    CInGameBorders framed(&world.bag);
+    framed.CopyFrom(world.bag); // as loading it under the match does
+    framed.Init(nullptr);
+    ASSERT_NE(framed.GetLeftEdge(), nullptr);
+    ASSERT_NE(framed.GetRightEdge(), nullptr);
+    EXPECT_FLOAT_EQ(framed.GetLeftEdge()->GetXY().x, 0.0f);
+    EXPECT_EQ(framed.GetLeftEdge()->GetAlignmentX(), SPRITE_ALIGNMENT_RIGHT);
+    EXPECT_EQ(framed.GetLeftEdge()->GetAlignmentY(), SPRITE_ALIGNMENT_TOP);
+    EXPECT_FLOAT_EQ(framed.GetRightEdge()->GetXY().x, static_cast<float>(CGameScreenWorld::kWidth));
+    EXPECT_EQ(framed.GetRightEdge()->GetAlignmentX(), SPRITE_ALIGNMENT_LEFT);
+    framed.Uninit();
+    EXPECT_EQ(framed.GetLeftEdge(), nullptr);
 }
 
 TEST(GameScreenRules, RoomsShowTheirDisplayNames)

@@ -141,7 +141,6 @@ TEST_F(GameScreenPurseDoubleTest, BothSidesOfAPlayedPaidMatchEndWhereTheirBankBa
         // The pot the win credited becomes the host's own stake back.
         {"the opponent never paid in", false, true, 100, 100},
     };
-    int match = 0;
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -151,7 +150,7 @@ TEST_F(GameScreenPurseDoubleTest, BothSidesOfAPlayedPaidMatchEndWhereTheirBankBa
         CSessionPurse guestPurse(guestAccount.session, inFlight);
         hostProfile.Medallions = 100;
         guestProfile.Medallions = 100;
-        const std::string matchID = "played-match-" + std::to_string(++match);
+        const std::string matchID = MakeMatch(hostAccount, &guestAccount);
         Stake(hostProfile, hostPurse, matchID);
         if (row.guestStakes)
             Stake(guestProfile, guestPurse, matchID);
@@ -198,11 +197,12 @@ TEST_F(GameScreenPurseDoubleTest, AReportTheBankDidNotTakeIsSentAgainAndPaysOnce
     CFlakyPurse guestPurse(guestBank, 2);
     hostProfile.Medallions = 100;
     guestProfile.Medallions = 100;
-    Stake(hostProfile, hostBank, "flaky-match");
-    Stake(guestProfile, guestBank, "flaky-match");
+    const std::string matchID = MakeMatch(hostAccount, &guestAccount);
+    Stake(hostProfile, hostBank, matchID);
+    Stake(guestProfile, guestBank, matchID);
 
     // The loser's word fails twice; frames of the match bring the next attempts.
-    CGameScreen* screen = Play(guestProfile, guestPurse, "flaky-match", 1, false);
+    CGameScreen* screen = Play(guestProfile, guestPurse, matchID, 1, false);
     ASSERT_NE(screen, nullptr);
     const CMatchPurseReport* report = screen->GetPurseReport();
     ASSERT_NE(report, nullptr);
@@ -222,7 +222,7 @@ TEST_F(GameScreenPurseDoubleTest, AReportTheBankDidNotTakeIsSentAgainAndPaysOnce
     // The winner's own report, and more frames of the loser's screen, pay nothing more.
     world.Frames(4, CMatchPurseReport::kRetrySeconds);
     ASSERT_TRUE(Settle());
-    ASSERT_NE(Play(hostProfile, hostBank, "flaky-match", 0, true), nullptr);
+    ASSERT_NE(Play(hostProfile, hostBank, matchID, 0, true), nullptr);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(static_cast<int64_t>(hostProfile.Medallions), 120);
     EXPECT_EQ(BankMedallions(hostAccount), 120);

@@ -1,10 +1,12 @@
 // The sandbox HUD over a sandbox match: rounds on demand and held sends.
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "Game/Events/RoundEndedEvent.h"
 #include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
@@ -27,6 +29,7 @@ protected:
     void SetUp() override
     {
         CGameScreen::ResetGameIdCounter();
+        BeforeOpen();
         SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
         packet.gameModeNames.back() = "Modes/Sandbox.mode";
         game = world.Open(packet);
@@ -34,6 +37,7 @@ protected:
         hud = game->GetScreenRecursive<CSandboxHud>("SandboxHud");
         ASSERT_NE(hud, nullptr) << "a sandbox match loads the sandbox HUD";
     }
+    virtual void BeforeOpen() {}
     int SecondSideRound() const { return game->GetSidePointers(1)->m_pRoundManager->GetCurrentRound(); }
     size_t LocalQuibs() const { return world.quibManager.GetQuibs().size(); }
     void Frames(int count, float delta)
@@ -47,6 +51,19 @@ protected:
     CGameScreenWorld world;
     CGameScreen* game = nullptr;
     CSandboxHud* hud = nullptr;
+};
+
+// The pack defines every tower the panel lists: here one is taken away before the match, as a
+// pack without its file reads.
+class SandboxHudMatchWithoutIceTower : public SandboxHudMatch
+{
+protected:
+    void BeforeOpen() override
+    {
+        auto absent = std::make_shared<STowerInfo>();
+        absent->absent = true;
+        world.bag.m_pTowerFactory->GetFactoryData()->m_Cache["IceTower.tower"] = absent;
+    }
 };
 } // namespace
 
@@ -180,7 +197,7 @@ TEST_F(SandboxHudMatch, ThePanelListsTwentyFourTowersOnTwoPagesAndFourteenQuibsF
     }
 }
 
-TEST_F(SandboxHudMatch, ATowerTypeWithoutADefinitionHidesItsPriceAndCannotBeDragged)
+TEST_F(SandboxHudMatchWithoutIceTower, ATowerTypeWithoutADefinitionHidesItsPriceAndCannotBeDragged)
 {
     Frames(1, 1.0f / 60.0f);
     size_t undefined = 0;

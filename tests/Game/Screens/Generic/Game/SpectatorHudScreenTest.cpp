@@ -29,9 +29,11 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpectatorUnlikeMessage.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Events/ChangeSimulationSpeedEvent.h"
+#include "Game/Events/MoveToMainMenuEvent.h"
 #include "Game/Events/OpenClanChatEvent.h"
 #include "Game/Events/PlayerConnectionEvents.h"
 #include "Game/Events/StopSpectatingEvent.h"
+#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
@@ -58,13 +60,18 @@ protected:
         world.bag.UpdatePointers();
     }
 
-    // A recording of both players on "park", watched as a replay (or live).
+    // A recording of both players on "park", watched as a replay (or live). Its last records come
+    // recordedSeconds after the game's start, by default as long as the match's duration.
     CSpectatorHudScreen* Watch(int mode = Replays::CSpectateClient::eSpectateMode_Replay, uint64_t durationMS = 600000,
-                               const std::function<void(SGameScreenPacket&)>& adjust = {})
+                               const std::function<void(SGameScreenPacket&)>& adjust = {},
+                               double recordedSeconds = -1.0)
     {
         std::vector<SRecordedMessage> records = RecordedPreGame(0, 10.0, "host", "park");
         for (SRecordedMessage& record : RecordedPreGame(1, 10.0, "guest", "park"))
             records.push_back(std::move(record));
+        const double end = 10.0 + (recordedSeconds >= 0.0 ? recordedSeconds : static_cast<double>(durationMS) / 1000.0);
+        records.push_back(RecordedTick(0, end));
+        records.push_back(RecordedTick(1, end));
         auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
         (*clients)[1].SetPlayerID(1);
         for (Replays::CSpectateClient& client : *clients)
@@ -179,6 +186,31 @@ TEST_F(SpectatorHudScreenTest, ClicksStepTheSpeedAndShiftReachesTheFastestWhileA
     EXPECT_FLOAT_EQ(hud->GetSpeed(), 2.0f);
 }
 
+// The end is the recording's last record, not the match's duration: the relay records on past the
+// match clock, and a duration longer than the recording never slows it.
+TEST_F(SpectatorHudScreenTest, TheNearEndIsTimedFromTheRecordingsLastRecord)
+{
+    struct SCase
+    {
+        uint64_t durationMS;
+        double recordedSeconds;
+        bool nearEndAfterTenAndAHalf;
+    };
+    const SCase cases[] = {{600000, 40.0, true}, {40000, 600.0, false}, {40000, 40.0, true}};
+    for (const SCase& row : cases)
+    {
+        CSpectatorHudScreen* hud =
+            Watch(Replays::CSpectateClient::eSpectateMode_Replay, row.durationMS, {}, row.recordedSeconds);
+        ASSERT_NE(hud, nullptr);
+        HudFrames(hud, 1);
+        EXPECT_FALSE(hud->IsNearEnd()) << row.recordedSeconds;
+        world.Profile(0)->m_TimePlayed = 10.5;
+        HudFrames(hud, 1);
+        EXPECT_EQ(hud->IsNearEnd(), row.nearEndAfterTenAndAHalf)
+            << "duration " << row.durationMS << " ms, recorded " << row.recordedSeconds << " s";
+    }
+}
+
 TEST_F(SpectatorHudScreenTest, NearTheEndOfAReplayTheSpeedDropsOnceAndOnlyTwoStepsStay)
 {
     // A 40-second recording: 30 s before its end comes after 10 s of play.
@@ -264,6 +296,32 @@ TEST_F(SpectatorHudScreenTest, LikesAreCommittedAtOnceThenAtMostOncePerCooldownA
     const size_t pending = LikeValues().size();
     hud->Uninit();
     EXPECT_EQ(LikeValues().size(), pending + 1);
+}
+
+// While watching, matchmaking is asked each frame to announce a pending invitation; not while a
+// question stands over the match, nor once the screen is on its way to another.
+TEST_F(SpectatorHudScreenTest, InvitationsAreAskedForWhileWatchingButNotOverAQuestionOrOnTheWayOut)
+{
+    CSpectatorHudScreen* hud = Watch();
+    ASSERT_NE(hud, nullptr);
+    CScreenEventLog<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent> asked{&world.events};
+    HudFrames(hud, 2);
+    EXPECT_EQ(asked.seen.size(), 2u);
+
+    Press(hud, "Quit");
+    ASSERT_NE(hud->GetScreen("ConfirmationScreen"), nullptr);
+    asked.seen.clear();
+    HudFrames(hud, 2);
+    EXPECT_TRUE(asked.seen.empty()) << "asked over the quit question";
+
+    CSpectatorHudScreen* leaving = Watch();
+    ASSERT_NE(leaving, nullptr);
+    CMoveToMainMenuEvent leave("");
+    world.events.SendEvent(leave);
+    ASSERT_EQ(leaving->GetNextScreen(), "MainMenuScreen");
+    asked.seen.clear();
+    HudFrames(leaving, 2);
+    EXPECT_TRUE(asked.seen.empty()) << "asked on the way to the menu";
 }
 
 TEST_F(SpectatorHudScreenTest, QuittingAPausedReplayAndCancellingKeepsItPausedARunningOneResumes)

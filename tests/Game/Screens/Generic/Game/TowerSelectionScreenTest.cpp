@@ -26,7 +26,7 @@ namespace
 {
 constexpr uint64_t kRodoDiridi = 1ULL << 1;
 constexpr uint64_t kTackTower = 1ULL << 2;
-constexpr uint64_t kNoDefinition = 1ULL << 4; // BoomerangThrower: a type the game has no file for
+constexpr uint64_t kNoDefinition = 1ULL << 23; // ZizaVurori: a type the game has no file for
 
 class TowerSelectionScreenTest : public ::testing::Test
 {

@@ -14,7 +14,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"

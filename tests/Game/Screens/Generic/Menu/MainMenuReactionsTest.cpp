@@ -18,6 +18,11 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Game/Events/MoveToMainMenuEvent.h"
+#include "Game/Events/NewItemsNotificationUpdated.h"
+#include "Game/Events/NewsSeen.h"
+#include "Game/Events/OpenClanChatEvent.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Events/RequestSaveEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
@@ -475,4 +480,57 @@ TEST_F(MainMenuReactionsTest, TheCardSpotlightWaitsForTheServersTimeThenQueuesIt
     EXPECT_EQ(queued.iDepth, -10);
     EXPECT_TRUE(queued.bKeepOnDiscard);
     EXPECT_GE(Profile()->LastPromoPopupTime, 1700000123456u);
+}
+
+TEST_F(MainMenuReactionsTest, NewsAndEventsSettingsRefreshTheNewsButtonOtherSettingsLeaveIt)
+{
+    // Without live panels a refresh hides the news button; one shown by hand shows whether the
+    // event reached the refresh.
+    CSpriteChangeButton* news = menu->GetEventsPanelButton();
+    ASSERT_NE(news, nullptr);
+    struct SCase
+    {
+        const char* what;
+        std::unique_ptr<IEvent> event;
+        bool refreshed;
+    };
+    SCase cases[] = {
+        {"news seen", std::make_unique<CNewsSeen>(), true},
+        {"events field", std::make_unique<CSKUFieldUpdatedEvent>("events"), true},
+        {"news panel field", std::make_unique<CSKUFieldUpdatedEvent>("eventsPanel"), true},
+        {"rooms field", std::make_unique<CSKUFieldUpdatedEvent>("Rooms"), false},
+    };
+    for (SCase& c : cases)
+    {
+        news->m_bVisible = true;
+        Bag()->m_pEventManager->SendEvent(*c.event);
+        EXPECT_EQ(news->m_bVisible, !c.refreshed) << c.what;
+    }
+}
+
+TEST_F(MainMenuReactionsTest, ChangedNewItemMarksRefreshTheBadgeThroughTheirEvent)
+{
+    Profile()->New.clear();
+    Profile()->NewFeatures.clear();
+    for (int32_t tower = 0; tower < 3; ++tower)
+        Profile()->AddNewItemToSee("Towers", tower);
+    ASSERT_EQ(menu->GetNewItemsBadge(), nullptr);
+    CNewItemsNotificationUpdated updated;
+    Bag()->m_pEventManager->SendEvent(updated);
+    ASSERT_NE(menu->GetNewItemsBadge(), nullptr);
+    EXPECT_TRUE(menu->GetNewItemsBadge()->m_bVisible);
+    ASSERT_NE(menu->GetNewItemsText(), nullptr);
+    EXPECT_EQ(menu->GetNewItemsText()->GetText(), "3");
+}
+
+TEST_F(MainMenuReactionsTest, AClanChatRequestPressesTheClansButton)
+{
+    const bool enabled = NGuild::SSettings::bEnabled;
+    NGuild::SSettings::bEnabled = true;
+    Profile()->GuildTOC = false;
+    menu->ForceState(CMainMenuScreen::eMM_Idle);
+    COpenClanChatEvent chat;
+    Bag()->m_pEventManager->SendEvent(chat);
+    EXPECT_EQ(menu->GetOpenPopupName(), "GuildTOCScreen") << "a player outside a clan meets the clans' introduction";
+    NGuild::SSettings::bEnabled = enabled;
 }

@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -502,10 +503,12 @@ TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle
         CBaseScreen* root = menu->GetParent() != nullptr ? menu->GetParent() : menu;
         EXPECT_NE(root->GetScreenRecursive("EventsPanelPopup"), nullptr);
     }
-    // A player who never saw the clan terms gets them first.
+    // A player who never saw the clan terms gets them first, where the settings switch clans on.
     {
+        NGuild::SSettings::bEnabled = true;
         CCaptureLog log;
         menu->HandleButton("Guilds", "");
+        NGuild::SSettings::ResetToDefaults();
         EXPECT_FALSE(log.HasLineContaining("No screen by name GuildTOCScreen"));
         EXPECT_NE(menu->GetScreen("GuildTOCScreen"), nullptr);
         EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);

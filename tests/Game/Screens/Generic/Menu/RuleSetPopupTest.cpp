@@ -37,9 +37,9 @@ protected:
         saveWatch.Subscribe(events);
 
         // The shipped rule sets, and rooms of our own.
-        bag->m_pRuleSetDataList = new CRuleSetDataList();
+        bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>());
         ASSERT_TRUE(bag->m_pRuleSetDataList->BuildFromFolderData(CRuleSetDataList::kFolder, bag.get()));
-        bag->m_pRoomDataList = new CRoomDataList();
+        bag->Own(bag->m_pRoomDataList, std::make_unique<CRoomDataList>());
         const nlohmann::json rooms = nlohmann::json::parse(R"([
             {"name": "Arena1", "RuleSet": "Default", "gameMode": "Assault"},
             {"name": "ClubRoom", "RuleSet": "Default", "roomTypes": ["Club"]}])");

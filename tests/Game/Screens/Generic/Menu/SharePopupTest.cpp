@@ -56,8 +56,8 @@ public:
 class CShareTestGame : public CTestGame
 {
 public:
-    explicit CShareTestGame(CGameSystemPointers* pointers) { m_pGamePointers = pointers; }
-    ~CShareTestGame() override { m_pGamePointers = nullptr; }
+    explicit CShareTestGame(CGameSystemPointers* pointers) { m_pGamePointers.reset(pointers); }
+    ~CShareTestGame() override { (void)m_pGamePointers.release(); }
 };
 
 class CShareTestClanChatRecorder : public CObserver<COpenClanChatEvent>

@@ -257,3 +257,32 @@ TEST_F(TipsScreenTest, EveryCloseSavesEvenWithNoTipLeft)
     EXPECT_EQ(profile.TipsSeen, 0b111);
     EXPECT_EQ(saveWatch.saves, 2);
 }
+
+TEST_F(TipsScreenTest, AnInGameTipKeepsItsTitleAndItsOKButtonInsideItsPanel)
+{
+    STipsInfo info;
+    info.TipBits = 1u << 5;
+    info.InGame = true;
+    CTipsScreen* tips = OpenTips(info);
+    ASSERT_NE(tips, nullptr);
+    ShowFully(tips);
+    const CFlashingButton* ok = tips->GetOKButton();
+    ASSERT_NE(ok, nullptr);
+    const auto* panel = dynamic_cast<const CBasePositionableObject*>(ok->GetParent());
+    ASSERT_NE(panel, nullptr);
+    const float halfWidth = panel->GetW() * 0.5f;
+    const float halfHeight = panel->GetH() * 0.5f;
+    ASSERT_GT(halfWidth, 0.0f) << "the panel was not drawn from its layout";
+
+    // The button and the title, both centred on their positions, lie within the panel.
+    const CVec2 at = ok->GetXY();
+    const float buttonHalfWidth = ok->GetW() * ok->GetScale().x * 0.5f;
+    const float buttonHalfHeight = ok->GetH() * ok->GetScale().y * 0.5f;
+    EXPECT_GE(at.x - buttonHalfWidth, -halfWidth);
+    EXPECT_LE(at.x + buttonHalfWidth, halfWidth);
+    EXPECT_GE(at.y - buttonHalfHeight, -halfHeight);
+    EXPECT_LE(at.y + buttonHalfHeight, halfHeight);
+    const CTextObject* title = tips->GetTitle();
+    EXPECT_GE(title->GetXY().y, -halfHeight) << "the title stands above the panel";
+    EXPECT_LT(title->GetXY().y, 0.0f) << "the title is in the panel's upper half";
+}

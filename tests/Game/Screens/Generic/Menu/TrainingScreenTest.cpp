@@ -79,9 +79,10 @@ TEST_F(TrainingScreenTest, TheButtonsSlideInAndInputWaitsForThem)
     EXPECT_FALSE(screen->HandleBackButton()) << "the back key does nothing while the screen slides";
     Settle();
     EXPECT_EQ(screen->GetState(), CTrainingScreen::STATE_IDLE);
-    // Left buttons rest left of the centre line, right ones right of it.
-    EXPECT_FLOAT_EQ(screen->GetButton("SandboxMode")->GetXY().x, 256.0f / 2.0f - 25.0f);
-    EXPECT_FLOAT_EQ(screen->GetButton("Tutorial")->GetXY().x, 256.0f / 2.0f + 25.0f);
+    // Left buttons rest left of the screen's centre line, right ones right of it.
+    const float centre = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load() / 2);
+    EXPECT_FLOAT_EQ(screen->GetButton("SandboxMode")->GetXY().x, centre - 25.0f);
+    EXPECT_FLOAT_EQ(screen->GetButton("Tutorial")->GetXY().x, centre + 25.0f);
     EXPECT_FLOAT_EQ(screen->GetButton("Tutorial")->GetXY().y - screen->GetButton("SandboxMode")->GetXY().y, 40.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenHallOfFameScreen.h"
 
+#include <memory>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -187,6 +188,10 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
             CVec2(0.0f, 0.0f),
             m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Leaderboards/", "leaderboard_header.json", true),
             m_pEventManager));
+        // The ribbon the title sits on.
+        if (SCompoundSprite* ribbon =
+                m_pTextureManager->LoadCompound("Assets/JSON/UILayout/Hall of Fame/", "hall_of_fame_header.json", true))
+            header->AddChild(new CCompoundSprite(CVec2(0.0f, 0.0f), ribbon, m_pEventManager));
         header->AddChild(new CSprite(CVec2(-120.0f, -3.0f),
                                      m_pTextureManager->GetSpriteInfoPtr("br_open_badges", "br_open_icon"), false));
     }
@@ -564,14 +569,15 @@ void CTournamentOpenHallOfFameScreen::ShowPublicProfileForPlayer(const std::stri
         m_sWaitingProfile = playerId;
         return;
     }
-    SPlayerStatsScreenData data;
-    data.sStats = found.stats;
+    // The stats screen owns the record it is opened with.
+    auto data = std::make_unique<SPlayerStatsScreenData>();
+    data->sStats = found.stats;
     const BRSession* session = BRManager::GetManager()->GetSessionModule();
-    data.sStats.Avatar = session != nullptr && session->GetUserDetails().brapiID == playerId ? 1u : 0u;
-    data.bShowReplays = true;
+    data->sStats.Avatar = session != nullptr && session->GetUserDetails().brapiID == playerId ? 1u : 0u;
+    data->bShowReplays = true;
     if (CQuibsBaseScreen* stats =
             GetScreenForParadigm("PlayerStatsScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        Load(stats, &data, -10.0f, 0);
+        Load(stats, data.release(), -10.0f, 0);
 }
 
 bool CTournamentOpenHallOfFameScreen::HandleBackButton()

@@ -105,6 +105,7 @@ public:
 
     eSubState GetSubState() const { return m_eSubState; }
     CUIList* GetList() const { return m_pList; }
+    CBasePositionableObject* GetRootNode() const { return m_pRoot.get(); }
     size_t GetDownloadsStarted() const { return m_uDownloads; }
     float GetRetryIn() const { return m_fRetryIn; }
     bool IsProfileLoading() const;

@@ -46,8 +46,8 @@ TEST_F(ReportPlayerDoubleTest, AConfirmedReportReachesTheServicesAsTheSignedInPl
     PlayAs(ann);
 
     IBasePointers base;
-    base.m_pEventManager = new CEventManager(); // the bag owns it
     CGameSystemPointers bag(base);
+    bag.Own(bag.m_pEventManager, std::make_unique<CEventManager>()); // the bag owns it
     SReportPlayerScreenData data;
     data.opponent.stats.BRID = bob.brapiID;
     data.matchID = "abc";

@@ -62,7 +62,7 @@ protected:
         live->Medallions = 30;
         live->m_uEnergy = 5;
         live->m_uEnergyCap = 10;
-        bag->m_pPlayerProfile = live;
+        bag->Own(bag->m_pPlayerProfile, std::unique_ptr<CPlayerProfileV1>(live));
         ASSERT_TRUE(live->Save(files.get(), nullptr));
         clock.Advance(1.0);
         localText = ReadDocument(c_ProfileName);

@@ -21,6 +21,7 @@
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 
@@ -361,4 +362,14 @@ TEST_F(CardLockedPopupScreenTest, AHeldExtraCardShowsLargeFromTheListBuiltAnew)
         Frame(popup, 0.1f);
     EXPECT_EQ(popup->GetViewState(), CardLockedPopupScreen::eSS_Idle);
     EXPECT_EQ(popup->GetFocusCard(), nullptr);
+}
+
+TEST_F(CardLockedPopupScreenTest, TheClubButtonOffersTheClubAsAHeadStartOnCardUnlocks)
+{
+    CardLockedPopupScreen* popup = OpenFor("win10");
+    ASSERT_NE(popup->GetClubButton(), nullptr);
+    popup->HandleButton(*popup->GetClubButton());
+    auto* offer = popup->GetScreenRecursive<CClubJoinPopup>("ClubJoinPopup");
+    ASSERT_NE(offer, nullptr) << "the club offer did not open";
+    EXPECT_EQ(offer->GetHeadline(), "HEAD START ON CARD UNLOCKS");
 }

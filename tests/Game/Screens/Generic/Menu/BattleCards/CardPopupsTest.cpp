@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPromotionPopup.h"
 #include "Game/Screens/Generic/Menu/BattleCards/NewCardPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -175,4 +177,16 @@ TEST_F(CardPopupsTest, ThePromotionFollowsItsCardsByNameThroughAListBuiltAnew)
     EXPECT_EQ(popup->GetCards()[1], Cards().GetInfo("now", false));
     EXPECT_TRUE(popup->GetElements(1).isUnlocked);
     EXPECT_FALSE(popup->GetElements(2).isUnlocked);
+}
+
+TEST_F(CardPopupsTest, ThePromotionsClubButtonOffersTheClubAsAHeadStartOnCardUnlocks)
+{
+    weeks->LoadSpecialEventList(nlohmann::json::array({Week("last", 100, 200), Week("now", 300, 9000)}));
+    SetServerTime(5000);
+    auto* popup = Shown(Open<CardPromotionPopup>("CardPromotionPopup", nullptr));
+    CBaseButton club(nullptr, "Club", false);
+    popup->HandleButton(club);
+    auto* offer = popup->GetScreenRecursive<CClubJoinPopup>("ClubJoinPopup");
+    ASSERT_NE(offer, nullptr) << "the club offer did not open";
+    EXPECT_EQ(offer->GetHeadline(), "HEAD START ON CARD UNLOCKS");
 }

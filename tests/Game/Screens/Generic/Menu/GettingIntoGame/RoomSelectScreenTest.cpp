@@ -3,10 +3,13 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
 
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -127,6 +130,26 @@ TEST(RoomSelectDeckTest, ThePopulationIsScaledRoundedAndNeverWild)
         settings.m_iActivePlayerPrecision = row.precision;
         EXPECT_EQ(CRoomSelectScreen::GetActivePlayerCount(row.stored, settings, 0), row.expected) << row.what;
     }
+}
+
+TEST(RoomSelectDeckTest, WithThePacksRoomSettingsACardShowsTheServicesRealCount)
+{
+    std::ifstream file(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
+    const nlohmann::json pack = nlohmann::json::parse(file, nullptr, false);
+    const nlohmann::json::json_pointer path("/settings/roomSettings");
+    ASSERT_TRUE(pack.is_object() && pack.contains(path)) << "the pack has no room settings";
+    const nlohmann::json& block = pack[path];
+    CRoomDataList settings;
+    settings.m_iActivePlayerPrecision = block.at("active_player_precision").get<int>();
+    settings.m_iActivePlayerMin = block.at("active_player_min").get<int>();
+    settings.m_iActivePlayerMinLowerRange = block.at("active_player_min_lower_range").get<int>();
+    settings.m_iActivePlayerMinUpperRange = block.at("active_player_min_upper_range").get<int>();
+    settings.m_fActivePlayerMult = block.at("active_player_mult").get<float>();
+    // A machine where nobody else plays shows nobody, whatever the draw.
+    for (const uint64_t stored : {0u, 1u, 2u, 37u})
+        for (const int32_t random : {0, 7, 12345})
+            EXPECT_EQ(CRoomSelectScreen::GetActivePlayerCount(stored, settings, random), stored)
+                << stored << " players, draw " << random;
 }
 
 TEST(RoomSelectEntryTest, TheEntryLabelSaysWhatThePressWillDo)
@@ -555,7 +578,7 @@ bool CardBoxesOverlap(const SCardNodeBox& a, const SCardNodeBox& b)
 TEST_F(RoomSelectScreenTest, TheCloseButtonOnACardsBackLeavesEveryTextOfTheRulesClear)
 {
     // The shipped rule sets: the rules card writes their name and information across the top.
-    bag->m_pRuleSetDataList = new CRuleSetDataList(); // the bag owns it
+    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
     ASSERT_TRUE(bag->m_pRuleSetDataList->BuildFromFolderData(CRuleSetDataList::kFolder, bag.get()));
     rooms.RebuildCache(nlohmann::json::parse(R"([
         {"name": "Arena_Plain", "gameMode": "Arena", "RuleSet": "Default", "entryCost": 10, "payout": 18},

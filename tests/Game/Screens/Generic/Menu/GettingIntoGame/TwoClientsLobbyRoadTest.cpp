@@ -55,7 +55,8 @@
 #include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/ZelkMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
@@ -97,12 +98,18 @@ public:
     using CZelkMatchmakingScreen::CZelkMatchmakingScreen;
     std::unique_ptr<SLobbyScreenData> lobby;
     std::vector<std::string> opened;
+    std::vector<std::string> alerts; // title, then message, of each alert it raised
 
 protected:
     bool IsOnline() const override { return true; }
     CBaseScreen* OpenScreen(CBaseScreen* /*parent*/, const std::string& name, IScreenData* data, float) override
     {
         opened.push_back(name);
+        if (const auto* alert = dynamic_cast<const SAlertScreenData*>(data))
+        {
+            alerts.push_back(alert->title);
+            alerts.push_back(alert->message);
+        }
         if (const auto* record = dynamic_cast<const SLobbyScreenData*>(data))
             lobby = std::make_unique<SLobbyScreenData>(*record);
         return nullptr;
@@ -202,6 +209,20 @@ public:
         const RoomInfo* room = rooms.GetRoomByName(roomName);
         ASSERT_NE(room, nullptr);
         data.uRoomIndex = room->index;
+        matchmaking = new CRoadMatchmakingScreen(bag.get());
+        root->Load(matchmaking, &data, -1.0f, 0);
+        matchmaking->Show();
+    }
+
+    // JOIN BATTLE's hand-over: the main menu opens the matchmaking screen on the typed code.
+    void JoinByCode(const std::string& code)
+    {
+        SMatchMakingScreenData data;
+        data.bPrivateMatch = true;
+        data.bJoinPrivateMatch = true;
+        data.sPrivateMatchID = code;
+        data.sJoinMatchID = code;
+        data.sReturnScreen = "PlayWithFriendsScreen";
         matchmaking = new CRoadMatchmakingScreen(bag.get());
         root->Load(matchmaking, &data, -1.0f, 0);
         matchmaking->Show();
@@ -488,4 +509,37 @@ TEST_F(TwoClientsLobbyRoadTest, TwoPlayersGoFromTheRoomSelectThroughTheLobbyInto
     EXPECT_NE(loadouts[0][0], loadouts[0][1]);
     EXPECT_TRUE(FramesUntil([&] { return ann.world->screen->HasStarted() && bob.world->screen->HasStarted(); }))
         << "the match never began on both sides";
+}
+
+TEST_F(TwoClientsLobbyRoadTest, ACodeNoMatchHasEndsWithinTheJoinDeadlineAndLeadsBackToPlayWithFriends)
+{
+    CRoadPlayer& ann = AddPlayer("Ann");
+    ann.JoinByCode("NOSUCH42");
+    CRoadMatchmakingScreen* screen = ann.matchmaking;
+    ASSERT_NE(screen, nullptr);
+
+    // The join state tries three times, six seconds apart: the refusal must come within that.
+    const float kFrame = 0.1f;
+    const float kJoinDeadline = 3 * 6.0f;
+    float spent = 0.0f;
+    bool sawHandshake = false;
+    while (screen->alerts.empty() && spent <= kJoinDeadline)
+    {
+        ann.Frame(*http, connections, kFrame);
+        spent += kFrame;
+        sawHandshake = sawHandshake || ann.manager.GetCurrentState() == MatchmakingState::eInitialHandshake;
+    }
+    ASSERT_EQ(screen->alerts.size(), 2u) << "no alert within " << spent << " s";
+    EXPECT_FALSE(sawHandshake) << "a code no match has never reaches the handshake";
+    EXPECT_EQ(screen->alerts[0], "UNABLE TO JOIN MATCH");
+    EXPECT_EQ(screen->alerts[1], "We could not find a match with that code. The code may be incorrect or the match "
+                                 "may have expired.");
+    EXPECT_EQ(screen->GetState(), CZelkMatchmakingScreen::ePopupOpen);
+
+    // OK leads back to the play-with-friends screen, where another code can be tried or left.
+    screen->HandleButton("AlertOk");
+    for (int i = 0; i < 100 && screen->opened.back() != "PlayWithFriendsScreen"; ++i)
+        ann.Frame(*http, connections, kFrame);
+    EXPECT_EQ(screen->opened.back(), "PlayWithFriendsScreen");
+    EXPECT_EQ(screen->alerts.size(), 2u) << "one alert only";
 }

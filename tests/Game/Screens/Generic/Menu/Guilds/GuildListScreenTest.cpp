@@ -459,6 +459,11 @@ TEST_F(GuildListScreenTest, TheBackButtonWaitsWhileTheTextInputOrTheCreationIsOp
         manager->Tick(time);
     ASSERT_EQ(menu->GetScreenRecursive("TextInputScreen"), nullptr);
 
+    // The press is the list's: the menu behind it, which hears the same press next, still finds
+    // it open; it closes on the next frame.
     EXPECT_TRUE(screen->HandleBackButton());
+    EXPECT_NE(screen->GetState(), SCREEN_UNLOAD_REQUESTED);
+    EXPECT_NE(menu->GetScreenRecursive("GuildListScreen"), nullptr);
+    screen->Process(time);
     EXPECT_EQ(screen->GetState(), SCREEN_UNLOAD_REQUESTED);
 }

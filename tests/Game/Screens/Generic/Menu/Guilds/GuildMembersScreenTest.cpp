@@ -224,14 +224,20 @@ TEST_F(GuildMembersScreenTest, AKickRemovesTheRowAnnouncesItInTheRemovedMembersN
     CTestMembersScreen* screen = OpenMembers(GuildHubTest::kMe);
     CMembersEventCounter<NGuild::CLocalGuildInfoModifiedEvent> modified(events);
 
-    // A failed kick changes nothing.
+    // A kick the services refused changes nothing, and the player is told why.
     {
         CCaptureLog log;
-        events->SendEvent(new NGuild::CRemoveMemberResultEvent(false, NGuild::EError::ERR_GUILD_NO_ERROR, "", "mo"));
+        events->SendEvent(
+            new NGuild::CRemoveMemberResultEvent(false, NGuild::EError::ERR_GUILD_PERMISSION_DENIED, "", "mo"));
         EXPECT_TRUE(log.HasLineContaining("Error removing member mo from current guild"));
         EXPECT_EQ(clan.mMembers.count("mo"), 1u);
         EXPECT_TRUE(NGuild::Session::MembersKicked.empty());
         EXPECT_EQ(modified.count, 0);
+        CAlertScreen* alert = Alert(screen);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->GetTitleText()->GetText(), "KICK PLAYER");
+        EXPECT_EQ(alert->GetMessageText()->GetText(), "You do not have permission to do that.");
+        CloseAlerts(screen);
     }
 
     events->SendEvent(new NGuild::CRemoveMemberResultEvent(true, NGuild::EError::ERR_GUILD_NO_ERROR, "", "off"));

@@ -2,6 +2,7 @@
 // its texts, and closing it by the button or the back key.
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -145,10 +147,17 @@ TEST_F(LeaderboardRewardScreenTest, TheBackKeyCollectsAsTheButtonDoesAndOnlyOnce
 {
     CLeaderboardRewardScreen* screen = OpenReward(EType::FRIENDS, 0, Award(100, 0, ""));
     ASSERT_NE(screen, nullptr);
+    CCaptureLog log;
+    const auto collections = [&log]
+    {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [](const std::string& line)
+                             { return line.find("no services to collect the FRIENDS reward") != std::string::npos; });
+    };
     EXPECT_TRUE(screen->HandleBackButton());
-    EXPECT_TRUE(player.IsLeaderboardRewardProcessed(EType::FRIENDS)) << "marked before anything is paid";
-    // A second press while it hides finds the award collected already.
-    player.ProcessedLeaderboardRewards = {};
+    EXPECT_EQ(collections(), 1) << "the back key asks the services to collect";
+    EXPECT_FALSE(player.IsLeaderboardRewardProcessed(EType::FRIENDS)) << "without their answer nothing is marked";
+    // A second press while it hides asks nothing more.
     EXPECT_TRUE(screen->HandleBackButton());
-    EXPECT_FALSE(player.IsLeaderboardRewardProcessed(EType::FRIENDS));
+    EXPECT_EQ(collections(), 1);
 }

@@ -195,6 +195,23 @@ protected:
         return player;
     }
 
+    // A match of the match-maker made by the host and joined by the guest: the double takes stakes
+    // only from a match's players.
+    std::string MakeMatch(const SPursePlayer& host, const SPursePlayer* guest = nullptr)
+    {
+        const nlohmann::json created =
+            Post("/matchmaking/create",
+                 {{"bucket", "purse"}, {"maxPlayers", 2}, {"metadata", nlohmann::json::object()}}, host.session)
+                .second;
+        const std::string id = created.is_object() ? created.value("matchID", std::string()) : std::string();
+        EXPECT_FALSE(id.empty()) << "the match-maker made no match";
+        if (guest)
+        {
+            EXPECT_EQ(Post("/matchmaking/join", {{"matchID", id}}, guest->session).first, 200);
+        }
+        return id;
+    }
+
     int64_t BankMedallions(const SPursePlayer& player)
     {
         return ReadBankMedallions(player.session, player.brapiID, [this] { http->Process(); });

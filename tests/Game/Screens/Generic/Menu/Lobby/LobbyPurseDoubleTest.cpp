@@ -15,7 +15,7 @@
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
-#include "Game/Screens/Generic/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
@@ -55,7 +55,6 @@ TEST_F(LobbyPurseDoubleTest, EachProfileEndsWhereItsBankBalanceDoesWhoeverLeaves
         // never paid in, gets its stake back instead of a pot.
         {"the guest's bank cannot pay the fee", 100, 10, false, 100, 100},
     };
-    int match = 0;
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -65,7 +64,7 @@ TEST_F(LobbyPurseDoubleTest, EachProfileEndsWhereItsBankBalanceDoesWhoeverLeaves
         CSessionPurse guestPurse(guestAccount.session, inFlight);
         CLobbyScreenWorld host(25, 45);
         CLobbyScreenWorld guest(25, 45);
-        const std::string matchID = "purse-match-" + std::to_string(++match);
+        const std::string matchID = MakeMatch(hostAccount, &guestAccount);
         for (auto [world, purse, opponent] :
              {std::tuple{&host, &hostPurse, uint8_t{1}}, std::tuple{&guest, &guestPurse, uint8_t{0}}})
         {
@@ -117,7 +116,9 @@ TEST_F(LobbyPurseDoubleTest, TheMatchIsToldThePurseOnlyWhenTheBankTookTheFee)
         CLobbyScreenWorld lobby(25, 45);
         lobby.profile.Medallions = 100;
         lobby.screen.SetPurseForTests(&purse);
-        lobby.Open(lobby.Record());
+        SLobbyScreenData* record = lobby.Record();
+        record->matchData.matchId = MakeMatch(account);
+        lobby.Open(record);
         ASSERT_TRUE(lobby.screen.ChargeEntry());
         ASSERT_TRUE(Settle());
         EXPECT_EQ(lobby.Lobby().stakedPurseGame, row.purseGame);
@@ -137,7 +138,9 @@ TEST_F(LobbyPurseDoubleTest, ALobbyWhoseFeeTheBankRefusesLeavesAsForAFeeItCannot
     CLobbyScreenWorld lobby(25, 45);
     lobby.profile.Medallions = 100;
     lobby.screen.SetPurseForTests(&purse);
-    lobby.Open(lobby.Record());
+    SLobbyScreenData* record = lobby.Record();
+    record->matchData.matchId = MakeMatch(account);
+    lobby.Open(record);
     lobby.Lobby().opponentLobbyLoaded = true;
     for (int i = 0; i < 80 && lobby.screen.GetModule() && lobby.screen.GetLastMessageTitle().empty(); ++i)
     {

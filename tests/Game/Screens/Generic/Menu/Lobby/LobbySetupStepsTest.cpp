@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Game/Audio/GameMusicManager.h"
+#include "Game/Events/Event_ScreenChange.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
@@ -456,4 +459,36 @@ TEST(LobbySetupStepsTest, ClosingTheLobbyTellsMatchmakingOnceThatItsMatchIsOver)
         EXPECT_EQ(finished.seen[0].m_Match.m_MatchID, "match-1");
         finished.Subscribe(nullptr);
     }
+}
+
+TEST(LobbySetupStepsTest, TheLobbyPlaysItsMusicAndNamesTheRoomAsThePlayersStateUntilItReturnsToTheMenu)
+{
+    struct SScreens : CObserver<CEvent_ScreenChange>
+    {
+        void HandleEvent(CEvent_ScreenChange* event) override { seen.push_back(event->m_sScreen); }
+        std::vector<std::string> seen;
+    };
+    C_GameMusicManager::DestroyInstance();
+    {
+        CLobbyScreenWorld lobby;
+        SScreens screens;
+        screens.Subscribe(&lobby.events);
+        lobby.Open(lobby.Record());
+        EXPECT_EQ(C_GameMusicManager::Instance()->GetCurrentTrack(), "musicTowerSelect.mp3");
+        EXPECT_EQ(screens.seen, std::vector<std::string>{"Arena_Bronze"}) << "the room cards count this state";
+
+        // The opponent is lost, and the way back runs out.
+        ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+        lobby.Frame(0.05f);
+        lobby.Lobby().hadOpponent = true;
+        lobby.Lobby().opponentPresent = false;
+        ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_LEAVE));
+        for (int i = 0; i < 400 && lobby.screen.GetModule() != nullptr; ++i)
+            lobby.Frame(0.05f);
+        ASSERT_EQ(lobby.screen.GetModule(), nullptr);
+        EXPECT_EQ(C_GameMusicManager::Instance()->GetCurrentTrack(), "musicMain.mp3");
+        EXPECT_EQ(screens.seen, (std::vector<std::string>{"Arena_Bronze", "menu"}));
+        screens.Subscribe(nullptr);
+    }
+    C_GameMusicManager::DestroyInstance();
 }

@@ -128,9 +128,14 @@ TEST(LobbyTowerSelectPanelTest, ATowersTileFillsTheFirstSlotAndTheSlotsTileTakes
     const uint64_t tower = step.GetOwnedCandidateTowers().front();
     CTowerButton* tile = step.GetListButton(tower);
     ASSERT_NE(tile, nullptr);
+    // A usable tower's tile takes presses from the first frame on.
+    stage.Frame();
+    EXPECT_FALSE(tile->GetInnerButton()->IsDisabled());
 
     step.HandleButton(tile->GetInnerButton());
     EXPECT_EQ(stage.side.lobby->GetPlayerTower(0, 0), static_cast<int64_t>(tower));
+    // Chosen, it is dimmed and takes no more presses.
+    EXPECT_TRUE(tile->GetInnerButton()->IsDisabled());
     CTowerButton* slot = step.GetLoadoutButton(0);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->m_TowerType, tower);

@@ -10,6 +10,9 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/UI/PowerTreeDisplay.h"
 #include "Game/Objects/UI/SelectableButton.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 #include "tests/Game/Objects/UI/PowerTreeSupport.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
@@ -32,8 +35,8 @@ protected:
         PopupFixture::SetUp();
         fonts->AddFont(
             SLocalisedFontInfo("vudadure_20", "vudadure_20", 1.0f, false, false, false, CRGBA(0, 0, 0, 255), 0.1f));
-        bag->m_pTowerFactory = new CTowerFactory();
-        bag->m_pPowerFactory = new CPowerFactory();
+        bag->Own(bag->m_pTowerFactory, std::make_unique<CTowerFactory>());
+        bag->Own(bag->m_pPowerFactory, std::make_unique<CPowerFactory>());
         bag->m_pPowerFactory->m_pGameSystemPointers = bag.get();
         DefineCategory(*bag->m_pPowerFactory, 10, "Track");
         DefineCategory(*bag->m_pPowerFactory, 24, "Quib");
@@ -41,7 +44,7 @@ protected:
         DefineCategory(*bag->m_pPowerFactory, 51, "Sabotage");
         DefineCategory(*bag->m_pPowerFactory, 64, "Economy");
         player = new CPlayerProfileV1();
-        bag->m_pPlayerProfile = player; // the bag deletes it
+        bag->Own(bag->m_pPlayerProfile, std::unique_ptr<CPlayerProfileV1>(player)); // the bag deletes it
         for (ePowerType extra : {11, 12, 52, 53, 65})
             player->PowerTrees.AddPowerUnlockedForCategory(bag->m_pPowerFactory->GetPowerInfo(extra)->Category, extra);
     }
@@ -225,16 +228,60 @@ TEST_F(PowerSelectPopupTest, BannedPowersAreMarkedInTheTreeAndCannotBeChosen)
     EXPECT_EQ(SlotPowers(popup), (std::vector<uint64_t>{10, 38, 24}));
 }
 
-TEST_F(PowerSelectPopupTest, ClosingAnnouncesTheLoadoutWithDefaultPowersForEmptySlots)
+TEST_F(PowerSelectPopupTest, ThePickedPowerIsTheStartedMatchsAndReachesTheOpponentsLobby)
 {
-    CLoadoutLog log(events);
-    CPowerSelectPopup* popup = OpenWith(ePowerCategory_Track, {10, 38});
-    EXPECT_FALSE(popup->GetSlots()[2].filled);
+    // The host's tower-select step listens on the popup's bus; the guest is linked in memory.
+    RoomInfo room;
+    room.name = "Arena_Bronze";
+    room.gameMode = 2;
+    SLobbyPair pair(room);
+    struct SShared
+    {
+        SLobbyPair& pair;
+        ~SShared()
+        {
+            // The fixture's bag owns these.
+            for (SLobbySide* side : {&pair.host, &pair.guest})
+            {
+                side->bag.m_pPowerFactory = nullptr;
+                side->bag.m_pPlayerProfile = nullptr;
+            }
+        }
+    } shared{pair};
+    for (SLobbySide* side : {&pair.host, &pair.guest})
+    {
+        side->bag.m_pPowerFactory = bag->m_pPowerFactory;
+        side->bag.m_pPlayerProfile = player;
+        side->Open(false);
+    }
+    pair.host.bag.m_pEventManager = events;
+    for (int slot = 0; slot < SLobbyData::kPowerSlots; ++slot)
+        pair.host.lobby->SetPlayerPower(0, slot, std::vector<uint64_t>{10, 38, 24}[static_cast<size_t>(slot)]);
+    pair.Pump();
+    CLobbyModule_TowerSelect step(CLobbyModule::LOBBY_STATE_LOADOUT, CLobbyModule::LOBBY_STATE_START_GAME,
+                                  pair.host.ModuleData());
+    step.Enter();
+
+    CPowerSelectPopup* popup = OpenWith(ePowerCategory_Track, {10, 38, 24});
     ClickInTree(popup, 11);
-    EXPECT_TRUE(log.loadouts.empty()) << "nothing is announced before closing";
+    EXPECT_EQ(pair.host.lobby->GetPlayerPower(0, 0), 10u) << "nothing changes before closing";
     PressNamed(popup, "ok");
     CloseOut(popup);
-    EXPECT_EQ(log.loadouts, (std::vector<std::vector<uint32_t>>{{11, 38, 24}}));
+    pair.Pump();
+
+    // The host's lobby, the match it starts, the guest's lobby and the profile all have it.
+    EXPECT_EQ(pair.host.lobby->GetPlayerPowerLoadout(0), (std::array<uint64_t, 3>{11, 38, 24}));
+    const std::string name = bag->m_pPowerFactory->FlagToString(CPowerFactory::eCategory_PowerType, 11);
+    ASSERT_FALSE(name.empty());
+    const std::unique_ptr<SGameScreenPacket> packet =
+        CLobbyExits::BuildGamePacket(&pair.host.bag, *pair.host.lobby, &pair.host.rules, &pair.host.room);
+    ASSERT_NE(packet, nullptr);
+    ASSERT_FALSE(packet->players[0].powers.empty());
+    EXPECT_EQ(packet->players[0].powers.front(), name);
+    EXPECT_EQ(pair.guest.lobby->GetPlayerPowerLoadout(0), (std::array<uint64_t, 3>{11, 38, 24}));
+    EXPECT_GE(pair.host.link.Sent(eNET_OpponentSelectedPower), 3);
+    EXPECT_EQ(player->PowerTrees.GetPowerSelectedForCategory(ePowerCategory_Track), 11u);
+    EXPECT_TRUE(player->PowerTrees.GetSlotForPowerCategory(ePowerCategory_Track).has_value());
 }
 
 TEST_F(PowerSelectPopupTest, TheArrowsWrapAroundTheCategoriesThatAreNotForced)

@@ -17,6 +17,7 @@
 #include "Game/Objects/UI/XPDisplayObject.h"
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         CardScreenFixture::SetUp();
-        bag->m_pPowerFactory = new CPowerFactory();
+        bag->Own(bag->m_pPowerFactory, std::make_unique<CPowerFactory>());
         bag->m_pPowerFactory->m_pGameSystemPointers = bag.get();
         adverts = std::make_unique<C_AdHandler>(bag.get());
         bag->m_pAdHandler = adverts.get();
@@ -119,6 +120,20 @@ TEST_F(BonusXpAdPopupTest, TheAdsLeftShowTheInventoryOrTheConfiguredMostWhenUnse
         EXPECT_EQ(popup->GetAdsLeftText(), row.shown) << row.inventory;
         menu->Unload(popup);
     }
+}
+
+TEST_F(BonusXpAdPopupTest, WithoutItsOfferItLogsAndLeavesOnceItHasSlidIn)
+{
+    CCaptureLog log;
+    auto* popup = Open<BonusXpAdPopupScreen>("BonusXpAdPopupScreen", nullptr);
+    EXPECT_TRUE(log.HasLineContaining("Bad screen data"));
+    for (int i = 0; i < 20 && popup->GetSubState() != SUBSTATE_HIDING && popup->GetSubState() != SUBSTATE_IDLE; ++i)
+        Frame(popup, 0.1f);
+    EXPECT_NE(popup->GetSubState(), SUBSTATE_SHOWN) << "an empty popup the player cannot leave";
+    for (int i = 0; i < 10 && popup->GetState() != SCREEN_UNLOAD_REQUESTED; ++i)
+        Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetState(), SCREEN_UNLOAD_REQUESTED);
+    EXPECT_TRUE(popup->GetLines().empty());
 }
 
 TEST_F(BonusXpAdPopupTest, DecliningCountsTheDeclineOnlyWhileShown)

@@ -572,3 +572,25 @@ TEST_F(StoreScreenTest, ClosingRaisesThePagesThenTakesTheHomeButtonAwayAndOnlyTh
     EXPECT_TRUE(store->HandleBackButton());
     EXPECT_EQ(store->GetState(), CStoreScreen::STATE_CLOSING);
 }
+
+TEST_F(StoreScreenTest, APressedHomeButtonIsAnsweredOnEachPageSoTheStoreCanAlwaysBeLeft)
+{
+    Open();
+    ShowCategory("Category_packs");
+    ASSERT_EQ(store->GetState(), CStoreScreen::STATE_ITEMS);
+    SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+    const auto pressHomeAndWait = [&](CStoreScreen::eState awaited)
+    {
+        store->ButtonPressed(store->GetHomeButton(), click);
+        // The press acts within the flash's deadline, whatever the flash does meanwhile.
+        for (float waited = 0.0f; waited < CStoreScreen::kFlashDeadline + 0.1f && store->GetState() != awaited;
+             waited += 1.0f / 60.0f)
+            Frame();
+        return store->GetState();
+    };
+    // From the items page back to the categories, then out.
+    EXPECT_EQ(pressHomeAndWait(CStoreScreen::STATE_TO_CATEGORIES), CStoreScreen::STATE_TO_CATEGORIES);
+    ASSERT_TRUE(SettleStore(store.get(), [this](float seconds) { Frame(seconds); }));
+    ASSERT_EQ(store->GetState(), CStoreScreen::STATE_CATEGORIES);
+    EXPECT_EQ(pressHomeAndWait(CStoreScreen::STATE_CLOSING), CStoreScreen::STATE_CLOSING);
+}

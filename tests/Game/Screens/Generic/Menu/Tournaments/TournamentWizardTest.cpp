@@ -3,6 +3,7 @@
 // comes; the settings page's widgets, the club rules, the tower grid and the advanced settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
@@ -36,6 +38,8 @@
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
 
 namespace
 {
@@ -58,7 +62,8 @@ protected:
                               .get<JSONObject>();
         ruleSets.ApplyServerSettings(ruleSetSettings, bag.get());
         bag->m_pRuleSetDataList = &ruleSets;
-        // The shipped tracks (Harbour with water, Meadow without) and the tournament room.
+        // The shipped tracks (Harbour and Glacier with water, Meadow and Canyon without) and the
+        // tournament room.
         ASSERT_TRUE(tracks.ParseTracklistFile(files.get()));
         bag->m_pTrackList = &tracks;
         rooms.RebuildCache(nlohmann::json::parse(R"([
@@ -600,7 +605,7 @@ TEST_F(TournamentWizardTest, FourPlayersGetTwoMapSlotsWhoseArrowsWrapAndWhoseRan
     page = Next(wizard);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->GetStage(), Tournament::Setup_MapSelect);
-    ASSERT_EQ(page->GetMapPool(), (std::vector<std::string>{"Harbour", "Meadow"}));
+    ASSERT_EQ(page->GetMapPool(), (std::vector<std::string>{"Harbour", "Meadow", "Canyon", "Glacier"}));
     EXPECT_EQ(page->GetMapError(), nullptr);
     ASSERT_EQ(page->GetMapStageTexts().size(), 2u);
     EXPECT_EQ(page->GetMapStageTexts()[0]->GetText(), "SEMI\nFINAL");
@@ -609,13 +614,15 @@ TEST_F(TournamentWizardTest, FourPlayersGetTwoMapSlotsWhoseArrowsWrapAndWhoseRan
     std::vector<std::string> maps = page->GetRules().maps;
     ASSERT_EQ(maps.size(), 2u);
     EXPECT_NE(maps[0], maps[1]);
-    EXPECT_EQ(page->GetMapNameTexts()[0]->GetText(), maps[0] == "Harbour" ? "Harbour" : "Meadow");
-    // The arrows step through the pool of two and wrap both ways.
+    EXPECT_EQ(page->GetMapNameTexts()[0]->GetText(), maps[0]);
+    // The arrows step through the pool and wrap both ways, never onto the other round's map.
     const std::string first = maps[0];
     Click(page, ButtonNamed(page, "map_stage_0_right"));
     EXPECT_NE(page->GetRules().maps[0], first);
-    Click(page, ButtonNamed(page, "map_stage_0_right"));
-    EXPECT_EQ(page->GetRules().maps[0], first);
+    EXPECT_NE(page->GetRules().maps[0], page->GetRules().maps[1]);
+    for (int step = 0; step < 8 && page->GetRules().maps[0] != first; ++step)
+        Click(page, ButtonNamed(page, "map_stage_0_right"));
+    EXPECT_EQ(page->GetRules().maps[0], first) << "round and round";
     Click(page, ButtonNamed(page, "map_stage_0_left"));
     EXPECT_NE(page->GetRules().maps[0], first);
     EXPECT_EQ(page->GetMapNameTexts()[0]->GetText(), page->GetRules().maps[0]);
@@ -640,6 +647,17 @@ TEST_F(TournamentWizardTest, APoolWithFewerMapsThanRoundsShowsTheShortageAndCrea
 {
     CTournamentScreen_BaseSetup* page = SettingsPage();
     ASSERT_NE(page, nullptr);
+    // A track list of two maps, in a resource folder of the test's own.
+    CTempDir folder;
+    folder.WriteFile("Assets/JSON/tracklist.json",
+                     R"({"Tracks":[[0, "Harbour", "Harbour", 0, 0, true], [1, "Meadow", "Meadow", 0, 0, false]]})");
+    CTrackList shortList;
+    {
+        CScopedEnv resources("KESH5_RESOURCES", folder.Path().c_str());
+        OSXFileIO shortFiles;
+        ASSERT_TRUE(shortList.ParseTracklistFile(&shortFiles));
+    }
+    bag->m_pTrackList = &shortList;
     Pick(page, page->GetPlayersGroup(), "8");
     Pick(page, page->GetGameTypeGroup(), "cards");
     CCaptureLog log;
@@ -656,6 +674,31 @@ TEST_F(TournamentWizardTest, APoolWithFewerMapsThanRoundsShowsTheShortageAndCrea
     EXPECT_TRUE(created.empty());
     EXPECT_EQ(AlertTitle(), Text(213));
     EXPECT_EQ(Page(wizard), page);
+    bag->m_pTrackList = &tracks;
+}
+
+TEST_F(TournamentWizardTest, TheShippedMapsGiveEightAndSixteenPlayersAMapForEveryRound)
+{
+    for (const auto& [players, rounds] : {std::pair<const char*, size_t>{"8", 3}, {"16", 4}})
+    {
+        SCOPED_TRACE(players);
+        CTournamentScreen_BaseSetup* page = SettingsPage();
+        ASSERT_NE(page, nullptr);
+        Pick(page, page->GetPlayersGroup(), players);
+        Pick(page, page->GetGameTypeGroup(), "cards");
+        page = Next(wizard);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetMapError(), nullptr);
+        ASSERT_EQ(page->GetRules().maps.size(), rounds);
+        std::vector<std::string> maps = page->GetRules().maps;
+        std::sort(maps.begin(), maps.end());
+        EXPECT_EQ(std::unique(maps.begin(), maps.end()), maps.end()) << "each round its own map";
+        // A card battle creates from this page.
+        created.clear();
+        page->HandleNext();
+        ASSERT_EQ(created.size(), 1u);
+        EXPECT_EQ(created[0].maxPlayerCount, std::stoi(players));
+    }
 }
 
 TEST_F(TournamentWizardTest, AHostOnlyPublicTournamentIsCreatedWithTheSummaryOfItsSettings)

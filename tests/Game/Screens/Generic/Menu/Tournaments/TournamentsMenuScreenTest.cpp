@@ -8,7 +8,9 @@
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/Tournaments/SeasonData.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 #include "Game/Settings/TournamentSettings.h"
@@ -170,3 +172,45 @@ TEST_F(TournamentsMenuScreenTest, JoinAndViewLeadToTheBrowserCreateToTheWizard)
     }
 }
 } // namespace
+
+TEST_F(TournamentsMenuScreenTest, AnOpenAboutToStartKeepsJoinAndCreateBehindAnAlertThatSaysWhen)
+{
+    // The player is in an open that starts in half an hour.
+    Tournament::CService service(bag.get());
+    bag->m_pTournamentService = &service;
+    Tournament::STournamentPublicData open("O1T");
+    open.creator = "services";
+    open.open.openId = "O1";
+    open.open.seasonId = "S1";
+    open.open.stage = 0;
+    open.open.index = 0;
+    open.open.groupSize = 8;
+    open.startAt = static_cast<uint64_t>(BRManager::GetTimeMS()) + 1800000;
+    service.SetOpenTournamentPublicData(open);
+    const struct
+    {
+        const char* button;
+        uint32_t title;
+        uint32_t message;
+    } rows[] = {{"JoinTournament", 308, 309}, {"CreateTournament", 310, 311}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.button);
+        Tournament::Settings::bCreationEnabled = true;
+        CTournamentsMenuScreen* hub = OpenHub();
+        ASSERT_NE(hub, nullptr);
+        hub->ActOnButton(row.button);
+        Tick(0.1f);
+        EXPECT_EQ(hub->GetState(), CTournamentsMenuScreen::State_Ready) << "the hub stays";
+        EXPECT_FALSE(Text(row.title).empty());
+        EXPECT_EQ(AlertTitle(), Text(row.title));
+        CAlertScreen* alert = FindPopup<CAlertScreen>("AlertScreen");
+        ASSERT_NE(alert, nullptr);
+        const std::string message = alert->GetMessageText()->GetText();
+        EXPECT_NE(message.find("starts in "), std::string::npos) << message;
+        menu->Unload(alert);
+        menu->Unload(hub);
+        Tick(0.1f);
+    }
+    bag->m_pTournamentService = nullptr;
+}

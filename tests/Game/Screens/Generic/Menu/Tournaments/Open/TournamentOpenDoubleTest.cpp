@@ -257,4 +257,24 @@ TEST_F(TournamentOpenDoubleTest, AJoinTheDoubleRefusesIsRefundedOnce)
     EXPECT_EQ(DoubleTokens(cat), 5) << "the double gave its pay-in back";
     EXPECT_EQ(screen->GetForwardLabel()->GetText(), "JOIN");
 }
+TEST_F(TournamentOpenDoubleTest, APayInTheBankRefusesGrantsNothing)
+{
+    // The game's balance says 12 tokens; the bank, which holds them, has none for Dan.
+    const SOpenPlayer dan = MakePlayer("Dan");
+    ASSERT_FALSE(dan.id.empty());
+    PlayAs(dan);
+    SetTokens(12);
+    Follow("Wide");
+    CTournamentOpenScreen* screen = nullptr;
+    CTournamentOpenSubScreen_StagingArea* page = OpenPage(screen);
+    ASSERT_NE(page, nullptr);
+    Enter(page);
+    ASSERT_TRUE(Until([&] { return !page->IsEntryInFlight(); }));
+
+    // No place, no tokens taken or made, and JOIN is offered again.
+    EXPECT_EQ(AlertTitle(), Text(324));
+    EXPECT_EQ(screen->GetForwardLabel()->GetText(), "JOIN");
+    EXPECT_EQ(DoubleTokens(dan), 0);
+    EXPECT_EQ(page->GetPlayersText()->GetText(), "0/16 PLAYERS WAITING...") << "a refused pay-in is no entry";
+}
 } // namespace

@@ -1,0 +1,40 @@
+#include "Game/Screens/Generic/Game/MatchOutcome.h"
+
+#include "Framework/NewFramework/Debug/Logging.h"
+
+bool CMatchOutcome::Settle(bool won)
+{
+    // The first outcome holds: a side that later reaches the other (or the same) is ignored.
+    if (m_bSettled)
+    {
+        LOG_WARNING("GameScreen: the match was already %s; a later %s is ignored", m_bWon ? "won" : "lost",
+                    won ? "win" : "loss");
+        return false;
+    }
+    m_bSettled = true;
+    m_bWon = won;
+    return true;
+}
+
+void CMatchOutcome::StartDefeatWait(int reason)
+{
+    m_PendingDefeatReason = reason;
+    m_DefeatDeadline = kDefeatConfirmDeadline;
+}
+
+bool CMatchOutcome::OverturnPendingDefeat()
+{
+    if (!IsDefeatPending() || m_bFinalised || !m_bSettled || m_bWon)
+        return false;
+    EndDefeatWait();
+    m_bSettled = false;
+    return true;
+}
+
+bool CMatchOutcome::ProcessDefeatWait(float delta)
+{
+    if (!IsDefeatPending())
+        return false;
+    m_DefeatDeadline -= delta;
+    return m_DefeatDeadline <= 0.0f;
+}

@@ -1,0 +1,141 @@
+#include "Game/Screens/Generic/Menu/MainMenuChallengeButton.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Maths.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Social/BREventsPanelManager.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/ScreenAnchors.h"
+#include "Game/VornixSpecialEvents.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Factories/RoomDataList.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Objects/Matchmaking/MatchmakingManager.h"
+#include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Objects/Tournaments/TournamentEvents.h"
+#include "Game/Objects/Tournaments/TournamentService.h"
+#include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+
+void CMainMenuChallengeButton::Setup()
+{
+    CPlayerProfileV1* profile = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pPlayerProfile : nullptr;
+    CSpecialEvents* events = CSpecialEvents::Get();
+    if (!profile || !events)
+        return;
+    const uint64_t now = static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0));
+
+    // Rewards of challenges that no longer exist are forgotten.
+    const std::vector<std::string> received = profile->ChallengeRewardsReceived;
+    for (const std::string& id : received)
+    {
+        if (!events->FindEventByIdTimeIndependent(id))
+            profile->RemoveChallengeRewardReceived(id);
+    }
+
+    // An active challenge whose reward is still to be won gets its button.
+    const char* type = CVornixSpecialEvents::KESHB_BR_RAZEVICHALLENGE;
+    if (!events->IsSpecialEventActive(type, now))
+        return;
+    const auto* challenge =
+        dynamic_cast<const CVornixSpecialEvents::BRRazeviChallenge*>(events->FindActiveSpecialEvent(type, now));
+    if (!challenge)
+    {
+        LOG_ERROR("NO CHALLENGE EVENT FOUND!");
+        return;
+    }
+    if (profile->GetChallengeRewaardReceived(challenge->id))
+        return;
+    m_pChallengeEvent = challenge;
+    m_pChallengeButton = m_Menu.MakeSideButton("RazeviChallenge", "lobby_screen", "button_tab_left", &m_Menu.m_Root);
+    m_pChallengeButton->SetScale(0.77f, 0.77f);
+    const float halfW = 0.5f * m_pChallengeButton->GetW();
+    auto font = [this](const char* name)
+    { return m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(name) : nullptr; };
+    auto* caption = new CTextObject(CVec2(25.0f, 12.0f), font("vudadure_30_yellow_grey_stroke"), "Battle\nChallenge");
+    caption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    caption->SetScale(0.9f, 0.9f);
+    caption->SetParent(m_pChallengeButton);
+    m_pChallengeStopwatch = new CSprite(
+        CVec2(-halfW + 52.0f, 20.0f),
+        m_Menu.m_pTextureManager ? m_Menu.m_pTextureManager->GetSpriteInfoPtr("championship", "stopwatch") : nullptr,
+        false);
+    m_pChallengeStopwatch->SetScale(0.65f, 0.65f);
+    m_pChallengeStopwatch->SetParent(m_pChallengeButton);
+    m_pChallengeTimeText = new CTextObject(CVec2(-halfW + 75.0f, 25.0f), font("vudadure_30_black_stroke"), "2d 4h 12s");
+    m_pChallengeTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    m_pChallengeTimeText->SetParent(m_pChallengeButton);
+    ScreenAnchors::RazeviChallengeButton = AnchoredPosition(
+        AnchoredPosition::Left,
+        CVec2(70.0f,
+              MATHS::roundf(static_cast<float>(CGlobalVariables::Instance()->screenHeight.load()) / 2.0f - 40.0f)));
+    m_pChallengeButton->SetXY(MATHS::roundf(ScreenAnchors::RazeviChallengeButton.m_x),
+                              MATHS::roundf(ScreenAnchors::RazeviChallengeButton.m_y));
+}
+
+void CMainMenuChallengeButton::Update()
+{
+    if (!m_pChallengeButton)
+        Setup();
+    if (!m_pChallengeEvent || !m_pChallengeTimeText)
+        return;
+    const int64_t left = static_cast<int64_t>(m_pChallengeEvent->end) - BRManager::GetTimeMS();
+    if (left < 1000)
+    {
+        m_pChallengeTimeText->m_bVisible = false;
+        if (m_pChallengeStopwatch)
+            m_pChallengeStopwatch->m_bVisible = false;
+        return;
+    }
+    const std::string text =
+        m_Menu.m_pLoc ? m_Menu.m_pLoc->GetDurationDisplayFull(static_cast<int>(left / 1000), true, 2) : std::string();
+    if (m_pChallengeTimeText->GetText() != text)
+        m_pChallengeTimeText->SetText(text);
+}
+
+void CMainMenuChallengeButton::Remove()
+{
+    if (!m_pChallengeEvent)
+        return;
+    m_pChallengeEvent = nullptr;
+    if (m_pChallengeButton)
+    {
+        m_pChallengeButton->DeleteChildren(); // its caption, stopwatch and timer
+        delete m_pChallengeButton;
+    }
+    m_pChallengeButton = nullptr;
+    m_pChallengeStopwatch = nullptr;
+    m_pChallengeTimeText = nullptr;
+}
+
+void CMainMenuChallengeButton::Forget()
+{
+    m_pChallengeEvent = nullptr;
+    m_pChallengeButton = nullptr;
+    m_pChallengeStopwatch = nullptr;
+    m_pChallengeTimeText = nullptr;
+}

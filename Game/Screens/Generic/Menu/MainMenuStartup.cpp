@@ -1,0 +1,66 @@
+#include "Game/Screens/Generic/Menu/MainMenuStartup.h"
+
+#include <utility>
+
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/MainMenuLinearTasks.h"
+#include "Game/Objects/Account/ContextSwitchTask.h"
+
+void CMainMenuStartup::StartContextSwitch(std::shared_ptr<IContextSwitch_Task> task)
+{
+    m_pContextSwitchTask = std::move(task);
+    if (m_pContextSwitchTask)
+        m_pContextSwitchTask->Start();
+}
+
+bool CMainMenuStartup::HasCompletedContextSwitch()
+{
+    return !m_pContextSwitchTask || m_pContextSwitchTask->Update();
+}
+
+void CMainMenuStartup::StartTasks()
+{
+    if (m_pStartupTasks || !m_pPointers)
+        return;
+    m_pStartupTasks = make_main_menu_vital_tasks(*m_pPointers);
+    m_uStartupTasksLeft = m_pStartupTasks->GetQueueSize();
+    m_fStartupTaskTime = 0.0f;
+    m_pStartupTasks->Start();
+}
+
+bool CMainMenuStartup::ProcessTasks(float deltaSeconds, CTextObject* statusText)
+{
+    ProcessDeadline(deltaSeconds, statusText);
+    if (!m_pStartupTasks || !m_pStartupTasks->Update())
+        return false;
+    m_pStartupTasks.reset();
+    return true;
+}
+
+void CMainMenuStartup::ProcessDeadline(float deltaSeconds, CTextObject* statusText)
+{
+    if (!m_pStartupTasks)
+        return;
+    const size_t left = m_pStartupTasks->GetQueueSize();
+    if (left != m_uStartupTasksLeft)
+    {
+        m_uStartupTasksLeft = left;
+        m_fStartupTaskTime = 0.0f;
+    }
+    m_fStartupTaskTime += deltaSeconds;
+    // A task that stopped for good keeps its own words; any other that outlives its deadline is
+    // started again, with the whole chain, after telling the player.
+    if (m_fStartupTaskTime < SVitalTaskSettings::fTaskDeadline || m_pStartupTasks->HasStopped())
+        return;
+    LOG_WARNING("Start-up task %zu of 14 passed its deadline; the start-up tasks run again",
+                static_cast<size_t>(15 - left));
+    m_pStartupTasks = make_main_menu_vital_tasks(*m_pPointers);
+    m_uStartupTasksLeft = m_pStartupTasks->GetQueueSize();
+    m_fStartupTaskTime = 0.0f;
+    m_pStartupTasks->Start();
+    // After the restart, whose first task writes its own line, so that this one is what shows.
+    if (statusText)
+        statusText->SetText("Still waiting for the server.\nTrying again...");
+}

@@ -1,0 +1,321 @@
+#include "Http/TournamentChannels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "Http/TournamentIndex.h"
+#include "Http/UserStore.h"
+
+namespace
+{
+// The message kinds the rules tell apart.
+enum : uint64_t
+{
+    kJoin = 1002,
+    kLeave = 1003,
+    kStart = 1004,
+    kModifyState = 1005,
+    kSetStartTime = 1007,
+    kJoinByObject = 1051,
+    kCancel = 1098,
+    kComplete = 1099,
+    kMapMatching = 1102,
+    kMapOtherState = 1105,
+    kRelayResult = 1107,
+    kRelayResultAgain = 1108,
+    kAdminNotifyDoubleForfeit = 1201,
+    kAdminDecision = 1301,
+};
+
+// A decimal text as the readers take it: 0 when it holds no number.
+uint64_t DecimalOf(const std::string& text)
+{
+    uint64_t value = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value;
+}
+
+// A member read only when it has the kind asked for.
+template <typename T> T Member(const nlohmann::json& object, const char* key, T fallback)
+{
+    if (!object.is_object())
+        return fallback;
+    const auto found = object.find(key);
+    if (found == object.end())
+        return fallback;
+    if constexpr (std::is_same_v<T, bool>)
+        return found->is_boolean() ? found->get<bool>() : fallback;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return found->is_string() ? found->get<std::string>() : fallback;
+    else
+        return found->is_number_integer() ? found->get<T>() : fallback;
+}
+} // namespace
+
+CTournamentChannels::CTournamentChannels(CTournamentIndex& index, CUserStore& users, std::string serviceSender)
+    : m_index(index), m_users(users), m_serviceSender(std::move(serviceSender))
+{
+}
+
+bool CTournamentChannels::IsTournamentChannel(const std::string& channel)
+{
+    return channel.rfind(kChannelPrefix, 0) == 0 && channel != kInboxChannel;
+}
+
+std::string CTournamentChannels::IdOf(const std::string& channel)
+{
+    return channel.substr(std::char_traits<char>::length(kChannelPrefix));
+}
+
+bool CTournamentChannels::IsBeforeStart(const STournament& tournament, uint64_t createdAt)
+{
+    return tournament.startAt == 0 || createdAt < tournament.startAt;
+}
+
+bool CTournamentChannels::IsPlayer(const STournament& tournament, const std::string& id) const
+{
+    return std::find(tournament.players.begin(), tournament.players.end(), id) != tournament.players.end();
+}
+
+std::string CTournamentChannels::Admit(const SPost& post)
+{
+    const std::string id = IdOf(post.channel);
+    const std::string creator = m_index.CreatorOf(id);
+    if (creator.empty())
+        return "No such tournament";
+    const bool fromService = post.sender == m_serviceSender;
+    const bool fromCreator = post.sender == creator;
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const STournament& tournament = m_tournaments[id];
+    if (post.type == kCreateType)
+    {
+        if (!fromCreator)
+            return "Only the tournament's creator opens its channel";
+        return tournament.created ? "The tournament has been created already" : std::string();
+    }
+    if (!tournament.created)
+        return "The tournament has not been created";
+    const bool fromPlayer = IsPlayer(tournament, post.sender);
+    switch (post.type)
+    {
+    case kJoin:
+        if (post.payload != post.sender)
+            return "A player joins only as itself";
+        if (fromPlayer)
+            return std::string();
+        if (tournament.completed || !IsBeforeStart(tournament, post.createdAt))
+            return "The tournament has started";
+        if (static_cast<int64_t>(tournament.players.size()) >= tournament.maxPlayers)
+            return "The tournament is full";
+        return std::string();
+    case kStart:
+    case kModifyState:
+    case kSetStartTime:
+    case kCancel:
+        return fromCreator ? std::string() : "Only the tournament's creator changes it so";
+    case kJoinByObject:
+    case kComplete:
+    case kRelayResult:
+    case kRelayResultAgain:
+        return fromService ? std::string() : "Only the services post this";
+    case kAdminNotifyDoubleForfeit:
+    case kAdminDecision:
+        return fromService || fromCreator ? std::string() : "Only the services or the creator decide this";
+    case kLeave:
+        return fromPlayer || fromCreator ? std::string() : "Only the tournament's players post here";
+    default:
+        return fromPlayer || fromService ? std::string() : "Only the tournament's players post here";
+    }
+}
+
+void CTournamentChannels::ApplyCreateLocked(STournament& tournament, const SPost& post)
+{
+    const nlohmann::json body = nlohmann::json::parse(post.payload, nullptr, false);
+    const nlohmann::json rules = body.is_object() ? body.value("rules", nlohmann::json()) : nlohmann::json();
+    const nlohmann::json state = body.is_object() ? body.value("state", nlohmann::json()) : nlohmann::json();
+    tournament.created = true;
+    tournament.creator = post.sender;
+    tournament.creatorIsPlayer = Member(rules, "creatorIsPlayer", false);
+    tournament.maxPlayers = std::clamp<int32_t>(Member<int32_t>(rules, "maxPlayers", 0), 0, 1024);
+    tournament.mapsPerGame = std::clamp<int32_t>(Member<int32_t>(rules, "mapsPerGame", 1), 1, 99);
+    tournament.startAt = Member<uint64_t>(state, "startAt", 0);
+    tournament.players.clear();
+    if (tournament.creatorIsPlayer)
+        tournament.players.push_back(post.sender);
+}
+
+std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(const SPost& post, bool replay)
+{
+    std::vector<SServicePost> replies;
+    const std::string id = IdOf(post.channel);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    STournament& tournament = m_tournaments[id];
+    bool changed = false;
+    switch (post.type)
+    {
+    case kCreateType:
+        ApplyCreateLocked(tournament, post);
+        changed = true;
+        replies.push_back(InboxNote(post.sender, id));
+        break;
+    case kJoin:
+        if (!IsPlayer(tournament, post.sender) && IsBeforeStart(tournament, post.createdAt) &&
+            static_cast<int64_t>(tournament.players.size()) < tournament.maxPlayers)
+        {
+            tournament.players.push_back(post.sender);
+            changed = true;
+        }
+        replies.push_back(InboxNote(post.sender, id));
+        break;
+    case kLeave:
+    {
+        // Only a leave before the start gives the seat back; later it forfeits the player's maps.
+        const nlohmann::json body = nlohmann::json::parse(post.payload, nullptr, false);
+        const std::string player = Member(body, "id", std::string());
+        const nlohmann::json position = nlohmann::json::parse(Member(body, "position", std::string()), nullptr, false);
+        const int32_t round = Member<int32_t>(position, "round", -1);
+        auto seat = std::find(tournament.players.begin(), tournament.players.end(), player);
+        if (round == -1 && seat != tournament.players.end() && IsBeforeStart(tournament, post.createdAt))
+        {
+            tournament.players.erase(seat);
+            changed = true;
+            replies.push_back(InboxNote(player, "LEAVE"));
+        }
+        break;
+    }
+    case kStart:
+        tournament.startAt = post.createdAt + DecimalOf(post.payload);
+        changed = true;
+        break;
+    case kSetStartTime:
+        if (DecimalOf(post.payload) != 0)
+            tournament.startAt = DecimalOf(post.payload);
+        changed = true;
+        break;
+    case kModifyState:
+    {
+        const nlohmann::json state = nlohmann::json::parse(post.payload, nullptr, false);
+        tournament.startAt = Member<uint64_t>(state, "startAt", 0);
+        tournament.completed = Member(state, "completed", false);
+        tournament.cancelled = false;
+        changed = true;
+        break;
+    }
+    case kCancel:
+        tournament.completed = tournament.cancelled = true;
+        changed = true;
+        break;
+    case kComplete:
+        tournament.completed = true;
+        changed = true;
+        break;
+    default:
+        break;
+    }
+    // A map's state names the relay match its players meet in, and the side of the poster.
+    if (post.type >= kMapMatching && post.type <= kMapOtherState && IsPlayer(tournament, post.sender))
+    {
+        const nlohmann::json body = nlohmann::json::parse(post.payload, nullptr, false);
+        const std::string matchId = Member(body, "matchId", std::string());
+        const nlohmann::json position = body.is_object() ? body.value("position", nlohmann::json()) : nlohmann::json();
+        const int32_t side = Member<int32_t>(position, "side", -1);
+        if (!matchId.empty() && (side == 0 || side == 1))
+        {
+            SMatch& match = m_matches[matchId];
+            if (match.tournament.empty() || match.tournament == id)
+            {
+                match.tournament = id;
+                match.round = Member<int32_t>(position, "round", -1);
+                match.match = Member<int32_t>(position, "match", -1);
+                match.map = Member<int32_t>(position, "map", -1);
+                match.sides[post.sender] = side;
+            }
+        }
+    }
+    if (replay)
+        return {};
+    if (changed)
+        PublishLocked(id, tournament);
+    return replies;
+}
+
+std::vector<CTournamentChannels::SServicePost>
+CTournamentChannels::MatchDecided(const std::string& matchId, const std::string& defeated, const std::string& winner)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_matches.find(matchId);
+    if (found == m_matches.end() || found->second.decided)
+        return {};
+    SMatch& match = found->second;
+    STournament& tournament = m_tournaments[match.tournament];
+    if (!IsPlayer(tournament, defeated) || !IsPlayer(tournament, winner) || match.round < 0 || match.match < 0 ||
+        match.map < 0)
+        return {};
+    // The winner's side, from its own post or else from its opponent's.
+    int32_t winnerSide = -1;
+    if (auto side = match.sides.find(winner); side != match.sides.end())
+        winnerSide = side->second;
+    else if (auto other = match.sides.find(defeated); other != match.sides.end())
+        winnerSide = 1 - other->second;
+    if (winnerSide != 0 && winnerSide != 1)
+        return {};
+    match.decided = true;
+
+    std::array<int32_t, 2> results{0, 0};
+    results[static_cast<size_t>(winnerSide)] = 1;
+    const nlohmann::json verdict = {
+        {"position", {{"round", match.round}, {"match", match.match}, {"map", match.map}, {"side", winnerSide}}},
+        {"matchId", matchId},
+        {"results", results}};
+    const std::string channel = kChannelPrefix + match.tournament;
+    std::vector<SServicePost> posts = {{channel, std::string(), kRelayResult, verdict.dump()}};
+
+    // The final's last map decided ends the tournament.
+    std::array<int32_t, 2>& won = tournament.mapsWon[{match.round, match.match}];
+    ++won[static_cast<size_t>(winnerSide)];
+    const int32_t rounds =
+        tournament.maxPlayers > 0 ? static_cast<int32_t>(std::floor(std::log2(tournament.maxPlayers))) : 0;
+    if (match.round == rounds - 1 && won[static_cast<size_t>(winnerSide)] >= (tournament.mapsPerGame + 1) / 2 &&
+        !tournament.completed)
+    {
+        tournament.completed = true;
+        posts.push_back({channel, std::string(), kComplete, std::string()});
+        PublishLocked(match.tournament, tournament);
+    }
+    return posts;
+}
+
+void CTournamentChannels::PublishLocked(const std::string& id, const STournament& tournament)
+{
+    nlohmann::json names = nlohmann::json::array();
+    for (const std::string& player : tournament.players)
+    {
+        const nlohmann::json user = m_users.FindUser(player);
+        names.push_back(user.is_object() ? user.value("displayName", std::string()) : std::string());
+    }
+    const int64_t count = static_cast<int64_t>(tournament.players.size());
+    m_index.SetServiceKeys(id, {{"playerIds", tournament.players},
+                                {"playerNames", names},
+                                {"playerCount", count},
+                                {"isFull", tournament.maxPlayers > 0 && count >= tournament.maxPlayers},
+                                {"startAt", tournament.startAt},
+                                {"completed", tournament.completed},
+                                {"cancelled", tournament.cancelled}});
+}
+
+CTournamentChannels::SServicePost CTournamentChannels::InboxNote(const std::string& player,
+                                                                 const std::string& tournamentId) const
+{
+    const nlohmann::json note = {{"tournamentID", tournamentId}, {"openID", ""}, {"seasonID", ""}};
+    return {kInboxChannel, player, kInboxType, note.dump()};
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CTournamentIndex;
+class CUserStore;
+
+// The services' side of a player-made tournament, whose record lives only on its channel
+// "tournament_<id>": who may post there, what the index learns from it, and what the services
+// post in reply. A channel takes messages only once its tournament is listed, and then:
+//   - the create (1001) once, from the creator the index names;
+//   - a join (1002) from the joining player, before the start, while there are seats;
+//   - the creator's own steps (start 1004, state 1005, start time 1007, cancel 1098);
+//   - the services' own (join by object 1051, complete 1099, relay results 1107 and 1108), and
+//     a double forfeit's notice and decision (1201, 1301) from the services or the creator;
+//   - everything else (leave, ready, presence, map states and results) from its players, a leave
+//     also from the creator, who kicks so.
+// The index's "playerIds", "playerNames", "playerCount", "isFull", "startAt", "completed" and
+// "cancelled" follow what the channel took. The player's "tournament_inbox" hears of a create, a
+// join and a leave (type 1999). When the relay decides a match that a player posted as a map of
+// the tournament, the services post the verdict (1107), and complete the tournament (1099) when it
+// decides the final. Any thread; the caller posts what Observe and MatchDecided answer.
+class CTournamentChannels
+{
+public:
+    static constexpr const char* kChannelPrefix = "tournament_";
+    static constexpr const char* kInboxChannel = "tournament_inbox";
+    static constexpr uint64_t kInboxType = 1999;
+    static constexpr uint64_t kCreateType = 1001;
+
+    // One message posted on a channel.
+    struct SPost
+    {
+        std::string channel;
+        std::string sender;
+        uint64_t type = 0;
+        std::string payload;
+        uint64_t createdAt = 0;
+    };
+    // A message the services post: on a global channel, or on the owner's user channel.
+    struct SServicePost
+    {
+        std::string channel;
+        std::string owner;
+        uint64_t type = 0;
+        std::string payload;
+    };
+
+    CTournamentChannels(CTournamentIndex& index, CUserStore& users, std::string serviceSender);
+
+    static bool IsTournamentChannel(const std::string& channel);
+    // Why the post is refused; empty when the channel takes it.
+    std::string Admit(const SPost& post);
+    // Takes note of a stored post; answers what the services post in reply. A replay (the
+    // stored channels read back at start) changes only this ledger.
+    std::vector<SServicePost> Observe(const SPost& post, bool replay = false);
+    // The relay's verdict on a match; answers the services' posts.
+    std::vector<SServicePost> MatchDecided(const std::string& matchId, const std::string& defeated,
+                                           const std::string& winner);
+
+private:
+    struct SMatch
+    {
+        std::string tournament;
+        int32_t round = -1;
+        int32_t match = -1;
+        int32_t map = -1;
+        std::map<std::string, int32_t> sides; // by the player who posted the map's state
+        bool decided = false;
+    };
+    struct STournament
+    {
+        bool created = false;
+        std::string creator;
+        bool creatorIsPlayer = false;
+        int32_t maxPlayers = 0;
+        int32_t mapsPerGame = 1;
+        uint64_t startAt = 0;
+        bool completed = false;
+        bool cancelled = false;
+        std::vector<std::string> players;
+        std::map<std::pair<int32_t, int32_t>, std::array<int32_t, 2>> mapsWon; // by round and matchup
+    };
+
+    static std::string IdOf(const std::string& channel);
+    static bool IsBeforeStart(const STournament& tournament, uint64_t createdAt);
+    bool IsPlayer(const STournament& tournament, const std::string& id) const;
+    void ApplyCreateLocked(STournament& tournament, const SPost& post);
+    // The index keys that follow the players and the end.
+    void PublishLocked(const std::string& id, const STournament& tournament);
+    SServicePost InboxNote(const std::string& player, const std::string& tournamentId) const;
+
+    CTournamentIndex& m_index;
+    CUserStore& m_users;
+    const std::string m_serviceSender;
+    std::mutex m_mutex;                               // guards the members below
+    std::map<std::string, STournament> m_tournaments; // by tournament id
+    std::map<std::string, SMatch> m_matches;          // by relay match id
+};

@@ -1,0 +1,196 @@
+// test-labels: threads
+// The friends board against the services double: the friend list's friends with accounts are
+// looked up on this week's world board with the player, and only they are ranked.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
+#include "Game/Objects/Leaderboards/LeaderboardFetchTasks.h"
+#include "Game/Objects/Profile/Friends/BRFriendList.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
+
+namespace
+{
+namespace EType = NLeaderboard::EType;
+
+class CFriendsReachableApp : public CApp
+{
+public:
+    std::string GetGameId() const override { return "kesh5-test"; }
+    eREACH_Availability GetGoogleReachable() override { return REACH_REACHABLE; }
+};
+
+// A social service of two friends, "1" and "2".
+class CTwoFriendsService : public IFriendService
+{
+public:
+    bool IsUserAuthenticated() const override { return true; }
+    void AuthenticateUser() override {}
+    std::string GetUserIdentifier() const override { return "token"; }
+    bool CanInviteFriends() const override { return true; }
+    void InviteFriends(const std::string& /*text*/) override {}
+    void RefreshFriendInfo() const override {}
+    bool IsFriendDataReady() const override { return true; }
+    std::vector<std::string> Friends() const override { return {"1", "2"}; }
+    BRFriendInfo GetFriendInfo(const std::string& id) const override
+    {
+        BRFriendInfo info;
+        info.service = "fb";
+        info.providerIds["fb"] = "fb_" + id;
+        info.name = id == "1" ? "Ann" : "Bob";
+        return info;
+    }
+};
+
+// The friend list signed in to that service, whose accounts the lookup finds as the test says.
+class CDoubleFriendList : public BRFriendList
+{
+public:
+    BRMassUserLookup* lookup = nullptr;
+    std::map<std::string, std::pair<std::string, std::string>> accounts; // key → account id, name
+    int searches = 0;
+
+protected:
+    BRSessionState GetSessionState() const override { return BRSessionStateOpen; }
+    std::vector<std::string> GetSignedInProviders() const override { return {"fb"}; }
+    void LinkService(eBRLoginService /*service*/) override {}
+    void SearchKeys(const std::vector<std::string>& keys) override
+    {
+        ++searches;
+        BRResponseUserSearch response;
+        for (const std::string& key : keys)
+        {
+            const auto found = accounts.find(key);
+            if (found == accounts.end())
+                continue;
+            BRResponseUser& user = response.users[key];
+            user.brapiID = found->second.first;
+            user.displayName = found->second.second;
+            user.providersAvailable = {"fb"};
+        }
+        lookup->SearchForIdsFromProivderIDsResponse(nullptr, response);
+    }
+};
+
+class LeaderboardFriendsBoardTest : public PurseDouble::CBankPurseDouble
+{
+protected:
+    void SetUp() override
+    {
+        PurseDouble::CBankPurseDouble::SetUp();
+        NLeaderboard::SSettings::ResetToDefaults();
+        NLeaderboard::SSettings::bSettingsInitialised = true;
+        bag.m_pApp = &app;
+        bag.m_pPlayerProfile = &profile;
+        bag.m_pMassUserLookup = &lookup;
+        profile.Name = "Me";
+        const int64_t now = static_cast<int64_t>(std::time(nullptr)) * 1000;
+        BRManager::GetManager()->StoreServerTime(now);
+        NLeaderboard::CCurrentLeaderboardIDEvent record(true, 0, "", Board());
+        record.m_uUpdatedAtMS = static_cast<uint64_t>(BRManager::GetTimeMS());
+        record.m_uRemainingMS = 3600000;
+        profile.CurrentLeaderboard = record;
+    }
+    void TearDown() override
+    {
+        bag.m_pApp = nullptr;
+        bag.m_pPlayerProfile = nullptr;
+        bag.m_pMassUserLookup = nullptr;
+        bag.Nullify();
+        NLeaderboard::SSettings::ResetToDefaults();
+        PurseDouble::CBankPurseDouble::TearDown();
+    }
+    static std::string Board()
+    {
+        return "WeeklyMedallions:" + std::to_string(static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600));
+    }
+    void Seed(const std::string& holder, int64_t score)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result =
+            client.Post("/_double/leaderboard/score",
+                        nlohmann::json{{"leaderboardID", Board()}, {"holder", holder}, {"score", score}}.dump(),
+                        "application/json");
+        ASSERT_TRUE(result && result->status == 200);
+    }
+
+    CFriendsReachableApp app;
+    CPlayerProfileV1 profile;
+    BRMassUserLookup lookup;
+    CGameSystemPointers bag{IBasePointers()};
+};
+} // namespace
+
+TEST_F(LeaderboardFriendsBoardTest, TheFriendsWithAccountsAreRankedWithThePlayerOnTheWorldBoard)
+{
+    const PurseDouble::SPursePlayer me = MakePlayer("Me", 1);
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 1);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 1);
+    const PurseDouble::SPursePlayer cy = MakePlayer("Cy", 1);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{me.session, 4102444800000ull}));
+    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{me.brapiID});
+    Seed(me.brapiID, 60);
+    Seed(ann.brapiID, 90);
+    Seed(bob.brapiID, 40);
+    Seed(cy.brapiID, 500); // not a friend
+
+    CDoubleFriendList friends;
+    friends.lookup = &lookup;
+    friends.accounts = {{"fb_1", {ann.brapiID, "Ann"}}, {"fb_2", {bob.brapiID, "Bob"}}};
+    friends.Initialise(&bag);
+    friends.m_bPeriodicRefresh = false;
+    friends.AddService(BRLOGIN_FACEBOOK, std::make_shared<CTwoFriendsService>(), "fb", "Facebook");
+
+    NLeaderboard::SLeaderboardInfo board(EType::FRIENDS, NLeaderboard::CURRENT, "", "", false);
+    NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
+    NLeaderboard::CFetchTopScoresTask task(&bag, board, error, &friends);
+    task.Start();
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&task] { return task.Update(); }));
+    EXPECT_EQ(error, NLeaderboard::EError::NONE);
+    EXPECT_EQ(friends.searches, 1);
+    ASSERT_EQ(board.entries.size(), 3u) << "the two friends and the player, nobody else";
+    EXPECT_EQ(board.entries[0].displayName, "Ann");
+    EXPECT_EQ(board.entries[0].score, 90);
+    EXPECT_EQ(board.entries[0].rank, 0);
+    EXPECT_EQ(board.entries[1].userID, me.brapiID);
+    EXPECT_EQ(board.entries[1].rank, 1);
+    EXPECT_EQ(board.entries[2].displayName, "Bob");
+    EXPECT_EQ(board.entries[2].rank, 2);
+}
+
+TEST_F(LeaderboardFriendsBoardTest, WithoutFriendsWithAccountsTheBoardSaysNoFriends)
+{
+    const PurseDouble::SPursePlayer me = MakePlayer("Me", 1);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{me.session, 4102444800000ull}));
+    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{me.brapiID});
+    CDoubleFriendList friends;
+    friends.lookup = &lookup; // nobody's account is found
+    friends.Initialise(&bag);
+    friends.m_bPeriodicRefresh = false;
+    friends.AddService(BRLOGIN_FACEBOOK, std::make_shared<CTwoFriendsService>(), "fb", "Facebook");
+
+    NLeaderboard::SLeaderboardInfo board(EType::FRIENDS, NLeaderboard::CURRENT, "", "", false);
+    NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
+    NLeaderboard::CFetchTopScoresTask task(&bag, board, error, &friends);
+    task.Start();
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&task] { return task.Update(); }));
+    EXPECT_EQ(error, NLeaderboard::EError::NO_FRIENDS);
+    EXPECT_TRUE(board.entries.empty());
+}

@@ -1,0 +1,406 @@
+// The in-game screen around its match: the skins and decals the players bring, the game id, the
+// boosts counted for the bank, the loading screen's waiting caption, the window minimised or
+// closed in a live match, and the countdown after a reconnect.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Analytics/IAnalytics.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Data/BankData.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Events/QuibWaveNetworkEvents.h"
+#include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/QuibSetFactory.h"
+#include "Game/Objects/Waves/QuibWave.h"
+#include "Game/Settings/AnalyticsSettings.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Menu/BlankScreen.h"
+#include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+
+namespace
+{
+// Every analytics event the match sends, with its keys and destinations.
+class CLifecycleAnalytics : public IAnalytics
+{
+public:
+    struct SEvent
+    {
+        std::string name;
+        std::map<std::string, std::string> pairs;
+        unsigned destinations = 0;
+    };
+
+    CLifecycleAnalytics()
+    {
+        REZodedudad::DestroyInstance();
+        REZodedudad::Instance()->Add(this, "match-test", CVersion(1, 0, 0), true);
+        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Global);
+        REZodedudad::Instance()->EnableAnalyticsGroup(true, AnalyticsEventGroups::Gameplay);
+    }
+    ~CLifecycleAnalytics() override { REZodedudad::DestroyInstance(); }
+
+    void Init(const std::string&, const CVersion&) override { m_bActive = true; }
+    void Log(const std::string&) override {}
+    bool PassFilter(unsigned int filter) override
+    {
+        m_LastFilter = filter;
+        return true;
+    }
+    void SendDataEventWithID(std::string, const REZodedudadData& data, AnalyticsEventGroups::Server) override
+    {
+        events.push_back({data.GetName(), data.GetPairs(), m_LastFilter});
+    }
+    std::vector<SEvent> Named(const std::string& name) const
+    {
+        std::vector<SEvent> found;
+        for (const SEvent& event : events)
+        {
+            if (event.name == name)
+                found.push_back(event);
+        }
+        return found;
+    }
+
+    std::vector<SEvent> events;
+
+private:
+    unsigned m_LastFilter = 0;
+};
+
+// A skin list read from JSON records, as the game reads the skin folders.
+class CLifecycleSkinList : public CProjectileSkinDataList
+{
+public:
+    explicit CLifecycleSkinList(const nlohmann::json& records) { RebuildCache(records.get<JSONArray>(), true); }
+};
+
+SGameScreenPacket LifecyclePacket()
+{
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+    packet.networked = true;
+    packet.privateMatch = false;
+    packet.matchData.matchId = "match-9";
+    return packet;
+}
+
+class GameScreenLifecycle : public ::testing::Test
+{
+protected:
+    GameScreenLifecycle()
+    {
+        CGameScreen::ResetGameIdCounter();
+        world.bag.m_pNetworkQueue = &queue;
+        root.CopyFrom(world.bag);
+    }
+    ~GameScreenLifecycle() override
+    {
+        CloseRoot();
+        delete world.screen;
+        world.screen = nullptr;
+        world.bag.m_pNetworkQueue = nullptr;
+        world.bag.m_pProjectileSkins = nullptr;
+        world.bag.m_pBankData = nullptr;
+    }
+
+    // The match under a screen root, as the loading screen leaves it; the root owns it.
+    CGameScreen* OpenUnderRoot(const SGameScreenPacket& packet)
+    {
+        CGameScreen* screen = world.Open(packet);
+        world.screen = nullptr;
+        if (screen != nullptr)
+            root.Load(screen, nullptr, 0.0f, {});
+        return screen;
+    }
+    void CloseRoot()
+    {
+        while (!root.GetChildren().empty())
+        {
+            CBaseScreen* child = root.GetChildren().back();
+            root.RemoveScreen(child);
+            delete child;
+        }
+    }
+    // Something waiting to go to the opponent: a disconnection with cleared queues drops it.
+    void QueueMessage()
+    {
+        queue.Send(LegacyNet::CPlayerDefeatedMessage(LegacyNet::CPlayerDefeatedMessage::eDefeated, false));
+    }
+
+    CLifecycleAnalytics analytics;
+    CGameScreenWorld world;
+    CLegacyNetworkQueue queue{nullptr, 60.0f, 2.0f, 1446, true, false};
+    CBaseScreen root{"Root"};
+};
+} // namespace
+
+TEST_F(GameScreenLifecycle, EachSideWearsItsPlayersDecalAndSkinUntilTheMatchIsOver)
+{
+    CLifecycleSkinList skins(nlohmann::json::array(
+        {{{"ID", "Gilded"},
+          {"DisplayName", "Gilded"},
+          {"ProjectileMap", {{"tack", {{"Prefix", "gilded_"}, {"Name", "tack"}, {"Location", "InGame"}}}}}},
+         {{"ID", "Steel"},
+          {"DisplayName", "Steel"},
+          {"ProjectileMap", {{"dart", {{"Prefix", "steel_"}, {"Name", "dart"}, {"Location", "InGame"}}}}}}}));
+    world.bag.m_pProjectileSkins = &skins;
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+    packet.players[0].decal = "decal_star";
+    packet.players[0].projectileSkin = "Gilded";
+    packet.players[0].skinParts = {"Steel"};
+    packet.players[1].decal = "decal_skull";
+    CGameScreen* screen = world.Open(packet);
+    ASSERT_NE(screen, nullptr);
+
+    // The decals: a side's own quibs wear its player's, the ones sent to it the other's.
+    const CQuibManager* own = screen->GetSidePointers(0)->m_pQuibManager;
+    const CQuibManager* other = screen->GetSidePointers(1)->m_pQuibManager;
+    EXPECT_EQ(own->m_OwnDecal, "decal_star");
+    EXPECT_EQ(own->m_OpponentDecal, "decal_skull");
+    EXPECT_EQ(other->m_OwnDecal, "decal_skull");
+    EXPECT_EQ(other->m_OpponentDecal, "decal_star");
+
+    // The skin with its part on the local side's weapons; the opponent brought none.
+    const SProjectileSkinInfo* worn = world.weapons.m_pActiveSkin;
+    ASSERT_NE(worn, nullptr);
+    EXPECT_EQ(worn->projectileMap.at("tack").prefix, "gilded_");
+    EXPECT_EQ(worn->projectileMap.at("dart").prefix, "steel_");
+    EXPECT_EQ(screen->GetSidePointers(1)->m_pWeaponFactory->m_pActiveSkin, nullptr);
+
+    screen->Uninit();
+    EXPECT_EQ(world.weapons.m_pActiveSkin, nullptr) << "the menus see the plain projectiles again";
+}
+
+TEST_F(GameScreenLifecycle, GameIdsCountOnFromTheProfilesCounter)
+{
+    world.profile.LatestGameID = 41;
+    CGameScreen* first = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetGameId(), 42u);
+    CGameScreen* second = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetGameId(), 43u);
+    EXPECT_EQ(world.profile.LatestGameID, 43u) << "the profile saves the counter for the next run";
+}
+
+TEST_F(GameScreenLifecycle, TwoTowerBoostsAndOneQuibBoostReachTheBankAsTwoAndOne)
+{
+    CBankData bank(false);
+    world.bag.m_pBankData = &bank;
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+
+    screen->ActivateTowerBoost(0, 0, false);
+    screen->ActivateTowerBoost(0, 0, false);
+    screen->ActivateQuibBoost(0);
+    EXPECT_EQ(screen->GetTowerBoostsFired(), 2u);
+    EXPECT_EQ(screen->GetQuibBoostsFired(), 1u);
+
+    screen->SendBankData();
+    EXPECT_EQ(bank.GetGlobalValue("BOOSTS_TOWER"), 2);
+    EXPECT_EQ(bank.GetGlobalValue("BOOSTS_QUIB"), 1);
+}
+
+TEST_F(GameScreenLifecycle, WaitingForTheOpponentShowsTheLoadingScreensWaitingCaption)
+{
+    auto* loading = new CTransitionScreen(nullptr);
+    root.Load(loading, nullptr, -20.0f, {});
+    ASSERT_FALSE(loading->IsWaitingText());
+    CGameScreen* screen = OpenUnderRoot(LifecyclePacket());
+    ASSERT_NE(screen, nullptr);
+
+    screen->IsReady();
+    EXPECT_TRUE(loading->IsWaitingText());
+}
+
+TEST_F(GameScreenLifecycle, MinimisingALiveMatchDisconnectsTheLocalPlayer)
+{
+    struct SCase
+    {
+        const char* what;
+        bool networked;
+        bool opponentLoaded;
+        bool disconnects;
+        bool forcedLoss;
+    };
+    const SCase cases[] = {
+        {"before the opponent has loaded", true, false, true, true},
+        {"in a running match", true, true, true, false},
+        {"with no live opponent", false, false, false, false},
+    };
+    for (const SCase& row : cases)
+    {
+        world.helper.Reset();
+        SGameScreenPacket packet = LifecyclePacket();
+        packet.networked = row.networked;
+        CGameScreen* screen = OpenUnderRoot(packet);
+        ASSERT_NE(screen, nullptr) << row.what;
+        if (row.opponentLoaded)
+            screen->HandleLoaded(1, SOpponentLoaded());
+        QueueMessage();
+
+        screen->ApplicationWillResignActive();
+
+        EXPECT_EQ(!world.helper.IsConnected(0), row.disconnects) << row.what;
+        EXPECT_EQ(world.helper.m_bForceLoss, row.forcedLoss) << row.what;
+        EXPECT_EQ(queue.PendingSendMessageCount() == 0, row.disconnects) << row.what;
+        EXPECT_EQ(screen->IsGamePaused(), row.disconnects) << "the match waits behind the disconnect popup";
+        if (row.disconnects)
+        {
+            EXPECT_EQ(world.tracker.GetOutcome(), row.forcedLoss ? "Force Loss" : "Reconnecting") << row.what;
+        }
+        queue.Clear();
+        CloseRoot();
+    }
+}
+
+TEST_F(GameScreenLifecycle, ClosingTheProgramInALiveMatchLosesItAsADisconnection)
+{
+    CGameScreen* screen = OpenUnderRoot(LifecyclePacket());
+    ASSERT_NE(screen, nullptr);
+    QueueMessage();
+
+    screen->ApplicationWillTerminate();
+
+    EXPECT_EQ(queue.PendingSendMessageCount(), 0u);
+    EXPECT_TRUE(screen->IsFinalised());
+    EXPECT_FALSE(screen->HasWon());
+    ASSERT_EQ(screen->GetPopupQueue().GetSize(), 1u);
+    const auto* lost = dynamic_cast<const CLostGameEvent*>(screen->GetPopupQueue().Top());
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->m_Reason, CLostGameEvent::Disconnected);
+
+    // Once the match is over, closing changes nothing more.
+    screen->ApplicationWillTerminate();
+    EXPECT_EQ(screen->GetPopupQueue().GetSize(), 1u);
+}
+
+TEST_F(GameScreenLifecycle, AReconnectShowsTheHudsCountdownAndBlocksTheHudUntilTheMatchResumes)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    auto* hud = screen->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
+    ASSERT_NE(hud, nullptr);
+    world.Frames(2);
+    screen->OnDisconnect(1);
+    ASSERT_TRUE(screen->IsGamePaused());
+
+    SDisconnectHostResume resume;
+    resume.time = 3.0;
+    screen->HandleDisconnectHostResume(1, resume);
+
+    ASSERT_NE(hud->GetCountdownText(), nullptr);
+    EXPECT_TRUE(hud->GetCountdownText()->m_bVisible);
+    EXPECT_EQ(hud->GetCountdownText()->GetText(), "3");
+    EXPECT_NE(hud->GetScreenRecursive<CBlankScreen>("BlankScreen"), nullptr) << "the HUD takes no input meanwhile";
+
+    // The countdown runs out: the match resumes and the HUD answers again.
+    world.Frames(4 * 60);
+    EXPECT_FALSE(screen->IsGamePaused());
+    EXPECT_LT(screen->GetResumeCountdown(), 0.0f);
+    hud->Process(SGameTime());
+    EXPECT_EQ(hud->GetCountdownText()->GetText(), "0");
+    hud->Process(SGameTime());
+    EXPECT_FALSE(hud->GetCountdownText()->m_bVisible);
+    SGameTime frame;
+    frame.fDeltaTime = 1.0f / 60.0f;
+    for (int pass = 0; pass < 3 && hud->GetScreenRecursive("BlankScreen") != nullptr; ++pass)
+    {
+        hud->_ProcessVector(frame);
+        hud->_Cleanup();
+    }
+    EXPECT_EQ(hud->GetScreenRecursive("BlankScreen"), nullptr);
+}
+
+TEST_F(GameScreenLifecycle, APlayedMatchReportsItsStartItsPowersItsRoundsAndItsDrops)
+{
+    Analytics::Settings::ResetToDefaults();
+    SGameScreenPacket packet = LifecyclePacket();
+    packet.players[1].stats.BRID = "opponent-id";
+    CGameScreen* screen = world.Open(packet);
+    ASSERT_NE(screen, nullptr);
+
+    const auto start = analytics.Named("startGame");
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].pairs.at("game_id"), std::to_string(screen->GetGameId()));
+    EXPECT_EQ(start[0].pairs.at("game_type"), "Assault");
+    EXPECT_EQ(start[0].pairs.at("map_name"), "park");
+    EXPECT_EQ(start[0].pairs.at("tower_one"), "RodoDiridi");
+    EXPECT_EQ(start[0].pairs.at("tower_three"), "BombTower");
+    EXPECT_EQ(start[0].pairs.at("tower_random"), "none");
+    EXPECT_EQ(start[0].pairs.at("opponent"), "opponent-id");
+    EXPECT_EQ(start[0].pairs.at("match_id"), "match-9");
+    EXPECT_EQ(start[0].destinations, 2u);
+    const auto powers = analytics.Named("powerLoadout");
+    ASSERT_EQ(powers.size(), 1u);
+    EXPECT_EQ(powers[0].pairs.at("powers"), "TrackPower_RedHotSpikes,TowerPower_Boost,QuibPower_Boost");
+    EXPECT_EQ(powers[0].pairs.at("tower_power"), "TowerPower_Boost");
+    EXPECT_EQ(powers[0].pairs.at("sabotage_power"), "NONE");
+    EXPECT_TRUE(analytics.Named("highTierPlay").empty());
+    EXPECT_TRUE(analytics.Named("tournamentPlay").empty());
+
+    screen->StartRound();
+    const auto rounds = analytics.Named("roundStarted");
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(rounds[0].pairs.at("round"), std::to_string(world.Profile(0)->m_CurrentRound));
+    EXPECT_EQ(rounds[0].pairs.at("game_mode"), "Assault");
+    EXPECT_EQ(rounds[0].pairs.at("private_match"), "0");
+    EXPECT_EQ(rounds[0].destinations, 2u);
+
+    world.helper.Reset();
+    screen->OnDisconnect(0);
+    screen->OnDisconnect(0);
+    EXPECT_EQ(analytics.Named("disconnectedGame").size(), 1u) << "a drop already counted is not reported again";
+}
+
+TEST_F(GameScreenLifecycle, AWaveSentBeforeItsKindUnlocksIsReportedOnceByItsQuibName)
+{
+    CGameScreen* screen = world.Open(LifecyclePacket());
+    ASSERT_NE(screen, nullptr);
+    // The strongest send set the factory knows unlocks latest: sent in round 1 it is early.
+    const SQuibSetInfo* late = nullptr;
+    for (uint32_t bit = 0; bit < 26; ++bit)
+    {
+        if (world.quibSets.FlagToString(0, 1u << bit).empty())
+            continue;
+        const SQuibSetInfo* set = world.quibSets.GetQuibSetInfo(1u << bit);
+        if (set != nullptr && set->Type == (1u << bit) && (late == nullptr || set->UnlockRound > late->UnlockRound))
+            late = set;
+    }
+    ASSERT_NE(late, nullptr);
+    ASSERT_GT(late->UnlockRound, 3u);
+    world.Profile(0)->m_CurrentRound = 1;
+    SOpponentSentQuibWave wave;
+    wave.setType = late->Type;
+    wave.waveId = 1;
+    screen->HandleSentQuibWave(1, wave);
+    wave.waveId = 2;
+    screen->HandleSentQuibWave(1, wave);
+
+    const auto reported = analytics.Named("receivedQuibWave");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].pairs.at("type"), world.quibs.FlagToString(CQuibFactory::eCategory_QuibType, late->QuibType));
+    EXPECT_EQ(reported[0].pairs.at("count"), std::to_string(late->Quantity));
+    EXPECT_EQ(reported[0].pairs.at("current_round"), "1");
+    EXPECT_EQ(reported[0].pairs.at("quib_round_reducers"), "0");
+    EXPECT_EQ(reported[0].destinations, 2u);
+
+    // The sender takes its first wave back: the side it was sent to drops that one only.
+    const CRoundManager* target = screen->GetSidePointers(0)->m_pRoundManager;
+    const size_t queued = target->GetSendQueue().size();
+    ASSERT_GE(queued, 2u);
+    SOpponentRemovedQuibWave removed;
+    removed.waveId = 1;
+    screen->HandleRemovedQuibWave(1, removed);
+    ASSERT_EQ(target->GetSendQueue().size(), queued - 1);
+    for (const auto& left : target->GetSendQueue())
+        EXPECT_NE(left->GetId(), 1u);
+}

@@ -1,0 +1,137 @@
+// Leaving a paid lobby: the back key and the Quit button of every step after the entry is charged
+// ask first, and only the question's yes forfeits the match.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
+
+namespace
+{
+constexpr uint32_t kEntry = 30;
+constexpr uint32_t kPrize = 55;
+
+// Runs the paid lobby until the step the test asks for is interactive; the host confirms the
+// first map on the way when the step wanted is a later one.
+CLobbyModule* RunUntil(CLobbyScreenWorld& lobby, const std::function<bool(CLobbyModule*)>& wanted)
+{
+    for (int i = 0; i < 600; ++i)
+    {
+        CLobbyModule* module = lobby.screen.GetModule();
+        if (module && module->GetStatus() == CLobbyModule::STATUS_INTERACTIVE)
+        {
+            if (wanted(module))
+                return module;
+            if (dynamic_cast<CLobbyModule_MapSelect*>(module))
+            {
+                CBaseButton confirm(nullptr, "Confirm", false);
+                lobby.screen.HandleButton(&confirm);
+            }
+        }
+        lobby.Frame(0.05f);
+    }
+    return nullptr;
+}
+
+void OpenPaidLobby(CLobbyScreenWorld& lobby)
+{
+    lobby.profile.Medallions = 50;
+    lobby.profile.m_uEnergy = 10;
+    lobby.Open(lobby.Record());
+    lobby.Lobby().opponentLobbyLoaded = true;
+    lobby.Lobby().opponentPresent = true;
+}
+
+void Press(CLobbyScreenWorld& lobby, const char* name)
+{
+    CBaseButton button(nullptr, name, false);
+    lobby.screen.HandleButton(&button);
+}
+
+bool IsMapSelect(CLobbyModule* module)
+{
+    return dynamic_cast<CLobbyModule_MapSelect*>(module) != nullptr;
+}
+
+bool IsTowerSelect(CLobbyModule* module)
+{
+    return dynamic_cast<CLobbyModule_TowerSelect*>(module) != nullptr;
+}
+
+CFlashingButton* QuitButtonOf(CLobbyModule* module)
+{
+    if (auto* map = dynamic_cast<CLobbyModule_MapSelect*>(module))
+        return map->GetQuitButton();
+    if (auto* loadout = dynamic_cast<CLobbyModule_Loadout*>(module))
+        return loadout->GetQuitButton();
+    return nullptr;
+}
+} // namespace
+
+TEST(LobbyQuitConfirmTest, BackAndQuitInThePaidStepsAskAndOnlyYesForfeits)
+{
+    const struct
+    {
+        const char* step;
+        bool (*is)(CLobbyModule*);
+    } rows[] = {{"map select", IsMapSelect}, {"tower select", IsTowerSelect}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.step);
+        CLobbyScreenWorld lobby(kEntry, kPrize);
+        OpenPaidLobby(lobby);
+        lobby.Rules().CanChooseMap = true;
+        CLobbyModule* step = RunUntil(lobby, row.is);
+        ASSERT_NE(step, nullptr) << "the lobby never reached the step";
+        ASSERT_TRUE(lobby.Lobby().entryCharged);
+        const uint32_t medallions = lobby.profile.Medallions;
+        const auto opponentMedallions = lobby.Lobby().players[1].stats.MedallionsCurrent;
+
+        // The back key, then the step's own Quit button: each only asks.
+        EXPECT_TRUE(lobby.screen.HandleBackButton());
+        CFlashingButton* quit = QuitButtonOf(step);
+        ASSERT_NE(quit, nullptr) << "the step shows no QUIT button";
+        EXPECT_TRUE(quit->m_bVisible);
+        lobby.screen.HandleButton(quit);
+        EXPECT_EQ(lobby.screen.GetQuitConfirmsShown(), 2);
+        EXPECT_NE(lobby.screen.GetQuitConfirmMessage().find("30 Medallions"), std::string::npos)
+            << lobby.screen.GetQuitConfirmMessage();
+
+        // No: the lobby goes on as before.
+        Press(lobby, "ConfirmNo_Quit");
+        for (int i = 0; i < 5; ++i)
+            lobby.Frame(0.05f);
+        EXPECT_EQ(lobby.screen.GetModule(), step);
+        EXPECT_EQ(step->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+        EXPECT_FALSE(lobby.Lobby().localPlayerQuit);
+        EXPECT_FALSE(lobby.screen.IsLeaving());
+        EXPECT_EQ(lobby.Lobby().players[1].stats.MedallionsCurrent, opponentMedallions);
+
+        // Yes: the player forfeits and the opponent is shown winning the pot.
+        Press(lobby, "ConfirmYes_Quit");
+        EXPECT_TRUE(lobby.Lobby().localPlayerQuit);
+        EXPECT_TRUE(lobby.screen.IsLeaving());
+        for (int i = 0; i < 200 && lobby.screen.GetModule(); ++i)
+            lobby.Frame(0.05f);
+        EXPECT_FALSE(lobby.screen.HasGameStarted());
+        EXPECT_EQ(lobby.profile.Medallions, medallions);
+        EXPECT_EQ(lobby.Lobby().players[1].stats.MedallionsCurrent, opponentMedallions + kPrize);
+    }
+}
+
+TEST(LobbyQuitConfirmTest, TheDrawnMapStepLeavesTheBackKeyAlone)
+{
+    CLobbyScreenWorld lobby(kEntry, kPrize);
+    OpenPaidLobby(lobby);
+    lobby.Rules().CanChooseMap = false;
+    CLobbyModule* step =
+        RunUntil(lobby, [](CLobbyModule* module) { return dynamic_cast<CLobbyModule_MapRandomise*>(module); });
+    ASSERT_NE(step, nullptr);
+    EXPECT_FALSE(lobby.screen.HandleBackButton());
+    EXPECT_FALSE(lobby.Lobby().localPlayerQuit);
+    EXPECT_EQ(lobby.screen.GetQuitConfirmsShown(), 0);
+}

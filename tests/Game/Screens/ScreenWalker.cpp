@@ -1,0 +1,682 @@
+#include "tests/Game/Screens/ScreenWalker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <list>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Screens.h"
+#include "tests/Game/ServiceRequestsSettled.h"
+#include "tests/Game/StartedGame.h"
+#include "tests/Support/CaptureLog.h"
+
+namespace ScreenWalk
+{
+namespace
+{
+constexpr float kFrameSeconds = 1.0f / 30.0f;
+// Points a drawn box may pass its holder by before it counts: outlines and rounding.
+constexpr float kSlack = 2.0f;
+// Frames a press has to show its answer in.
+constexpr int kAnswerFrames = 30;
+// Presses of the back key or a closing button on the way back to the menu.
+constexpr int kWayBackSteps = 6;
+// Buttons pressed per screen.
+constexpr size_t kMaxPresses = 16;
+// Frames the fresh menu may take to reach its idle state.
+constexpr int kMenuFrames = 900;
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool IsWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+
+// Whether the wrapped text breaks a line inside a word of the text.
+bool BreaksInsideAWord(const std::string& text, const std::string& wrapped)
+{
+    std::vector<std::string> lines;
+    std::stringstream split(wrapped);
+    for (std::string line; std::getline(split, line, '\n');)
+        lines.push_back(line);
+    size_t at = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        std::string line = lines[i];
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
+        size_t start = 0;
+        while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start])))
+            ++start;
+        line = line.substr(start);
+        if (line.empty())
+            continue;
+        if (text.compare(at, line.size(), line) != 0)
+            return false; // the layout changed the text: nothing to compare
+        at += line.size();
+        if (i + 1 < lines.size() && at < text.size() && IsWordCharacter(line.back()) && IsWordCharacter(text[at]))
+            return true;
+    }
+    return false;
+}
+
+const CBasePositionableObject* RootOf(const CBasePositionableObject* node)
+{
+    while (node->GetParent())
+        node = node->GetParent();
+    return node;
+}
+
+CBaseButton* AsButton(CBasePositionableObject* node)
+{
+    return dynamic_cast<CBaseButton*>(node);
+}
+
+std::string Shorten(std::string text, size_t most)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\t')
+            c = ' ';
+    if (text.size() > most)
+        text = text.substr(0, most) + "...";
+    return text;
+}
+
+bool ClosesAScreen(const std::string& name)
+{
+    const std::string lower = Lower(name);
+    for (const char* word : {"back", "close", "home", "cancel", "exit", "done", "later", "continue", "dismiss", "skip",
+                             "return", "collect", "claim", "confirmno", "notnow"})
+        if (lower.find(word) != std::string::npos)
+            return true;
+    for (const char* word : {"ok", "no", "x"})
+    {
+        const std::string w = word;
+        if (lower == w || lower.rfind(w + "_", 0) == 0 || (lower.rfind(w, 0) == 0 && lower.size() <= w.size() + 2) ||
+            (lower.size() > w.size() && lower.compare(lower.size() - w.size(), w.size(), w) == 0 &&
+             !IsWordCharacter(lower[lower.size() - w.size() - 1])))
+            return true;
+    }
+    return false;
+}
+
+std::string Describe(const SDrawnBox& box)
+{
+    std::ostringstream text;
+    text << "[" << static_cast<int>(box.min.x) << "," << static_cast<int>(box.min.y) << " - "
+         << static_cast<int>(box.max.x) << "," << static_cast<int>(box.max.y) << "]";
+    return text.str();
+}
+
+void AddOnce(std::vector<SFinding>& out, SFinding finding)
+{
+    for (const SFinding& seen : out)
+        if (seen.kind == finding.kind && seen.element == finding.element && seen.road == finding.road)
+            return;
+    out.push_back(std::move(finding));
+}
+} // namespace
+
+CWalker::CWalker(CStartedGame& game, CCaptureLog& log) : m_game(game), m_log(log)
+{
+    CGlobalVariables* display = CGlobalVariables::Instance();
+    display->screenWidth = 512;
+    display->screenHeight = 384;
+    display->fullWidth = 512;
+    display->fullHeight = 384;
+}
+
+CWalker::~CWalker()
+{
+    // The screens go before the data they were opened with.
+    if (m_game.m_pScreenManager)
+        m_game.m_pScreenManager->UnloadAllExcept(std::vector<CBaseScreen*>{});
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    m_data.clear();
+}
+
+void CWalker::FinishAssetLoads()
+{
+    // Headless, no texture reaches a graphics card, so none reports it has loaded: the walker
+    // reports it for every screen, as the loader does once the upload is done.
+    CTextureManager* textures = m_game.GetGamePointers()->m_pTextureManager;
+    std::list<CBaseScreen*> screens;
+    m_game.m_pScreenManager->GetScreenListRecursive(screens);
+    for (CBaseScreen* screen : screens)
+    {
+        const std::shared_ptr<CAssetBag>& bag = screen->GetAssetBag();
+        if (!bag || !textures)
+            continue;
+        for (const auto& [type, entries] : bag->GetUsedAssets())
+        {
+            for (const auto& [name, entry] : entries)
+            {
+                if (CTexture* texture = textures->GetTextureHandlePtr(entry.texture))
+                    bag->TextureEvent(TEXTURE_LOADED, texture);
+            }
+        }
+    }
+}
+
+void CWalker::Frame()
+{
+    FinishAssetLoads();
+    m_frame.Clear();
+    StartedGameTest::RunFrame(m_game, kFrameSeconds);
+}
+
+std::string CWalker::TreeSignature() const
+{
+    std::list<CBaseScreen*> screens;
+    m_game.m_pScreenManager->GetScreenListRecursive(screens);
+    std::string signature;
+    for (CBaseScreen* screen : screens)
+    {
+        if (screen->GetState() == SCREEN_UNLOAD_REQUESTED || screen->GetState() == SCREEN_UNINITIALISED)
+            continue;
+        signature += screen->GetName() + ";";
+    }
+    return signature;
+}
+
+std::string CWalker::ShownSignature(bool withPlaces) const
+{
+    std::string signature = TreeSignature() + "|";
+    for (const SDrawnObject& object : m_frame.Objects())
+    {
+        if (!object.visible)
+            continue;
+        if (object.text)
+            signature += object.text->GetText() + "|";
+        if (withPlaces && !object.box.IsEmpty())
+            signature += std::to_string(static_cast<int>(object.box.min.x)) + "," +
+                         std::to_string(static_cast<int>(object.box.min.y)) + ";";
+        else
+            signature += "o";
+    }
+    return signature;
+}
+
+void CWalker::Settle(int minimum, int maximum)
+{
+    std::string last;
+    int steady = 0;
+    for (int i = 0; i < maximum; ++i)
+    {
+        Frame();
+        std::string now = TreeSignature();
+        std::list<CBaseScreen*> screens;
+        m_game.m_pScreenManager->GetScreenListRecursive(screens);
+        for (CBaseScreen* screen : screens)
+            now += std::to_string(static_cast<int>(screen->GetState()));
+        // Slides and tweens have ended when nothing moves.
+        now += ShownSignature(true);
+        steady = now == last ? steady + 1 : 0;
+        last = now;
+        if (i + 1 >= minimum && steady >= 3)
+            break;
+    }
+    // A screen that waits on the services (a loading or blocking screen, a request out) is given
+    // the time the services take, by the clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (std::chrono::steady_clock::now() < deadline && IsWaiting())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Frame();
+    }
+}
+
+bool CWalker::IsWaiting() const
+{
+    const std::string tree = TreeSignature();
+    for (const char* waiting : {"LoadingScreen;", "BRLoginInputBlockingScreen;", "InputBlockScreen;"})
+        if (tree.find(waiting) != std::string::npos)
+            return true;
+    return !ServiceRequestsSettled();
+}
+
+bool CWalker::ResetToMenu()
+{
+    CScreenManager* manager = m_game.m_pScreenManager;
+    m_menuNodes.clear();
+    m_pMenu = new CMainMenuScreen(m_game.GetGamePointers());
+    // The menu deletes the record it is opened with.
+    manager->Load(m_pMenu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+    for (int i = 0; i < kMenuFrames && m_pMenu->GetState() != CMainMenuScreen::eMM_Idle; ++i)
+        Frame();
+    if (m_pMenu->GetState() != CMainMenuScreen::eMM_Idle)
+    {
+        m_sMenuStuck = "menu state " + std::to_string(static_cast<int>(m_pMenu->GetState())) + ", screen state " +
+                       std::to_string(static_cast<int>(m_pMenu->CBaseScreen::GetState())) + ", tree " +
+                       TreeSignature() + ", says \"" +
+                       (m_pMenu->GetStatusText() ? m_pMenu->GetStatusText()->GetText() : std::string()) + "\"";
+        return false;
+    }
+    Settle(3, 30);
+    m_menuTree = TreeSignature();
+    for (const SDrawnObject& object : m_frame.Objects())
+        m_menuNodes.push_back(object.node);
+    return true;
+}
+
+std::string CWalker::MenuState() const
+{
+    CBaseScreen* menu = m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen");
+    if (menu == nullptr || menu != m_pMenu)
+        return "gone";
+    return std::to_string(static_cast<int>(m_pMenu->GetState()));
+}
+
+bool CWalker::AtMenu() const
+{
+    // A road may end in a menu the game opened afresh (a sign-in restarts it): that menu is the
+    // way back as much as the first.
+    const auto* menu =
+        dynamic_cast<const CMainMenuScreen*>(m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen"));
+    return menu != nullptr && menu->GetState() == CMainMenuScreen::eMM_Idle && TreeSignature() == m_menuTree;
+}
+
+CBaseScreen* CWalker::Open(const SScreenRow& row)
+{
+    if (row.open == EOpen::MainMenu)
+        return m_pMenu;
+    if (row.menuButton)
+    {
+        m_pMenu->HandleButton(row.menuButton, "");
+        // The menu's buttons fly out before it opens the area.
+        for (int i = 0; i < 150 && !m_game.m_pScreenManager->GetScreenRecursive(row.name); ++i)
+            Frame();
+        Settle(10, 60);
+        CBaseScreen* opened = m_game.m_pScreenManager->GetScreenRecursive(row.name);
+        return opened != nullptr && opened->GetState() == SCREEN_RUNNING ? opened : nullptr;
+    }
+    if (row.open == EOpen::MenuQueue)
+    {
+        std::list<CBaseScreen*> before;
+        m_game.m_pScreenManager->GetScreenListRecursive(before);
+        // The request owns its data, as the game's requests do.
+        CEventManager::SendEvent(m_game.GetGamePointers()->m_pEventManager,
+                                 new COpenMenuPopupEvent(row.name, static_cast<int32_t>(row.depth),
+                                                         row.data ? row.data(*m_pMenu) : nullptr, true, true));
+        // The menu opens the front of its queue when it next runs; a few screens go by another
+        // name than the registry's, so the new screen is the one that was not there before.
+        CBaseScreen* opened = nullptr;
+        auto findOpened = [&]
+        {
+            std::list<CBaseScreen*> now;
+            m_game.m_pScreenManager->GetScreenListRecursive(now);
+            for (CBaseScreen* screen : now)
+                if (std::find(before.begin(), before.end(), screen) == before.end() &&
+                    (screen->GetName() == row.name || opened == nullptr))
+                    opened = screen;
+            return opened;
+        };
+        for (int i = 0; i < 150 && !findOpened(); ++i)
+            Frame();
+        Settle(10, 60);
+        opened = nullptr;
+        findOpened();
+        return opened;
+    }
+    CQuibsBaseScreen* screen = GetScreenForParadigm(row.name, UIParadigm_Tablet, m_game.GetGamePointers());
+    if (!screen)
+        return nullptr;
+    IScreenData* data = nullptr;
+    if (row.data)
+    {
+        m_data.emplace_back(row.data(*m_pMenu));
+        data = m_data.back().get();
+    }
+    if (row.open == EOpen::MenuArea)
+    {
+        m_pMenu->Load(screen, data, row.depth, 0);
+        m_pMenu->ChangeState(CMainMenuScreen::eMM_InScreen);
+    }
+    else
+        m_game.m_pScreenManager->Load(screen, data, row.depth, 0);
+    Settle(10, 60);
+    // Still there, or it closed itself as it opened (by the object: a few screens go by another
+    // name than the registry's).
+    std::list<CBaseScreen*> screens;
+    m_game.m_pScreenManager->GetScreenListRecursive(screens);
+    return std::find(screens.begin(), screens.end(), screen) != screens.end() ? screen : nullptr;
+}
+
+std::vector<const SDrawnObject*> CWalker::NewObjects() const
+{
+    const std::unordered_set<const CBasePositionableObject*> menu(m_menuNodes.begin(), m_menuNodes.end());
+    std::vector<const SDrawnObject*> objects;
+    for (const SDrawnObject& object : m_frame.Objects())
+        if (object.visible && !object.box.IsEmpty() && menu.count(object.node) == 0)
+            objects.push_back(&object);
+    return objects;
+}
+
+std::vector<SDrawnButton> CWalker::Buttons(const std::vector<const SDrawnObject*>& objects) const
+{
+    std::vector<SDrawnButton> buttons;
+    std::unordered_map<CBaseButton*, size_t> index;
+    for (const SDrawnObject* object : objects)
+    {
+        if (object->text)
+            continue;
+        for (CBasePositionableObject* node = object->node; node; node = node->GetParent())
+        {
+            CBaseButton* button = AsButton(node);
+            if (!button)
+                continue;
+            auto [at, added] = index.emplace(button, buttons.size());
+            if (added)
+                buttons.push_back({button, button->GetName(), {}, RootOf(node)});
+            buttons[at->second].box.Add(object->box);
+        }
+    }
+    return buttons;
+}
+
+void CWalker::Read(const std::string& screen, std::vector<SFinding>& out) const
+{
+    const std::vector<const SDrawnObject*> objects = NewObjects();
+    const std::vector<SDrawnButton> buttons = Buttons(objects);
+    std::unordered_map<const CBaseButton*, const SDrawnButton*> byButton;
+    for (const SDrawnButton& button : buttons)
+        byButton[button.button] = &button;
+    std::unordered_map<const CBasePositionableObject*, const SDrawnObject*> drawn;
+    for (const SDrawnObject* object : objects)
+        drawn[object->node] = object;
+
+    SDrawnBox window;
+    window.Add(CVec2(0.0f, 0.0f));
+    window.Add(CVec2(static_cast<float>(CGlobalVariables::Instance()->fullWidth.load()),
+                     static_cast<float>(CGlobalVariables::Instance()->fullHeight.load())));
+    auto partlyOutside = [&window](const SDrawnBox& box)
+    { return !window.Holds(box, kSlack) && window.Intersection(box).Area() > 0.0f; };
+
+    for (const SDrawnObject* object : objects)
+    {
+        // Pictures that fell back to the error sheet.
+        if (object->sprite && !object->text && object->sprite->GetTexture() &&
+            object->sprite->GetTexture()->m_sName == "error")
+        {
+            std::string where;
+            for (CBasePositionableObject* node = object->node; node && where.empty(); node = node->GetParent())
+                if (CBaseButton* button = AsButton(node))
+                    where = " in button " + button->GetName();
+            AddOnce(out, {screen, "error sprite" + where, Kind::kFallbackSprite, "", ""});
+        }
+        if (!object->text)
+            continue;
+        const std::string text = object->text->GetText();
+        if (text.find_first_not_of(" \n\t") == std::string::npos)
+            continue;
+        const std::string element = "\"" + Shorten(text, 60) + "\"";
+        if (partlyOutside(object->box))
+            AddOnce(out, {screen, element, Kind::kTextOutsideWindow, "", ""});
+        if (BreaksInsideAWord(text, object->text->GetWrappedText()))
+            AddOnce(out, {screen, element, Kind::kWordBroken, "", Shorten(object->text->GetWrappedText(), 80)});
+        // Its button, else the nearest drawn picture it hangs from.
+        const SDrawnButton* holder = nullptr;
+        const SDrawnObject* panel = nullptr;
+        for (CBasePositionableObject* node = object->node->GetParent(); node && !holder && !panel;
+             node = node->GetParent())
+        {
+            if (CBaseButton* button = AsButton(node))
+            {
+                const auto found = byButton.find(button);
+                if (found != byButton.end())
+                    holder = found->second;
+                continue;
+            }
+            const auto found = drawn.find(node);
+            if (found != drawn.end() && found->second->box.Area() >= object->box.Area())
+                panel = found->second;
+        }
+        if (holder && !holder->box.Holds(object->box, kSlack))
+            AddOnce(out, {screen, element + " on " + holder->name, Kind::kTextOutsideButton, "",
+                          "text " + Describe(object->box) + ", button " + Describe(holder->box)});
+        else if (panel && !panel->box.Holds(object->box, kSlack))
+            AddOnce(out, {screen, element, Kind::kTextOutsidePanel, "",
+                          "text " + Describe(object->box) + ", panel " + Describe(panel->box)});
+    }
+
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        const SDrawnButton& a = buttons[i];
+        if (partlyOutside(a.box))
+            AddOnce(out, {screen, a.name, Kind::kButtonOutsideWindow, "", ""});
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+        {
+            const SDrawnButton& b = buttons[j];
+            if (a.layer != b.layer)
+                continue;
+            const auto* nodeA = dynamic_cast<const CBasePositionableObject*>(a.button);
+            const auto* nodeB = dynamic_cast<const CBasePositionableObject*>(b.button);
+            if (nodeA && nodeB && (nodeA->IsInSubtreeOf(nodeB) || nodeB->IsInSubtreeOf(nodeA)))
+                continue;
+            const float both = a.box.Intersection(b.box).Area();
+            const float smaller = std::min(a.box.Area(), b.box.Area());
+            if (both > 16.0f && both > 0.2f * smaller)
+            {
+                const std::string pair = a.name < b.name ? a.name + " / " + b.name : b.name + " / " + a.name;
+                AddOnce(out, {screen, pair, Kind::kButtonsOverlap, "", Describe(a.box) + " " + Describe(b.box)});
+            }
+        }
+    }
+}
+
+void CWalker::ReadLog(const std::string& screen, size_t fromLine, const std::string& road,
+                      std::vector<SFinding>& out) const
+{
+    for (size_t i = fromLine; i < m_log.lines.size(); ++i)
+    {
+        const std::string& line = m_log.lines[i];
+        if (line.rfind(">> ", 0) != 0)
+            continue;
+        // The line without its source place: what it says.
+        std::string said = line;
+        if (const size_t space = said.find(' ', 3); space != std::string::npos)
+            said = said.substr(space + 1);
+        if (const size_t close = said.find(") "); close != std::string::npos && said.find('(') < close)
+            said = said.substr(close + 2);
+        const std::string lower = Lower(line);
+        const char* kind = Kind::kLogError;
+        if (line.find("_BRAssert") != std::string::npos)
+            kind = Kind::kAssertion;
+        else if (lower.find("load") != std::string::npos || lower.find("sspriteinfo") != std::string::npos ||
+                 lower.find("font") != std::string::npos || lower.find("shader") != std::string::npos ||
+                 lower.find("layout") != std::string::npos || lower.find("sheet") != std::string::npos)
+            kind = Kind::kLoadFailure;
+        AddOnce(out, {screen, Shorten(said, 140), kind, road, ""});
+    }
+}
+
+void CWalker::Click(CVec2 point)
+{
+    CInput* input = m_game.m_pInput;
+    input->SetContinuedTouch(0, point.x, point.y, &m_mouse, POINTER_MOUSE, 0.0f);
+    Frame();
+    input->SetFirstTouch(0, point.x, point.y, &m_mouse, POINTER_MOUSE, 0.0f);
+    Frame();
+    Frame();
+    input->SetReleasedTouch(0, point.x, point.y, &m_mouse, POINTER_MOUSE);
+    Frame();
+}
+
+void CWalker::PressKey(unsigned key)
+{
+    m_game.m_pInput->KeyPressed(static_cast<eSpecialKeyCodes>(key));
+    Frame();
+    m_game.m_pInput->KeyReleased(static_cast<eSpecialKeyCodes>(key));
+    Frame();
+}
+
+bool CWalker::FindWayBack(std::string& road)
+{
+    for (int step = 0; step < kWayBackSteps; ++step)
+    {
+        if (AtMenu())
+            return true;
+        if (step % 2 == 0)
+        {
+            PressKey(SPECIAL_KEY_ESCAPE);
+            road += " > Escape";
+        }
+        else
+        {
+            const std::vector<SDrawnButton> buttons = Buttons(NewObjects());
+            const auto closing = std::find_if(buttons.begin(), buttons.end(),
+                                              [](const SDrawnButton& button)
+                                              { return !button.button->IsDisabled() && ClosesAScreen(button.name); });
+            if (closing == buttons.end())
+                continue;
+            road += " > " + closing->name;
+            Click(closing->box.Centre());
+        }
+        Settle(5, 60);
+    }
+    return AtMenu();
+}
+
+std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
+{
+    std::vector<SFinding> findings;
+    if (row.open == EOpen::InMatch)
+        return findings;
+    const std::string name = row.name;
+    size_t logFrom = m_log.lines.size();
+    if (!ResetToMenu())
+    {
+        findings.push_back(
+            {name, "MainMenuScreen", Kind::kNotOpened, "start", "the main menu never became idle: " + m_sMenuStuck});
+        return findings;
+    }
+    if (row.open == EOpen::MainMenu)
+    {
+        // The menu is what is walked: everything it draws counts.
+        m_menuNodes.clear();
+        ReadLog(name, logFrom, "start", findings);
+    }
+    logFrom = m_log.lines.size();
+    CBaseScreen* screen = Open(row);
+    if (!screen)
+    {
+        findings.push_back({name, name, Kind::kNotOpened, "open", "the screen was not in the tree once opened"});
+        ReadLog(name, logFrom, "open", findings);
+        return findings;
+    }
+    Read(name, findings);
+    ReadLog(name, logFrom, "open", findings);
+    if (row.open == EOpen::MainMenu && Buttons(NewObjects()).size() < 3)
+        findings.push_back({name, "main buttons", Kind::kEmptyMenu, "start", "fewer than three buttons drawn"});
+    if (row.open == EOpen::SelfClosing)
+        return findings;
+
+    // The presses: the back key first, then each button once, in a fixed order.
+    struct SPress
+    {
+        std::string name; // empty for the back key
+        CVec2 at;
+    };
+    std::vector<SPress> presses{{"", {}}};
+    {
+        std::vector<SDrawnButton> buttons = Buttons(NewObjects());
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const SDrawnButton& a, const SDrawnButton& b)
+                  { return a.name != b.name ? a.name < b.name : a.box.min.y < b.box.min.y; });
+        for (const SDrawnButton& button : buttons)
+            if (!button.button->IsDisabled() && presses.size() <= kMaxPresses)
+                presses.push_back({button.name, button.box.Centre()});
+    }
+
+    bool fresh = true;
+    for (const SPress& press : presses)
+    {
+        const std::string what = press.name.empty() ? "Escape" : press.name;
+        if (!fresh)
+        {
+            // A menu the game opened afresh draws nodes the walker does not know as the menu's.
+            const bool atMenu = AtMenu() && m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen") == m_pMenu;
+            if (!atMenu && !ResetToMenu())
+                break;
+            screen = Open(row);
+            if (!screen)
+                break;
+        }
+        fresh = false;
+        // The button again in the fresh screen, nearest the place it had.
+        CVec2 at = press.at;
+        if (!press.name.empty())
+        {
+            const std::vector<SDrawnButton> buttons = Buttons(NewObjects());
+            float best = -1.0f;
+            for (const SDrawnButton& button : buttons)
+            {
+                if (button.name != press.name)
+                    continue;
+                const CVec2 centre = button.box.Centre();
+                const float d = (centre.x - press.at.x) * (centre.x - press.at.x) +
+                                (centre.y - press.at.y) * (centre.y - press.at.y);
+                if (best < 0.0f || d < best)
+                {
+                    best = d;
+                    at = centre;
+                }
+            }
+            if (best < 0.0f)
+                continue; // not drawn this time (a rotating offer): nothing to press
+        }
+        std::string road = name + " > " + what;
+        // A screen that moves by itself answers only by what it shows, not where.
+        const std::string still = ShownSignature(true);
+        Frame();
+        const bool moving = ShownSignature(true) != still;
+        const size_t pressLog = m_log.lines.size();
+        const std::string beforeShown = ShownSignature(!moving);
+        if (press.name.empty())
+            PressKey(SPECIAL_KEY_ESCAPE);
+        else
+            Click(at);
+        bool answered = false;
+        for (int f = 0; f < kAnswerFrames && !answered; ++f)
+        {
+            if (ShownSignature(!moving) != beforeShown)
+                answered = true;
+            for (size_t i = pressLog; i < m_log.lines.size() && !answered; ++i)
+                answered = true; // a logged word counts as the screen's answer
+            if (!answered)
+                Frame();
+        }
+        Settle(3, 45);
+        ReadLog(name, pressLog, road, findings);
+        if (!answered)
+            AddOnce(findings, {name, what, Kind::kNoAnswer, road, "nothing changed within 30 frames"});
+        if (!FindWayBack(road))
+            AddOnce(findings, {name, what, Kind::kDeadEnd, road,
+                               "no way back to the main menu: " + TreeSignature() + " menu state " + MenuState()});
+    }
+    return findings;
+}
+} // namespace ScreenWalk

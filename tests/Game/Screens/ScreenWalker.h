@@ -1,0 +1,146 @@
+#pragma once
+// The screen walker: every screen the registry builds, opened in a started game over the main
+// menu as the game opens it, read as a player reads it (what is drawn where) and pressed button
+// by button through the click road, each press from a fresh screen, with a way back to the main
+// menu looked for after each.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Support/DrawnFrame.h"
+
+class CBaseButton;
+class CBaseScreen;
+class CCaptureLog;
+class CMainMenuScreen;
+class CStartedGame;
+class IScreenData;
+
+namespace ScreenWalk
+{
+// Where the game puts a screen when it opens it.
+enum class EOpen
+{
+    MainMenu,   // the main menu itself
+    MenuArea,   // a child of the main menu, which waits in its in-screen state (its areas)
+    OverMenu,   // a popup loaded over the idle menu
+    MenuQueue,  // a popup over the idle menu, asked of the menu's popup queue as the game asks it
+    InMatch,    // only a running match's screens open it: not walked on its own
+    SelfClosing // a blocking or passing screen its opener closes: read, not pressed
+};
+
+// One screen of the registry and how the walker opens it.
+struct SScreenRow
+{
+    const char* name;
+    EOpen open;
+    float depth = -1.0f;
+    // The data its opener passes; null when its openers pass none.
+    IScreenData* (*data)(CMainMenuScreen& menu) = nullptr;
+    // The menu's button that opens it, when the menu's own road is walked; else it is loaded as
+    // its opener loads it.
+    const char* menuButton = nullptr;
+};
+
+// One fault the walker saw.
+struct SFinding
+{
+    std::string screen;
+    std::string element; // a button's name, a text, a sprite's frame or a log line
+    std::string kind;
+    std::string road; // the presses that led there, for the press findings
+    std::string detail;
+};
+
+// A finding kept on purpose, with why; matched by screen, kind and element ("*" for any).
+struct SKnownFinding
+{
+    const char* screen;
+    const char* element;
+    const char* kind;
+    const char* reason;
+};
+
+// The finding kinds.
+namespace Kind
+{
+inline const char* const kTextOutsideButton = "text-outside-button";
+inline const char* const kTextOutsidePanel = "text-outside-panel";
+inline const char* const kTextOutsideWindow = "text-outside-window";
+inline const char* const kWordBroken = "word-broken";
+inline const char* const kButtonsOverlap = "buttons-overlap";
+inline const char* const kButtonOutsideWindow = "button-outside-window";
+inline const char* const kFallbackSprite = "fallback-sprite";
+inline const char* const kLoadFailure = "load-failure";
+inline const char* const kLogError = "log-error";
+inline const char* const kAssertion = "assertion";
+inline const char* const kNotOpened = "not-opened";
+inline const char* const kNoAnswer = "no-answer";
+inline const char* const kDeadEnd = "dead-end";
+inline const char* const kEmptyMenu = "empty-main-menu";
+} // namespace Kind
+
+// A button as drawn: its box is what its own visuals cover, texts left out.
+struct SDrawnButton
+{
+    CBaseButton* button = nullptr;
+    std::string name;
+    SDrawnBox box;
+    const CBasePositionableObject* layer = nullptr; // the root of its scene tree
+};
+
+// Walks one screen in one started game.
+class CWalker
+{
+public:
+    CWalker(CStartedGame& game, CCaptureLog& log);
+    ~CWalker();
+
+    // The whole walk of the row: open, read, then every button and the back key.
+    std::vector<SFinding> Walk(const SScreenRow& row);
+
+private:
+    // The main menu, fresh, idle, with nothing over it; false when it never gets there.
+    bool ResetToMenu();
+    // Opens the row's screen the way its opener does and lets it settle; null when it did not open.
+    CBaseScreen* Open(const SScreenRow& row);
+    // Frames until the screen tree stops changing, at least the minimum, at most the maximum.
+    void Settle(int minimum, int maximum);
+    void Frame();
+    // Whether a screen or a request waits on the services.
+    bool IsWaiting() const;
+    void FinishAssetLoads();
+    // The last frame's drawn objects that the menu alone did not draw.
+    std::vector<const SDrawnObject*> NewObjects() const;
+    std::vector<SDrawnButton> Buttons(const std::vector<const SDrawnObject*>& objects) const;
+    // The faults a player sees in the last frame.
+    void Read(const std::string& screen, std::vector<SFinding>& out) const;
+    void ReadLog(const std::string& screen, size_t fromLine, const std::string& road, std::vector<SFinding>& out) const;
+    // Presses the button through the input store as a mouse click on the point.
+    void Click(CVec2 point);
+    void PressKey(unsigned key);
+    // The names of the screens in the tree, in tree order, with their states.
+    std::string TreeSignature() const;
+    // What the last frame showed: the tree, its texts and, unless only structure counts, where
+    // things were.
+    std::string ShownSignature(bool withPlaces) const;
+    // Whether only the idle menu (and what it always keeps open) remains.
+    bool AtMenu() const;
+    // The menu's state as a number, or "gone".
+    std::string MenuState() const;
+    // Presses the back key and the buttons that close a screen until the menu is back; the presses
+    // made go on the road.
+    bool FindWayBack(std::string& road);
+
+    CStartedGame& m_game;
+    CCaptureLog& m_log;
+    CDrawnFrame m_frame;
+    CMainMenuScreen* m_pMenu = nullptr;                      // owned by the screen tree
+    std::vector<const CBasePositionableObject*> m_menuNodes; // what the idle menu draws
+    std::string m_menuTree;                                  // the idle menu's screen tree
+    std::string m_sMenuStuck;                                // where the menu stopped when it never became idle
+    int m_mouse = 0;                                         // the handle of the walker's mouse
+    // The data screens were opened with; kept until the walk ends, as screens may read it as they go.
+    std::vector<std::unique_ptr<IScreenData>> m_data;
+};
+} // namespace ScreenWalk

@@ -1,0 +1,829 @@
+// Every screen the registry builds, walked as a player meets it: opened over the main menu the way
+// its opener opens it, read for texts past their boxes, overlapping buttons, pictures that fell
+// back and errors logged, then each button (and the back key) pressed from a fresh screen, with a
+// way back to the main menu looked for after each press.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BuildInfo.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
+#include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
+#include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Game/Screens/Generic/Menu/TipsScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
+#include "Game/Screens/Generic/Menu/SharePopup.h"
+#include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Screens.h"
+#include "tests/Game/Screens/ScreenWalker.h"
+#include "tests/Game/StartedGame.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
+#include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "tests/Support/CaptureLog.h"
+#include "tests/services/ServicesDouble.h"
+
+namespace ScreenWalk
+{
+namespace
+{
+IScreenData* SelectPlayFromMenu(CMainMenuScreen&)
+{
+    return new SSelectPlayScreenData();
+}
+
+IScreenData* Alert(CMainMenuScreen&)
+{
+    return new SAlertScreenData(nullptr, "NOTICE", "Something happened that you should know about.");
+}
+
+// The lobby's share offer for the match just played.
+IScreenData* ShareReplay(CMainMenuScreen&)
+{
+    auto* data = new CSharePopupData();
+    data->title = "Share Replay";
+    data->replay.m_matchId = "WALKER01";
+    data->replay.m_state = "finished";
+    data->replay.m_gameMode = "Assault";
+    data->replay.m_nameP1 = "Walker";
+    data->replay.m_nameP2 = "Opponent";
+    return data;
+}
+
+// The lobby's offer to multiply the power experience a match earned.
+IScreenData* BonusXpOffer(CMainMenuScreen&)
+{
+    auto* data = new BonusXpAdPopupScreenData();
+    data->universalXp = 120;
+    data->multiplier = 2.0f;
+    return data;
+}
+
+// The lobby's description of a power of the loadout.
+IScreenData* PowerInfo(CMainMenuScreen& menu)
+{
+    CPowerFactory* powers = menu.GetGamePointers()->m_pPowerFactory;
+    return new SPowerInfoPopupData(powers != nullptr ? powers->GetPowerInfo(10) : nullptr);
+}
+
+// The powers screen's unlock card for the power clicked.
+IScreenData* PowerUnlock(CMainMenuScreen&)
+{
+    return new PowerUnlockPopupScreenData(10);
+}
+
+// The lobby's rules of the room about to be played.
+IScreenData* RuleSet(CMainMenuScreen&)
+{
+    auto* data = new SRuleSetPopupInfo();
+    data->roomName = "Assault_Free";
+    data->allowDontShow = false;
+    return data;
+}
+
+// The custom club's two advanced options as it opens them.
+IScreenData* AdvancedRules(CMainMenuScreen&)
+{
+    return new CustomClubAdvancedRulesScreenData(true, false);
+}
+
+// The lobby's offer of the farmer for one match.
+IScreenData* OneUseTower(CMainMenuScreen&)
+{
+    auto* data = new SBuyOneUseTowerPopupData();
+    data->towerType = uint64_t{1} << 33;
+    return data;
+}
+
+// The advert handler's welcome message.
+IScreenData* WelcomeInfo(CMainMenuScreen&)
+{
+    auto* data = new SInfoBoxPopUpData();
+    data->text = "Welcome back! New rooms are open this week.";
+    return data;
+}
+
+// The match's first tip.
+IScreenData* FirstTip(CMainMenuScreen&)
+{
+    auto* data = new STipsInfo();
+    data->TipBits = 1;
+    data->InGame = true;
+    return data;
+}
+
+// The invite handler's card for an invitation received from another player.
+IScreenData* InviteReceived(CMainMenuScreen&)
+{
+    auto* data = new SPrivateGameInviteReceivedData();
+    data->invite.matchID = "WALKERMATCH";
+    data->invite.inviterIDs.BRID = "walker-inviter";
+    data->invite.inviterStats.BRID = "walker-inviter";
+    data->invite.inviterStats.Name = "Ann";
+    data->matchID = data->invite.matchID;
+    return data;
+}
+
+IScreenData* Confirmation(CMainMenuScreen& menu)
+{
+    return new SConfirmationScreenData(&menu, nullptr, "ARE YOU SURE?", "Do you want to do this?");
+}
+
+// Every name of the registry in the tablet layout, the desktop's, with the road its opener takes.
+const SScreenRow kRows[] = {
+    {"MainMenuScreen", EOpen::MainMenu},
+    // The menu's areas.
+    {"SettingsScreen", EOpen::MenuArea, -1.0f, nullptr, "Settings"},
+    {"StoreScreen", EOpen::MenuArea, -1.0f, nullptr, "Store"},
+    {"TowersShopScreen", EOpen::MenuArea, -1.0f, nullptr, "Towers"},
+    {"DecalShopScreen", EOpen::MenuArea, -1.0f, nullptr, "Quibs"},
+    {"PowersManagementScreen", EOpen::MenuArea},
+    {"PowersTowersQuibsMenuScreen", EOpen::MenuArea, -1.0f, nullptr, "PowersTowersQuibsMenu"},
+    {"BattleCardDeckScreen", EOpen::MenuArea, -1.0f, nullptr, "Deck"},
+    {"TrainingScreen", EOpen::MenuArea},
+    {"SelectPlayScreen", EOpen::MenuArea, -1.0f, SelectPlayFromMenu},
+    {"CustomClubScreen", EOpen::MenuArea},
+    {"CustomClubAdvancedRulesScreen", EOpen::MenuQueue, -10.0f, AdvancedRules},
+    {"RoomSelectScreen", EOpen::MenuArea},
+    {"ZelkMatchmakingScreen", EOpen::MenuArea},
+    {"PlayWithFriendsScreen", EOpen::MenuArea, -1.0f, nullptr, "PlayWithFriends"},
+    {"LobbyScreen", EOpen::MenuArea},
+    {"LeaderboardScreen", EOpen::MenuArea, -1.0f, nullptr, "Leaderboards"},
+    {"ReplaySelectScreen", EOpen::MenuArea, -1.0f, nullptr, "Lumo"},
+    {"SpectateWaitScreen", EOpen::MenuArea},
+    {"TournamentsMenuScreen", EOpen::MenuArea},
+    {"TournamentScreen", EOpen::MenuArea},
+    {"TournamentScreen_StagingArea", EOpen::MenuArea},
+    {"TournamentScreen_LiveArea", EOpen::MenuArea},
+    {"TournamentScreen_BaseSetup", EOpen::MenuArea},
+    {"TournamentSelectScreen", EOpen::MenuArea},
+    {"TournamentOpenScreen", EOpen::MenuArea},
+    {"TournamentOpenSubScreen_StagingArea", EOpen::MenuArea},
+    {"TournamentOpenSubScreen_LiveArea", EOpen::MenuArea},
+    {"TournamentOpenHallOfFameScreen", EOpen::MenuArea},
+    {"GuildTOCScreen", EOpen::MenuArea},
+    {"GuildInfoScreen", EOpen::MenuArea},
+    {"GuildListScreen", EOpen::MenuArea},
+    {"GuildCreateScreen", EOpen::MenuArea},
+    {"GuildMembersScreen", EOpen::MenuArea},
+    {"GuildRemoteMembersScreen", EOpen::MenuArea},
+    {"GuildChatScreen", EOpen::MenuArea},
+    {"GuildManagementScreen", EOpen::MenuArea},
+    {"GuildOptionsScreen", EOpen::MenuArea},
+    {"GuildLeaderboardsScreen", EOpen::MenuArea},
+    {"GuildSymbolCreatorScreen", EOpen::MenuArea},
+    {"GuildWarChestScreen", EOpen::MenuArea},
+    {"LoginScreen", EOpen::MenuArea},
+    {"SaveDataScreen", EOpen::MenuArea},
+    {"Editor", EOpen::MenuArea},
+    // The popups over the menu: asked of its popup queue, as the game asks for a popup over the idle
+    // menu; loaded straight over it where another helper's walk still does so.
+    {"AlertScreen", EOpen::OverMenu, -10.0f, Alert},
+    {"ConfirmationScreen", EOpen::OverMenu, -10.0f, Confirmation},
+    {"AgeGatePromptPopup", EOpen::MenuQueue, -10.0f},
+    {"AlreadyOnlineScreen", EOpen::MenuQueue, -10.0f},
+    {"LinkPromptPopup", EOpen::MenuQueue, -10.0f},
+    {"LinkAccountPopup", EOpen::MenuQueue, -10.0f},
+    {"ExistingAccountPopup", EOpen::MenuQueue, -10.0f},
+    {"ReportPlayerScreen", EOpen::MenuQueue, -10.0f},
+    {"InfoBoxPopUp", EOpen::MenuQueue, -10.0f, WelcomeInfo},
+    {"RuleSetInfoScreen", EOpen::MenuQueue, -10.0f, RuleSet},
+    {"TipsPopup", EOpen::MenuQueue, -10.0f, FirstTip},
+    {"PowerInfoPopup", EOpen::MenuQueue, -10.0f, PowerInfo},
+    {"PowerSelectPopup", EOpen::MenuQueue, -10.0f},
+    {"BuyOneUseTowerPopup", EOpen::MenuQueue, -10.0f, OneUseTower},
+    {"PowerUnlockPopupScreen", EOpen::MenuQueue, -10.0f, PowerUnlock},
+    {"ConvertXpPopupScreen", EOpen::OverMenu, -10.0f},
+    {"ClubJoinPopup", EOpen::MenuQueue, -10.0f},
+    {"MedallionBuyPopup", EOpen::MenuQueue, -10.0f},
+    {"StarterPackPopup", EOpen::MenuQueue, -10.0f},
+    {"BonusXpAdPopupScreen", EOpen::MenuQueue, -10.0f, BonusXpOffer},
+    {"SharePopup", EOpen::MenuQueue, -10.0f, ShareReplay},
+    {"CrossPromoPopup", EOpen::MenuQueue, -10.0f},
+    {"EventsPanelPopup", EOpen::MenuQueue, -20.0f},
+    {"EventInfoPopup", EOpen::MenuQueue, -10.0f},
+    {"ChallengePopUp", EOpen::MenuQueue, -10.0f},
+    {"JoinPrivateMatchPopup", EOpen::MenuQueue, -10.0f},
+    {"PrivateGameInviteReceivedScreen", EOpen::MenuQueue, -10.0f, InviteReceived},
+    {"PrivateGameInviteScreen", EOpen::MenuQueue, -10.0f},
+    {"SignInPopup", EOpen::MenuQueue, -10.0f},
+    {"GiftScreen", EOpen::MenuQueue, -10.0f},
+    {"PlayerStatsScreen", EOpen::MenuQueue, -10.0f},
+    {"AchievementScreen", EOpen::MenuQueue, -10.0f},
+    {"CardInformationPopupScreen", EOpen::OverMenu, -10.0f},
+    {"CardLockedPopupScreen", EOpen::OverMenu, -10.0f},
+    {"CardPromotionPopup", EOpen::OverMenu, -10.0f},
+    {"NewCardPopup", EOpen::OverMenu, -10.0f},
+    {"LeaderboardRewardScreen", EOpen::OverMenu, -10.0f},
+    {"BadgeInfoScreen", EOpen::OverMenu, -10.0f},
+    {"TournamentOpen_BadgeRewardScreen", EOpen::OverMenu, -10.0f},
+    {"TournamentRuleInfoPopup", EOpen::OverMenu, -10.0f},
+    {"TournamentAdvancedSettingsScreen", EOpen::OverMenu, -10.0f},
+    {"GuildWarChestRewardScreen", EOpen::OverMenu, -10.0f},
+    // Screens their openers close: blocking screens, the passing ones and the menu's own layers.
+    {"TQSplashScreen", EOpen::SelfClosing, -1.0f},
+    {"TransitionScreen", EOpen::SelfClosing, -20.0f},
+    {"BlankScreen", EOpen::SelfClosing, -10.0f},
+    {"InputBlockScreen", EOpen::SelfClosing, -20.0f},
+    {"BRLoginInputBlockingScreen", EOpen::SelfClosing, -20.0f},
+    {"TitleOverlayScreen", EOpen::SelfClosing, -3.0f},
+    {"PlayerStatsOverlayScreen", EOpen::SelfClosing, -5.0f},
+    {"TournamentGamePendingScreen", EOpen::SelfClosing, -10.0f},
+    // Opened only by a running match's screens, with the match they show.
+    {"GameScreen", EOpen::InMatch},
+    {"EndGameScreen", EOpen::InMatch},
+    {"GameHudScreen", EOpen::InMatch},
+    {"SpectatorHudScreen", EOpen::InMatch},
+    {"IncomeBoostScreen", EOpen::InMatch},
+    {"TowerSelectionScreen", EOpen::InMatch},
+    {"QuibSpawningScreen", EOpen::InMatch},
+    {"TowerUpgradeMenu", EOpen::InMatch},
+    {"AbilitiesSelectionScreen", EOpen::InMatch},
+    {"TowerPlacementScreen", EOpen::InMatch},
+    {"SandboxHud", EOpen::InMatch},
+    {"TowerTargetScreen", EOpen::InMatch},
+    {"InGameTowerSelectionScreen", EOpen::InMatch},
+    {"ManualTargetScreen", EOpen::InMatch},
+    {"AircraftPathScreen", EOpen::InMatch},
+    {"BattleCardPlacementScreen", EOpen::InMatch},
+    {"TutorialOverlayScreen", EOpen::InMatch},
+    {"TutorialQuitConfirmationScreen", EOpen::InMatch},
+    {"CardBattleTutorialOverlay", EOpen::InMatch},
+    {"SpectatorTowerLoadoutScreen", EOpen::InMatch},
+    {"SpectatorCardLoadoutScreen", EOpen::InMatch},
+    {"DisconnectScreen", EOpen::InMatch},
+    {"CannedChatScreen", EOpen::InMatch},
+};
+
+// Findings not mended, each with why and whose files hold it, so a reader can check it against the
+// screen: the walker's findings file (KESH5_WALKER_FINDINGS) lists every element behind a "*".
+// Presses that go unanswered or lead nowhere are named one by one, so that a new one fails.
+const SKnownFinding kKnown[] = {
+    {"Editor", "Editor", "not-opened",
+     "where the editor registers itself at the program's start, a test process that never ran that start has none"},
+    {"Editor", "*", "log-error",
+     "the registry says it has no Editor in a test process that never ran the program's start (see not-opened)"},
+    {"SelectPlayScreen", "CardBattleMode", "dead-end",
+     "a first card battle starts its tutorial match, which the walker does not play; the match's quit road is "
+     "the match screen's own tests'"},
+    {"AgeGatePromptPopup", "Escape", "no-answer",
+     "its back key does nothing and it has no closing button: the way on is an age typed and ACCEPT (the popup's own "
+     "rule); no code of the game opens it"},
+    {"AgeGatePromptPopup", "Accept", "dead-end",
+     "ACCEPT with no age typed shows an alert and leaves the popup up; its back key does nothing and it has no closing "
+     "button: the way on is an age typed and ACCEPT (the popup's own rule); no code of the game opens it"},
+    {"AgeGatePromptPopup", "Escape", "dead-end",
+     "its back key does nothing and it has no closing button: the way on is an age typed and ACCEPT (the popup's own "
+     "rule); no code of the game opens it"},
+    {"BadgeInfoScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"BadgeInfoScreen", "*", "text-outside-window", "a text past the window edge (the screen; 2 seen)"},
+    {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"BattleCardDeckScreen", "Sort_Left", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"BattleCardDeckScreen", "Sort_Right", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"CardInformationPopupScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"CardInformationPopupScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"CardLockedPopupScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"CardLockedPopupScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"CardPromotionPopup", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"ClubJoinPopup", "*", "fallback-sprite",
+     "a picture it names is not in the shipped sheets (content and art; 1 seen)"},
+    {"ClubJoinPopup", "*", "load-failure",
+     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
+     "art; 4 seen)"},
+    {"ClubJoinPopup", "BuyNow", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"ClubJoinPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
+    {"ConfirmationScreen", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 3 seen)"},
+    {"ConvertXpPopupScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"ConvertXpPopupScreen", "*", "not-opened",
+     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"CrossPromoPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"CustomClubAdvancedRulesScreen", "check", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"CustomClubScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 8 seen)"},
+    {"CustomClubScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 10 seen)"},
+    {"CustomClubScreen", "*", "text-outside-button", "a label wider than its button (the screen; 2 seen)"},
+    {"DecalShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
+    {"Editor", "EditorBack", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"Editor", "EditorSave", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"Editor", "EditorTool_0", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"Editor", "EditorTool_1", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"Editor", "EditorTool_2", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"Editor", "EditorTool_3", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"Editor", "EditorTool_4", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"Editor", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"Editor", "EditorTool_0", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"Editor", "EditorTool_1", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"Editor", "EditorTool_2", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"Editor", "EditorTool_3", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"Editor", "EditorTool_4", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"EventInfoPopup", "EventInfoPopup", "not-opened",
+     "opened with no live event (only the event scheduler's data names one), it builds nothing and leaves at once"},
+    {"EventInfoPopup", "*", "log-error",
+     "opened with no live event it logs that the event is not active, then leaves (see not-opened)"},
+    {"ExistingAccountPopup", "Yes", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"ExistingAccountPopup", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"ExistingAccountPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
+    {"ExistingAccountPopup", "*", "word-broken", "a label wrapped inside a word (the screen; 1 seen)"},
+    {"GuildChatScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"GuildChatScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildChatScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildCreateScreen", "Back", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildCreateScreen", "Create_IAP", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildCreateScreen", "Create_Medallions", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildCreateScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildCreateScreen", "Status_Filtered", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildCreateScreen", "Status_Open", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildCreateScreen", "Symbol", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildCreateScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"GuildCreateScreen", "Status_Filtered", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildCreateScreen", "Status_Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildInfoScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"GuildInfoScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildLeaderboardsScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"GuildLeaderboardsScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildLeaderboardsScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildListScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"GuildManagementScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"GuildManagementScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildManagementScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildMembersScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"GuildMembersScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildMembersScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildOptionsScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"GuildOptionsScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildRemoteMembersScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"GuildRemoteMembersScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildRemoteMembersScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildSymbolCreatorScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildSymbolCreatorScreen", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"GuildTOCScreen", "Age_Old", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildTOCScreen", "Age_Young", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildTOCScreen", "Back", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildTOCScreen", "Chat", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildTOCScreen", "Enter", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildTOCScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildTOCScreen", "Age_Old", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildTOCScreen", "Age_Young", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildTOCScreen", "Chat", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildTOCScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
+    {"GuildWarChestRewardScreen", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"GuildWarChestRewardScreen", "Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildWarChestRewardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
+    {"GuildWarChestScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"GuildWarChestScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"GuildWarChestScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GiftScreen", "*", "log-error",
+     "the menu asks for it only while a gift waits; asked for with none (as here) it says so in the log, shows "
+     "that no gift waits and closes on its button or the back key"},
+    {"JoinPrivateMatchPopup", "*", "buttons-overlap",
+     "two buttons of one layer whose drawn areas overlap (the screen; 1 seen)"},
+    {"JoinPrivateMatchPopup", "Back", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"JoinPrivateMatchPopup", "Join", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"LeaderboardScreen", "CloudConnect", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"LeaderboardScreen", "*", "load-failure",
+     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
+     "art; 12 seen)"},
+    {"LeaderboardScreen", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 14 seen)"},
+    {"LeaderboardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 4 seen)"},
+    {"LinkPromptPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"LobbyScreen", "*", "assertion", "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"LobbyScreen", "*", "not-opened",
+     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"LoginScreen", "*", "buttons-overlap", "two buttons of one layer whose drawn areas overlap (the screen; 1 seen)"},
+    {"LoginScreen", "Back", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"LoginScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"LoginScreen", "SignIn", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"LoginScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"LoginScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"MainMenuScreen", "CloudConnect", "dead-end",
+     "after the sign-in popup, Escape, Escape and NO to the quit question, the next Escape sometimes leaves no menu "
+     "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)"},
+    {"MainMenuScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (main menu; 1 seen)"},
+    {"MainMenuScreen", "*", "buttons-overlap",
+     "two buttons of one layer whose drawn areas overlap (main menu; 4 seen)"},
+    {"MainMenuScreen", "*", "log-error", "an error it logs while opening or answering a press (main menu; 1 seen)"},
+    {"MainMenuScreen", "*", "text-outside-button", "a label wider than its button (main menu; 3 seen)"},
+    {"MedallionBuyPopup", "Buy", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"NewCardPopup", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"NewCardPopup", "*", "not-opened",
+     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"PlayWithFriendsScreen", "*", "not-opened",
+     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"PowerSelectPopup", "*", "load-failure",
+     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
+     "art; 1 seen)"},
+    {"PowerSelectPopup", "*", "not-opened",
+     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"PowerUnlockPopupScreen", "UnlockPower", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"PowerUnlockPopupScreen", "EquipPower_1", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"PowersManagementScreen", "Back", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"PowersManagementScreen", "Store", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"PowersTowersQuibsMenuScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"PowersTowersQuibsMenuScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
+    {"PowersTowersQuibsMenuScreen", "*", "buttons-overlap",
+     "two buttons of one layer whose drawn areas overlap (the screen; 2 seen)"},
+    {"PrivateGameInviteReceivedScreen", "*", "log-error",
+     "the walker's invitation is not in the invite handler's store, which alone opens the card for one it holds: "
+     "closing the card logs that there was none to remove"},
+    {"PrivateGameInviteScreen", "ConnectToBR", "dead-end",
+     "its sign-in press sometimes leaves the sign-in's alert over a menu whose state is gone after three Escapes "
+     "(seen once in a clean-clone run, never alone; the same sign-in road as MainMenuScreen's CloudConnect)"},
+    {"PrivateGameInviteScreen", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"ReplaySelectScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
+    {"RoomSelectScreen", "*", "load-failure",
+     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
+     "art; 5 seen)"},
+    {"RoomSelectScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 3 seen)"},
+    {"SaveDataScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"SaveDataScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"SaveDataScreen", "UseCloud", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"SaveDataScreen", "UseLocal", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"SaveDataScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 3 seen)"},
+    {"SaveDataScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"SelectPlayScreen", "*", "buttons-overlap",
+     "two buttons of one layer whose drawn areas overlap (the screen; 3 seen)"},
+    {"SignInPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 4 seen)"},
+    {"SpectateWaitScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
+    {"SpectateWaitScreen", "Back", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"SpectateWaitScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"StarterPackPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"StarterPackPopup", "*", "not-opened",
+     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"StoreScreen", "NextCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"StoreScreen", "PrevCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentAdvancedSettingsScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentAdvancedSettingsScreen", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentAdvancedSettingsScreen", "*", "not-opened",
+     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"TournamentGamePendingScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
+    {"TournamentOpenScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
+    {"TournamentOpenScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentOpenScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentOpenSubScreen_LiveArea", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentOpenSubScreen_LiveArea", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentOpenSubScreen_LiveArea", "*", "fallback-sprite",
+     "a picture it names is not in the shipped sheets (content and art; 1 seen)"},
+    {"TournamentOpenSubScreen_LiveArea", "*", "load-failure",
+     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
+     "art; 12 seen)"},
+    {"TournamentOpenSubScreen_LiveArea", "Escape", "no-answer",
+     "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentOpenSubScreen_StagingArea", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentOpenSubScreen_StagingArea", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentOpenSubScreen_StagingArea", "scroll_left", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentOpenSubScreen_StagingArea", "scroll_right", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentOpenSubScreen_StagingArea", "*", "fallback-sprite",
+     "a picture it names is not in the shipped sheets (content and art; 3 seen)"},
+    {"TournamentOpenSubScreen_StagingArea", "*", "load-failure",
+     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
+     "art; 13 seen)"},
+    {"TournamentOpenSubScreen_StagingArea", "Escape", "no-answer",
+     "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentOpenSubScreen_StagingArea", "scroll_left", "no-answer",
+     "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentOpenSubScreen_StagingArea", "scroll_right", "no-answer",
+     "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentOpen_BadgeRewardScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentOpen_BadgeRewardScreen", "*", "not-opened",
+     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"TournamentRuleInfoPopup", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentRuleInfoPopup", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentScreen", "16", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "4", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "8", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "Back", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "BestOfInfo", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "ClubRulesInfo", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "Forward", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "HostOnlyInfo", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "InitialLivesInfo", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "PowersInfo", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "RoundLimitInfo", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "advanced_settings", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "assault", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "best_of_3", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "cards", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "defense", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 2 seen)"},
+    {"TournamentScreen", "16", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentScreen", "4", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentScreen", "8", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentScreen", "assault", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentScreen", "best_of_3", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentScreen", "cards", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentScreen", "defense", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentScreen", "*", "text-outside-button", "a label wider than its button (the screen; 15 seen)"},
+    {"TournamentScreen_BaseSetup", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentScreen_BaseSetup", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen_BaseSetup", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentScreen_LiveArea", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentScreen_LiveArea", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen_LiveArea", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentScreen_StagingArea", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentScreen_StagingArea", "Escape", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentScreen_StagingArea", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TournamentSelectScreen", "*", "assertion",
+     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentSelectScreen", "*", "load-failure",
+     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
+     "art; 6 seen)"},
+    {"TournamentSelectScreen", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"TournamentSelectScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
+    {"TournamentsMenuScreen", "BROpen", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+    {"TournamentsMenuScreen", "*", "fallback-sprite",
+     "a picture it names is not in the shipped sheets (content and art; 2 seen)"},
+    {"TournamentsMenuScreen", "*", "load-failure",
+     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
+     "art; 3 seen)"},
+    {"TowersShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
+    {"TowersShopScreen", "PremiumUnlock", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TowersShopScreen", "TowerCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"TowersShopScreen", "*", "text-outside-window", "a text past the window edge (the screen; 1 seen)"},
+    {"TrainingScreen", "*", "buttons-overlap",
+     "two buttons of one layer whose drawn areas overlap (main menu; 3 seen)"},
+    {"TrainingScreen", "CardBattleTutorial", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (main menu)"},
+    {"TrainingScreen", "Practice", "dead-end",
+     "practice opens its lobby, which asks before it is left (QUIT? YES leaves and the menu comes back); the walker "
+     "answers a quit question with NO"},
+    {"TrainingScreen", "Tutorial", "dead-end",
+     "no way back to the idle main menu within six presses of the back key and closing buttons (main menu)"},
+    {"TransitionScreen", "*", "not-opened",
+     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"ZelkMatchmakingScreen", "*", "log-error",
+     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+};
+
+bool IsKnown(const SFinding& finding)
+{
+    for (const SKnownFinding& known : kKnown)
+    {
+        if (finding.screen != known.screen || finding.kind != known.kind)
+            continue;
+        const std::string element = known.element;
+        if (element == "*" || finding.element == element)
+            return true;
+    }
+    return false;
+}
+
+std::string Describe(const SFinding& finding)
+{
+    std::string line = finding.kind + "\t" + finding.screen + "\t" + finding.element;
+    if (!finding.road.empty())
+        line += "\troad: " + finding.road;
+    if (!finding.detail.empty())
+        line += "\t(" + finding.detail + ")";
+    return line;
+}
+
+// Every finding goes to a file when one is named, for the list of what is left.
+void Record(const std::vector<SFinding>& findings, const std::string& screen)
+{
+    const char* path = std::getenv("KESH5_WALKER_FINDINGS");
+    if (!path || !*path)
+        return;
+    std::ofstream out(path, std::ios::app);
+    out << "# " << screen << " " << findings.size() << "\n";
+    for (const SFinding& finding : findings)
+        out << Describe(finding) << (IsKnown(finding) ? "\t[known]" : "") << "\n";
+}
+
+// The game a player starts on a machine with a network.
+class CWalkedGame : public CStartedGame
+{
+public:
+    void SetReachable() { m_eReachability = REACH_REACHABLE; }
+};
+
+// A fresh game and player folders for each screen, so that no walk depends on the ones before it
+// in its shard; the local services double, as ./run starts it, serves all the screens of a shard.
+class ScreenWalkerTest : public ::testing::TestWithParam<SScreenRow>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pServices = new CServicesDouble(false);
+        CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
+        const std::string settingsFile =
+            std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json";
+        if (!s_pServices->Start(std::string(),
+                                {"--server-settings", settingsFile, "--app-id", std::to_string(KESH5_APP_ID),
+                                 "--sku-id", std::to_string(KESH5_SKU_ID)}))
+        {
+            delete s_pServices;
+            s_pServices = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pServices;
+        s_pServices = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_pServices, nullptr);
+        SServicesSettings settings;
+        settings.url = s_pServices->BaseUrl();
+        settings.localDouble = true;
+        settings.Apply();
+        StartedGameTest::PrepareProcess(platform);
+        game = StartedGameTest::StartGame<CWalkedGame>();
+        ASSERT_NE(game, nullptr);
+        game->SetReachable();
+    }
+    void TearDown() override
+    {
+        if (game)
+            StartedGameTest::SettleServiceRequests(*game);
+        std::unique_ptr<CStartedGame> ended = std::move(game);
+        StartedGameTest::EndGame(ended);
+        StartedGameTest::RestoreProcess();
+        BREndpoints::SetSettings(SBREndpointSettings());
+        CSteamInterface::SetLocalAccountEnabled(false);
+    }
+
+    CHeadlessPlatformSystem platform;
+    CTempDir home;
+    CScopedEnv dataHome{"XDG_DATA_HOME", (home.Path() / "data").c_str()};
+    CScopedEnv cacheHome{"XDG_CACHE_HOME", (home.Path() / "cache").c_str()};
+    std::unique_ptr<CWalkedGame> game;
+
+private:
+    static inline CServicesDouble* s_pServices = nullptr;
+};
+
+std::string RowName(const ::testing::TestParamInfo<SScreenRow>& info)
+{
+    return info.param.name;
+}
+} // namespace
+
+TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
+{
+    const SScreenRow& row = GetParam();
+    if (row.open == EOpen::InMatch)
+        GTEST_SKIP() << row.name << " opens only inside a running match";
+    std::vector<SFinding> findings;
+    {
+        CCaptureLog log;
+        CWalker walker(*game, log);
+        findings = walker.Walk(row);
+    }
+    Record(findings, row.name);
+    for (const SFinding& finding : findings)
+    {
+        if (!IsKnown(finding))
+            ADD_FAILURE() << Describe(finding);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWalkerTest, ::testing::ValuesIn(kRows), RowName);
+
+// The rows are the registry's names: every name it builds for the desktop's layout has a row, so
+// that a screen added there and not here fails.
+TEST(ScreenWalkerRowsTest, EveryRegisteredNameHasARow)
+{
+    std::set<std::string> rows;
+    for (const SScreenRow& row : kRows)
+        EXPECT_TRUE(rows.insert(row.name).second) << row.name << " has two rows";
+
+    const std::vector<std::string> registered = GetRegisteredScreenNames(UIParadigm_Tablet);
+    const std::set<std::string> names(registered.begin(), registered.end());
+    EXPECT_GE(names.size(), 100u) << "the registry answered too few names";
+    for (const std::string& name : names)
+        EXPECT_EQ(rows.count(name), 1u) << name << " is registered but has no row";
+    // The map editor registers itself from its own library, at the program's start.
+    for (const std::string& name : rows)
+        EXPECT_TRUE(names.count(name) == 1 || name == "Editor") << name << " has a row but is not registered";
+}
+} // namespace ScreenWalk

@@ -1,0 +1,128 @@
+#pragma once
+// What one frame draws, object by object, with the box each covers on screen: the render
+// manager tells the frame of every object that asks for a batch while the frame is listening.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+#include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/RenderableColouredObject.h"
+#include "Framework/NewFramework/Graphics/Objects/RenderableTextureObject.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Render/DrawWatcher.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
+#include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
+#include "Framework/NewFramework/Math/Types/Matrix.h"
+
+// An axis-aligned box in design points; empty until a point is added.
+struct SDrawnBox
+{
+    CVec2 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    CVec2 max{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+
+    bool IsEmpty() const { return min.x > max.x || min.y > max.y; }
+    float Width() const { return IsEmpty() ? 0.0f : max.x - min.x; }
+    float Height() const { return IsEmpty() ? 0.0f : max.y - min.y; }
+    float Area() const { return Width() * Height(); }
+    void Add(CVec2 point)
+    {
+        min.x = std::min(min.x, point.x);
+        min.y = std::min(min.y, point.y);
+        max.x = std::max(max.x, point.x);
+        max.y = std::max(max.y, point.y);
+    }
+    void Add(const SDrawnBox& other)
+    {
+        if (other.IsEmpty())
+            return;
+        Add(other.min);
+        Add(other.max);
+    }
+    // Whether the other box lies inside this one grown by the slack on every side.
+    bool Holds(const SDrawnBox& other, float slack) const
+    {
+        return !IsEmpty() && !other.IsEmpty() && other.min.x >= min.x - slack && other.min.y >= min.y - slack &&
+               other.max.x <= max.x + slack && other.max.y <= max.y + slack;
+    }
+    SDrawnBox Intersection(const SDrawnBox& other) const
+    {
+        SDrawnBox both;
+        both.min = CVec2(std::max(min.x, other.min.x), std::max(min.y, other.min.y));
+        both.max = CVec2(std::min(max.x, other.max.x), std::min(max.y, other.max.y));
+        return both;
+    }
+    CVec2 Centre() const { return CVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
+};
+
+// One object the frame drew.
+struct SDrawnObject
+{
+    CBasePositionableObject* node = nullptr;
+    SDrawnBox box;                     // its vertices in the world's frame
+    bool visible = false;              // some vertex is not fully transparent
+    const CTextObject* text = nullptr; // set for a text
+    const CSprite* sprite = nullptr;   // set for a sprite (a text is not one)
+};
+
+// Listens to the render manager while it lives; Clear starts the next frame's record.
+class CDrawnFrame : public IDrawWatcher
+{
+public:
+    CDrawnFrame() { CRenderManager::GetSingletonPtr()->SetDrawWatcher(this); }
+    ~CDrawnFrame() override { CRenderManager::GetSingletonPtr()->SetDrawWatcher(nullptr); }
+    CDrawnFrame(const CDrawnFrame&) = delete;
+    CDrawnFrame& operator=(const CDrawnFrame&) = delete;
+
+    void Clear()
+    {
+        m_objects.clear();
+        m_seen.clear();
+    }
+    const std::vector<SDrawnObject>& Objects() const { return m_objects; }
+
+    void ObjectDrawn(CBasePositionableObject& object) override
+    {
+        if (!m_seen.insert(&object).second)
+            return;
+        SDrawnObject drawn;
+        drawn.node = &object;
+        drawn.text = dynamic_cast<const CTextObject*>(&object);
+        drawn.sprite = dynamic_cast<const CSprite*>(&object);
+        if (const auto* textured = dynamic_cast<const CRenderableTextureObject*>(&object))
+        {
+            // A static sprite's vertices already hold its own transform.
+            const CMatrix* matrix = &object.GetTransform();
+            if (drawn.sprite && drawn.sprite->IsStatic())
+                matrix = object.GetParent() ? &object.GetParent()->GetTransform() : nullptr;
+            AddVertices(drawn, textured->GetVertices(), textured->GetVertexCount(), matrix);
+            if (drawn.sprite && drawn.sprite->GetEffectiveColourMultiplier().w <= 0.0f)
+                drawn.visible = false;
+        }
+        else if (const auto* coloured = dynamic_cast<const CRenderableColouredObject*>(&object))
+            AddVertices(drawn, coloured->GetVertices(), coloured->GetVertexCount(), &object.GetTransform());
+        m_objects.push_back(drawn);
+    }
+
+private:
+    template <class TVertex>
+    static void AddVertices(SDrawnObject& drawn, const TVertex* vertices, uint32_t count, const CMatrix* matrix)
+    {
+        if (vertices == nullptr)
+            return;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            float point[2] = {vertices[i].x, vertices[i].y};
+            if (matrix)
+                matrix->MultiplyPoint2f(point, point);
+            drawn.box.Add(CVec2(point[0], point[1]));
+            if (vertices[i].colour.A() > 0)
+                drawn.visible = true;
+        }
+    }
+
+    std::vector<SDrawnObject> m_objects;
+    std::unordered_set<const CBasePositionableObject*> m_seen;
+};

@@ -1,0 +1,392 @@
+// In the real window: every road out of the main menu opens its area and the back key brings the
+// menu home; the training screen's two tutorials start their matches; and the main menu, the
+// sign-in popup it opens for tournaments, the tournaments hub and the training screen keep every
+// label inside the button or panel it belongs to.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Social/BREventsPanelManager.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
+#include "Game/Screens/PopupScreenBase.h"
+#include "Game/Screens/Screens.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
+
+namespace
+{
+using match_window::CMenuWindowFixture;
+
+// A node's box in window points, from its world origin, its alignment and its concatenated scale.
+struct SBox
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+SBox BoxOf(CBasePositionableObject& node)
+{
+    const CVec3 at = node.GetAbsoluteXYZ();
+    const CVec2 scale = node.GetScaleConcat();
+    const float w = node.GetW() * scale.x;
+    const float h = node.GetH() * scale.y;
+    SBox box;
+    switch (node.GetAlignmentX())
+    {
+    case SPRITE_ALIGNMENT_LEFT:
+        box.left = at.x;
+        break;
+    case SPRITE_ALIGNMENT_RIGHT:
+        box.left = at.x - w;
+        break;
+    default:
+        box.left = at.x - w * 0.5f;
+        break;
+    }
+    switch (node.GetAlignmentY())
+    {
+    case SPRITE_ALIGNMENT_TOP:
+        box.top = at.y;
+        break;
+    case SPRITE_ALIGNMENT_BOTTOM:
+        box.top = at.y - h;
+        break;
+    default:
+        box.top = at.y - h * 0.5f;
+        break;
+    }
+    box.right = box.left + w;
+    box.bottom = box.top + h;
+    return box;
+}
+
+// Half a point of slack: boxes are rounded to whole points when placed.
+constexpr float kSlack = 0.5f;
+
+bool Inside(const SBox& inner, const SBox& outer)
+{
+    return inner.left >= outer.left - kSlack && inner.right <= outer.right + kSlack &&
+           inner.top >= outer.top - kSlack && inner.bottom <= outer.bottom + kSlack;
+}
+
+std::string Describe(const SBox& box)
+{
+    return "[" + std::to_string(box.left) + ", " + std::to_string(box.top) + " .. " + std::to_string(box.right) + ", " +
+           std::to_string(box.bottom) + "]";
+}
+
+// Every visible, non-empty label below a button lies inside that button.
+void ExpectLabelsInside(CBasePositionableObject& button, const std::string& what)
+{
+    const SBox frame = BoxOf(button);
+    std::vector<CBasePositionableObject*> todo = {&button};
+    while (!todo.empty())
+    {
+        CBasePositionableObject* node = todo.back();
+        todo.pop_back();
+        for (CBasePositionableObject& child : const_cast<CBasePositionableObject::ChildList&>(node->GetChildren()))
+            todo.push_back(&child);
+        auto* text = dynamic_cast<CTextObject*>(node);
+        if (!text || !text->GetVisibleConcat() || text->GetText().empty() || text->GetText() == " ")
+            continue;
+        const SBox box = BoxOf(*text);
+        EXPECT_GT(box.right - box.left, 0.0f) << what << ": \"" << text->GetText() << "\" has no width";
+        EXPECT_TRUE(Inside(box, frame)) << what << ": \"" << text->GetText() << "\" " << Describe(box)
+                                        << " runs past its button " << Describe(frame);
+    }
+}
+
+class MainMenuRoadsWindowTest : public CMenuWindowFixture
+{
+protected:
+    CBaseScreen* Find(const std::string& name) { return Screens()->GetScreenRecursive(name); }
+
+    // The menu at rest: idle, and every main button back at its place beside the centre.
+    bool MenuAtHome()
+    {
+        if (Menu() == nullptr || Menu()->GetState() != CMainMenuScreen::eMM_Idle)
+            return false;
+        const float half = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load() / 2);
+        const std::vector<CMainMenuScreen::SMainButtonInfo>& buttons = Menu()->GetMainButtonInfos();
+        for (size_t i = 0; i < buttons.size(); ++i)
+        {
+            const float side = i % 2 == 0 ? -1.0f : 1.0f;
+            if (std::abs(buttons[i].pHolder->GetX() - (half + side * 23.0f)) > 0.5f)
+                return false;
+        }
+        return !buttons.empty();
+    }
+
+    // Presses the back key, as Escape does, until the menu is home; each press gets three
+    // seconds of frames, longer than any slide of the menu or its screens.
+    ::testing::AssertionResult BackOutHome(const std::string& road, const std::string& opened = "")
+    {
+        // Home, with what the road opened gone (a popup stands over an idle menu).
+        auto home = [&] { return MenuAtHome() && (opened.empty() || Find(opened) == nullptr); };
+        for (int back = 0; back < 4 && !home(); ++back)
+        {
+            Screens()->BackButtonPressed();
+            RunUntil(home, 180);
+        }
+        if (home())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << road << ": the back key never brought the menu home (state "
+                                             << (Menu() ? Menu()->GetState() : -1) << ")";
+    }
+
+    void MarkTutorialPlayed() { Menu()->GetGamePointers()->m_pPlayerProfile->TipsSeen |= 0x08000000; }
+
+    // QUICK PLAY's sub-menu, swapped for the named one as the play menu's own buttons hand over.
+    void OpenSubMenuInPlaceOfPlay(const std::string& name)
+    {
+        MarkTutorialPlayed();
+        Menu()->HandleButton("QuickPlay", "");
+        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_SubMenu; }, 300));
+        CBaseScreen* select = Find("SelectPlayScreen");
+        ASSERT_NE(select, nullptr);
+        select->GetParent()->Unload(select);
+        RunFrames(2);
+        ASSERT_NE(Open(name, nullptr, -1.0f), nullptr);
+    }
+
+    // From the play-mode menu to the training screen, as its TRAINING button goes, then the
+    // training screen's button of the tutorial: its match opens.
+    void StartTutorialFromTraining(const std::string& tutorial)
+    {
+        ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+        ASSERT_NO_FATAL_FAILURE(OpenSubMenuInPlaceOfPlay("TrainingScreen"));
+        auto* training = dynamic_cast<CTrainingScreen*>(Find("TrainingScreen"));
+        ASSERT_NE(training, nullptr);
+        ASSERT_TRUE(RunUntil([training] { return training->GetState() == CTrainingScreen::STATE_IDLE; }, 300));
+        training->CloseTo(tutorial);
+        EXPECT_TRUE(RunUntil([this] { return Match() != nullptr; }, 1200)) << "no match started";
+        EXPECT_EQ(Find("TrainingScreen"), nullptr);
+    }
+
+    // Loads a screen of the registry over the menu.
+    CQuibsBaseScreen* Open(const std::string& name, IScreenData* data, float depth)
+    {
+        CQuibsBaseScreen* screen =
+            GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, Menu()->GetGamePointers());
+        EXPECT_NE(screen, nullptr) << name;
+        if (screen)
+            Menu()->Load(screen, data, depth, 0);
+        return screen;
+    }
+};
+} // namespace
+
+TEST_F(MainMenuRoadsWindowTest, TheMainButtonsAndTheSideButtonsKeepTheirLabelsInside)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    RunFrames(30);
+    for (const CMainMenuScreen::SMainButtonInfo& info : Menu()->GetMainButtonInfos())
+    {
+        ASSERT_NE(info.pButton, nullptr);
+        ASSERT_NE(info.pText, nullptr);
+        const SBox label = BoxOf(*info.pText);
+        const SBox button = BoxOf(*info.pButton);
+        EXPECT_GT(label.right - label.left, 0.0f) << info.sName << ": the label's font was not loaded";
+        EXPECT_TRUE(Inside(label, button)) << info.sName << ": \"" << info.sText << "\" " << Describe(label)
+                                           << " runs past its button " << Describe(button);
+    }
+    for (int layer = 0; layer < 6; ++layer)
+    {
+        CBasePositionableObject* side = Menu()->GetSideLayer(layer);
+        ASSERT_NE(side, nullptr);
+        for (CBasePositionableObject& child : const_cast<CBasePositionableObject::ChildList&>(side->GetChildren()))
+        {
+            if (auto* button = dynamic_cast<CBaseButton*>(&child))
+                ExpectLabelsInside(child, button->GetName());
+        }
+    }
+    Screenshot("roads_main_menu");
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheTournamentsSignInPopupKeepsItsTitleAboveItsTextAndItsLabelsOnItsButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    Menu()->HandleButton("Tournaments", "");
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("SignInPopup") != nullptr; }, 300));
+    RunFrames(45);
+    auto* popup = dynamic_cast<CConfirmationScreen*>(Screens()->GetScreenRecursive("SignInPopup"));
+    ASSERT_NE(popup, nullptr);
+    ExpectLabelsInside(*dynamic_cast<CBasePositionableObject*>(popup->GetYesButton()), "SIGN IN");
+    ExpectLabelsInside(*dynamic_cast<CBasePositionableObject*>(popup->GetNoButton()), "NOT NOW");
+    ASSERT_FALSE(popup->GetTitleText()->GetText().empty());
+    ASSERT_FALSE(popup->GetMessageText()->GetText().empty());
+    const SBox title = BoxOf(*popup->GetTitleText());
+    const SBox message = BoxOf(*popup->GetMessageText());
+    EXPECT_LE(title.bottom, message.top + kSlack)
+        << "the title " << Describe(title) << " overlaps the text " << Describe(message);
+    Screenshot("roads_sign_in_popup");
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheTournamentsHubKeepsItsTitleClearOfItsButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenSubMenuInPlaceOfPlay("TournamentsMenuScreen"));
+    auto* hub = dynamic_cast<CTournamentsMenuScreen*>(Find("TournamentsMenuScreen"));
+    ASSERT_NE(hub, nullptr);
+    RunFrames(90);
+    auto* title = dynamic_cast<CTitleOverlayScreen*>(Find("TitleOverlayScreen"));
+    ASSERT_NE(title, nullptr);
+    const SBox version = BoxOf(*title->GetVersionText());
+    ASSERT_FALSE(hub->GetButtons().empty());
+    for (const CTournamentsMenuScreen::SButtonDetails& row : hub->GetButtons())
+    {
+        CFlashingButton* button = hub->GetButton(row.id);
+        ASSERT_NE(button, nullptr) << row.id;
+        ExpectLabelsInside(*button, row.id);
+    }
+    CFlashingButton* top = hub->GetButton(hub->GetButtons().front().id);
+    const SBox box = BoxOf(*top);
+    EXPECT_GE(box.top, version.bottom - kSlack)
+        << "the title's version line " << Describe(version) << " covers the first button " << Describe(box);
+    Screenshot("roads_tournaments_hub");
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheTrainingScreensButtonsKeepTheirLabelsInside)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenSubMenuInPlaceOfPlay("TrainingScreen"));
+    auto* training = dynamic_cast<CTrainingScreen*>(Find("TrainingScreen"));
+    ASSERT_NE(training, nullptr);
+    ASSERT_TRUE(RunUntil([training] { return training->GetState() == CTrainingScreen::STATE_IDLE; }, 300));
+    RunFrames(30);
+    for (const char* name : {"SandboxMode", "Tutorial", "Practice", "CardBattleTutorial", "Back"})
+    {
+        CFlashingButton* button = name == std::string("Back") ? training->GetBackButton() : training->GetButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        ExpectLabelsInside(*button, name);
+    }
+    Screenshot("roads_training");
+}
+
+TEST_F(MainMenuRoadsWindowTest, EveryButtonOfTheMenuOpensItsAreaAndTheBackKeyBringsTheMenuHome)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    MarkTutorialPlayed();
+    struct SRoad
+    {
+        const char* button;
+        const char* opens; // a screen that is up once the road has opened
+    };
+    const SRoad roads[] = {
+        {"QuickPlay", "SelectPlayScreen"},
+        {"PlayWithFriends", "PlayWithFriendsScreen"},
+        {"Tournaments", "SignInPopup"}, // nobody is signed in
+        {"Lumo", "ReplaySelectScreen"},
+        {"PowersTowersQuibsMenu", "PowersTowersQuibsMenuScreen"},
+        {"Store", "StoreScreen"},
+        {"Settings", "SettingsScreen"},
+        {"Leaderboards", "LeaderboardScreen"},
+        {"Guilds", "GuildTOCScreen"},
+        {"Towers", "TowersShopScreen"},
+        {"Quibs", "DecalShopScreen"},
+        {"Deck", "BattleCardDeckScreen"},
+        {"Quit", "ConfirmationScreen"},
+    };
+    for (const SRoad& road : roads)
+    {
+        SCOPED_TRACE(road.button);
+        Menu()->HandleButton(road.button, "");
+        EXPECT_TRUE(RunUntil([&] { return Find(road.opens) != nullptr; }, 300)) << road.opens << " never opened";
+        RunFrames(20);
+        EXPECT_TRUE(BackOutHome(road.button, road.opens));
+        RunFrames(5);
+        EXPECT_EQ(Find(road.opens), nullptr) << road.opens << " is still open at home";
+    }
+}
+
+TEST_F(MainMenuRoadsWindowTest, PlayWithFriendsThenJoinBattleAndBackTwiceBringsTheMenuHome)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    MarkTutorialPlayed();
+    Menu()->HandleButton("PlayWithFriends", "");
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_SubMenu; }, 300));
+    auto* friends = dynamic_cast<CPlayWithFriendsScreen*>(Find("PlayWithFriendsScreen"));
+    ASSERT_NE(friends, nullptr);
+    RunFrames(30);
+    ASSERT_NE(friends->GetButton("JoinMatch"), nullptr);
+    SButtonCB cb{};
+    friends->ButtonPressed(friends->GetButton("JoinMatch"), cb);
+    ASSERT_TRUE(RunUntil([this] { return Find("JoinPrivateMatchPopup") != nullptr; }, 300));
+    RunFrames(30);
+    EXPECT_TRUE(BackOutHome("PlayWithFriends, JOIN BATTLE", "JoinPrivateMatchPopup"));
+    EXPECT_EQ(Find("JoinPrivateMatchPopup"), nullptr);
+    EXPECT_EQ(Find("PlayWithFriendsScreen"), nullptr);
+}
+
+TEST_F(MainMenuRoadsWindowTest, AJoinedCodeOpensMatchmakingAndBackThenBackBringsTheMenuHome)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    MarkTutorialPlayed();
+    Menu()->HandleButton("PlayWithFriends", "");
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_SubMenu; }, 300));
+    // The battle-code popup's join, for a code no match has.
+    Menu()->HandlePrivateMatchJoined("NOSUCHCODE", CMatchmakingBlueprint());
+    ASSERT_TRUE(RunUntil([this] { return Find("ZelkMatchmakingScreen") != nullptr; }, 300));
+    RunFrames(30);
+    EXPECT_TRUE(BackOutHome("a joined code", "ZelkMatchmakingScreen"));
+    EXPECT_EQ(Find("ZelkMatchmakingScreen"), nullptr);
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheTrainingScreensTutorialButtonStartsTheTutorialMatch)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTutorialFromTraining("Tutorial"));
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheTrainingScreensCardBattleHelpButtonStartsTheCardBattleTutorial)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTutorialFromTraining("CardBattleTutorial"));
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheNewsPanelAndItsTitleStayInsideTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    // Two panels, as the news button is shown for.
+    CGameSystemPointers* pointers = Menu()->GetGamePointers();
+    const int64_t now = BRManager::GetTimeMS();
+    BRManager::GetManager()->StoreServerTime(now);
+    const uint64_t start = static_cast<uint64_t>(now - 60'000);
+    for (const char* id : {"news_a", "news_b"})
+        pointers->m_pEventsPanelManager->AddPanel(id, "keshb_info", "http://127.0.0.1:1/a.png", "", "", 0, start,
+                                                  static_cast<uint64_t>(now + 5'400'000));
+    Menu()->HandleButton("EventsPanel", "");
+    ASSERT_TRUE(RunUntil([this] { return Find("EventsPanelPopup") != nullptr; }, 300));
+    RunFrames(60);
+    auto* news = dynamic_cast<CPopupScreenBase*>(Find("EventsPanelPopup"));
+    ASSERT_NE(news, nullptr);
+    const float h = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    int parts = 0;
+    for (CBasePositionableObject& child :
+         const_cast<CBasePositionableObject::ChildList&>(news->GetRoot()->GetChildren()))
+    {
+        if (dynamic_cast<CCompoundSprite*>(&child) == nullptr)
+            continue;
+        const SBox box = BoxOf(child);
+        EXPECT_GE(box.top, -kSlack) << "a part of the news " << Describe(box) << " is cut at the top";
+        EXPECT_LE(box.bottom, h + kSlack) << "a part of the news " << Describe(box) << " runs past the bottom";
+        ++parts;
+    }
+    EXPECT_GE(parts, 2) << "the panel and its title";
+    Screenshot("roads_news");
+}

@@ -1,0 +1,402 @@
+// test-labels: threads
+// The double's relay seats only the players the match-maker gave a seat to, keeps a closed room
+// closed, lets nobody but the services place a match on a relay, settles a purse by what it saw,
+// and seats a new pair at once while strangers hold connections and handshakes open.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "services/Relay/RelayCodec.h"
+#include "tests/services/Relay/RelayRawClients.h"
+#include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedCalls.h"
+#include "tests/Support/TempDir.h"
+
+namespace
+{
+using namespace std::chrono_literals;
+using namespace RelayRawClients;
+
+// A match made on the double: its id and the checksum each player's tickets must carry.
+struct SMadeMatch
+{
+    std::string id;
+    uint32_t hostChecksum = 0;
+    uint32_t guestChecksum = 0;
+};
+
+std::string ProvedTicket(uint32_t slot, const std::string& matchId, uint32_t checksum, int32_t reconnect = 0,
+                         double disconnectSeconds = 30.0)
+{
+    std::string body;
+    PutText(body, "TKT");
+    PutU32(body, checksum);
+    PutU32(body, slot);
+    PutF64(body, disconnectSeconds);
+    PutF64(body, 6.0);
+    PutU32(body, static_cast<uint32_t>(reconnect));
+    PutText(body, matchId);
+    return body;
+}
+
+// Whether the relay answered a ticket "TKR" with the seat given.
+bool Seated(CTarnClient& client)
+{
+    std::optional<std::string> reply = client.ReceiveTagged("TKR", 5s);
+    return reply && reply->size() >= 8 && (*reply)[reply->size() - 2] == 1;
+}
+
+// Whether the relay refused the ticket: "TKR" (0, 0), then the end of the connection.
+bool Refused(CTarnClient& client)
+{
+    std::optional<std::string> reply = client.ReceiveTagged("TKR", 5s);
+    return reply && reply->size() >= 2 && (*reply)[reply->size() - 2] == 0 && client.EndsWithin(5s);
+}
+
+class RelayOnTheDouble : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::ofstream((settings.Path() / "settings.json").string()) << nlohmann::json{
+            {"settings", {{"Rooms", {{{"name", "Arena_Bronze"}, {"entryCost", 25}, {"payout", 45}}}}}}};
+        ASSERT_TRUE(services.Start(std::string(), {"--server-settings", (settings.Path() / "settings.json").string()}));
+        calls.SetPort(services.HttpPort());
+    }
+
+    // A two-player match: made by the host, joined by the guest (unsigned players when the
+    // sessions are empty).
+    SMadeMatch MakeMatch(bool isPrivate = false, const std::string& hostSession = std::string(),
+                         const std::string& guestSession = std::string())
+    {
+        SMadeMatch made;
+        auto [createStatus, created] = calls.Call(
+            "/matchmaking/anon/create",
+            {{"bucket", "relay"}, {"maxPlayers", 2}, {"metadata", {{"match_is_private", isPrivate}}}}, hostSession);
+        EXPECT_EQ(createStatus, 200);
+        if (!created.is_object() || !created.contains("ticketChecksum"))
+            return made;
+        made.id = created["matchID"].get<std::string>();
+        made.hostChecksum = created["ticketChecksum"].get<uint32_t>();
+        auto [joinStatus, joined] = calls.Call("/matchmaking/anon/join", {{"matchID", made.id}}, guestSession);
+        EXPECT_EQ(joinStatus, 200);
+        if (joined.is_object() && joined.contains("ticketChecksum"))
+            made.guestChecksum = joined["ticketChecksum"].get<uint32_t>();
+        return made;
+    }
+
+    uint16_t RelayPort() const { return static_cast<uint16_t>(services.RelayTcpPort()); }
+
+    void Grant(const std::string& holder, int64_t amount)
+    {
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        auto result = client.Post("/_double/bank/grant",
+                                  nlohmann::json{{"holder", holder},
+                                                 {"wallet", "BR_OPEN"},
+                                                 {"currency", "medallions"},
+                                                 {"amount", amount},
+                                                 {"reason", "test reward"}}
+                                      .dump(),
+                                  "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    }
+
+    int64_t Medallions(const std::string& holder, const std::string& session)
+    {
+        auto [status, balances] =
+            calls.Call("/bank/balances", {{"accountHolder", holder}, {"wallets", {"BR_OPEN"}}}, session);
+        if (status != 200 || !balances.is_object())
+            return -1;
+        const nlohmann::json* at = &balances;
+        for (const char* step : {"wallets", "BR_OPEN", "currencies", "medallions"})
+        {
+            if (!at->is_object() || !at->contains(step))
+                return 0;
+            at = &(*at)[step];
+        }
+        return at->is_number_integer() ? at->get<int64_t>() : 0;
+    }
+
+    CTempDir settings;
+    CServicesDouble services;
+    CSignedCalls calls;
+};
+} // namespace
+
+TEST_F(RelayOnTheDouble, ASeatNeedsTheChecksumTheMatchMakerGaveItsPlayer)
+{
+    const SMadeMatch match = MakeMatch();
+    ASSERT_FALSE(match.id.empty());
+    // Seven random digits: none is found by counting, and the game's replay search, which takes a
+    // seven-character text for a match id, finds the match by it.
+    EXPECT_EQ(match.id.size(), 7u);
+    EXPECT_TRUE(std::all_of(match.id.begin(), match.id.end(),
+                            [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+        << match.id;
+    EXPECT_NE(match.hostChecksum, match.guestChecksum);
+
+    // What anyone can work out from the id, and another player's number, open no seat.
+    const struct
+    {
+        const char* name;
+        uint32_t slot;
+        uint32_t checksum;
+    } refused[] = {
+        {"the id's CRC-32", 0, Crc32(match.id)},
+        {"the guest's checksum in the host's seat", 0, match.guestChecksum},
+        {"the host's checksum in the guest's seat", 1, match.hostChecksum},
+    };
+    for (const auto& row : refused)
+    {
+        SCOPED_TRACE(row.name);
+        CTarnClient stranger(RelayPort());
+        ASSERT_TRUE(stranger.Send(ProvedTicket(row.slot, match.id, row.checksum)));
+        EXPECT_TRUE(Refused(stranger));
+    }
+
+    CTarnClient host(RelayPort());
+    CTarnClient guest(RelayPort());
+    ASSERT_TRUE(host.Send(ProvedTicket(0, match.id, match.hostChecksum)));
+    ASSERT_TRUE(Seated(host));
+    ASSERT_TRUE(guest.Send(ProvedTicket(1, match.id, match.guestChecksum)));
+    ASSERT_TRUE(Seated(guest));
+
+    // A reconnect ticket without the seat's proof takes nothing, and the match goes on.
+    CTarnClient thief(RelayPort());
+    ASSERT_TRUE(thief.Send(ProvedTicket(1, match.id, Crc32(match.id), 1)));
+    EXPECT_TRUE(Refused(thief));
+    ASSERT_TRUE(host.Send(GameBody("to the guest")));
+    std::optional<std::string> heard = guest.Receive(5s);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(TextOf(*heard), "to the guest");
+
+    // Nobody watches a match by a checksum it was not given... unless the match is public.
+    CTarnClient spectator(RelayPort());
+    ASSERT_TRUE(spectator.Send(JoinBody(match.id)));
+    std::optional<std::string> answer = spectator.ReceiveTagged("SJRR", 5s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)[answer->size() - 3], 1) << "a public match is watched by its id";
+}
+
+TEST_F(RelayOnTheDouble, APrivateMatchIsWatchedByNobodyWhoHoldsOnlyItsId)
+{
+    const SMadeMatch match = MakeMatch(true);
+    ASSERT_FALSE(match.id.empty());
+    CTarnClient host(RelayPort());
+    CTarnClient guest(RelayPort());
+    ASSERT_TRUE(host.Send(ProvedTicket(0, match.id, match.hostChecksum)));
+    ASSERT_TRUE(guest.Send(ProvedTicket(1, match.id, match.guestChecksum)));
+    ASSERT_TRUE(Seated(host));
+    ASSERT_TRUE(host.Send(GameBody("a private move")));
+
+    CTarnClient spectator(RelayPort());
+    ASSERT_TRUE(spectator.Send(JoinBody(match.id)));
+    std::optional<std::string> answer = spectator.ReceiveTagged("SJRR", 5s);
+    ASSERT_TRUE(answer);
+    // Joined, finished and full all clear: no such match, and no recording replayed.
+    EXPECT_EQ(answer->substr(answer->size() - 3), std::string(3, '\0'));
+    EXPECT_FALSE(spectator.ReceiveTagged("RPLYD", 500ms));
+}
+
+TEST_F(RelayOnTheDouble, ARoomThatClosedNeverOpensAgain)
+{
+    const SMadeMatch match = MakeMatch();
+    ASSERT_FALSE(match.id.empty());
+    {
+        CTarnClient host(RelayPort());
+        CTarnClient guest(RelayPort());
+        // No time to come back, and no room kept once both are gone.
+        ASSERT_TRUE(host.Send(ProvedTicket(0, match.id, match.hostChecksum, 0, 0.0)));
+        ASSERT_TRUE(guest.Send(ProvedTicket(1, match.id, match.guestChecksum, 0, 0.0)));
+        ASSERT_TRUE(Seated(host));
+        ASSERT_TRUE(Seated(guest));
+        ASSERT_TRUE(host.Send(CleanupBody(0.0f)));
+        ASSERT_TRUE(guest.Send(CleanupBody(0.0f)));
+        ASSERT_TRUE(host.Send(GameBody("last")));
+        ASSERT_TRUE(guest.Receive(5s));
+    }
+    // Both seats are given up at once and the room closes within a few of the relay's ticks; the
+    // captured reconnect ticket, proof and all, is refused after that, as it was before.
+    std::this_thread::sleep_for(1s);
+    CTarnClient replay(RelayPort());
+    ASSERT_TRUE(replay.Send(ProvedTicket(0, match.id, match.hostChecksum, 1, 0.0)));
+    EXPECT_TRUE(Refused(replay));
+}
+
+TEST_F(RelayOnTheDouble, OnlyTheServicesPlaceAMatchOnARelay)
+{
+    const auto [hostID, hostSession] = calls.MakePlayer("Host", "76561190000000101");
+    ASSERT_FALSE(hostSession.empty());
+    auto [status, created] = calls.Call("/matchmaking/create",
+                                        {{"bucket", "relay"},
+                                         {"maxPlayers", 2},
+                                         {"metadata", {{"relay_server_ip", "10.9.9.9"}, {"relay_server_port", 9}}}},
+                                        hostSession);
+    ASSERT_EQ(status, 200);
+    const std::string matchID = created["matchID"].get<std::string>();
+    EXPECT_EQ(created["metadata"]["relay_server_ip"], "127.0.0.1") << "what the creator names is replaced";
+
+    for (const char* path :
+         {"metadata.relay_server_ip", "metadata.relay_server_port", "metadata.relay_server_protocol"})
+    {
+        SCOPED_TRACE(path);
+        auto [changed, answer] =
+            calls.Call("/matchmaking/update", {{"matchID", matchID}, {"modify", {{path, "set:6666"}}}}, hostSession);
+        EXPECT_EQ(answer.value("type", ""), "ERR_PERMISSION_DENIED");
+    }
+    auto [got, match] = calls.Call("/matchmaking/get", {{"matchID", matchID}});
+    ASSERT_EQ(got, 200);
+    EXPECT_EQ(match["match"]["metadata"]["relay_server_ip"], "127.0.0.1");
+    EXPECT_EQ(match["match"]["metadata"]["relay_server_port"], RelayPort());
+}
+
+TEST_F(RelayOnTheDouble, OnlyTheMatchsPlayersStakeAndTheRelaySettlesASilentLosersPurse)
+{
+    const auto [hostID, hostSession] = calls.MakePlayer("Host", "76561190000000201");
+    const auto [guestID, guestSession] = calls.MakePlayer("Guest", "76561190000000202");
+    const auto [strangerID, strangerSession] = calls.MakePlayer("Stranger", "76561190000000203");
+    ASSERT_FALSE(strangerSession.empty());
+    for (const std::string& id : {hostID, guestID, strangerID})
+        Grant(id, 100);
+    const SMadeMatch match = MakeMatch(false, hostSession, guestSession);
+    ASSERT_FALSE(match.id.empty());
+
+    const auto stake = [&](const std::string& matchID, const std::string& session)
+    {
+        auto [status, answer] =
+            calls.Call("/bank/match/stake", {{"matchID", matchID}, {"game", 0}, {"room", "Arena_Bronze"}}, session);
+        return status == 200 ? std::string() : answer.value("type", std::string("?"));
+    };
+    EXPECT_EQ(stake(match.id, strangerSession), "ERR_PERMISSION_DENIED") << "a stranger stakes on no match";
+    EXPECT_EQ(stake("M00ZNOSUCH0", hostSession), "ERR_BANK_UNKNOWN_MATCH");
+    EXPECT_EQ(Medallions(strangerID, strangerSession), 100);
+    ASSERT_EQ(stake(match.id, hostSession), "");
+    ASSERT_EQ(stake(match.id, guestSession), "");
+
+    // The host loses ("PD") and never reports; the guest never reports either.
+    CTarnClient host(RelayPort());
+    CTarnClient guest(RelayPort());
+    ASSERT_TRUE(host.Send(ProvedTicket(0, match.id, match.hostChecksum)));
+    ASSERT_TRUE(guest.Send(ProvedTicket(1, match.id, match.guestChecksum)));
+    ASSERT_TRUE(Seated(host));
+    ASSERT_TRUE(Seated(guest));
+    std::string defeat;
+    PutText(defeat, "PD");
+    defeat.push_back(0);
+    defeat.push_back(1);
+    ASSERT_TRUE(host.Send(defeat));
+    ASSERT_TRUE(guest.ReceiveTagged("PD", 5s));
+
+    // The relay's word pays the guest the pot within a moment.
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (Medallions(guestID, guestSession) != 120 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(Medallions(guestID, guestSession), 120);
+    EXPECT_EQ(Medallions(hostID, hostSession), 75);
+    // The loser's word afterwards changes nothing.
+    auto [said, answer] =
+        calls.Call("/bank/match/settle", {{"matchID", match.id}, {"game", 0}, {"outcome", "won"}}, hostSession);
+    EXPECT_EQ(said, 200);
+    EXPECT_EQ(Medallions(hostID, hostSession), 75);
+}
+
+TEST_F(RelayOnTheDouble, ANewPairIsSeatedWithinASecondWhileStrangersHoldConnectionsAndHandshakesOpen)
+{
+    // The test holds every connection's both ends.
+    rlimit files{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_cur < 4096)
+    {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur < 2048)
+        GTEST_SKIP() << "too few descriptors for the flood";
+
+    // 1,100 connections that send latency tests and never a ticket, and 300 UDP handshakes.
+    std::vector<std::unique_ptr<CTarnClient>> idle;
+    std::string echo;
+    PutText(echo, "ECHO");
+    for (int i = 0; i < 1100; ++i)
+    {
+        idle.push_back(std::make_unique<CTarnClient>(RelayPort()));
+        idle.back()->Send(echo);
+    }
+    std::vector<std::unique_ptr<CDatagramSocket>> handshakes;
+    for (int i = 0; i < 300; ++i)
+    {
+        handshakes.push_back(std::make_unique<CDatagramSocket>());
+        handshakes.back()->SendPacket(static_cast<uint16_t>(services.RelayUdpPort()),
+                                      Handshake("flood-" + std::to_string(i), false));
+    }
+
+    const SMadeMatch match = MakeMatch();
+    ASSERT_FALSE(match.id.empty());
+    const auto start = std::chrono::steady_clock::now();
+    CTarnClient host(RelayPort());
+    CTarnClient guest(RelayPort());
+    ASSERT_TRUE(host.Send(ProvedTicket(0, match.id, match.hostChecksum)));
+    ASSERT_TRUE(guest.Send(ProvedTicket(1, match.id, match.guestChecksum)));
+    ASSERT_TRUE(Seated(host));
+    ASSERT_TRUE(Seated(guest));
+    ASSERT_TRUE(host.Send(GameBody("through the flood")));
+    std::optional<std::string> heard = guest.Receive(5s);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(TextOf(*heard), "through the flood");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 1s) << "seated after " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                        << " ms";
+
+    // A new UDP peer is answered too.
+    CDatagramSocket peer;
+    peer.SendPacket(static_cast<uint16_t>(services.RelayUdpPort()), Handshake("a-new-peer", false));
+    std::optional<SPacketV2> answered = peer.Receive(1s);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->type, SPacketV2::EType::Handshake);
+}
+
+TEST_F(RelayOnTheDouble, ALoserWhoVanishesWithoutAWordLosesThePurseWhenItsTimeToComeBackRunsOut)
+{
+    const auto [hostID, hostSession] = calls.MakePlayer("Host", "76561190000000301");
+    const auto [guestID, guestSession] = calls.MakePlayer("Guest", "76561190000000302");
+    ASSERT_FALSE(guestSession.empty());
+    Grant(hostID, 100);
+    Grant(guestID, 100);
+    const SMadeMatch match = MakeMatch(false, hostSession, guestSession);
+    ASSERT_FALSE(match.id.empty());
+    for (const std::string& session : {hostSession, guestSession})
+    {
+        auto [status, answer] =
+            calls.Call("/bank/match/stake", {{"matchID", match.id}, {"game", 0}, {"room", "Arena_Bronze"}}, session);
+        ASSERT_EQ(status, 200) << answer.dump();
+    }
+    CTarnClient host(RelayPort());
+    ASSERT_TRUE(host.Send(ProvedTicket(0, match.id, match.hostChecksum)));
+    ASSERT_TRUE(Seated(host));
+    {
+        // The guest gives itself half a second to come back, then vanishes mid-match.
+        CTarnClient guest(RelayPort());
+        ASSERT_TRUE(guest.Send(ProvedTicket(1, match.id, match.guestChecksum, 0, 0.5)));
+        ASSERT_TRUE(Seated(guest));
+    }
+    ASSERT_TRUE(host.ReceiveTagged("DCD", 10s)) << "the host was not told its opponent is gone";
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (Medallions(hostID, hostSession) != 120 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(Medallions(hostID, hostSession), 120);
+    EXPECT_EQ(Medallions(guestID, guestSession), 75);
+}
