@@ -16,6 +16,9 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
@@ -108,7 +111,7 @@ bool ClosesAScreen(const std::string& name)
 {
     const std::string lower = Lower(name);
     for (const char* word : {"back", "close", "home", "cancel", "exit", "done", "later", "continue", "dismiss", "skip",
-                             "return", "collect", "claim", "confirmno", "notnow"})
+                             "return", "collect", "claim", "confirmno", "notnow", "alertok"})
         if (lower.find(word) != std::string::npos)
             return true;
     for (const char* word : {"ok", "no", "x"})
@@ -241,7 +244,7 @@ void CWalker::Settle(int minimum, int maximum)
     }
     // A screen that waits on the services (a loading or blocking screen, a request out) is given
     // the time the services take, by the clock.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline && IsWaiting())
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -255,6 +258,16 @@ bool CWalker::IsWaiting() const
     for (const char* waiting : {"LoadingScreen;", "BRLoginInputBlockingScreen;", "InputBlockScreen;"})
         if (tree.find(waiting) != std::string::npos)
             return true;
+    // A sign-in's account requests and the profile upload that follows it end in screens of their
+    // own (a fresh menu, the backup notice): a road waits for them, or a loaded machine shows them
+    // only after the road has been judged.
+    BRManager* manager = BRManager::GetManager();
+    BRModules* modules = manager != nullptr ? manager->GetModules() : nullptr;
+    if (modules != nullptr && modules->User() != nullptr && modules->User()->GetActiveRequestCount() != 0)
+        return true;
+    if (const BRFileClientImpl* files = BRFileClient::s_Instance.GetImpl();
+        files != nullptr && files->GetRunningTransferCount() != 0)
+        return true;
     return !ServiceRequestsSettled();
 }
 

@@ -525,6 +525,10 @@ const SKnownFinding kKnown[] = {
     {"SaveDataScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"SelectPlayScreen", "*", "buttons-overlap",
      "two buttons of one layer whose drawn areas overlap (the screen; 3 seen)"},
+    {"SignInPopup", "ConfirmYes_SignIn", "dead-end",
+     "its sign-in creates an account and restarts the menu, whose backup notice follows the first upload; under a "
+     "clean-clone run's load that notice once came after the road was judged (the road now waits for the account "
+     "requests and uploads; kept until runs under load show it no more)"},
     {"SignInPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 4 seen)"},
     {"SpectateWaitScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
