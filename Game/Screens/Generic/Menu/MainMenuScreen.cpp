@@ -71,6 +71,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/LocalGameStart.h"
 #include "Game/Screens/Generic/Menu/MainMenuButtons.h"
+#include "Game/Screens/Generic/Menu/MainMenuGifts.h"
 #include "Game/Screens/Generic/Menu/MainMenuNotifications.h"
 #include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
 #include "Game/Screens/Generic/Menu/MainMenuStartup.h"
@@ -169,7 +170,8 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
       m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(*this)),
       m_pChallenge(std::make_unique<CMainMenuChallengeButton>(*this)),
       m_pStartup(std::make_unique<CMainMenuStartup>(pointers)), m_pPopups(std::make_unique<CMainMenuPopupQueue>()),
-      m_pNotifications(std::make_unique<CMainMenuNotifications>(*this)), m_pClouds(std::make_unique<CMainMenuClouds>()),
+      m_pNotifications(std::make_unique<CMainMenuNotifications>(*this)),
+      m_pGifts(std::make_unique<CMainMenuGifts>(pointers)), m_pClouds(std::make_unique<CMainMenuClouds>()),
       m_pUploadWaiter(std::make_unique<CMainMenuUploadWaiter>()),
       m_pVideoPrompt(std::make_unique<CMainMenuVideoPrompt>())
 {
@@ -792,6 +794,14 @@ void CMainMenuScreen::Process(const SGameTime& time)
     m_Root.Process_r(time);
     ProcessClouds(time.fDeltaTime);
 
+    // Purchases that were queued, once the menu is past its start-up with a valid profile.
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (m_eState >= eMM_TitleIntro && profile && profile->IsValid())
+    {
+        if (auto* game = dynamic_cast<CKesh5Game*>(m_pApp))
+            game->ProcessQueuedPurchases();
+    }
+
     // The state's step.
     ProcessState(time.fDeltaTime);
     PlaceHallOfFameLayer();
@@ -811,10 +821,13 @@ void CMainMenuScreen::Process(const SGameTime& time)
     ProcessBackupNotification();
     ProcessInvites();
 
-    // Gifts are read while the menu is up; the manager itself waits for an open session.
-    if ((m_eState == eMM_SubMenu || m_eState == eMM_Idle) && m_pGamePointers && m_pGamePointers->m_pGiftingManager)
-        m_pGamePointers->m_pGiftingManager->Process(time);
-    CGiftScreen::AskWhenWaiting(m_pGamePointers, m_eState == eMM_Idle);
+    // The gift inbox, past the start-up with an open session.
+    if (m_eState >= eMM_TitleIntro && SessionState() == BRSessionStateOpen)
+    {
+        if (m_pGamePointers && m_pGamePointers->m_pGiftingManager)
+            m_pGamePointers->m_pGiftingManager->Process(time);
+        m_pGifts->ProcessInbox(GetPopupsOpen());
+    }
 
     // The change-log page: once it is down, its blocking screen goes with it.
     CBaseScreen* parent = GetParent() ? GetParent() : this;
@@ -963,6 +976,7 @@ void CMainMenuScreen::ProcessIdle(float deltaSeconds)
 {
     UpdateTowersQuibsNewItems();
     ProcessPushNotifications(static_cast<int64_t>(std::time(nullptr)));
+    m_pGifts->ProcessEventGifts(static_cast<uint64_t>(std::max<int64_t>(BRManager::GetTimeMS(), 0)));
     // The pressed main button, once its click has played; "Settings" on the next free frame.
     if ((!m_pPressedButton || m_pPressedButton->IsFlashing()) && m_sHitButton == "Settings")
     {

@@ -43,6 +43,7 @@ class CCompoundSprite;
 class CFlashingButton;
 class CInputBlockScreen;
 class CMainMenuButtons;
+class CMainMenuGifts;
 class CMainMenuNotifications;
 class CMainMenuPopupQueue;
 class CMainMenuStartup;
@@ -518,6 +519,8 @@ private:
     std::unique_ptr<CMainMenuPopupQueue> m_pPopups;
     // The local notifications' set-up and the look at received ones.
     std::unique_ptr<CMainMenuNotifications> m_pNotifications;
+    // The gift inbox, the starting medallions and the live event's gift.
+    std::unique_ptr<CMainMenuGifts> m_pGifts;
     // The clouds drifting behind the menu.
     std::unique_ptr<CMainMenuClouds> m_pClouds;
     // The input block while the profile uploads after a login.

@@ -48,7 +48,11 @@ public:
     // --- Lookups ---
     nlohmann::json GetData(const std::string& key, bool includeCached) const;
     const nlohmann::json& GetData() const { return m_currentSettings; }
-    void ReplaceSettingsForTests(const nlohmann::json& settings) { m_currentSettings = settings; }
+    void ReplaceSettingsForTests(const nlohmann::json& settings)
+    {
+        m_currentSettings = settings;
+        m_bHasCompleted = true;
+    }
     const nlohmann::json& GetCachedData() const { return m_cachedSettings; }
     bool HasCompleted() const { return m_bHasCompleted; }
     bool HasCachedData() const { return m_bHasCachedData; }

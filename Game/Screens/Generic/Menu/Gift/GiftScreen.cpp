@@ -123,12 +123,3 @@ std::string CGiftScreen::DescribeRewards(const SGiftData& gift)
         line(gift.m_battleSpins, "BATTLE SPINS");
     return text;
 }
-
-void CGiftScreen::AskWhenWaiting(CGameSystemPointers* pointers, bool menuIdle)
-{
-    const CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
-    if (!menuIdle || !profile || profile->BRGifts.empty() || !pointers->m_pEventManager)
-        return;
-    CEventManager::SendEvent(pointers->m_pEventManager,
-                             new COpenMenuPopupEvent("GiftScreen", -10, nullptr, true, true));
-}

@@ -26,10 +26,6 @@ public:
     // was no gift.
     bool AcceptGift();
 
-    // Asks the menu for the popup while gifts are waiting; the menu drops the request while one
-    // is queued or open.
-    static void AskWhenWaiting(CGameSystemPointers* pointers, bool menuIdle);
-
     // The player's words for what a gift grants, one line per reward this popup grants.
     static std::string DescribeRewards(const SGiftData& gift);
 

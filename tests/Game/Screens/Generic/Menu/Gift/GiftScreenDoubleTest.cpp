@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Screens/Generic/Menu/Gift/GiftScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuGifts.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Objects/Profile/ProfileServicesWorld.h"
@@ -37,7 +38,11 @@ protected:
         menu = new CQuibsBaseScreen("Menu", online.bag.get());
         screens->Load(menu, nullptr, 0, 0);
     }
-    void TearDown() override { screens.reset(); }
+    void TearDown() override
+    {
+        screens.reset();
+        CMainMenuGifts::ResetForTests();
+    }
 
     CPlayerProfileV1* Profile() { return online.Profile(); }
 
@@ -75,7 +80,7 @@ protected:
     int AsksForTheGiftScreen()
     {
         CEventRecorder<COpenMenuPopupEvent> asked(*online.Events());
-        CGiftScreen::AskWhenWaiting(online.bag.get(), true);
+        CMainMenuGifts(online.bag.get()).ProcessInbox(false);
         int count = 0;
         for (const COpenMenuPopupEvent& event : asked.seen)
             count += event.sScreenName == "GiftScreen" ? 1 : 0;
