@@ -61,6 +61,15 @@ SGameScreenPacket* make_local_game_packet(CGameSystemPointers& pointers, const R
                 packet->gameModeNames.push_back(StringHelper::Format("Modes/%s.mode", rule.c_str()));
         }
     }
+    // Then the modes live events added to the room.
+    for (const std::string& rule : room.eventRules)
+    {
+        if (!rule.empty())
+            packet->gameModeNames.push_back(StringHelper::Format("Modes/%s.mode", rule.c_str()));
+    }
+
+    // 4. The room's own extra rules, which the match builds its rules from when there are any.
+    packet->additionalRules = room.additionalRules;
 
     // 5. The park, offline and private.
     packet->mapName = "park";

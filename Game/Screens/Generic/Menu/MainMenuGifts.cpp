@@ -73,11 +73,10 @@ void CMainMenuGifts::ProcessEventGifts(uint64_t nowMs)
         const nlohmann::json block = settings->GetData("settings", true);
         const auto value = block.is_object() ? block.find("starting_medallions") : block.end();
         // A positive integer, whichever of the JSON integer kinds it was read as.
-        const uint64_t medallions =
-            block.is_object() && value != block.end() && value->is_number_integer() &&
-                    (value->is_number_unsigned() || value->get<int64_t>() > 0)
-                ? value->get<uint64_t>()
-                : 0u;
+        const uint64_t medallions = block.is_object() && value != block.end() && value->is_number_integer() &&
+                                            (value->is_number_unsigned() || value->get<int64_t>() > 0)
+                                        ? value->get<uint64_t>()
+                                        : 0u;
         if (medallions > 0)
         {
             profile->AddMedallions(medallions, "medallions from event (starting medallions)", false);

@@ -84,6 +84,20 @@ TEST_F(LocalGameStartTest, TheTutorialPacketLayersTheModeFilesAndOneFilePerNonEm
     EXPECT_TRUE(packet->players[0].decal.empty()) << "the local player's packet is left empty";
 }
 
+TEST_F(LocalGameStartTest, ALiveEventsModesFollowTheRuleSetsAndTheRoomsExtraRulesPassThrough)
+{
+    const RoomInfo* tutorial = Room("Tutorial");
+    ASSERT_NE(tutorial, nullptr);
+    RoomInfo room = *tutorial;
+    room.eventRules = {"DoubleGold", "", "FastQuibs"};
+    room.additionalRules = {{"startingLives", 50}, {"Rules", {{"gold", 900}}}};
+    std::unique_ptr<SGameScreenPacket> packet(make_local_game_packet(Bag(), room));
+    const std::vector<std::string> files = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/Assault.mode",
+                                            "Modes/Sudden.mode",    "Modes/DoubleGold.mode",  "Modes/FastQuibs.mode"};
+    EXPECT_EQ(packet->gameModeNames, files);
+    EXPECT_EQ(nlohmann::json(packet->additionalRules), nlohmann::json(room.additionalRules));
+}
+
 TEST_F(LocalGameStartTest, AnUnknownRuleSetFallsBackToTheDefaultWithALoggedError)
 {
     const RoomInfo* room = Room("Lost");

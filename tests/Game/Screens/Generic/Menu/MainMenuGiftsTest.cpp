@@ -81,7 +81,8 @@ TEST_F(MainMenuGiftsTest, ALiveEventsGiftIsPutInTheInboxOnceAndRemembered)
     EXPECT_EQ(gift.m_medallions, 300);
     EXPECT_EQ(gift.m_title, "A WINTER GIFT");
     EXPECT_EQ(gift.m_message, "Stay warm.");
-    EXPECT_EQ(gift.m_id, CGiftingManager::GetGiftHash(gift)) << "the gift screen grants only gifts whose id is their digest";
+    EXPECT_EQ(gift.m_id, CGiftingManager::GetGiftHash(gift))
+        << "the gift screen grants only gifts whose id is their digest";
     EXPECT_TRUE(profile->HasReceivedEventGift("winter"));
     EXPECT_EQ(profile->GetWrittenSaveCount(), saves + 1);
     EXPECT_TRUE(gifts.EventGiftsChecked());
