@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/HideTitleEvent.h"
@@ -273,6 +274,14 @@ void CSettingsScreen::Process(const SGameTime& time)
     // 4. The status line follows its fade.
     if (m_pStatusText && m_pTransitions && m_iStatusFade != -1)
         m_pStatusText->SetAlpha(m_pTransitions->GetCurrentValue(m_iStatusFade));
+
+    // 5. The push service took this device: the profile remembers it.
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile && CNotificationManager::GetInstance()->m_bPushRegistered && !profile->RegisteredPushNotes)
+    {
+        profile->RegisteredPushNotes = true;
+        profile->Save(m_pFileIO, nullptr);
+    }
 }
 
 void CSettingsScreen::FinishSlide()

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -120,6 +121,26 @@ TEST_F(SettingsScreenTest, TheMusicToggleConfirmsOnTheStatusLineAndRewritesTheLo
     EXPECT_TRUE(C_GameMusicManager::Instance()->IsMusicEnabled());
     EXPECT_EQ(settings->GetStatusText()->GetText(), "Music enabled");
     EXPECT_TRUE(profile->m_bMusicEnabled);
+}
+
+TEST_F(SettingsScreenTest, ADeviceThePushServiceTookIsRememberedInTheProfileWithOneSave)
+{
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    profile->Validate();
+    profile->RegisteredPushNotes = false;
+    CNotificationManager* notifications = CNotificationManager::GetInstance();
+    const bool registeredBefore = notifications->m_bPushRegistered;
+    notifications->m_bPushRegistered = false;
+    const uint64_t saves = profile->GetWrittenSaveCount();
+    Step(0.05f);
+    EXPECT_FALSE(profile->RegisteredPushNotes);
+
+    notifications->m_bPushRegistered = true;
+    Step(0.05f);
+    Step(0.05f);
+    EXPECT_TRUE(profile->RegisteredPushNotes);
+    EXPECT_EQ(profile->GetWrittenSaveCount(), saves + 1);
+    notifications->m_bPushRegistered = registeredBefore;
 }
 
 TEST_F(SettingsScreenTest, ASecondToggleRestartsTheFadeFromItsCurrentAlpha)
