@@ -463,7 +463,10 @@ void CPowersManagementScreen::RefreshDisplay(bool rebuild)
     const std::string image = factory->FlagToString(CPowerFactory::eCategory_CategoryImage, category);
     const std::string leftName = PowersReplacePlaceholder(image, "left");
     const std::string rightName = PowersReplacePlaceholder(image, "right");
-    const float w = m_pTitle->GetW() * m_pTitle->GetScale().x;
+    // The new title's drawn width (its laid-out size carries its scale), not the one its last
+    // drawing left.
+    m_pTitle->RefreshVertices();
+    const float w = m_pTitle->GetW();
     auto frame = [this](const std::string& name) -> SSpriteInfo*
     { return m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(kManagementSheet, name) : nullptr; };
     m_pLeftImage->SetTexture(frame(leftName), true);
