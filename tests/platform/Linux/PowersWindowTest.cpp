@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
@@ -19,6 +21,25 @@ namespace
 class PowersWindowTest : public match_window::CMenuWindowFixture
 {
 };
+
+bool Overlap(const match_window::SDrawnBox& a, const match_window::SDrawnBox& b)
+{
+    return a.left < b.right - 0.5f && b.left < a.right - 0.5f && a.top < b.bottom - 0.5f && b.top < a.bottom - 0.5f;
+}
+
+// Every visible text with words under the node.
+void CollectTexts(const CBasePositionableObject* node, std::vector<const CTextObject*>& texts)
+{
+    for (const CBasePositionableObject& child : node->GetChildren())
+    {
+        // A popped-out panel is shrunk to nothing.
+        if (!child.m_bVisible || std::abs(child.GetScaleConcat().x) < 0.01f)
+            continue;
+        if (const auto* text = dynamic_cast<const CTextObject*>(&child); text && !text->GetText().empty())
+            texts.push_back(text);
+        CollectTexts(&child, texts);
+    }
+}
 
 // A picture's drawn box; a mirrored one stands on the other side of its place.
 match_window::SDrawnBox PictureBox(CSprite& sprite)
@@ -59,5 +80,55 @@ TEST_F(PowersWindowTest, TheCategorysPicturesStandEitherSideOfItsTitle)
         EXPECT_LE(right.right, match_window::kMatchWindowWidth / 2.0f) << title;
         screen->HandleButton(&next);
         RunFrames(45);
+    }
+}
+
+TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAndOfItsCloseButton)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
+    CQuibsBaseScreen* created =
+        GetScreenForParadigm("PowersManagementScreen", UIParadigm_Tablet, Menu()->GetGamePointers());
+    ASSERT_NE(created, nullptr);
+    Menu()->Load(created, nullptr, -4.0f, 0);
+    RunFrames(60);
+    // The first visit's introduction is not what is looked at here.
+    if (CBaseScreen* alert = created->GetScreenRecursive("AlertScreen"))
+        alert->GetParent()->Unload(alert);
+    RunFrames(30);
+    // Equipped, ready to unlock, and waiting for another power first.
+    for (uint64_t power : {10ull, 11ull, 14ull})
+    {
+        auto* popup = dynamic_cast<PowerUnlockPopupScreen*>(
+            GetScreenForParadigm("PowerUnlockPopupScreen", UIParadigm_Tablet, Menu()->GetGamePointers()));
+        ASSERT_NE(popup, nullptr);
+        PowerUnlockPopupScreenData data(power);
+        created->Load(popup, &data, -1.0f, 0);
+        RunFrames(60);
+        Screenshot("unlock_" + std::to_string(power));
+
+        // The panel: 280 by 176 points, 12 above the popup's centre.
+        CBasePositionableObject* root = popup->GetTitleText()->GetParent();
+        const CVec2 centre = root->GetXYConcat();
+        const match_window::SDrawnBox panel{centre.x - 140.0f, centre.x + 140.0f, centre.y - 100.0f, centre.y + 76.0f};
+        std::vector<const CTextObject*> texts;
+        CollectTexts(root, texts);
+        ASSERT_GE(texts.size(), 3u) << power << ": title, description and the panel's line at least";
+        std::vector<match_window::SDrawnBox> boxes;
+        for (const CTextObject* text : texts)
+        {
+            const match_window::SDrawnBox box = match_window::DrawnBox(const_cast<CTextObject&>(*text));
+            EXPECT_GE(box.left, panel.left - 0.5f) << power << ": " << text->GetText();
+            EXPECT_LE(box.right, panel.right + 0.5f) << power << ": " << text->GetText();
+            EXPECT_GE(box.top, panel.top - 0.5f) << power << ": " << text->GetText();
+            EXPECT_LE(box.bottom, panel.bottom + 0.5f) << power << ": " << text->GetText();
+            for (size_t other = 0; other < boxes.size(); ++other)
+                EXPECT_FALSE(Overlap(box, boxes[other]))
+                    << power << ": \"" << text->GetText() << "\" lies over \"" << texts[other]->GetText() << "\"";
+            boxes.push_back(box);
+        }
+        const match_window::SDrawnBox title = match_window::DrawnBox(*popup->GetTitleText());
+        EXPECT_FALSE(Overlap(match_window::DrawnBox(*popup->GetCloseButton()), title)) << power;
+        created->Unload(popup);
+        RunFrames(20);
     }
 }

@@ -25,6 +25,7 @@
 #include "Game/Events/PowerUnlockedEvent.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
 #include "Game/Objects/Powers/PowerTreesModule.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -43,6 +44,8 @@ constexpr const char* kUnlockPriceFont = "vudadure_22_grey_stroke";
 constexpr const char* kUnlockSheet = "lobby_screen";
 constexpr const char* kUnlockSharedSheet = "shared_sheet";
 constexpr const char* kEquipButtonPrefix = "EquipPower_";
+// The close button sits on the upper edge at the panel's right corner, clear of the centred title.
+constexpr float kCloseX = 140.0f;
 
 // The localisation numbers of the popup's questions and notices.
 constexpr uint32_t kUniversalUnlockTitleText = 376;
@@ -179,7 +182,7 @@ void PowerUnlockPopupScreen::BuildHeader()
     { return textures != nullptr ? textures->GetSpriteInfoPtr(sheet, name) : nullptr; };
 
     m_pCloseButton =
-        new CSpriteButton(m_pInput, "Close", CVec2(0.0f, -92.0f), frame(kUnlockSheet, "small_round_button"), true);
+        new CSpriteButton(m_pInput, "Close", CVec2(kCloseX, -92.0f), frame(kUnlockSheet, "small_round_button"), true);
     m_pCloseButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pCloseButton->SetParent(m_pRoot.get());
     (new CSprite(CVec2(), frame(kUnlockSheet, "white_close_icon"), false))->SetParent(m_pCloseButton);
@@ -226,13 +229,16 @@ void PowerUnlockPopupScreen::BuildUnlockPanel(CPowerTreesModule& trees)
     m_pUnlockPanel->SetParent(m_pRoot.get());
     if (missing.empty())
     {
-        PopupLayouts::MakeText(FindFont(kUnlockTitleFont), "UNLOCK", CVec2(0.0f, 8.0f), SPRITE_ALIGNMENT_CENTRE,
-                               SPRITE_ALIGNMENT_CENTRE, m_pUnlockPanel);
         const SSpriteInfo* frame =
             m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(kUnlockSheet, "unlock_button_small") : nullptr;
         m_pUnlockButton = new CSpriteButton(m_pInput, "UnlockPower", CVec2(0.0f, 34.0f), frame, true);
         m_pUnlockButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         m_pUnlockButton->SetParent(m_pUnlockPanel);
+        // The word stands left of its button, on the button's row: above it, it lay over the
+        // description's inset, which reaches down to the row.
+        const float buttonHalfW = m_pUnlockButton->GetW() * 0.5f;
+        PopupLayouts::MakeText(FindFont(kUnlockTitleFont), "UNLOCK", CVec2(-buttonHalfW - 6.0f, 34.0f),
+                               SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, m_pUnlockPanel);
         const int64_t price = trees.GetPowerUnlockCost(m_pInfo, Factory());
         m_pUnlockText = PopupLayouts::MakeText(FindFont(kUnlockPriceFont), std::to_string(price) + " XP", CVec2(),
                                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pUnlockButton);
@@ -244,6 +250,7 @@ void PowerUnlockPopupScreen::BuildUnlockPanel(CPowerTreesModule& trees)
             FillUnlockText("Unlock %s before unlocking this power!", {PowerDisplayName(missing.front())}),
             CVec2(0.0f, 30.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pUnlockPanel);
         m_pUnlockText->SetWrap(240.0f, true);
+        m_pUnlockText->SetColour(g_UIBlackText, 0);
     }
 }
 
@@ -302,6 +309,7 @@ void PowerUnlockPopupScreen::BuildEquippedPanel()
         FindFont(kUnlockBodyFont), FillUnlockText("%s is currently equipped", {PowerDisplayName(m_uiPower)}),
         CVec2(0.0f, 30.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pEquippedPanel);
     m_pEquippedText->SetWrap(240.0f, true);
+    m_pEquippedText->SetColour(g_UIBlackText, 0);
 }
 
 void PowerUnlockPopupScreen::Uninit()

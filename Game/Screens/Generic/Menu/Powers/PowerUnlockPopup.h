@@ -81,6 +81,7 @@ public:
     CTextObject* GetUnlockText() const { return m_pUnlockText; }
     CTextObject* GetEquippedText() const { return m_pEquippedText; }
     CSpriteButton* GetUnlockButton() const { return m_pUnlockButton; }
+    CSpriteButton* GetCloseButton() const { return m_pCloseButton; }
     const std::vector<CSpriteButton*>& GetEquipButtons() const { return m_EquipButtons; }
 
 private:
