@@ -442,12 +442,6 @@ const SKnownFinding kKnown[] = {
     {"GiftScreen", "*", "log-error",
      "the menu asks for it only while a gift waits; asked for with none (as here) it says so in the log, shows "
      "that no gift waits and closes on its button or the back key"},
-    {"JoinPrivateMatchPopup", "*", "buttons-overlap",
-     "two buttons of one layer whose drawn areas overlap (the screen; 1 seen)"},
-    {"JoinPrivateMatchPopup", "Back", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"JoinPrivateMatchPopup", "Join", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"LeaderboardScreen", "CloudConnect", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"LeaderboardScreen", "*", "load-failure",

@@ -13,6 +13,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/SceneSearch.h"
 
 namespace
 {
@@ -302,6 +303,33 @@ TEST_F(JoinPrivateMatchPopupTest, BackIsLeftToAnOpenTextInput)
 TEST_F(JoinPrivateMatchPopupTest, BackWithoutTextInputClosesThePopup)
 {
     EXPECT_TRUE(popup->HandleBackButton());
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+// "CANCEL" at the bottom left and "JOIN" at the bottom right, each clear of the other, so a tap on
+// one never lands on the other.
+TEST_F(JoinPrivateMatchPopupTest, CancelSitsLeftOfJoinAndTheTwoDoNotOverlap)
+{
+    auto* back = dynamic_cast<CBasePositionableObject*>(FindButtonUnder(popup->GetRoot(), "Back"));
+    auto* join = dynamic_cast<CBasePositionableObject*>(FindButtonUnder(popup->GetRoot(), "Join"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(join, nullptr);
+    const float backX = back->GetXYConcat().x;
+    const float joinX = join->GetXYConcat().x;
+    EXPECT_LT(backX, static_cast<float>(CGlobalVariables::Instance()->screenWidth) / 2.0f);
+    EXPECT_GT(joinX, static_cast<float>(CGlobalVariables::Instance()->screenWidth) / 2.0f);
+    const float halves = (back->GetW() + join->GetW()) / 2.0f;
+    EXPECT_GE(joinX - backX, halves) << "back at " << backX << ", join at " << joinX;
+}
+
+TEST_F(JoinPrivateMatchPopupTest, TappingCancelClosesThePopupWithoutAnAlert)
+{
+    CBaseButton* back = FindButtonUnder(popup->GetRoot(), "Back");
+    ASSERT_NE(back, nullptr);
+    Tap(popup, back);
+    for (int i = 0; i < 20 && popup->GetSubState() == SUBSTATE_SHOWN; ++i)
+        Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetScreenRecursive("AlertScreen"), nullptr);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
 }
 
