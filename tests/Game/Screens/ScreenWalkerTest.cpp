@@ -529,8 +529,6 @@ const SKnownFinding kKnown[] = {
     {"StarterPackPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"StarterPackPopup", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
-    {"StoreScreen", "NextCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"StoreScreen", "PrevCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"TournamentAdvancedSettingsScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
