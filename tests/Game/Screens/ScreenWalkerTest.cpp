@@ -457,7 +457,6 @@ const SKnownFinding kKnown[] = {
     {"LobbyScreen", "*", "assertion", "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"LobbyScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
-    {"LoginScreen", "*", "buttons-overlap", "two buttons of one layer whose drawn areas overlap (the screen; 1 seen)"},
     {"LoginScreen", "Back", "dead-end",
      "BACK closes the popup; a popup that no screen of the game opens, walked here as an area of the menu: the menu "
      "waits in its in-screen state, which only an area's own leaving ends"},
