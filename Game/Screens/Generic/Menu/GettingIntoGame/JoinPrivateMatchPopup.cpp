@@ -155,8 +155,8 @@ void CJoinPrivateMatchPopup::Init(IScreenData* data)
                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, m_pContainer);
     title->SetScale(1.3f, 1.2f);
     const CVec2 insetSize(175.0f, 25.0f);
-    CNineSlice* inset = UIHelpers::CreateInset(CVec2(-insetSize.x * 0.5f, -insetSize.y * 0.5f), insetSize, textures,
-                                               "lobby_screen", "recess_blue");
+    // The inset is placed by its centre, as the code text and the button over it are.
+    CNineSlice* inset = UIHelpers::CreateInset(CVec2(), insetSize, textures, "lobby_screen", "recess_blue");
     m_pContainer->AddChild(inset);
     auto* edit = new CColouredButton(m_pInput, "Text_Edit", CVec2(), insetSize, false);
     edit->SetColour(CRGBA(0, 0, 0, 0), COLOURED_CORNER_ALL);
