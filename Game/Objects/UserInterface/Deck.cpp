@@ -228,6 +228,9 @@ void CDeck::AutoScroll(const SGameTime& time)
 
 void CDeck::Draw(bool drawChildren)
 {
+    // The arrows belong to the row: a hidden row shows neither.
+    if (!m_bVisible)
+        return;
     CDynamicScroller::Draw(drawChildren);
     if (m_pPreviousArrow)
         m_pPreviousArrow->Draw(drawChildren);

@@ -437,17 +437,14 @@ const SKnownFinding kKnown[] = {
     {"GuildWarChestScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"GuildWarChestScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildWarChestScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "a clan hub's sub-screen: its back key is the hub's (GuildInfoScreen), which opens it with the clan's "
+     "SGuildInfoSubScreenData; opened alone it has neither"},
+    {"GuildWarChestScreen", "Escape", "no-answer",
+     "a clan hub's sub-screen: its back key is the hub's (GuildInfoScreen), which opens it with the clan's "
+     "SGuildInfoSubScreenData; opened alone it has neither"},
     {"GiftScreen", "*", "log-error",
      "the menu asks for it only while a gift waits; asked for with none (as here) it says so in the log, shows "
      "that no gift waits and closes on its button or the back key"},
-    {"JoinPrivateMatchPopup", "*", "buttons-overlap",
-     "two buttons of one layer whose drawn areas overlap (the screen; 1 seen)"},
-    {"JoinPrivateMatchPopup", "Back", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"JoinPrivateMatchPopup", "Join", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"LeaderboardScreen", "CloudConnect", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"LeaderboardScreen", "*", "load-failure",
@@ -460,15 +457,19 @@ const SKnownFinding kKnown[] = {
     {"LobbyScreen", "*", "assertion", "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"LobbyScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
-    {"LoginScreen", "*", "buttons-overlap", "two buttons of one layer whose drawn areas overlap (the screen; 1 seen)"},
     {"LoginScreen", "Back", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "BACK closes the popup; a popup that no screen of the game opens, walked here as an area of the menu: the menu "
+     "waits in its in-screen state, which only an area's own leaving ends"},
     {"LoginScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "its back key does nothing (below), then BACK closes the popup; a popup that no screen of the game opens, walked "
+     "here as an area of the menu: the menu waits in its in-screen state, which only an area's own leaving ends"},
     {"LoginScreen", "SignIn", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "the local account's sign-in opens the session, which closes the popup; a popup that no screen of the game opens, "
+     "walked here as an area of the menu: the menu waits in its in-screen state, which only an area's own leaving "
+     "ends"},
     {"LoginScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"LoginScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"LoginScreen", "Escape", "no-answer",
+     "the popup's own rule: it leaves the back key to no one and closes on BACK or an open login"},
     {"MainMenuScreen", "CloudConnect", "dead-end",
      "after the sign-in popup, Escape, Escape and NO to the quit question, the next Escape sometimes leaves no menu "
      "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)"},
@@ -478,7 +479,9 @@ const SKnownFinding kKnown[] = {
      "two buttons of one layer whose drawn areas overlap (main menu; 4 seen)"},
     {"MainMenuScreen", "*", "log-error", "an error it logs while opening or answering a press (main menu; 1 seen)"},
     {"MainMenuScreen", "*", "text-outside-button", "a label wider than its button (main menu; 3 seen)"},
-    {"MedallionBuyPopup", "Buy", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"MedallionBuyPopup", "Buy", "no-answer",
+     "opened without the SMedallionBuyPopupData its opener passes (the invitation screen names \"HandfulMedallions\"): "
+     "with no product there is nothing to buy, and the popup stays closable"},
     {"NewCardPopup", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"NewCardPopup", "*", "not-opened",
@@ -492,8 +495,12 @@ const SKnownFinding kKnown[] = {
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"PowerUnlockPopupScreen", "UnlockPower", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"PowerUnlockPopupScreen", "EquipPower_1", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"PowersManagementScreen", "Back", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"PowersManagementScreen", "Store", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"PowersManagementScreen", "Back", "no-answer",
+     "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
+     "one an opening): the notice's alert takes the presses until its OK"},
+    {"PowersManagementScreen", "Store", "no-answer",
+     "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
+     "one an opening): the notice's alert takes the presses until its OK"},
     {"PowersTowersQuibsMenuScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"PowersTowersQuibsMenuScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
@@ -516,13 +523,20 @@ const SKnownFinding kKnown[] = {
     {"SaveDataScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"SaveDataScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "the popup's own rule: the back key does nothing and it has no closing button, the conflict must be settled by "
+     "USE and ACCEPT; opened without the conflict its only opener passes (the menu's upload-conflict handler gives the "
+     "cloud copy's folder, file and the file client's answer channel)"},
     {"SaveDataScreen", "UseCloud", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "CANCEL of the warning leaves the conflict open again (the popup's own rule); ACCEPT takes the cloud copy and "
+     "restarts the menu; opened without the conflict its only opener passes (the menu's upload-conflict handler gives "
+     "the cloud copy's folder, file and the file client's answer channel)"},
     {"SaveDataScreen", "UseLocal", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "CANCEL of the warning leaves the conflict open again (the popup's own rule); ACCEPT waits for the upload that "
+     "keeps the local save; opened without the conflict its only opener passes (the menu's upload-conflict handler "
+     "gives the cloud copy's folder, file and the file client's answer channel)"},
     {"SaveDataScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 3 seen)"},
-    {"SaveDataScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"SaveDataScreen", "Escape", "no-answer",
+     "the popup's own rule: the back key does nothing, the conflict must be settled"},
     {"SelectPlayScreen", "*", "buttons-overlap",
      "two buttons of one layer whose drawn areas overlap (the screen; 3 seen)"},
     {"SignInPopup", "ConfirmYes_SignIn", "dead-end",
@@ -533,14 +547,16 @@ const SKnownFinding kKnown[] = {
     {"SpectateWaitScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
     {"SpectateWaitScreen", "Back", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
+     "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
+     "its in-screen state"},
     {"SpectateWaitScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
+     "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
+     "its in-screen state"},
     {"StarterPackPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"StarterPackPopup", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
-    {"StoreScreen", "NextCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"StoreScreen", "PrevCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"TournamentAdvancedSettingsScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},

@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/DrawnFrame.h"
 
 namespace
 {
@@ -139,6 +140,33 @@ TEST_F(DeckTest, TheArrowsAreMirroredStretchedChildrenAtTheLayoutsEdges)
     EXPECT_EQ(next->GetScale(), CVec2(-1.0f, 1.5f));
     EXPECT_EQ(AlphaOf(previous), 220u);
     EXPECT_EQ(AlphaOf(next), 220u);
+}
+
+// A hidden deck (a store page off screen) draws nothing, its arrows included, so no pointer finds
+// them where the page is parked.
+TEST_F(DeckTest, TheArrowsAreDrawnOnlyWhileTheDeckIsShown)
+{
+    MakeDeck(3);
+    Hover(300.0f, 300.0f);
+    Frame();
+    CDrawnFrame drawn;
+    auto drawsArrows = [&]
+    {
+        drawn.Clear();
+        deck->Draw(true);
+        int arrows = 0;
+        for (const SDrawnObject& object : drawn.Objects())
+            for (CBasePositionableObject* node = object.node; node != nullptr; node = node->GetParent())
+                if (node == deck->GetPreviousArrow() || node == deck->GetNextArrow())
+                {
+                    ++arrows;
+                    break;
+                }
+        return arrows;
+    };
+    EXPECT_EQ(drawsArrows(), 2);
+    deck->m_bVisible = false;
+    EXPECT_EQ(drawsArrows(), 0);
 }
 
 struct SClickGapCase

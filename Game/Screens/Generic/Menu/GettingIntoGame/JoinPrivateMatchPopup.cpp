@@ -146,16 +146,17 @@ void CJoinPrivateMatchPopup::Init(IScreenData* data)
     {
         background->SetScale(0.78f, 1.0f);
         m_pContainer->AddChild(background);
+        // The sizes already carry the scale just set.
         halfHeight = background->GetH() * 0.5f;
-        halfWidth = background->GetW() * 0.78f * 0.5f;
+        halfWidth = background->GetW() * 0.5f;
     }
     CTextObject* title =
         PopupLayouts::MakeText(FindFont(kJoinTitleFont), "Join Battle", CVec2(0.0f, 25.0f - halfHeight),
                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, m_pContainer);
     title->SetScale(1.3f, 1.2f);
     const CVec2 insetSize(175.0f, 25.0f);
-    CNineSlice* inset = UIHelpers::CreateInset(CVec2(-insetSize.x * 0.5f, -insetSize.y * 0.5f), insetSize, textures,
-                                               "lobby_screen", "recess_blue");
+    // The inset is placed by its centre, as the code text and the button over it are.
+    CNineSlice* inset = UIHelpers::CreateInset(CVec2(), insetSize, textures, "lobby_screen", "recess_blue");
     m_pContainer->AddChild(inset);
     auto* edit = new CColouredButton(m_pInput, "Text_Edit", CVec2(), insetSize, false);
     edit->SetColour(CRGBA(0, 0, 0, 0), COLOURED_CORNER_ALL);
@@ -172,7 +173,7 @@ void CJoinPrivateMatchPopup::Init(IScreenData* data)
             textures != nullptr ? textures->LoadCompound(PopupLayouts::kLobbyFolder, file, false) : nullptr;
         auto* button = new CFlashingButton(m_pInput, name, CVec2(), layout, true, "TAP");
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        const float half = button->GetW() * 0.5f * button->GetScale().x;
+        const float half = button->GetW() * 0.5f;
         button->SetXY(MATHS::roundf(side * (halfWidth - half - 20.0f)), MATHS::roundf(halfHeight - 5.0f));
         PopupLayouts::MakeText(FindFont(kJoinTitleFont), label, CVec2(0.0f, 6.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_BOTTOM, button);

@@ -2,6 +2,7 @@
 // an open login closes the popup whoever started it; a failed one only lifts the shade; presses
 // under the shade do nothing; "BACK" closes.
 #include <string>
+#include <vector>
 
 #include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
@@ -82,4 +83,25 @@ TEST_F(LoginScreenTest, AnOpenLoginNotStartedHereClosesItToo)
     EXPECT_FLOAT_EQ(popup->GetBackdropAlpha(), 200.0f);
     events->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+// BACK, SIGN IN and CREATE from left to right along the panel's lower edge, none over another, so
+// a tap on one never presses its neighbour.
+TEST_F(LoginScreenTest, TheThreeButtonsStandApartFromLeftToRight)
+{
+    CLoginScreen* popup = OpenLogin();
+    ASSERT_NE(popup, nullptr);
+    std::vector<const CBasePositionableObject*> row;
+    for (const char* name : {"Back", "SignIn", "Create"})
+    {
+        const auto* button = dynamic_cast<const CBasePositionableObject*>(FindButtonUnder(popup->GetRoot(), name));
+        ASSERT_NE(button, nullptr) << name;
+        row.push_back(button);
+    }
+    for (size_t i = 0; i + 1 < row.size(); ++i)
+    {
+        const float gap = row[i + 1]->GetXYConcat().x - row[i]->GetXYConcat().x;
+        const float halves = (row[i]->GetW() + row[i + 1]->GetW()) / 2.0f;
+        EXPECT_GE(gap, halves) << "buttons " << i << " and " << i + 1;
+    }
 }

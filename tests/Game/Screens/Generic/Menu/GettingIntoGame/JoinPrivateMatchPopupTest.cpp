@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
@@ -13,6 +14,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/SceneSearch.h"
 
 namespace
 {
@@ -303,6 +305,63 @@ TEST_F(JoinPrivateMatchPopupTest, BackWithoutTextInputClosesThePopup)
 {
     EXPECT_TRUE(popup->HandleBackButton());
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+// "CANCEL" at the bottom left and "JOIN" at the bottom right, each clear of the other, so a tap on
+// one never lands on the other.
+TEST_F(JoinPrivateMatchPopupTest, CancelSitsLeftOfJoinAndTheTwoDoNotOverlap)
+{
+    auto* back = dynamic_cast<CBasePositionableObject*>(FindButtonUnder(popup->GetRoot(), "Back"));
+    auto* join = dynamic_cast<CBasePositionableObject*>(FindButtonUnder(popup->GetRoot(), "Join"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(join, nullptr);
+    const float backX = back->GetXYConcat().x;
+    const float joinX = join->GetXYConcat().x;
+    EXPECT_LT(backX, static_cast<float>(CGlobalVariables::Instance()->screenWidth) / 2.0f);
+    EXPECT_GT(joinX, static_cast<float>(CGlobalVariables::Instance()->screenWidth) / 2.0f);
+    const float halves = (back->GetW() + join->GetW()) / 2.0f;
+    EXPECT_GE(joinX - backX, halves) << "back at " << backX << ", join at " << joinX;
+}
+
+TEST_F(JoinPrivateMatchPopupTest, TappingCancelClosesThePopupWithoutAnAlert)
+{
+    CBaseButton* back = FindButtonUnder(popup->GetRoot(), "Back");
+    ASSERT_NE(back, nullptr);
+    Tap(popup, back);
+    for (int i = 0; i < 20 && popup->GetSubState() == SUBSTATE_SHOWN; ++i)
+        Frame(popup, 0.1f);
+    EXPECT_EQ(popup->GetScreenRecursive("AlertScreen"), nullptr);
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+// The recessed field sits where the code is written, and a click on the code opens the typing.
+TEST_F(JoinPrivateMatchPopupTest, TheCodeFieldIsCentredOnTheCodeAndAClickThereOpensTheTyping)
+{
+    std::vector<const CBasePositionableObject*> nodes{popup->GetRoot()};
+    const CNineSlice* field = nullptr;
+    const CTextObject* code = nullptr;
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        if (field == nullptr)
+            field = dynamic_cast<const CNineSlice*>(nodes[i]);
+        if (const auto* text = dynamic_cast<const CTextObject*>(nodes[i]); text && text->GetText() == "Battle Code")
+            code = text;
+        for (const CBasePositionableObject& child : nodes[i]->GetChildren())
+            nodes.push_back(&child);
+    }
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(code, nullptr);
+    const CVec2 at = code->GetXYConcat();
+    EXPECT_NEAR(field->GetXYConcat().x, at.x, 1.0f);
+    EXPECT_NEAR(field->GetXYConcat().y, at.y, 1.0f);
+
+    int mouse = 0;
+    input.SetFirstTouch(0, at.x, at.y, &mouse, POINTER_MOUSE, 0.0f);
+    Frame(popup, 0.0f);
+    Frame(popup, 0.0f);
+    input.SetReleasedTouch(0, at.x, at.y, &mouse, POINTER_MOUSE);
+    Frame(popup, 0.0f);
+    EXPECT_NE(popup->GetScreenRecursive("TextInputScreen"), nullptr);
 }
 
 TEST_F(JoinPrivateMatchPopupTest, TheRegistryMakesThePopupByName)
