@@ -467,7 +467,10 @@ void CWalker::Read(const std::string& screen, std::vector<SFinding>& out) const
             if (found != drawn.end() && found->second->box.Area() >= object->box.Area())
                 panel = found->second;
         }
-        if (holder && !holder->box.Holds(object->box, kSlack))
+        // A text wholly beside its button (a radio box's caption) is not a label that runs past
+        // it: only one that reaches into the button and out of it is.
+        const bool beside = holder && holder->box.Intersection(object->box).IsEmpty();
+        if (holder && !beside && !holder->box.Holds(object->box, kSlack))
             AddOnce(out, {screen, element + " on " + holder->name, Kind::kTextOutsideButton, "",
                           "text " + Describe(object->box) + ", button " + Describe(holder->box)});
         else if (panel && !panel->box.Holds(object->box, kSlack))
