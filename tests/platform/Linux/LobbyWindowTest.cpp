@@ -22,6 +22,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
@@ -110,6 +111,23 @@ protected:
             ADD_FAILURE() << "the lobby never reached its tower step; it is in state "
                           << (Lobby() && Lobby()->GetLobbyData() ? Lobby()->GetLobbyData()->lobbyState : -2);
         return loadout;
+    }
+
+    // The Escape key, down and up, as the keyboard sends it.
+    void PressEscape()
+    {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.sym = SDLK_ESCAPE;
+        down.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        view.HandleEvent(down);
+        RunUntil([] { return false; }, 2);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        view.HandleEvent(up);
+        RunUntil([] { return false; }, 2);
     }
 
     // A press at one window point, a slide over some frames to another, and the release there.
@@ -349,4 +367,32 @@ TEST_F(LobbyWindowTest, DraggingTheTowerListBringsItsLaterTowersToHand)
     MoveAndClickAt(*dynamic_cast<CBasePositionableObject*>(later->GetInnerButton()));
     RunUntil([] { return false; }, 10);
     EXPECT_EQ(static_cast<uint64_t>(slotTower(0)), listed[10]);
+}
+
+TEST_F(LobbyWindowTest, EscapeInTheTowerStepAsksAndNoKeepsThePlayerInTheLobby)
+{
+    ASSERT_TRUE(OpenTrainingLoadout());
+    CLobbyModule* step = Lobby()->GetModule();
+    PressEscape();
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr; }, 300))
+        << "Escape asks nothing";
+    EXPECT_EQ(Lobby()->GetQuitConfirmsShown(), 1);
+    EXPECT_FALSE(Lobby()->GetLobbyData()->localPlayerQuit);
+    EXPECT_NE(Screens()->GetScreenRecursive("MainMenuScreen"), nullptr);
+
+    // NO on the question, once it is in: it goes, and the step runs on.
+    RunUntil([] { return false; }, 60);
+    auto* question = dynamic_cast<CConfirmationScreen*>(Screens()->GetScreenRecursive("ConfirmationScreen"));
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(question->GetNoButton(), nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetNoButton()));
+    EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") == nullptr; }, 300))
+        << "the question stays";
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(Lobby()->GetQuitConfirmsShown(), 1);
+    ASSERT_NE(Lobby(), nullptr);
+    EXPECT_EQ(Lobby()->GetModule(), step);
+    EXPECT_EQ(step->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_FALSE(Lobby()->GetLobbyData()->localPlayerQuit);
+    EXPECT_FALSE(Lobby()->IsLeaving());
 }
