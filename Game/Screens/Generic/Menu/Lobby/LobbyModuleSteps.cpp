@@ -196,10 +196,12 @@ void CLobbyModule_WaitForOpponent::Process(const SGameTime& time)
     CLobbyScreen* screen = m_sData.pLobbyScreen;
     if (!sliding)
     {
-        // 1. The entry is charged once the opponent's lobby has loaded.
+        // 1. The entry is charged once the opponent's lobby has loaded; the opponent's card shows
+        // who came, and a private host's code shows only while no guest is there, done or not.
         CheckOpponentLobbyLoaded();
         if (m_iStatus != STATUS_INTERACTIVE)
             return;
+        ShowInviteCodeDisplay(ShouldShowInviteCode());
 
         // 4. Done waiting.
         if (IsWaitOver())
@@ -493,6 +495,12 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
         return;
     SLobbyData& lobby = *m_sData.pLobbyData;
     const CLobbyRules* rules = m_sData.pLobbyRules;
+
+    // The opponent's card as it stands; the code while a private host's guest is not there.
+    CheckOpponentLobbyLoaded();
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    ShowInviteCodeDisplay(ShouldShowInviteCode());
 
     // The countdown: a tick as each of the last five whole seconds is reached, ready at zero.
     if (!rules || rules->UseTimer)
