@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/LobbyNetworkEvents.h"
@@ -20,6 +21,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/GameSystemPointers.h"
@@ -410,6 +412,31 @@ CLobbyModule_Loadout::~CLobbyModule_Loadout()
     }
 }
 
+namespace
+{
+// A text of the localisation files, or the fallback where they have none.
+std::string LoadoutLocText(CGameSystemPointers* pointers, uint32_t number, const char* fallback)
+{
+    const std::string text = pointers && pointers->m_pLoc ? pointers->m_pLoc->GetText(number) : std::string();
+    return text.empty() ? std::string(fallback) : text;
+}
+
+// Where the rules changed the player's powers, as the message names it.
+std::string PowerPlaceName(const RoomInfo* room)
+{
+    if (room && room->IsCustomRoom())
+        return "this Custom Club";
+    const std::string mode = room ? ToShortDisplayString(static_cast<eGameModes>(room->gameMode)) : std::string();
+    if (mode.empty())
+        return "this game mode";
+    if (mode == "Card")
+        return "Card Vornix";
+    if (mode == "Arena")
+        return "this Arena";
+    return mode;
+}
+} // namespace
+
 void CLobbyModule_Loadout::Enter()
 {
     const CLobbyRules* rules = m_sData.pLobbyRules;
@@ -420,6 +447,19 @@ void CLobbyModule_Loadout::Enter()
         m_pQuitButton = CLobbyModule_Map::AddCornerButton(m_sData, "Quit", "QUIT", "quit_button_active.json", true);
     if (m_sData.pPointers)
         CObserver<PowerLoadoutChanged>::Subscribe(m_sData.pPointers->m_pEventManager);
+
+    // The player hears when the rules changed the powers chosen for this match. The text names
+    // the place once; it comes from data, so it is filled in, never used as a format.
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    if (rules && !rules->DisablePowers && m_sData.pLobbyScreen &&
+        lobby.powerLoadoutOverridden[static_cast<size_t>(lobby.LocalPlayerIndex())])
+    {
+        std::string text =
+            LoadoutLocText(m_sData.pPointers, 390, "Some of your powers are not allowed in %s and have been replaced.");
+        if (const size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, PowerPlaceName(m_sData.pRoom));
+        m_sData.pLobbyScreen->DisplayBannedPowerMessage(LoadoutLocText(m_sData.pPointers, 389, "POWERS CHANGED"), text);
+    }
 }
 
 void CLobbyModule_Loadout::SetLoadoutPower(int slot, uint64_t power, bool store, bool send)

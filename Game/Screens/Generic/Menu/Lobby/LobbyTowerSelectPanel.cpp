@@ -606,7 +606,7 @@ void CLobbyModule_TowerSelect::PressSpy()
         return;
     if (screen->GetCurrentEnergy() < rules->CostToSpy)
     {
-        screen->ShowNotification("NOT ENOUGH ENERGY!", "You do not have enough energy to purchase Spy");
+        screen->DisplayNotEnoughEnergyMessage("NOT ENOUGH ENERGY!", "You do not have enough energy to purchase Spy");
         return;
     }
     lobby.spyUsed = true;
@@ -690,9 +690,27 @@ bool CLobbyModule_TowerSelect::HandlePanelButton(CBaseButton* button)
     }
     if (name.rfind("SetPowerSlot_", 0) == 0)
     {
-        // The lobby screen opens the loadout popup for the slot.
-        if (m_sData.pLobbyScreen)
-            m_sData.pLobbyScreen->ShowPowerSelectPopup(std::strtoull(name.c_str() + 13, nullptr, 10));
+        // Once the player is ready the powers stay as they are.
+        CLobbyScreen* screen = m_sData.pLobbyScreen;
+        if (m_bPowersLocked || !screen)
+            return true;
+        // A power the rules fix is only explained; any other slot opens the loadout popup.
+        const unsigned long long slot = std::strtoull(name.c_str() + 13, nullptr, 10);
+        CPowerFactory* powers = m_sData.pPointers ? m_sData.pPointers->m_pPowerFactory : nullptr;
+        const uint64_t power = slot < static_cast<unsigned long long>(SLobbyData::kPowerSlots)
+                                   ? lobby.GetPlayerPower(lobby.LocalPlayerIndex(), static_cast<int>(slot))
+                                   : 0;
+        const SPowerInfo* info = powers && power != 0 ? powers->GetPowerInfo(power) : nullptr;
+        const CLobbyRules* rules = m_sData.pLobbyRules;
+        const std::string powerName =
+            powers && power != 0 ? powers->FlagToString(CPowerFactory::eCategory_PowerType, power) : std::string();
+        const bool fixed = rules && (rules->ForceRandomisePowersSame ||
+                                     std::find(rules->ForcedPowers.begin(), rules->ForcedPowers.end(), powerName) !=
+                                         rules->ForcedPowers.end());
+        if (info && fixed)
+            screen->ShowPowerInfoPopup(info);
+        else
+            screen->ShowPowerSelectPopup(slot);
         return true;
     }
     return false;
