@@ -25,6 +25,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
@@ -152,9 +153,53 @@ bool CLobbyModule_WaitForOpponent::IsWaitOver() const
         return true;
 
     // 3.-4. A custom room's guest needs the host's room data; then the opponent's lobby.
-    const bool needsHostData = m_sData.pRoom && m_sData.pRoom->IsCustomRoom() && lobby.LocalPlayerIndex() != 0;
-    const bool hostData = !needsHostData || lobby.hostDataReceived;
+    const bool hostData = !NeedsHostData() || lobby.hostDataReceived;
     return hostData && (g_bSkipGameConnection || lobby.opponentLobbyLoaded);
+}
+
+bool CLobbyModule_WaitForOpponent::NeedsHostData() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    return m_sData.pRoom && m_sData.pRoom->IsCustomRoom() && lobby.LocalPlayerIndex() != 0 && !lobby.postGame;
+}
+
+void CLobbyModule_WaitForOpponent::TakeOnHostRules()
+{
+    CLobbyScreen* screen = m_sData.pLobbyScreen;
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    if (!screen)
+        return;
+
+    // 1. The title: the host's rule set's lobby name, else the game mode's name, in capitals.
+    if (m_sData.pTitleText)
+    {
+        std::string title;
+        CRuleSetDataList* ruleSets = m_sData.pPointers ? m_sData.pPointers->m_pRuleSetDataList : nullptr;
+        if (const SRuleSetInfo* ruleSet =
+                ruleSets && m_sData.pRoom ? ruleSets->GetInfo(m_sData.pRoom->ruleSet) : nullptr)
+            title = ruleSet->LobbyName;
+        if (title.empty() && m_sData.pRoom)
+            title = ToDisplayString(static_cast<eGameModes>(m_sData.pRoom->gameMode));
+        for (char& c : title)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        m_sData.pTitleText->SetText(title);
+    }
+
+    // 2. The rules; the old ones go with the reload, so the step holds the new ones at once.
+    if (CLobbyRules* rules = screen->ReloadLobbyRules())
+        m_sData.pLobbyRules = rules;
+
+    // 3. The local powers under them.
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    const SPowerLoadoutResult powers =
+        CLobbyScreen::SetupPowerLoadouts(pointers, m_sData.pLobbyRules, &lobby.matchData);
+    const int local = lobby.LocalPlayerIndex();
+    lobby.players[static_cast<size_t>(local)].powers = powers.powers;
+    lobby.powerLoadoutOverridden[static_cast<size_t>(local)] = powers.changed;
+    lobby.SetPlayerPowerLoadout(local, powers.powers, pointers ? pointers->m_pPowerFactory : nullptr);
+
+    // 4. What the player now plays by.
+    screen->ShowRuleSetPopup();
 }
 
 void CLobbyModule_WaitForOpponent::ReportDisconnect(const char* reason)
@@ -208,6 +253,8 @@ void CLobbyModule_WaitForOpponent::Process(const SGameTime& time)
         // 4. Done waiting.
         if (IsWaitOver())
         {
+            if (NeedsHostData())
+                TakeOnHostRules();
             Exit();
             return;
         }

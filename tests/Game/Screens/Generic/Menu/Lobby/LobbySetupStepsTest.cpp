@@ -529,3 +529,34 @@ TEST(LobbySetupStepsTest, APrivateHostsCodeGivesWayToTheCardOfTheGuestWhoJoins)
     EXPECT_FALSE(now.pPlayerCards[1]->IsAwaitingShown());
     EXPECT_FALSE(now.pCardButtons[1]->IsDisabled());
 }
+
+TEST(LobbySetupStepsTest, ACustomRoomsGuestWaitsForTheHostsRoomAndIsShownItsRuleSet)
+{
+    CLobbyScreenWorld lobby;
+    lobby.rooms.RebuildCache(nlohmann::json::array({{{"name", "Club_7"},
+                                                     {"gameMode", "Arena"},
+                                                     {"roomTypes", {"Custom"}},
+                                                     {"enabled", true},
+                                                     {"hidden", false},
+                                                     {"RuleSet", "Default"},
+                                                     {"ImageIndex", 0}}})
+                                 .get<JSONArray>(),
+                             true);
+    lobby.Open(lobby.Record(0)); // the local player joins the host's club room
+    ASSERT_TRUE(lobby.screen.GetModule() != nullptr);
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+    lobby.Lobby().opponentLobbyLoaded = true;
+    lobby.Lobby().opponentPresent = true;
+    for (int i = 0; i < 5; ++i)
+        lobby.Frame(0.05f);
+    EXPECT_EQ(lobby.screen.GetModule()->GetLobbyState(), CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT)
+        << "the guest left the wait without the host's room";
+    EXPECT_NE(lobby.screen.GetLastPopupName(), "RuleSetInfoScreen");
+
+    // The host's room arrives: the guest is shown what it now plays by, and goes on.
+    lobby.Lobby().hostDataReceived = true;
+    lobby.Frame(0.05f);
+    EXPECT_EQ(lobby.screen.GetLastPopupName(), "RuleSetInfoScreen");
+    EXPECT_EQ(lobby.screen.GetModule()->GetStatus(), CLobbyModule::STATUS_LEAVING);
+    EXPECT_EQ(lobby.screen.GetModule()->GetData().pLobbyRules, lobby.screen.GetLobbyRules());
+}
