@@ -12,6 +12,8 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/Lobby/LoadoutRandomiser.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -20,6 +22,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
@@ -47,6 +50,138 @@ protected:
             view.HandleEvent(click);
             RunUntil([] { return false; }, 2);
         }
+    }
+
+    CLobbyScreen* Lobby() { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); }
+
+    // The menu, then the training room's lobby on its loadout step; false when it never got there.
+    bool OpenTrainingLoadout(bool unlockAllTowers = false)
+    {
+        if (!RunUntil(
+                [this]
+                {
+                    return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                           Screens()->GetScreenRecursive("TQSplashScreen") == nullptr;
+                },
+                3000))
+        {
+            ADD_FAILURE() << "the menu never came up";
+            return false;
+        }
+        // The shipped settings' training room, as the new-player road names it.
+        CGameSystemPointers* bag = Game()->GetGamePointers();
+        const RoomInfo* room = bag && bag->m_pRoomDataList
+                                   ? bag->m_pRoomDataList->GetRoomByName(bag->m_pRoomDataList->m_sNewPlayerRoom)
+                                   : nullptr;
+        CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
+        if (!room || !menu)
+        {
+            ADD_FAILURE() << "no training room or no menu";
+            return false;
+        }
+        if (unlockAllTowers && bag->m_pPlayerProfile)
+            bag->m_pPlayerProfile->UnlockedTowers = LobbyTowers::SelectableTypes();
+        LoadPrivateLobby(*menu, *room);
+
+        // Without a live opponent the lobby passes the waiting step; the host confirms a map.
+        const bool choosing = RunUntil(
+            [&]
+            {
+                return Lobby() != nullptr && Lobby()->GetModule() != nullptr &&
+                       Lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE &&
+                       (dynamic_cast<CLobbyModule_MapSelect*>(Lobby()->GetModule()) != nullptr ||
+                        Lobby()->GetLobbyData()->lobbyState >= CLobbyModule::LOBBY_STATE_LOADOUT);
+            },
+            600);
+        // The steps that do not apply fall through to the map step, which keeps the state it was asked for.
+        if (choosing && dynamic_cast<CLobbyModule_MapSelect*>(Lobby()->GetModule()) != nullptr)
+        {
+            CBaseButton confirm(nullptr, "Confirm", false);
+            Lobby()->HandleButton(&confirm);
+        }
+        const bool loadout = RunUntil(
+            [&]
+            {
+                return Lobby() != nullptr && Lobby()->GetModule() != nullptr &&
+                       dynamic_cast<CLobbyModule_TowerSelect*>(Lobby()->GetModule()) != nullptr &&
+                       Lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE;
+            },
+            600);
+        if (!loadout)
+            ADD_FAILURE() << "the lobby never reached its tower step; it is in state "
+                          << (Lobby() && Lobby()->GetLobbyData() ? Lobby()->GetLobbyData()->lobbyState : -2);
+        return loadout;
+    }
+
+    // The Escape key, down and up, as the keyboard sends it.
+    void PressEscape()
+    {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.sym = SDLK_ESCAPE;
+        down.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        view.HandleEvent(down);
+        RunUntil([] { return false; }, 2);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        view.HandleEvent(up);
+        RunUntil([] { return false; }, 2);
+    }
+
+    // A press at one window point, a slide over some frames to another, and the release there.
+    void DragBetween(CVec2 from, CVec2 to)
+    {
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        const auto pixel = [scale](float points) { return static_cast<Sint32>(points * scale); };
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = SDL_PRESSED;
+        event.button.x = pixel(from.x);
+        event.button.y = pixel(from.y);
+        view.HandleEvent(event);
+        RunUntil([] { return false; }, 2);
+        constexpr int kSteps = 10;
+        for (int step = 1; step <= kSteps; ++step)
+        {
+            const CVec2 at = from + (to - from) * (static_cast<float>(step) / kSteps);
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.state = SDL_BUTTON_LMASK;
+            motion.motion.x = pixel(at.x);
+            motion.motion.y = pixel(at.y);
+            view.HandleEvent(motion);
+            RunUntil([] { return false; }, 1);
+        }
+        SDL_Event release{};
+        release.type = SDL_MOUSEBUTTONUP;
+        release.button.button = SDL_BUTTON_LEFT;
+        release.button.state = SDL_RELEASED;
+        release.button.x = pixel(to.x);
+        release.button.y = pixel(to.y);
+        view.HandleEvent(release);
+        RunUntil([] { return false; }, 10);
+    }
+
+    // The pointer moves onto the node over a few frames, as a hand on a mouse does, then clicks.
+    void MoveAndClickAt(const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (int step = 4; step >= 0; --step)
+        {
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.x = static_cast<Sint32>(at.x * scale) + step * 6;
+            motion.motion.y = static_cast<Sint32>(at.y * scale) + step * 3;
+            motion.motion.xrel = -6;
+            motion.motion.yrel = -3;
+            view.HandleEvent(motion);
+            RunUntil([] { return false; }, 1);
+        }
+        ClickAt(node);
     }
 };
 } // namespace
@@ -170,4 +305,94 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
 
     for (size_t i = linesBefore; i < log.lines.size(); ++i)
         EXPECT_EQ(log.lines[i].find("ERROR"), std::string::npos) << log.lines[i];
+}
+
+TEST_F(LobbyWindowTest, APlayerFillsTheLoadoutWithTheMouseAndTakesATowerOutAgain)
+{
+    ASSERT_TRUE(OpenTrainingLoadout());
+    auto* towers = dynamic_cast<CLobbyModule_TowerSelect*>(Lobby()->GetModule());
+    ASSERT_NE(towers, nullptr);
+    const std::vector<uint64_t> listed = towers->GetListedTowers();
+    ASSERT_GE(listed.size(), 3u);
+    const SLobbyData& data = *Lobby()->GetLobbyData();
+    const int local = data.LocalPlayerIndex();
+
+    // Three towers, each onto the next free slot.
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        CTowerButton* tile = towers->GetListButton(listed[static_cast<size_t>(slot)]);
+        ASSERT_NE(tile, nullptr);
+        MoveAndClickAt(*dynamic_cast<CBasePositionableObject*>(tile->GetInnerButton()));
+        RunUntil([] { return false; }, 10);
+        EXPECT_EQ(static_cast<uint64_t>(data.GetPlayerTower(local, slot)), listed[static_cast<size_t>(slot)])
+            << "a click on a listed tower does not choose it";
+    }
+
+    // A click on a chosen tower's slot takes it out again.
+    CTowerButton* second = towers->GetLoadoutButton(1);
+    ASSERT_NE(second, nullptr);
+    MoveAndClickAt(*dynamic_cast<CBasePositionableObject*>(second->GetInnerButton()));
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(data.GetPlayerTower(local, 1), 0) << "a click on a chosen slot leaves its tower there";
+    EXPECT_EQ(static_cast<uint64_t>(data.GetPlayerTower(local, 0)), listed[0]);
+}
+
+TEST_F(LobbyWindowTest, DraggingTheTowerListBringsItsLaterTowersToHand)
+{
+    ASSERT_TRUE(OpenTrainingLoadout(true));
+    auto* towers = dynamic_cast<CLobbyModule_TowerSelect*>(Lobby()->GetModule());
+    ASSERT_NE(towers, nullptr);
+    const std::vector<uint64_t> listed = towers->GetListedTowers();
+    ASSERT_EQ(listed.size(), 22u);
+    ASSERT_FLOAT_EQ(towers->GetPaging().GetPosition(), CTowerListPaging::kFirstPage);
+    CTowerButton* later = towers->GetListButton(listed[10]); // the sixth column, out of view
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->m_bVisible);
+
+    // From the list's right edge three columns to the left: the list follows the hand.
+    const CVec2 first =
+        dynamic_cast<CBasePositionableObject*>(towers->GetListButton(listed[0])->GetInnerButton())->GetXYConcat();
+    const CVec2 from(first.x + 3.0f * 41.5f, first.y + 25.0f);
+    DragBetween(from, CVec2(from.x - 3.0f * 41.5f, from.y));
+    EXPECT_LT(towers->GetPaging().GetPosition(), CTowerListPaging::kFirstPage - 2.0f)
+        << "a drag across the list leaves it where it was";
+    EXPECT_TRUE(later->m_bVisible);
+    EXPECT_FALSE(towers->GetPageButton(false)->IsDisabled()) << "the way back is not offered";
+    const SLobbyData& data = *Lobby()->GetLobbyData();
+    const auto slotTower = [&](int slot) { return data.GetPlayerTower(data.LocalPlayerIndex(), slot); };
+    EXPECT_EQ(slotTower(0), 0) << "a drag chose a tower";
+
+    // The tower it brought into view is chosen by a click.
+    MoveAndClickAt(*dynamic_cast<CBasePositionableObject*>(later->GetInnerButton()));
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(static_cast<uint64_t>(slotTower(0)), listed[10]);
+}
+
+TEST_F(LobbyWindowTest, EscapeInTheTowerStepAsksAndNoKeepsThePlayerInTheLobby)
+{
+    ASSERT_TRUE(OpenTrainingLoadout());
+    CLobbyModule* step = Lobby()->GetModule();
+    PressEscape();
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr; }, 300))
+        << "Escape asks nothing";
+    EXPECT_EQ(Lobby()->GetQuitConfirmsShown(), 1);
+    EXPECT_FALSE(Lobby()->GetLobbyData()->localPlayerQuit);
+    EXPECT_NE(Screens()->GetScreenRecursive("MainMenuScreen"), nullptr);
+
+    // NO on the question, once it is in: it goes, and the step runs on.
+    RunUntil([] { return false; }, 60);
+    auto* question = dynamic_cast<CConfirmationScreen*>(Screens()->GetScreenRecursive("ConfirmationScreen"));
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(question->GetNoButton(), nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetNoButton()));
+    EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") == nullptr; }, 300))
+        << "the question stays";
+    RunUntil([] { return false; }, 10);
+    EXPECT_EQ(Lobby()->GetQuitConfirmsShown(), 1);
+    ASSERT_NE(Lobby(), nullptr);
+    EXPECT_EQ(Lobby()->GetModule(), step);
+    EXPECT_EQ(step->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_FALSE(Lobby()->GetLobbyData()->localPlayerQuit);
+    EXPECT_FALSE(Lobby()->IsLeaving());
 }

@@ -1,7 +1,10 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
@@ -202,6 +205,23 @@ void CLobbyModule::CheckOpponentLobbyLoaded()
     if (!loaded && m_sData.pLobbyRules && m_sData.pLobbyRules->HasLiveOpponent)
         return;
 
+    // 2. The opponent's card shows who came: a private host's guest was not known when it was built.
+    if (CPlayerCard* card = m_sData.pPlayerCards[lobby.opponentIndex])
+    {
+        const SPlayerPacket& opponent = lobby.players[lobby.opponentIndex];
+        const uint32_t gameMode = m_sData.pRoom ? static_cast<uint32_t>(m_sData.pRoom->gameMode) : 0u;
+        if (card->m_bVisible)
+            card->UpdatePlayerStats(opponent.stats, gameMode);
+        else
+        {
+            static const std::shared_ptr<CAssetBag> kNoAssets;
+            card->Refresh(m_sData.pLobbyScreen ? m_sData.pLobbyScreen->GetAssetBag() : kNoAssets, opponent.stats,
+                          opponent.profileSkin, opponent.stats.GuildID, gameMode);
+            card->m_bVisible = true;
+        }
+        card->ShowAwaitingPlayerJoin(false);
+    }
+
     // 3. The entry, once, never after a match. A fee that cannot be paid ends the lobby before
     // anything was taken.
     if (lobby.postGame || lobby.entryCharged || !m_sData.pLobbyScreen)
@@ -214,6 +234,47 @@ void CLobbyModule::CheckOpponentLobbyLoaded()
     PlayerDisconnected(false);
     lobby.winnerIndex = -1; // no match was played: nobody won
     screen->ShowQuitMessage("NOT ENOUGH MEDALLIONS!", "You cannot pay the entry to this room", false);
+}
+
+bool CLobbyModule::ShouldShowInviteCode() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    return lobby.isPrivate && m_sData.pLobbyRules && m_sData.pLobbyRules->HasLiveOpponent && !lobby.opponentPresent &&
+           !g_bSkipGameConnection;
+}
+
+void CLobbyModule::ShowInviteCodeDisplay(bool show)
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+
+    // 1. The code, and the panel only while it is wanted.
+    if (m_sData.pInviteCodePanel && m_sData.pInviteCodeText)
+    {
+        const std::string& code = lobby.matchCode.empty() ? lobby.matchData.matchId : lobby.matchCode;
+        if (m_sData.pInviteCodeText->GetText() != code)
+            m_sData.pInviteCodeText->SetText(code);
+        m_sData.pInviteCodePanel->m_bVisible = show;
+    }
+
+    // 2. Its buttons.
+    for (CBaseButton* button : {m_sData.pInviteButton, m_sData.pCopyCodeButton})
+    {
+        if (button && button->IsDisabled() == show)
+            button->SetDisabled(!show);
+    }
+
+    // 3. The guest's card gives way to the code; without a live opponent its touch area is off.
+    CPlayerCard* card = m_sData.pPlayerCards[lobby.opponentIndex];
+    CBaseButton* area = m_sData.pCardButtons[lobby.opponentIndex];
+    if (m_sData.pLobbyRules && m_sData.pLobbyRules->HasLiveOpponent)
+    {
+        if (card && show)
+            card->m_bVisible = false;
+        if (area && area->IsDisabled() != show)
+            area->SetDisabled(show);
+    }
+    else if (area && !area->IsDisabled())
+        area->SetDisabled(true);
 }
 
 void CLobbyModule::HandleNetworkLeaveConditions()

@@ -129,9 +129,15 @@ public:
     void PlayerDisconnected(bool exitModule);
     // Watches both connections while interactive: reconnect, or leave with a message.
     void HandleNetworkLeaveConditions();
-    // Charges the entry once the opponent's lobby is known to have loaded (at once without a
-    // live opponent), never after a match. A refused charge ends the lobby.
+    // Once the opponent's lobby is known to have loaded (at once without a live opponent): the
+    // opponent's card shows who came, and the entry is charged, never after a match. A refused
+    // charge ends the lobby.
     void CheckOpponentLobbyLoaded();
+    // A private host's invitation code, shown (with its buttons live) or hidden; while it shows,
+    // the guest's card is hidden and its touch area off.
+    void ShowInviteCodeDisplay(bool show);
+    // Whether a private host still waits for a guest to join, so that the code is shown.
+    bool ShouldShowInviteCode() const;
 
     int GetStatus() const { return m_iStatus; }
     eLobbyState GetLobbyState() const { return m_eLobbyState; }

@@ -226,6 +226,9 @@ void CLobbyModule_MapSelect::ChangeMap(int step)
 void CLobbyModule_MapSelect::Process(const SGameTime& time)
 {
     HandleNetworkLeaveConditions();
+    // A private host's code, while its guest is not there.
+    if (m_iStatus == STATUS_INTERACTIVE)
+        ShowInviteCodeDisplay(ShouldShowInviteCode());
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     const float step = time.fDeltaTime / kMapSlideSeconds;
     auto place = [this, width]()
@@ -374,6 +377,7 @@ void CLobbyModule_MapRandomise::Process(const SGameTime& time)
     }
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
+    ShowInviteCodeDisplay(ShouldShowInviteCode());
     if (m_sData.pLobbyScreen != nullptr && m_sData.pLobbyScreen->IsLeaving())
         return;
     if (RefuseEmptyMapList())

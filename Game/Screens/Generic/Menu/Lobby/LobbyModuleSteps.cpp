@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/LobbyNetworkEvents.h"
@@ -20,9 +21,11 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
@@ -150,9 +153,53 @@ bool CLobbyModule_WaitForOpponent::IsWaitOver() const
         return true;
 
     // 3.-4. A custom room's guest needs the host's room data; then the opponent's lobby.
-    const bool needsHostData = m_sData.pRoom && m_sData.pRoom->IsCustomRoom() && lobby.LocalPlayerIndex() != 0;
-    const bool hostData = !needsHostData || lobby.hostDataReceived;
+    const bool hostData = !NeedsHostData() || lobby.hostDataReceived;
     return hostData && (g_bSkipGameConnection || lobby.opponentLobbyLoaded);
+}
+
+bool CLobbyModule_WaitForOpponent::NeedsHostData() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    return m_sData.pRoom && m_sData.pRoom->IsCustomRoom() && lobby.LocalPlayerIndex() != 0 && !lobby.postGame;
+}
+
+void CLobbyModule_WaitForOpponent::TakeOnHostRules()
+{
+    CLobbyScreen* screen = m_sData.pLobbyScreen;
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    if (!screen)
+        return;
+
+    // 1. The title: the host's rule set's lobby name, else the game mode's name, in capitals.
+    if (m_sData.pTitleText)
+    {
+        std::string title;
+        CRuleSetDataList* ruleSets = m_sData.pPointers ? m_sData.pPointers->m_pRuleSetDataList : nullptr;
+        if (const SRuleSetInfo* ruleSet =
+                ruleSets && m_sData.pRoom ? ruleSets->GetInfo(m_sData.pRoom->ruleSet) : nullptr)
+            title = ruleSet->LobbyName;
+        if (title.empty() && m_sData.pRoom)
+            title = ToDisplayString(static_cast<eGameModes>(m_sData.pRoom->gameMode));
+        for (char& c : title)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        m_sData.pTitleText->SetText(title);
+    }
+
+    // 2. The rules; the old ones go with the reload, so the step holds the new ones at once.
+    if (CLobbyRules* rules = screen->ReloadLobbyRules())
+        m_sData.pLobbyRules = rules;
+
+    // 3. The local powers under them.
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    const SPowerLoadoutResult powers =
+        CLobbyScreen::SetupPowerLoadouts(pointers, m_sData.pLobbyRules, &lobby.matchData);
+    const int local = lobby.LocalPlayerIndex();
+    lobby.players[static_cast<size_t>(local)].powers = powers.powers;
+    lobby.powerLoadoutOverridden[static_cast<size_t>(local)] = powers.changed;
+    lobby.SetPlayerPowerLoadout(local, powers.powers, pointers ? pointers->m_pPowerFactory : nullptr);
+
+    // 4. What the player now plays by.
+    screen->ShowRuleSetPopup();
 }
 
 void CLobbyModule_WaitForOpponent::ReportDisconnect(const char* reason)
@@ -196,14 +243,18 @@ void CLobbyModule_WaitForOpponent::Process(const SGameTime& time)
     CLobbyScreen* screen = m_sData.pLobbyScreen;
     if (!sliding)
     {
-        // 1. The entry is charged once the opponent's lobby has loaded.
+        // 1. The entry is charged once the opponent's lobby has loaded; the opponent's card shows
+        // who came, and a private host's code shows only while no guest is there, done or not.
         CheckOpponentLobbyLoaded();
         if (m_iStatus != STATUS_INTERACTIVE)
             return;
+        ShowInviteCodeDisplay(ShouldShowInviteCode());
 
         // 4. Done waiting.
         if (IsWaitOver())
         {
+            if (NeedsHostData())
+                TakeOnHostRules();
             Exit();
             return;
         }
@@ -408,6 +459,31 @@ CLobbyModule_Loadout::~CLobbyModule_Loadout()
     }
 }
 
+namespace
+{
+// A text of the localisation files, or the fallback where they have none.
+std::string LoadoutLocText(CGameSystemPointers* pointers, uint32_t number, const char* fallback)
+{
+    const std::string text = pointers && pointers->m_pLoc ? pointers->m_pLoc->GetText(number) : std::string();
+    return text.empty() ? std::string(fallback) : text;
+}
+
+// Where the rules changed the player's powers, as the message names it.
+std::string PowerPlaceName(const RoomInfo* room)
+{
+    if (room && room->IsCustomRoom())
+        return "this Custom Club";
+    const std::string mode = room ? ToShortDisplayString(static_cast<eGameModes>(room->gameMode)) : std::string();
+    if (mode.empty())
+        return "this game mode";
+    if (mode == "Card")
+        return "Card Vornix";
+    if (mode == "Arena")
+        return "this Arena";
+    return mode;
+}
+} // namespace
+
 void CLobbyModule_Loadout::Enter()
 {
     const CLobbyRules* rules = m_sData.pLobbyRules;
@@ -418,6 +494,19 @@ void CLobbyModule_Loadout::Enter()
         m_pQuitButton = CLobbyModule_Map::AddCornerButton(m_sData, "Quit", "QUIT", "quit_button_active.json", true);
     if (m_sData.pPointers)
         CObserver<PowerLoadoutChanged>::Subscribe(m_sData.pPointers->m_pEventManager);
+
+    // The player hears when the rules changed the powers chosen for this match. The text names
+    // the place once; it comes from data, so it is filled in, never used as a format.
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    if (rules && !rules->DisablePowers && m_sData.pLobbyScreen &&
+        lobby.powerLoadoutOverridden[static_cast<size_t>(lobby.LocalPlayerIndex())])
+    {
+        std::string text =
+            LoadoutLocText(m_sData.pPointers, 390, "Some of your powers are not allowed in %s and have been replaced.");
+        if (const size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, PowerPlaceName(m_sData.pRoom));
+        m_sData.pLobbyScreen->DisplayBannedPowerMessage(LoadoutLocText(m_sData.pPointers, 389, "POWERS CHANGED"), text);
+    }
 }
 
 void CLobbyModule_Loadout::SetLoadoutPower(int slot, uint64_t power, bool store, bool send)
@@ -493,6 +582,12 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
         return;
     SLobbyData& lobby = *m_sData.pLobbyData;
     const CLobbyRules* rules = m_sData.pLobbyRules;
+
+    // The opponent's card as it stands; the code while a private host's guest is not there.
+    CheckOpponentLobbyLoaded();
+    if (m_iStatus != STATUS_INTERACTIVE)
+        return;
+    ShowInviteCodeDisplay(ShouldShowInviteCode());
 
     // The countdown: a tick as each of the last five whole seconds is reached, ready at zero.
     if (!rules || rules->UseTimer)

@@ -67,6 +67,11 @@ public:
 private:
     // The waiting is over; false when the lobby must keep waiting.
     bool IsWaitOver() const;
+    // A custom room's guest plays by the host's room: it waits for the host's room data.
+    bool NeedsHostData() const;
+    // The host's room data has come: the title, the rules and the powers follow it, and the
+    // player is shown the rule set.
+    void TakeOnHostRules();
     void ReportDisconnect(const char* reason);
 
     CLobbySlide m_Slide;

@@ -4,6 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Events/LobbyNetworkEvents.h"
@@ -99,9 +100,12 @@ void CLobbyModule_TowerSelect::Input(const SGameTime& time)
         lobby.GetPlayerTower(lobby.LocalPlayerIndex(), kBonusSlot) == 0)
         return;
     CLobbyModule_Loadout::Input(time);
-    // The panel's buttons report to the lobby screen, which hands the presses back by name.
+    // The panel's buttons report to the lobby screen, which hands the presses back by name; then
+    // the tower list follows a drag.
     if (m_sData.pLobbyScreen)
         m_sData.pLobbyScreen->InputAll(time);
+    if (m_pTowerList)
+        m_pTowerList->Input(time);
 }
 
 void CLobbyModule_TowerSelect::HandleButton(CBaseButton* button)

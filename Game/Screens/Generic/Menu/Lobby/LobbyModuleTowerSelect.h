@@ -11,6 +11,7 @@ class CPlayerProfileV1;
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/TowerListPaging.h"
 
+class CDynamicScroller;
 class CPoppingObject;
 class CSprite;
 class CSpyPlayerCard;
@@ -188,6 +189,8 @@ private:
     // The panel's nodes belong to the scene tree; the three roots are deleted with the step.
     CBasePositionableObject* m_pPanelRoot = nullptr;
     CBasePositionableObject* m_pListNode = nullptr;
+    // The list the player drags; its columns are the paging's, its position the paging's too.
+    CDynamicScroller* m_pTowerList = nullptr;
     CTowerListPaging m_Paging{0};
     std::vector<std::vector<CTowerButton*>> m_ListColumns;
     std::array<CTowerButton*, 4> m_LoadoutButtons{};

@@ -246,7 +246,8 @@ void CLobbyModule_TowerSelect::PressBonus()
     if (!screen || screen->GetCurrentEnergy() < price)
     {
         if (screen)
-            screen->ShowNotification("NOT ENOUGH ENERGY!", "You do not have enough energy to roll the Bonus Tower");
+            screen->DisplayNotEnoughEnergyMessage("NOT ENOUGH ENERGY!",
+                                                  "You do not have enough energy to roll the Bonus Tower");
         return;
     }
     ++lobby.lotteryRolls;

@@ -271,6 +271,7 @@ void CLobbyScreen::DisplayBannedPowerMessage(const std::string& title, const std
 
 void CLobbyScreen::DisplayNotEnoughEnergyMessage(const std::string& title, const std::string& text)
 {
+    m_sLastNotificationTitle = title;
     OpenPopup("AlertScreen", std::make_unique<SAlertScreenData>(nullptr, title, text), kPopupDepth);
 }
 

@@ -178,10 +178,18 @@ void CLobbyScreen::AnnounceScreen(const std::string& screen)
 
 CLobbyRules* CLobbyScreen::ReloadLobbyRules()
 {
-    m_pLobbyRules.reset(CLobbyRuleFactory::InitialiseLobbyRules(
+    std::unique_ptr<CLobbyRules> rules(CLobbyRuleFactory::InitialiseLobbyRules(
         m_pGamePointers, m_Room.gameMode, m_Room.index, m_pLobbyData->isPrivate, &m_pLobbyData->tournament, -1));
-    if (!m_pLobbyRules)
+    if (!rules)
+    {
         LOG_ERROR("CLobbyScreen: no lobby rules for room %s", m_Room.name.c_str());
+        return m_pLobbyRules.get();
+    }
+    // A reload keeps the object: the network handler and the steps hold it.
+    if (m_pLobbyRules)
+        *m_pLobbyRules = *rules;
+    else
+        m_pLobbyRules = std::move(rules);
     return m_pLobbyRules.get();
 }
 

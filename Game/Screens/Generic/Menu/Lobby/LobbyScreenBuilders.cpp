@@ -319,7 +319,10 @@ SLobbyScreenData* CLobbyScreen::BuildHostPrivateLobbyData(CGameSystemPointers* p
     data->isPrivate = true;
     data->watchedAd = watchedAd;
     data->usedEntryTicket = usedTicket;
-    data->opponentConnected = false; // the guest has not joined yet
+    // The guest has not joined yet. Its packet stays nameless: the join takes the name the
+    // handshake heard only into an empty one.
+    data->opponentConnected = false;
+    data->players[static_cast<size_t>(data->opponentIndex)].stats.Name.clear();
     return data;
 }
 

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -34,7 +35,10 @@ namespace
 {
 constexpr uint64_t kRazeviFarmer = uint64_t{1} << 33;
 constexpr uint64_t kDodaRerozo = uint64_t{1} << 34;
-constexpr float kColumnSpacing = 44.0f;
+// The list's view: four columns of two tiles, a column a quarter of its width.
+constexpr float kListWidth = 166.0f;
+constexpr float kListHeight = 100.0f;
+constexpr float kColumnSpacing = kListWidth / CTowerListPaging::kColumnsInView;
 constexpr float kSpySlideSeconds = 0.3f;
 
 void DeleteNode(CBasePositionableObject* node)
@@ -177,11 +181,23 @@ void CLobbyModule_TowerSelect::BuildTowerList(CBasePositionableObject* root)
     m_pListNode->SetParent(root);
     AddText(m_sData, root, kTitleFont, "Choose Towers", CVec2(centre.x, centre.y - 62.0f))->SetScale(0.6f, 0.6f);
 
+    // The list scrolls by drags and by the page arrows, inside its first and last page.
+    m_pTowerList = new CDynamicScroller(pointers, CVec2(), CVec2(kListWidth, kListHeight));
+    m_pTowerList->m_vStep = CVec2(kColumnSpacing, 0.0f);
+    m_pTowerList->m_fStepLength = kColumnSpacing;
+    m_pTowerList->SetParent(m_pListNode);
+
     // Two towers a column, at least four columns; the rules may take the choice away.
     const std::vector<uint64_t> listed = GetListedTowers();
     m_Paging = CTowerListPaging(listed.size());
     const bool disabled = rules && (rules->ForceRandomiseTowers || rules->ForceRandomiseTowersSame);
     m_ListColumns.assign(static_cast<size_t>(m_Paging.GetColumns()), {});
+    std::vector<CTowerButtonScrollerItem*> columns;
+    for (int c = 0; c < m_Paging.GetColumns(); ++c)
+    {
+        columns.push_back(new CTowerButtonScrollerItem());
+        m_pTowerList->AddItem(columns.back());
+    }
     for (size_t i = 0; i < listed.size(); ++i)
     {
         auto* tile = new CTowerButton(pointers ? pointers->m_pInput : nullptr, "Tower", textures, "white_bg_box",
@@ -193,9 +209,11 @@ void CLobbyModule_TowerSelect::BuildTowerList(CBasePositionableObject* root)
         if (m_sData.pLobbyScreen)
             tile->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
         tile->SetY(i % 2 == 0 ? -25.0f : 25.0f);
-        tile->SetParent(m_pListNode);
+        tile->SetParent(columns[i / 2]);
         m_ListColumns[i / 2].push_back(tile);
     }
+    m_pTowerList->SetRestrictScrollMode(RESTRICT_SCROLL_WITHIN_VIEW, 0.5f, 0.0f);
+    m_pTowerList->SetIncrementalScroll(m_Paging.GetPosition());
 
     // The page arrows either side.
     CSpriteChangeButton* previous = MakeSpriteButton(m_sData, "PrevPage", "left_arrow", nullptr,
@@ -455,15 +473,14 @@ void CLobbyModule_TowerSelect::RefreshPanel()
 {
     if (!m_bPanelBuilt)
         return;
-    // The columns in view: column c sits (c + position) columns from the list's centre.
-    const float position = m_Paging.GetPosition();
+    // The columns the list shows: one wholly past the view's edge is not drawn.
+    const float position = m_pTowerList ? m_pTowerList->GetScrollPosition() : m_Paging.GetPosition();
     for (size_t c = 0; c < m_ListColumns.size(); ++c)
     {
         const float offset = static_cast<float>(c) + position;
-        const bool inView = offset > -2.0f && offset < 2.0f;
+        const bool inView = offset > -2.5f && offset < 2.5f;
         for (CTowerButton* tile : m_ListColumns[c])
         {
-            tile->SetX(offset * kColumnSpacing);
             tile->m_bVisible = inView;
             // A tower already chosen, or not usable here, is dimmed. The tile's wanted alpha, not
             // its icon's, tells its state: nothing in the lobby fades the icon towards it.
@@ -574,7 +591,9 @@ void CLobbyModule_TowerSelect::ProcessPanel(float dt)
         m_pFarmerCount->SetText(std::to_string(robots != 0 ? robots : farmers));
     }
 
-    // 7. The list, the loadout and the page arrows.
+    // 7. The list where a drag left it, the loadout and the page arrows.
+    if (m_pTowerList)
+        m_Paging.SetPosition(m_pTowerList->GetScrollPosition());
     RefreshPanel();
 }
 
@@ -587,7 +606,7 @@ void CLobbyModule_TowerSelect::PressSpy()
         return;
     if (screen->GetCurrentEnergy() < rules->CostToSpy)
     {
-        screen->ShowNotification("NOT ENOUGH ENERGY!", "You do not have enough energy to purchase Spy");
+        screen->DisplayNotEnoughEnergyMessage("NOT ENOUGH ENERGY!", "You do not have enough energy to purchase Spy");
         return;
     }
     lobby.spyUsed = true;
@@ -603,10 +622,14 @@ bool CLobbyModule_TowerSelect::HandlePanelButton(CBaseButton* button)
     SLobbyData& lobby = *m_sData.pLobbyData;
     if (name == "PrevPage" || name == "NextPage")
     {
+        if (m_pTowerList)
+            m_Paging.SetPosition(m_pTowerList->GetScrollPosition());
         if (name == "PrevPage")
             m_Paging.PagePrevious();
         else
             m_Paging.PageNext();
+        if (m_pTowerList)
+            m_pTowerList->SetIncrementalScroll(m_Paging.GetPosition());
         RefreshPanel();
         return true;
     }
@@ -667,9 +690,27 @@ bool CLobbyModule_TowerSelect::HandlePanelButton(CBaseButton* button)
     }
     if (name.rfind("SetPowerSlot_", 0) == 0)
     {
-        // The lobby screen opens the loadout popup for the slot.
-        if (m_sData.pLobbyScreen)
-            m_sData.pLobbyScreen->ShowPowerSelectPopup(std::strtoull(name.c_str() + 13, nullptr, 10));
+        // Once the player is ready the powers stay as they are.
+        CLobbyScreen* screen = m_sData.pLobbyScreen;
+        if (m_bPowersLocked || !screen)
+            return true;
+        // A power the rules fix is only explained; any other slot opens the loadout popup.
+        const unsigned long long slot = std::strtoull(name.c_str() + 13, nullptr, 10);
+        CPowerFactory* powers = m_sData.pPointers ? m_sData.pPointers->m_pPowerFactory : nullptr;
+        const uint64_t power = slot < static_cast<unsigned long long>(SLobbyData::kPowerSlots)
+                                   ? lobby.GetPlayerPower(lobby.LocalPlayerIndex(), static_cast<int>(slot))
+                                   : 0;
+        const SPowerInfo* info = powers && power != 0 ? powers->GetPowerInfo(power) : nullptr;
+        const CLobbyRules* rules = m_sData.pLobbyRules;
+        const std::string powerName =
+            powers && power != 0 ? powers->FlagToString(CPowerFactory::eCategory_PowerType, power) : std::string();
+        const bool fixed = rules && (rules->ForceRandomisePowersSame ||
+                                     std::find(rules->ForcedPowers.begin(), rules->ForcedPowers.end(), powerName) !=
+                                         rules->ForcedPowers.end());
+        if (info && fixed)
+            screen->ShowPowerInfoPopup(info);
+        else
+            screen->ShowPowerSelectPopup(slot);
         return true;
     }
     return false;

@@ -28,6 +28,8 @@ public:
     bool CanPagePrevious() const { return m_fPosition < kFirstPage; }
     bool CanPageNext() const { return GetLowerBound() < m_fPosition; }
 
+    // Follows the list where a drag left it, inside the first and the last page.
+    void SetPosition(float position) { m_fPosition = std::clamp(position, GetLowerBound(), kFirstPage); }
     void PagePrevious() { m_fPosition = std::min(m_fPosition + kPageColumns, kFirstPage); }
     void PageNext() { m_fPosition = std::max(m_fPosition - kPageColumns, GetLowerBound()); }
 

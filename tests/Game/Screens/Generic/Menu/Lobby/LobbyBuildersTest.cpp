@@ -10,7 +10,11 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
+#include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 #include "tests/Game/Objects/UI/PowerTreeSupport.h"
 
 namespace
@@ -176,6 +180,42 @@ TEST_F(LobbyBuildersTest, TheTrainingOpponentIsAStandInWithTheDefaultPowers)
     EXPECT_EQ(named->players[1].stats.Name, "Trainer");
     EXPECT_EQ(named->players[1].decal, "decal_trainer");
     EXPECT_EQ(named->players[1].powers, DefaultOpponentPowers());
+}
+
+TEST_F(LobbyBuildersTest, AHostedPrivateMatchTakesTheNameOfTheGuestWhoJoins)
+{
+    world.profile.Name = "Local";
+    SMatchData match;
+    match.matchId = "match-5";
+    std::unique_ptr<SLobbyScreenData> data(
+        CLobbyScreen::BuildHostPrivateLobbyData(world.pointers.get(), nullptr, match, "Glade", 2, 1, false, false, ""));
+    EXPECT_TRUE(data->isPrivate);
+    EXPECT_EQ(data->opponentIndex, 1);
+    EXPECT_FALSE(data->opponentConnected);
+    EXPECT_EQ(data->players[0].stats.Name, "Local");
+    EXPECT_TRUE(data->players[1].stats.Name.empty()) << "the guest has not joined, yet has a name";
+
+    // The guest joins: the lobby's card shows the name the handshake heard.
+    CEventManager events;
+    world.pointers->m_pEventManager = &events;
+    const JSONObject noSettings;
+    SLobbyData lobby(*data, &powers, &noSettings);
+    RoomInfo room;
+    CLobbyRules rules{SLobbyRulesInfo()};
+    rules.SendPlayerStatsRequest = false;
+    CInMemoryLobbyLink link;
+    {
+        CLobbyNetHandler handler(world.pointers.get(), &lobby, &room, &rules, &link, false);
+        MatchmakingEvents::CMatchReadyEvent::SOpponent guest;
+        guest.accountID = "guest-2";
+        guest.name = "Wren";
+        CEventManager::SendEvent(
+            &events, new MatchmakingEvents::CMatchReadyEvent("Glade", CMatchData(), true, std::string(), guest));
+    }
+    world.pointers->m_pEventManager = nullptr;
+    EXPECT_TRUE(lobby.matchReadySeen);
+    EXPECT_EQ(lobby.players[1].stats.Name, "Wren");
+    EXPECT_EQ(lobby.players[1].stats.BRID, "guest-2");
 }
 
 TEST_F(LobbyBuildersTest, AGameWithoutInternetIsMatchSkipnetHostedByTheLocalPlayer)

@@ -492,3 +492,71 @@ TEST(LobbySetupStepsTest, TheLobbyPlaysItsMusicAndNamesTheRoomAsThePlayersStateU
     }
     C_GameMusicManager::DestroyInstance();
 }
+
+TEST(LobbySetupStepsTest, APrivateHostsCodeGivesWayToTheCardOfTheGuestWhoJoins)
+{
+    CLobbyScreenWorld lobby;
+    SLobbyScreenData* record = lobby.Record();
+    record->isPrivate = true;
+    record->opponentConnected = false; // the guest has not joined yet
+    record->matchCode = "KX42";
+    record->players[1].stats.Name.clear();
+    lobby.Open(record);
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+    for (int i = 0; i < 3; ++i)
+        lobby.Frame(0.05f);
+    const SLobbyModuleData& data = lobby.screen.GetModule()->GetData();
+    ASSERT_NE(data.pInviteCodePanel, nullptr);
+    ASSERT_NE(data.pPlayerCards[1], nullptr);
+    EXPECT_TRUE(data.pInviteCodePanel->m_bVisible);
+    EXPECT_FALSE(data.pPlayerCards[1]->m_bVisible);
+    EXPECT_TRUE(data.pCardButtons[1]->IsDisabled());
+    EXPECT_FALSE(data.pInviteButton->IsDisabled());
+
+    // The guest joins and its lobby loads: its card, with its name, takes the code's place.
+    SLobbyData& joined = lobby.Lobby();
+    joined.players[1].stats.Name = "Wren";
+    joined.players[1].stats.Wins = 3;
+    joined.opponentPresent = true;
+    joined.hadOpponent = true;
+    joined.opponentLobbyLoaded = true;
+    lobby.Frame(0.05f);
+    const SLobbyModuleData& now = lobby.screen.GetModule()->GetData();
+    EXPECT_FALSE(now.pInviteCodePanel->m_bVisible);
+    EXPECT_TRUE(now.pInviteButton->IsDisabled());
+    EXPECT_TRUE(now.pPlayerCards[1]->m_bVisible);
+    EXPECT_EQ(now.pPlayerCards[1]->GetName(), "Wren");
+    EXPECT_FALSE(now.pPlayerCards[1]->IsAwaitingShown());
+    EXPECT_FALSE(now.pCardButtons[1]->IsDisabled());
+}
+
+TEST(LobbySetupStepsTest, ACustomRoomsGuestWaitsForTheHostsRoomAndIsShownItsRuleSet)
+{
+    CLobbyScreenWorld lobby;
+    lobby.rooms.RebuildCache(nlohmann::json::array({{{"name", "Club_7"},
+                                                     {"gameMode", "Arena"},
+                                                     {"roomTypes", {"Custom"}},
+                                                     {"enabled", true},
+                                                     {"hidden", false},
+                                                     {"RuleSet", "Default"},
+                                                     {"ImageIndex", 0}}})
+                                 .get<JSONArray>(),
+                             true);
+    lobby.Open(lobby.Record(0)); // the local player joins the host's club room
+    ASSERT_TRUE(lobby.screen.GetModule() != nullptr);
+    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+    lobby.Lobby().opponentLobbyLoaded = true;
+    lobby.Lobby().opponentPresent = true;
+    for (int i = 0; i < 5; ++i)
+        lobby.Frame(0.05f);
+    EXPECT_EQ(lobby.screen.GetModule()->GetLobbyState(), CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT)
+        << "the guest left the wait without the host's room";
+    EXPECT_NE(lobby.screen.GetLastPopupName(), "RuleSetInfoScreen");
+
+    // The host's room arrives: the guest is shown what it now plays by, and goes on.
+    lobby.Lobby().hostDataReceived = true;
+    lobby.Frame(0.05f);
+    EXPECT_EQ(lobby.screen.GetLastPopupName(), "RuleSetInfoScreen");
+    EXPECT_EQ(lobby.screen.GetModule()->GetStatus(), CLobbyModule::STATUS_LEAVING);
+    EXPECT_EQ(lobby.screen.GetModule()->GetData().pLobbyRules, lobby.screen.GetLobbyRules());
+}

@@ -11,6 +11,8 @@
 #include "Game/Objects/UI/TowerButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LoadoutRandomiser.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
+#include "Game/Factories/PowerFactory.h"
+#include "tests/Game/Objects/UI/PowerTreeSupport.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
 
 namespace
@@ -326,3 +328,105 @@ TEST(LobbyTowerSelectPanelGeometryTest, ThePowerSlotsLieInsideThePanelArtAndTheB
     }
 }
 } // namespace
+
+namespace
+{
+// The lobby screen on its tower step, the host confirming the map; null when it never got there.
+CLobbyModule_TowerSelect* ReachTowers(CLobbyScreenWorld& lobby)
+{
+    lobby.Lobby().opponentLobbyLoaded = true;
+    lobby.Lobby().opponentPresent = true;
+    CLobbyModule_TowerSelect* step = nullptr;
+    for (int i = 0; i < 400 && !step; ++i)
+    {
+        lobby.Frame(0.05f);
+        if (auto* map = lobby.screen.GetModule(); map && map->GetStatus() == CLobbyModule::STATUS_INTERACTIVE &&
+                                                  map->GetLobbyState() == CLobbyModule::LOBBY_STATE_MAP)
+        {
+            CBaseButton confirm(nullptr, "Confirm", false);
+            lobby.screen.HandleButton(&confirm);
+        }
+        step = dynamic_cast<CLobbyModule_TowerSelect*>(lobby.screen.GetModule());
+    }
+    return step;
+}
+} // namespace
+
+TEST(LobbyTowerSelectPanelTest, TooLittleEnergyForTheSpyOpensTheLobbysEnergyMessage)
+{
+    CLobbyScreenWorld lobby(0, 0);
+    lobby.profile.m_uEnergy = 1;
+    lobby.Open(lobby.Record());
+    CLobbyModule_TowerSelect* step = ReachTowers(lobby);
+    ASSERT_NE(step, nullptr) << "the lobby never reached its towers";
+    ASSERT_NE(step->GetSpyButton(), nullptr);
+    const int asked = lobby.screen.GetPopupsAsked();
+    step->HandleButton(step->GetSpyButton());
+    EXPECT_EQ(lobby.screen.GetPopupsAsked(), asked + 1);
+    EXPECT_EQ(lobby.screen.GetLastPopupName(), "AlertScreen");
+    EXPECT_EQ(lobby.screen.GetLastNotificationTitle(), "NOT ENOUGH ENERGY!");
+    EXPECT_FALSE(lobby.Lobby().spyUsed);
+}
+
+TEST(LobbyTowerSelectPanelTest, APowerSlotExplainsAFixedPowerOffersTheChoiceOtherwiseAndNothingOnceReady)
+{
+    const struct
+    {
+        const char* what;
+        bool forceSame;
+        bool forcedByName;
+        bool ready;
+        const char* popup; // null: none opens
+    } rows[] = {{"free choice", false, false, false, "PowerSelectPopup"},
+                {"the same powers for both", true, false, false, "PowerInfoPopup"},
+                {"a forced power", false, true, false, "PowerInfoPopup"},
+                {"ready", false, false, true, nullptr}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        CLobbyScreenWorld lobby(0, 0);
+        lobby.Open(lobby.Record());
+        CLobbyModule_TowerSelect* step = ReachTowers(lobby);
+        ASSERT_NE(step, nullptr) << "the lobby never reached its towers";
+        CPowerFactory powers;
+        DefinePower(powers, 38, "icon_38", "A tower power", {{"Category", "Tower"}});
+        lobby.bag.m_pPowerFactory = &powers;
+        SLobbyData& data = lobby.Lobby();
+        data.SetPlayerPower(data.LocalPlayerIndex(), 0, 38);
+        lobby.Rules().ForceRandomisePowersSame = row.forceSame;
+        if (row.forcedByName)
+            lobby.Rules().ForcedPowers = {powers.FlagToString(CPowerFactory::eCategory_PowerType, 38)};
+        if (row.ready)
+            step->SetReady();
+        // The loadout popup's own introduction has been seen.
+        lobby.profile.AddFeature("POWERS_TUTORIAL_FEATURE", false);
+        lobby.profile.SeenNewFeature("POWERS_TUTORIAL_FEATURE");
+        const int asked = lobby.screen.GetPopupsAsked();
+        CBaseButton slot(nullptr, "SetPowerSlot_0", false);
+        step->HandleButton(&slot);
+        if (row.popup)
+        {
+            EXPECT_EQ(lobby.screen.GetPopupsAsked(), asked + 1);
+            EXPECT_EQ(lobby.screen.GetLastPopupName(), row.popup);
+        }
+        else
+            EXPECT_EQ(lobby.screen.GetPopupsAsked(), asked);
+        lobby.bag.m_pPowerFactory = nullptr;
+    }
+}
+
+TEST(LobbyTowerSelectPanelTest, PowersTheRulesChangedAreToldOnEntryUnlessTheRulesHaveNoPowers)
+{
+    for (bool disablePowers : {false, true})
+    {
+        SCOPED_TRACE(disablePowers);
+        CLobbyScreenWorld lobby(0, 0);
+        lobby.Open(lobby.Record());
+        lobby.Rules().DisablePowers = disablePowers;
+        SLobbyData& data = lobby.Lobby();
+        data.powerLoadoutOverridden[static_cast<size_t>(data.LocalPlayerIndex())] = true;
+        CLobbyModule_TowerSelect* step = ReachTowers(lobby);
+        ASSERT_NE(step, nullptr) << "the lobby never reached its towers";
+        EXPECT_EQ(lobby.screen.GetLastPopupName() == "AlertScreen", !disablePowers) << lobby.screen.GetLastPopupName();
+    }
+}
