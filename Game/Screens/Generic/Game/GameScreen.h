@@ -304,6 +304,8 @@ public:
     // The hatching over the opponent's half that a packet without the forbidden-area flag asks
     // for; null otherwise.
     CCompoundSprite* GetForbiddenAreaOverlay() const { return m_pForbiddenOverlay.get(); }
+    // The quad of the whole screen drawn behind both maps.
+    CColouredQuad* GetBackground() const { return m_pBackground.get(); }
 
     // --- Event handlers ---
     void HandleEvent(CRoundStartedEvent* event, bool& handled) override;

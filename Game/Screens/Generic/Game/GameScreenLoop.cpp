@@ -261,8 +261,8 @@ void CGameScreen::Show()
 
 void CGameScreen::Draw()
 {
-    if (m_pBackground != nullptr)
-        m_pBackground->Draw(false);
+    if (CColouredQuad* background = GetBackground())
+        background->Draw(false);
     // Both sides interleaved by layer, so one side's effects never hide under the other's map.
     for (int layer = 0; layer <= 8; ++layer)
     {

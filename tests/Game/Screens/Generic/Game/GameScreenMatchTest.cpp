@@ -811,6 +811,22 @@ TEST_F(GameScreenMatch, APacketWithoutTheForbiddenAreaFlagHatchesTheOpponentsHal
     }
 }
 
+TEST_F(GameScreenMatch, TheBackgroundCoversTheWholeScreenInCornflowerBlue)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    CColouredQuad* background = screen->GetBackground();
+    ASSERT_NE(background, nullptr);
+    const float width = static_cast<float>(CGameScreenWorld::kWidth);
+    const float height = static_cast<float>(CGameScreenWorld::kHeight);
+    EXPECT_FLOAT_EQ(background->GetSize().x, width);
+    EXPECT_FLOAT_EQ(background->GetSize().y, height);
+    EXPECT_FLOAT_EQ(background->GetXY().x, width * 0.5f);
+    EXPECT_FLOAT_EQ(background->GetXY().y, height * 0.5f);
+    for (int corner = 0; corner < 4; ++corner)
+        EXPECT_EQ(background->GetCornerColour(corner).rgba, CRGBA(100, 149, 237, 255).rgba) << corner;
+}
+
 TEST(GameScreenRules, RoomsShowTheirDisplayNames)
 {
     struct SCase
