@@ -2047,6 +2047,25 @@ void CContentCheck::CheckGameModes(CGameSystemPointers& bag)
                {
                    Problem("Assets/JSON/hints.json", error.what());
                }
+               // A tip names a tower as the tower panel does, never by its type.
+               if (CTowerFactory* towers = bag.m_pTowerFactory)
+               {
+                   for (const std::string& file : CacheListOf(json, kTowerFolder))
+                   {
+                       const std::string type = file.substr(0, file.find('.'));
+                       const uint64_t flag = towers->StringToFlag(CTowerFactory::eCategory_TowerType, type);
+                       const std::string shown = towers->FlagToString(CTowerFactory::eCategory_DisplayName, flag);
+                       for (unsigned int id = 0; flag != 0 && shown != type && id < hints->GetTipCount(); ++id)
+                       {
+                           for (const std::string& text : {hints->GetTipForID(id), hints->GetTipTitleForID(id)})
+                           {
+                               if (text.find(type) != std::string::npos)
+                                   Problem("Assets/JSON/hints.json",
+                                           "tip " + std::to_string(id) + " calls the " + shown + " \"" + type + "\"");
+                           }
+                       }
+                   }
+               }
                CHintsManager::DestroyInstance();
            });
     Logged("Assets/JSON/tracklist.json",

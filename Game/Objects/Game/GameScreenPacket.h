@@ -56,7 +56,8 @@ struct SGameScreenPacket : public IScreenData
     bool recordingAllowed = false;
     bool forbiddenAreaOverlay = true; // false draws the overlay over the opponent's half
     bool secondSendQueue = false;
-    bool showOpponentLives = false;
+    // Both players see what the other has left; no maker of a match turns it off.
+    bool showOpponentLives = true;
     int32_t hudPowerListPlayer = 0; // whose powers the HUD lists
     uint32_t rematchWins = 0;
     uint32_t rematchLosses = 0;

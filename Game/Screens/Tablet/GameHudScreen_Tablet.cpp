@@ -39,6 +39,7 @@ float TabletRound(float value)
 constexpr float kClockRow = 23.0f;
 constexpr float kCashRow = 38.0f;
 constexpr float kQuitRow = 74.0f;
+constexpr float kTopBarPowerScale = 0.75f;
 } // namespace
 
 CGameHudScreen_Tablet::CGameHudScreen_Tablet(CGameSystemPointers* pointers) : CGameHudScreen("GameHudScreen", pointers)
@@ -116,10 +117,12 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
                                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, m_pTopNode);
     m_pRoundText->SetColour(g_TokenTextOrange, 0);
 
-    // 5. Three power buttons under the bar, on the keys 5, 6 and 7.
+    // 5. Three power buttons under the bar, on the keys 5, 6 and 7. Our buttons are 40 points
+    // across, too wide for slots 37 points apart under a title 12 high: drawn at three quarters
+    // they keep clear of the title and of one another.
     if (!powersOff)
         CreatePowerButtons(powers, m_pTopNode, {CVec2(-32.0f, 31.0f), CVec2(0.0f, 49.5f), CVec2(32.0f, 31.0f)},
-                           {'5', '6', '7'}, 1.0f);
+                           {'5', '6', '7'}, kTopBarPowerScale);
 
     // 6. The bottom panel rising from the bottom edge.
     m_pBottomPanel = new CBasePositionableObject();

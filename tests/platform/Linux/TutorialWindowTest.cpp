@@ -26,6 +26,7 @@
 #include "Game/Screens/Generic/Game/Tutorial/TutorialQuitConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -145,6 +146,31 @@ TEST_F(TutorialWindowTest, TheTutorialShowsItsTipsThenPointsAtTheFirstSpot)
     auto* hud = Match()->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->GetBlockButtonSelectionCount(), 1);
+
+    // The top bar's power circles keep clear of the round's title and of one another.
+    const CTextObject* title = hud->GetRoundText();
+    ASSERT_NE(title, nullptr);
+    const CVec2 titleAt = title->GetXYConcat();
+    const float titleBottom = titleAt.y + title->GetH(); // hung from its top
+    ASSERT_GT(title->GetH(), 0.0f) << "the round's title has no font";
+    const std::vector<CPowerButton*>& powers = hud->GetPowerButtons();
+    ASSERT_EQ(powers.size(), 3u);
+    for (size_t i = 0; i < powers.size(); ++i)
+    {
+        const CVec2 at = powers[i]->GetXYConcat();
+        const float radius = powers[i]->GetW() * powers[i]->GetScale().x * 0.5f;
+        ASSERT_GT(radius, 0.0f) << "power " << i << " has no picture";
+        const bool besideTitle = std::fabs(at.x - titleAt.x) >= title->GetW() * 0.5f + radius;
+        EXPECT_TRUE(besideTitle || at.y - radius >= titleBottom)
+            << "power " << i << " reaches up to " << at.y - radius << ", over the title down to " << titleBottom;
+        for (size_t j = i + 1; j < powers.size(); ++j)
+        {
+            const CVec2 other = powers[j]->GetXYConcat();
+            const float otherRadius = powers[j]->GetW() * powers[j]->GetScale().x * 0.5f;
+            EXPECT_GE(std::hypot(at.x - other.x, at.y - other.y), radius + otherRadius)
+                << "powers " << i << " and " << j << " overlap";
+        }
+    }
 
     // Clicking through tips 0 and 1 starts the first tower's steps.
     EXPECT_EQ(CloseTip(), 0);

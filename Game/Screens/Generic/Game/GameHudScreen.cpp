@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/ExplodedTextObject.h"
@@ -75,6 +76,11 @@ constexpr const char* kGameHudFontName = "vudadure_22_black_stroke";
 constexpr const char* kHudBigFontName = "vudadure_60_yellow";
 constexpr const char* kHudSmallBigFontName = "vudadure_30_yellow_grey_stroke";
 constexpr size_t kHudMaxPowerButtons = 3;
+constexpr const char* kHudLayoutFolder = "Assets/JSON/UILayout/";
+constexpr const char* kSignalLayout = "signal_ingame.json";
+// Pings in milliseconds below which the signal shows three bars, and two.
+constexpr double kSignalPingThresholdStrong = 250.0;
+constexpr double kSignalPingThresholdMedium = 1000.0;
 // The maps are this tall; the side art and the centre strip sit at its half.
 constexpr float kHudMapHeight = 320.0f;
 const CRGBA kHudLivesColour{137, 233, 12, 255};
@@ -160,6 +166,7 @@ void CGameHudScreen::Init(IScreenData* data)
     BuildSideArt();
     BuildTexts();
     BuildEnergy();
+    BuildSignal();
 
     // The layout, with the local player's powers.
     // A packet without a loadout (a match set up by hand) leaves it to the side's own profile.
@@ -210,6 +217,8 @@ void CGameHudScreen::Init(IScreenData* data)
             m_pNameText[0]->m_bVisible = false;
         if (m_pNameText[1] != nullptr)
             m_pNameText[1]->SetText("SANDBOX MODE");
+        if (m_pSignalIcon != nullptr)
+            m_pSignalIcon->m_bVisible = false;
     }
 }
 
@@ -575,6 +584,49 @@ void CGameHudScreen::BuildEnergy()
     m_pEnergyText->SetColour(g_EnergyTextBlue, 0);
 }
 
+void CGameHudScreen::BuildSignal()
+{
+    CSprite* background = m_LocalSide == 0 || m_LocalSide == 1 ? m_pBarBackground[m_LocalSide] : nullptr;
+    if (background == nullptr)
+        return;
+    SCompoundSprite* layout = m_pTextureManager != nullptr
+                                  ? m_pTextureManager->LoadCompound(kHudLayoutFolder, kSignalLayout, false)
+                                  : nullptr;
+    if (layout == nullptr)
+        LOG_ERROR("GameHudScreen: no layout \"%s\"; the signal is not shown", kSignalLayout);
+    m_pSignalIcon = new CCompoundSprite(CVec2(), layout, m_pEventManager);
+    m_pSignalIcon->SetParent(m_pRoot.get());
+    // Side 0's bar hangs right of its outer edge, side 1's left of it.
+    const float inward = m_LocalSide == 0 ? 1.0f : -1.0f;
+    const float width = m_pSignalIcon->GetW();
+    m_pSignalIcon->SetXY(HudRound(background->GetX() + inward * (7.0f + width * 0.5f)),
+                         HudRound(background->GetY() + background->GetH() * 0.5f));
+    for (CTextObject* text : {m_pNameText[m_LocalSide], m_pLivesText[m_LocalSide]})
+    {
+        if (text != nullptr)
+            text->SetXY(HudRound(text->GetX() + inward * 1.2f * width), text->GetY());
+    }
+    UpdateSignalDisplay();
+}
+
+float CGameHudScreen::GetSignalTimeForPing(double pingMs)
+{
+    if (pingMs < kSignalPingThresholdStrong)
+        return 2.0f;
+    if (pingMs < kSignalPingThresholdMedium)
+        return 1.0f;
+    return 0.0f;
+}
+
+void CGameHudScreen::UpdateSignalDisplay()
+{
+    CCompoundSprite* icon = GetSignalIcon();
+    if (icon == nullptr)
+        return;
+    const float time = GetSignalTimeForPing(GetPlayerPing() * 1000.0);
+    icon->SetTime(time);
+}
+
 void CGameHudScreen::BuildBigTexts()
 {
     const float centre = (m_PlayRect.minX + m_PlayRect.maxX) * 0.5f;
@@ -758,6 +810,7 @@ void CGameHudScreen::Process(const SGameTime& time)
 {
     CQuibsBaseScreen::Process(time);
     m_pRoot->Process_r(time);
+    UpdateSignalDisplay();
     ProcessClock();
     ProcessLives(time);
     if (m_pTransitions != nullptr && m_pRoundText != nullptr && m_RoundBlink >= 0 &&

@@ -33,6 +33,7 @@ class CBaseButton;
 class CBasePositionableObject;
 class CCashDisplay;
 class CColouredQuad;
+class CCompoundSprite;
 class CFont;
 class CGame;
 class CGameRules;
@@ -107,6 +108,10 @@ public:
 
     // --- Per frame ---
     void Process(const SGameTime& time) override;
+    // Shows the player's connection in the signal icon's bars, from the ping.
+    void UpdateSignalDisplay();
+    // The signal icon's animation time for a ping in milliseconds: 2 strong, 1 medium, 0 weak.
+    static float GetSignalTimeForPing(double pingMs);
     void Input(const SGameTime& time) override;
     void Draw() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
@@ -170,6 +175,7 @@ public:
     int GetLivesMaximum(int side) const { return side == 0 || side == 1 ? m_LivesMaximum[side] : 0; }
     CTextObject* GetNameText(int side) const { return side == 0 || side == 1 ? m_pNameText[side] : nullptr; }
     CTextObject* GetLivesText(int side) const { return side == 0 || side == 1 ? m_pLivesText[side] : nullptr; }
+    CCompoundSprite* GetSignalIcon() const { return m_pSignalIcon; }
     CBasePositionableObject* GetLivesBarBackground(int side) const;
     // The art beside the play rectangle: 0 the left piece, 1 the right; null without art.
     CSprite* GetSideArt(int side) const { return side == 0 || side == 1 ? m_pSideArt[side] : nullptr; }
@@ -275,6 +281,7 @@ private:
     void BuildSideArt();
     void BuildTexts();
     void BuildEnergy();
+    void BuildSignal();
     void BuildCardHand();
     // The pointer over the card hand; a card dragged off it opens its placement.
     void InputCardHand();
@@ -302,6 +309,7 @@ private:
     CTextObject* m_pEnergyText = nullptr;
     std::array<CTextObject*, 2> m_pNameText{};
     std::array<CTextObject*, 2> m_pLivesText{};
+    CCompoundSprite* m_pSignalIcon = nullptr; // under the root
     std::array<CSprite*, 2> m_pBarBackground{};
     std::array<CSprite*, 2> m_pSideArt{};                 // beside the play rectangle; null without art
     std::unique_ptr<SSpriteInfo> m_pMirroredSideArt;      // the left piece's flipped frame

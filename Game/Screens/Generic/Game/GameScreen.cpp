@@ -13,6 +13,8 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
@@ -202,6 +204,7 @@ void CGameScreen::Init(IScreenData* data)
     StartUsingMatchAssets();
     BuildSides();
     ResetGame();
+    CheckDisableAnalytics();
     battle_cards::deal_match_hands(*this);
     LoadHUD();
     SubscribeObservers();
@@ -401,6 +404,21 @@ void CGameScreen::BuildSides()
             CVec2(MATHS::roundf(area.minX + size.x * 0.5f), MATHS::roundf(area.minY + size.y * 0.5f)), size);
         m_SideQuads[side]->SetColourf(1.0f, 0.0f, 0.0f, 0.0f, COLOURED_CORNER_ALL);
     }
+    if (!m_Packet.forbiddenAreaOverlay)
+    {
+        SCompoundSprite* layout =
+            m_pTextureManager != nullptr
+                ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "do_not_cross_area.json", false)
+                : nullptr;
+        if (layout == nullptr)
+            LOG_ERROR("GameScreen: no layout \"do_not_cross_area.json\"; the opponent's half is not hatched");
+        const CColouredQuad* opponent = m_SideQuads[static_cast<size_t>(OtherSide(m_LocalSide))].get();
+        m_pForbiddenOverlay = std::make_unique<CCompoundSprite>(opponent->GetXY(), layout, GetScreenEvents());
+    }
+    m_pBackground = std::make_unique<CColouredQuad>(
+        CVec2(static_cast<float>(width) * 0.5f, static_cast<float>(globals->screenHeight) * 0.5f),
+        CVec2(static_cast<float>(width), static_cast<float>(globals->screenHeight)));
+    m_pBackground->SetColour(100, 149, 237, 255, COLOURED_CORNER_ALL);
 }
 
 CColouredQuad* CGameScreen::GetSideQuad(int side) const
@@ -835,9 +853,8 @@ std::string CGameScreen::GetRoomDisplayName(const std::string& room)
 
 std::string CGameScreen::GetGameModeString(int mode, bool ghost)
 {
-    static const char* const kModes[] = {"Assault", "Defense", "Arena", "CardBattle", "Training", "Sandbox"};
-    const std::string name =
-        mode >= 0 && mode < static_cast<int>(std::size(kModes)) ? kModes[mode] : std::string("Unknown");
+    // The profile's names, clamped: a mode below the first is "Assault", one past the last "Sandbox".
+    const std::string name = ToString(static_cast<eGameModes>(mode));
     return ghost ? "Challenge_" + name : name;
 }
 
@@ -1086,6 +1103,15 @@ void CGameScreen::ReturnToUpgrades()
 void CGameScreen::CheckReloadAnalytics()
 {
     m_pExit->CheckReloadAnalytics();
+}
+
+void CGameScreen::CheckDisableAnalytics()
+{
+    const CGameRules* rules = GetGameRules();
+    if (rules == nullptr || rules->GetInfo().SandboxGame != 1)
+        return;
+    REZodedudad::Instance()->EnableAnalyticsGroup(false, AnalyticsEventGroups::Global);
+    REZodedudad::Instance()->EnableAnalyticsGroup(false, AnalyticsEventGroups::Gameplay);
 }
 
 std::string CGameScreen::SanitiseAnalyticsUrl(const std::string& url)

@@ -45,6 +45,7 @@
 
 class CBaseTower;
 class CColouredQuad;
+class CCompoundSprite;
 class CGame;
 class CDisconnectHelper;
 class CDisconnectScreen;
@@ -300,6 +301,11 @@ public:
     // The red quad over a side's half, transparent until a placement warns over it; null before
     // the sides are built.
     CColouredQuad* GetSideQuad(int side) const;
+    // The hatching over the opponent's half that a packet without the forbidden-area flag asks
+    // for; null otherwise.
+    CCompoundSprite* GetForbiddenAreaOverlay() const { return m_pForbiddenOverlay.get(); }
+    // The quad of the whole screen drawn behind both maps.
+    CColouredQuad* GetBackground() const { return m_pBackground.get(); }
 
     // --- Event handlers ---
     void HandleEvent(CRoundStartedEvent* event, bool& handled) override;
@@ -355,6 +361,8 @@ public:
     void ReturnToUpgrades();
     // The sandbox turned analytics off for the match; this turns them back on.
     void CheckReloadAnalytics();
+    // A sandbox match reports nothing of its start or play.
+    void CheckDisableAnalytics();
     // An analytics address from the server, or empty when it is not https.
     static std::string SanitiseAnalyticsUrl(const std::string& url);
     bool GetDisconnectOnExit() const;
@@ -502,6 +510,9 @@ private:
     std::array<CGameSystemPointers*, kSideCount> m_SidePointers{}; // not owned
     std::array<CGame*, kSideCount> m_SideGames{};                  // not owned
     std::array<std::unique_ptr<CColouredQuad>, kSideCount> m_SideQuads;
+    std::unique_ptr<CCompoundSprite> m_pForbiddenOverlay;
+    // The whole screen behind both maps.
+    std::unique_ptr<CColouredQuad> m_pBackground;
     // Each side's projectile skin with its parts, applied to the side's factories until Uninit.
     std::array<std::unique_ptr<SProjectileSkinInfo>, kSideCount> m_CombinedSkins;
     int m_LocalSide = kNoLocalSide;

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Game/Events/LostGameEvent.h"
@@ -258,6 +261,8 @@ void CGameScreen::Show()
 
 void CGameScreen::Draw()
 {
+    if (CColouredQuad* background = GetBackground())
+        background->Draw(false);
     // Both sides interleaved by layer, so one side's effects never hide under the other's map.
     for (int layer = 0; layer <= 8; ++layer)
     {
@@ -266,6 +271,15 @@ void CGameScreen::Draw()
             if (game != nullptr)
                 game->Draw(layer);
         }
+    }
+    // The hatching stays on side 1's half, whatever its layout's size.
+    if (CCompoundSprite* overlay = GetForbiddenAreaOverlay())
+    {
+        const RectStruct& area = m_SidePackets[1].playArea;
+        CRenderSystem::BeginScissor(area.minX, 0.0f, area.maxX - area.minX,
+                                    static_cast<float>(CGlobalVariables::Instance()->screenHeight));
+        overlay->Draw(true);
+        CRenderSystem::EndScissor();
     }
     // Clear until a placement colours one.
     for (const std::unique_ptr<CColouredQuad>& quad : m_SideQuads)

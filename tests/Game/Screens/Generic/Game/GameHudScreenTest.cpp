@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include <cmath>
+
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Factories/RoomDataList.h"
@@ -70,6 +73,60 @@ TEST_F(GameHudScreenTest, LivesReadInThousandsAndMillions)
     world.profiles[1].m_Health = 1000;
     hud->Process(SGameTime());
     EXPECT_EQ(hud->GetLivesText(1)->GetText(), "1k");
+}
+
+TEST_F(GameHudScreenTest, AMatchOpenedWithAPlainPacketShowsTheOpponentsLivesInsideItsBar)
+{
+    world.packet.showOpponentLives = SGameScreenPacket().showOpponentLives;
+    world.profiles[1].m_Health = 120;
+    auto* hud = world.LoadQuiet<CRecordingTabletHud>(UIParadigm_Tablet);
+    ASSERT_NE(hud->GetLivesText(1), nullptr);
+    EXPECT_EQ(hud->GetLivesText(1)->GetText(), "120");
+    EXPECT_TRUE(hud->GetLivesText(1)->m_bVisible);
+    // Right-aligned 7 points inside the right bar's outer edge, beyond the name at 45.
+    const CBasePositionableObject* bar = hud->GetLivesBarBackground(1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(hud->GetLivesText(1)->GetX(), bar->GetX() - 7.0f);
+    EXPECT_EQ(hud->GetLivesText(1)->GetAlignmentX(), SPRITE_ALIGNMENT_RIGHT);
+    EXPECT_GT(hud->GetLivesText(1)->GetX(), hud->GetNameText(1)->GetX());
+}
+
+TEST_F(GameHudScreenTest, TheSignalStandsInsideTheLocalBarAndShowsThePingInBars)
+{
+    struct SPing
+    {
+        double ms;
+        float time;
+    };
+    for (const SPing& row : {SPing{0.0, 2.0f}, SPing{249.0, 2.0f}, SPing{250.0, 1.0f}, SPing{999.0, 1.0f},
+                             SPing{1000.0, 0.0f}, SPing{60000.0, 0.0f}})
+        EXPECT_FLOAT_EQ(CGameHudScreen::GetSignalTimeForPing(row.ms), row.time) << row.ms;
+
+    struct SCase
+    {
+        int localSide;
+        float inward;
+    };
+    for (const SCase& row : {SCase{0, 1.0f}, SCase{1, -1.0f}})
+    {
+        world.data.localSide = row.localSide;
+        auto* hud = world.LoadQuiet<CRecordingTabletHud>(UIParadigm_Tablet);
+        CCompoundSprite* signal = hud->GetSignalIcon();
+        ASSERT_NE(signal, nullptr) << row.localSide;
+        const CBasePositionableObject* bar = hud->GetLivesBarBackground(row.localSide);
+        ASSERT_NE(bar, nullptr);
+        const float width = signal->GetW();
+        EXPECT_FLOAT_EQ(signal->GetX(), std::round(bar->GetX() + row.inward * (7.0f + width * 0.5f))) << row.localSide;
+        // The local name and lives moved inward by 1.2 icon widths; the other side's did not.
+        EXPECT_FLOAT_EQ(hud->GetNameText(row.localSide)->GetX(),
+                        std::round(std::round(bar->GetX() + row.inward * 45.0f) + row.inward * 1.2f * width))
+            << row.localSide;
+        const CBasePositionableObject* other = hud->GetLivesBarBackground(1 - row.localSide);
+        EXPECT_FLOAT_EQ(hud->GetNameText(1 - row.localSide)->GetX(), std::round(other->GetX() - row.inward * 45.0f))
+            << row.localSide;
+        // This world reads no layouts, so the bars' time is watched where the pack's layout is
+        // drawn (the content check and the window tests).
+    }
 }
 
 TEST_F(GameHudScreenTest, TheBarsFillAsLivesOverTheirMaximumOfAtLeast150)

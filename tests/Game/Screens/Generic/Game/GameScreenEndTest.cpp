@@ -363,14 +363,15 @@ TEST_F(GameScreenEnd, TutorialsAndTheSandboxReportTheirOwnWay)
         bool won;
         size_t popups;
         const char* event;
-        unsigned destinations;
+        unsigned destinations; // 0: not reported at all
     };
     const SCase cases[] = {
         // The tutorial's overlay asks for its last tip when the tutorial is won.
         {"tutorial win", {{"Rules", {{"LoadTutorialScreens", true}}}}, true, 1, "playedTutorial", 18},
         {"tutorial defeat", {{"Rules", {{"LoadTutorialScreens", true}}}}, false, 0, "playedTutorial", 18},
-        {"sandbox defeat", {{"Rules", {{"SandboxGame", 1}}}}, false, 0, "endGame", 2},
-        {"sandbox win", {{"Rules", {{"SandboxGame", 1}}}}, true, 1, "endGame", 2},
+        // The sandbox turned the match's analytics off when it began: its end is not reported.
+        {"sandbox defeat", {{"Rules", {{"SandboxGame", 1}}}}, false, 0, "endGame", 0},
+        {"sandbox win", {{"Rules", {{"SandboxGame", 1}}}}, true, 1, "endGame", 0},
         {"ordinary win", {}, true, 1, "endGame", 2},
     };
     for (const SCase& row : cases)
@@ -384,6 +385,13 @@ TEST_F(GameScreenEnd, TutorialsAndTheSandboxReportTheirOwnWay)
             SendLost(CLostGameEvent::Quit);
         EXPECT_EQ(screen->GetPopupQueue().GetSize(), row.popups) << row.what;
         const auto reported = analytics.Named(row.event);
+        if (row.destinations == 0)
+        {
+            EXPECT_TRUE(reported.empty()) << row.what;
+            // Leaving the sandbox turns the analytics back on for the next match.
+            screen->Uninit();
+            continue;
+        }
         ASSERT_EQ(reported.size(), 1u) << row.what;
         EXPECT_EQ(reported[0].destinations, row.destinations) << row.what;
         const bool tutorial = std::string(row.event) == "playedTutorial";

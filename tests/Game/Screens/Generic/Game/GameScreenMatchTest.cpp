@@ -21,6 +21,7 @@
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/UpdateMatchEvent.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Game/Events/WonGameEvent.h"
 #include "Game/Objects/Game/CommandQueueGameController.h"
 #include "Game/Objects/Game/GhostGameController.h"
@@ -30,6 +31,7 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Objects/UI/LiveStatsDisplay.h"
@@ -782,6 +784,49 @@ TEST_F(GameScreenMatch, TheBordersBandsAreAHundredPointsWideOutsideTheLayout)
     EXPECT_EQ(framed.GetLeftEdge(), nullptr);
 }
 
+TEST_F(GameScreenMatch, APacketWithoutTheForbiddenAreaFlagHatchesTheOpponentsHalf)
+{
+    struct SCase
+    {
+        int localSide;
+        bool flag;
+        bool hatched;
+    };
+    for (const SCase& row : {SCase{0, true, false}, SCase{0, false, true}, SCase{1, false, true}})
+    {
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(row.localSide);
+        packet.forbiddenAreaOverlay = row.flag;
+        CCaptureLog log;
+        CGameScreen* screen = world.Open(packet);
+        ASSERT_NE(screen, nullptr);
+        CCompoundSprite* overlay = screen->GetForbiddenAreaOverlay();
+        EXPECT_EQ(overlay != nullptr, row.hatched) << row.localSide << " " << row.flag;
+        // This world reads no layouts: the overlay stands without its picture, and says so.
+        EXPECT_EQ(log.HasLineContaining("do_not_cross_area"), row.hatched) << row.localSide << " " << row.flag;
+        if (overlay == nullptr)
+            continue;
+        const CColouredQuad* opponent = screen->GetSideQuad(1 - row.localSide);
+        EXPECT_FLOAT_EQ(overlay->GetX(), opponent->GetX()) << row.localSide;
+        EXPECT_FLOAT_EQ(overlay->GetY(), opponent->GetY()) << row.localSide;
+    }
+}
+
+TEST_F(GameScreenMatch, TheBackgroundCoversTheWholeScreenInCornflowerBlue)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    CColouredQuad* background = screen->GetBackground();
+    ASSERT_NE(background, nullptr);
+    const float width = static_cast<float>(CGameScreenWorld::kWidth);
+    const float height = static_cast<float>(CGameScreenWorld::kHeight);
+    EXPECT_FLOAT_EQ(background->GetSize().x, width);
+    EXPECT_FLOAT_EQ(background->GetSize().y, height);
+    EXPECT_FLOAT_EQ(background->GetXY().x, width * 0.5f);
+    EXPECT_FLOAT_EQ(background->GetXY().y, height * 0.5f);
+    for (int corner = 0; corner < 4; ++corner)
+        EXPECT_EQ(background->GetCornerColour(corner).rgba, CRGBA(100, 149, 237, 255).rgba) << corner;
+}
+
 TEST(GameScreenRules, RoomsShowTheirDisplayNames)
 {
     struct SCase
@@ -874,6 +919,49 @@ TEST(GameScreenRules, ThePresenceNamesTheModeAndTheRoom)
             CGameScreen::ComposePresenceTexts(CGameScreen::GetGameModeString(row.mode, row.ghost), row.room);
         EXPECT_EQ(mode, row.modeText) << row.room;
         EXPECT_EQ(room, row.roomText) << row.room;
+    }
+}
+
+TEST(GameScreenRules, GameModesAreNamedAsTheProfileNamesThemClampedAtBothEnds)
+{
+    struct SCase
+    {
+        int mode;
+        bool ghost;
+        const char* name;
+    };
+    const SCase cases[] = {
+        {0, false, "Assault"}, {3, false, "CardBattle"}, {5, false, "Sandbox"},        {-1, false, "Assault"},
+        {6, false, "Sandbox"}, {42, false, "Sandbox"},   {2, true, "Challenge_Arena"}, {-7, true, "Challenge_Assault"},
+    };
+    for (const SCase& row : cases)
+        EXPECT_EQ(CGameScreen::GetGameModeString(row.mode, row.ghost), row.name) << row.mode;
+}
+
+TEST_F(GameScreenMatch, ASandboxMatchTurnsTheStartAndPlayAnalyticsOffUntilItEnds)
+{
+    struct SCase
+    {
+        const char* name;
+        JSONObject rules;
+        bool reported;
+    };
+    const SCase cases[] = {
+        {"sandbox", {{"Rules", {{"SandboxGame", 1}}}}, false},
+        {"ordinary match", {}, true},
+    };
+    for (const SCase& row : cases)
+    {
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+        packet.additionalRules = row.rules;
+        CGameScreen* screen = world.Open(packet);
+        ASSERT_NE(screen, nullptr) << row.name;
+        const AnalyticsEventGroups::CGroupSettingsContainer& groups = REZodedudad::Instance()->GetGroupSettings();
+        EXPECT_EQ(groups.GetSettings(AnalyticsEventGroups::Global).m_bEnabled, row.reported) << row.name;
+        EXPECT_EQ(groups.GetSettings(AnalyticsEventGroups::Gameplay).m_bEnabled, row.reported) << row.name;
+        screen->Uninit();
+        EXPECT_TRUE(groups.GetSettings(AnalyticsEventGroups::Global).m_bEnabled) << row.name;
+        EXPECT_TRUE(groups.GetSettings(AnalyticsEventGroups::Gameplay).m_bEnabled) << row.name;
     }
 }
 
