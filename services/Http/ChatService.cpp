@@ -273,6 +273,7 @@ bool CChatService::TakeBuffer(const std::string& room, const std::string& speake
         guarded = static_cast<bool>(m_sessionUser);
     }
     std::vector<SChatLine> lines;
+    bool forged = false;
     for (const nlohmann::json& message : body["buffer"])
     {
         if (!message.is_object())
@@ -297,14 +298,20 @@ bool CChatService::TakeBuffer(const std::string& room, const std::string& speake
             response.status = 400;
             return false;
         }
-        // A system line is the services' own; the sender is whoever the session is.
+        // A system line is the services' own: a member's is dropped, and the player's own lines
+        // posted with it still go in. The sender is whoever the session is.
         if (guarded && IsSystemLine(line.body))
         {
-            response.status = 403;
-            return false;
+            forged = true;
+            continue;
         }
         line.from = speaker;
         lines.push_back(std::move(line));
+    }
+    if (forged && lines.empty())
+    {
+        response.status = 403;
+        return false;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<SChatLine>& kept = m_rooms[room];

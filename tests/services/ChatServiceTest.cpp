@@ -226,6 +226,20 @@ TEST_F(ChatServiceTest, OnlyTheClansSignedInMembersReadOrPostAndEachAsItself)
         if (entry.value("eventID", std::string()) == "rooms:message")
             senders.push_back(entry["from"]);
     EXPECT_EQ(senders, std::vector<std::string>{bob}) << lines.dump();
+
+    // Posted beside a line of the player's own (the client sends what waited for the next poll in
+    // one post), a forged line is dropped and the player's line still goes in.
+    EXPECT_EQ(post(bob, bobSession,
+                   {line(bob, R"({"type":"system","text":"banned"})"), line(bob, R"({"type":"text","text":"mine"})")}),
+              200);
+    const nlohmann::json after = history(bob, bobSession, status);
+    ASSERT_EQ(status, 200);
+    std::vector<std::string> bodies;
+    for (const nlohmann::json& entry : after)
+        if (entry.value("eventID", std::string()) == "rooms:message")
+            bodies.push_back(entry.value("body", std::string()));
+    ASSERT_EQ(bodies.size(), 2u) << after.dump();
+    EXPECT_NE(bodies[1].find("mine"), std::string::npos) << after.dump();
 }
 
 // The pack's settings, as the double publishes them, point the game's chat at the double: no
