@@ -27,18 +27,6 @@ protected:
         match_window::CMenuWindowFixture::TearDown();
     }
 };
-
-void CollectTexts(const CBasePositionableObject* node, std::vector<const CTextObject*>& texts)
-{
-    for (const CBasePositionableObject& child : node->GetChildren())
-    {
-        if (!child.m_bVisible)
-            continue;
-        if (const auto* text = dynamic_cast<const CTextObject*>(&child); text && !text->GetText().empty())
-            texts.push_back(text);
-        CollectTexts(&child, texts);
-    }
-}
 } // namespace
 
 TEST_F(HallOfFameWindowTest, TheHeaderAndRowsStayInsideTheWindowAndTheList)
@@ -74,7 +62,7 @@ TEST_F(HallOfFameWindowTest, TheHeaderAndRowsStayInsideTheWindowAndTheList)
 
     // Every text is inside the window; the rows' texts inside the list's 470 points.
     std::vector<const CTextObject*> texts;
-    CollectTexts(screen->GetRootNode(), texts);
+    match_window::CollectTexts(screen->GetRootNode(), texts);
     ASSERT_GE(texts.size(), 5u) << "title, three column heads and the back label at least";
     const float listLeft = match_window::kMatchWindowWidth / 4.0f - 235.0f;
     const float listRight = match_window::kMatchWindowWidth / 4.0f + 235.0f;
@@ -89,7 +77,7 @@ TEST_F(HallOfFameWindowTest, TheHeaderAndRowsStayInsideTheWindowAndTheList)
     for (CUIListItem* item : screen->GetList()->GetItems())
     {
         std::vector<const CTextObject*> rowTexts;
-        CollectTexts(item, rowTexts);
+        match_window::CollectTexts(item, rowTexts);
         ASSERT_GE(rowTexts.size(), 3u);
         for (const CTextObject* text : rowTexts)
         {

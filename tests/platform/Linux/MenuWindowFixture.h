@@ -3,15 +3,31 @@
 // brought up and moved out of the way so that a screen can be loaded over it, and frames read back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 namespace match_window
 {
+// Every visible text with words under the node; a node shrunk to nothing (a popped-out panel)
+// shows none.
+inline void CollectTexts(const CBasePositionableObject* node, std::vector<const CTextObject*>& texts)
+{
+    for (const CBasePositionableObject& child : node->GetChildren())
+    {
+        if (!child.m_bVisible || std::abs(child.GetScaleConcat().x) < 0.01f)
+            continue;
+        if (const auto* text = dynamic_cast<const CTextObject*>(&child); text && !text->GetText().empty())
+            texts.push_back(text);
+        CollectTexts(&child, texts);
+    }
+}
+
 class CMenuWindowFixture : public CMatchWindowFixture
 {
 protected:

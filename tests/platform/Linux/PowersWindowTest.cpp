@@ -27,20 +27,6 @@ bool Overlap(const match_window::SDrawnBox& a, const match_window::SDrawnBox& b)
     return a.left < b.right - 0.5f && b.left < a.right - 0.5f && a.top < b.bottom - 0.5f && b.top < a.bottom - 0.5f;
 }
 
-// Every visible text with words under the node.
-void CollectTexts(const CBasePositionableObject* node, std::vector<const CTextObject*>& texts)
-{
-    for (const CBasePositionableObject& child : node->GetChildren())
-    {
-        // A popped-out panel is shrunk to nothing.
-        if (!child.m_bVisible || std::abs(child.GetScaleConcat().x) < 0.01f)
-            continue;
-        if (const auto* text = dynamic_cast<const CTextObject*>(&child); text && !text->GetText().empty())
-            texts.push_back(text);
-        CollectTexts(&child, texts);
-    }
-}
-
 // A picture's drawn box; a mirrored one stands on the other side of its place.
 match_window::SDrawnBox PictureBox(CSprite& sprite)
 {
@@ -111,7 +97,7 @@ TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAn
         const CVec2 centre = root->GetXYConcat();
         const match_window::SDrawnBox panel{centre.x - 140.0f, centre.x + 140.0f, centre.y - 100.0f, centre.y + 76.0f};
         std::vector<const CTextObject*> texts;
-        CollectTexts(root, texts);
+        match_window::CollectTexts(root, texts);
         ASSERT_GE(texts.size(), 3u) << power << ": title, description and the panel's line at least";
         std::vector<match_window::SDrawnBox> boxes;
         for (const CTextObject* text : texts)
