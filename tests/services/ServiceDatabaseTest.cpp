@@ -84,11 +84,12 @@ TEST_F(ServiceDatabaseTest, RestartFindsTheCloudSaveWalletClanAndChannels)
         calls.Call("/guild/create",
                    {{"name", "Keepers"}, {"status", "OPEN"}, {"tagline", "we stay"}, {"maximumMembers", 20}}, session);
     ASSERT_EQ(clan.first, 200);
+    // A note that lives ten minutes (lifetimes are in milliseconds), far past a slow restart.
     ASSERT_EQ(calls
                   .Call("/pubsub/user/send",
                         {{"channels", {"tournament_inbox"}},
                          {"messageData", {{"payload", "p"}}},
-                         {"expiresIn", 600},
+                         {"expiresIn", 600000},
                          {"isPublic", false},
                          {"type", 1999}},
                         session)

@@ -111,6 +111,8 @@ void CGameHudScreen_Tablet::InitLayout(const std::vector<std::string>& powers)
                             HudFrame(powersOff ? "blue_hud_bg" : "blue_tablet_hud"), false);
     m_pTopBar->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, powersOff ? SPRITE_ALIGNMENT_BOTTOM : SPRITE_ALIGNMENT_TOP);
     m_pTopBar->SetParent(m_pTopNode);
+    const float topBarHalf = m_pTopBar->GetW() * 0.5f;
+    FitNamesBeside(m_pTopNode->GetX() - topBarHalf, m_pTopNode->GetX() + topBarHalf);
 
     // 4. The round text.
     m_pRoundText = PopupLayouts::MakeText(HudFont(), StringHelper::Format(m_sRoundFormat.c_str(), 1), CVec2(),

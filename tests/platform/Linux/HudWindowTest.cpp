@@ -163,3 +163,43 @@ TEST_F(HudWindowTest, TheTutorialMatchShowsTheHudOverBothSides)
         EXPECT_FALSE(IsErrorLine(line)) << line;
     }
 }
+
+TEST_F(HudWindowTest, LongNamesEndBeforeTheTopBarInTheMiddle)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    ASSERT_NE(bag, nullptr);
+    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, bag);
+    ASSERT_NE(transition, nullptr);
+    STransitionScreenData data;
+    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+    auto* packet = new SGameScreenPacket(TutorialPacket());
+    packet->players[0].stats.Name = "Player ABCDEF1234567890";
+    packet->players[1].stats.Name = "Player 5FD625FF5FD625FF";
+    data.m_pNextScreenData = packet;
+    Screens()->Load(transition, &data, -20.0f, {});
+    ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
+        << "the match never started";
+    auto* hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
+            return hud != nullptr && hud->GetTopBar() != nullptr;
+        },
+        600))
+        << "the match opened no tablet HUD";
+    RunUntil([] { return false; }, 30);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "hud_long_names");
+
+    const SDrawnBox bar = DrawnBox(*hud->GetTopBar());
+    const SDrawnBox left = DrawnBox(*hud->GetNameText(0));
+    const SDrawnBox right = DrawnBox(*hud->GetNameText(1));
+    EXPECT_GT(left.right - left.left, 0.0f);
+    EXPECT_LE(left.right, bar.left + 0.5f) << hud->GetNameText(0)->GetText();
+    EXPECT_GE(right.left, bar.right - 0.5f) << hud->GetNameText(1)->GetText();
+}

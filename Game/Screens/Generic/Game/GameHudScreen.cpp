@@ -544,6 +544,25 @@ void CGameHudScreen::BuildTexts()
     }
 }
 
+void CGameHudScreen::FitNamesBeside(float innerLeft, float innerRight)
+{
+    constexpr float kGap = 4.0f;
+    for (int side = 0; side < 2; ++side)
+    {
+        CTextObject* name = m_pNameText[side];
+        if (name == nullptr || !name->m_bVisible)
+            continue;
+        // Side 0's name runs right from its place, side 1's left.
+        const float room = side == 0 ? innerLeft - kGap - name->GetX() : name->GetX() - (innerRight + kGap);
+        name->RefreshVertices();
+        const float width = name->GetW(); // the laid-out width carries the text's scale
+        if (room <= 0.0f || width <= room)
+            continue;
+        const float scale = name->GetScale().x * room / width;
+        name->SetScale(scale, scale);
+    }
+}
+
 void CGameHudScreen::OpenCannedChat()
 {
     SCannedChatScreenData data;

@@ -105,6 +105,9 @@ public:
     void Uninit() override;
     // Lays the paradigm's widgets out, given the local player's power names; the base has none.
     virtual void InitLayout(const std::vector<std::string>& /*powers*/) {}
+    // Draws a name that would run under what stands between the two x (a layout's top bar)
+    // smaller, so that it ends before it.
+    void FitNamesBeside(float innerLeft, float innerRight);
 
     // --- Per frame ---
     void Process(const SGameTime& time) override;
