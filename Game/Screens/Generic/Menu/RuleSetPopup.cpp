@@ -165,7 +165,9 @@ void CRuleSetPopup::Init(IScreenData* data)
         RuleSetFrame(m_pTextureManager, kRuleIconsSheet, club ? "club_room_close" : "blue_close_icon");
     m_pContinueButton = new CRuleSetContinueButton(m_pInput, closeFrame);
     m_pContinueButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pContinueButton->SetXY(std::round(m_pContainer->GetW() - m_pContinueButton->GetW() - 20.0f), -126.0f);
+    // The container's children stand about its middle: its right edge is half its width out.
+    const float halfW = m_pContainer->GetW() * 0.5f;
+    m_pContinueButton->SetXY(std::round(halfW - m_pContinueButton->GetW() * 0.5f - 20.0f), -126.0f);
     m_pContinueButton->SetParent(m_pContainer);
 
     // The room's rules.
@@ -192,8 +194,9 @@ void CRuleSetPopup::Init(IScreenData* data)
         m_pDontShowButton->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
         m_pDontShowButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         const float buttonW = m_pDontShowButton->GetW();
-        m_pDontShowButton->SetXY(m_pContainer->GetW() - buttonW - 20.0f,
-                                 m_pContainer->GetH() + (info->tournament ? 23.0f : -10.0f));
+        // Its quad runs right from its place; it sits in the container's lower right corner.
+        m_pDontShowButton->SetXY(halfW - buttonW - 20.0f,
+                                 m_pContainer->GetH() * 0.5f + (info->tournament ? 23.0f : -10.0f));
         m_pDontShowButton->SetParent(m_pContainer);
         PopupLayouts::MakeText(FindFont(kRulesTextFont), "Don't show again", CVec2(buttonW - 30.0f, 0.0f),
                                SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, m_pDontShowButton);
