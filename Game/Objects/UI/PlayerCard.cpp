@@ -1,5 +1,7 @@
 #include "Game/Objects/UI/PlayerCard.h"
 
+#include <utility>
+
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -153,8 +155,12 @@ std::string CPlayerCard::FormatRecord(const SPlayerStats& stats, uint32_t gameMo
 
 void CPlayerCard::UpdatePlayerStats(const SPlayerStats& stats, uint32_t gameMode)
 {
+    // The lobby asks every frame; the texts are laid out again only when what they say changes.
+    std::string record = FormatRecord(stats, gameMode, m_bWinPercentage);
+    if (stats.Name == m_sName && record == m_sRecord && m_pNameText->GetText() == m_sName)
+        return;
     m_sName = stats.Name;
-    m_sRecord = FormatRecord(stats, gameMode, m_bWinPercentage);
+    m_sRecord = std::move(record);
     m_pNameText->SetText(m_sName);
     // "wins losses" is drawn as two numbers, each beside its icon.
     const size_t space = m_sRecord.find(' ');

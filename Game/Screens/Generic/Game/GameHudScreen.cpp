@@ -59,6 +59,7 @@
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
@@ -78,9 +79,6 @@ constexpr const char* kHudSmallBigFontName = "vudadure_30_yellow_grey_stroke";
 constexpr size_t kHudMaxPowerButtons = 3;
 constexpr const char* kHudLayoutFolder = "Assets/JSON/UILayout/";
 constexpr const char* kSignalLayout = "signal_ingame.json";
-// Pings in milliseconds below which the signal shows three bars, and two.
-constexpr double kSignalPingThresholdStrong = 250.0;
-constexpr double kSignalPingThresholdMedium = 1000.0;
 // The maps are this tall; the side art and the centre strip sit at its half.
 constexpr float kHudMapHeight = 320.0f;
 const CRGBA kHudLivesColour{137, 233, 12, 255};
@@ -630,11 +628,8 @@ void CGameHudScreen::BuildSignal()
 
 float CGameHudScreen::GetSignalTimeForPing(double pingMs)
 {
-    if (pingMs < kSignalPingThresholdStrong)
-        return 2.0f;
-    if (pingMs < kSignalPingThresholdMedium)
-        return 1.0f;
-    return 0.0f;
+    // The lobby's bars and the match's are one reading of the ping.
+    return static_cast<float>(CLobbyModule_Setup::GetSignalStrength(pingMs / 1000.0));
 }
 
 void CGameHudScreen::UpdateSignalDisplay()

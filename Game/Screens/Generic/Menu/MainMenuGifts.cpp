@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
-#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"

@@ -12,8 +12,9 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
-#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Factories/LobbyRuleFactory.h"
@@ -81,16 +82,15 @@ std::string CLobbyModule_Setup::GetLobbyTitle(const SLobbyModuleData& data)
         if (ruleSet)
             title = ruleSet->LobbyName;
     }
-    const bool guestOfCustomRoom =
-        room && room->IsCustomRoom() && data.pLobbyData && data.pLobbyData->LocalPlayerIndex() != 0;
+    // A custom room's guest shows the mode until the host's room has told it the rules.
+    const bool guestOfCustomRoom = room && room->IsCustomRoom() && data.pLobbyData &&
+                                   data.pLobbyData->LocalPlayerIndex() != 0 && !data.pLobbyData->hostDataReceived;
     if (title.empty() || guestOfCustomRoom)
     {
         const int32_t mode = room ? room->gameMode : 0;
         title = mode >= 0 && mode < 6 ? kModeDisplayNames[mode] : "";
     }
-    for (char& c : title)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return title;
+    return StringHelper::ToUpper(title);
 }
 
 int CLobbyModule_Setup::GetSignalStrength(double pingSeconds)
@@ -170,20 +170,9 @@ void CLobbyModule_WaitForOpponent::TakeOnHostRules()
     if (!screen)
         return;
 
-    // 1. The title: the host's rule set's lobby name, else the game mode's name, in capitals.
+    // 1. The title, now from the host's rule set.
     if (m_sData.pTitleText)
-    {
-        std::string title;
-        CRuleSetDataList* ruleSets = m_sData.pPointers ? m_sData.pPointers->m_pRuleSetDataList : nullptr;
-        if (const SRuleSetInfo* ruleSet =
-                ruleSets && m_sData.pRoom ? ruleSets->GetInfo(m_sData.pRoom->ruleSet) : nullptr)
-            title = ruleSet->LobbyName;
-        if (title.empty() && m_sData.pRoom)
-            title = ToDisplayString(static_cast<eGameModes>(m_sData.pRoom->gameMode));
-        for (char& c : title)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        m_sData.pTitleText->SetText(title);
-    }
+        m_sData.pTitleText->SetText(CLobbyModule_Setup::GetLobbyTitle(m_sData));
 
     // 2. The rules; the old ones go with the reload, so the step holds the new ones at once.
     if (CLobbyRules* rules = screen->ReloadLobbyRules())
@@ -464,7 +453,7 @@ namespace
 // A text of the localisation files, or the fallback where they have none.
 std::string LoadoutLocText(CGameSystemPointers* pointers, uint32_t number, const char* fallback)
 {
-    const std::string text = pointers && pointers->m_pLoc ? pointers->m_pLoc->GetText(number) : std::string();
+    const std::string text = LocText(pointers ? pointers->m_pLoc : nullptr, number);
     return text.empty() ? std::string(fallback) : text;
 }
 

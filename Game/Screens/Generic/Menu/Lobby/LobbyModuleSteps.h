@@ -30,8 +30,8 @@ public:
     void Enter() override;
     void Process(const SGameTime& time) override;
 
-    // The lobby's title: the rule set's lobby name, else (also for a custom room's guest) the game
-    // mode's display name; upper-cased.
+    // The lobby's title: the rule set's lobby name, else (also for a custom room's guest until the
+    // host's room arrives) the game mode's display name; upper-cased.
     static std::string GetLobbyTitle(const SLobbyModuleData& data);
     // The signal frame for an average ping in seconds: 2 strong, 1 medium, 0 weak.
     static int GetSignalStrength(double pingSeconds);
