@@ -145,34 +145,6 @@ bool WritePrivateFile(const std::filesystem::path& file, const std::string& text
     return true;
 }
 
-std::string LoadOrCreateVendorId()
-{
-    std::filesystem::path folder = DataFolder();
-    if (folder.empty())
-    {
-        LOG_WARNING("No data folder for the vendor id; it lasts for this run only");
-        return MakeRandomUuid();
-    }
-    std::filesystem::path file = folder / "vendor.id";
-    MakePrivateFolder(folder);
-
-    std::ifstream in(file);
-    std::string stored;
-    if (in && std::getline(in, stored) && IsVendorIdText(stored))
-    {
-        // Written 0644 by older builds.
-        ::chmod(file.c_str(), 0600);
-        return stored;
-    }
-    if (in)
-        LOG_WARNING("Replacing unreadable vendor id in %s", file.c_str());
-
-    std::string id = MakeRandomUuid();
-    if (!WritePrivateFile(file, id + "\n"))
-        LOG_WARNING("Could not store the vendor id in %s; it lasts for this run only", file.c_str());
-    return id;
-}
-
 // 64 hex digits from the system's random source.
 std::string MakeRandomSecret()
 {
@@ -189,35 +161,54 @@ bool IsSecretText(const std::string& text)
                                             [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// The local account's secret, kept 0600 in the data folder. Never logged.
-std::string LoadOrCreateLocalAccountSecret()
+// A value of this device kept 0600 in the data folder, made once and read back on later runs.
+struct SPrivateValue
+{
+    const char* fileName;
+    const char* what; // for the log; the value itself is never logged
+    bool (*isValid)(const std::string&);
+    std::string (*make)();
+};
+
+std::string LoadOrCreatePrivateValue(const SPrivateValue& value)
 {
     std::filesystem::path folder = DataFolder();
     if (folder.empty() || !MakePrivateFolder(folder))
     {
-        LOG_WARNING("No private data folder for the local account; it lasts for this run only");
-        return MakeRandomSecret();
+        LOG_WARNING("No private data folder for the %s; it lasts for this run only", value.what);
+        return value.make();
     }
-    std::filesystem::path file = folder / "local_account.key";
+    std::filesystem::path file = folder / value.fileName;
     std::ifstream in(file);
     std::string stored;
-    if (in && std::getline(in, stored) && IsSecretText(stored))
+    if (in && std::getline(in, stored) && value.isValid(stored))
     {
-        // The account is bound to it: a key left open to others is narrowed, not replaced.
+        // Older builds wrote it open to others; what is bound to it is kept, the file narrowed.
         struct stat status = {};
         if (::stat(file.c_str(), &status) == 0 && (status.st_mode & 077) != 0)
         {
-            LOG_WARNING("The local account key in %s was open to others; it is now the user's only", file.c_str());
+            LOG_WARNING("The %s in %s was open to others; it is now the user's only", value.what, file.c_str());
             ::chmod(file.c_str(), 0600);
         }
         return stored;
     }
     if (in)
-        LOG_WARNING("Replacing the unreadable local account key in %s", file.c_str());
-    std::string secret = MakeRandomSecret();
-    if (!WritePrivateFile(file, secret + "\n"))
-        LOG_WARNING("Could not store the local account key in %s; it lasts for this run only", file.c_str());
-    return secret;
+        LOG_WARNING("Replacing the unreadable %s in %s", value.what, file.c_str());
+    std::string made = value.make();
+    if (!WritePrivateFile(file, made + "\n"))
+        LOG_WARNING("Could not store the %s in %s; it lasts for this run only", value.what, file.c_str());
+    return made;
+}
+
+std::string LoadOrCreateVendorId()
+{
+    return LoadOrCreatePrivateValue({"vendor.id", "vendor id", IsVendorIdText, MakeRandomUuid});
+}
+
+// The local account is bound to this secret.
+std::string LoadOrCreateLocalAccountSecret()
+{
+    return LoadOrCreatePrivateValue({"local_account.key", "local account key", IsSecretText, MakeRandomSecret});
 }
 
 // "user:password@host:port/path" after the scheme; IPv6 hosts are written in brackets.
