@@ -98,11 +98,26 @@ foreach(_manifest IN LISTS _sheet_manifests)
   add_custom_command(OUTPUT ${_outputs}
     COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sheets.py ${_manifest} ${KESH5_RESOURCE_DIR}
     DEPENDS ${_manifest} ${_pictures} ${_content_tools}/sheets.py ${_content_tools}/svgart.py
-            ${_content_tools}/maps.py ${_content_tools}/masks.py ${_generator_common}
+            ${_content_tools}/maps.py ${_content_tools}/masks.py ${_content_tools}/storeicons.py ${_generator_common}
     COMMENT "Drawing sheet ${_manifest}"
     VERBATIM)
   list(APPEND _content_outputs ${_outputs})
 endforeach()
+
+# The store's item icons: a layout per icon of the catalogue, showing its cell of the sheet that
+# names content/store_icons.json (drawn by the sheet step above). The catalogue decides which
+# layouts there are, so it is a configure input too.
+set(_store_icons_manifest ${_content_sources}/store_icons.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_content_sources}/Assets/JSON/premium_items.json)
+_kesh5_list_outputs(storeicons.py ${_store_icons_manifest} _relative)
+_kesh5_prefix_outputs("${_relative}" _outputs)
+add_custom_command(OUTPUT ${_outputs}
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/storeicons.py ${_store_icons_manifest} ${KESH5_RESOURCE_DIR}
+  DEPENDS ${_store_icons_manifest} ${_content_sources}/Assets/JSON/premium_items.json
+          ${_content_tools}/storeicons.py ${_generator_common}
+  COMMENT "Laying out the store's item icons"
+  VERBATIM)
+list(APPEND _content_outputs ${_outputs})
 
 # Fonts: one step per font, so they render in parallel.
 set(_font_manifest ${_content_sources}/fonts.json)

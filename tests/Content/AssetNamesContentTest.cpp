@@ -305,3 +305,42 @@ TEST_F(AssetNamesContentTest, TowersQuibsAndPowersAreDrawnAsPictures)
         }
     }
 }
+
+// Every item the store shows has its picture: the catalogue's "Icon" names a layout of the store's
+// folder, and each sprite that layout draws is a cell of the sheet it names.
+TEST_F(AssetNamesContentTest, EveryStoreItemIconIsALayoutOfCellsInThePack)
+{
+    const fs::path assets = fs::path(KESH5_RESOURCE_DIR) / "Assets/JSON";
+    const nlohmann::json catalogue = ReadJson(assets / "premium_items.json");
+    ASSERT_TRUE(catalogue.is_object() && catalogue.contains("Items") && catalogue["Items"].is_array());
+    size_t icons = 0;
+    for (const nlohmann::json& item : catalogue["Items"])
+    {
+        if (!item.is_object() || !item.contains("Icon") || !item["Icon"].is_string())
+            continue;
+        const std::string icon = item["Icon"].get<std::string>();
+        const std::string asker = "premium_items.json item " + item.value("ProductID", std::string("?"));
+        const nlohmann::json layout = ReadJson(assets / "UILayout/Store" / icon);
+        ++icons;
+        if (!layout.is_object() || !layout.contains("SpriteInfo") || !layout.contains("actors"))
+        {
+            ADD_FAILURE() << asker << " shows the layout UILayout/Store/" << icon << ", which the pack lacks";
+            continue;
+        }
+        std::map<std::string, std::string> sheetOf;
+        for (const nlohmann::json& info : layout["SpriteInfo"])
+            sheetOf[info.value("SpriteInfo", std::string())] = info.value("Texture", std::string());
+        size_t drawn = 0;
+        for (const nlohmann::json& actor : layout["actors"])
+        {
+            const std::string sprite = actor.value("sprite", std::string());
+            if (sprite.empty())
+                continue;
+            ASSERT_EQ(sheetOf.count(sprite), 1u) << "UILayout/Store/" << icon << " names no sheet for " << sprite;
+            ExpectCell({asker + " (UILayout/Store/" + icon + ")", sheetOf[sprite], sprite});
+            ++drawn;
+        }
+        EXPECT_GT(drawn, 0u) << "UILayout/Store/" << icon << " draws nothing";
+    }
+    EXPECT_GT(icons, 100u);
+}
