@@ -104,17 +104,21 @@ foreach(_manifest IN LISTS _sheet_manifests)
   list(APPEND _content_outputs ${_outputs})
 endforeach()
 
-# The store's item icons: a layout per icon of the catalogue, showing its cell of the sheet that
-# names content/store_icons.json (drawn by the sheet step above). The catalogue decides which
-# layouts there are, so it is a configure input too.
+# The store's item icons: a layout per icon of the catalogue and the skins, showing its cell of the
+# sheet that names content/store_icons.json (drawn by the sheet step above). The catalogue and the
+# skins decide which layouts there are, so they are configure inputs too.
 set(_store_icons_manifest ${_content_sources}/store_icons.json)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_content_sources}/Assets/JSON/premium_items.json)
 _kesh5_list_outputs(storeicons.py ${_store_icons_manifest} _relative)
 _kesh5_prefix_outputs("${_relative}" _outputs)
+execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/storeicons.py --inputs ${_store_icons_manifest}
+  OUTPUT_VARIABLE _store_icon_inputs OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
+if(_failed)
+  message(FATAL_ERROR "storeicons.py could not read ${_store_icons_manifest}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_store_icon_inputs})
 add_custom_command(OUTPUT ${_outputs}
   COMMAND ${KESH5_PYTHON} -B ${_content_tools}/storeicons.py ${_store_icons_manifest} ${KESH5_RESOURCE_DIR}
-  DEPENDS ${_store_icons_manifest} ${_content_sources}/Assets/JSON/premium_items.json
-          ${_content_tools}/storeicons.py ${_generator_common}
+  DEPENDS ${_store_icons_manifest} ${_store_icon_inputs} ${_content_tools}/storeicons.py ${_generator_common}
   COMMENT "Laying out the store's item icons"
   VERBATIM)
 list(APPEND _content_outputs ${_outputs})

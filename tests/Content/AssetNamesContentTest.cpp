@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -306,20 +307,39 @@ TEST_F(AssetNamesContentTest, TowersQuibsAndPowersAreDrawnAsPictures)
     }
 }
 
-// Every item the store shows has its picture: the catalogue's "Icon" names a layout of the store's
-// folder, and each sprite that layout draws is a cell of the sheet it names.
+// Every item the store shows has its picture: the catalogue's "Icon" and each skin's "DisplayIcon"
+// name a layout of the store's folder, and each sprite that layout draws is a cell of the sheet it
+// names.
 TEST_F(AssetNamesContentTest, EveryStoreItemIconIsALayoutOfCellsInThePack)
 {
     const fs::path assets = fs::path(KESH5_RESOURCE_DIR) / "Assets/JSON";
     const nlohmann::json catalogue = ReadJson(assets / "premium_items.json");
     ASSERT_TRUE(catalogue.is_object() && catalogue.contains("Items") && catalogue["Items"].is_array());
-    size_t icons = 0;
+    // What shows a picture on a card: the catalogue's items by "Icon", the skins by "DisplayIcon".
+    std::vector<std::pair<std::string, std::string>> asks; // asker, icon
     for (const nlohmann::json& item : catalogue["Items"])
     {
-        if (!item.is_object() || !item.contains("Icon") || !item["Icon"].is_string())
-            continue;
-        const std::string icon = item["Icon"].get<std::string>();
-        const std::string asker = "premium_items.json item " + item.value("ProductID", std::string("?"));
+        if (item.is_object() && item.contains("Icon") && item["Icon"].is_string())
+            asks.emplace_back("premium_items.json item " + item.value("ProductID", std::string("?")),
+                              item["Icon"].get<std::string>());
+    }
+    for (const char* folder : {"TowerSkinDefinitions", "ProjectileSkinDefinitions"})
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(assets / folder))
+        {
+            const nlohmann::json skin = ReadJson(entry.path());
+            if (entry.path().filename() == "CacheList.json" || !skin.is_object())
+                continue;
+            const std::string asker = std::string(folder) + "/" + entry.path().filename().string();
+            if (!skin.contains("DisplayIcon") || !skin["DisplayIcon"].is_string())
+                ADD_FAILURE() << asker << " gives the store no \"DisplayIcon\": its card shows an empty glow";
+            else
+                asks.emplace_back(asker, skin["DisplayIcon"].get<std::string>());
+        }
+    }
+    size_t icons = 0;
+    for (const auto& [asker, icon] : asks)
+    {
         const nlohmann::json layout = ReadJson(assets / "UILayout/Store" / icon);
         ++icons;
         if (!layout.is_object() || !layout.contains("SpriteInfo") || !layout.contains("actors"))

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The store's item icons, drawn from the catalogue: each item's "Icon" becomes a picture cell of
-the icons' sheet and a layout of Assets/JSON/UILayout/Store/ that shows it.
+"""The store's item icons, drawn from the catalogue: each item's "Icon", and each tower or
+projectile skin's "DisplayIcon", becomes a picture cell of the icons' sheet and a layout of
+Assets/JSON/UILayout/Store/ that shows it.
 
   storeicons.py MANIFEST OUT_ROOT    writes the layouts
   storeicons.py --list MANIFEST      prints the layouts it would write, relative to OUT_ROOT
@@ -18,6 +19,9 @@ An item's kind decides its picture:
   - a tower or tower skin of the manifest's "towers": the tower's own picture in the skin's colours
     and costume, with a brush badge in the skin's accent;
   - anything else: its recipe among the manifest's "goods".
+A skin shows the cell its map names (the prefix and name of its first "TowerMap" entry in the
+towers sheet), or, for a projectile skin, its tower with the skinned projectile of its first
+"ProjectileMap" entry in the corner.
 """
 import json
 import pathlib
@@ -37,6 +41,37 @@ BEHIND = [0.36, 0.46, 0.44, 0.44]
 
 def _sheet_cells(name):
     return {cell["name"]: cell for cell in contentlib.load_manifest(CONTENT / "sheets" / f"{name}.json")["cells"]}
+
+
+def _skins(manifest):
+    """The skin definitions that show an icon, by icon, in folder and file order."""
+    by_icon = {}
+    for folder in manifest["skins"]:
+        for path in sorted((CONTENT / folder).glob("*.json")):
+            if path.name == "CacheList.json":
+                continue
+            skin = contentlib.load_manifest(path)
+            icon = skin.get("DisplayIcon")
+            if isinstance(icon, str) and icon:
+                by_icon.setdefault(icon, skin)
+    return by_icon
+
+
+def _skin_recipe(icon, skin, towers):
+    why = f"the skin {skin.get('ID')!r} (icon {icon})"
+    for entry in skin.get("TowerMap", {}).values():
+        cell = entry.get("Prefix", "") + entry.get("Name", "").removesuffix(".json")
+        if cell not in towers:
+            raise ValueError(f"{why}: the towers sheet has no {cell}")
+        return _layer(towers[cell])
+    for entry in skin.get("ProjectileMap", {}).values():
+        sheet = _sheet_cells(entry.get("Location", ""))
+        cell = entry.get("Prefix", "") + entry.get("Name", "")
+        if cell not in sheet:
+            raise ValueError(f"{why}: the sheet {entry.get('Location')} has no {cell}")
+        tower = _place(_layer(_tower_cell(towers, skin.get("RequiresTower", ""), why)), [0.0, 0.0, 0.8, 0.8])
+        return tower + _place(_layer(sheet[cell]), [0.45, 0.45, 0.55, 0.55])
+    raise ValueError(f"{why} maps neither a tower nor a projectile")
 
 
 def _catalogue(manifest):
@@ -171,7 +206,16 @@ def cells(manifest):
     for icon, item in by_icon.items():
         layers = _recipe(manifest, sheets, icon, item, items)
         made.append({"name": icon, "w": size, "h": size, "svg": layers})
+    for icon, skin in _skins(manifest).items():
+        if icon not in by_icon:
+            made.append({"name": icon, "w": size, "h": size, "svg": _skin_recipe(icon, skin, sheets[0])})
     return made
+
+
+def _icons(manifest):
+    """Every icon drawn: the catalogue's, then the skins' that the catalogue does not draw."""
+    by_icon, _ = _catalogue(manifest)
+    return list(by_icon) + [icon for icon in _skins(manifest) if icon not in by_icon]
 
 
 def layout(icon, sheet):
@@ -187,19 +231,22 @@ def layout(icon, sheet):
 
 
 def outputs(manifest):
-    by_icon, _ = _catalogue(manifest)
-    return [f"{LAYOUT_FOLDER}/{icon}" for icon in by_icon]
+    return [f"{LAYOUT_FOLDER}/{icon}" for icon in _icons(manifest)]
 
 
 def inputs(manifest):
     files = [CONTENT / manifest["catalogue"]] + [CONTENT / "sheets" / f"{name}.json"
                                                   for name in ("towers", "quibs", "powers_icons")]
-    return sorted(str(path) for path in files)
+    for folder in manifest["skins"]:
+        files += sorted((CONTENT / folder).glob("*.json"))
+    for skin in _skins(manifest).values():
+        files += [CONTENT / "sheets" / f"{entry.get('Location', '')}.json"
+                  for entry in skin.get("ProjectileMap", {}).values()]
+    return sorted({str(path) for path in files})
 
 
 def build(manifest, root):
-    by_icon, _ = _catalogue(manifest)
-    for icon in by_icon:
+    for icon in _icons(manifest):
         text = json.dumps(layout(icon, manifest["sheet"]), indent=2) + "\n"
         contentlib.write_file(pathlib.Path(root) / LAYOUT_FOLDER / icon, text)
 
