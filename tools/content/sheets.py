@@ -174,19 +174,5 @@ def inputs(manifest):
     return sorted(files)
 
 
-def main(argv):
-    if len(argv) == 3 and argv[1] == "--list":
-        print(";".join(outputs(contentlib.load_manifest(argv[2]))))
-        return 0
-    if len(argv) == 3 and argv[1] == "--inputs":
-        print(";".join(inputs(contentlib.load_manifest(argv[2]))))
-        return 0
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    build(contentlib.load_manifest(argv[1]), pathlib.Path(argv[2]))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(contentlib.generator_main(sys.argv, __doc__, build, outputs, inputs))

@@ -251,17 +251,5 @@ def build(manifest, root):
         contentlib.write_file(pathlib.Path(root) / LAYOUT_FOLDER / icon, text)
 
 
-def main(argv):
-    if len(argv) == 3 and argv[1] in ("--list", "--inputs"):
-        manifest = contentlib.load_manifest(argv[2])
-        print(";".join(outputs(manifest) if argv[1] == "--list" else inputs(manifest)))
-        return 0
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    build(contentlib.load_manifest(argv[1]), pathlib.Path(argv[2]))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(contentlib.generator_main(sys.argv, __doc__, build, outputs, inputs))
