@@ -66,6 +66,19 @@ function(_kesh5_list_outputs script manifest result)
   set(${result} "${_listed}" PARENT_SCOPE)
 endfunction()
 
+# Runs a generator's --inputs at configure time: the files it reads, as configure inputs too, since
+# they decide what it writes.
+function(_kesh5_list_inputs script manifest result)
+  execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/${script} --inputs ${manifest}
+    OUTPUT_VARIABLE _listed OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
+  if(_failed)
+    message(FATAL_ERROR "${script} could not read ${manifest}")
+  endif()
+  string(REPLACE "\n" ";" _listed "${_listed}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_listed})
+  set(${result} "${_listed}" PARENT_SCOPE)
+endfunction()
+
 function(_kesh5_prefix_outputs relative result)
   set(_absolute)
   foreach(_file IN LISTS relative)
@@ -98,11 +111,25 @@ foreach(_manifest IN LISTS _sheet_manifests)
   add_custom_command(OUTPUT ${_outputs}
     COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sheets.py ${_manifest} ${KESH5_RESOURCE_DIR}
     DEPENDS ${_manifest} ${_pictures} ${_content_tools}/sheets.py ${_content_tools}/svgart.py
-            ${_content_tools}/maps.py ${_content_tools}/masks.py ${_generator_common}
+            ${_content_tools}/maps.py ${_content_tools}/masks.py ${_content_tools}/storeicons.py ${_generator_common}
     COMMENT "Drawing sheet ${_manifest}"
     VERBATIM)
   list(APPEND _content_outputs ${_outputs})
 endforeach()
+
+# The store's item icons: a layout per icon of the catalogue and the skins, showing its cell of the
+# sheet that names content/store_icons.json (drawn by the sheet step above). The catalogue and the
+# skins decide which layouts there are, so they are configure inputs too.
+set(_store_icons_manifest ${_content_sources}/store_icons.json)
+_kesh5_list_outputs(storeicons.py ${_store_icons_manifest} _relative)
+_kesh5_prefix_outputs("${_relative}" _outputs)
+_kesh5_list_inputs(storeicons.py ${_store_icons_manifest} _store_icon_inputs)
+add_custom_command(OUTPUT ${_outputs}
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/storeicons.py ${_store_icons_manifest} ${KESH5_RESOURCE_DIR}
+  DEPENDS ${_store_icons_manifest} ${_store_icon_inputs} ${_content_tools}/storeicons.py ${_generator_common}
+  COMMENT "Laying out the store's item icons"
+  VERBATIM)
+list(APPEND _content_outputs ${_outputs})
 
 # Fonts: one step per font, so they render in parallel.
 set(_font_manifest ${_content_sources}/fonts.json)
@@ -127,13 +154,7 @@ list(APPEND _content_outputs ${_outputs})
 set(_mask_manifest ${_content_sources}/maps.json)
 _kesh5_list_outputs(masks.py ${_mask_manifest} _relative)
 _kesh5_prefix_outputs("${_relative}" _outputs)
-execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/masks.py --inputs ${_mask_manifest}
-  OUTPUT_VARIABLE _mask_inputs OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
-if(_failed)
-  message(FATAL_ERROR "masks.py could not read ${_mask_manifest}")
-endif()
-string(REPLACE "\n" ";" _mask_inputs "${_mask_inputs}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_mask_inputs})
+_kesh5_list_inputs(masks.py ${_mask_manifest} _mask_inputs)
 add_custom_command(OUTPUT ${_outputs}
   COMMAND ${KESH5_PYTHON} -B ${_content_tools}/masks.py ${_mask_manifest} ${KESH5_RESOURCE_DIR}
   DEPENDS ${_mask_manifest} ${_mask_inputs} ${_content_tools}/masks.py ${_generator_common}

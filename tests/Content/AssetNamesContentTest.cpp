@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -304,4 +305,62 @@ TEST_F(AssetNamesContentTest, TowersQuibsAndPowersAreDrawnAsPictures)
                 << "content/sheets/" << sheet << ".json: " << name << " is a placeholder, not a picture";
         }
     }
+}
+
+// Every item the store shows has its picture: the catalogue's "Icon" and each skin's "DisplayIcon"
+// name a layout of the store's folder, and each sprite that layout draws is a cell of the sheet it
+// names.
+TEST_F(AssetNamesContentTest, EveryStoreItemIconIsALayoutOfCellsInThePack)
+{
+    const fs::path assets = fs::path(KESH5_RESOURCE_DIR) / "Assets/JSON";
+    const nlohmann::json catalogue = ReadJson(assets / "premium_items.json");
+    ASSERT_TRUE(catalogue.is_object() && catalogue.contains("Items") && catalogue["Items"].is_array());
+    // What shows a picture on a card: the catalogue's items by "Icon", the skins by "DisplayIcon".
+    std::vector<std::pair<std::string, std::string>> asks; // asker, icon
+    for (const nlohmann::json& item : catalogue["Items"])
+    {
+        if (item.is_object() && item.contains("Icon") && item["Icon"].is_string())
+            asks.emplace_back("premium_items.json item " + item.value("ProductID", std::string("?")),
+                              item["Icon"].get<std::string>());
+    }
+    for (const char* folder : {"TowerSkinDefinitions", "ProjectileSkinDefinitions"})
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(assets / folder))
+        {
+            const nlohmann::json skin = ReadJson(entry.path());
+            if (entry.path().filename() == "CacheList.json" || !skin.is_object())
+                continue;
+            const std::string asker = std::string(folder) + "/" + entry.path().filename().string();
+            if (!skin.contains("DisplayIcon") || !skin["DisplayIcon"].is_string())
+                ADD_FAILURE() << asker << " gives the store no \"DisplayIcon\": its card shows an empty glow";
+            else
+                asks.emplace_back(asker, skin["DisplayIcon"].get<std::string>());
+        }
+    }
+    size_t icons = 0;
+    for (const auto& [asker, icon] : asks)
+    {
+        const nlohmann::json layout = ReadJson(assets / "UILayout/Store" / icon);
+        ++icons;
+        if (!layout.is_object() || !layout.contains("SpriteInfo") || !layout.contains("actors"))
+        {
+            ADD_FAILURE() << asker << " shows the layout UILayout/Store/" << icon << ", which the pack lacks";
+            continue;
+        }
+        std::map<std::string, std::string> sheetOf;
+        for (const nlohmann::json& info : layout["SpriteInfo"])
+            sheetOf[info.value("SpriteInfo", std::string())] = info.value("Texture", std::string());
+        size_t drawn = 0;
+        for (const nlohmann::json& actor : layout["actors"])
+        {
+            const std::string sprite = actor.value("sprite", std::string());
+            if (sprite.empty())
+                continue;
+            ASSERT_EQ(sheetOf.count(sprite), 1u) << "UILayout/Store/" << icon << " names no sheet for " << sprite;
+            ExpectCell({asker + " (UILayout/Store/" + icon + ")", sheetOf[sprite], sprite});
+            ++drawn;
+        }
+        EXPECT_GT(drawn, 0u) << "UILayout/Store/" << icon << " draws nothing";
+    }
+    EXPECT_GT(icons, 100u);
 }

@@ -2,6 +2,7 @@
 import json
 import os
 import pathlib
+import sys
 
 # Pixel factor of each texture size class against the design size (ENGINEERING.md: the desktop
 # reads the Tablet class, authored at twice the High size).
@@ -93,3 +94,17 @@ def shelf_pack(items, padding, max_width=4096):
         if height <= width * 2 or width >= max_width:
             return places, width, max(height, 16)
         width *= 2
+
+
+def generator_main(argv, doc, build, outputs, inputs):
+    """The command line the generators share: MANIFEST OUT_ROOT builds, --list MANIFEST prints what
+    it writes and --inputs MANIFEST what it reads, each a ";"-separated line."""
+    if len(argv) == 3 and argv[1] in ("--list", "--inputs"):
+        manifest = load_manifest(argv[2])
+        print(";".join(outputs(manifest) if argv[1] == "--list" else inputs(manifest)))
+        return 0
+    if len(argv) != 3:
+        print(doc, file=sys.stderr)
+        return 2
+    build(load_manifest(argv[1]), pathlib.Path(argv[2]))
+    return 0

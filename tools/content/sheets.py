@@ -11,7 +11,8 @@ triangle_down, diamond, checks), "colour", and optionally "outline" (colour), "c
 "colour2"), "label" (text drawn centred) and "label_colour"; or, for a picture, "svg" (a source
 below content/art/) with optional "params" and "tags" (see svgart.py) in place of shape and label;
 or, for a map's thumbnail, "map" (a map of content/maps.json): both halves drawn as the match
-draws them, side by side, scaled down into the cell.
+draws them, side by side, scaled down into the cell. "store_icons": a manifest of content/ whose
+cells storeicons.py draws from the store's catalogue, placed after the sheet's own.
 """
 import pathlib
 import sys
@@ -107,9 +108,21 @@ def cell_size(cell, factor):
     return w, h
 
 
+CONTENT_FOLDER = pathlib.Path(__file__).resolve().parents[2] / "content"
+
+
+def all_cells(manifest):
+    """The sheet's own cells, then those the store's catalogue asks of it."""
+    cells = list(manifest["cells"])
+    if "store_icons" in manifest:
+        import storeicons
+        cells += storeicons.cells(contentlib.load_manifest(CONTENT_FOLDER / manifest["store_icons"]))
+    return cells
+
+
 def build(manifest, root):
     name = manifest["name"]
-    cells = manifest["cells"]
+    cells = all_cells(manifest)
     names = [cell["name"] for cell in cells]
     if len(set(names)) != len(names):
         raise ValueError(f"sheet {name!r} repeats a cell name")
@@ -147,8 +160,13 @@ def build(manifest, root):
 
 def inputs(manifest):
     """The picture sources the sheet reads, for the build's dependencies."""
-    files = {str(svgart.source_path(name)) for cell in manifest["cells"] if "svg" in cell
+    files = {str(svgart.source_path(name)) for cell in all_cells(manifest) if "svg" in cell
              for name in svgart.sources(cell)}
+    if "store_icons" in manifest:
+        import storeicons
+        icons = CONTENT_FOLDER / manifest["store_icons"]
+        files.add(str(icons))
+        files.update(storeicons.inputs(contentlib.load_manifest(icons)))
     if any("map" in cell for cell in manifest["cells"]):
         import masks
         files.add(str(MAP_MANIFEST))
@@ -156,19 +174,5 @@ def inputs(manifest):
     return sorted(files)
 
 
-def main(argv):
-    if len(argv) == 3 and argv[1] == "--list":
-        print(";".join(outputs(contentlib.load_manifest(argv[2]))))
-        return 0
-    if len(argv) == 3 and argv[1] == "--inputs":
-        print(";".join(inputs(contentlib.load_manifest(argv[2]))))
-        return 0
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    build(contentlib.load_manifest(argv[1]), pathlib.Path(argv[2]))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(contentlib.generator_main(sys.argv, __doc__, build, outputs, inputs))

@@ -63,31 +63,38 @@ def _prune(element, tags):
 
 
 def _layers(cell):
-    """A cell's layers as (source name, inset): "svg" is one name or a list drawn one over the
-    other, each a name or {"svg": name, "inset": fraction of the box left free on each side}."""
+    """A cell's layers as (source name, box): "svg" is one name or a list drawn one over the
+    other, each a name or {"svg": name, "inset": fraction of the box left free on each side} or
+    {"svg": name, "box": [left, top, width, height] as fractions of the cell} (a badge in a
+    corner). A cell with "params" or "tags" of its own per layer gives them in the entry."""
     entries = cell["svg"]
     if isinstance(entries, (str, dict)):
         entries = [entries]
     layers = []
     for entry in entries:
         if isinstance(entry, str):
-            layers.append((entry, 0.0))
+            layers.append((entry, (0.0, 0.0, 1.0, 1.0), None))
+        elif "box" in entry:
+            left, top, width, height = (float(value) for value in entry["box"])
+            layers.append((entry["svg"], (left, top, width, height), entry))
         else:
-            layers.append((entry["svg"], float(entry.get("inset", 0.0))))
+            inset = float(entry.get("inset", 0.0))
+            layers.append((entry["svg"], (inset, inset, 1 - 2 * inset, 1 - 2 * inset), entry))
     return layers
 
 
 def sources(cell):
-    return [name for name, _ in _layers(cell)]
+    return [name for name, _, _ in _layers(cell)]
 
 
 def picture(cell):
-    """The cell's picture as (SVG root, inset) layers, bottom first: params filled in, unneeded
-    parts removed."""
-    return [(_layer(cell, name), inset) for name, inset in _layers(cell)]
+    """The cell's picture as (SVG root, box) layers, bottom first: params filled in, unneeded
+    parts removed. A layer's own "params" and "tags" replace the cell's for that layer."""
+    return [(_layer(own if own is not None and ("params" in own or "tags" in own) else cell, name, cell["name"]), box)
+            for name, box, own in _layers(cell)]
 
 
-def _layer(cell, name):
+def _layer(cell, name, cell_name):
     path = source_path(name)
     text = path.read_text(encoding="utf-8")
     defaults = _DEFAULTS.search(text)
@@ -96,7 +103,7 @@ def _layer(cell, name):
     try:
         text = string.Template(text).substitute(params)
     except KeyError as missing:
-        raise ValueError(f"cell {cell['name']!r}: {path.name} needs the param {missing}") from None
+        raise ValueError(f"cell {cell_name!r}: {path.name} needs the param {missing}") from None
     root = ET.fromstring(text)
     if root.get("viewBox") is None:
         raise ValueError(f"{path.name} has no viewBox")
@@ -123,11 +130,11 @@ def render_page(width, height, placements):
     parts = [f'<svg xmlns="{SVG_NS}" xmlns:xlink="http://www.w3.org/1999/xlink" '
              f'width="{width}" height="{height}" viewBox="0 0 {width} {height}">']
     for index, (roots, x, y, w, h) in enumerate(placements):
-        for layer, (root, inset) in enumerate(roots):
+        for layer, (root, (left, top, width_part, height_part)) in enumerate(roots):
             inner = "".join(ET.tostring(child, encoding="unicode") for child in root)
             inner = _prefix_ids(inner, f"p{index}_{layer}_")
             aspect = root.get("preserveAspectRatio", "xMidYMid meet")
-            lx, ly, lw, lh = x + inset * w, y + inset * h, w * (1 - 2 * inset), h * (1 - 2 * inset)
+            lx, ly, lw, lh = x + left * w, y + top * h, w * width_part, h * height_part
             parts.append(f'<svg x="{lx:g}" y="{ly:g}" width="{lw:g}" height="{lh:g}" viewBox="{root.get("viewBox")}" '
                          f'preserveAspectRatio="{aspect}" overflow="hidden">{inner}</svg>')
     parts.append("</svg>")
