@@ -14,6 +14,8 @@
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -118,14 +120,19 @@ protected:
 
 const std::string kStoreFolder = "Assets/JSON/UILayout/Store/";
 
-// The decals sold for medallions by the decal file alone: their record starts from no catalogue
-// item, so it has no icon to show, and their cards keep the bare glow.
-const char* const kCardsWithoutIcon[] = {"brannock", "stitch", "ember"};
-
-bool ShowsNoIconByDesign(const std::string& product)
+// The sprites of the node's subtree that draw a cell of the named prefix.
+size_t DrawnCellsNamed(const CBasePositionableObject* node, const std::string& prefix)
 {
-    return std::find(std::begin(kCardsWithoutIcon), std::end(kCardsWithoutIcon), product) !=
-           std::end(kCardsWithoutIcon);
+    size_t drawn = 0;
+    // The sprite answers its cell only through a non-const call.
+    if (auto* sprite = dynamic_cast<CSprite*>(const_cast<CBasePositionableObject*>(node)))
+    {
+        const SSpriteInfo* info = sprite->GetSpriteInfoStruct();
+        drawn += info != nullptr && info->name.rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    for (const CBasePositionableObject& child : node->GetChildren())
+        drawn += DrawnCellsNamed(&child, prefix);
+    return drawn;
 }
 
 // The compounds of the node's subtree drawn from layouts of the store's folder, where the cards'
@@ -415,11 +422,17 @@ TEST_F(StoreWindowTest, EveryCategorysCardsShowTheirItemsPictures)
         for (CBaseScrollerItem* item : store->GetShopDisplayList()->GetItems())
         {
             auto* card = dynamic_cast<CShopDisplayItem*>(item);
-            if (card == nullptr || card->GetItemData() == nullptr ||
-                ShowsNoIconByDesign(card->GetItemData()->m_ProductID))
+            if (card == nullptr || card->GetItemData() == nullptr)
                 continue;
-            // Any layout of the store's folder: a skin's card shows the skin's icon, not the item's.
             const std::string& product = card->GetItemData()->m_ProductID;
+            // A decal sold by its decal file alone has no icon: its card shows the decal on quibs.
+            if (card->GetItemData()->m_Icon.empty() && card->GetItemData()->m_UnlockType == "Decal")
+            {
+                EXPECT_GT(DrawnCellsNamed(card, "decal_example"), 0u) << product << " shows neither icon nor decal";
+                ++pictures;
+                continue;
+            }
+            // Any layout of the store's folder: a skin's card shows the skin's icon, not the item's.
             std::vector<const CCompoundSprite*> shown;
             CollectStoreLayouts(card, shown);
             EXPECT_FALSE(shown.empty()) << product << " shows an empty glow";

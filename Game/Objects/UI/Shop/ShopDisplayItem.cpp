@@ -28,6 +28,7 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/DecalDisplay.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/ShopPriceLabels.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
@@ -641,7 +642,17 @@ CFlipCard* CShopDisplayItem::CreateDecalCard(CGameSystemPointers* pointers, IBut
     const bool owned =
         profile != nullptr && (!profile->IsDecalLocked(decal) || profile->IsFeaturePurchased(item->m_ProductID));
     const bool active = profile != nullptr && profile->QuibDecal == decal;
-    auto picture = [&](CCompoundSprite* glow) { kit.LoopingIcon(glow, kShopPath, item->m_Icon, 0.9f); };
+    // 3. The item's picture; a decal sold without one shows the decal itself.
+    auto picture = [&](CCompoundSprite* glow)
+    {
+        if (!item->m_Icon.empty())
+        {
+            kit.LoopingIcon(glow, kShopPath, item->m_Icon, 0.9f);
+            return;
+        }
+        if (CBasePositionableObject* display = Decal::CreateDisplay(decal, card->m_AssetBag, kit.Textures()))
+            glow->AddChild(display);
+    };
     // 4. The front.
     CCompoundSprite* glow = nullptr;
     CBasePositionableObject* front = kit.Side(glow);
