@@ -443,6 +443,13 @@ TEST_F(StoreWindowTest, EveryCategorysCardsShowTheirItemsPictures)
                 ++pictures;
             }
         }
+        // The paging dots stand apart, each drawn narrower than the step between them.
+        const std::vector<CSprite*>& dots = store->GetDots();
+        for (size_t k = 1; k < dots.size(); ++k)
+        {
+            const float step = dots[k]->GetAbsoluteXYZ().x - dots[k - 1]->GetAbsoluteXYZ().x;
+            EXPECT_LT(dots[k]->GetW() * dots[k]->GetScaleConcat().x, step) << "paging dot " << k << " overlaps";
+        }
         EXPECT_FALSE(Screenshot("store_" + category).empty());
 
         store->HandleBackButton();
