@@ -568,15 +568,17 @@ void CFetchBandingTask::Start()
     // The friends board's bands hold nobody: its rows are the friends themselves.
     if (m_Board.type == EType::FRIENDS)
     {
-        if (!m_pFriends)
+        if (!StartFriends() || !m_pFriends->HasAnyConnectedServices())
         {
             m_eError = EError::NO_FRIENDS;
             LOG_ERROR("CFetchBandingTask::Start() - no connected services");
             m_bDone = true;
             return;
         }
+        // No file is asked for, so nothing is waited for.
         m_Board.entries.clear();
         ProcessBanding();
+        m_bDone = true;
         return;
     }
     if (BRModuleLeaderboard* module = LeaderboardModule())
