@@ -28,6 +28,21 @@ const char* const kSmallFont = "vudadure_24";
 const char* const kLargeFont = "vudadure_36";
 const char* const kTitleFont = "vudadure_30_yellow_grey_stroke";
 const char* const kRoundupFolder = "Assets/JSON/UILayout/Weekly Roundup/";
+// The reward row stands between "You Earned" and the final rank, and each tile's picture above its
+// count: our large badge art is nearly as tall as a tile, so the pictures are fitted to this
+// height of a tile and the row to the room the panel's texts leave it.
+constexpr float kTilePictureHeight = 66.0f;
+constexpr float kTilePictureY = -16.0f;
+constexpr float kRowScale = 0.8f;
+constexpr float kRowY = 16.0f;
+
+// Shrinks a tile's picture of that drawn height to fit above the tile's count, and lifts it there.
+void FitTilePicture(CBasePositionableObject* picture, float height)
+{
+    const float scale = height > kTilePictureHeight ? kTilePictureHeight / height : 1.0f;
+    picture->SetScale(picture->GetScale().x * scale, picture->GetScale().y * scale);
+    picture->SetY(kTilePictureY);
+}
 
 std::string BoardTitle(NLeaderboard::EType::Enum type)
 {
@@ -91,6 +106,8 @@ void CLeaderboardRewardScreen::Init(IScreenData* data)
 
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "reward_badges");
+    // The open token's picture of the tokens tile lives on the open's sheet.
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "br_open_badges");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, NBadges::GetBadgeTexture(NBadges::BADGE_DISPLAY_LARGE));
     if (m_eType == NLeaderboard::EType::REGION)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, "championship_flags");
@@ -136,6 +153,10 @@ void CLeaderboardRewardScreen::SetupScreen()
     m_pRewardList = new CBasePositionableObject();
     m_pRewardList->SetParent(root);
     m_pRewardList->SetWH(CVec2(panelSize.x - 16.0f, 108.0f));
+    m_pRewardList->SetY(kRowY);
+    m_pRewardList->SetScale(kRowScale, kRowScale);
+    CSprite badgeArt(CVec2(), m_pTextureManager->GetSpriteInfoPtr("large_badges", "no_badge"), false);
+    const float badgeHeight = badgeArt.GetH();
     if (m_pAward && !m_pAward->badge.empty())
     {
         NBadges::SBadgeWinData badge;
@@ -148,7 +169,7 @@ void CLeaderboardRewardScreen::SetupScreen()
         {
             CBasePositionableObject* tile = AddTile("badge");
             shown->SetScale(0.9f, 0.9f);
-            shown->SetY(-10.0f);
+            FitTilePicture(shown, badgeHeight * 0.9f);
             shown->SetParent(tile);
             PopupLayouts::MakeText(FindFont(kSmallFont), "New Badge", CVec2(0.0f, 33.0f), SPRITE_ALIGNMENT_CENTRE,
                                    SPRITE_ALIGNMENT_CENTRE, tile);
@@ -160,6 +181,7 @@ void CLeaderboardRewardScreen::SetupScreen()
         auto* nothing =
             new CSprite(CVec2(0.0f, 0.0f), m_pTextureManager->GetSpriteInfoPtr("large_badges", "nothing_won"), false);
         nothing->SetScale(0.8f, 0.8f);
+        FitTilePicture(nothing, nothing->GetH() * 0.8f);
         nothing->SetParent(tile);
     }
     if (m_pAward && m_pAward->medallions > 0)
@@ -168,6 +190,7 @@ void CLeaderboardRewardScreen::SetupScreen()
         auto* icon =
             new CSprite(CVec2(0.0f, 0.0f), m_pTextureManager->GetSpriteInfoPtr("large_badges", "no_badge"), false);
         icon->SetScale(0.8f, 0.8f);
+        FitTilePicture(icon, icon->GetH() * 0.8f);
         icon->SetParent(tile);
         auto* value = new CValueDisplay(static_cast<long long>(m_pAward->medallions), FindFont(kSmallFont),
                                         m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,

@@ -57,6 +57,8 @@ public:
     CTextObject* GetRewardText() const { return m_pReward; }
     CTextObject* GetRankText() const { return m_pRank; }
     CBaseButton* GetButton() const { return m_pButton; }
+    // The row of reward tiles; each tile's first child is its recess.
+    CBasePositionableObject* GetRewardList() const { return m_pRewardList; }
     // The two round-up ornaments (the second mirrored) and the red and blue ones beside the panel.
     CCompoundSprite* GetOrnament(int index) const { return index == 0 || index == 1 ? m_Ornaments[index] : nullptr; }
     CCompoundSprite* GetColouredOrnament(int index) const
