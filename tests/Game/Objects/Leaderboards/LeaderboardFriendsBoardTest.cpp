@@ -129,6 +129,14 @@ protected:
         ASSERT_TRUE(result && result->status == 200);
     }
 
+    // The friend list signed in to the two friends' service.
+    void Connect(CDoubleFriendList& friends)
+    {
+        friends.Initialise(&bag);
+        friends.m_bPeriodicRefresh = false;
+        friends.AddService(BRLOGIN_FACEBOOK, std::make_shared<CTwoFriendsService>(), "fb", "Facebook");
+    }
+
     CFriendsReachableApp app;
     CPlayerProfileV1 profile;
     BRMassUserLookup lookup;
@@ -153,9 +161,7 @@ TEST_F(LeaderboardFriendsBoardTest, TheFriendsWithAccountsAreRankedWithThePlayer
     CDoubleFriendList friends;
     friends.lookup = &lookup;
     friends.accounts = {{"fb_1", {ann.brapiID, "Ann"}}, {"fb_2", {bob.brapiID, "Bob"}}};
-    friends.Initialise(&bag);
-    friends.m_bPeriodicRefresh = false;
-    friends.AddService(BRLOGIN_FACEBOOK, std::make_shared<CTwoFriendsService>(), "fb", "Facebook");
+    Connect(friends);
 
     NLeaderboard::SLeaderboardInfo board(EType::FRIENDS, NLeaderboard::CURRENT, "", "", false);
     NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
@@ -182,9 +188,7 @@ TEST_F(LeaderboardFriendsBoardTest, WithoutFriendsWithAccountsTheBoardSaysNoFrie
     BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{me.brapiID});
     CDoubleFriendList friends;
     friends.lookup = &lookup; // nobody's account is found
-    friends.Initialise(&bag);
-    friends.m_bPeriodicRefresh = false;
-    friends.AddService(BRLOGIN_FACEBOOK, std::make_shared<CTwoFriendsService>(), "fb", "Facebook");
+    Connect(friends);
 
     NLeaderboard::SLeaderboardInfo board(EType::FRIENDS, NLeaderboard::CURRENT, "", "", false);
     NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
@@ -215,9 +219,7 @@ TEST_F(LeaderboardFriendsBoardTest, TheFriendsBandsNeedAConnectedServiceAndWaitF
     // A connected one: the bands are ready at once, with no file to wait for.
     CDoubleFriendList friends;
     friends.lookup = &lookup;
-    friends.Initialise(&bag);
-    friends.m_bPeriodicRefresh = false;
-    friends.AddService(BRLOGIN_FACEBOOK, std::make_shared<CTwoFriendsService>(), "fb", "Facebook");
+    Connect(friends);
     NLeaderboard::SLeaderboardInfo board(EType::FRIENDS, NLeaderboard::CURRENT, "", "", false);
     NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
     NLeaderboard::CFetchBandingTask task(&bag, board, error, &friends);

@@ -66,7 +66,6 @@ public:
         return index == 0 || index == 1 ? m_ColouredOrnaments[index] : nullptr;
     }
     int GetOrnamentGroup() const { return m_iOrnamentGroup; }
-    CTransitionHelper* GetSequencer() const { return m_pSequencer.get(); }
 
 private:
     void Close();

@@ -157,7 +157,6 @@ public:
     CLeaderboardUIListItem* GetOwnRow() const { return m_pOwnRow; }
     CSpriteChangeButton* GetTabButton(NLeaderboard::EType::Enum tab) const;
     const std::string& GetReturnTarget() const { return m_sReturnTarget; }
-    BRFriendList* GetFriendList() const { return m_pFriendList.get(); }
     bool IsConnectedToPGI() const { return m_bConnectedToPGI; }
     // The social buttons, left (the social network's) and right (Steam's); null where none.
     CFlashingButton* GetSocialButton(int side) const

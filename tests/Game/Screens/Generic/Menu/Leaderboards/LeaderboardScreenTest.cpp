@@ -159,6 +159,7 @@ protected:
         bag->m_pWeeklyAwards[EType::WORLD] = nullptr;
         bag->m_pWeeklyAwards[EType::LADDER_RATING] = nullptr;
         bag->m_pApp = nullptr;
+        bag->m_pSocialInterface = nullptr;
         NLadder::SSettings::ResetToDefaults();
         TournamentScreenFixture::TearDown();
     }
@@ -182,6 +183,15 @@ protected:
         week.m_uElapsedMS = elapsed;
         week.m_uRemainingMS = 6ull * 24 * 3600 * 1000;
         profile.CurrentLeaderboard = week;
+    }
+
+    // The board of this week, signed in, with the test's social network on offer.
+    CLeaderboardScreen* OpenBoardWithNetwork()
+    {
+        bag->m_pSocialInterface = &network;
+        OpenSession();
+        MakeWeekValid(0, 1000);
+        return OpenBoard();
     }
 
     CLeaderboardScreen* OpenBoard()
@@ -226,6 +236,7 @@ protected:
     CWeeklyAwardsDataList worldAwards;
     CWeeklyAwardsDataList ladderAwards;
     CRanksCounter ranks;
+    CTestSocialNetwork network;
 };
 } // namespace
 
@@ -542,11 +553,7 @@ std::string LabelOf(CBaseButton* button)
 
 TEST_F(LeaderboardScreenTest, TheFriendsTabOffersTheNetworksButtonWhichSignsInAndThenInvites)
 {
-    CTestSocialNetwork network;
-    bag->m_pSocialInterface = &network;
-    OpenSession();
-    MakeWeekValid(0, 1000);
-    CLeaderboardScreen* screen = OpenBoard();
+    CLeaderboardScreen* screen = OpenBoardWithNetwork();
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GetSocialButton(0), nullptr) << "the social network's button";
     EXPECT_EQ(screen->GetSocialButton(1), nullptr) << "no Steam service here, so no Steam button";
@@ -581,29 +588,20 @@ TEST_F(LeaderboardScreenTest, TheFriendsTabOffersTheNetworksButtonWhichSignsInAn
     Run(1.5f);
     EXPECT_FLOAT_EQ(screen->GetSocialContainer(0)->GetX(), -W);
     EXPECT_FLOAT_EQ(screen->GetSocialContainer(1)->GetX(), W);
-    bag->m_pSocialInterface = nullptr;
 }
 
 TEST_F(LeaderboardScreenTest, ANetworkThatAlreadyHasItsFriendsOffersAnInvitation)
 {
-    CTestSocialNetwork network;
     network.ready = true;
-    bag->m_pSocialInterface = &network;
-    OpenSession();
-    CLeaderboardScreen* screen = OpenBoard();
+    CLeaderboardScreen* screen = OpenBoardWithNetwork();
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GetSocialButton(0), nullptr) << "the network can invite";
     EXPECT_EQ(LabelOf(screen->GetSocialButton(0)), "INVITE");
-    bag->m_pSocialInterface = nullptr;
 }
 
 TEST_F(LeaderboardScreenTest, ANetworkConnectedWhileTheFriendsBoardShowsFetchesItAgain)
 {
-    CTestSocialNetwork network;
-    bag->m_pSocialInterface = &network;
-    OpenSession();
-    MakeWeekValid(0, 1000);
-    CLeaderboardScreen* screen = OpenBoard();
+    CLeaderboardScreen* screen = OpenBoardWithNetwork();
     ASSERT_NE(screen, nullptr);
 
     // On the world board a connection changes nothing shown.
@@ -631,7 +629,6 @@ TEST_F(LeaderboardScreenTest, ANetworkConnectedWhileTheFriendsBoardShowsFetchesI
     Run(1.5f);
     EXPECT_EQ(screen->GetSubState(), CLeaderboardScreen::eSS_Idle);
     EXPECT_EQ(screen->GetSelectedTab(), EType::FRIENDS);
-    bag->m_pSocialInterface = nullptr;
 }
 
 TEST_F(LeaderboardScreenTest, ASocialSignInThatFoundAnotherAccountIsReported)
