@@ -537,11 +537,14 @@ bool CFetchTopScoresTask::Update()
         return true;
     const std::string key = CurrentKey("CFetchTopScoresTask::Start() - lookup leaderboard ID is empty",
                                        "CFetchTopScoresTask::Start() - %s");
-    BRModuleLeaderboard* module = LeaderboardModule();
-    if (key.empty() || !module)
+    if (key.empty())
         return true;
+    // The friends are found before any board is asked: without them there is nothing to ask.
     if (m_Board.type == EType::FRIENDS)
         return UpdateFriends();
+    BRModuleLeaderboard* module = LeaderboardModule();
+    if (!module)
+        return true;
     const eLeaderboardFileStatus status = module->GetFetchStatus(eLF_TOP, key);
     if (!FileFinished(status, m_eError, "CFetchTopScoresTask::Update() - eLFS_ERROR",
                       "CFetchTopScoresTask::Update() - eLFS_ERROR_HTTP"))
@@ -565,15 +568,17 @@ void CFetchBandingTask::Start()
     // The friends board's bands hold nobody: its rows are the friends themselves.
     if (m_Board.type == EType::FRIENDS)
     {
-        if (!m_pFriends)
+        if (!StartFriends() || !m_pFriends->HasAnyConnectedServices())
         {
             m_eError = EError::NO_FRIENDS;
             LOG_ERROR("CFetchBandingTask::Start() - no connected services");
             m_bDone = true;
             return;
         }
+        // No file is asked for, so nothing is waited for.
         m_Board.entries.clear();
         ProcessBanding();
+        m_bDone = true;
         return;
     }
     if (BRModuleLeaderboard* module = LeaderboardModule())

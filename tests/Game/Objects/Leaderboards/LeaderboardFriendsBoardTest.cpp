@@ -129,6 +129,14 @@ protected:
         ASSERT_TRUE(result && result->status == 200);
     }
 
+    // The friend list signed in to the two friends' service.
+    void Connect(CDoubleFriendList& friends)
+    {
+        friends.Initialise(&bag);
+        friends.m_bPeriodicRefresh = false;
+        friends.AddService(BRLOGIN_FACEBOOK, std::make_shared<CTwoFriendsService>(), "fb", "Facebook");
+    }
+
     CFriendsReachableApp app;
     CPlayerProfileV1 profile;
     BRMassUserLookup lookup;
@@ -153,9 +161,7 @@ TEST_F(LeaderboardFriendsBoardTest, TheFriendsWithAccountsAreRankedWithThePlayer
     CDoubleFriendList friends;
     friends.lookup = &lookup;
     friends.accounts = {{"fb_1", {ann.brapiID, "Ann"}}, {"fb_2", {bob.brapiID, "Bob"}}};
-    friends.Initialise(&bag);
-    friends.m_bPeriodicRefresh = false;
-    friends.AddService(BRLOGIN_FACEBOOK, std::make_shared<CTwoFriendsService>(), "fb", "Facebook");
+    Connect(friends);
 
     NLeaderboard::SLeaderboardInfo board(EType::FRIENDS, NLeaderboard::CURRENT, "", "", false);
     NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
@@ -182,9 +188,7 @@ TEST_F(LeaderboardFriendsBoardTest, WithoutFriendsWithAccountsTheBoardSaysNoFrie
     BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{me.brapiID});
     CDoubleFriendList friends;
     friends.lookup = &lookup; // nobody's account is found
-    friends.Initialise(&bag);
-    friends.m_bPeriodicRefresh = false;
-    friends.AddService(BRLOGIN_FACEBOOK, std::make_shared<CTwoFriendsService>(), "fb", "Facebook");
+    Connect(friends);
 
     NLeaderboard::SLeaderboardInfo board(EType::FRIENDS, NLeaderboard::CURRENT, "", "", false);
     NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
@@ -193,4 +197,33 @@ TEST_F(LeaderboardFriendsBoardTest, WithoutFriendsWithAccountsTheBoardSaysNoFrie
     ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&task] { return task.Update(); }));
     EXPECT_EQ(error, NLeaderboard::EError::NO_FRIENDS);
     EXPECT_TRUE(board.entries.empty());
+}
+
+TEST_F(LeaderboardFriendsBoardTest, TheFriendsBandsNeedAConnectedServiceAndWaitForNoFile)
+{
+    const PurseDouble::SPursePlayer me = MakePlayer("Me", 1);
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+        BRAccessToken(BRMessageSession{me.session, 4102444800000ull}));
+    BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{me.brapiID});
+
+    // No friend service at all: nobody to band.
+    CDoubleFriendList none;
+    none.lookup = &lookup;
+    NLeaderboard::SLeaderboardInfo unbanded(EType::FRIENDS, NLeaderboard::CURRENT, "", "", false);
+    NLeaderboard::EError::Enum noneError = NLeaderboard::EError::NONE;
+    NLeaderboard::CFetchBandingTask noService(&bag, unbanded, noneError, &none);
+    noService.Start();
+    EXPECT_TRUE(noService.Update());
+    EXPECT_EQ(noneError, NLeaderboard::EError::NO_FRIENDS);
+
+    // A connected one: the bands are ready at once, with no file to wait for.
+    CDoubleFriendList friends;
+    friends.lookup = &lookup;
+    Connect(friends);
+    NLeaderboard::SLeaderboardInfo board(EType::FRIENDS, NLeaderboard::CURRENT, "", "", false);
+    NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
+    NLeaderboard::CFetchBandingTask task(&bag, board, error, &friends);
+    task.Start();
+    EXPECT_TRUE(task.Update()) << "finished without waiting for the deadline";
+    EXPECT_EQ(error, NLeaderboard::EError::NONE);
 }

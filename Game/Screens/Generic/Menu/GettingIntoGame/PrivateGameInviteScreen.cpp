@@ -41,6 +41,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/FriendUIListItem.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/SocialServiceButtons.h"
 #include "Game/Screens/ScreenAnchors.h"
 
 namespace
@@ -71,23 +72,6 @@ float InviteScreenH()
 float InviteLayoutW()
 {
     return static_cast<float>(CGlobalVariables::Instance()->fullWidth.load());
-}
-
-std::string InviteLargeServiceLayout(eBRLoginService service)
-{
-    switch (service)
-    {
-    case BRLOGIN_FACEBOOK:
-        return "facebook_button_large.json";
-    case BRLOGIN_GOOGLEPLAY:
-        return "google_play_button_large.json";
-    case BRLOGIN_GAMECIRCLE:
-        return "game_circle_button_large.json";
-    case BRLOGIN_STEAM:
-        return "steam_button_large.json";
-    default:
-        return "game_center_button_large.json";
-    }
 }
 
 float InviteClamp01(float value)
@@ -296,9 +280,9 @@ void CPrivateGameInviteScreen::BuildPages()
             auto found = services.find(service);
             if (found != services.end())
             {
-                CFlashingButton* button =
-                    CardPopupParts::FlashingButton(m_pGamePointers, this, found->second.idPrefix, kInviteMainMenuFolder,
-                                                   InviteLargeServiceLayout(service), page, CVec2(25.0f * side, y));
+                CFlashingButton* button = CardPopupParts::FlashingButton(
+                    m_pGamePointers, this, found->second.idPrefix, kInviteMainMenuFolder,
+                    SocialServiceButtons::LargeLayout(service), page, CVec2(25.0f * side, y));
                 CardPopupParts::Text(m_pGamePointers, kInviteStrokeFont,
                                      StringHelper::ToUpper(found->second.displayName), button, CVec2(0.0f, -5.0f));
             }

@@ -17,6 +17,7 @@
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/Generic/Menu/SocialServiceButtons.h"
 
 class BRFriendList;
 class CBaseButton;
@@ -79,7 +80,7 @@ public:
     // The platform's message that carries a challenge.
     static constexpr const char* kChallengeMessage = "Play Kesh Vornix with me!";
     // The friend services' own invitation to the game.
-    static constexpr const char* kAddFriendsMessage = "Can you beat me in Kesh Vornix? Come and try!";
+    static constexpr const char* kAddFriendsMessage = SocialServiceButtons::kInviteText;
     static constexpr const char* kNoFriendsText = "No friends found.\nInvite some or connect another service!";
     // Facebook's friend limit, reported beside the player's count.
     static constexpr int kMaxFacebookFriends = 1000;

@@ -33,6 +33,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
+#include "Game/Screens/Generic/Menu/SocialServiceButtons.h"
 
 namespace
 {
@@ -85,15 +86,6 @@ void invite_completed_callback(CEventManager* events, const std::vector<std::str
     CInviteToPrivateGameEvent event(ids.empty() ? std::string() : ids.front(), match);
     if (events != nullptr)
         events->SendEvent(event);
-}
-
-std::string InviteFacebookPrivateGameID(CGameSystemPointers* pointers)
-{
-    CPrivateGameManager* interfaces = pointers != nullptr ? pointers->m_pPrivateGameManager : nullptr;
-    if (interfaces == nullptr)
-        return std::string();
-    auto found = interfaces->find(PRIVATE_GAME_FACEBOOK);
-    return found != interfaces->end() && found->second != nullptr ? found->second->GetPrivateGameID() : std::string();
 }
 
 // The service of an id: what comes before its first "_", or all of it.
@@ -199,7 +191,7 @@ void CPrivateGameInviteScreen::CheckForFriends()
         {
             BRMessageUserSearch message;
             message.method = "provider";
-            message.keys = {InviteFacebookPrivateGameID(m_pGamePointers)};
+            message.keys = {SocialServiceButtons::FacebookID(m_pGamePointers)};
             message.includeOnlineStatus = false;
             CEventManager* events = m_pEventManager;
             SearchUsers(message, [events](const BRError* error, BRResponseUserSearch response)
@@ -465,14 +457,7 @@ void CPrivateGameInviteScreen::HandleEvent(CFoundUser* event, bool& /*handled*/)
 {
     if (event == nullptr)
         return;
-    const std::string ownID = GetSignedInUserID();
-    if (event->m_bFound && event->m_User.brapiID == ownID)
-        return;
-    REZodedudadData data("facebookZelkMismatch");
-    data.AddPair("facebook_id", InviteFacebookPrivateGameID(m_pGamePointers));
-    data.AddPair("local_brapi_id", ownID);
-    data.AddPair("linked_brapi_id", event->m_User.brapiID);
-    InviteSendAnalytics(data);
+    SocialServiceButtons::ReportFoundUser(m_pGamePointers, *event, GetSignedInUserID());
 }
 
 // --- Challenges ---

@@ -8,6 +8,8 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
+#include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
@@ -25,6 +27,22 @@ namespace
 const char* const kSmallFont = "vudadure_24";
 const char* const kLargeFont = "vudadure_36";
 const char* const kTitleFont = "vudadure_30_yellow_grey_stroke";
+const char* const kRoundupFolder = "Assets/JSON/UILayout/Weekly Roundup/";
+// The reward row stands between "You Earned" and the final rank, and each tile's picture above its
+// count: our large badge art is nearly as tall as a tile, so the pictures are fitted to this
+// height of a tile and the row to the room the panel's texts leave it.
+constexpr float kTilePictureHeight = 66.0f;
+constexpr float kTilePictureY = -16.0f;
+constexpr float kRowScale = 0.8f;
+constexpr float kRowY = 16.0f;
+
+// Shrinks a tile's picture of that drawn height to fit above the tile's count, and lifts it there.
+void FitTilePicture(CBasePositionableObject* picture, float height)
+{
+    const float scale = height > kTilePictureHeight ? kTilePictureHeight / height : 1.0f;
+    picture->SetScale(picture->GetScale().x * scale, picture->GetScale().y * scale);
+    picture->SetY(kTilePictureY);
+}
 
 std::string BoardTitle(NLeaderboard::EType::Enum type)
 {
@@ -54,8 +72,10 @@ std::string BoardTitle(NLeaderboard::EType::Enum type)
 } // namespace
 
 CLeaderboardRewardScreen::CLeaderboardRewardScreen(CGameSystemPointers* pointers)
-    : CPopupScreenBase("LeaderboardRewardScreen", pointers)
+    : CPopupScreenBase("LeaderboardRewardScreen", pointers), m_pTweens(std::make_unique<CTransitions>())
 {
+    m_pSequencer = std::make_unique<CTransitionHelper>(m_pTweens.get(), "LeaderboardRewardScreen",
+                                                       pointers != nullptr ? pointers->m_pEventManager : nullptr);
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
     m_fBackdropAlpha = 200.0f;
 }
@@ -65,6 +85,8 @@ CLeaderboardRewardScreen::~CLeaderboardRewardScreen()
     // The board requests this popup cut short stay cut short; the collection goes through the
     // bank's requests and is not among them.
     NLeaderboard::ClearActiveRequests();
+    // The cells point into the node tree the base deletes.
+    m_pSequencer->ClearAll();
 }
 
 void CLeaderboardRewardScreen::Init(IScreenData* data)
@@ -84,6 +106,8 @@ void CLeaderboardRewardScreen::Init(IScreenData* data)
 
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "lobby_screen");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, "reward_badges");
+    // The open token's picture of the tokens tile lives on the open's sheet.
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "br_open_badges");
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, NBadges::GetBadgeTexture(NBadges::BADGE_DISPLAY_LARGE));
     if (m_eType == NLeaderboard::EType::REGION)
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, "championship_flags");
@@ -98,6 +122,11 @@ void CLeaderboardRewardScreen::SetupScreen()
     const bool wide = m_pAward && m_pAward->medallions > 0 && m_pAward->tokens > 0 && !m_pAward->badge.empty();
     const CVec2 panelSize(wide ? 344.0f : 264.0f, 220.0f);
     const float top = -panelSize.y / 2.0f;
+
+    // The ornaments behind the panel, the second mirrored, spread with a wide panel.
+    const float spread = wide ? 36.0f : 0.0f;
+    m_Ornaments[0] = AddOrnament("weekly_roundup_items.json", CVec2(-spread, 0.0f), CVec2(1.0f, 1.0f));
+    m_Ornaments[1] = AddOrnament("weekly_roundup_items.json", CVec2(spread, 0.0f), CVec2(-1.0f, 1.0f));
 
     // 1. The panel.
     m_pPanel = UIHelpers::CreateBG(CVec2(0.0f, 0.0f), panelSize, m_pTextureManager, "shared_sheet", "notes_");
@@ -124,6 +153,10 @@ void CLeaderboardRewardScreen::SetupScreen()
     m_pRewardList = new CBasePositionableObject();
     m_pRewardList->SetParent(root);
     m_pRewardList->SetWH(CVec2(panelSize.x - 16.0f, 108.0f));
+    m_pRewardList->SetY(kRowY);
+    m_pRewardList->SetScale(kRowScale, kRowScale);
+    CSprite badgeArt(CVec2(), m_pTextureManager->GetSpriteInfoPtr("large_badges", "no_badge"), false);
+    const float badgeHeight = badgeArt.GetH();
     if (m_pAward && !m_pAward->badge.empty())
     {
         NBadges::SBadgeWinData badge;
@@ -136,7 +169,7 @@ void CLeaderboardRewardScreen::SetupScreen()
         {
             CBasePositionableObject* tile = AddTile("badge");
             shown->SetScale(0.9f, 0.9f);
-            shown->SetY(-10.0f);
+            FitTilePicture(shown, badgeHeight * 0.9f);
             shown->SetParent(tile);
             PopupLayouts::MakeText(FindFont(kSmallFont), "New Badge", CVec2(0.0f, 33.0f), SPRITE_ALIGNMENT_CENTRE,
                                    SPRITE_ALIGNMENT_CENTRE, tile);
@@ -148,6 +181,7 @@ void CLeaderboardRewardScreen::SetupScreen()
         auto* nothing =
             new CSprite(CVec2(0.0f, 0.0f), m_pTextureManager->GetSpriteInfoPtr("large_badges", "nothing_won"), false);
         nothing->SetScale(0.8f, 0.8f);
+        FitTilePicture(nothing, nothing->GetH() * 0.8f);
         nothing->SetParent(tile);
     }
     if (m_pAward && m_pAward->medallions > 0)
@@ -156,6 +190,7 @@ void CLeaderboardRewardScreen::SetupScreen()
         auto* icon =
             new CSprite(CVec2(0.0f, 0.0f), m_pTextureManager->GetSpriteInfoPtr("large_badges", "no_badge"), false);
         icon->SetScale(0.8f, 0.8f);
+        FitTilePicture(icon, icon->GetH() * 0.8f);
         icon->SetParent(tile);
         auto* value = new CValueDisplay(static_cast<long long>(m_pAward->medallions), FindFont(kSmallFont),
                                         m_pGamePointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
@@ -207,6 +242,52 @@ void CLeaderboardRewardScreen::SetupScreen()
     m_pButtonText = PopupLayouts::MakeText(FindFont(kSmallFont), m_pAward ? "COLLECT" : "Try Again!", CVec2(),
                                            SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
     m_pButton = button;
+
+    // 7. The coloured ornaments just outside the panel's sides, and their tweens.
+    const float side = panelSize.x / 2.0f + 14.0f;
+    m_ColouredOrnaments[0] = AddOrnament("weekly_roundup_red.json", CVec2(-side, 77.0f), CVec2(1.0f, 1.0f));
+    m_ColouredOrnaments[1] = AddOrnament("weekly_roundup_blue.json", CVec2(side, 77.0f), CVec2(1.0f, 1.0f));
+    SetupOrnamentTweens();
+}
+
+CCompoundSprite* CLeaderboardRewardScreen::AddOrnament(const char* file, CVec2 position, CVec2 scale)
+{
+    SCompoundSprite* layout = m_pTextureManager->LoadCompound(kRoundupFolder, file, false);
+    if (layout == nullptr)
+        return nullptr;
+    auto* ornament = new CCompoundSprite(position, layout, m_pEventManager);
+    ornament->SetScale(scale.x, scale.y);
+    ornament->m_bVisible = false;
+    ornament->SetParent(m_pRoot.get());
+    return ornament;
+}
+
+void CLeaderboardRewardScreen::SetupOrnamentTweens()
+{
+    m_pSequencer->m_iGroupCounter = m_pSequencer->m_iGroupCounter < 0 ? 10000 : m_pSequencer->m_iGroupCounter + 1;
+    m_iOrnamentGroup = m_pSequencer->m_iGroupCounter;
+    const std::pair<CCompoundSprite*, float> starts[] = {{m_Ornaments[0], 0.0f},
+                                                         {m_Ornaments[1], 0.0f},
+                                                         {m_ColouredOrnaments[0], 0.38f},
+                                                         {m_ColouredOrnaments[1], 0.42f}};
+    for (const auto& [ornament, at] : starts)
+    {
+        if (ornament == nullptr)
+            continue;
+        STransitionCellDefinition start;
+        start.content = CONTENT_START_ANIMATION;
+        start.target = static_cast<CSprite*>(ornament);
+        start.delay = at;
+        start.easing = TRANSITION_LINEAR;
+        m_pSequencer->AddContent(m_iOrnamentGroup, start);
+    }
+}
+
+void CLeaderboardRewardScreen::Show()
+{
+    CPopupScreenBase::Show();
+    if (m_iOrnamentGroup >= 0)
+        m_pSequencer->StartAndDelete(m_iOrnamentGroup, 1.0f, false);
 }
 
 CBasePositionableObject* CLeaderboardRewardScreen::AddTile(const std::string& kind)
@@ -238,6 +319,8 @@ void CLeaderboardRewardScreen::Close()
 void CLeaderboardRewardScreen::Process(const SGameTime& time)
 {
     CPopupScreenBase::Process(time);
+    m_pTweens->ProcessTransitions(time.fDeltaTime);
+    m_pSequencer->Process(time);
     if (m_pRoot)
         m_pRoot->Process_r(time);
     if (TakeButtonAfterFlash(m_pPendingButton))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "Game/Screens/PopupScreenBase.h"
 
 class CBaseButton;
+class CCompoundSprite;
+class CTransitionHelper;
+class CTransitions;
 class CNineSlice;
 class CTextObject;
 
@@ -31,6 +35,8 @@ public:
     ~CLeaderboardRewardScreen() override;
 
     void Init(IScreenData* data) override;
+    // Shows the popup and starts its ornaments.
+    void Show() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
     bool HandleBackButton() override;
@@ -51,11 +57,24 @@ public:
     CTextObject* GetRewardText() const { return m_pReward; }
     CTextObject* GetRankText() const { return m_pRank; }
     CBaseButton* GetButton() const { return m_pButton; }
+    // The row of reward tiles; each tile's first child is its recess.
+    CBasePositionableObject* GetRewardList() const { return m_pRewardList; }
+    // The two round-up ornaments (the second mirrored) and the red and blue ones beside the panel.
+    CCompoundSprite* GetOrnament(int index) const { return index == 0 || index == 1 ? m_Ornaments[index] : nullptr; }
+    CCompoundSprite* GetColouredOrnament(int index) const
+    {
+        return index == 0 || index == 1 ? m_ColouredOrnaments[index] : nullptr;
+    }
+    int GetOrnamentGroup() const { return m_iOrnamentGroup; }
 
 private:
     void Close();
     // Adds a tile of the reward row: the recess and what it holds.
     CBasePositionableObject* AddTile(const std::string& kind);
+    // One ornament layout of the round-up's folder, hidden until its animation starts.
+    CCompoundSprite* AddOrnament(const char* file, CVec2 position, CVec2 scale);
+    // The group of the ornaments' animation starts, each at its moment.
+    void SetupOrnamentTweens();
 
     NLeaderboard::EType::Enum m_eType = NLeaderboard::EType::FRIENDS;
     NLeaderboard::SEntry m_Entry;
@@ -72,4 +91,10 @@ private:
     CTextObject* m_pRank = nullptr;
     CBaseButton* m_pButton = nullptr;
     CBaseButton* m_pPendingButton = nullptr;
+    std::array<CCompoundSprite*, 2> m_Ornaments{};
+    std::array<CCompoundSprite*, 2> m_ColouredOrnaments{};
+    // The popup's own tweens; the sequencer works on their table.
+    std::unique_ptr<CTransitions> m_pTweens;
+    std::unique_ptr<CTransitionHelper> m_pSequencer;
+    int m_iOrnamentGroup = -1;
 };

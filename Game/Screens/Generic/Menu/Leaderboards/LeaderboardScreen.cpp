@@ -29,6 +29,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Audio/GameSFXManager.h"
+#include "Game/Events/FoundUser.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
@@ -50,6 +51,7 @@
 #include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/BadgeInfoScreen.h"
@@ -58,6 +60,8 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Generic/Menu/SocialServiceButtons.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -113,9 +117,6 @@ void CLeaderboardScreen::Init(IScreenData* data)
             reward->GetParent()->Unload(reward);
     }
 
-    // The friends board's friends, looked up once the friends tab is chosen.
-    m_pFriendList = std::make_unique<BRFriendList>();
-
     // 2. The award lists: this week's profile copy, else the game's own list of the type.
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     for (const Enum type : {EType::WORLD, EType::REGION, EType::FRIENDS, EType::LADDER_RATING})
@@ -141,6 +142,10 @@ void CLeaderboardScreen::Init(IScreenData* data)
         m_pTargetData = opened->targetData;
         m_iGameMode = opened->gameMode;
     }
+    // The platform friend services: the friends board's friends and the social buttons.
+    m_pFriendList = std::make_unique<BRFriendList>();
+    m_pFriendList->Initialise(m_pGamePointers);
+    UpdateConnectedToPGI();
 
     // 4. Assets.
     for (const char* sheet : {"lobby_screen", "reward_badges", "championship_flags", "shared_sheet", "large_badges"})
@@ -286,9 +291,44 @@ void CLeaderboardScreen::BuildScene()
     m_pRewardsLabel->SetScale(0.8f, 0.8f);
     PlaceAnchoredButtons();
 
-    // The sign-in container slides with the content. No platform friend service is offered here,
-    // so there are no social buttons to slide.
+    BuildSocialButtons();
+
+    // The sign-in container slides with the content.
     m_pSignInContainer = addNode(m_pRoot.get());
+}
+
+void CLeaderboardScreen::BuildSocialButtons()
+{
+    // The social network's button on the left, Steam's on the right; both wait off screen until
+    // the friends board asks the player to connect.
+    const float W = LeaderboardW();
+    const auto& services = m_pFriendList->GetServices();
+    const float n = static_cast<float>(services.size());
+    const eBRLoginService providers[2] = {BRLOGIN_FACEBOOK, BRLOGIN_STEAM};
+    for (int side = 0; side < 2; ++side)
+    {
+        auto* container = new CBasePositionableObject();
+        container->SetX(side == 0 ? -W : W);
+        m_pRoot->AddChild(container);
+        m_SocialContainers[side] = container;
+        const auto found = services.find(providers[side]);
+        if (found == services.end() || !found->second.service)
+            continue;
+        const BRFriendList::FriendServiceInfo& info = found->second;
+        const bool hasFriends = info.service->IsFriendDataReady();
+        if (hasFriends && !info.service->CanInviteFriends())
+            continue;
+        const CVec2 at(side == 0 ? -25.0f : 25.0f, -(n - 1.0f) * 25.0f + (side == 0 ? 50.0f : 100.0f));
+        CFlashingButton* button =
+            CardPopupParts::FlashingButton(m_pGamePointers, this, info.idPrefix, CardPopupParts::kMainMenuFolder,
+                                           SocialServiceButtons::LargeLayout(providers[side]), container, at);
+        button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
+        CTextObject* label = CardPopupParts::Text(
+            m_pGamePointers, kBoardYellowFont, hasFriends ? "INVITE" : StringHelper::ToUpper(info.displayName), button,
+            CVec2(0.0f, -5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+        UIHelpers::FitLabelInButton(label);
+        m_SocialButtons[side] = button;
+    }
 }
 
 CSpriteChangeButton* CLeaderboardScreen::CreateTabButton(const char* name, const char* label, Enum tab)
@@ -374,6 +414,7 @@ void CLeaderboardScreen::Subscribe(bool ranks)
     CObserver<CPlayerStatsReceivedEvent>::Subscribe(m_pEventManager);
     CObserver<LoginCompleted>::Subscribe(m_pEventManager);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
+    CObserver<CFoundUser>::Subscribe(m_pEventManager);
 }
 
 // --- Queries ---
@@ -455,6 +496,32 @@ float CLeaderboardScreen::GetLeaderboardX() const
         return 0.0f;
     const float B = m_pBandList != nullptr ? m_pBandList->GetW() : 90.0f;
     return LeaderboardW() / 2.0f - (B + 30.0f) < 155.0f ? B / 2.0f + 15.0f : 0.0f;
+}
+
+bool CLeaderboardScreen::UpdateConnectedToPGI()
+{
+    if (m_pFriendList == nullptr)
+        return false;
+    bool connected = false;
+    const auto& services = m_pFriendList->GetServices();
+    if (services.size() == 1 && services.begin()->first == BRLOGIN_STEAM)
+    {
+        // Steam alone: its client is asked to sign the player in once, then read.
+        const BRFriendList::FriendServiceInfo& steam = services.begin()->second;
+        if (steam.service && !steam.service->IsUserAuthenticated() && !m_bSteamAsked)
+        {
+            m_bSteamAsked = true;
+            steam.service->AuthenticateUser();
+        }
+        connected = m_pFriendList->IsServiceConnectedLocally(BRLOGIN_STEAM);
+    }
+    else
+        connected = std::any_of(services.begin(), services.end(),
+                                [this](const auto& entry)
+                                { return !m_pFriendList->ShouldShowServiceLogInButton(entry.first); });
+    const bool changed = connected != m_bConnectedToPGI;
+    m_bConnectedToPGI = connected;
+    return changed;
 }
 
 int32_t CLeaderboardScreen::RaiseError(int32_t stored, int32_t error)
@@ -602,7 +669,16 @@ void CLeaderboardScreen::ProcessSubState(eSubState state, const SGameTime& time)
                     m_pLoc != nullptr ? m_pLoc->GetDurationDisplayFull(seconds, false, 2).c_str() : ""));
             }
             else if (info.m_bSuccess)
+            {
                 ChangeSubState(eSS_Loading);
+                return;
+            }
+        }
+        // A friend service connected or lost here: the friends board is fetched again.
+        if (UpdateConnectedToPGI() && m_eSelectedTab == EType::FRIENDS && m_eSubState == eSS_Idle)
+        {
+            m_bReload = true;
+            Close();
         }
         return;
     }
@@ -866,6 +942,18 @@ void CLeaderboardScreen::ProcessTransition(eSubState state, float x)
         m_pLists->SetY(-H * x);
         m_pSignInContainer->SetY(H * x);
     }
+    // The social buttons come in one after the other with the friends board's connect message.
+    const bool social = (state == eSS_ContentIn && m_eSelectedTab == EType::FRIENDS) ||
+                        (state == eSS_ContentOut && m_eShownTab == EType::FRIENDS);
+    if (social && m_iError == NLeaderboard::EError::NO_FRIENDS)
+    {
+        const float step = 0.25f / static_cast<float>(m_SocialContainers.size() - 1);
+        for (size_t i = 0; i < m_SocialContainers.size(); ++i)
+        {
+            const float t = std::clamp((x - static_cast<float>(i) * step) / 0.75f, 0.0f, 1.0f);
+            m_SocialContainers[i]->SetX(i == 0 ? -t * W : t * W);
+        }
+    }
 }
 
 void CLeaderboardScreen::TransitionFinished(eSubState state)
@@ -961,6 +1049,9 @@ void CLeaderboardScreen::Leave()
 
 void CLeaderboardScreen::FetchLeaderboardData()
 {
+    // 1. Whether a friend service is connected, as the friends board will find it.
+    if (IsSignedIn())
+        UpdateConnectedToPGI();
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
     // 2. The board of the tab: the prestige board is the active season's.
     NLeaderboard::SLeaderboardInfo board(m_eSelectedTab, NLeaderboard::CURRENT, std::string(),
@@ -1081,6 +1172,12 @@ void CLeaderboardScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
 void CLeaderboardScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
 {
     PlaceAnchoredButtons();
+}
+
+void CLeaderboardScreen::HandleEvent(CFoundUser* event, bool& /*handled*/)
+{
+    if (event != nullptr)
+        SocialServiceButtons::ReportFoundUser(m_pGamePointers, *event, SignedInUser());
 }
 
 // --- Leaving ---
@@ -1275,6 +1372,19 @@ void CLeaderboardScreen::HandleButton(CBaseButton* button)
         }
         SelectTab(tab);
     }
+    else
+        HandleSocialButton(name);
+}
+
+void CLeaderboardScreen::HandleSocialButton(const std::string& name)
+{
+    BRFriendList::FriendServiceInfo* info = m_pFriendList != nullptr ? m_pFriendList->FindService(name) : nullptr;
+    if (info == nullptr || !info->service)
+        return;
+    if (!info->service->IsFriendDataReady())
+        info->service->AuthenticateUser();
+    else if (info->service->CanInviteFriends())
+        info->service->InviteFriends(SocialServiceButtons::kInviteText);
 }
 
 void CLeaderboardScreen::ShowStatsForPlayer(const std::string& playerID)

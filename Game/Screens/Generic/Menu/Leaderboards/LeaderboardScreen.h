@@ -19,6 +19,8 @@
 class BRFriendList;
 class CBaseButton;
 class CExplodedPoppingObject;
+class CFlashingButton;
+class CFoundUser;
 class CLeaderboardUIListItem;
 class CPlayerStatsReceivedEvent;
 class CSpriteChangeButton;
@@ -52,7 +54,8 @@ class CLeaderboardScreen : public CQuibsBaseScreen,
                            public CObserver<NLeaderboard::CRanksReceivedEvent>,
                            public CObserver<CPlayerStatsReceivedEvent>,
                            public CObserver<LoginCompleted>,
-                           public CObserver<ScreenResizedEvent>
+                           public CObserver<ScreenResizedEvent>,
+                           public CObserver<CFoundUser>
 {
 public:
     enum eSubState : int32_t
@@ -88,10 +91,12 @@ public:
     using CObserver<CPlayerStatsReceivedEvent>::HandleEvent;
     using CObserver<LoginCompleted>::HandleEvent;
     using CObserver<ScreenResizedEvent>::HandleEvent;
+    using CObserver<CFoundUser>::HandleEvent;
     void HandleEvent(NLeaderboard::CRanksReceivedEvent* event, bool& handled) override;
     void HandleEvent(CPlayerStatsReceivedEvent* event, bool& handled) override;
     void HandleEvent(LoginCompleted* event, bool& handled) override;
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
+    void HandleEvent(CFoundUser* event, bool& handled) override;
 
     // --- The sub-state machine ---
     void ChangeSubState(eSubState state);
@@ -111,6 +116,8 @@ public:
     void ShowSignInPrompt();
     // Opens another player's statistics popup for a row's player.
     void ShowStatsForPlayer(const std::string& playerID);
+    // Asks again whether a platform friend service is connected; true when the answer changed.
+    bool UpdateConnectedToPGI();
     // The horizontal offset of the board and of the messages.
     float GetLeaderboardX() const;
 
@@ -150,12 +157,25 @@ public:
     CLeaderboardUIListItem* GetOwnRow() const { return m_pOwnRow; }
     CSpriteChangeButton* GetTabButton(NLeaderboard::EType::Enum tab) const;
     const std::string& GetReturnTarget() const { return m_sReturnTarget; }
+    bool IsConnectedToPGI() const { return m_bConnectedToPGI; }
+    // The social buttons, left (the social network's) and right (Steam's); null where none.
+    CFlashingButton* GetSocialButton(int side) const
+    {
+        return side == 0 || side == 1 ? m_SocialButtons[side] : nullptr;
+    }
+    CBasePositionableObject* GetSocialContainer(int side) const
+    {
+        return side == 0 || side == 1 ? m_SocialContainers[side] : nullptr;
+    }
     CWeeklyAwardsDataList* GetAwardList(NLeaderboard::EType::Enum tab) const;
 
 private:
     void BuildScene();
     CSpriteChangeButton* CreateTabButton(const char* name, const char* label, NLeaderboard::EType::Enum tab);
     void PlaceAnchoredButtons();
+    void BuildSocialButtons();
+    // A social button's press: the service's log-in, or an invitation once it has its friends.
+    void HandleSocialButton(const std::string& name);
     void ShowAlert(const std::string& title, const std::string& message);
     void ShowPrestigeAlert();
     void SelectTab(NLeaderboard::EType::Enum tab);
@@ -201,6 +221,8 @@ private:
     std::map<NLeaderboard::EType::Enum, std::unique_ptr<CWeeklyAwardsDataList>> m_Awards;
     // The friends board's friends; outlives the tasks that read it.
     std::unique_ptr<BRFriendList> m_pFriendList;
+    bool m_bConnectedToPGI = false;
+    bool m_bSteamAsked = false; // the Steam client was asked to sign the player in
     std::shared_ptr<TaskBase> m_pTopScoresTask;
     std::shared_ptr<TaskBase> m_pBandingTask;
 
@@ -228,6 +250,8 @@ private:
     CBaseButton* m_pPrestigeInfo = nullptr;
     CBaseButton* m_pSignInButton = nullptr;
     std::array<CSpriteChangeButton*, 4> m_TabButtons{};
+    std::array<CBasePositionableObject*, 2> m_SocialContainers{};
+    std::array<CFlashingButton*, 2> m_SocialButtons{};
     CExplodedPoppingObject* m_pPopGroup = nullptr;
     CLeaderboardUIListItem* m_pOwnRow = nullptr;
     // Nodes made for one load (messages, headers, the pinned row, the ladder); each reload deletes them.

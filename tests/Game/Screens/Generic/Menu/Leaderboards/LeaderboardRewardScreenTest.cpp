@@ -3,12 +3,14 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardRewardScreen.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
@@ -160,4 +162,60 @@ TEST_F(LeaderboardRewardScreenTest, TheBackKeyCollectsAsTheButtonDoesAndOnlyOnce
     // A second press while it hides asks nothing more.
     EXPECT_TRUE(screen->HandleBackButton());
     EXPECT_EQ(collections(), 1);
+}
+
+TEST_F(LeaderboardRewardScreenTest, TheOrnamentsFlankThePanelAndComeInOneAfterAnotherOnceShown)
+{
+    const struct
+    {
+        const char* what;
+        uint64_t tokens;
+        const char* badge;
+        float panel;
+        float spread;
+    } cases[] = {
+        {"a wide panel spreads them", 5, "gold", 344.0f, 36.0f},
+        {"a narrow one keeps them at its middle", 0, "", 264.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        CLeaderboardRewardScreen* screen = OpenReward(EType::WORLD, 3, Award(300, c.tokens, c.badge));
+        ASSERT_NE(screen, nullptr) << c.what;
+        CCompoundSprite* left = screen->GetOrnament(0);
+        CCompoundSprite* right = screen->GetOrnament(1);
+        CCompoundSprite* red = screen->GetColouredOrnament(0);
+        CCompoundSprite* blue = screen->GetColouredOrnament(1);
+        ASSERT_TRUE(left && right && red && blue) << c.what << ": the round-up layouts ship";
+        EXPECT_FLOAT_EQ(left->GetX(), -c.spread) << c.what;
+        EXPECT_FLOAT_EQ(right->GetX(), c.spread) << c.what;
+        EXPECT_FLOAT_EQ(left->GetScale().x, 1.0f) << c.what;
+        EXPECT_FLOAT_EQ(right->GetScale().x, -1.0f) << c.what << ": the second is mirrored";
+        EXPECT_FLOAT_EQ(red->GetX(), -(c.panel / 2.0f + 14.0f)) << c.what;
+        EXPECT_FLOAT_EQ(blue->GetX(), c.panel / 2.0f + 14.0f) << c.what;
+        EXPECT_FLOAT_EQ(red->GetY(), 77.0f) << c.what;
+        EXPECT_FLOAT_EQ(blue->GetY(), 77.0f) << c.what;
+        EXPECT_GE(screen->GetOrnamentGroup(), 0) << c.what;
+
+        // Shown: the two round-up ornaments at once, the red one at 0.38 s, the blue at 0.42 s.
+        const std::array<CCompoundSprite*, 4> ornaments = {left, right, red, blue};
+        std::array<float, 4> shownAt = {-1.0f, -1.0f, -1.0f, -1.0f};
+        EXPECT_FALSE(red->m_bVisible || blue->m_bVisible) << c.what << ": hidden until they start";
+        for (int frame = 1; frame <= 60; ++frame)
+        {
+            Frame(screen, 0.01f);
+            for (size_t i = 0; i < ornaments.size(); ++i)
+            {
+                if (shownAt[i] < 0.0f && ornaments[i]->m_bVisible)
+                    shownAt[i] = 0.01f * static_cast<float>(frame);
+            }
+        }
+        EXPECT_GT(shownAt[0], 0.0f) << c.what;
+        EXPECT_LT(shownAt[0], 0.05f) << c.what;
+        EXPECT_FLOAT_EQ(shownAt[1], shownAt[0]) << c.what;
+        EXPECT_GE(shownAt[2], 0.38f) << c.what;
+        EXPECT_LT(shownAt[2], 0.42f) << c.what;
+        EXPECT_GE(shownAt[3], 0.42f) << c.what;
+        EXPECT_LT(shownAt[3], 0.46f) << c.what;
+        menu->Unload(screen);
+    }
 }

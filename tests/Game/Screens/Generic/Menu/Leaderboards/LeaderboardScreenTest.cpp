@@ -14,6 +14,10 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Social/FacebookInterface.h"
+#include "Game/Events/FoundUser.h"
+#include "Game/Objects/Profile/Friends/BRFriendList.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"
@@ -43,6 +47,29 @@ class CRanksCounter : public CObserver<NLeaderboard::CRanksReceivedEvent>
 public:
     void HandleEvent(NLeaderboard::CRanksReceivedEvent* /*event*/, bool& /*handled*/) override { ++count; }
     int count = 0;
+};
+
+// A social network the player may sign in to here, with friends once the test says so.
+class CTestSocialNetwork : public CFacebookInterface
+{
+public:
+    bool FacebookSupported() const override { return true; }
+    bool GetIsSessionOpen() const override { return open; }
+    void Login(bool /*allowInterface*/, std::function<void(int)> callback) override
+    {
+        ++logins;
+        if (!signsIn)
+            return;
+        open = true;
+        callback(0);
+    }
+    bool IsFriendDataReady() const override { return ready; }
+    void InviteFriends(const std::string& message) override { invitations.push_back(message); }
+    bool open = false;
+    bool signsIn = false; // a log-in succeeds at once
+    bool ready = false;
+    int logins = 0;
+    std::vector<std::string> invitations;
 };
 
 TEST(LeaderboardScreenRules, EachErrorShowsItsMessage)
@@ -132,6 +159,7 @@ protected:
         bag->m_pWeeklyAwards[EType::WORLD] = nullptr;
         bag->m_pWeeklyAwards[EType::LADDER_RATING] = nullptr;
         bag->m_pApp = nullptr;
+        bag->m_pSocialInterface = nullptr;
         NLadder::SSettings::ResetToDefaults();
         TournamentScreenFixture::TearDown();
     }
@@ -155,6 +183,15 @@ protected:
         week.m_uElapsedMS = elapsed;
         week.m_uRemainingMS = 6ull * 24 * 3600 * 1000;
         profile.CurrentLeaderboard = week;
+    }
+
+    // The board of this week, signed in, with the test's social network on offer.
+    CLeaderboardScreen* OpenBoardWithNetwork()
+    {
+        bag->m_pSocialInterface = &network;
+        OpenSession();
+        MakeWeekValid(0, 1000);
+        return OpenBoard();
     }
 
     CLeaderboardScreen* OpenBoard()
@@ -199,6 +236,7 @@ protected:
     CWeeklyAwardsDataList worldAwards;
     CWeeklyAwardsDataList ladderAwards;
     CRanksCounter ranks;
+    CTestSocialNetwork network;
 };
 } // namespace
 
@@ -498,4 +536,129 @@ TEST_F(LeaderboardScreenTest, ADelayedStartCountsDownAndReloadsByItself)
     EXPECT_NE(screen->GetError(), EError::LEADERBOARD_UNAVAILABLE) << "the board reloaded once the week opened";
     EXPECT_TRUE(screen->IsWaitingForRanks() || screen->IsOwnRankReceived());
     EXPECT_TRUE(screen->IsWaitingForRanks() || ranks.count > asked);
+}
+
+namespace
+{
+std::string LabelOf(CBaseButton* button)
+{
+    for (const CBasePositionableObject& child : dynamic_cast<CBasePositionableObject*>(button)->GetChildren())
+    {
+        if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+            return text->GetText();
+    }
+    return std::string();
+}
+} // namespace
+
+TEST_F(LeaderboardScreenTest, TheFriendsTabOffersTheNetworksButtonWhichSignsInAndThenInvites)
+{
+    CLeaderboardScreen* screen = OpenBoardWithNetwork();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetSocialButton(0), nullptr) << "the social network's button";
+    EXPECT_EQ(screen->GetSocialButton(1), nullptr) << "no Steam service here, so no Steam button";
+    CFlashingButton* button = screen->GetSocialButton(0);
+    EXPECT_EQ(button->GetName(), "fb");
+    EXPECT_EQ(LabelOf(button), "FACEBOOK");
+    EXPECT_FALSE(screen->IsConnectedToPGI());
+    const float W = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    EXPECT_FLOAT_EQ(screen->GetSocialContainer(0)->GetX(), -W) << "off screen on the world board";
+
+    screen->HandleButton(ButtonNamed(screen, "Type_Friends"));
+    Run(1.5f);
+    ASSERT_EQ(screen->GetSubState(), CLeaderboardScreen::eSS_Idle);
+    EXPECT_EQ(screen->GetError(), EError::NO_FRIENDS);
+    ASSERT_NE(screen->GetMessageText(), nullptr);
+    EXPECT_EQ(screen->GetMessageText()->GetText(), "Connect to a social network to challenge your friends!");
+    EXPECT_FLOAT_EQ(screen->GetSocialContainer(0)->GetX(), 0.0f) << "the button slid in with the message";
+    EXPECT_FLOAT_EQ(screen->GetSocialContainer(1)->GetX(), 0.0f);
+
+    // Without friend data the press signs in; with it, it invites.
+    Click(screen, button);
+    Run(1.0f);
+    EXPECT_EQ(network.logins, 1);
+    EXPECT_TRUE(network.invitations.empty());
+    network.ready = true;
+    screen->HandleButton(button);
+    EXPECT_EQ(network.logins, 1);
+    EXPECT_EQ(network.invitations, std::vector<std::string>{"Can you beat me in Kesh Vornix? Come and try!"});
+
+    // Back to the world board: the buttons slide out with the friends board.
+    screen->HandleButton(ButtonNamed(screen, "Type_Global"));
+    Run(1.5f);
+    EXPECT_FLOAT_EQ(screen->GetSocialContainer(0)->GetX(), -W);
+    EXPECT_FLOAT_EQ(screen->GetSocialContainer(1)->GetX(), W);
+}
+
+TEST_F(LeaderboardScreenTest, ANetworkThatAlreadyHasItsFriendsOffersAnInvitation)
+{
+    network.ready = true;
+    CLeaderboardScreen* screen = OpenBoardWithNetwork();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetSocialButton(0), nullptr) << "the network can invite";
+    EXPECT_EQ(LabelOf(screen->GetSocialButton(0)), "INVITE");
+}
+
+TEST_F(LeaderboardScreenTest, ANetworkConnectedWhileTheFriendsBoardShowsFetchesItAgain)
+{
+    CLeaderboardScreen* screen = OpenBoardWithNetwork();
+    ASSERT_NE(screen, nullptr);
+
+    // On the world board a connection changes nothing shown.
+    network.open = true;
+    profile.ProviderLinkTries = {static_cast<uint32_t>(BRLOGIN_FACEBOOK)};
+    Tick(0.02f);
+    EXPECT_TRUE(screen->IsConnectedToPGI());
+    EXPECT_EQ(screen->GetSubState(), CLeaderboardScreen::eSS_Idle);
+
+    network.open = false;
+    Tick(0.02f);
+    EXPECT_FALSE(screen->IsConnectedToPGI());
+    EXPECT_EQ(screen->GetSubState(), CLeaderboardScreen::eSS_Idle);
+
+    // On the friends board a connection slides the board out and fetches it again.
+    screen->HandleButton(ButtonNamed(screen, "Type_Friends"));
+    Run(1.5f);
+    ASSERT_EQ(screen->GetSubState(), CLeaderboardScreen::eSS_Idle);
+    ASSERT_EQ(screen->GetError(), EError::NO_FRIENDS);
+    network.signsIn = true;
+    screen->HandleButton(screen->GetSocialButton(0));
+    Tick(0.02f);
+    EXPECT_TRUE(screen->IsConnectedToPGI()) << "signed in to the network, whose link was tried before";
+    EXPECT_EQ(screen->GetSubState(), CLeaderboardScreen::eSS_ContentOut) << "the board is fetched again";
+    Run(1.5f);
+    EXPECT_EQ(screen->GetSubState(), CLeaderboardScreen::eSS_Idle);
+    EXPECT_EQ(screen->GetSelectedTab(), EType::FRIENDS);
+}
+
+TEST_F(LeaderboardScreenTest, ASocialSignInThatFoundAnotherAccountIsReported)
+{
+    OpenSession();
+    CLeaderboardScreen* screen = OpenBoard();
+    ASSERT_NE(screen, nullptr);
+    const struct
+    {
+        const char* account;
+        bool found;
+        bool reported;
+    } rows[] = {
+        {kMe, true, false},
+        {"someone-else", true, true},
+        {"", false, true},
+    };
+    for (const auto& row : rows)
+    {
+        analytics.events.clear();
+        BRResponseUser user;
+        user.brapiID = row.account;
+        CFoundUser event(user, row.found);
+        events->SendEvent(event);
+        const auto reports = analytics.Named("facebookZelkMismatch");
+        ASSERT_EQ(reports.size(), row.reported ? 1u : 0u) << row.account;
+        if (row.reported)
+        {
+            EXPECT_EQ(reports[0].at("local_brapi_id"), kMe);
+            EXPECT_EQ(reports[0].at("linked_brapi_id"), row.account);
+        }
+    }
 }
