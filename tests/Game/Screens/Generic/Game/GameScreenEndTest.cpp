@@ -720,14 +720,7 @@ TEST_F(GameScreenLeave, TheLobbyKeepsTheMatchConnectionAndHearsWhoWonWhatAndWher
                 delete child;
             }
         }
-        root.Unload(screen);
-        SGameTime time;
-        time.fDeltaTime = 1.0f / 60.0f;
-        for (int pass = 0; pass < 3 && root.GetScreenRecursive("GameScreen") != nullptr; ++pass)
-        {
-            root._ProcessVector(time);
-            root._Cleanup();
-        }
+        UnloadFromRoot(root, screen);
         EXPECT_EQ(root.GetScreenRecursive("GameScreen"), nullptr) << row.what;
         EXPECT_EQ(queue.PendingSendMessageCount(), waiting) << row.what;
         queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
@@ -910,14 +903,7 @@ TEST_F(GameScreenLeave, LeavingByEachRoadTearsTheMatchDownCleanly)
                 delete child;
             }
         }
-        root.Unload(screen);
-        SGameTime time;
-        time.fDeltaTime = 1.0f / 60.0f;
-        for (int pass = 0; pass < 3 && root.GetScreenRecursive("GameScreen") != nullptr; ++pass)
-        {
-            root._ProcessVector(time);
-            root._Cleanup();
-        }
+        UnloadFromRoot(root, screen);
         EXPECT_EQ(root.GetScreenRecursive("GameScreen"), nullptr);
         // Deleted without an unload as well: the destructor takes the children first.
         CGameScreen* deleted = world.Open(LivePacket());

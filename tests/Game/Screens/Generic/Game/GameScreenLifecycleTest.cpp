@@ -447,14 +447,7 @@ TEST_F(GameScreenLifecycle, AMatchPlaysOnItsOwnSoundsAndLeavesTheMenusSoundsBehi
     EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), roundSound), 1) << "a round starts with its sound";
 
     // Leaving gives the menu its sounds back and drops the match's.
-    root.Unload(screen);
-    SGameTime frame;
-    frame.fDeltaTime = 1.0f / 60.0f;
-    for (int pass = 0; pass < 3 && root.GetScreenRecursive("GameScreen") != nullptr; ++pass)
-    {
-        root._ProcessVector(frame);
-        root._Cleanup();
-    }
+    UnloadFromRoot(root, screen);
     ASSERT_EQ(root.GetScreenRecursive("GameScreen"), nullptr);
     EXPECT_FALSE(effects->GetEffects()[SFX_NEW_ROUND].initialised);
     EXPECT_TRUE(effects->GetEffects()[SFX_PLAYER_FOUND].initialised);
