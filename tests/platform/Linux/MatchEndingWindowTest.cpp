@@ -91,7 +91,8 @@ protected:
         const CGlobalVariables* globals = CGlobalVariables::Instance();
         ::SDrawnBox window;
         window.Add(CVec2(0.0f, 0.0f));
-        window.Add(CVec2(static_cast<float>(globals->screenWidth.load()), static_cast<float>(globals->screenHeight.load())));
+        window.Add(
+            CVec2(static_cast<float>(globals->screenWidth.load()), static_cast<float>(globals->screenHeight.load())));
         int texts = 0;
         int labels = 0;
         for (const SDrawnObject& object : drawn.Objects())
@@ -103,8 +104,7 @@ protected:
             if (window.Intersection(object.box).IsEmpty())
                 continue;
             ++texts;
-            const std::string what =
-                destination + ": \"" + object.text->GetText() + "\" " + EndingDescribe(object.box);
+            const std::string what = destination + ": \"" + object.text->GetText() + "\" " + EndingDescribe(object.box);
             EXPECT_TRUE(window.Holds(object.box, kEndingSlack)) << what << " is cut by the window's edge";
             const CBaseButton* button = EndingButtonAbove(object.node);
             if (button == nullptr)
