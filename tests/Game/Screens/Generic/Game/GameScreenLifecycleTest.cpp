@@ -2,6 +2,7 @@
 // boosts counted for the bank, the loading screen's waiting caption, the window minimised or
 // closed in a live match, the countdown after a reconnect, the match's analytics and its sounds.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Data/BankData.h"
 #include "Game/Events/LostGameEvent.h"
@@ -24,12 +26,16 @@
 #include "Game/Factories/ProjectileSkinDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/QuibSetFactory.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Waves/QuibWave.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "tests/Game/Audio/FakeAudio.h"
+#include "tests/Game/Objects/Spectate/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace
@@ -541,4 +547,69 @@ TEST_F(GameScreenLifecycle, ALiveMatchChecksItsTimingOnceAtEachRoundTheSettingsN
     checks = analytics.Named("roundTimeCheck");
     ASSERT_EQ(checks.size(), 2u);
     EXPECT_EQ(checks[1].pairs.at("myRound"), "4");
+}
+
+TEST_F(GameScreenLifecycle, TheMusicGoesQuietWhileTheMatchIsPausedAndComesBackOnResuming)
+{
+    struct SForget
+    {
+        ~SForget() { C_GameMusicManager::DestroyInstance(); }
+    } forget;
+    C_GameMusicManager::DestroyInstance();
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    C_GameMusicManager* music = C_GameMusicManager::Instance();
+    EXPECT_FLOAT_EQ(music->m_fBaseLevel, 1.0f);
+    screen->PauseGame(false);
+    EXPECT_TRUE(screen->IsGamePaused());
+    EXPECT_FLOAT_EQ(music->m_fBaseLevel, 0.25f);
+    screen->ResumeGame();
+    EXPECT_FALSE(screen->IsGamePaused());
+    EXPECT_FLOAT_EQ(music->m_fBaseLevel, 1.0f);
+}
+
+TEST_F(GameScreenLifecycle, ASpectatorOfALiveMatchWhoseConnectionDropsIsPausedAndToldOnce)
+{
+    struct SCase
+    {
+        const char* what;
+        int mode;
+        bool told;
+    };
+    const SCase cases[] = {{"live", Replays::CSpectateClient::eSpectateMode_Live, true},
+                           {"replay", Replays::CSpectateClient::eSpectateMode_Replay, false}};
+    for (const SCase& row : cases)
+    {
+        std::vector<SRecordedMessage> records = RecordedPreGame(0, 10.0, "host", "park");
+        for (SRecordedMessage& record : RecordedPreGame(1, 10.0, "guest", "park"))
+            records.push_back(std::move(record));
+        auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+        (*clients)[1].SetPlayerID(1);
+        for (Replays::CSpectateClient& client : *clients)
+            client.SetSpectateMode(row.mode);
+        auto replay = std::make_shared<Replays::CReplay>();
+        replay->bytes = WriteRecording(records);
+        ASSERT_TRUE(Replays::CSpectateClient::DigestReplay(clients, replay)) << row.what;
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(CGameScreen::kNoLocalSide);
+        packet.spectateClients = clients;
+        CGameScreen* screen = world.Open(packet);
+        ASSERT_NE(screen, nullptr) << row.what;
+        ASSERT_TRUE(screen->IsSpectating()) << row.what;
+        CBaseScreen* hud = screen->GetScreenRecursive("SpectatorHudScreen");
+        ASSERT_NE(hud, nullptr) << row.what;
+
+        screen->OnDisconnect(0);
+        screen->OnDisconnect(1);
+        auto* alert = hud->GetScreenRecursive<CAlertScreen>("AlertScreen");
+        EXPECT_EQ(alert != nullptr, row.told) << row.what;
+        EXPECT_EQ(screen->IsGamePaused(), row.told) << row.what;
+        if (alert == nullptr)
+            continue;
+        ASSERT_NE(alert->GetTitleText(), nullptr);
+        EXPECT_FALSE(alert->GetTitleText()->GetText().empty()) << row.what;
+        size_t alerts = 0;
+        for (const CBaseScreen* child : hud->GetChildren())
+            alerts += child->GetName() == "AlertScreen" ? 1 : 0;
+        EXPECT_EQ(alerts, 1u) << "the second drop tells nothing more";
+    }
 }
