@@ -90,6 +90,8 @@ public:
     void UnLoad(unsigned int /*id*/) {}
 
     bool IsLoaded() const { return m_bLoaded; }
+    // Whether the application has given the manager its bag, and so files to read tables from.
+    bool HasGamePointers() const { return m_pGamePointers != nullptr; }
     const std::vector<sSFXType>& GetEffects() const { return m_vEffects; }
 
 private:

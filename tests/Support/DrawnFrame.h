@@ -61,7 +61,7 @@ struct SDrawnBox
 struct SDrawnObject
 {
     CBasePositionableObject* node = nullptr;
-    SDrawnBox box;                     // its vertices in the world's frame
+    ::SDrawnBox box;                   // its vertices in the world's frame
     bool visible = false;              // some vertex is not fully transparent
     const CTextObject* text = nullptr; // set for a text
     const CSprite* sprite = nullptr;   // set for a sprite (a text is not one)

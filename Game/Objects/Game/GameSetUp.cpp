@@ -281,7 +281,9 @@ void CGame::LoadGameProfile(SGameScreenPacket* packet)
 
 void CGame::LoadAudio()
 {
-    if (const CMap* map = GetMap())
+    // A map that names no music leaves the track that plays.
+    const CMap* map = GetMap();
+    if (map != nullptr && !map->GetMusic().empty())
     {
         if (C_GameMusicManager* music = C_GameMusicManager::Instance())
             music->StartNewTrack(map->GetMusic());

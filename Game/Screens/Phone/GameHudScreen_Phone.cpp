@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -11,6 +12,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Events/TutorialEvent.h"
 #include "Game/Factories/GameRulesInfo.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
@@ -26,6 +28,9 @@
 
 namespace
 {
+// The tutorial's notice that the tower list was opened from the HUD.
+constexpr int32_t kTutorialTowerListOpened = 23;
+
 float PhoneRound(float value)
 {
     return std::floor(value + 0.5f);
@@ -227,16 +232,29 @@ void CGameHudScreen_Phone::ButtonPressed(CBaseButton* button, SButtonCB& cb)
     {
         if (IsWideLayout())
         {
+            // The wide layout shows one panel at a time: the towers take the send panel's place.
+            bool sendOpen = false;
             for (const char* send : {"QuibSpawningScreen", "IncomeBoostScreen"})
             {
                 if (CBaseScreen* open = GetScreen(send))
+                {
                     Unload(open);
+                    sendOpen = true;
+                }
             }
+            if (sendOpen)
+                SwapPanelButtons(false);
         }
         if (CBaseScreen* open = GetScreen("TowerSelectionScreen"))
+        {
             Unload(open);
+        }
         else
+        {
             LoadTowerSelectionScreen();
+            CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
+                                     new STutorialEvent(kTutorialTowerListOpened, true));
+        }
         if (CBaseScreen* upgrade = GetScreen("TowerUpgradeScreen"))
             Unload(upgrade);
     }
@@ -245,7 +263,10 @@ void CGameHudScreen_Phone::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         if (IsWideLayout())
         {
             if (CBaseScreen* open = GetScreen("TowerSelectionScreen"))
+            {
                 Unload(open);
+                SwapPanelButtons(true);
+            }
         }
         ToggleSendScreen(name == "Quibs" ? "QuibSpawningScreen" : "IncomeBoostScreen");
     }
@@ -279,6 +300,19 @@ void CGameHudScreen_Phone::ToggleSendScreen(const std::string& screen)
         OpenIncomeBoostScreen();
     else
         OpenChildScreen(screen, nullptr, -2.0f);
+}
+
+void CGameHudScreen_Phone::SwapPanelButtons(bool towersFree)
+{
+    // The button of the panel that is not shown is the one to press; the other gives way.
+    if (m_pTowersButton == nullptr || m_pSendButton == nullptr)
+        return;
+    m_pTowersButton->m_bVisible = towersFree;
+    m_pTowersButton->SetDisabled(!towersFree);
+    m_pSendButton->m_bVisible = !towersFree;
+    m_pSendButton->SetDisabled(towersFree);
+    if (m_pInput != nullptr)
+        m_pInput->ResetInput();
 }
 
 void CGameHudScreen_Phone::LoadTowerSelectionScreen()

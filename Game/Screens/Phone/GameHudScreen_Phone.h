@@ -58,6 +58,8 @@ public:
 
 private:
     void ToggleSendScreen(const std::string& screen);
+    // The wide layout: shows and frees the towers button (true) or the send button, not both.
+    void SwapPanelButtons(bool towersFree);
 
     CSpriteButton* m_pQuitButton = nullptr;
     CSpriteButton* m_pTowersButton = nullptr;

@@ -23,6 +23,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/QuibBoostFiredEvent.h"
 #include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Factories/PowerFactory.h"
@@ -515,6 +516,9 @@ void CGameScreen::ResetGame()
 
     // The controllers of the match's kind.
     BuildControllers();
+
+    // 6. The match's sounds; the HUD follows.
+    LoadAudio();
 }
 
 CGameScreen::eOpponentController CGameScreen::ChooseOpponentController(const std::string& useGameController, bool ghost)
@@ -1122,6 +1126,19 @@ std::string CGameScreen::SanitiseAnalyticsUrl(const std::string& url)
 bool CGameScreen::GetDisconnectOnExit() const
 {
     return m_pExit->GetDisconnectOnExit();
+}
+
+void CGameScreen::LoadAudio()
+{
+    // Without the application's bag the manager has no files to read the table from.
+    C_GameSFXManager* effects = C_GameSFXManager::Instance();
+    if (effects->HasGamePointers())
+        effects->PreLoadAll(SFX_FILE_GAME, true);
+    for (CGame* game : m_SideGames)
+    {
+        if (game != nullptr)
+            game->LoadAudio();
+    }
 }
 
 void CGameScreen::UnloadAudio()

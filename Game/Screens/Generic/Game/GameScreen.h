@@ -410,7 +410,9 @@ public:
     void SendWins();
     // One score to one of the platform's boards; nothing without a platform interface.
     void SubmitProfileScore(const char* board, int64_t score);
-    // The menu's music back after the match.
+    // The match's sound effects and both sides' sounds and music, in place of the menu's.
+    void LoadAudio();
+    // The menu's music and sound effects back after the match.
     void UnloadAudio();
     // The name an "earnedPowerXP" event gives the reason of a result.
     static const char* GetPowerXPReasonName(bool won, int reason);

@@ -26,6 +26,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Audio/GameMusicManager.h"
+#include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
@@ -277,9 +278,15 @@ void CMatchExit::ReturnToTournament()
 
 void CMatchExit::UnloadAudio()
 {
-    // The menu's music again, at its own volume.
+    // The menu's music again, at its own volume, and the menu's sound effects in place of the match's.
     if (C_GameMusicManager* music = C_GameMusicManager::Instance())
+    {
+        music->m_fBaseLevel = 1.0f;
         music->StartNewTrack(kMenuMusic);
+    }
+    C_GameSFXManager* effects = C_GameSFXManager::Instance();
+    if (effects->HasGamePointers())
+        effects->PreLoadAll(SFX_FILE_MENU, true);
 }
 
 std::string CMatchExit::SanitiseAnalyticsUrl(const std::string& url)

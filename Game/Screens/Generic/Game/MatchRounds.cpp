@@ -46,6 +46,7 @@
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Audio/GameMusicManager.h"
+#include "Game/Audio/GameSFXManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/MatchStatistics.h"
 #include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
@@ -267,6 +268,7 @@ void CMatchRounds::HandleEvent(CRoundStartedEvent* event, bool& /*handled*/)
     // A ghost match is won by outliving its target round.
     if (m_Screen.m_bGhostMatch && static_cast<int>(m_Screen.m_ChallengeTargetRound) < round)
         CEventManager::SendEvent(m_Screen.GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentLost));
+    C_GameSFXManager::Instance()->Play(C_GameSFXManager::GetSFXID("NEW_ROUND"));
 
     // Sudden death is armed by the round after the rules' sudden-death round.
     const CGameRules* rules = m_Screen.GetGameRules();

@@ -1,5 +1,6 @@
 // The phone HUD's quit panel: the first "Quit" slides it up, the second asks to surrender, "No"
-// and a tap beside it slide it back; and the towers and send buttons of matches without cards.
+// and a tap beside it slide it back; and the towers and send buttons of matches without cards,
+// which the wide layout swaps with its panels.
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Game/Events/TutorialEvent.h"
 #include "tests/Game/Screens/Generic/Game/GameHudWorld.h"
 
 namespace
@@ -134,4 +136,81 @@ TEST_F(GameHudScreenPhoneTest, ATutorialLockOnTowersKeepsTheSendScreenClosed)
 
     Press(hud, "Towers");
     EXPECT_TRUE(hud->Opened("TowerSelectionScreen"));
+}
+
+namespace
+{
+// The phone HUD opening its panels as bare screens of their names, so that the HUD finds them
+// open and closes them as the match would.
+class COpeningPhoneHud : public CGameHudScreen_Phone
+{
+public:
+    using CGameHudScreen_Phone::CGameHudScreen_Phone;
+
+protected:
+    CBaseScreen* OpenChildScreen(const std::string& name, IScreenData* /*data*/, float depth) override
+    {
+        auto* panel = new CBaseScreen(name);
+        Load(panel, nullptr, depth, {});
+        return panel;
+    }
+};
+} // namespace
+
+TEST_F(GameHudScreenPhoneTest, TheWideLayoutSwapsItsTowersAndSendButtonsWithThePanelsAndTellsTheTutorial)
+{
+    world.packet.networked = false;
+    CGlobalVariables* globals = CGlobalVariables::Instance();
+    struct SWidth
+    {
+        CGlobalVariables* globals;
+        int width;
+        ~SWidth() { globals->screenWidth = width; }
+    } restore{globals, globals->screenWidth.load()};
+    globals->screenWidth = 800;
+    globals->layoutScale = 1.0f;
+    globals->wideLayoutWidth = 512;
+    ASSERT_TRUE(CGameHudScreen_Phone::IsWideLayout());
+    CCountingObserver<STutorialEvent> tutorial(world.bags[0]->m_pEventManager);
+    auto* hud = world.Load<COpeningPhoneHud>(UIParadigm_Phone);
+    auto cleanup = [hud]
+    {
+        SGameTime frame;
+        frame.fDeltaTime = 1.0f / 60.0f;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            hud->_ProcessVector(frame);
+            hud->_Cleanup();
+        }
+    };
+    CSpriteButton* towers = hud->GetTowersButton();
+    CSpriteButton* send = hud->GetSendButton();
+    ASSERT_NE(towers, nullptr);
+    ASSERT_NE(send, nullptr);
+
+    // The tower list opens with the match; only the send button answers.
+    ASSERT_NE(hud->GetScreen("TowerSelectionScreen"), nullptr);
+    EXPECT_TRUE(towers->IsDisabled());
+    EXPECT_FALSE(send->IsDisabled());
+
+    // Sends take the list's place, and the towers button comes back in the send button's place.
+    Press(hud, "Quibs");
+    cleanup();
+    EXPECT_EQ(hud->GetScreen("TowerSelectionScreen"), nullptr);
+    EXPECT_NE(hud->GetScreen("QuibSpawningScreen"), nullptr);
+    EXPECT_FALSE(towers->IsDisabled());
+    EXPECT_TRUE(towers->m_bVisible);
+    EXPECT_TRUE(send->IsDisabled());
+    EXPECT_FALSE(send->m_bVisible);
+    EXPECT_EQ(tutorial.count, 0);
+
+    // And back: the list again, which the tutorial hears of.
+    Press(hud, "Towers");
+    cleanup();
+    EXPECT_EQ(hud->GetScreen("QuibSpawningScreen"), nullptr);
+    EXPECT_NE(hud->GetScreen("TowerSelectionScreen"), nullptr);
+    EXPECT_TRUE(towers->IsDisabled());
+    EXPECT_FALSE(send->IsDisabled());
+    EXPECT_TRUE(send->m_bVisible);
+    EXPECT_EQ(tutorial.count, 1);
 }

@@ -1,6 +1,7 @@
 // The end of a match on the in-game screen: the lost and won events, the relay's "PD" and its
 // answer, the deadline when no answer comes, the analytics, the popup queue that shows the result,
 // the ways out of the match and its tear-down.
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Factories/LobbyRuleFactory.h"
+#include "Game/Factories/RuleSetDataList.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
@@ -710,14 +720,7 @@ TEST_F(GameScreenLeave, TheLobbyKeepsTheMatchConnectionAndHearsWhoWonWhatAndWher
                 delete child;
             }
         }
-        root.Unload(screen);
-        SGameTime time;
-        time.fDeltaTime = 1.0f / 60.0f;
-        for (int pass = 0; pass < 3 && root.GetScreenRecursive("GameScreen") != nullptr; ++pass)
-        {
-            root._ProcessVector(time);
-            root._Cleanup();
-        }
+        UnloadFromRoot(root, screen);
         EXPECT_EQ(root.GetScreenRecursive("GameScreen"), nullptr) << row.what;
         EXPECT_EQ(queue.PendingSendMessageCount(), waiting) << row.what;
         queue.Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
@@ -900,14 +903,7 @@ TEST_F(GameScreenLeave, LeavingByEachRoadTearsTheMatchDownCleanly)
                 delete child;
             }
         }
-        root.Unload(screen);
-        SGameTime time;
-        time.fDeltaTime = 1.0f / 60.0f;
-        for (int pass = 0; pass < 3 && root.GetScreenRecursive("GameScreen") != nullptr; ++pass)
-        {
-            root._ProcessVector(time);
-            root._Cleanup();
-        }
+        UnloadFromRoot(root, screen);
         EXPECT_EQ(root.GetScreenRecursive("GameScreen"), nullptr);
         // Deleted without an unload as well: the destructor takes the children first.
         CGameScreen* deleted = world.Open(LivePacket());
@@ -1475,4 +1471,93 @@ TEST_F(GameScreenEnd, APlayerIgnoresStopSpectatingAndHearsASurrenderBeforeTheWin
     ASSERT_EQ(screen->GetPopupQueue().GetSize(), 2u);
     EXPECT_EQ(screen->GetPopupQueue().Top()->m_iPopupType, CPopupEvent::ePopup_OpponentSurrendered);
     EXPECT_TRUE(screen->IsFinalised());
+}
+
+TEST_F(GameScreenLeave, BattleSchoolsPracticeIsPlayedInARoomOfItsOwnAndCanBeWonLostAndLeft)
+{
+    // The shipped rooms and rule sets.
+    std::ifstream file(std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json");
+    const nlohmann::json pack = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(pack.is_object() && pack.contains("settings") && pack["settings"].contains("Rooms"));
+    CRoomDataList rooms;
+    rooms.RebuildCache(pack["settings"]["Rooms"], true);
+    CRuleSetDataList ruleSets;
+    const JSONObject noServerSettings;
+    ruleSets.ApplyServerSettings(noServerSettings, &world.bag);
+    world.bag.m_pRoomDataList = &rooms;
+    world.bag.m_pRuleSetDataList = &ruleSets;
+    struct SForget
+    {
+        CGameSystemPointers& bag;
+        ~SForget()
+        {
+            bag.m_pRoomDataList = nullptr;
+            bag.m_pRuleSetDataList = nullptr;
+        }
+    } forget{world.bag};
+
+    // Battle School's practice takes the first training room a private match may use whose name
+    // says so; without one it would fall back to the first room of all, the tutorial's.
+    const int mode = CTrainingScreen::kTrainingMode;
+    const RoomInfo* room = nullptr;
+    for (const CRoomDataList::SActiveRoom& active : rooms.GetActiveRoomsForGameMode(mode, false, true))
+    {
+        if (room == nullptr && active.name.find("Practice") != std::string::npos)
+            room = rooms.GetInfo(active.index);
+    }
+    ASSERT_NE(room, nullptr) << "no training room for practice: it would open in \"" << rooms.GetInfo(0)->name << "\"";
+    EXPECT_NE(room->ruleSet, "Tutorial");
+
+    // The lobby's road into the match, against the trainer.
+    const Tournament::STournamentData noTournament;
+    std::unique_ptr<CLobbyRules> rules(
+        CLobbyRuleFactory::InitialiseLobbyRules(&world.bag, mode, room->index, true, &noTournament, -1));
+    ASSERT_NE(rules, nullptr);
+    std::unique_ptr<SLobbyScreenData> lobbyData(CLobbyScreen::BuildTrainingLobbyData(
+        &world.bag, rules.get(), "park", static_cast<eGameModes>(mode), room->index, false, false, "TrainingScreen"));
+    ASSERT_NE(lobbyData, nullptr);
+    SLobbyData lobby(*lobbyData, &world.powers, &noServerSettings);
+    std::unique_ptr<SGameScreenPacket> packet = CLobbyExits::BuildGamePacket(&world.bag, lobby, rules.get(), room);
+    ASSERT_NE(packet, nullptr);
+    for (const std::string& modeFile : packet->gameModeNames)
+        EXPECT_EQ(modeFile.find("Tutorial"), std::string::npos) << modeFile;
+
+    for (const bool win : {true, false})
+    {
+        const char* what = win ? "won" : "lost";
+        CGameScreen* screen = OpenUnderRoot(*packet);
+        ASSERT_NE(screen, nullptr) << what;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            SGameTime time;
+            time.fDeltaTime = 1.0f / 60.0f;
+            screen->Process(time);
+        }
+        ASSERT_TRUE(screen->HasStarted()) << what;
+
+        // Nothing of the tutorial holds the HUD: its buttons and the quit question answer.
+        auto* hud = screen->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
+        ASSERT_NE(hud, nullptr) << what;
+        EXPECT_TRUE(hud->m_sAllowedButton.empty()) << what;
+        EXPECT_EQ(hud->GetBlockButtonSelectionCount(), 0) << what;
+        EXPECT_EQ(screen->GetScreenRecursive("TutorialOverlayScreen"), nullptr) << what;
+        const CGameRules* matchRules = screen->GetGameRules();
+        ASSERT_NE(matchRules, nullptr) << what;
+        EXPECT_FALSE(matchRules->GetInfo().LoadTutorialScreens) << what;
+        EXPECT_TRUE(matchRules->GetInfo().UseGameController.empty()) << what;
+
+        // The match ends either way, and leaving it goes home.
+        CEventManager::SendEvent(&world.events, win ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))
+                                                    : new CLostGameEvent(CLostGameEvent::OutOfLives));
+        EXPECT_TRUE(screen->IsOutcomeSettled()) << what;
+        EXPECT_EQ(screen->HasWon(), win) << what;
+        screen->ReturnToFrontEnd(false, false);
+        EXPECT_EQ(Left().screen, "MainMenuScreen") << what;
+        while (!root.GetChildren().empty())
+        {
+            CBaseScreen* child = root.GetChildren().back();
+            root.RemoveScreen(child);
+            delete child;
+        }
+    }
 }

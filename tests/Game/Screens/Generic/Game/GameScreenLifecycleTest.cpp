@@ -1,6 +1,8 @@
 // The in-game screen around its match: the skins and decals the players bring, the game id, the
 // boosts counted for the bank, the loading screen's waiting caption, the window minimised or
-// closed in a live match, and the countdown after a reconnect.
+// closed in a live match, the countdown after a reconnect, the match's analytics and its sounds.
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,20 +12,30 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/IAnalytics.h"
+#include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Audio/GameMusicManager.h"
+#include "Game/Audio/GameSFXManager.h"
 #include "Game/Data/BankData.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/QuibWaveNetworkEvents.h"
 #include "Game/Factories/ProjectileSkinDataList.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/QuibSetFactory.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Waves/QuibWave.h"
 #include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
+#include "tests/Game/Audio/FakeAudio.h"
+#include "tests/Game/Objects/Spectate/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
 namespace
@@ -403,4 +415,201 @@ TEST_F(GameScreenLifecycle, AWaveSentBeforeItsKindUnlocksIsReportedOnceByItsQuib
     ASSERT_EQ(target->GetSendQueue().size(), queued - 1);
     for (const auto& left : target->GetSendQueue())
         EXPECT_NE(left->GetId(), 1u);
+}
+
+TEST_F(GameScreenLifecycle, AMatchPlaysOnItsOwnSoundsAndLeavesTheMenusSoundsBehindIt)
+{
+    // The application's sound effects, over a player that loads nothing from disk.
+    CFakeSoundPlayer sounds;
+    world.bag.m_pSoundManager = &sounds;
+    struct SForget
+    {
+        CGameScreenWorld& world;
+        ~SForget()
+        {
+            CApp::m_gameTime = SGameTime();
+            C_GameSFXManager::DestroyInstance();
+            world.bag.m_pSoundManager = nullptr;
+        }
+    } forget{world};
+    C_GameSFXManager::DestroyInstance();
+    C_GameSFXManager* effects = C_GameSFXManager::Instance();
+    effects->SetGamePointers(&world.bag);
+    effects->SetSFXEnabled(true);
+    effects->PreLoadAll(SFX_FILE_MENU, true);
+    ASSERT_TRUE(effects->GetEffects().size() <= SFX_NEW_ROUND || !effects->GetEffects()[SFX_NEW_ROUND].initialised);
+    CApp::m_gameTime.dTotalTime = 100.0;
+
+    CGameScreen* screen = OpenUnderRoot(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_GT(effects->GetEffects().size(), static_cast<size_t>(SFX_NEW_ROUND));
+    const C_GameSFXManager::sSFXType& round = effects->GetEffects()[SFX_NEW_ROUND];
+    ASSERT_TRUE(round.initialised) << "the match's table is loaded with the match";
+    ASSERT_FALSE(round.variants.empty());
+    ASSERT_NE(round.variants[0], nullptr);
+    const unsigned roundSound = round.variants[0]->sourceId;
+
+    screen->StartRound();
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), roundSound), 1) << "a round starts with its sound";
+
+    // Leaving gives the menu its sounds back and drops the match's.
+    UnloadFromRoot(root, screen);
+    ASSERT_EQ(root.GetScreenRecursive("GameScreen"), nullptr);
+    EXPECT_FALSE(effects->GetEffects()[SFX_NEW_ROUND].initialised);
+    EXPECT_TRUE(effects->GetEffects()[SFX_PLAYER_FOUND].initialised);
+}
+
+TEST_F(GameScreenLifecycle, AMatchAtTheTopOfTheLadderOrInATournamentIsCountedApart)
+{
+    CRoomDataList rooms;
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Summit", "gameMode": "Assault", "roomTypes": ["Extreme"]},
+        {"name": "Lair", "gameMode": "Assault", "roomTypes": ["Boss"]},
+        {"name": "Meadow", "gameMode": "Assault"}])"),
+                       true);
+    world.bag.m_pRoomDataList = &rooms;
+    struct SCase
+    {
+        const char* room;
+        bool privateMatch;
+        const char* tournament;
+        size_t highTier;
+        size_t tournamentPlay;
+    };
+    const SCase cases[] = {
+        {"Summit", false, "", 1, 0}, {"Lair", false, "", 1, 0},        {"Summit", true, "", 0, 0},
+        {"Meadow", false, "", 0, 0}, {"Summit", false, "cup-1", 0, 1}, {"Meadow", true, "cup-1", 0, 1},
+    };
+    for (const SCase& row : cases)
+    {
+        analytics.events.clear();
+        SGameScreenPacket packet = LifecyclePacket();
+        packet.roomName = row.room;
+        packet.privateMatch = row.privateMatch;
+        packet.tournament.id = row.tournament;
+        ASSERT_NE(world.Open(packet), nullptr);
+        const std::string label = std::string(row.room) + (row.privateMatch ? " private" : "") + " " + row.tournament;
+        const auto high = analytics.Named("highTierPlay");
+        const auto cup = analytics.Named("tournamentPlay");
+        EXPECT_EQ(high.size(), row.highTier) << label;
+        EXPECT_EQ(cup.size(), row.tournamentPlay) << label;
+        for (const auto& sent : high)
+        {
+            EXPECT_TRUE(sent.pairs.empty()) << label;
+            EXPECT_EQ(sent.destinations, 16u) << label;
+        }
+        for (const auto& sent : cup)
+        {
+            EXPECT_TRUE(sent.pairs.empty()) << label;
+            EXPECT_EQ(sent.destinations, 16u) << label;
+        }
+    }
+    delete world.screen;
+    world.screen = nullptr;
+    world.bag.m_pRoomDataList = nullptr;
+}
+
+TEST_F(GameScreenLifecycle, ALiveMatchChecksItsTimingOnceAtEachRoundTheSettingsName)
+{
+    Analytics::Settings::ResetToDefaults();
+    Analytics::Settings::vTimeCheckRounds = {2, 4};
+    struct SReset
+    {
+        ~SReset() { Analytics::Settings::ResetToDefaults(); }
+    } reset;
+    CGameScreen* screen = world.Open(LifecyclePacket());
+    ASSERT_NE(screen, nullptr);
+    world.Frames(120);
+    const double now = world.Profile(0)->m_TimePlayed;
+    const auto tickAt = [&](int round, uint32_t opponentRound)
+    {
+        world.Profile(0)->m_CurrentRound = round;
+        screen->HandleGameNetTick(1, LegacyNet::CGameNetTickMessage(now, 0, 1.0f, opponentRound, 50.0, 25.0));
+    };
+
+    tickAt(1, 1);
+    EXPECT_TRUE(analytics.Named("roundTimeCheck").empty()) << "round 1 is not named";
+    tickAt(2, 1);
+    tickAt(2, 2);
+    tickAt(3, 3);
+    auto checks = analytics.Named("roundTimeCheck");
+    ASSERT_EQ(checks.size(), 1u) << "each named round is checked once";
+    EXPECT_EQ(checks[0].pairs.at("myRound"), "2");
+    EXPECT_EQ(checks[0].pairs.at("opponentRound"), "1");
+    EXPECT_EQ(checks[0].pairs.at("myGameTime"), std::to_string(static_cast<long long>(world.Profile(0)->m_TimePlayed)));
+    EXPECT_EQ(checks[0].pairs.at("opponentGameTime"), std::to_string(static_cast<long long>(now)));
+    EXPECT_EQ(checks[0].pairs.count("start_game_timestamp"), 1u);
+    EXPECT_EQ(checks[0].pairs.count("start_game_server"), 1u);
+    EXPECT_EQ(checks[0].pairs.count("game_duration"), 1u);
+    EXPECT_EQ(checks[0].destinations, 2u);
+
+    tickAt(4, 4);
+    checks = analytics.Named("roundTimeCheck");
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1].pairs.at("myRound"), "4");
+}
+
+TEST_F(GameScreenLifecycle, TheMusicGoesQuietWhileTheMatchIsPausedAndComesBackOnResuming)
+{
+    struct SForget
+    {
+        ~SForget() { C_GameMusicManager::DestroyInstance(); }
+    } forget;
+    C_GameMusicManager::DestroyInstance();
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    C_GameMusicManager* music = C_GameMusicManager::Instance();
+    EXPECT_FLOAT_EQ(music->m_fBaseLevel, 1.0f);
+    screen->PauseGame(false);
+    EXPECT_TRUE(screen->IsGamePaused());
+    EXPECT_FLOAT_EQ(music->m_fBaseLevel, 0.25f);
+    screen->ResumeGame();
+    EXPECT_FALSE(screen->IsGamePaused());
+    EXPECT_FLOAT_EQ(music->m_fBaseLevel, 1.0f);
+}
+
+TEST_F(GameScreenLifecycle, ASpectatorOfALiveMatchWhoseConnectionDropsIsPausedAndToldOnce)
+{
+    struct SCase
+    {
+        const char* what;
+        int mode;
+        bool told;
+    };
+    const SCase cases[] = {{"live", Replays::CSpectateClient::eSpectateMode_Live, true},
+                           {"replay", Replays::CSpectateClient::eSpectateMode_Replay, false}};
+    for (const SCase& row : cases)
+    {
+        std::vector<SRecordedMessage> records = RecordedPreGame(0, 10.0, "host", "park");
+        for (SRecordedMessage& record : RecordedPreGame(1, 10.0, "guest", "park"))
+            records.push_back(std::move(record));
+        auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+        (*clients)[1].SetPlayerID(1);
+        for (Replays::CSpectateClient& client : *clients)
+            client.SetSpectateMode(row.mode);
+        auto replay = std::make_shared<Replays::CReplay>();
+        replay->bytes = WriteRecording(records);
+        ASSERT_TRUE(Replays::CSpectateClient::DigestReplay(clients, replay)) << row.what;
+        SGameScreenPacket packet = CGameScreenWorld::OfflinePacket(CGameScreen::kNoLocalSide);
+        packet.spectateClients = clients;
+        CGameScreen* screen = world.Open(packet);
+        ASSERT_NE(screen, nullptr) << row.what;
+        ASSERT_TRUE(screen->IsSpectating()) << row.what;
+        CBaseScreen* hud = screen->GetScreenRecursive("SpectatorHudScreen");
+        ASSERT_NE(hud, nullptr) << row.what;
+
+        screen->OnDisconnect(0);
+        screen->OnDisconnect(1);
+        auto* alert = hud->GetScreenRecursive<CAlertScreen>("AlertScreen");
+        EXPECT_EQ(alert != nullptr, row.told) << row.what;
+        EXPECT_EQ(screen->IsGamePaused(), row.told) << row.what;
+        if (alert == nullptr)
+            continue;
+        ASSERT_NE(alert->GetTitleText(), nullptr);
+        EXPECT_FALSE(alert->GetTitleText()->GetText().empty()) << row.what;
+        size_t alerts = 0;
+        for (const CBaseScreen* child : hud->GetChildren())
+            alerts += child->GetName() == "AlertScreen" ? 1 : 0;
+        EXPECT_EQ(alerts, 1u) << "the second drop tells nothing more";
+    }
 }

@@ -9,6 +9,8 @@
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
+#include "Framework/NewFramework/BaseApplication/BaseScreen.h"
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
@@ -45,6 +47,20 @@
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Screens.h"
+
+// Unloads the match from the screen root it was loaded under and runs the root's frames until
+// the root has let it go (at most three), as the screen manager would.
+inline void UnloadFromRoot(CBaseScreen& root, CBaseScreen* match)
+{
+    root.Unload(match);
+    SGameTime time;
+    time.fDeltaTime = 1.0f / 60.0f;
+    for (int pass = 0; pass < 3 && root.GetScreenRecursive("GameScreen") != nullptr; ++pass)
+    {
+        root._ProcessVector(time);
+        root._Cleanup();
+    }
+}
 
 // The application's side of a match, built headless over the shipped content: the screen's own
 // bag with its managers and factories, an event manager, a player profile kept in memory, the
