@@ -555,6 +555,25 @@ TEST_F(TournamentWizardTest, TheAdvancedSettingsPopupSendsItsBoxesOnOkAndNothing
     EXPECT_EQ(answers.count, 1);
 }
 
+TEST_F(TournamentWizardTest, BackWithTheAdvancedSettingsUpClosesOnlyThePopup)
+{
+    CTournamentScreen_BaseSetup* page = SettingsPage();
+    ASSERT_NE(page, nullptr);
+    Click(page, ButtonNamed(page, "advanced_settings"));
+    Run(1.0f);
+    auto* popup = FindPopup<TournamentAdvancedSettingsScreen>("TournamentAdvancedSettingsScreen");
+    ASSERT_NE(popup, nullptr);
+    // The page keeps itself while the popup is up, and after the popup has taken the key too.
+    EXPECT_TRUE(page->HandleBack());
+    EXPECT_TRUE(popup->HandleBackButton());
+    EXPECT_TRUE(page->HandleBack());
+    EXPECT_EQ(Page(wizard), page);
+    Run(1.0f);
+    EXPECT_EQ(FindPopup<TournamentAdvancedSettingsScreen>("TournamentAdvancedSettingsScreen"), nullptr);
+    // With the popup gone the key leaves the first page again.
+    EXPECT_FALSE(page->HandleBack());
+}
+
 TEST_F(TournamentWizardTest, TowersToggleRestrictedTheForcedOnesStayAndTheLastFreeOneIsLocked)
 {
     CTournamentScreen* screen = OpenScreen(Tournament::STournamentPublicData());
