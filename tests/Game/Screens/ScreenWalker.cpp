@@ -693,7 +693,7 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
     {
         findings.push_back({name, name, Kind::kNotOpened, "open",
                             m_sNotOpened.empty() ? "the screen was not in the tree once opened" : m_sNotOpened});
-        ReadLog(name, logFrom, "open", findings);
+        ReadLog(name, std::max(logFrom, m_openLogFrom), "open", findings);
         return findings;
     }
     Read(name, findings);

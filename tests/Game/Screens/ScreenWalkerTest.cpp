@@ -344,9 +344,14 @@ const SKnownFinding kKnown[] = {
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"CrossPromoPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"CustomClubScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 8 seen)"},
-    {"CustomClubScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 10 seen)"},
-    {"CustomClubScreen", "*", "text-outside-button", "a label wider than its button (the screen; 2 seen)"},
+     "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
+     "shipped fallback server settings do not hold (content), and asks for a room with an empty name first"},
+    {"CustomClubScreen", "*", "log-error",
+     "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
+     "shipped fallback server settings do not hold, and falls back to the default room (content)"},
+    {"CustomClubScreen", "*", "text-outside-button",
+     "\"ADVANCED SETTINGS\" and \"CREATE MATCH\" stand on frames as the club screen places them; our frames (the "
+     "36-point \"leaderboard_button\" and the create button) are narrower than the captions (art)"},
     {"DecalShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
     {"EventInfoPopup", "EventInfoPopup", "not-opened",
      "opened with no live event (only the event scheduler's data names one), it builds nothing and leaves at once"},
@@ -355,56 +360,109 @@ const SKnownFinding kKnown[] = {
     {"ExistingAccountPopup", "Yes", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"ExistingAccountPopup", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"ExistingAccountPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
-    {"ExistingAccountPopup", "*", "word-broken", "a label wrapped inside a word (the screen; 1 seen)"},
+     "CHANGE signs in again; with no account on the services for the walk's local player the session logs its "
+     "ERR_USER_CANNOT_FIND_ZELK answer"},
+    {"ExistingAccountPopup", "*", "text-outside-button",
+     "CHANGE's label is wrapped at the button's width less 5, shrunk to 0.75 and moved 25 points left for its logo, as "
+     "the popup places it; our \"unlock_button_lobby\" frame is narrower than the word in vudadure_30 (art)"},
+    {"ExistingAccountPopup", "*", "word-broken",
+     "CHANGE's label is wrapped at the button's width less 5 as the popup places it; our \"unlock_button_lobby\" frame "
+     "is narrower than the word in vudadure_30, so the wrap breaks it (art)"},
     {"GuildChatScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildChatScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildChatScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildChatScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildCreateScreen", "Status_Open", "no-answer",
      "OPEN is the form's status from the start (the form's default); ticking the box already ticked changes nothing"},
     {"GuildInfoScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "the menu's clan button opens the clan hub only for a player in a clan, with the SGuildInfoScreenData of the "
+     "profile's clan id; the walk's new player has none, so it is opened without data, asserts \"no screen data "
+     "provided\" and builds nothing"},
     {"GuildInfoScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "the menu's clan button opens the clan hub only for a player in a clan; opened without its SGuildInfoScreenData "
+     "it builds no BACK and the menu waits in its in-screen state"},
     {"GuildLeaderboardsScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildLeaderboardsScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildLeaderboardsScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildListScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildLeaderboardsScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildListScreen", "*", "log-error",
+     "BACK from the clan list, with no account on the services for the walk's local player, logs the session's "
+     "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"GuildManagementScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildManagementScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildManagementScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildManagementScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildMembersScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildMembersScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildMembersScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildMembersScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildOptionsScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildOptionsScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildRemoteMembersScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildRemoteMembersScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildRemoteMembersScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildRemoteMembersScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildSymbolCreatorScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "opened by the clan hub or the creation form with their SGuildSymbolCreatorData; without it it logs \"opened "
+     "without a clan record\", builds nothing and the menu waits in its in-screen state"},
     {"GuildSymbolCreatorScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+     "opened by the clan hub or the creation form with their SGuildSymbolCreatorData; without it it logs \"opened "
+     "without a clan record\" (see dead-end)"},
     {"GuildTOCScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"GuildWarChestRewardScreen", "*", "log-error",
      "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"GuildWarChestRewardScreen", "Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"GuildWarChestRewardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"GuildWarChestScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildWarChestScreen", "Escape", "dead-end",
      "a clan hub's sub-screen: its back key is the hub's (GuildInfoScreen), which opens it with the clan's "
      "SGuildInfoSubScreenData; opened alone it has neither"},
@@ -423,9 +481,11 @@ const SKnownFinding kKnown[] = {
      "an error it logs while opening or answering a press (the screen; 14 seen)"},
     {"LeaderboardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 2 seen)"},
     {"LinkPromptPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"LobbyScreen", "*", "assertion", "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"LobbyScreen", "*", "assertion",
+     "the room road opens the lobby with its SLobbyScreenData; loaded without it, it asserts and closes (see "
+     "not-opened)"},
     {"LobbyScreen", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+     "the room road opens the lobby with its SLobbyScreenData; loaded without it, it asserts and closes"},
     {"LoginScreen", "Back", "dead-end",
      "BACK closes the popup; a popup that no screen of the game opens, walked here as an area of the menu: the menu "
      "waits in its in-screen state, which only an area's own leaving ends"},
@@ -436,7 +496,9 @@ const SKnownFinding kKnown[] = {
      "the local account's sign-in opens the session, which closes the popup; a popup that no screen of the game opens, "
      "walked here as an area of the menu: the menu waits in its in-screen state, which only an area's own leaving "
      "ends"},
-    {"LoginScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"LoginScreen", "*", "log-error",
+     "CREATE with no account on the services for the walk's local player: the session logs its "
+     "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"LoginScreen", "Escape", "no-answer",
      "the popup's own rule: it leaves the back key to no one and closes on BACK or an open login"},
     {"MainMenuScreen", "CloudConnect", "dead-end",
@@ -458,10 +520,11 @@ const SKnownFinding kKnown[] = {
     {"PlayWithFriendsScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"PowerSelectPopup", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 1 seen)"},
+     "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
+     "and closes (see not-opened)"},
     {"PowerSelectPopup", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+     "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
+     "and closes"},
     {"PowerUnlockPopupScreen", "UnlockPower", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"PowerUnlockPopupScreen", "EquipPower_1", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"PowersManagementScreen", "Back", "no-answer",
@@ -482,7 +545,8 @@ const SKnownFinding kKnown[] = {
      "its sign-in press sometimes leaves the sign-in's alert over a menu whose state is gone after three Escapes "
      "(seen once in a clean-clone run, never alone; the same sign-in road as MainMenuScreen's CloudConnect)"},
     {"PrivateGameInviteScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+     "its sign-in press, with no account on the services for the walk's local player: the session logs its "
+     "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"ReplaySelectScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
     {"RoomSelectScreen", "*", "load-failure",
@@ -490,7 +554,8 @@ const SKnownFinding kKnown[] = {
      "art; 5 seen)"},
     {"RoomSelectScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 3 seen)"},
     {"SaveDataScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened without the conflicting cloud save its opener passes: the profile reader asserts on the missing save "
+     "file"},
     {"SaveDataScreen", "Escape", "dead-end",
      "the popup's own rule: the back key does nothing and it has no closing button, the conflict must be settled by "
      "USE and ACCEPT; opened without the conflict its only opener passes (the menu's upload-conflict handler gives the "
@@ -503,7 +568,9 @@ const SKnownFinding kKnown[] = {
      "CANCEL of the warning leaves the conflict open again (the popup's own rule); ACCEPT waits for the upload that "
      "keeps the local save; opened without the conflict its only opener passes (the menu's upload-conflict handler "
      "gives the cloud copy's folder, file and the file client's answer channel)"},
-    {"SaveDataScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 3 seen)"},
+    {"SaveDataScreen", "*", "log-error",
+     "opened without the conflicting cloud save its opener passes: it logs so, and moving the absent profile aside "
+     "fails"},
     {"SaveDataScreen", "Escape", "no-answer",
      "the popup's own rule: the back key does nothing, the conflict must be settled"},
     {"SelectPlayScreen", "*", "buttons-overlap",
@@ -523,65 +590,57 @@ const SKnownFinding kKnown[] = {
      "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
      "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
      "its in-screen state"},
-    {"StarterPackPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"StarterPackPopup", "*", "log-error",
+     "the store's offer handler opens it with the offer's screen data; asked for without it, it logs so and closes "
+     "(see not-opened)"},
     {"StarterPackPopup", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+     "the store's offer handler opens it with the offer's screen data; asked for without it, it logs so and closes"},
     {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"TournamentGamePendingScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
-    {"TournamentOpenScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
+     "the tournament service opens it with the pending match's data; loaded without it, it asserts \"Invalid data "
+     "provided\" (a blocking screen: read, not pressed)"},
     {"TournamentOpenScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentOpenSubScreen_LiveArea", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentOpenSubScreen_LiveArea", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenSubScreen_LiveArea", "*", "fallback-sprite",
-     "a picture it names is not in the shipped sheets (content and art; 1 seen)"},
-    {"TournamentOpenSubScreen_LiveArea", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 12 seen)"},
-    {"TournamentOpenSubScreen_LiveArea", "Escape", "no-answer",
-     "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentOpenSubScreen_StagingArea", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "scroll_left", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "scroll_right", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "*", "fallback-sprite",
-     "a picture it names is not in the shipped sheets (content and art; 3 seen)"},
-    {"TournamentOpenSubScreen_StagingArea", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 13 seen)"},
-    {"TournamentOpenSubScreen_StagingArea", "Escape", "no-answer",
-     "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "scroll_left", "no-answer",
-     "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "scroll_right", "no-answer",
-     "a press it does not answer within 30 frames (the screen)"},
+     "opened by the hub's open button: its BACK is shown only by a page, and a page only once the season's open state "
+     "has loaded (the open screen's own rule); in the walk no open state answer arrives, so BACK stays hidden and the "
+     "back key is refused while it waits (reported as a wait with no way out)"},
+    {"TournamentOpenScreen", "Escape", "no-answer",
+     "opened by the hub's open button: its BACK is shown only by a page, and a page only once the season's open state "
+     "has loaded (the open screen's own rule); in the walk no open state answer arrives, so BACK stays hidden and the "
+     "back key is refused while it waits (reported as a wait with no way out)"},
     {"TournamentOpen_BadgeRewardScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened by the open's pages with the badge a player won; loaded without it, it asserts \"bad data\" and closes "
+     "itself (see not-opened)"},
     {"TournamentOpen_BadgeRewardScreen", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+     "opened by the open's pages with the badge a player won; loaded without it, it asserts \"bad data\" and closes "
+     "itself"},
     {"TournamentScreen", "*", "text-outside-button",
      "the wizard's two-line caption \"ADVANCED\\nSETTINGS\" at scale 0.8 stands on the \"leaderboard_button\" frame of "
      "\"shared_sheet\" as the settings page places it; our frame is a 36-point square, narrower than the caption (art: "
      "a wider frame is shared with the sandbox HUD and the leaderboards)"},
     {"TournamentScreen_LiveArea", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
     {"TournamentScreen_LiveArea", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen_LiveArea", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
+    {"TournamentScreen_LiveArea", "Escape", "no-answer",
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
     {"TournamentScreen_StagingArea", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
     {"TournamentScreen_StagingArea", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen_StagingArea", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
+    {"TournamentScreen_StagingArea", "Escape", "no-answer",
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
     {"TournamentSelectScreen", "*", "load-failure",
      "BACK and the back key lead to the tournament hub, whose buttons name three icons the \"lobby_screen\" sheet "
      "lacks (\"br_open_icon\", \"br_open_icon_theme\", \"join_battle_icon\"): the hub's own finding"},
@@ -611,7 +670,7 @@ const SKnownFinding kKnown[] = {
     {"TransitionScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"ZelkMatchmakingScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+     "opened without the screen data the matchmaking road passes: it logs \"Screen data not specified\""},
     {"TournamentScreen", "*", "load-failure",
      "BACK and the back key lead to the tournament hub, whose buttons name three icons the \"lobby_screen\" sheet "
      "lacks (\"br_open_icon\", \"br_open_icon_theme\", \"join_battle_icon\"): the hub's own finding"},
@@ -622,6 +681,12 @@ const SKnownFinding kKnown[] = {
      "the wizard's two-line caption \"ADVANCED\\nSETTINGS\" at scale 0.8 stands on the \"leaderboard_button\" frame of "
      "\"shared_sheet\" as the settings page places it; our frame is a 36-point square, narrower than the caption (art: "
      "a wider frame is shared with the sandbox HUD and the leaderboards)"},
+    {"TournamentOpenSubScreen_LiveArea", "*", "not-opened",
+     "a page of the open screen, which the hub's open button opens: the open screen loads the page only once the "
+     "season's open state has loaded, and in the walk no open state answer arrives (see TournamentOpenScreen)"},
+    {"TournamentOpenSubScreen_StagingArea", "*", "not-opened",
+     "a page of the open screen, which the hub's open button opens: the open screen loads the page only once the "
+     "season's open state has loaded, and in the walk no open state answer arrives (see TournamentOpenScreen)"},
 };
 
 bool IsKnown(const SFinding& finding)
