@@ -337,7 +337,8 @@ const SKnownFinding kKnown[] = {
     {"ClubJoinPopup", "BuyNow", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"ClubJoinPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"ConfirmationScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 3 seen)"},
+     "each answer logs \"Confirmation Screen text: %s\" at error level before the press goes to the delegate, as the "
+     "popup's press rule says"},
     {"ConvertXpPopupScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"ConvertXpPopupScreen", "*", "not-opened",
@@ -454,7 +455,10 @@ const SKnownFinding kKnown[] = {
     {"GuildSymbolCreatorScreen", "*", "log-error",
      "opened by the clan hub or the creation form with their SGuildSymbolCreatorData; without it it logs \"opened "
      "without a clan record\" (see dead-end)"},
-    {"GuildTOCScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
+    {"GuildTOCScreen", "*", "text-outside-button",
+     "the label \"ENTER CLANS\" (the introduction's own) on the \"clans_bottom_button\" frame, which our introduction "
+     "stretches 1.4 times across: our frame is narrower than the label in vudadure_30_yellow_grey_stroke (art; fitting "
+     "the label waits for a wider frame)"},
     {"GuildWarChestRewardScreen", "*", "log-error",
      "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"GuildWarChestRewardScreen", "Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
@@ -475,12 +479,16 @@ const SKnownFinding kKnown[] = {
     {"LeaderboardScreen", "CloudConnect", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"LeaderboardScreen", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 12 seen)"},
+     "the public profile of the walk's player was never uploaded to the services' file host: its download fails and is "
+     "logged as \"PublicProfile: Error returning public profile\", as the profile read's rule says"},
     {"LeaderboardScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 14 seen)"},
+     "the boards' checks for a player not signed in log \"ZELK SESSION = FALSE\" and \"VALID LEADERBOARD INFO = "
+     "FALSE\" as their table says; the sign-in offer's answers log their \"Confirmation Screen\" lines; CloudConnect, "
+     "with no account on the services for the walk's local player, logs the session's ERR_USER_CANNOT_FIND_ZELK"},
     {"LeaderboardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 2 seen)"},
-    {"LinkPromptPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"LinkPromptPopup", "*", "log-error",
+     "asked for over the idle menu with no handler (as the walk asks): its CloudConnect then logs \"No action on the "
+     "cloud button as no handler specified\", as its rule says"},
     {"LobbyScreen", "*", "assertion",
      "the room road opens the lobby with its SLobbyScreenData; loaded without it, it asserts and closes (see "
      "not-opened)"},
@@ -552,7 +560,9 @@ const SKnownFinding kKnown[] = {
     {"RoomSelectScreen", "*", "load-failure",
      "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
      "art; 5 seen)"},
-    {"RoomSelectScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 3 seen)"},
+    {"RoomSelectScreen", "*", "log-error",
+     "its Leaderboard button for a player not signed in: the board's check logs \"ZELK SESSION = FALSE\" as its table "
+     "says"},
     {"SaveDataScreen", "*", "assertion",
      "opened without the conflicting cloud save its opener passes: the profile reader asserts on the missing save "
      "file"},
