@@ -61,10 +61,11 @@ struct SDrawnBox
 struct SDrawnObject
 {
     CBasePositionableObject* node = nullptr;
-    ::SDrawnBox box;                   // its vertices in the world's frame
-    bool visible = false;              // some vertex is not fully transparent
-    const CTextObject* text = nullptr; // set for a text
-    const CSprite* sprite = nullptr;   // set for a sprite (a text is not one)
+    ::SDrawnBox box;                      // its vertices in the world's frame
+    bool visible = false;                 // some vertex is not fully transparent
+    const CTextObject* text = nullptr;    // set for a text
+    const CSprite* sprite = nullptr;      // set for a sprite (a text is not one)
+    const SSpriteInfo* picture = nullptr; // the sprite's frame as drawn: a tick box shows its state by it
 };
 
 // Listens to the render manager while it lives; Clear starts the next frame's record.
@@ -90,7 +91,11 @@ public:
         SDrawnObject drawn;
         drawn.node = &object;
         drawn.text = dynamic_cast<const CTextObject*>(&object);
-        drawn.sprite = dynamic_cast<const CSprite*>(&object);
+        if (auto* sprite = dynamic_cast<CSprite*>(&object))
+        {
+            drawn.sprite = sprite;
+            drawn.picture = sprite->GetSpriteInfoStruct();
+        }
         if (const auto* textured = dynamic_cast<const CRenderableTextureObject*>(&object))
         {
             // A static sprite's vertices already hold its own transform.

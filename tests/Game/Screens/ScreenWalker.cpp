@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <list>
 #include <sstream>
 #include <thread>
@@ -21,6 +22,8 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/RadioButtons.h"
+#include "Game/Objects/UI/StatefulButton.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
@@ -125,6 +128,13 @@ bool ClosesAScreen(const std::string& name)
     return false;
 }
 
+// A radio group's option already chosen: choosing it again is no change to answer.
+bool IsChosenOption(CBaseButton* button)
+{
+    const auto* option = dynamic_cast<CStatefulButton*>(button);
+    return option != nullptr && option->IsSelected() && dynamic_cast<CRadioButtons*>(option->GetParent()) != nullptr;
+}
+
 std::string Describe(const SDrawnBox& box)
 {
     std::ostringstream text;
@@ -205,7 +215,7 @@ std::string CWalker::TreeSignature() const
     return signature;
 }
 
-std::string CWalker::ShownSignature(bool withPlaces) const
+std::string CWalker::ShownSignature(EShown detail) const
 {
     std::string signature = TreeSignature() + "|";
     for (const SDrawnObject& object : m_frame.Objects())
@@ -214,7 +224,13 @@ std::string CWalker::ShownSignature(bool withPlaces) const
             continue;
         if (object.text)
             signature += object.text->GetText() + "|";
-        if (withPlaces && !object.box.IsEmpty())
+        // What is drawn, with which picture and whether at any size: a tick box ticked or an
+        // option's fill popped in is an answer as much as a moved node.
+        if (detail != EShown::Structure)
+            signature += std::to_string(reinterpret_cast<uintptr_t>(object.node)) + ":" +
+                         std::to_string(reinterpret_cast<uintptr_t>(object.picture)) +
+                         (object.box.Area() > 0.0f ? "+;" : "-;");
+        if (detail == EShown::Places && !object.box.IsEmpty())
             signature += std::to_string(static_cast<int>(object.box.min.x)) + "," +
                          std::to_string(static_cast<int>(object.box.min.y)) + ";";
         else
@@ -236,7 +252,7 @@ void CWalker::Settle(int minimum, int maximum)
         for (CBaseScreen* screen : screens)
             now += std::to_string(static_cast<int>(screen->GetState()));
         // Slides and tweens have ended when nothing moves.
-        now += ShownSignature(true);
+        now += ShownSignature(EShown::Places);
         steady = now == last ? steady + 1 : 0;
         last = now;
         if (i + 1 >= minimum && steady >= 3)
@@ -312,10 +328,83 @@ bool CWalker::AtMenu() const
     return menu != nullptr && menu->GetState() == CMainMenuScreen::eMM_Idle && TreeSignature() == m_menuTree;
 }
 
+CBaseScreen* CWalker::Running(const std::string& name) const
+{
+    CBaseScreen* screen = m_game.m_pScreenManager->GetScreenRecursive(name);
+    return screen != nullptr && screen->GetState() == SCREEN_RUNNING ? screen : nullptr;
+}
+
+CBaseScreen* CWalker::OpenThrough(const SScreenRow& row)
+{
+    // 1. The screen that opens it, as the menu opens that one.
+    const SScreenRow opener{row.via, EOpen::MenuArea, row.depth, row.data, row.menuButton};
+    if (Open(opener) == nullptr)
+    {
+        m_sNotOpened = std::string("its opener ") + row.via + " did not open";
+        return nullptr;
+    }
+    // What the opener logged as it opened is the opener's row's finding.
+    m_openLogFrom = m_log.lines.size();
+    // 2. The opener's buttons, each clicked where it is drawn once the one before has answered.
+    std::vector<std::string> presses;
+    std::stringstream path(row.viaButton != nullptr ? row.viaButton : "");
+    for (std::string press; std::getline(path, press, '>');)
+        presses.push_back(press);
+    for (const std::string& press : presses)
+    {
+        // An opener that waits on the services or flies its buttons in shows them late.
+        std::vector<SDrawnButton> buttons;
+        auto button = buttons.end();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; i < 150 || std::chrono::steady_clock::now() < deadline; ++i)
+        {
+            buttons = Buttons(NewObjects());
+            button = std::find_if(buttons.begin(), buttons.end(),
+                                  [&press](const SDrawnButton& drawn)
+                                  { return drawn.name == press && !drawn.button->IsDisabled(); });
+            if (button != buttons.end())
+                break;
+            Frame();
+        }
+        if (button == buttons.end())
+        {
+            m_sNotOpened =
+                std::string(row.via) + " draws no button " + press + " on the way to " + row.name + "; it draws";
+            for (const SDrawnButton& drawn : buttons)
+                m_sNotOpened += " " + drawn.name + (drawn.button->IsDisabled() ? " (disabled)" : "");
+            return nullptr;
+        }
+        // What the opener draws before its last press is the opener's, not the screen's.
+        if (&press == &presses.back())
+        {
+            for (const SDrawnObject& object : m_frame.Objects())
+                m_openerNodes.push_back(object.node);
+        }
+        Click(button->box.Centre());
+        Settle(10, 60);
+    }
+    // 3. The screen, once its opener has gone out of the way.
+    for (int i = 0; i < 150 && Running(row.name) == nullptr; ++i)
+        Frame();
+    Settle(10, 60);
+    CBaseScreen* opened = Running(row.name);
+    if (opened == nullptr)
+        m_sNotOpened = std::string("not running after ") + row.via + " > " +
+                       (row.viaButton != nullptr ? row.viaButton : "") + ": " + TreeSignature();
+    return opened;
+}
+
 CBaseScreen* CWalker::Open(const SScreenRow& row)
 {
+    m_sNotOpened.clear();
+    m_openerNodes.clear();
+    m_openLogFrom = m_log.lines.size();
+    if (row.prepare != nullptr)
+        row.prepare(*m_pMenu);
     if (row.open == EOpen::MainMenu)
         return m_pMenu;
+    if (row.via != nullptr)
+        return OpenThrough(row);
     if (row.menuButton)
     {
         m_pMenu->HandleButton(row.menuButton, "");
@@ -378,12 +467,14 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
     return std::find(screens.begin(), screens.end(), screen) != screens.end() ? screen : nullptr;
 }
 
-std::vector<const SDrawnObject*> CWalker::NewObjects() const
+std::vector<const SDrawnObject*> CWalker::NewObjects(bool withOpener) const
 {
-    const std::unordered_set<const CBasePositionableObject*> menu(m_menuNodes.begin(), m_menuNodes.end());
+    std::unordered_set<const CBasePositionableObject*> old(m_menuNodes.begin(), m_menuNodes.end());
+    if (!withOpener)
+        old.insert(m_openerNodes.begin(), m_openerNodes.end());
     std::vector<const SDrawnObject*> objects;
     for (const SDrawnObject& object : m_frame.Objects())
-        if (object.visible && !object.box.IsEmpty() && menu.count(object.node) == 0)
+        if (object.visible && !object.box.IsEmpty() && old.count(object.node) == 0)
             objects.push_back(&object);
     return objects;
 }
@@ -562,7 +653,8 @@ bool CWalker::FindWayBack(std::string& road)
         }
         else
         {
-            const std::vector<SDrawnButton> buttons = Buttons(NewObjects());
+            // The opener's own closing buttons lead back as well.
+            const std::vector<SDrawnButton> buttons = Buttons(NewObjects(true));
             const auto closing = std::find_if(buttons.begin(), buttons.end(),
                                               [](const SDrawnButton& button)
                                               { return !button.button->IsDisabled() && ClosesAScreen(button.name); });
@@ -599,12 +691,13 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
     CBaseScreen* screen = Open(row);
     if (!screen)
     {
-        findings.push_back({name, name, Kind::kNotOpened, "open", "the screen was not in the tree once opened"});
-        ReadLog(name, logFrom, "open", findings);
+        findings.push_back({name, name, Kind::kNotOpened, "open",
+                            m_sNotOpened.empty() ? "the screen was not in the tree once opened" : m_sNotOpened});
+        ReadLog(name, std::max(logFrom, m_openLogFrom), "open", findings);
         return findings;
     }
     Read(name, findings);
-    ReadLog(name, logFrom, "open", findings);
+    ReadLog(name, std::max(logFrom, m_openLogFrom), "open", findings);
     if (row.open == EOpen::MainMenu && Buttons(NewObjects()).size() < 3)
         findings.push_back({name, "main buttons", Kind::kEmptyMenu, "start", "fewer than three buttons drawn"});
     if (row.open == EOpen::SelfClosing)
@@ -623,7 +716,7 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
                   [](const SDrawnButton& a, const SDrawnButton& b)
                   { return a.name != b.name ? a.name < b.name : a.box.min.y < b.box.min.y; });
         for (const SDrawnButton& button : buttons)
-            if (!button.button->IsDisabled() && presses.size() <= kMaxPresses)
+            if (!button.button->IsDisabled() && !IsChosenOption(button.button) && presses.size() <= kMaxPresses)
                 presses.push_back({button.name, button.box.Centre()});
     }
 
@@ -665,12 +758,18 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
                 continue; // not drawn this time (a rotating offer): nothing to press
         }
         std::string road = name + " > " + what;
-        // A screen that moves by itself answers only by what it shows, not where.
-        const std::string still = ShownSignature(true);
+        // A screen that moves by itself answers only by what it shows, not where; one whose
+        // pictures play by themselves only by its texts and screens.
+        const std::string stillPlaces = ShownSignature(EShown::Places);
+        const std::string stillPictures = ShownSignature(EShown::Pictures);
         Frame();
-        const bool moving = ShownSignature(true) != still;
+        EShown detail = EShown::Structure;
+        if (ShownSignature(EShown::Places) == stillPlaces)
+            detail = EShown::Places;
+        else if (ShownSignature(EShown::Pictures) == stillPictures)
+            detail = EShown::Pictures;
         const size_t pressLog = m_log.lines.size();
-        const std::string beforeShown = ShownSignature(!moving);
+        const std::string beforeShown = ShownSignature(detail);
         if (press.name.empty())
             PressKey(SPECIAL_KEY_ESCAPE);
         else
@@ -678,7 +777,7 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
         bool answered = false;
         for (int f = 0; f < kAnswerFrames && !answered; ++f)
         {
-            if (ShownSignature(!moving) != beforeShown)
+            if (ShownSignature(detail) != beforeShown)
                 answered = true;
             for (size_t i = pressLog; i < m_log.lines.size() && !answered; ++i)
                 answered = true; // a logged word counts as the screen's answer

@@ -40,6 +40,21 @@ struct SScreenRow
     // The menu's button that opens it, when the menu's own road is walked; else it is loaded as
     // its opener loads it.
     const char* menuButton = nullptr;
+    // The screen whose button opens it, when only another screen opens it with what that screen
+    // holds: that screen is opened as an area of the menu (with the data and menu button above),
+    // then its buttons clicked in turn ("A>B"); none when that screen opens it by itself.
+    const char* via = nullptr;
+    const char* viaButton = nullptr;
+    // The player's state its openers open it in, set before each opening; null for a new player.
+    void (*prepare)(CMainMenuScreen& menu) = nullptr;
+};
+
+// How much of a frame counts when two are compared.
+enum class EShown
+{
+    Structure, // the screens and the texts
+    Pictures,  // and which nodes are drawn, with which picture
+    Places     // and where
 };
 
 // One fault the walker saw.
@@ -104,14 +119,19 @@ private:
     bool ResetToMenu();
     // Opens the row's screen the way its opener does and lets it settle; null when it did not open.
     CBaseScreen* Open(const SScreenRow& row);
+    // Opens the row's screen by a click in the screen that opens it.
+    CBaseScreen* OpenThrough(const SScreenRow& row);
+    // The screen of the name when it is in the tree and running, else null.
+    CBaseScreen* Running(const std::string& name) const;
     // Frames until the screen tree stops changing, at least the minimum, at most the maximum.
     void Settle(int minimum, int maximum);
     void Frame();
     // Whether a screen or a request waits on the services.
     bool IsWaiting() const;
     void FinishAssetLoads();
-    // The last frame's drawn objects that the menu alone did not draw.
-    std::vector<const SDrawnObject*> NewObjects() const;
+    // The last frame's drawn objects that the menu alone did not draw, nor (unless asked) the
+    // screen that opened the walked one.
+    std::vector<const SDrawnObject*> NewObjects(bool withOpener = false) const;
     std::vector<SDrawnButton> Buttons(const std::vector<const SDrawnObject*>& objects) const;
     // The faults a player sees in the last frame.
     void Read(const std::string& screen, std::vector<SFinding>& out) const;
@@ -121,9 +141,8 @@ private:
     void PressKey(unsigned key);
     // The names of the screens in the tree, in tree order, with their states.
     std::string TreeSignature() const;
-    // What the last frame showed: the tree, its texts and, unless only structure counts, where
-    // things were.
-    std::string ShownSignature(bool withPlaces) const;
+    // What the last frame showed, in as much detail as asked.
+    std::string ShownSignature(EShown detail) const;
     // Whether only the idle menu (and what it always keeps open) remains.
     bool AtMenu() const;
     // The menu's state as a number, or "gone".
@@ -135,11 +154,14 @@ private:
     CStartedGame& m_game;
     CCaptureLog& m_log;
     CDrawnFrame m_frame;
-    CMainMenuScreen* m_pMenu = nullptr;                      // owned by the screen tree
-    std::vector<const CBasePositionableObject*> m_menuNodes; // what the idle menu draws
-    std::string m_menuTree;                                  // the idle menu's screen tree
-    std::string m_sMenuStuck;                                // where the menu stopped when it never became idle
-    int m_mouse = 0;                                         // the handle of the walker's mouse
+    CMainMenuScreen* m_pMenu = nullptr;                        // owned by the screen tree
+    std::vector<const CBasePositionableObject*> m_menuNodes;   // what the idle menu draws
+    std::vector<const CBasePositionableObject*> m_openerNodes; // what the walked screen's opener drew
+    std::string m_menuTree;                                    // the idle menu's screen tree
+    std::string m_sMenuStuck;                                  // where the menu stopped when it never became idle
+    std::string m_sNotOpened;                                  // why the last opening failed, when known
+    size_t m_openLogFrom = 0;                                  // the first log line the opened screen owns
+    int m_mouse = 0;                                           // the handle of the walker's mouse
     // The data screens were opened with; kept until the walk ends, as screens may read it as they go.
     std::vector<std::unique_ptr<IScreenData>> m_data;
 };

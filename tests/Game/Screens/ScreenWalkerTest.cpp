@@ -13,6 +13,7 @@
 
 #include "BuildInfo.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -141,6 +142,16 @@ IScreenData* InviteReceived(CMainMenuScreen&)
     return data;
 }
 
+// A player who has been through the clan introduction, as its ENTER leaves one.
+void PassedClanIntroduction(CMainMenuScreen& menu)
+{
+    if (CPlayerProfileV1* profile = menu.GetGamePointers()->m_pPlayerProfile)
+    {
+        profile->GuildTOC = true;
+        profile->ChatEnabled = true;
+    }
+}
+
 IScreenData* Confirmation(CMainMenuScreen& menu)
 {
     return new SConfirmationScreenData(&menu, nullptr, "ARE YOU SURE?", "Do you want to do this?");
@@ -169,19 +180,27 @@ const SScreenRow kRows[] = {
     {"ReplaySelectScreen", EOpen::MenuArea, -1.0f, nullptr, "Lumo"},
     {"SpectateWaitScreen", EOpen::MenuArea},
     {"TournamentsMenuScreen", EOpen::MenuArea},
-    {"TournamentScreen", EOpen::MenuArea},
+    // The tournament hub's roads: its create button opens the tournament screen on its wizard, whose
+    // first page is the base set-up and whose buttons open the advanced options and the rule notes.
+    {"TournamentScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "CreateTournament"},
     {"TournamentScreen_StagingArea", EOpen::MenuArea},
     {"TournamentScreen_LiveArea", EOpen::MenuArea},
-    {"TournamentScreen_BaseSetup", EOpen::MenuArea},
-    {"TournamentSelectScreen", EOpen::MenuArea},
-    {"TournamentOpenScreen", EOpen::MenuArea},
-    {"TournamentOpenSubScreen_StagingArea", EOpen::MenuArea},
-    {"TournamentOpenSubScreen_LiveArea", EOpen::MenuArea},
+    {"TournamentScreen_BaseSetup", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
+     "CreateTournament"},
+    {"TournamentSelectScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "JoinTournament"},
+    // The hub's open button opens the season's open on the page of its stage.
+    {"TournamentOpenScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "BROpen"},
+    {"TournamentOpenSubScreen_StagingArea", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
+     "BROpen"},
+    {"TournamentOpenSubScreen_LiveArea", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "BROpen"},
     {"TournamentOpenHallOfFameScreen", EOpen::MenuArea},
-    {"GuildTOCScreen", EOpen::MenuArea},
+    // The menu's clan button opens the clan introduction for a new player, the clan list for one who
+    // has passed it; the list's create button opens the form.
+    {"GuildTOCScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds"},
     {"GuildInfoScreen", EOpen::MenuArea},
-    {"GuildListScreen", EOpen::MenuArea},
-    {"GuildCreateScreen", EOpen::MenuArea},
+    {"GuildListScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", nullptr, nullptr, PassedClanIntroduction},
+    {"GuildCreateScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildListScreen", "Create",
+     PassedClanIntroduction},
     {"GuildMembersScreen", EOpen::MenuArea},
     {"GuildRemoteMembersScreen", EOpen::MenuArea},
     {"GuildChatScreen", EOpen::MenuArea},
@@ -234,8 +253,10 @@ const SScreenRow kRows[] = {
     {"LeaderboardRewardScreen", EOpen::OverMenu, -10.0f},
     {"BadgeInfoScreen", EOpen::OverMenu, -10.0f},
     {"TournamentOpen_BadgeRewardScreen", EOpen::OverMenu, -10.0f},
-    {"TournamentRuleInfoPopup", EOpen::OverMenu, -10.0f},
-    {"TournamentAdvancedSettingsScreen", EOpen::OverMenu, -10.0f},
+    {"TournamentRuleInfoPopup", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
+     "CreateTournament>BestOfInfo"},
+    {"TournamentAdvancedSettingsScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
+     "CreateTournament>advanced_settings"},
     {"GuildWarChestRewardScreen", EOpen::OverMenu, -10.0f},
     // Screens their openers close: blocking screens, the passing ones and the menu's own layers.
     {"TQSplashScreen", EOpen::SelfClosing, -1.0f},
@@ -316,39 +337,23 @@ const SKnownFinding kKnown[] = {
     {"ClubJoinPopup", "BuyNow", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"ClubJoinPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"ConfirmationScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 3 seen)"},
+     "each answer logs \"Confirmation Screen text: %s\" at error level before the press goes to the delegate, as the "
+     "popup's press rule says"},
     {"ConvertXpPopupScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"ConvertXpPopupScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"CrossPromoPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"CustomClubAdvancedRulesScreen", "check", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"CustomClubScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 8 seen)"},
-    {"CustomClubScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 10 seen)"},
-    {"CustomClubScreen", "*", "text-outside-button", "a label wider than its button (the screen; 2 seen)"},
+     "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
+     "shipped fallback server settings do not hold (content), and asks for a room with an empty name first"},
+    {"CustomClubScreen", "*", "log-error",
+     "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
+     "shipped fallback server settings do not hold, and falls back to the default room (content)"},
+    {"CustomClubScreen", "*", "text-outside-button",
+     "\"ADVANCED SETTINGS\" and \"CREATE MATCH\" stand on frames as the club screen places them; our frames (the "
+     "36-point \"leaderboard_button\" and the create button) are narrower than the captions (art)"},
     {"DecalShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
-    {"Editor", "EditorBack", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"Editor", "EditorSave", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"Editor", "EditorTool_0", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"Editor", "EditorTool_1", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"Editor", "EditorTool_2", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"Editor", "EditorTool_3", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"Editor", "EditorTool_4", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"Editor", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"Editor", "EditorTool_0", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"Editor", "EditorTool_1", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"Editor", "EditorTool_2", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"Editor", "EditorTool_3", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"Editor", "EditorTool_4", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"EventInfoPopup", "EventInfoPopup", "not-opened",
      "opened with no live event (only the event scheduler's data names one), it builds nothing and leaves at once"},
     {"EventInfoPopup", "*", "log-error",
@@ -356,86 +361,112 @@ const SKnownFinding kKnown[] = {
     {"ExistingAccountPopup", "Yes", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"ExistingAccountPopup", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"ExistingAccountPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
-    {"ExistingAccountPopup", "*", "word-broken", "a label wrapped inside a word (the screen; 1 seen)"},
+     "CHANGE signs in again; with no account on the services for the walk's local player the session logs its "
+     "ERR_USER_CANNOT_FIND_ZELK answer"},
+    {"ExistingAccountPopup", "*", "text-outside-button",
+     "CHANGE's label is wrapped at the button's width less 5, shrunk to 0.75 and moved 25 points left for its logo, as "
+     "the popup places it; our \"unlock_button_lobby\" frame is narrower than the word in vudadure_30 (art)"},
+    {"ExistingAccountPopup", "*", "word-broken",
+     "CHANGE's label is wrapped at the button's width less 5 as the popup places it; our \"unlock_button_lobby\" frame "
+     "is narrower than the word in vudadure_30, so the wrap breaks it (art)"},
     {"GuildChatScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildChatScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildChatScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildCreateScreen", "Back", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildCreateScreen", "Create_IAP", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildCreateScreen", "Create_Medallions", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildCreateScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildCreateScreen", "Status_Filtered", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildCreateScreen", "Status_Open", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildCreateScreen", "Symbol", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildCreateScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"GuildCreateScreen", "Status_Filtered", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildCreateScreen", "Status_Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildChatScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildCreateScreen", "Status_Open", "no-answer",
+     "OPEN is the form's status from the start (the form's default); ticking the box already ticked changes nothing"},
     {"GuildInfoScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "the menu's clan button opens the clan hub only for a player in a clan, with the SGuildInfoScreenData of the "
+     "profile's clan id; the walk's new player has none, so it is opened without data, asserts \"no screen data "
+     "provided\" and builds nothing"},
     {"GuildInfoScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "the menu's clan button opens the clan hub only for a player in a clan; opened without its SGuildInfoScreenData "
+     "it builds no BACK and the menu waits in its in-screen state"},
     {"GuildLeaderboardsScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildLeaderboardsScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildLeaderboardsScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildListScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildLeaderboardsScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildListScreen", "*", "log-error",
+     "BACK from the clan list, with no account on the services for the walk's local player, logs the session's "
+     "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"GuildManagementScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildManagementScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildManagementScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildManagementScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildMembersScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildMembersScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildMembersScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildMembersScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildOptionsScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildOptionsScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildRemoteMembersScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildRemoteMembersScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildRemoteMembersScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
+    {"GuildRemoteMembersScreen", "Escape", "no-answer",
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildSymbolCreatorScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "opened by the clan hub or the creation form with their SGuildSymbolCreatorData; without it it logs \"opened "
+     "without a clan record\", builds nothing and the menu waits in its in-screen state"},
     {"GuildSymbolCreatorScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"GuildTOCScreen", "Age_Old", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildTOCScreen", "Age_Young", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildTOCScreen", "Back", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildTOCScreen", "Chat", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildTOCScreen", "Enter", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildTOCScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"GuildTOCScreen", "Age_Old", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildTOCScreen", "Age_Young", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildTOCScreen", "Chat", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildTOCScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
+     "opened by the clan hub or the creation form with their SGuildSymbolCreatorData; without it it logs \"opened "
+     "without a clan record\" (see dead-end)"},
+    {"GuildTOCScreen", "*", "text-outside-button",
+     "the label \"ENTER CLANS\" (the introduction's own) on the \"clans_bottom_button\" frame, which our introduction "
+     "stretches 1.4 times across: our frame is narrower than the label in vudadure_30_yellow_grey_stroke (art; fitting "
+     "the label waits for a wider frame)"},
     {"GuildWarChestRewardScreen", "*", "log-error",
      "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"GuildWarChestRewardScreen", "Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"GuildWarChestRewardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"GuildWarChestScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
+     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
+     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildWarChestScreen", "Escape", "dead-end",
      "a clan hub's sub-screen: its back key is the hub's (GuildInfoScreen), which opens it with the clan's "
      "SGuildInfoSubScreenData; opened alone it has neither"},
@@ -448,15 +479,21 @@ const SKnownFinding kKnown[] = {
     {"LeaderboardScreen", "CloudConnect", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"LeaderboardScreen", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 12 seen)"},
+     "the public profile of the walk's player was never uploaded to the services' file host: its download fails and is "
+     "logged as \"PublicProfile: Error returning public profile\", as the profile read's rule says"},
     {"LeaderboardScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 14 seen)"},
+     "the boards' checks for a player not signed in log \"ZELK SESSION = FALSE\" and \"VALID LEADERBOARD INFO = "
+     "FALSE\" as their table says; the sign-in offer's answers log their \"Confirmation Screen\" lines; CloudConnect, "
+     "with no account on the services for the walk's local player, logs the session's ERR_USER_CANNOT_FIND_ZELK"},
     {"LeaderboardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 2 seen)"},
-    {"LinkPromptPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"LobbyScreen", "*", "assertion", "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+    {"LinkPromptPopup", "*", "log-error",
+     "asked for over the idle menu with no handler (as the walk asks): its CloudConnect then logs \"No action on the "
+     "cloud button as no handler specified\", as its rule says"},
+    {"LobbyScreen", "*", "assertion",
+     "the room road opens the lobby with its SLobbyScreenData; loaded without it, it asserts and closes (see "
+     "not-opened)"},
     {"LobbyScreen", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+     "the room road opens the lobby with its SLobbyScreenData; loaded without it, it asserts and closes"},
     {"LoginScreen", "Back", "dead-end",
      "BACK closes the popup; a popup that no screen of the game opens, walked here as an area of the menu: the menu "
      "waits in its in-screen state, which only an area's own leaving ends"},
@@ -467,7 +504,9 @@ const SKnownFinding kKnown[] = {
      "the local account's sign-in opens the session, which closes the popup; a popup that no screen of the game opens, "
      "walked here as an area of the menu: the menu waits in its in-screen state, which only an area's own leaving "
      "ends"},
-    {"LoginScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"LoginScreen", "*", "log-error",
+     "CREATE with no account on the services for the walk's local player: the session logs its "
+     "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"LoginScreen", "Escape", "no-answer",
      "the popup's own rule: it leaves the back key to no one and closes on BACK or an open login"},
     {"MainMenuScreen", "CloudConnect", "dead-end",
@@ -489,10 +528,11 @@ const SKnownFinding kKnown[] = {
     {"PlayWithFriendsScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"PowerSelectPopup", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 1 seen)"},
+     "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
+     "and closes (see not-opened)"},
     {"PowerSelectPopup", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+     "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
+     "and closes"},
     {"PowerUnlockPopupScreen", "UnlockPower", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"PowerUnlockPopupScreen", "EquipPower_1", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"PowersManagementScreen", "Back", "no-answer",
@@ -513,15 +553,19 @@ const SKnownFinding kKnown[] = {
      "its sign-in press sometimes leaves the sign-in's alert over a menu whose state is gone after three Escapes "
      "(seen once in a clean-clone run, never alone; the same sign-in road as MainMenuScreen's CloudConnect)"},
     {"PrivateGameInviteScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+     "its sign-in press, with no account on the services for the walk's local player: the session logs its "
+     "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"ReplaySelectScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
     {"RoomSelectScreen", "*", "load-failure",
      "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
      "art; 5 seen)"},
-    {"RoomSelectScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 3 seen)"},
+    {"RoomSelectScreen", "*", "log-error",
+     "its Leaderboard button for a player not signed in: the board's check logs \"ZELK SESSION = FALSE\" as its table "
+     "says"},
     {"SaveDataScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened without the conflicting cloud save its opener passes: the profile reader asserts on the missing save "
+     "file"},
     {"SaveDataScreen", "Escape", "dead-end",
      "the popup's own rule: the back key does nothing and it has no closing button, the conflict must be settled by "
      "USE and ACCEPT; opened without the conflict its only opener passes (the menu's upload-conflict handler gives the "
@@ -534,7 +578,9 @@ const SKnownFinding kKnown[] = {
      "CANCEL of the warning leaves the conflict open again (the popup's own rule); ACCEPT waits for the upload that "
      "keeps the local save; opened without the conflict its only opener passes (the menu's upload-conflict handler "
      "gives the cloud copy's folder, file and the file client's answer channel)"},
-    {"SaveDataScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 3 seen)"},
+    {"SaveDataScreen", "*", "log-error",
+     "opened without the conflicting cloud save its opener passes: it logs so, and moving the absent profile aside "
+     "fails"},
     {"SaveDataScreen", "Escape", "no-answer",
      "the popup's own rule: the back key does nothing, the conflict must be settled"},
     {"SelectPlayScreen", "*", "buttons-overlap",
@@ -554,129 +600,63 @@ const SKnownFinding kKnown[] = {
      "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
      "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
      "its in-screen state"},
-    {"StarterPackPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"StarterPackPopup", "*", "log-error",
+     "the store's offer handler opens it with the offer's screen data; asked for without it, it logs so and closes "
+     "(see not-opened)"},
     {"StarterPackPopup", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+     "the store's offer handler opens it with the offer's screen data; asked for without it, it logs so and closes"},
     {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentAdvancedSettingsScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentAdvancedSettingsScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentAdvancedSettingsScreen", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"TournamentGamePendingScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
-    {"TournamentOpenScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
+     "the tournament service opens it with the pending match's data; loaded without it, it asserts \"Invalid data "
+     "provided\" (a blocking screen: read, not pressed)"},
     {"TournamentOpenScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenScreen", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentOpenSubScreen_LiveArea", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentOpenSubScreen_LiveArea", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenSubScreen_LiveArea", "*", "fallback-sprite",
-     "a picture it names is not in the shipped sheets (content and art; 1 seen)"},
-    {"TournamentOpenSubScreen_LiveArea", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 12 seen)"},
-    {"TournamentOpenSubScreen_LiveArea", "Escape", "no-answer",
-     "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentOpenSubScreen_StagingArea", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "scroll_left", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "scroll_right", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "*", "fallback-sprite",
-     "a picture it names is not in the shipped sheets (content and art; 3 seen)"},
-    {"TournamentOpenSubScreen_StagingArea", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 13 seen)"},
-    {"TournamentOpenSubScreen_StagingArea", "Escape", "no-answer",
-     "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "scroll_left", "no-answer",
-     "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentOpenSubScreen_StagingArea", "scroll_right", "no-answer",
-     "a press it does not answer within 30 frames (the screen)"},
+     "opened by the hub's open button: its BACK is shown only by a page, and a page only once the season's open state "
+     "has loaded (the open screen's own rule); in the walk no open state answer arrives, so BACK stays hidden and the "
+     "back key is refused while it waits (reported as a wait with no way out)"},
+    {"TournamentOpenScreen", "Escape", "no-answer",
+     "opened by the hub's open button: its BACK is shown only by a page, and a page only once the season's open state "
+     "has loaded (the open screen's own rule); in the walk no open state answer arrives, so BACK stays hidden and the "
+     "back key is refused while it waits (reported as a wait with no way out)"},
     {"TournamentOpen_BadgeRewardScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "opened by the open's pages with the badge a player won; loaded without it, it asserts \"bad data\" and closes "
+     "itself (see not-opened)"},
     {"TournamentOpen_BadgeRewardScreen", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
-    {"TournamentRuleInfoPopup", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentRuleInfoPopup", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentScreen", "16", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "4", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "8", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "Back", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "BestOfInfo", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "ClubRulesInfo", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "Forward", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "HostOnlyInfo", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "InitialLivesInfo", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "PowersInfo", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "RoundLimitInfo", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "advanced_settings", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "assault", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "best_of_3", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "cards", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "defense", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 2 seen)"},
-    {"TournamentScreen", "16", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentScreen", "4", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentScreen", "8", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentScreen", "assault", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentScreen", "best_of_3", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentScreen", "cards", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentScreen", "defense", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
-    {"TournamentScreen_BaseSetup", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentScreen_BaseSetup", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen_BaseSetup", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "opened by the open's pages with the badge a player won; loaded without it, it asserts \"bad data\" and closes "
+     "itself"},
+    {"TournamentScreen", "*", "text-outside-button",
+     "the wizard's two-line caption \"ADVANCED\\nSETTINGS\" at scale 0.8 stands on the \"leaderboard_button\" frame of "
+     "\"shared_sheet\" as the settings page places it; our frame is a 36-point square, narrower than the caption (art: "
+     "a wider frame is shared with the sandbox HUD and the leaderboards)"},
     {"TournamentScreen_LiveArea", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
     {"TournamentScreen_LiveArea", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen_LiveArea", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
+    {"TournamentScreen_LiveArea", "Escape", "no-answer",
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
     {"TournamentScreen_StagingArea", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
     {"TournamentScreen_StagingArea", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentScreen_StagingArea", "Escape", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TournamentSelectScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
+    {"TournamentScreen_StagingArea", "Escape", "no-answer",
+     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
+     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
+     "data\", builds nothing, and its back key is the container's"},
     {"TournamentSelectScreen", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 6 seen)"},
+     "BACK and the back key lead to the tournament hub, whose buttons name three icons the \"lobby_screen\" sheet "
+     "lacks (\"br_open_icon\", \"br_open_icon_theme\", \"join_battle_icon\"): the hub's own finding"},
     {"TournamentSelectScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentSelectScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
+     "SEARCH with no code typed: the browser's search answer without a tournament is logged as \"Invalid result "
+     "returned.\" and nothing is shown, as its search-result rule says"},
     {"TournamentsMenuScreen", "BROpen", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"TournamentsMenuScreen", "*", "fallback-sprite",
@@ -700,7 +680,23 @@ const SKnownFinding kKnown[] = {
     {"TransitionScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"ZelkMatchmakingScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
+     "opened without the screen data the matchmaking road passes: it logs \"Screen data not specified\""},
+    {"TournamentScreen", "*", "load-failure",
+     "BACK and the back key lead to the tournament hub, whose buttons name three icons the \"lobby_screen\" sheet "
+     "lacks (\"br_open_icon\", \"br_open_icon_theme\", \"join_battle_icon\"): the hub's own finding"},
+    {"TournamentScreen_BaseSetup", "*", "load-failure",
+     "BACK and the back key lead to the tournament hub, whose buttons name three icons the \"lobby_screen\" sheet "
+     "lacks (\"br_open_icon\", \"br_open_icon_theme\", \"join_battle_icon\"): the hub's own finding"},
+    {"TournamentScreen_BaseSetup", "*", "text-outside-button",
+     "the wizard's two-line caption \"ADVANCED\\nSETTINGS\" at scale 0.8 stands on the \"leaderboard_button\" frame of "
+     "\"shared_sheet\" as the settings page places it; our frame is a 36-point square, narrower than the caption (art: "
+     "a wider frame is shared with the sandbox HUD and the leaderboards)"},
+    {"TournamentOpenSubScreen_LiveArea", "*", "not-opened",
+     "a page of the open screen, which the hub's open button opens: the open screen loads the page only once the "
+     "season's open state has loaded, and in the walk no open state answer arrives (see TournamentOpenScreen)"},
+    {"TournamentOpenSubScreen_StagingArea", "*", "not-opened",
+     "a page of the open screen, which the hub's open button opens: the open screen loads the page only once the "
+     "season's open state has loaded, and in the walk no open state answer arrives (see TournamentOpenScreen)"},
 };
 
 bool IsKnown(const SFinding& finding)

@@ -213,7 +213,11 @@ void CTournamentScreen_BaseSetup::HandleNext()
 
 bool CTournamentScreen_BaseSetup::HandleBack()
 {
-    if (CBaseScreen* root = m_pScreenManager; root != nullptr && root->GetScreenRecursive("TournamentRuleInfoPopup"))
+    // The back key closes a popup over the page, not the page with it: the advanced options hold
+    // choices not yet sent back.
+    if (CBaseScreen* root = m_pScreenManager;
+        root != nullptr && (root->GetScreenRecursive("TournamentRuleInfoPopup") != nullptr ||
+                            root->GetScreenRecursive("TournamentAdvancedSettingsScreen") != nullptr))
         return true;
     if (m_bCreationOff)
         return false;

@@ -123,6 +123,14 @@ protected:
         Run(1.0f);
         return Page(wizard);
     }
+    // The popup a tap on the page's button opens, once it has come in; null when none opened.
+    template <class TPopup>
+    TPopup* PopupOf(CTournamentScreen_BaseSetup* page, const char* button, const char* popup, float seconds)
+    {
+        Click(page, ButtonNamed(page, button));
+        Run(seconds);
+        return FindPopup<TPopup>(popup);
+    }
     // Picks an option of a group, as a tap on it does.
     void Pick(CTournamentScreen_BaseSetup* page, CRadioButtons* group, const std::string& id)
     {
@@ -483,9 +491,7 @@ TEST_F(TournamentWizardTest, InfoButtonsOpenTheirPopupsAndTheClubRulesOneIsLarge
 {
     CTournamentScreen_BaseSetup* page = SettingsPage();
     ASSERT_NE(page, nullptr);
-    Click(page, ButtonNamed(page, "RoundLimitInfo"));
-    Run(0.2f);
-    auto* popup = FindPopup<TournamentRuleInfoPopup>("TournamentRuleInfoPopup");
+    auto* popup = PopupOf<TournamentRuleInfoPopup>(page, "RoundLimitInfo", "TournamentRuleInfoPopup", 0.2f);
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->GetTitle(), nullptr);
     EXPECT_EQ(popup->GetTitle()->GetText(), Text(271));
@@ -494,9 +500,7 @@ TEST_F(TournamentWizardTest, InfoButtonsOpenTheirPopupsAndTheClubRulesOneIsLarge
     EXPECT_EQ(Page(wizard), page);
     popup->HandleBackButton();
     Run(1.0f);
-    Click(page, ButtonNamed(page, "ClubRulesInfo"));
-    Run(0.2f);
-    popup = FindPopup<TournamentRuleInfoPopup>("TournamentRuleInfoPopup");
+    popup = PopupOf<TournamentRuleInfoPopup>(page, "ClubRulesInfo", "TournamentRuleInfoPopup", 0.2f);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetTitle()->GetText(), Text(275));
     EXPECT_FLOAT_EQ(popup->GetPanelRoot()->GetW(), 400.0f);
@@ -515,9 +519,8 @@ TEST_F(TournamentWizardTest, TheAdvancedSettingsPopupSendsItsBoxesOnOkAndNothing
     ASSERT_NE(page, nullptr);
     auto open = [&]()
     {
-        Click(page, ButtonNamed(page, "advanced_settings"));
-        Run(1.0f);
-        return FindPopup<TournamentAdvancedSettingsScreen>("TournamentAdvancedSettingsScreen");
+        return PopupOf<TournamentAdvancedSettingsScreen>(page, "advanced_settings", "TournamentAdvancedSettingsScreen",
+                                                         1.0f);
     };
     // Powers on: three boxes from the rules.
     TournamentAdvancedSettingsScreen* popup = open();
@@ -553,6 +556,24 @@ TEST_F(TournamentWizardTest, TheAdvancedSettingsPopupSendsItsBoxesOnOkAndNothing
     Click(popup, popup->GetOkButton());
     Run(1.0f);
     EXPECT_EQ(answers.count, 1);
+}
+
+TEST_F(TournamentWizardTest, BackWithTheAdvancedSettingsUpClosesOnlyThePopup)
+{
+    CTournamentScreen_BaseSetup* page = SettingsPage();
+    ASSERT_NE(page, nullptr);
+    auto* popup =
+        PopupOf<TournamentAdvancedSettingsScreen>(page, "advanced_settings", "TournamentAdvancedSettingsScreen", 1.0f);
+    ASSERT_NE(popup, nullptr);
+    // The page keeps itself while the popup is up, and after the popup has taken the key too.
+    EXPECT_TRUE(page->HandleBack());
+    EXPECT_TRUE(popup->HandleBackButton());
+    EXPECT_TRUE(page->HandleBack());
+    EXPECT_EQ(Page(wizard), page);
+    Run(1.0f);
+    EXPECT_EQ(FindPopup<TournamentAdvancedSettingsScreen>("TournamentAdvancedSettingsScreen"), nullptr);
+    // With the popup gone the key leaves the first page again.
+    EXPECT_FALSE(page->HandleBack());
 }
 
 TEST_F(TournamentWizardTest, TowersToggleRestrictedTheForcedOnesStayAndTheLastFreeOneIsLocked)
