@@ -31,8 +31,8 @@ protected:
     {
         {
             CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-            ASSERT_TRUE(services.Start(
-                std::string(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
+            ASSERT_TRUE(services.Start(ServicesDataFolder(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id",
+                                                              std::to_string(KESH5_SKU_ID)}));
         }
         url = std::make_unique<CScopedEnv>("KESH5_SERVICES_URL", services.BaseUrl().c_str());
         local = std::make_unique<CScopedEnv>("KESH5_SERVICES_LOCAL", "1");
@@ -49,6 +49,10 @@ protected:
         CSteamInterface::SetLocalAccountEnabled(false);
         services.Stop();
     }
+
+    // Where the double keeps its database and the relay's recordings; empty keeps all in memory
+    // and records nothing.
+    virtual std::string ServicesDataFolder() const { return std::string(); }
 
     // The menu's cloud button pressed, as a player signs in; the account's id on the double once the
     // session is open, else empty.
