@@ -349,6 +349,8 @@ bool CardHandHolder::IsLockShown(long slot) const
 
 bool CardHandHolder::IsPointInside(const CVec2& point) const
 {
+    if (IsPointInsideToggleButton(point))
+        return true;
     const CVec2 local = point - GetXYConcat();
     // The pieces lie side by side: the toggle, the middle and the end are one strip.
     const bool onStrip = local.x >= m_fHolderLeft && local.x <= m_fHolderRight;

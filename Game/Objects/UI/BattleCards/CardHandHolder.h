@@ -92,10 +92,6 @@ public:
     // The middle's width, plus the point's and the end's on the phone.
     float GetWidth() const { return m_fHolderRight - m_fHolderLeft; }
     CBaseButton* GetHolderButton() const;
-    // The phone's pieces; null on the tablet.
-    CSpriteButton* GetToggleButton() const { return m_pToggleButton; }
-    CSprite* GetToggleIcon() const { return m_pToggleIcon; }
-    CSprite* GetHolderEnd() const { return m_pHolderEnd; }
     CVec2 GetFanCentre() const;
     bool IsSlotLocked(long slot) const;
     // The lock circle's sweep in degrees: 0 right after a trash, 360 when the lock has run out.

@@ -26,6 +26,7 @@
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/BattleCards/CardHandHolder.h"
 #include "tests/Game/Objects/UI/HudWidgetWorld.h"
+#include "tests/Support/SceneSearch.h"
 
 namespace
 {
@@ -325,22 +326,26 @@ TEST(CardHandHolderPhone, TheHandSitsOnThePointTheMiddleAndTheEndMirroredOnTheRi
                                                      dealt, cards.back().get(), row.mirrored);
 
         // 1. The pieces and their frames.
-        CSpriteButton* toggle = hand->GetToggleButton();
+        auto* toggle = dynamic_cast<CSpriteButton*>(FindButtonUnder(hand.get(), "ToggleCardSelection"));
         auto* middle = dynamic_cast<CSpriteButton*>(hand->GetHolderButton());
-        CSprite* end = hand->GetHolderEnd();
         ASSERT_NE(toggle, nullptr);
         ASSERT_NE(middle, nullptr);
-        ASSERT_NE(end, nullptr);
-        ASSERT_NE(hand->GetToggleIcon(), nullptr);
-        EXPECT_EQ(toggle->GetName(), "ToggleCardSelection");
         EXPECT_EQ(middle->GetName(), "CardHolder");
+        CSprite* end = nullptr;
+        for (CBasePositionableObject* child : HudChildrenOf(*hand))
+        {
+            auto* sprite = dynamic_cast<CSprite*>(child);
+            if (sprite != nullptr && sprite->GetSpriteInfoStruct() == &world.Cell("battle_cards", "card_holder_end"))
+                end = sprite;
+        }
+        ASSERT_NE(end, nullptr) << "no end piece";
+        auto* icon = FirstChildAs<CSprite>(*toggle);
+        ASSERT_NE(icon, nullptr);
         EXPECT_EQ(toggle->GetSpriteInfoStruct(), &world.Cell("battle_cards", "card_holder_point"));
         EXPECT_EQ(middle->GetSpriteInfoStruct(), &world.Cell("battle_cards", "card_holder_mid"));
-        EXPECT_EQ(end->GetSpriteInfoStruct(), &world.Cell("battle_cards", "card_holder_end"));
-        EXPECT_EQ(hand->GetToggleIcon()->GetSpriteInfoStruct(), &world.Cell("battle_cards", "icon_vornix_cards"));
-        EXPECT_EQ(hand->GetToggleIcon()->GetParent(), toggle);
-        EXPECT_FLOAT_EQ(std::fabs(hand->GetToggleIcon()->GetScale().x), 0.7f);
-        EXPECT_FLOAT_EQ(hand->GetToggleIcon()->GetScale().y, 0.7f);
+        EXPECT_EQ(icon->GetSpriteInfoStruct(), &world.Cell("battle_cards", "icon_vornix_cards"));
+        EXPECT_FLOAT_EQ(std::fabs(icon->GetScale().x), 0.7f);
+        EXPECT_FLOAT_EQ(icon->GetScale().y, 0.7f);
         // The toggle's presses reach the HUD with the cards' and the holder's.
         const std::vector<CBaseButton*>& registered = buttons.GetButtons();
         EXPECT_NE(std::find(registered.begin(), registered.end(), toggle), registered.end());
