@@ -123,6 +123,25 @@ _kesh5_prefix_outputs("${_relative}" _outputs)
 _kesh5_generate(sounds.py ${_sound_manifest} "${_outputs}" "Synthesising sounds")
 list(APPEND _content_outputs ${_outputs})
 
+# Weekly challenges: matches the double's relay recorded, made into the files the double serves
+# beside the published settings.
+set(_challenge_manifest ${_content_sources}/challenges.json)
+_kesh5_list_outputs(challenges.py ${_challenge_manifest} _relative)
+_kesh5_prefix_outputs("${_relative}" _outputs)
+execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/challenges.py --inputs ${_challenge_manifest}
+  OUTPUT_VARIABLE _challenge_inputs OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
+if(_failed)
+  message(FATAL_ERROR "challenges.py could not read ${_challenge_manifest}")
+endif()
+string(REPLACE "\n" ";" _challenge_inputs "${_challenge_inputs}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_challenge_inputs})
+add_custom_command(OUTPUT ${_outputs}
+  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/challenges.py ${_challenge_manifest} ${KESH5_RESOURCE_DIR}
+  DEPENDS ${_challenge_manifest} ${_challenge_inputs} ${_content_tools}/challenges.py ${_generator_common}
+  COMMENT "Making the weekly challenges"
+  VERBATIM)
+list(APPEND _content_outputs ${_outputs})
+
 # Placement masks: drawn from the map manifest and the sides' path files, which they also read.
 set(_mask_manifest ${_content_sources}/maps.json)
 _kesh5_list_outputs(masks.py ${_mask_manifest} _relative)

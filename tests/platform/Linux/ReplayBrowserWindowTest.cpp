@@ -217,7 +217,7 @@ protected:
                 while (std::chrono::steady_clock::now() - start < std::chrono::seconds(second))
                     RunFrames(1);
                 for (uint32_t player = 0; player < 2; ++player)
-                    send(player, RecordedTick(player, static_cast<double>(second)).message);
+                    send(player, RecordedTick(player, static_cast<double>(second), kRecordedRound).message);
                 if (HasFatalFailure())
                     return;
             }
@@ -243,6 +243,8 @@ protected:
     }
 
     static constexpr int kRecordedSeconds = 61;
+    // A match's first round, which the whole minute is played in.
+    static constexpr int kRecordedRound = 10;
 
 private:
     CTempDir m_data;
