@@ -123,42 +123,35 @@ _kesh5_prefix_outputs("${_relative}" _outputs)
 _kesh5_generate(sounds.py ${_sound_manifest} "${_outputs}" "Synthesising sounds")
 list(APPEND _content_outputs ${_outputs})
 
+# One generator over its manifest and the files the manifest names (its --inputs), in one step;
+# those files go to `inputs_out` for the steps that read them too.
+function(_kesh5_generate_from_inputs script manifest comment inputs_out)
+  _kesh5_list_outputs(${script} ${manifest} _relative)
+  _kesh5_prefix_outputs("${_relative}" _outputs)
+  execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/${script} --inputs ${manifest}
+    OUTPUT_VARIABLE _inputs OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
+  if(_failed)
+    message(FATAL_ERROR "${script} could not read ${manifest}")
+  endif()
+  string(REPLACE "\n" ";" _inputs "${_inputs}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_inputs})
+  add_custom_command(OUTPUT ${_outputs}
+    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/${script} ${manifest} ${KESH5_RESOURCE_DIR}
+    DEPENDS ${manifest} ${_inputs} ${_content_tools}/${script} ${_generator_common}
+    COMMENT "${comment}"
+    VERBATIM)
+  set(_content_outputs ${_content_outputs} ${_outputs} PARENT_SCOPE)
+  set(${inputs_out} ${_inputs} PARENT_SCOPE)
+endfunction()
+
 # Weekly challenges: matches the double's relay recorded, made into the files the double serves
 # beside the published settings.
-set(_challenge_manifest ${_content_sources}/challenges.json)
-_kesh5_list_outputs(challenges.py ${_challenge_manifest} _relative)
-_kesh5_prefix_outputs("${_relative}" _outputs)
-execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/challenges.py --inputs ${_challenge_manifest}
-  OUTPUT_VARIABLE _challenge_inputs OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
-if(_failed)
-  message(FATAL_ERROR "challenges.py could not read ${_challenge_manifest}")
-endif()
-string(REPLACE "\n" ";" _challenge_inputs "${_challenge_inputs}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_challenge_inputs})
-add_custom_command(OUTPUT ${_outputs}
-  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/challenges.py ${_challenge_manifest} ${KESH5_RESOURCE_DIR}
-  DEPENDS ${_challenge_manifest} ${_challenge_inputs} ${_content_tools}/challenges.py ${_generator_common}
-  COMMENT "Making the weekly challenges"
-  VERBATIM)
-list(APPEND _content_outputs ${_outputs})
+_kesh5_generate_from_inputs(challenges.py ${_content_sources}/challenges.json "Making the weekly challenges"
+  _challenge_inputs)
 
 # Placement masks: drawn from the map manifest and the sides' path files, which they also read.
 set(_mask_manifest ${_content_sources}/maps.json)
-_kesh5_list_outputs(masks.py ${_mask_manifest} _relative)
-_kesh5_prefix_outputs("${_relative}" _outputs)
-execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/masks.py --inputs ${_mask_manifest}
-  OUTPUT_VARIABLE _mask_inputs OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
-if(_failed)
-  message(FATAL_ERROR "masks.py could not read ${_mask_manifest}")
-endif()
-string(REPLACE "\n" ";" _mask_inputs "${_mask_inputs}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_mask_inputs})
-add_custom_command(OUTPUT ${_outputs}
-  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/masks.py ${_mask_manifest} ${KESH5_RESOURCE_DIR}
-  DEPENDS ${_mask_manifest} ${_mask_inputs} ${_content_tools}/masks.py ${_generator_common}
-  COMMENT "Drawing placement masks"
-  VERBATIM)
-list(APPEND _content_outputs ${_outputs})
+_kesh5_generate_from_inputs(masks.py ${_mask_manifest} "Drawing placement masks" _mask_inputs)
 
 # What a player sees of the maps: each map's sheet (backgrounds drawn along the same path files)
 # and each half's props layout with the decoration layouts it places.
