@@ -25,7 +25,8 @@ class ChallengeWindowTest : public match_window::CServicesWindowFixture
 protected:
     std::vector<std::string> ServicesArguments() const override
     {
-        return {"--server-settings", std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json"};
+        return {"--server-settings",
+                std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json"};
     }
 
     CChallengePopup* Popup() { return Screens()->GetScreenRecursive<CChallengePopup>("ChallengePopUp"); }
