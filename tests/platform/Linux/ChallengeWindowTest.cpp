@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -56,6 +57,19 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
     EXPECT_EQ(popup->GetMapFrame(), "park_thumb");
     RunFrames(40);
     Screenshot("challenge_popup");
+    // Its buttons stand on the panel's lower corners, inside the window and clear of the map.
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const CVec2 map = popup->GetMapThumbnail()->GetXYConcat();
+    for (CFlashingButton* button : {popup->GetOkButton(), popup->GetCancelButton()})
+    {
+        ASSERT_NE(button, nullptr);
+        const CVec2 at = button->GetXYConcat();
+        // Their labels reach some 20 points either side of their middles.
+        EXPECT_GT(at.x, 20.0f) << button->GetName();
+        EXPECT_LT(at.x, width - 20.0f) << button->GetName();
+        EXPECT_GT(at.y, map.y) << button->GetName() << " stands above the map's middle";
+    }
+    EXPECT_LT(popup->GetCancelButton()->GetXYConcat().x, popup->GetOkButton()->GetXYConcat().x);
 
     // 3. OK starts the match against the recorded player.
     ASSERT_NE(popup->GetOkButton(), nullptr);
