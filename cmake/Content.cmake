@@ -96,6 +96,21 @@ function(_kesh5_generate script manifest outputs comment)
     VERBATIM)
 endfunction()
 
+# One generator over its manifest and the files the manifest names (its --inputs), in one step;
+# those files go to `inputs_out` for the steps that read them too.
+function(_kesh5_generate_from_inputs script manifest comment inputs_out)
+  _kesh5_list_outputs(${script} ${manifest} _relative)
+  _kesh5_prefix_outputs("${_relative}" _outputs)
+  _kesh5_list_inputs(${script} ${manifest} _inputs)
+  add_custom_command(OUTPUT ${_outputs}
+    COMMAND ${KESH5_PYTHON} -B ${_content_tools}/${script} ${manifest} ${KESH5_RESOURCE_DIR}
+    DEPENDS ${manifest} ${_inputs} ${_content_tools}/${script} ${_generator_common}
+    COMMENT "${comment}"
+    VERBATIM)
+  set(_content_outputs ${_content_outputs} ${_outputs} PARENT_SCOPE)
+  set(${inputs_out} ${_inputs} PARENT_SCOPE)
+endfunction()
+
 # Sprite sheets: one manifest, one step; pictures are rasterised from their SVG sources in
 # content/art by rsvg-convert.
 find_program(KESH5_RSVG_CONVERT NAMES rsvg-convert REQUIRED)
@@ -103,11 +118,7 @@ file(GLOB _sheet_manifests CONFIGURE_DEPENDS ${_content_sources}/sheets/*.json)
 foreach(_manifest IN LISTS _sheet_manifests)
   _kesh5_list_outputs(sheets.py ${_manifest} _relative)
   _kesh5_prefix_outputs("${_relative}" _outputs)
-  execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sheets.py --inputs ${_manifest}
-    OUTPUT_VARIABLE _pictures OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
-  if(_failed)
-    message(FATAL_ERROR "sheets.py could not list the picture sources of ${_manifest}")
-  endif()
+  _kesh5_list_inputs(sheets.py ${_manifest} _pictures)
   add_custom_command(OUTPUT ${_outputs}
     COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sheets.py ${_manifest} ${KESH5_RESOURCE_DIR}
     DEPENDS ${_manifest} ${_pictures} ${_content_tools}/sheets.py ${_content_tools}/svgart.py
@@ -120,16 +131,8 @@ endforeach()
 # The store's item icons: a layout per icon of the catalogue and the skins, showing its cell of the
 # sheet that names content/store_icons.json (drawn by the sheet step above). The catalogue and the
 # skins decide which layouts there are, so they are configure inputs too.
-set(_store_icons_manifest ${_content_sources}/store_icons.json)
-_kesh5_list_outputs(storeicons.py ${_store_icons_manifest} _relative)
-_kesh5_prefix_outputs("${_relative}" _outputs)
-_kesh5_list_inputs(storeicons.py ${_store_icons_manifest} _store_icon_inputs)
-add_custom_command(OUTPUT ${_outputs}
-  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/storeicons.py ${_store_icons_manifest} ${KESH5_RESOURCE_DIR}
-  DEPENDS ${_store_icons_manifest} ${_store_icon_inputs} ${_content_tools}/storeicons.py ${_generator_common}
-  COMMENT "Laying out the store's item icons"
-  VERBATIM)
-list(APPEND _content_outputs ${_outputs})
+_kesh5_generate_from_inputs(storeicons.py ${_content_sources}/store_icons.json "Laying out the store's item icons"
+  _store_icon_inputs)
 
 # Fonts: one step per font, so they render in parallel.
 set(_font_manifest ${_content_sources}/fonts.json)
@@ -150,17 +153,14 @@ _kesh5_prefix_outputs("${_relative}" _outputs)
 _kesh5_generate(sounds.py ${_sound_manifest} "${_outputs}" "Synthesising sounds")
 list(APPEND _content_outputs ${_outputs})
 
+# Weekly challenges: matches the double's relay recorded, made into the files the double serves
+# beside the published settings.
+_kesh5_generate_from_inputs(challenges.py ${_content_sources}/challenges.json "Making the weekly challenges"
+  _challenge_inputs)
+
 # Placement masks: drawn from the map manifest and the sides' path files, which they also read.
 set(_mask_manifest ${_content_sources}/maps.json)
-_kesh5_list_outputs(masks.py ${_mask_manifest} _relative)
-_kesh5_prefix_outputs("${_relative}" _outputs)
-_kesh5_list_inputs(masks.py ${_mask_manifest} _mask_inputs)
-add_custom_command(OUTPUT ${_outputs}
-  COMMAND ${KESH5_PYTHON} -B ${_content_tools}/masks.py ${_mask_manifest} ${KESH5_RESOURCE_DIR}
-  DEPENDS ${_mask_manifest} ${_mask_inputs} ${_content_tools}/masks.py ${_generator_common}
-  COMMENT "Drawing placement masks"
-  VERBATIM)
-list(APPEND _content_outputs ${_outputs})
+_kesh5_generate_from_inputs(masks.py ${_mask_manifest} "Drawing placement masks" _mask_inputs)
 
 # What a player sees of the maps: each map's sheet (backgrounds drawn along the same path files)
 # and each half's props layout with the decoration layouts it places.

@@ -3,6 +3,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <nlohmann/json.hpp>
@@ -97,6 +99,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/ReplayManager.h"
+#include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
@@ -167,6 +172,7 @@ const std::vector<std::string>& CContentCheck::Run()
     CheckCacheLists();
     CheckDefinitions();
     CheckServerSettings();
+    CheckChallenges();
     CheckArchive();
     CheckDigest();
     return m_problems;
@@ -1759,6 +1765,40 @@ bool CContentCheck::RuleSetLoadsTheTutorial(const std::string& ruleSet)
             return true;
     }
     return false;
+}
+
+// The weekly challenges the double serves beside the settings: each reads as the game reads a
+// downloaded challenge, under an id the game takes, and its recording brings both players to the
+// start of their match, as the challenge popup reads it.
+void CContentCheck::CheckChallenges()
+{
+    const std::vector<std::string> files = FilesBelow("Assets/JSON/ServerSettings/Challenges", ".challenge");
+    if (files.empty())
+        Problem("Assets/JSON/ServerSettings/Challenges", "holds no challenge, so no week has one");
+    for (const std::string& file : files)
+    {
+        if (!Replays::CReplayManager::IsSafeChallengeId(fs::path(file).stem().string()))
+            Problem(file, "is named with characters a challenge id cannot hold");
+        std::string text;
+        if (!ReadText(file, text))
+            continue;
+        auto replay = std::make_shared<Replays::CReplay>();
+        std::string failure;
+        if (!Replays::CReplayManager::ReadChallengeFile(text, *replay, failure))
+        {
+            Problem(file, failure);
+            continue;
+        }
+        if (replay->mapName.empty())
+            Problem(file, "names no map");
+        auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+        (*clients)[1].SetPlayerID(1);
+        for (Replays::CSpectateClient& client : *clients)
+            client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
+        if (!Replays::CSpectateClient::DigestReplay(clients, replay) || !(*clients)[0].GetIsReadyForGame() ||
+            !(*clients)[1].GetIsReadyForGame())
+            Problem(file, "does not bring both recorded players to the start of their match");
+    }
 }
 
 void CContentCheck::CheckServerSettings()

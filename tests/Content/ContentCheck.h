@@ -113,6 +113,7 @@ public:
     // network and analytics values this platform relies on, and the blocks whose readers exist
     // read with nothing logged.
     void CheckServerSettings();
+    void CheckChallenges();
     // The archive opens, every member reads with the configured password and a good CRC and
     // equals its loose copy.
     void CheckArchive();

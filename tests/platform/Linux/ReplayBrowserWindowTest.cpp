@@ -1,11 +1,16 @@
 // By clicks in the real window, against the services double: the menu's Lumo button opens the
-// replay browser, whose Live list shows the card of a match running on the double.
+// replay browser, whose Live list shows the card of a match running on the double, and whose
+// Trending and Popular lists find a match the double's relay recorded and play it to its winner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <httplib.h>
@@ -30,10 +35,18 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Replays/ReplayCardListItem.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Game/Events/NetworkMessageTranslator.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TempDir.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
+#include "tests/services/Relay/RelayRawClients.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
 
@@ -44,6 +57,9 @@ using match_window::CServicesWindowFixture;
 class ReplayBrowserWindowTest : public CServicesWindowFixture
 {
 protected:
+    // The relay writes its recordings only into a data folder.
+    std::string ServicesDataFolder() const override { return m_data.Path().string(); }
+
     // A signed request of a player, as the client's modules sign one.
     nlohmann::json Post(const std::string& path, const nlohmann::json& body, const std::string& session = "")
     {
@@ -63,8 +79,9 @@ protected:
         const nlohmann::json login = Post("/user/login/steam", identity);
         return login["session"]["sessionID"].get<std::string>();
     }
-    // Two players meet in a match of the match-maker and play it; it runs on the double.
-    std::string StartAMatch()
+    // Two players meet in a match of the match-maker and play it; it runs on the double. The
+    // seat checksums the match-maker gave them, when asked for.
+    std::string StartAMatch(uint32_t* hostChecksum = nullptr, uint32_t* guestChecksum = nullptr)
     {
         const std::string ann = SignIn("Ann");
         const std::string bob = SignIn("Bob");
@@ -76,7 +93,11 @@ protected:
         const nlohmann::json created =
             Post("/matchmaking/create", {{"bucket", "arena"}, {"maxPlayers", 2}, {"metadata", metadata}}, ann);
         const std::string matchID = created["matchID"].get<std::string>();
-        Post("/matchmaking/join", {{"matchID", matchID}}, bob);
+        const nlohmann::json joined = Post("/matchmaking/join", {{"matchID", matchID}}, bob);
+        if (hostChecksum != nullptr)
+            *hostChecksum = created.value("ticketChecksum", 0u);
+        if (guestChecksum != nullptr)
+            *guestChecksum = joined.value("ticketChecksum", 0u);
         Post("/matchmaking/start", {{"matchID", matchID}}, ann);
         Post("/matchmaking/start", {{"matchID", matchID}}, bob);
         Post("/matchmaking/update",
@@ -155,7 +176,78 @@ protected:
         }
     }
 
+    // The match played through the double's relay, as the two programs would: both seated with
+    // their checksums, the host asking for a recording, both players' pre-game, a tick from each
+    // every second for more than a minute of the relay's clock, then the guest's defeat. The
+    // window runs meanwhile, and `meanwhile` runs once the match has begun. Answers once the
+    // double serves the recording.
+    void PlayARecordedMinute(const std::string& matchID, uint32_t hostChecksum, uint32_t guestChecksum,
+                             const std::function<void()>& meanwhile)
+    {
+        using namespace RelayRawClients;
+        {
+            CTarnClient host(static_cast<uint16_t>(services.RelayTcpPort()));
+            CTarnClient guest(static_cast<uint16_t>(services.RelayTcpPort()));
+            ASSERT_TRUE(host.Send(TicketBody(0, matchID, 0, hostChecksum)));
+            ASSERT_TRUE(host.ReceiveTagged("TKR")) << "the host was not seated";
+            ASSERT_TRUE(guest.Send(TicketBody(1, matchID, 0, guestChecksum)));
+            ASSERT_TRUE(guest.ReceiveTagged("TKR")) << "the guest was not seated";
+            // The room closes as soon as both have gone, rather than waiting for them to come back.
+            ASSERT_TRUE(host.Send(CleanupBody(0.0f)));
+            ASSERT_TRUE(host.Send(TagBody("ERPLY")));
+            CTarnClient* players[2] = {&host, &guest};
+            const auto send = [&](uint32_t player, const CNetworkMessage& message)
+            {
+                const std::vector<unsigned char>& buffer = message.GetBuffer();
+                const std::string body(buffer.begin(), buffer.end());
+                // The stream framing ends a body at its finish code, which these bodies never hold.
+                ASSERT_EQ(body.find("FN"), std::string::npos) << "a body the stream framing cannot carry";
+                ASSERT_TRUE(players[player]->Send(body));
+            };
+            for (const SRecordedMessage& record : RecordedPreGame(0, 0.0, "Ann", "park"))
+                send(0, record.message);
+            for (const SRecordedMessage& record : RecordedPreGame(1, 0.0, "Bob", "park"))
+                send(1, record.message);
+            const auto start = std::chrono::steady_clock::now();
+            meanwhile();
+            if (HasFatalFailure())
+                return;
+            for (int second = 1; second <= kRecordedSeconds; ++second)
+            {
+                while (std::chrono::steady_clock::now() - start < std::chrono::seconds(second))
+                    RunFrames(1);
+                for (uint32_t player = 0; player < 2; ++player)
+                    send(player, RecordedTick(player, static_cast<double>(second), kRecordedRound).message);
+                if (HasFatalFailure())
+                    return;
+            }
+            const std::unique_ptr<SNetworkEventData> died = CreateNetworkEventPayload(eNET_OpponentDied);
+            ASSERT_NE(died, nullptr);
+            send(1, RecordedGameEvent(*died));
+            ASSERT_TRUE(host.ReceiveTagged("GE")) << "the host never heard the guest's defeat";
+            // The relay hears the defeat in its own words, which decide the match.
+            ASSERT_TRUE(guest.Send(kesh5::relay::MakePlayerDefeatedBody(0, false)));
+            ASSERT_TRUE(host.ReceiveTagged("PD")) << "the relay never passed the defeat on";
+        }
+        // Both gone, the room closes and the relay writes the match.
+        httplib::Client client("127.0.0.1", services.HttpPort());
+        const std::string path = "/replays/" + std::to_string(KESH5_APP_ID) + "/" + matchID;
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                const auto result = client.Get(path);
+                return result && result->status == 200;
+            },
+            1800))
+            << "the double never served the recording of " << matchID;
+    }
+
+    static constexpr int kRecordedSeconds = 61;
+    // A match's first round, which the whole minute is played in.
+    static constexpr int kRecordedRound = 10;
+
 private:
+    CTempDir m_data;
     int m_nonce = 0;
     int m_players = 0;
 };
@@ -274,4 +366,85 @@ TEST_F(ReplayBrowserWindowTest, TheSearchBoxKeepsTheTypedMatchIdAndFindsThatMatc
     EXPECT_EQ(listed, std::vector<std::string>{second});
     RunFrames(30);
     Screenshot("replay_browser_search");
+}
+
+// A match the double's relay recorded for more than a minute is a card of the Trending and the
+// Popular lists; its card, clicked, opens it under the spectator HUD, and it plays to the winner
+// the recording holds.
+TEST_F(ReplayBrowserWindowTest, AFinishedMatchIsFoundInTrendingAndPopularAndItsCardPlaysItToItsWinner)
+{
+    uint32_t hostChecksum = 0;
+    uint32_t guestChecksum = 0;
+    const std::string matchID = StartAMatch(&hostChecksum, &guestChecksum);
+    ASSERT_FALSE(matchID.empty());
+    ASSERT_NE(hostChecksum, 0u);
+    // The browser opens on its Live list while the match is played.
+    ASSERT_NO_FATAL_FAILURE(PlayARecordedMinute(matchID, hostChecksum, guestChecksum, [this] { OpenTheBrowser(); }));
+    Replays::CReplaySelectScreen* browser = Browser();
+    ASSERT_NE(browser, nullptr);
+
+    // 1. Each list holds the finished match, as a card with its players and its length.
+    CReplayCardListItem* found = nullptr;
+    for (const char* category : {"category_trending", "category_popular"})
+    {
+        SCOPED_TRACE(category);
+        auto* button = dynamic_cast<CBasePositionableObject*>(browser->GetButton(category));
+        ASSERT_NE(button, nullptr);
+        ClickAt(*button);
+        RunFrames(5);
+        ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 1800)) << "the list never came";
+        ASSERT_EQ(Browser(), browser);
+        found = nullptr;
+        for (CUIListItem* item : browser->GetList()->GetItems())
+        {
+            auto* card = dynamic_cast<CReplayCardListItem*>(item);
+            if (card != nullptr && card->GetReplay() != nullptr && card->GetReplay()->matchID == matchID)
+                found = card;
+        }
+        ASSERT_NE(found, nullptr) << "the finished match is not listed";
+        EXPECT_FALSE(browser->GetNoReplaysText()->m_bVisible) << "the list says there is nothing";
+        EXPECT_EQ(found->GetPlayerName(0)->GetText(), "Ann");
+        EXPECT_EQ(found->GetPlayerName(1)->GetText(), "Bob");
+        // The relay's length of the match, not the 725 s its players last wrote.
+        EXPECT_GE(found->GetReplay()->matchMetadata.duration, 60000u);
+        EXPECT_LT(found->GetReplay()->matchMetadata.duration, 120000u);
+        EXPECT_NE(found->GetCentreText()->GetText(), "[LIVE]");
+    }
+    RunFrames(20);
+    Screenshot("replay_browser_finished");
+
+    // 2. Its card, clicked, opens the match under the spectator HUD.
+    CCaptureLog log;
+    ClickAt(*found);
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            auto* match = Screens()->GetScreenRecursive<CGameScreen>("GameScreen");
+            return match != nullptr && match->IsSpectating() &&
+                   Screens()->GetScreenRecursive("SpectatorHudScreen") != nullptr;
+        },
+        3600))
+        << "the card opened no watched match";
+    auto* hud = Screens()->GetScreenRecursive<CSpectatorHudScreen>("SpectatorHudScreen");
+    ASSERT_NE(hud, nullptr);
+
+    // 3. At ten times its speed it plays to the recorded end: the guest fell, the host won.
+    CCompoundSpriteButton* speed = hud->GetColumnButton("SpeedToggle");
+    ASSERT_NE(speed, nullptr);
+    for (int click = 0; click < 3; ++click)
+    {
+        SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+        hud->ButtonPressed(speed, cb);
+    }
+    const std::string over = "GameScreen: watched match " + matchID + " over: side ";
+    // Its last half minute plays at normal speed, or twice that at most.
+    ASSERT_TRUE(RunUntil([&] { return hud->IsNearEnd() || log.HasLineContaining(over); }, 3600));
+    if (!log.HasLineContaining(over))
+    {
+        SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+        hud->ButtonPressed(speed, cb);
+        EXPECT_FLOAT_EQ(hud->GetSpeed(), 2.0f);
+    }
+    ASSERT_TRUE(RunUntil([&] { return log.HasLineContaining(over); }, 3600)) << "the watched match never ended";
+    EXPECT_TRUE(log.HasLineContaining(over + "0 won, the other died")) << "the recording's winner was the host";
 }

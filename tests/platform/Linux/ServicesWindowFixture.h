@@ -31,8 +31,11 @@ protected:
     {
         {
             CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-            ASSERT_TRUE(services.Start(
-                std::string(), {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
+            std::vector<std::string> arguments = {"--app-id", std::to_string(KESH5_APP_ID), "--sku-id",
+                                                  std::to_string(KESH5_SKU_ID)};
+            for (const std::string& more : ServicesArguments())
+                arguments.push_back(more);
+            ASSERT_TRUE(services.Start(ServicesDataFolder(), arguments));
         }
         url = std::make_unique<CScopedEnv>("KESH5_SERVICES_URL", services.BaseUrl().c_str());
         local = std::make_unique<CScopedEnv>("KESH5_SERVICES_LOCAL", "1");
@@ -49,6 +52,12 @@ protected:
         CSteamInterface::SetLocalAccountEnabled(false);
         services.Stop();
     }
+
+    // Where the double keeps its database and the relay's recordings; empty keeps all in memory
+    // and records nothing.
+    virtual std::string ServicesDataFolder() const { return std::string(); }
+    // Further options of the double, such as the settings it publishes.
+    virtual std::vector<std::string> ServicesArguments() const { return {}; }
 
     // The menu's cloud button pressed, as a player signs in; the account's id on the double once the
     // session is open, else empty.

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Events/NetworkEvents.h"
@@ -24,11 +27,19 @@ namespace
 {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFanStepDegrees = 0.175f;
-constexpr float kLineGap = 3.0f;     // tablet
-constexpr float kLineY = -9.0f;      // tablet
-constexpr float kFanCentreX = 26.0f; // tablet, times the direction
-constexpr float kFanCentreY = 9970.0f;
+// The line's gap and height, the fan centre's offset (x times the direction) and the room left
+// after the preview: the tablet's, then the phone's.
+constexpr float kLineGap[2] = {3.0f, 1.0f};
+constexpr float kLineY[2] = {-9.0f, -19.0f};
+constexpr float kFanCentreX[2] = {26.0f, 12.0f};
+constexpr float kFanCentreY[2] = {9970.0f, 9960.0f};
+constexpr float kPreviewMargin[2] = {8.0f, 0.0f};
 const CRGBA kLockGrey(51, 51, 51, 200);
+
+const SSpriteInfo* HolderFrame(CTextureManager* textures, const char* name)
+{
+    return textures != nullptr ? textures->GetSpriteInfoPtr(CardHandHolder::kHolderSheet, name) : nullptr;
+}
 
 float Radians(float degrees)
 {
@@ -43,19 +54,18 @@ CVec2 FaceSize(bool fanned)
 }
 } // namespace
 
-CardHandHolder::CardHandHolder(CGameSystemPointers& pointers, CRoundManager& opponent, CTextureManager* /*textures*/,
+CardHandHolder::CardHandHolder(CGameSystemPointers& pointers, CRoundManager& opponent, CTextureManager* textures,
                                CInput& input, IButtonDelegate& hud,
                                const std::array<const SBattleCardInfo*, kSlots>& hand, const SBattleCardInfo* next,
                                bool mirrored)
     : m_pGamePointers(&pointers), m_pOpponentRounds(&opponent), m_pInput(&input), m_pNextCard(next),
-      m_pTransitions(std::make_unique<CTransitions>()), m_pHud(&hud), m_fDirection(mirrored ? -1.0f : 1.0f)
+      m_pTransitions(std::make_unique<CTransitions>()), m_pHud(&hud), m_fDirection(mirrored ? -1.0f : 1.0f),
+      m_bTablet(CGlobalVariables::Instance()->uiParadigm == UIParadigm_Tablet)
 {
-    // The holder the hand sits on; invisible, its presses go to the HUD as "CardHolder".
-    m_pHolderButton = new CColouredButton(&input, "CardHolder", CVec2(), CVec2(kHolderWidth, kHolderHeight), false);
-    m_pHolderButton->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
-    m_pHolderButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, &hud});
-    m_pHolderButton->SetParent(this);
-    hud.AddButton(m_pHolderButton);
+    if (m_bTablet)
+        BuildTabletHolder(hud);
+    else
+        BuildPhoneHolder(textures, hud);
 
     // The next card's preview beside the holder, dimmed.
     m_pPreview = new CBasePositionableObject();
@@ -98,6 +108,8 @@ CardHandHolder::~CardHandHolder()
     if (m_pHud != nullptr)
     {
         m_pHud->RemoveButton(m_pHolderButton);
+        if (m_pToggleButton != nullptr)
+            m_pHud->RemoveButton(m_pToggleButton);
         for (SSlot& slot : m_Slots)
             m_pHud->RemoveButton(slot.button);
     }
@@ -107,18 +119,82 @@ CardHandHolder::~CardHandHolder()
     DeleteChildren();
 }
 
+void CardHandHolder::BuildTabletHolder(IButtonDelegate& hud)
+{
+    // Invisible: its presses go to the HUD as "CardHolder".
+    m_pTabletHolder = new CColouredButton(m_pInput, "CardHolder", CVec2(), CVec2(kHolderWidth, kHolderHeight), false);
+    m_pTabletHolder->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
+    m_pTabletHolder->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, &hud});
+    m_pTabletHolder->SetParent(this);
+    hud.AddButton(m_pTabletHolder);
+    m_pHolderButton = m_pTabletHolder;
+}
+
+void CardHandHolder::BuildPhoneHolder(CTextureManager* textures, IButtonDelegate& hud)
+{
+    // The middle the cards stand on, centred where the tablet's holder is.
+    m_pPhoneHolder =
+        new CSpriteButton(m_pInput, "CardHolder", CVec2(), HolderFrame(textures, "card_holder_mid"), false);
+    m_pPhoneHolder->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, &hud});
+    m_pPhoneHolder->SetParent(this);
+    hud.AddButton(m_pPhoneHolder);
+    m_pHolderButton = m_pPhoneHolder;
+    const float middle = m_pPhoneHolder->GetSize().x;
+
+    // The point, which the player taps to open the cards, at the hand's outer edge with the cards'
+    // icon on it; the end closes the other side. The right-hand hand shows both the other way.
+    m_pToggleButton =
+        new CSpriteButton(m_pInput, "ToggleCardSelection", CVec2(), HolderFrame(textures, "card_holder_point"), false);
+    m_pToggleButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, &hud});
+    m_pToggleButton->SetParent(this);
+    hud.AddButton(m_pToggleButton);
+    m_pToggleIcon = new CSprite(CVec2(), HolderFrame(textures, "icon_vornix_cards"), false);
+    m_pToggleIcon->SetScale(kToggleIconScale, kToggleIconScale);
+    m_pToggleIcon->SetParent(m_pToggleButton);
+    m_pHolderEnd = new CSprite(CVec2(), HolderFrame(textures, "card_holder_end"), false);
+    m_pHolderEnd->SetParent(this);
+
+    const float point = m_pToggleButton->GetSize().x;
+    const float end = m_pHolderEnd->GetSize().x;
+    m_pToggleButton->SetXY(-(middle + point) * 0.5f * m_fDirection, 0.0f);
+    m_pHolderEnd->SetXY((middle + end) * 0.5f * m_fDirection, 0.0f);
+    m_pToggleButton->SetScale(m_fDirection, 1.0f);
+    m_pHolderEnd->SetScale(m_fDirection, 1.0f);
+    // The icon reads the same way on either side.
+    m_pToggleIcon->SetScale(kToggleIconScale * m_fDirection, kToggleIconScale);
+
+    const float back = -(middle * 0.5f + point);
+    const float front = middle * 0.5f + end;
+    m_fHolderLeft = std::min(back * m_fDirection, front * m_fDirection);
+    m_fHolderRight = std::max(back * m_fDirection, front * m_fDirection);
+    m_fHolderHeight = std::max({m_pPhoneHolder->GetSize().y, m_pToggleButton->GetSize().y, m_pHolderEnd->GetSize().y});
+}
+
+void CardHandHolder::TintHolder(unsigned char level)
+{
+    if (m_pTabletHolder != nullptr)
+        m_pTabletHolder->SetColour(level, level, level, 0, COLOURED_CORNER_ALL);
+    for (CSprite* piece : {static_cast<CSprite*>(m_pPhoneHolder), static_cast<CSprite*>(m_pToggleButton), m_pHolderEnd})
+    {
+        if (piece != nullptr)
+            piece->SetColour(level, level, level, 255, SPRITE_CORNER_ALL);
+    }
+}
+
 void CardHandHolder::ComputeLayouts()
 {
+    const int layout = m_bTablet ? 0 : 1;
     const CVec2 small = CBattleCardDisplayItem::CardSize(eBCDS_Mini);
     const CVec2 large = CBattleCardDisplayItem::CardSize(eBCDS_Full);
     const float previewWidth = small.x * 0.75f;
-    const float start = m_pPreview->GetXY().x + (previewWidth + 8.0f) * m_fDirection;
+    const float start = m_pPreview->GetXY().x + (previewWidth + kPreviewMargin[layout]) * m_fDirection;
     const CVec2 centre = GetFanCentre();
     for (size_t i = 0; i < kSlots; ++i)
     {
         SSlot& slot = m_Slots[i];
         const float index = static_cast<float>(i);
-        slot.line.position = CVec2(start + ((index + 0.5f) * small.x + index * kLineGap) * m_fDirection, kLineY);
+        slot.line.position =
+            CVec2(start + ((index + 0.5f) * small.x + index * kLineGap[layout]) * m_fDirection, kLineY[layout]);
         slot.line.scale = small.x / large.x;
         slot.line.angle = 0.0f;
         const float arc = -90.0f + (index - 2.0f) * kFanStepDegrees * m_fDirection;
@@ -130,7 +206,8 @@ void CardHandHolder::ComputeLayouts()
 
 CVec2 CardHandHolder::GetFanCentre() const
 {
-    return CVec2(kFanCentreX * m_fDirection, kFanCentreY);
+    const int layout = m_bTablet ? 0 : 1;
+    return CVec2(kFanCentreX[layout] * m_fDirection, kFanCentreY[layout]);
 }
 
 void CardHandHolder::BuildFace(size_t index)
@@ -272,15 +349,28 @@ bool CardHandHolder::IsLockShown(long slot) const
 
 bool CardHandHolder::IsPointInside(const CVec2& point) const
 {
+    if (IsPointInsideToggleButton(point))
+        return true;
     const CVec2 local = point - GetXYConcat();
-    if (std::fabs(local.x) <= kHolderWidth * 0.5f && std::fabs(local.y) <= kHolderHeight * 0.5f)
+    // The pieces lie side by side: the toggle, the middle and the end are one strip.
+    const bool onStrip = local.x >= m_fHolderLeft && local.x <= m_fHolderRight;
+    if (onStrip && std::fabs(local.y) <= m_fHolderHeight * 0.5f)
         return true;
     if (!m_bFanned)
         return IsPointInsideCards(point);
     // Fanned: anywhere on the fan between the hand's edges.
     const CVec2 fromCentre = local - GetFanCentre();
     const float reach = kFanRadius + kFocusLift + CBattleCardDisplayItem::CardSize(eBCDS_Full).y * kFanScale;
-    return fromCentre.Length() <= reach && std::fabs(local.x) <= kHolderWidth * 0.5f;
+    return fromCentre.Length() <= reach && onStrip;
+}
+
+bool CardHandHolder::IsPointInsideToggleButton(const CVec2& point) const
+{
+    if (m_pToggleButton == nullptr)
+        return false;
+    const CVec2 local = point - GetXYConcat() - m_pToggleButton->GetXY();
+    const CVec2 half = m_pToggleButton->GetSize() * 0.5f;
+    return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y;
 }
 
 bool CardHandHolder::IsPointInsideCards(const CVec2& point) const
@@ -356,7 +446,7 @@ void CardHandHolder::FanOut()
     if (m_bFanned)
         return;
     m_bFanned = true;
-    m_pHolderButton->SetColour(128, 128, 128, 0, COLOURED_CORNER_ALL);
+    TintHolder(128);
     for (size_t slot = 0; slot < kSlots; ++slot)
     {
         if (m_Slots[slot].face != nullptr)
@@ -376,7 +466,7 @@ void CardHandHolder::LineOut()
     if (!m_bFanned)
         return;
     m_bFanned = false;
-    m_pHolderButton->SetColour(255, 255, 255, 0, COLOURED_CORNER_ALL);
+    TintHolder(255);
     StartLayoutTweens();
     Process(SGameTime());
     FocusOnCard(nullptr);
@@ -410,6 +500,8 @@ void CardHandHolder::EnableCards()
 {
     m_bCardsEnabled = true;
     m_pHolderButton->SetDisabled(false);
+    if (m_pToggleButton != nullptr)
+        m_pToggleButton->SetDisabled(false);
     for (SSlot& slot : m_Slots)
         slot.button->SetDisabled(false);
 }
@@ -417,6 +509,8 @@ void CardHandHolder::EnableCards()
 void CardHandHolder::DisableCards()
 {
     m_bCardsEnabled = false;
+    if (m_pToggleButton != nullptr)
+        m_pToggleButton->SetDisabled(true);
     for (SSlot& slot : m_Slots)
         slot.button->SetDisabled(true);
 }

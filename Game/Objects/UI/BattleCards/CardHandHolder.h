@@ -18,6 +18,8 @@ class CColouredQuad;
 class CGameSystemPointers;
 class CInput;
 class CRoundManager;
+class CSprite;
+class CSpriteButton;
 class CTextureManager;
 class CTransitions;
 class IButtonDelegate;
@@ -35,9 +37,12 @@ class CardHandHolder : public CBasePositionableObject,
 {
 public:
     static constexpr size_t kSlots = 5;
-    // The tablet's holder: an invisible button the hand sits on.
+    // The tablet's holder: an invisible button the hand sits on. The phone's stands on drawn
+    // pieces: the toggle's point, the middle and an end, the hand as wide as the middle plus both.
     static constexpr float kHolderWidth = 164.0f;
     static constexpr float kHolderHeight = 31.0f;
+    static constexpr const char* kHolderSheet = "battle_cards";
+    static constexpr float kToggleIconScale = 0.7f;
     static constexpr float kFanRadius = 10000.0f;
     static constexpr float kFocusLift = 65.0f;
     // The sine of about 18 degrees, as the hand has always stored it.
@@ -67,8 +72,10 @@ public:
     CVec2 GetCardGraphicXYConcat(long slot) const;
     // The slot's button angle in the hand (degrees).
     float GetCardAngle(long slot) const;
-    // On the holder, or, fanned, within the fan between the hand's edges.
+    // On the holder's pieces, or, fanned, within the fan between the hand's edges.
     bool IsPointInside(const CVec2& point) const;
+    // On the phone's "ToggleCardSelection" point; never on the tablet, which has none.
+    bool IsPointInsideToggleButton(const CVec2& point) const;
     // On one of the card buttons.
     bool IsPointInsideCards(const CVec2& point) const;
     bool IsPointInsideFocusCard(const CVec2& point) const;
@@ -82,7 +89,8 @@ public:
     CBaseButton* GetFocusedCard() const { return m_pFocusedCard; }
     bool AreCardsEnabled() const { return m_bCardsEnabled; }
     bool AreCardsShown() const { return m_bCardsShown; }
-    float GetWidth() const { return kHolderWidth; }
+    // The middle's width, plus the point's and the end's on the phone.
+    float GetWidth() const { return m_fHolderRight - m_fHolderLeft; }
     CBaseButton* GetHolderButton() const;
     CVec2 GetFanCentre() const;
     bool IsSlotLocked(long slot) const;
@@ -143,6 +151,10 @@ private:
         bool locked = false;
     };
 
+    void BuildTabletHolder(IButtonDelegate& hud);
+    void BuildPhoneHolder(CTextureManager* textures, IButtonDelegate& hud);
+    // The holder's pieces white, or greyed while the hand is fanned.
+    void TintHolder(unsigned char level);
     void BuildSlot(size_t slot);
     void BuildFace(size_t slot);
     void ComputeLayouts();
@@ -162,7 +174,15 @@ private:
     std::unique_ptr<CTransitions> m_pTransitions;  // the animators' tweens
     std::unique_ptr<CBattleCardAnimator> m_pNextAnimator;
     IButtonDelegate* m_pHud = nullptr;
-    CColouredButton* m_pHolderButton = nullptr; // child
+    CBaseButton* m_pHolderButton = nullptr;     // child: "CardHolder"
+    CColouredButton* m_pTabletHolder = nullptr; // the same button on the tablet
+    CSpriteButton* m_pPhoneHolder = nullptr;    // the same button on the phone
+    CSpriteButton* m_pToggleButton = nullptr;   // child, phone only
+    CSprite* m_pToggleIcon = nullptr;           // child of the toggle
+    CSprite* m_pHolderEnd = nullptr;            // child, phone only
+    float m_fHolderLeft = -kHolderWidth * 0.5f; // the pieces' extent along x, in the hand's space
+    float m_fHolderRight = kHolderWidth * 0.5f;
+    float m_fHolderHeight = kHolderHeight;
     CBaseButton* m_pFocusedCard = nullptr;
     CBaseButton* m_pHeldCard = nullptr; // the focused card the pointer went down on
     CVec2 m_HeldStart;
@@ -171,4 +191,5 @@ private:
     bool m_bFanned = false;
     bool m_bCardsEnabled = true;
     bool m_bCardsShown = true;
+    bool m_bTablet = true; // the layout paradigm the hand was built for
 };

@@ -82,8 +82,12 @@ void CChallengePopup::BuildPanel()
     CCompoundSprite* background = PopupLayouts::MakeCompound(
         m_pTextureManager, m_pEventManager, PopupLayouts::kLayoutFolder, PopupLayouts::kDefaultBackground);
     background->SetParent(m_pPanel);
-    const float hw = background->GetW() * background->GetScale().x / 2.0f;
-    const float hh = background->GetH() * background->GetScale().y / 2.0f;
+    // The panel is 460 by 230 whatever the art's own size: the map, its round and its reward
+    // stand inside that.
+    if (background->GetW() > 0.0f && background->GetH() > 0.0f)
+        background->SetScale(kPanelWidth / background->GetW(), kPanelHeight / background->GetH());
+    const float hw = kPanelWidth / 2.0f;
+    const float hh = kPanelHeight / 2.0f;
     // The title by difficulty, and the description.
     const int difficulty = m_pChallenge != nullptr ? m_pChallenge->difficulty : -1;
     std::string title;

@@ -45,6 +45,8 @@ public:
         "Unable to download challenge, please check your connection and try again.";
     // Seconds the popup waits for the replay before it gives up.
     static constexpr float kDownloadDeadline = 25.0f;
+    static constexpr float kPanelWidth = 460.0f;
+    static constexpr float kPanelHeight = 230.0f;
     static constexpr float kThumbWidth = 186.0f;
     static constexpr float kThumbHeight = 124.0f;
 

@@ -48,10 +48,11 @@ inline std::vector<SRecordedMessage> RecordedPreGame(uint32_t player, double tim
             {time, player, RecordedGameEvent(SOpponentDeclaredRazeviFarmers())}};
 }
 
-// A player's full "GT" tick at the given time: round 1, the starting cash, no income.
-inline SRecordedMessage RecordedTick(uint32_t player, double time)
+// A player's full "GT" tick at the given time: the round (1 unless given), the starting cash, no
+// income.
+inline SRecordedMessage RecordedTick(uint32_t player, double time, int round = 1)
 {
-    return {time, player, LegacyNet::CGameNetTickMessage(time, 0, 1.0f, 1, 650.0, 0.0)};
+    return {time, player, LegacyNet::CGameNetTickMessage(time, 0, 1.0f, round, 650.0, 0.0)};
 }
 
 inline void AppendRecordingValue(std::string& out, const void* value, size_t width)

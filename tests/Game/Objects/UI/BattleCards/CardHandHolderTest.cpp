@@ -2,6 +2,8 @@
 // hold, focus, the cards greyed when they cannot be played, and the hand told to the opponent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Game/Events/CardHandUnlockedEvent.h"
 #include "Game/Events/NetworkEvents.h"
@@ -22,6 +25,8 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/BattleCards/CardHandHolder.h"
+#include "tests/Game/Objects/UI/HudWidgetWorld.h"
+#include "tests/Support/SceneSearch.h"
 
 namespace
 {
@@ -57,6 +62,8 @@ class CardHandHolderTest : public ::testing::Test
 protected:
     CardHandHolderTest()
     {
+        // The desktop's hand; the phone's pieces have a test of their own.
+        CGlobalVariables::Instance()->uiParadigm = UIParadigm_Tablet;
         SetNetworkEventRecorder(&sent);
         rules.GetInfo().QuibUnlockRoundOffset = 0;
         rules.GetInfo().QuibUnlockRoundMultiplier = 1.0f;
@@ -77,6 +84,7 @@ protected:
         hand.reset();
         SetNetworkEventRecorder(nullptr);
         bag.Nullify();
+        CGlobalVariables::DestroyInstance();
         CLogging::DestroySingleton();
     }
 
@@ -287,4 +295,108 @@ TEST_F(CardHandHolderTest, ACardDealtIntoTheOpenFanGrowsToTheFanScale)
     ASSERT_NE(hand.GetCardFace(1), nullptr);
     EXPECT_EQ(hand.GetCardFace(1)->GetDisplaySize(), eBCDS_Full);
     EXPECT_NEAR(hand.GetCardFace(1)->GetScale().x, CardHandHolder::kFanScale, 1e-4f);
+}
+
+// On the phone the hand sits on drawn pieces: the "ToggleCardSelection" point with the cards' icon,
+// the "CardHolder" middle and an end, mirrored for the right-hand hand, greyed while fanned, the
+// toggle switched off with the cards; the cards' row and fan stand where the phone puts them.
+TEST(CardHandHolderPhone, TheHandSitsOnThePointTheMiddleAndTheEndMirroredOnTheRight)
+{
+    struct SCase
+    {
+        bool mirrored;
+        float direction;
+    };
+    const SCase cases[] = {{false, 1.0f}, {true, -1.0f}};
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.mirrored ? "right-hand hand" : "left-hand hand");
+        CHudWidgetWorld world(UIParadigm_Phone);
+        CPlayerProfileV1 player;
+        CRoundManager opponent;
+        CHandButtons buttons;
+        world.bag->m_pPlayerProfile = &player;
+        std::vector<std::unique_ptr<SBattleCardInfo>> cards;
+        std::array<const SBattleCardInfo*, CardHandHolder::kSlots> dealt{};
+        for (size_t slot = 0; slot < CardHandHolder::kSlots + 1; ++slot)
+            cards.push_back(QuibCard(std::to_string(slot + 1), 100, 0));
+        for (size_t slot = 0; slot < CardHandHolder::kSlots; ++slot)
+            dealt[slot] = cards[slot].get();
+        auto hand = std::make_unique<CardHandHolder>(*world.bag, opponent, world.textures.get(), world.input, buttons,
+                                                     dealt, cards.back().get(), row.mirrored);
+
+        // 1. The pieces and their frames.
+        auto* toggle = dynamic_cast<CSpriteButton*>(FindButtonUnder(hand.get(), "ToggleCardSelection"));
+        auto* middle = dynamic_cast<CSpriteButton*>(hand->GetHolderButton());
+        ASSERT_NE(toggle, nullptr);
+        ASSERT_NE(middle, nullptr);
+        EXPECT_EQ(middle->GetName(), "CardHolder");
+        CSprite* end = nullptr;
+        for (CBasePositionableObject* child : HudChildrenOf(*hand))
+        {
+            auto* sprite = dynamic_cast<CSprite*>(child);
+            if (sprite != nullptr && sprite->GetSpriteInfoStruct() == &world.Cell("battle_cards", "card_holder_end"))
+                end = sprite;
+        }
+        ASSERT_NE(end, nullptr) << "no end piece";
+        auto* icon = FirstChildAs<CSprite>(*toggle);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(toggle->GetSpriteInfoStruct(), &world.Cell("battle_cards", "card_holder_point"));
+        EXPECT_EQ(middle->GetSpriteInfoStruct(), &world.Cell("battle_cards", "card_holder_mid"));
+        EXPECT_EQ(icon->GetSpriteInfoStruct(), &world.Cell("battle_cards", "icon_vornix_cards"));
+        EXPECT_FLOAT_EQ(std::fabs(icon->GetScale().x), 0.7f);
+        EXPECT_FLOAT_EQ(icon->GetScale().y, 0.7f);
+        // The toggle's presses reach the HUD with the cards' and the holder's.
+        const std::vector<CBaseButton*>& registered = buttons.GetButtons();
+        EXPECT_NE(std::find(registered.begin(), registered.end(), toggle), registered.end());
+        EXPECT_NE(std::find(registered.begin(), registered.end(), middle), registered.end());
+
+        // 2. Side by side, the point at the outer edge; both ends mirrored on the right.
+        const float pointWidth = toggle->GetSize().x;
+        const float middleWidth = middle->GetSize().x;
+        const float endWidth = end->GetSize().x;
+        ASSERT_GT(pointWidth, 0.0f);
+        ASSERT_GT(endWidth, 0.0f);
+        EXPECT_FLOAT_EQ(middleWidth, CardHandHolder::kHolderWidth);
+        EXPECT_FLOAT_EQ(hand->GetWidth(), middleWidth + pointWidth + endWidth);
+        EXPECT_FLOAT_EQ(toggle->GetXY().x, -(middleWidth + pointWidth) * 0.5f * row.direction);
+        EXPECT_FLOAT_EQ(end->GetXY().x, (middleWidth + endWidth) * 0.5f * row.direction);
+        EXPECT_FLOAT_EQ(toggle->GetScale().x, row.direction);
+        EXPECT_FLOAT_EQ(end->GetScale().x, row.direction);
+        EXPECT_FLOAT_EQ(middle->GetScale().x, 1.0f);
+
+        // 3. What a point touches.
+        const CVec2 origin = hand->GetXYConcat();
+        EXPECT_TRUE(hand->IsPointInsideToggleButton(origin + toggle->GetXY()));
+        EXPECT_FALSE(hand->IsPointInsideToggleButton(origin));
+        EXPECT_TRUE(hand->IsPointInside(origin + toggle->GetXY() + CVec2(0.0f, 10.0f)));
+        EXPECT_TRUE(hand->IsPointInside(origin + end->GetXY() + CVec2(0.0f, 10.0f)));
+        const float beyond = (middleWidth * 0.5f + endWidth + 2.0f) * row.direction;
+        EXPECT_FALSE(hand->IsPointInside(origin + CVec2(beyond, 10.0f)));
+
+        // 4. The phone's row: a gap of 1 and 19 above the holder; its fan centre.
+        const float small = CBattleCardDisplayItem::CardSize(eBCDS_Mini).x;
+        const CVec2 first = hand->GetCardGraphicXYConcat(0) - origin;
+        const CVec2 second = hand->GetCardGraphicXYConcat(1) - origin;
+        EXPECT_FLOAT_EQ(first.y, -19.0f);
+        EXPECT_FLOAT_EQ((second.x - first.x) * row.direction, small + 1.0f);
+        EXPECT_FLOAT_EQ(hand->GetFanCentre().x, 12.0f * row.direction);
+        EXPECT_FLOAT_EQ(hand->GetFanCentre().y, 9960.0f);
+
+        // 5. Greyed while fanned, white again in the line.
+        hand->FanOut();
+        for (CSprite* piece : {static_cast<CSprite*>(toggle), static_cast<CSprite*>(middle), end})
+            EXPECT_EQ(piece->GetCornerColour(SPRITE_CORNER_TOP_LEFT).R(), 128);
+        hand->LineOut();
+        for (CSprite* piece : {static_cast<CSprite*>(toggle), static_cast<CSprite*>(middle), end})
+            EXPECT_EQ(piece->GetCornerColour(SPRITE_CORNER_TOP_LEFT).R(), 255);
+
+        // 6. The toggle goes off and on with the cards.
+        hand->DisableCards();
+        EXPECT_TRUE(toggle->IsDisabled());
+        hand->EnableCards();
+        EXPECT_FALSE(toggle->IsDisabled());
+        hand.reset();
+        world.bag->m_pPlayerProfile = nullptr;
+    }
 }
