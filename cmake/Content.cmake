@@ -118,7 +118,11 @@ file(GLOB _sheet_manifests CONFIGURE_DEPENDS ${_content_sources}/sheets/*.json)
 foreach(_manifest IN LISTS _sheet_manifests)
   _kesh5_list_outputs(sheets.py ${_manifest} _relative)
   _kesh5_prefix_outputs("${_relative}" _outputs)
-  _kesh5_list_inputs(sheets.py ${_manifest} _pictures)
+  execute_process(COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sheets.py --inputs ${_manifest}
+    OUTPUT_VARIABLE _pictures OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _failed)
+  if(_failed)
+    message(FATAL_ERROR "sheets.py could not list the picture sources of ${_manifest}")
+  endif()
   add_custom_command(OUTPUT ${_outputs}
     COMMAND ${KESH5_PYTHON} -B ${_content_tools}/sheets.py ${_manifest} ${KESH5_RESOURCE_DIR}
     DEPENDS ${_manifest} ${_pictures} ${_content_tools}/sheets.py ${_content_tools}/svgart.py
