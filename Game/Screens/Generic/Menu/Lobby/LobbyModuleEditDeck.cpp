@@ -60,10 +60,19 @@ void CLobbyModule_EditDeck::Enter()
     if (lobby == nullptr)
         return;
 
-    // Ready in the bottom-right corner, across from the loadout's Quit.
+    // Ready across from the loadout's Quit. The deck strip covers the screen's lower corners, so
+    // both stand at the ends of the deck buttons' row instead, 5 points in from the window's edges.
     if (m_pReadyButton == nullptr)
         m_pReadyButton =
             CLobbyModule_Map::AddCornerButton(m_sData, "Ready", "READY", "ready_button_active.json", false);
+    const float halfWidth = LobbyDrawing::ScreenWidth() * 0.5f;
+    for (CFlashingButton* corner : {GetQuitButton(), m_pReadyButton})
+    {
+        if (corner == nullptr)
+            continue;
+        const float inset = halfWidth - 5.0f - std::abs(corner->GetW() * corner->GetScale().x) * 0.5f;
+        corner->SetXY(corner == m_pReadyButton ? inset : -inset, kPanelsAt.y);
+    }
 
     // The button that opens the editor out of the strip, and the one that opens the powers; the
     // same powers dealt to both show locked instead.

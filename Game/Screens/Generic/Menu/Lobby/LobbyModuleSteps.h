@@ -156,8 +156,9 @@ private:
 class CLobbyModule_EditDeck : public CLobbyModule_Loadout
 {
 public:
-    // The deck and powers buttons sit this far either side of the centre when both show.
-    static constexpr float kPanelSpread = 65.0f;
+    // The deck and powers buttons sit this far either side of the centre when both show, clear of
+    // the rule set's name between them.
+    static constexpr float kPanelSpread = 110.0f;
     // The locked powers' slots, this far apart.
     static constexpr float kLockedSlotSpacing = 45.0f;
 
