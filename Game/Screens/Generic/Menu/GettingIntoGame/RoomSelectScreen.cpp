@@ -528,8 +528,6 @@ CRoomSelectScreen::SEntryFacts CRoomSelectScreen::GatherEntryFacts(const RoomInf
 CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts)
 {
     auto* item = new CRoomScrollerItem(room.name, room.index);
-    auto font = [this](const char* name) -> std::shared_ptr<CFont>
-    { return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr; };
     auto frame = [this](const char* name) -> SSpriteInfo*
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
     const bool club = room.IsClubRoom();
@@ -553,7 +551,7 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     const float faceWidth = face != nullptr ? std::abs(face->GetW()) : 0.0f;
     if (const std::string ruleName = GetRuleName(room); !ruleName.empty())
     {
-        CTextObject* name = PopupLayouts::MakeText(font(club ? "banner_red_stroke" : kRoomNameFont), ruleName,
+        CTextObject* name = PopupLayouts::MakeText(CardFont(club ? "banner_red_stroke" : kRoomNameFont), ruleName,
                                                    CVec2(0.0f, HasRoomHeader(room.imageIndex) ? -68.0f : -103.0f),
                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
         name->RefreshVertices();
@@ -566,13 +564,13 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     }
     if (room.payout > 0)
     {
-        CTextObject* prize = PopupLayouts::MakeText(font("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
+        CTextObject* prize = PopupLayouts::MakeText(CardFont("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
                                                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, fade);
         if (prize != nullptr)
             prize->SetScale(1.35f, 1.35f);
         CTextObject* value =
-            PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.payout), CVec2(0.0f, -25.0f),
-                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, fade);
+            PopupLayouts::MakeText(CardFont(kRoomTextFont), StringHelper::Format("%u", room.payout),
+                                   CVec2(0.0f, -25.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, fade);
         if (value != nullptr)
             value->SetScale(1.35f, 1.35f);
     }
@@ -593,14 +591,14 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
         AddEntryLabels(*item, room, facts);
     else
         item->m_pAwakeningText =
-            PopupLayouts::MakeText(font(kRoomSmallFont), GetAwakeningText(room, facts.now), CVec2(0.0f, 0.0f),
+            PopupLayouts::MakeText(CardFont(kRoomSmallFont), GetAwakeningText(room, facts.now), CVec2(0.0f, 0.0f),
                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
 
     // The population.
     std::string players;
     if (room.enabled)
         players = "Active Players:\n" + (available ? GetActivePlayerString(room.index) : std::string("0"));
-    item->m_pPlayerText = PopupLayouts::MakeText(font(kRoomSmallFont), players, CVec2(0.0f, 67.0f),
+    item->m_pPlayerText = PopupLayouts::MakeText(CardFont(kRoomSmallFont), players, CVec2(0.0f, 67.0f),
                                                  SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, fade);
 
     // The time banner along the card's foot, hidden until the room has a time to tell.
@@ -613,7 +611,7 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     item->m_pTimerBanner = banner;
     item->m_pTimerText =
-        PopupLayouts::MakeText(font(club ? "banner_red_stroke" : kRoomNameFont), std::string(), CVec2(0.0f, -3.0f),
+        PopupLayouts::MakeText(CardFont(club ? "banner_red_stroke" : kRoomNameFont), std::string(), CVec2(0.0f, -3.0f),
                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, banner);
     item->m_pTimerText->SetScale(0.9f, 0.9f);
 
@@ -653,8 +651,6 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
 
 void CRoomSelectScreen::AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts)
 {
-    auto font = [this](const char* name) -> std::shared_ptr<CFont>
-    { return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr; };
     auto* button = dynamic_cast<CBasePositionableObject*>(item.m_pMainButton);
     if (button == nullptr)
         return;
@@ -666,19 +662,24 @@ void CRoomSelectScreen::AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& 
         labelAt = CVec2(0.0f, -7.0f);
     else if (facts.tickets > 0)
         labelAt = CVec2(30.0f, -5.0f);
-    item.m_pLabelText = PopupLayouts::MakeText(font(kRoomTextFont), label, labelAt, SPRITE_ALIGNMENT_CENTRE,
+    item.m_pLabelText = PopupLayouts::MakeText(CardFont(kRoomTextFont), label, labelAt, SPRITE_ALIGNMENT_CENTRE,
                                                SPRITE_ALIGNMENT_CENTRE, button);
     UIHelpers::FitLabelInButton(item.m_pLabelText);
     if (label == "Entry Cost" || label == "Get More")
     {
         CTextObject* cost =
-            PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.entryCost), CVec2(0.0f, 8.0f),
-                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+            PopupLayouts::MakeText(CardFont(kRoomTextFont), StringHelper::Format("%u", room.entryCost),
+                                   CVec2(0.0f, 8.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
         cost->SetScale(1.12f, 1.12f);
         // A cost the player cannot pay shows in red.
         if (label == "Get More")
             cost->SetColour(g_UIRedText, 0);
     }
+}
+
+std::shared_ptr<CFont> CRoomSelectScreen::CardFont(const char* name) const
+{
+    return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr;
 }
 
 std::string CRoomSelectScreen::GetAwakeningText(const RoomInfo& room, uint64_t now) const

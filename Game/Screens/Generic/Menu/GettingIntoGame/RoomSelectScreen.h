@@ -16,6 +16,7 @@
 
 class CDeck;
 class CFlashingButton;
+class CFont;
 class CRoomDataList;
 class CRoomScrollerItem;
 class CSprite;
@@ -186,6 +187,7 @@ private:
     CRoomScrollerItem* CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts);
     // The entry button's labels: what the press costs, or what it does instead.
     void AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts);
+    std::shared_ptr<CFont> CardFont(const char* name) const;
     // "Awakens in:" with the time until the room starts.
     std::string GetAwakeningText(const RoomInfo& room, uint64_t now) const;
     // A span of time as the card tells it, in at most two parts ("1h 5m").
