@@ -283,6 +283,8 @@ void CLobbyModule_MapSelect::HandleButton(CBaseButton* button)
     if (button == nullptr || m_iStatus != STATUS_INTERACTIVE)
         return;
     const std::string& name = button->GetName();
+    if (HandleInviteButton(name))
+        return;
     if (name == "Quit")
         HandleBackButton();
     else if (name == "ConfirmYes_Quit")
