@@ -495,18 +495,30 @@ TEST(LobbySetupStepsTest, TheLobbyPlaysItsMusicAndNamesTheRoomAsThePlayersStateU
     C_GameMusicManager::DestroyInstance();
 }
 
-TEST(LobbySetupStepsTest, APrivateHostsCodeGivesWayToTheCardOfTheGuestWhoJoins)
+namespace
 {
-    CLobbyScreenWorld lobby;
+// A private host with the code "KX42", waiting for a guest who has not joined yet.
+bool OpenPrivateHostAwaitingItsGuest(CLobbyScreenWorld& lobby)
+{
     SLobbyScreenData* record = lobby.Record();
     record->isPrivate = true;
-    record->opponentConnected = false; // the guest has not joined yet
+    record->opponentConnected = false;
     record->matchCode = "KX42";
     record->players[1].stats.Name.clear();
     lobby.Open(record);
-    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+    if (!RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT))
+        return false;
     for (int i = 0; i < 3; ++i)
         lobby.Frame(0.05f);
+    return true;
+}
+
+} // namespace
+
+TEST(LobbySetupStepsTest, APrivateHostsCodeGivesWayToTheCardOfTheGuestWhoJoins)
+{
+    CLobbyScreenWorld lobby;
+    ASSERT_TRUE(OpenPrivateHostAwaitingItsGuest(lobby));
     const SLobbyModuleData& data = lobby.screen.GetModule()->GetData();
     ASSERT_NE(data.pInviteCodePanel, nullptr);
     ASSERT_NE(data.pPlayerCards[1], nullptr);
@@ -582,14 +594,7 @@ TEST(LobbySetupStepsTest, APrivateHostsInviteOpensTheInvitationAndCopyCopiesTheC
 {
     CClipboardRecorder clipboard;
     CLobbyScreenWorld lobby;
-    SLobbyScreenData* record = lobby.Record();
-    record->isPrivate = true;
-    record->opponentConnected = false; // the guest has not joined yet
-    record->matchCode = "KX42";
-    lobby.Open(record);
-    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
-    for (int i = 0; i < 3; ++i)
-        lobby.Frame(0.05f);
+    ASSERT_TRUE(OpenPrivateHostAwaitingItsGuest(lobby));
     const SLobbyModuleData& data = lobby.screen.GetModule()->GetData();
     ASSERT_NE(data.pInviteButton, nullptr);
     ASSERT_NE(data.pCopyCodeButton, nullptr);
