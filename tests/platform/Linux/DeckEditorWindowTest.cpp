@@ -350,6 +350,35 @@ TEST_F(DeckEditorWindowTest, TheCardLobbysDeckStepOpensTheEditorAndWarnsOnceOfAn
         << (lobby() && lobby()->GetLobbyData() ? lobby()->GetLobbyData()->lobbyState : -2);
     Shoot("lobby_deck_strip");
 
+    // READY, QUIT and the deck and powers buttons are all on screen, inside the window and apart.
+    const struct
+    {
+        const char* name;
+        CBasePositionableObject* node;
+    } buttons[] = {{"READY", deckStep()->GetReadyButton()},
+                   {"QUIT", deckStep()->GetQuitButton()},
+                   {"EDIT DECK", deckStep()->GetEditButton()},
+                   {"POWERS", deckStep()->GetPowersButton()}};
+    std::vector<match_window::SDrawnBox> boxes;
+    for (const auto& button : buttons)
+    {
+        ASSERT_NE(button.node, nullptr) << button.name << " is missing";
+        EXPECT_TRUE(button.node->GetVisibleConcat()) << button.name;
+        const match_window::SDrawnBox box = match_window::DrawnBox(*button.node);
+        EXPECT_GT(box.right - box.left, 10.0f) << button.name;
+        EXPECT_GE(box.left, 0.0f) << button.name << " is cut by the window's left edge";
+        EXPECT_LE(box.right, match_window::kMatchWindowWidth / 2.0f) << button.name << " is cut on the right";
+        EXPECT_GE(box.top, 0.0f) << button.name << " is cut at the top";
+        EXPECT_LE(box.bottom, match_window::kMatchWindowHeight / 2.0f) << button.name << " is cut at the bottom";
+        for (size_t other = 0; other < boxes.size(); ++other)
+        {
+            const bool apart = box.right <= boxes[other].left || boxes[other].right <= box.left ||
+                               box.bottom <= boxes[other].top || boxes[other].bottom <= box.top;
+            EXPECT_TRUE(apart) << button.name << " lies on " << buttons[other].name;
+        }
+        boxes.push_back(box);
+    }
+
     // "EditDeck" opens the editor out of the strip, where a card is swapped and saved.
     ASSERT_NE(deckStep()->GetEditButton(), nullptr);
     ClickAt(*deckStep()->GetEditButton());

@@ -208,6 +208,25 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
         }
         ASSERT_NE(confirm, nullptr) << "the host has no CONFIRM button";
         ClickAt(*confirm);
+        // The map arrows go with the confirmation; they never ride into the next step.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return lobby()->GetModule() == nullptr ||
+                       lobby()->GetModule()->GetStatus() != CLobbyModule::STATUS_INTERACTIVE;
+            },
+            120))
+            << "the map step never left";
+        int arrows = 0;
+        for (CBaseButton* button : lobby()->GetButtons())
+        {
+            auto* arrow = dynamic_cast<CBasePositionableObject*>(button);
+            if (arrow != nullptr && (button->GetName() == "PrevMap" || button->GetName() == "NextMap"))
+            {
+                ++arrows;
+                EXPECT_FALSE(arrow->GetVisibleConcat()) << button->GetName() << " stays on screen";
+            }
+        }
+        EXPECT_EQ(arrows, 2) << "the host's map step had no arrows to take away";
     }
     ASSERT_TRUE(RunUntil([&] { return inState(CLobbyModule::LOBBY_STATE_LOADOUT); }, 900))
         << "the practice lobby never reached its loadout step";

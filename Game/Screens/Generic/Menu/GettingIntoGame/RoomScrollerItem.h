@@ -22,7 +22,9 @@ public:
     void Draw(bool drawChildren) override;
     // The entry button stays off while the room has not started.
     void SetAvailable(bool available);
-    // An expired card greys out and can no longer be entered.
+    // An expired card greys out and can no longer be entered: its entry layer fades to half, its
+    // banner reads "EXPIRED".
+    static constexpr float kExpiredAlpha = 0.5f;
     void SetExpired(bool expired);
     // Off while the card is away from the centre or shows its back; an expired card stays off.
     void SetButtonsDisabled(bool disable);
@@ -43,6 +45,10 @@ public:
     CBaseButton* m_pMainButton = nullptr;
     CBaseButton* m_pHelpButton = nullptr;
     CTextObject* m_pTimerText = nullptr;
+    CBasePositionableObject* m_pTimerBanner = nullptr; // hidden until the card has a time to tell
+    CTextObject* m_pAwakeningText = nullptr;           // on the entry button until the room starts
+    CBasePositionableObject* m_pFadeLayer = nullptr;   // the entry, faded when expired
+    class CSprite* m_pFace = nullptr;
     CTextObject* m_pLabelText = nullptr;         // the first entry label
     CBasePositionableObject* m_pFront = nullptr; // the two faces, children of the item
     CBasePositionableObject* m_pBack = nullptr;

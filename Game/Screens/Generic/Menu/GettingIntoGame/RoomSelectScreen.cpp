@@ -2,6 +2,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -476,7 +477,6 @@ void CRoomSelectScreen::CreateRoomList(CBasePositionableObject* parent)
         }
         const SEntryFacts entry = GatherEntryFacts(*shown);
         CRoomScrollerItem* item = CreateRoomCard(*shown, entry);
-        item->SetAvailable(!shown->limitedTime || now >= shown->startTime);
         m_pDeck->AddItem(item);
         m_vCards.push_back(item);
         facts.push_back({shown->name, entry.medallions >= shown->entryCost, shown->IsClubRoom()});
@@ -528,8 +528,6 @@ CRoomSelectScreen::SEntryFacts CRoomSelectScreen::GatherEntryFacts(const RoomInf
 CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts)
 {
     auto* item = new CRoomScrollerItem(room.name, room.index);
-    auto font = [this](const char* name) -> std::shared_ptr<CFont>
-    { return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr; };
     auto frame = [this](const char* name) -> SSpriteInfo*
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
     const bool club = room.IsClubRoom();
@@ -542,12 +540,18 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     CSprite* face = nullptr;
     SetupSprite(&face, front, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    item->m_pFace = face;
+    // The entry lies in a layer of its own, which fades when a limited-time room is over.
+    auto* fade = new CBasePositionableObject();
+    front->AddChild(fade);
+    item->m_pFadeLayer = fade;
+    const bool available = !room.limitedTime || facts.now >= room.startTime;
 
     // The rule set's name, lower on pictures with a header; no wider than the face.
     const float faceWidth = face != nullptr ? std::abs(face->GetW()) : 0.0f;
     if (const std::string ruleName = GetRuleName(room); !ruleName.empty())
     {
-        CTextObject* name = PopupLayouts::MakeText(font(club ? "banner_red_stroke" : kRoomNameFont), ruleName,
+        CTextObject* name = PopupLayouts::MakeText(CardFont(club ? "banner_red_stroke" : kRoomNameFont), ruleName,
                                                    CVec2(0.0f, HasRoomHeader(room.imageIndex) ? -68.0f : -103.0f),
                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
         name->RefreshVertices();
@@ -560,13 +564,13 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     }
     if (room.payout > 0)
     {
-        CTextObject* prize = PopupLayouts::MakeText(font("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
-                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
+        CTextObject* prize = PopupLayouts::MakeText(CardFont("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
+                                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, fade);
         if (prize != nullptr)
             prize->SetScale(1.35f, 1.35f);
         CTextObject* value =
-            PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.payout), CVec2(0.0f, -25.0f),
-                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
+            PopupLayouts::MakeText(CardFont(kRoomTextFont), StringHelper::Format("%u", room.payout),
+                                   CVec2(0.0f, -25.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, fade);
         if (value != nullptr)
             value->SetScale(1.35f, 1.35f);
     }
@@ -580,34 +584,36 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
                                            "TAP", true);
     button->SetScale(0.9f, 0.9f);
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    front->AddChild(button);
-    const std::string label = GetEntryLabel(room, facts);
-    CVec2 labelAt(0.0f, -20.0f);
-    if (label == "Join Club")
-        labelAt = CVec2(0.0f, -16.0f);
-    else if (label == "Enter Battle!")
-        labelAt = CVec2(0.0f, -7.0f);
-    else if (facts.tickets > 0)
-        labelAt = CVec2(30.0f, -5.0f);
-    item->m_pLabelText = PopupLayouts::MakeText(font(kRoomTextFont), label, labelAt, SPRITE_ALIGNMENT_CENTRE,
-                                                SPRITE_ALIGNMENT_CENTRE, button);
-    UIHelpers::FitLabelInButton(item->m_pLabelText);
-    if (label == "Entry Cost" || label == "Get More")
-    {
-        CTextObject* cost =
-            PopupLayouts::MakeText(font(kRoomTextFont), StringHelper::Format("%u", room.entryCost), CVec2(0.0f, 8.0f),
-                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
-        cost->SetScale(1.12f, 1.12f);
-        // A cost the player cannot pay shows in red.
-        if (label == "Get More")
-            cost->SetColour(g_UIRedText, 0);
-    }
+    fade->AddChild(button);
     item->m_pMainButton = button;
+    item->SetAvailable(available);
+    if (available)
+        AddEntryLabels(*item, room, facts);
+    else
+        item->m_pAwakeningText =
+            PopupLayouts::MakeText(CardFont(kRoomSmallFont), GetAwakeningText(room, facts.now), CVec2(0.0f, 0.0f),
+                                   SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
 
     // The population.
-    item->m_pPlayerText = PopupLayouts::MakeText(
-        font(kRoomSmallFont), room.enabled ? "Active Players:\n" + GetActivePlayerString(room.index) : std::string(),
-        CVec2(0.0f, 67.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, front);
+    std::string players;
+    if (room.enabled)
+        players = "Active Players:\n" + (available ? GetActivePlayerString(room.index) : std::string("0"));
+    item->m_pPlayerText = PopupLayouts::MakeText(CardFont(kRoomSmallFont), players, CVec2(0.0f, 67.0f),
+                                                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, fade);
+
+    // The time banner along the card's foot, hidden until the room has a time to tell.
+    auto* banner = new CBasePositionableObject();
+    banner->SetXY(0.0f, kTimerBannerY);
+    banner->m_bVisible = false;
+    front->AddChild(banner);
+    CSprite* ribbon = nullptr;
+    SetupSprite(&ribbon, banner, CVec2(0.0f, 0.0f), "lobby_screen", club ? "timer_banner_club" : "timer_banner",
+                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    item->m_pTimerBanner = banner;
+    item->m_pTimerText =
+        PopupLayouts::MakeText(CardFont(club ? "banner_red_stroke" : kRoomNameFont), std::string(), CVec2(0.0f, -3.0f),
+                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, banner);
+    item->m_pTimerText->SetScale(0.9f, 0.9f);
 
     // The back: the room's rules card, hidden until the info button turns the card.
     auto* back = new CBasePositionableObject();
@@ -641,6 +647,104 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     close->SetDisabled(true);
     item->m_pCloseButton = close;
     return item;
+}
+
+void CRoomSelectScreen::AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts)
+{
+    auto* button = dynamic_cast<CBasePositionableObject*>(item.m_pMainButton);
+    if (button == nullptr)
+        return;
+    const std::string label = GetEntryLabel(room, facts);
+    CVec2 labelAt(0.0f, -20.0f);
+    if (label == "Join Club")
+        labelAt = CVec2(0.0f, -16.0f);
+    else if (label == "Enter Battle!")
+        labelAt = CVec2(0.0f, -7.0f);
+    else if (facts.tickets > 0)
+        labelAt = CVec2(30.0f, -5.0f);
+    item.m_pLabelText = PopupLayouts::MakeText(CardFont(kRoomTextFont), label, labelAt, SPRITE_ALIGNMENT_CENTRE,
+                                               SPRITE_ALIGNMENT_CENTRE, button);
+    UIHelpers::FitLabelInButton(item.m_pLabelText);
+    if (label == "Entry Cost" || label == "Get More")
+    {
+        CTextObject* cost =
+            PopupLayouts::MakeText(CardFont(kRoomTextFont), StringHelper::Format("%u", room.entryCost),
+                                   CVec2(0.0f, 8.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+        cost->SetScale(1.12f, 1.12f);
+        // A cost the player cannot pay shows in red.
+        if (label == "Get More")
+            cost->SetColour(g_UIRedText, 0);
+    }
+}
+
+std::shared_ptr<CFont> CRoomSelectScreen::CardFont(const char* name) const
+{
+    return m_pFontManager != nullptr ? m_pFontManager->GetFont(name) : nullptr;
+}
+
+std::string CRoomSelectScreen::GetAwakeningText(const RoomInfo& room, uint64_t now) const
+{
+    return "Awakens in:\n" + GetDurationText(room.startTime > now ? room.startTime - now : 0);
+}
+
+std::string CRoomSelectScreen::GetDurationText(uint64_t milliseconds) const
+{
+    const int seconds = static_cast<int>(std::min<uint64_t>(milliseconds / 1000, INT32_MAX));
+    const CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
+    return loc != nullptr ? loc->GetDurationDisplayFull(seconds, true, 2) : StringHelper::Format("%ds", seconds);
+}
+
+void CRoomSelectScreen::RefreshCards(uint64_t now)
+{
+    CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+    if (rooms == nullptr)
+        return;
+    for (size_t i = 0; i < m_vCards.size(); ++i)
+    {
+        CRoomScrollerItem& card = *m_vCards[i];
+        const RoomInfo* room = rooms->GetInfo(card.GetRoomIndex());
+        if (room == nullptr)
+            continue;
+        if (!card.IsAvailable())
+        {
+            if (room->hidden)
+            {
+                // Still waiting: the time until the copy begins.
+                const RoomInfo* waiting =
+                    rooms->GetEarliestStartingInactiveLimitedTimeEventRoomWithRoomIndex(card.GetRoomIndex());
+                if (waiting != nullptr && card.m_pAwakeningText != nullptr)
+                    card.m_pAwakeningText->SetText(GetAwakeningText(*waiting, now));
+                if (card.m_pPlayerText != nullptr)
+                    card.m_pPlayerText->SetText("Active Players:\n0");
+                continue;
+            }
+            // The limited-time room has begun.
+            if (card.m_pAwakeningText != nullptr)
+                card.m_pAwakeningText->m_bVisible = false;
+            card.SetAvailable(true);
+            card.SetButtonsDisabled(static_cast<int>(i) != m_iCentreCard);
+            AddEntryLabels(card, *room, GatherEntryFacts(*room));
+            if (card.m_pPlayerText != nullptr)
+                card.m_pPlayerText->SetText("Active Players:\n" + GetActivePlayerString(card.GetRoomIndex()));
+        }
+        if (room->limitedTime && room->showTimeBanner && card.m_pTimerText != nullptr)
+        {
+            card.m_pTimerText->SetText(now < room->endTime ? "Time Left: " + GetDurationText(room->endTime - now)
+                                                           : std::string());
+            if (card.m_pTimerBanner != nullptr)
+                card.m_pTimerBanner->m_bVisible = true;
+        }
+        // The limited-time room is over and its hidden room is back: the card greys out for good.
+        if (room->hidden && !card.IsExpired())
+        {
+            if (card.m_pFace != nullptr && m_pTextureManager != nullptr)
+                if (SSpriteInfo* greyed = m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "room_card_greyed"))
+                    card.m_pFace->SetTexture(greyed, true);
+            card.SetExpired(true);
+            if (!card.IsFrontShown())
+                card.Flip();
+        }
+    }
 }
 
 std::string CRoomSelectScreen::GetActivePlayerString(uint32_t roomIndex) const
@@ -753,6 +857,14 @@ void CRoomSelectScreen::Process(const SGameTime& time)
             m_pPendingButton = nullptr;
             HandleButton(button);
         }
+    }
+
+    // 3. Limited-time rooms come and go at the server's time; the cards follow.
+    CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+    if (m_pDeck != nullptr && rooms != nullptr && BRManager::IsServerTimeAvailable())
+    {
+        rooms->ProcessLimitedTimeRooms(m_pGamePointers);
+        RefreshCards(BRManager::GetUnsignedTimeMS());
     }
 
     // 5. The lit dot follows the centre card.

@@ -16,6 +16,7 @@
 
 class CDeck;
 class CFlashingButton;
+class CFont;
 class CRoomDataList;
 class CRoomScrollerItem;
 class CSprite;
@@ -120,6 +121,8 @@ public:
     int GetSelectedCard() const { return m_iSelectedCard; }
     int GetCentreCard() const { return m_iCentreCard; }
     CRoomScrollerItem* GetCard(int index) const;
+    // The time banner's place on a card, along its foot below the population.
+    static constexpr float kTimerBannerY = 106.0f;
     // The card's text of active players.
     std::string GetActivePlayerString(uint32_t roomIndex) const;
     // Whether the card's picture has a header above the rule name (all but pictures 20 to 22).
@@ -182,6 +185,16 @@ private:
     void DeleteObjects();
     void CreateRoomList(CBasePositionableObject* parent);
     CRoomScrollerItem* CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts);
+    // The entry button's labels: what the press costs, or what it does instead.
+    void AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts);
+    std::shared_ptr<CFont> CardFont(const char* name) const;
+    // "Awakens in:" with the time until the room starts.
+    std::string GetAwakeningText(const RoomInfo& room, uint64_t now) const;
+    // A span of time as the card tells it, in at most two parts ("1h 5m").
+    std::string GetDurationText(uint64_t milliseconds) const;
+    // Each frame: a waiting card counts down and opens when its room begins; a running
+    // limited-time card tells its time left, and greys out for good when the room is over.
+    void RefreshCards(uint64_t now);
     void RequestPlayerCounts();
     SEntryFacts GatherEntryFacts(const RoomInfo& room) const;
     void EnterRoom(CBaseButton* button);

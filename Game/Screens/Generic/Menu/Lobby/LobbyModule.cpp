@@ -3,6 +3,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Factories/RoomDataList.h"
@@ -243,6 +244,26 @@ bool CLobbyModule::ShouldShowInviteCode() const
            !g_bSkipGameConnection;
 }
 
+std::string CLobbyModule::GetInviteCode() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    return lobby.matchCode.empty() ? lobby.matchData.matchId : lobby.matchCode;
+}
+
+bool CLobbyModule::HandleInviteButton(const std::string& name)
+{
+    if (name != "Invite" && name != "CopyCodeToClipboard")
+        return false;
+    // The buttons only act while the code is offered: a guest who came needs no invitation.
+    if (!ShouldShowInviteCode() || m_sData.pLobbyScreen == nullptr)
+        return true;
+    if (name == "Invite")
+        m_sData.pLobbyScreen->ShowInvitePopup();
+    else if (CCore::IsClipboardSupported())
+        CCore::CopyToClipboard(GetInviteCode());
+    return true;
+}
+
 void CLobbyModule::ShowInviteCodeDisplay(bool show)
 {
     const SLobbyData& lobby = *m_sData.pLobbyData;
@@ -250,7 +271,7 @@ void CLobbyModule::ShowInviteCodeDisplay(bool show)
     // 1. The code, and the panel only while it is wanted.
     if (m_sData.pInviteCodePanel && m_sData.pInviteCodeText)
     {
-        const std::string& code = lobby.matchCode.empty() ? lobby.matchData.matchId : lobby.matchCode;
+        const std::string code = GetInviteCode();
         if (m_sData.pInviteCodeText->GetText() != code)
             m_sData.pInviteCodeText->SetText(code);
         m_sData.pInviteCodePanel->m_bVisible = show;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 class CBaseButton;
 class CBasePositionableObject;
@@ -138,6 +139,11 @@ public:
     void ShowInviteCodeDisplay(bool show);
     // Whether a private host still waits for a guest to join, so that the code is shown.
     bool ShouldShowInviteCode() const;
+    // The code a private host hands out: the match's code, else its id.
+    std::string GetInviteCode() const;
+    // While the code shows, "Invite" opens the invitation popup and "CopyCodeToClipboard" copies
+    // the code; false for any other button.
+    bool HandleInviteButton(const std::string& name);
 
     int GetStatus() const { return m_iStatus; }
     eLobbyState GetLobbyState() const { return m_eLobbyState; }

@@ -3,16 +3,55 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Screens.h"
+
+namespace
+{
+// The deck and powers buttons' place, on the bottom panel.
+const CVec2 kPanelsAt(0.0f, -40.0f);
+
+void DeleteHolder(CFlashingButton* button)
+{
+    if (button == nullptr)
+        return;
+    CBasePositionableObject* holder = button->GetParent();
+    holder->DeleteChildren();
+    delete holder;
+}
+
+void DeletePanel(CPoppingObject* panel)
+{
+    if (panel == nullptr)
+        return;
+    panel->DeleteChildren();
+    delete panel;
+}
+} // namespace
+
+CLobbyModule_EditDeck::~CLobbyModule_EditDeck()
+{
+    DeleteHolder(m_pReadyButton);
+    DeletePanel(m_pDeckPanel);
+    DeletePanel(m_pPowersPanel);
+    for (CPoppingObject* slot : m_LockedSlots)
+        DeletePanel(slot);
+}
 
 void CLobbyModule_EditDeck::Enter()
 {
@@ -21,9 +60,39 @@ void CLobbyModule_EditDeck::Enter()
     if (lobby == nullptr)
         return;
 
-    // The editor rests as the deck strip; a dealt deck shows face down and cannot be switched.
+    // Ready across from the loadout's Quit. The deck strip covers the screen's lower corners, so
+    // both stand at the ends of the deck buttons' row instead, 5 points in from the window's edges.
+    if (m_pReadyButton == nullptr)
+        m_pReadyButton =
+            CLobbyModule_Map::AddCornerButton(m_sData, "Ready", "READY", "ready_button_active.json", false);
+    const float halfWidth = LobbyDrawing::ScreenWidth() * 0.5f;
+    for (CFlashingButton* corner : {GetQuitButton(), m_pReadyButton})
+    {
+        if (corner == nullptr)
+            continue;
+        const float inset = halfWidth - 5.0f - std::abs(corner->GetW() * corner->GetScale().x) * 0.5f;
+        corner->SetXY(corner == m_pReadyButton ? inset : -inset, kPanelsAt.y);
+    }
+
+    // The button that opens the editor out of the strip, and the one that opens the powers; the
+    // same powers dealt to both show locked instead.
     const CLobbyRules* rules = m_sData.pLobbyRules;
     const bool editable = rules == nullptr || rules->AllowEditDeck;
+    if (editable && m_pDeckPanel == nullptr)
+        m_pDeckPanel = BuildButtonPanel("EditDeck", "edit_deck_button", &m_pEditButton);
+    if (rules != nullptr && rules->ForceRandomisePowersSame)
+        BuildLockedPowers();
+    else if (m_pPowersPanel == nullptr &&
+             (rules == nullptr || (rules->ForcedPowers.size() <= 2 && !rules->DisablePowers)))
+        m_pPowersPanel = BuildButtonPanel("EditPowers", "edit_powers_button", &m_pPowersButton);
+    if (m_pDeckPanel != nullptr && m_pPowersPanel != nullptr)
+    {
+        m_pDeckPanel->SetXY(kPanelsAt.x - kPanelSpread, kPanelsAt.y);
+        m_pPowersPanel->SetXY(kPanelsAt.x + kPanelSpread, kPanelsAt.y);
+    }
+    PopPanels(true);
+
+    // The editor rests as the deck strip; a dealt deck shows face down and cannot be switched.
     SBattleCardDeckScreenData data;
     data.m_returnScreen = "LobbyScreen";
     data.m_setCurrentDeck = true;
@@ -41,18 +110,99 @@ void CLobbyModule_EditDeck::Enter()
         return;
     }
     lobby->Load(m_pDeckScreen, &data, -1.0f, 0);
+}
 
-    // The button that opens the editor out of the strip.
-    if (editable && m_sData.pBottomPanel != nullptr && m_sData.pPointers != nullptr)
+CPoppingObject* CLobbyModule_EditDeck::BuildButtonPanel(const char* name, const char* cell, CSpriteButton** button)
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    if (m_sData.pBottomPanel == nullptr || pointers == nullptr || m_sData.pLobbyScreen == nullptr)
+        return nullptr;
+    auto* panel = new CPoppingObject(pointers, POPPED_OUT, TRANSITION_TYPE(6), TRANSITION_TYPE(1), 0.2f);
+    panel->SetXY(kPanelsAt.x, kPanelsAt.y);
+    panel->SetParent(m_sData.pBottomPanel);
+    CTextureManager* textures = pointers->m_pTextureManager;
+    auto* made = new CSpriteButton(pointers->m_pInput, name, CVec2(0.0f, 0.0f),
+                                   textures ? textures->GetSpriteInfoPtr("battle_cards", cell) : nullptr, true);
+    made->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    made->SetParent(panel);
+    *button = made;
+    return panel;
+}
+
+void CLobbyModule_EditDeck::BuildLockedPowers()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    if (!m_LockedSlots.empty() || m_sData.pBottomPanel == nullptr || pointers == nullptr)
+        return;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    CPowerFactory* powers = pointers->m_pPowerFactory;
+    for (int slot = 0; slot < SLobbyData::kPowerSlots; ++slot)
     {
-        CTextureManager* textures = m_sData.pPointers->m_pTextureManager;
-        auto* button = new CSpriteButton(
-            m_sData.pPointers->m_pInput, "EditDeck", CVec2(0.0f, -40.0f),
-            textures ? textures->GetSpriteInfoPtr("battle_cards", "edit_deck_button") : nullptr, true);
-        button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, lobby});
-        button->SetParent(m_sData.pBottomPanel);
-        m_pEditButton = button;
+        auto* panel = new CPoppingObject(pointers, POPPED_OUT, TRANSITION_TYPE(6), TRANSITION_TYPE(1), 0.2f);
+        panel->SetXY(kPanelsAt.x, kPanelsAt.y);
+        panel->SetParent(m_sData.pBottomPanel);
+        const float x = static_cast<float>(slot - 1) * kLockedSlotSpacing;
+        if (CSprite* recess = LobbyDrawing::AddSprite(m_sData, panel, "shared_sheet", "powers_recess", CVec2(x, 0.0f)))
+            recess->SetScale(0.75f, 0.75f);
+        // The slot keeps its name but cannot be pressed: the rules chose these powers.
+        auto* button = new CColouredButton(pointers->m_pInput, "SetPowerSlot_" + std::to_string(slot), CVec2(x, 0.0f),
+                                           CVec2(36.0f, 36.0f), false);
+        button->SetParent(panel);
+        button->SetDisabled(true);
+        button->m_bVisible = false;
+        const uint64_t power = lobby.GetPlayerPower(lobby.LocalPlayerIndex(), slot);
+        const SPowerInfo* info = powers != nullptr && power != 0 ? powers->GetPowerInfo(power) : nullptr;
+        if (info != nullptr)
+        {
+            const std::string greyed = info->Icon + "_greyed";
+            const CVec2 at(x + 1.0f, 1.0f);
+            CSprite* icon = LobbyDrawing::AddSprite(m_sData, panel, "shared_sheet", greyed.c_str(), at);
+            if (icon == nullptr)
+                icon = LobbyDrawing::AddSprite(m_sData, panel, "shared_sheet", info->Icon.c_str(), at);
+            if (icon != nullptr)
+                icon->SetScale(0.84f, 0.84f);
+        }
+        if (CSprite* padlock =
+                LobbyDrawing::AddSprite(m_sData, panel, "shared_sheet", "padlock", CVec2(x + 9.0f, -9.0f)))
+            padlock->SetScale(0.75f, 0.75f);
+        m_LockedSlots.push_back(panel);
     }
+}
+
+void CLobbyModule_EditDeck::PopPanels(bool in)
+{
+    std::vector<CPoppingObject*> panels = m_LockedSlots;
+    panels.push_back(m_pDeckPanel);
+    panels.push_back(m_pPowersPanel);
+    for (CPoppingObject* panel : panels)
+    {
+        if (panel == nullptr)
+            continue;
+        const ePoppingState state = panel->GetPoppingState();
+        if (in && state != POPPED_IN && state != POPPING_IN)
+            panel->PopIn();
+        else if (!in && state != POPPED_OUT && state != POPPING_OUT)
+            panel->PopOut();
+    }
+}
+
+void CLobbyModule_EditDeck::EditPowers()
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const int local = lobby.LocalPlayerIndex();
+    CPowerFactory* powers = m_sData.pPointers != nullptr ? m_sData.pPointers->m_pPowerFactory : nullptr;
+    if (lobby.GetPlayerReady(local) || powers == nullptr || m_sData.pLobbyScreen == nullptr)
+        return;
+    // The first slot as it stands now: the popup may have changed it since the lobby began.
+    const uint64_t power = lobby.GetPlayerPower(local, 0);
+    const SPowerInfo* info = power != 0 ? powers->GetPowerInfo(power) : nullptr;
+    if (info == nullptr)
+    {
+        LOG_ERROR("CLobbyModule_EditDeck: the first power %llu has no definition",
+                  static_cast<unsigned long long>(power));
+        return;
+    }
+    m_sData.pLobbyScreen->ShowPowerSelectPopup(info->Category);
 }
 
 void CLobbyModule_EditDeck::Exit()
@@ -60,16 +210,22 @@ void CLobbyModule_EditDeck::Exit()
     if (m_pDeckScreen != nullptr)
         m_pDeckScreen->Close();
     m_pDeckScreen = nullptr;
-    if (m_pEditButton != nullptr)
-        m_pEditButton->SetInvisibleAndDisabled();
+    PopPanels(false);
+    if (m_pReadyButton != nullptr)
+        m_pReadyButton->SetInvisibleAndDisabled();
     CLobbyModule_Loadout::Exit();
 }
 
 void CLobbyModule_EditDeck::Process(const SGameTime& time)
 {
     CLobbyModule_Loadout::Process(time);
+    if (m_iStatus != STATUS_INTERACTIVE || (m_sData.pLobbyScreen != nullptr && m_sData.pLobbyScreen->IsLeaving()))
+        return;
     if (m_pDeckScreen != nullptr)
         m_pDeckScreen->SetCountdownTime(static_cast<int>(std::ceil(GetTimeLeft())));
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    if (!lobby.GetPlayerReady(lobby.LocalPlayerIndex()))
+        PopPanels(true);
 }
 
 void CLobbyModule_EditDeck::Input(const SGameTime& time)
@@ -88,6 +244,11 @@ void CLobbyModule_EditDeck::HandleButton(CBaseButton* button)
         m_pDeckScreen->GetSubState() == CBattleCardDeckScreen::eSS_LobbyStrip)
     {
         m_pDeckScreen->ChangeState(CBattleCardDeckScreen::eSS_OpenEditor);
+        return;
+    }
+    if (button != nullptr && button->GetName() == "EditPowers")
+    {
+        EditPowers();
         return;
     }
     // The first "Ready" with a deck that is not the current one is refused with a warning; the
@@ -128,4 +289,7 @@ void CLobbyModule_EditDeck::SetReady()
     CLobbyModule_Loadout::SetReady();
     if (m_pDeckScreen != nullptr)
         m_pDeckScreen->HideEditOptions();
+    PopPanels(false);
+    if (m_pReadyButton != nullptr)
+        m_pReadyButton->SetDisabled(true);
 }

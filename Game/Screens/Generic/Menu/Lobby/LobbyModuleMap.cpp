@@ -214,6 +214,10 @@ void CLobbyModule_MapSelect::Exit()
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
     SetMessageLine(m_sData, "");
+    // The arrows go at once: the map is settled and the next step has its own buttons.
+    for (CSpriteChangeButton* arrow : {m_pPrevButton, m_pNextButton})
+        if (arrow != nullptr)
+            arrow->SetInvisibleAndDisabled();
     m_iStatus = STATUS_LEAVING;
     m_fTransition = 0.0f;
 }
@@ -279,6 +283,8 @@ void CLobbyModule_MapSelect::HandleButton(CBaseButton* button)
     if (button == nullptr || m_iStatus != STATUS_INTERACTIVE)
         return;
     const std::string& name = button->GetName();
+    if (HandleInviteButton(name))
+        return;
     if (name == "Quit")
         HandleBackButton();
     else if (name == "ConfirmYes_Quit")

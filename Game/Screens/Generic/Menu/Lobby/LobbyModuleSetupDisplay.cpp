@@ -249,7 +249,7 @@ void CLobbyModule_Setup::BuildDisplay()
         const CVec2 label(10.0f - CPlayerCard::kWidth * 0.5f, -CPlayerCard::kHeight * 0.5f + 14.0f);
         CTextObject* caption = AddText(m_sData, panel, kTitleFont, "Code:", label, SPRITE_ALIGNMENT_LEFT);
         caption->SetScale(0.7f, 0.7f);
-        const std::string& code = lobby.matchCode.empty() ? lobby.matchData.matchId : lobby.matchCode;
+        const std::string code = GetInviteCode();
         m_sData.pInviteCodeText =
             AddText(m_sData, panel, kNameFont, code, CVec2(label.x + 48.0f, label.y), SPRITE_ALIGNMENT_LEFT);
         const SSpriteInfo* inviteArt =

@@ -304,6 +304,8 @@ void CLobbyModule_WaitForOpponent::HandleButton(CBaseButton* button)
     if (!button)
         return;
     const std::string& name = button->GetName();
+    if (HandleInviteButton(name))
+        return;
     if (name == "Quit" && m_sData.pLobbyScreen)
         m_sData.pLobbyScreen->ShowQuitConfirm();
     else if (name == "ConfirmYes_Quit")
@@ -609,6 +611,8 @@ void CLobbyModule_Loadout::HandleButton(CBaseButton* button)
     if (!button || m_iStatus != STATUS_INTERACTIVE)
         return;
     const std::string& name = button->GetName();
+    if (HandleInviteButton(name))
+        return;
     // A press the step does not allow yet (a loadout still to fill) is ignored: only the
     // countdown makes a player ready without it.
     if (name == "Ready" && CanReadyUp())

@@ -12,6 +12,7 @@
 
 class CBattleCardDeckScreen;
 class CFlashingButton;
+class CPoppingObject;
 class CSpriteButton;
 
 // The lobby's steps. Each arrives, runs while interactive and finishes by setting its status to 0
@@ -149,11 +150,20 @@ private:
 };
 
 // The loadout step of a card battle: the deck editor rests as the deck strip under the countdown,
-// opens on "EditDeck", and closes when the step ends.
+// opens on "EditDeck", and closes when the step ends. Ready and Quit sit in the bottom corners;
+// "EditPowers" opens the loadout popup, or, when the rules deal the same powers to both, the
+// three powers show locked.
 class CLobbyModule_EditDeck : public CLobbyModule_Loadout
 {
 public:
+    // The deck and powers buttons sit this far either side of the centre when both show, clear of
+    // the rule set's name between them.
+    static constexpr float kPanelSpread = 110.0f;
+    // The locked powers' slots, this far apart.
+    static constexpr float kLockedSlotSpacing = 45.0f;
+
     using CLobbyModule_Loadout::CLobbyModule_Loadout;
+    ~CLobbyModule_EditDeck() override;
     void Enter() override;
     void Exit() override;
     void Process(const SGameTime& time) override;
@@ -166,6 +176,11 @@ public:
 
     CBattleCardDeckScreen* GetDeckScreen() const { return m_pDeckScreen; }
     CSpriteButton* GetEditButton() const { return m_pEditButton; }
+    CSpriteButton* GetPowersButton() const { return m_pPowersButton; }
+    CFlashingButton* GetReadyButton() const { return m_pReadyButton; }
+    CPoppingObject* GetDeckPanel() const { return m_pDeckPanel; }
+    CPoppingObject* GetPowersPanel() const { return m_pPowersPanel; }
+    const std::vector<CPoppingObject*>& GetLockedPowerSlots() const { return m_LockedSlots; }
     // Whether the incomplete-deck alert has been shown by this step.
     bool WasWarnedOfAnIncompleteDeck() const { return m_bIncompleteDeckWarned; }
 
@@ -173,9 +188,21 @@ private:
     // "Ready" goes through while the deck shown is the current (last complete) one, after one
     // warning, or when the rules allow no editing.
     bool ReadyGoesThrough() const;
+    // A panel at the deck buttons' place holding one button of the sheet, or null.
+    CPoppingObject* BuildButtonPanel(const char* name, const char* cell, CSpriteButton** button);
+    void BuildLockedPowers();
+    // The panels of a player who is not ready show; a ready player's go.
+    void PopPanels(bool in);
+    // The first of the local player's powers opens the loadout popup at its kind.
+    void EditPowers();
 
     CBattleCardDeckScreen* m_pDeckScreen = nullptr; // a child of the lobby screen
-    CSpriteButton* m_pEditButton = nullptr;         // in the bottom panel
+    CPoppingObject* m_pDeckPanel = nullptr;         // in the bottom panel; owned here
+    CPoppingObject* m_pPowersPanel = nullptr;       // in the bottom panel; owned here
+    std::vector<CPoppingObject*> m_LockedSlots;     // in the bottom panel; owned here
+    CSpriteButton* m_pEditButton = nullptr;         // in the deck panel
+    CSpriteButton* m_pPowersButton = nullptr;       // in the powers panel
+    CFlashingButton* m_pReadyButton = nullptr;      // in its holder on the right panel
     bool m_bIncompleteDeckWarned = false;
 };
 

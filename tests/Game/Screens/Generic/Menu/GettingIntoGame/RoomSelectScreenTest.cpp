@@ -12,6 +12,8 @@
 #include "BuildInfo.h"
 
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
@@ -24,6 +26,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace
@@ -782,4 +785,92 @@ TEST_F(RoomSelectScreenTest, ACardWonByWinsIsCelebratedOnceWhenTheCardRoomsOpen)
     OpenFor(GM_CardBattle);
     EXPECT_EQ(popups(), 1);
     bag->m_pBattleCardDataList = nullptr;
+}
+
+namespace
+{
+// A clock the test moves, the server's time known from its start; the system clock comes back after.
+class CScopedServerClock
+{
+public:
+    explicit CScopedServerClock(std::time_t start) : m_clock(0.0, start)
+    {
+        SetClock(&m_clock);
+        BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(start) * 1000);
+    }
+    ~CScopedServerClock() { SetClock(nullptr); }
+    CScopedServerClock(const CScopedServerClock&) = delete;
+    CScopedServerClock& operator=(const CScopedServerClock&) = delete;
+    void Advance(double seconds) { m_clock.Advance(seconds); }
+
+private:
+    CManualClock m_clock;
+};
+
+float AlphaOf(const CTextObject* text)
+{
+    return text != nullptr ? static_cast<float>(text->GetColourTop().A()) / 255.0f : -1.0f;
+}
+} // namespace
+
+TEST_F(RoomSelectScreenTest, ALimitedTimeRoomAwakensTellsItsTimeLeftAndFadesWhenItIsOver)
+{
+    constexpr std::time_t kNow = 1800000000;
+    CScopedServerClock clock(kNow);
+    // A hidden room shown with the time until its event; the event runs from one minute on for
+    // an hour.
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Bronze", "gameMode": "Arena", "entryCost": 25, "payout": 45, "enabled": true},
+        {"name": "Arena_Frost", "gameMode": "Arena", "entryCost": 10, "payout": 20, "enabled": true, "hidden": true,
+         "ShowTimeUntilAvailable": true}])"),
+                       true);
+    CVornixSpecialEvents events;
+    const uint64_t start = (static_cast<uint64_t>(kNow) + 60) * 1000;
+    const uint64_t end = start + 3600 * 1000;
+    events.LoadSpecialEventList(nlohmann::json::array({{{"type", CVornixSpecialEvents::LIMITED_TIME_ROOM},
+                                                        {"start", start},
+                                                        {"end", end},
+                                                        {"id", "frost"},
+                                                        {"rewards", nlohmann::json::array()},
+                                                        {"metadata", {{"roomID", "Arena_Frost"}}}}}));
+    rooms.AddFromEvents();
+    OpenFor(GM_Arena);
+    CRoomScrollerItem* card = nullptr;
+    for (int i = 0; screen->GetCard(i) != nullptr; ++i)
+        if (screen->GetCard(i)->GetRoomName() == "Arena_Frost")
+            card = screen->GetCard(i);
+    ASSERT_NE(card, nullptr) << "the waiting room has no card";
+
+    // Waiting: no entry, the time until it awakens.
+    EXPECT_FALSE(card->IsAvailable());
+    ASSERT_NE(card->m_pAwakeningText, nullptr);
+    EXPECT_EQ(card->m_pAwakeningText->GetText().rfind("Awakens in:\n", 0), 0u) << card->m_pAwakeningText->GetText();
+    EXPECT_TRUE(card->m_pMainButton->IsDisabled());
+    const std::string before = card->m_pAwakeningText->GetText();
+    clock.Advance(20.0);
+    Frame(screen, 0.05f);
+    EXPECT_NE(card->m_pAwakeningText->GetText(), before) << "the time until it awakens does not count down";
+
+    // Running: the entry opens and the banner tells the time left.
+    clock.Advance(50.0);
+    Frame(screen, 0.05f);
+    EXPECT_TRUE(card->IsAvailable());
+    EXPECT_FALSE(card->m_pAwakeningText->m_bVisible);
+    ASSERT_NE(card->m_pLabelText, nullptr) << "the opened room has no entry label";
+    ASSERT_NE(card->m_pTimerText, nullptr);
+    ASSERT_NE(card->m_pTimerBanner, nullptr);
+    EXPECT_TRUE(card->m_pTimerBanner->m_bVisible);
+    EXPECT_EQ(card->m_pTimerText->GetText().rfind("Time Left: ", 0), 0u) << card->m_pTimerText->GetText();
+    EXPECT_NEAR(AlphaOf(card->m_pPlayerText), 1.0f, 1.0f / 255.0f);
+
+    // Over: the card greys, reads EXPIRED and can no longer be entered.
+    clock.Advance(3600.0);
+    Frame(screen, 0.05f);
+    EXPECT_TRUE(card->IsExpired());
+    EXPECT_EQ(card->m_pTimerText->GetText(), "EXPIRED");
+    EXPECT_TRUE(card->m_pTimerBanner->m_bVisible);
+    EXPECT_TRUE(card->m_pMainButton->IsDisabled());
+    EXPECT_EQ(card->m_pPlayerText->GetText(), "Active Players:\n0");
+    EXPECT_NEAR(AlphaOf(card->m_pPlayerText), CRoomScrollerItem::kExpiredAlpha, 1.0f / 255.0f);
+    EXPECT_NEAR(AlphaOf(card->m_pLabelText), CRoomScrollerItem::kExpiredAlpha, 1.0f / 255.0f);
 }

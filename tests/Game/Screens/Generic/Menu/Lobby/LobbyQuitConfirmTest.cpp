@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"
 
@@ -62,6 +63,11 @@ bool IsTowerSelect(CLobbyModule* module)
     return dynamic_cast<CLobbyModule_TowerSelect*>(module) != nullptr;
 }
 
+bool IsDeckStep(CLobbyModule* module)
+{
+    return dynamic_cast<CLobbyModule_EditDeck*>(module) != nullptr;
+}
+
 CFlashingButton* QuitButtonOf(CLobbyModule* module)
 {
     if (auto* map = dynamic_cast<CLobbyModule_MapSelect*>(module))
@@ -78,13 +84,17 @@ TEST(LobbyQuitConfirmTest, BackAndQuitInThePaidStepsAskAndOnlyYesForfeits)
     {
         const char* step;
         bool (*is)(CLobbyModule*);
-    } rows[] = {{"map select", IsMapSelect}, {"tower select", IsTowerSelect}};
+        bool cards;
+    } rows[] = {
+        {"map select", IsMapSelect, false}, {"tower select", IsTowerSelect, false}, {"card deck", IsDeckStep, true}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.step);
         CLobbyScreenWorld lobby(kEntry, kPrize);
         OpenPaidLobby(lobby);
         lobby.Rules().CanChooseMap = true;
+        if (row.cards)
+            lobby.Rules().LoadoutType = "Cards";
         CLobbyModule* step = RunUntil(lobby, row.is);
         ASSERT_NE(step, nullptr) << "the lobby never reached the step";
         ASSERT_TRUE(lobby.Lobby().entryCharged);

@@ -11,6 +11,8 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Platform/HeadlessPlatformSystem.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
@@ -493,18 +495,30 @@ TEST(LobbySetupStepsTest, TheLobbyPlaysItsMusicAndNamesTheRoomAsThePlayersStateU
     C_GameMusicManager::DestroyInstance();
 }
 
-TEST(LobbySetupStepsTest, APrivateHostsCodeGivesWayToTheCardOfTheGuestWhoJoins)
+namespace
 {
-    CLobbyScreenWorld lobby;
+// A private host with the code "KX42", waiting for a guest who has not joined yet.
+bool OpenPrivateHostAwaitingItsGuest(CLobbyScreenWorld& lobby)
+{
     SLobbyScreenData* record = lobby.Record();
     record->isPrivate = true;
-    record->opponentConnected = false; // the guest has not joined yet
+    record->opponentConnected = false;
     record->matchCode = "KX42";
     record->players[1].stats.Name.clear();
     lobby.Open(record);
-    ASSERT_TRUE(RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT));
+    if (!RunLobbyUntilState(lobby, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT))
+        return false;
     for (int i = 0; i < 3; ++i)
         lobby.Frame(0.05f);
+    return true;
+}
+
+} // namespace
+
+TEST(LobbySetupStepsTest, APrivateHostsCodeGivesWayToTheCardOfTheGuestWhoJoins)
+{
+    CLobbyScreenWorld lobby;
+    ASSERT_TRUE(OpenPrivateHostAwaitingItsGuest(lobby));
     const SLobbyModuleData& data = lobby.screen.GetModule()->GetData();
     ASSERT_NE(data.pInviteCodePanel, nullptr);
     ASSERT_NE(data.pPlayerCards[1], nullptr);
@@ -559,4 +573,48 @@ TEST(LobbySetupStepsTest, ACustomRoomsGuestWaitsForTheHostsRoomAndIsShownItsRule
     EXPECT_EQ(lobby.screen.GetLastPopupName(), "RuleSetInfoScreen");
     EXPECT_EQ(lobby.screen.GetModule()->GetStatus(), CLobbyModule::STATUS_LEAVING);
     EXPECT_EQ(lobby.screen.GetModule()->GetData().pLobbyRules, lobby.screen.GetLobbyRules());
+}
+
+namespace
+{
+// A clipboard the test can read.
+class CClipboardRecorder : public CHeadlessPlatformSystem
+{
+public:
+    CClipboardRecorder() { CCore::SetPlatformSystem(this); }
+    ~CClipboardRecorder() override { CCore::SetPlatformSystem(nullptr); }
+    CClipboardRecorder(const CClipboardRecorder&) = delete;
+    CClipboardRecorder& operator=(const CClipboardRecorder&) = delete;
+    void SetClipboardText(const std::string& text) override { copied.push_back(text); }
+    std::vector<std::string> copied;
+};
+} // namespace
+
+TEST(LobbySetupStepsTest, APrivateHostsInviteOpensTheInvitationAndCopyCopiesTheCodeUntilTheGuestComes)
+{
+    CClipboardRecorder clipboard;
+    CLobbyScreenWorld lobby;
+    ASSERT_TRUE(OpenPrivateHostAwaitingItsGuest(lobby));
+    const SLobbyModuleData& data = lobby.screen.GetModule()->GetData();
+    ASSERT_NE(data.pInviteButton, nullptr);
+    ASSERT_NE(data.pCopyCodeButton, nullptr);
+
+    const int asked = lobby.screen.GetPopupsAsked();
+    lobby.screen.HandleButton(data.pInviteButton);
+    EXPECT_EQ(lobby.screen.GetPopupsAsked(), asked + 1);
+    EXPECT_EQ(lobby.screen.GetLastPopupName(), "PrivateGameInviteScreen");
+    lobby.screen.HandleButton(data.pCopyCodeButton);
+    EXPECT_EQ(clipboard.copied, (std::vector<std::string>{"KX42"}));
+
+    // Once the guest is there, neither does anything.
+    SLobbyData& joined = lobby.Lobby();
+    joined.opponentPresent = true;
+    joined.hadOpponent = true;
+    joined.opponentLobbyLoaded = true;
+    lobby.Frame(0.05f);
+    const int before = lobby.screen.GetPopupsAsked();
+    lobby.screen.HandleButton(data.pInviteButton);
+    lobby.screen.HandleButton(data.pCopyCodeButton);
+    EXPECT_EQ(lobby.screen.GetPopupsAsked(), before);
+    EXPECT_EQ(clipboard.copied.size(), 1u);
 }
