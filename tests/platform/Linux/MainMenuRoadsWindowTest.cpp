@@ -4,6 +4,7 @@
 // label inside the button or panel it belongs to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Game/GameSystemPointers.h"
@@ -77,6 +81,29 @@ SBox BoxOf(CBasePositionableObject& node)
     return box;
 }
 
+// What a button draws: the parts of its compound that are not transparent (a clear pad may widen
+// its bounds past its plank), or the node's own box.
+SBox DrawnBoxOf(CBasePositionableObject& node)
+{
+    auto* compound = dynamic_cast<CCompoundSprite*>(&node);
+    bool any = false;
+    SBox drawn;
+    if (compound)
+    {
+        for (CSprite* part : compound->GetParts())
+        {
+            if (part->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT) <= 0.0f)
+                continue;
+            const SBox box = BoxOf(*part);
+            drawn = any ? SBox{std::min(drawn.left, box.left), std::min(drawn.top, box.top),
+                               std::max(drawn.right, box.right), std::max(drawn.bottom, box.bottom)}
+                        : box;
+            any = true;
+        }
+    }
+    return any ? drawn : BoxOf(node);
+}
+
 // Half a point of slack: boxes are rounded to whole points when placed.
 constexpr float kSlack = 0.5f;
 
@@ -92,11 +119,12 @@ std::string Describe(const SBox& box)
            std::to_string(box.bottom) + "]";
 }
 
-// Every visible, non-empty label below a button lies inside that button.
-void ExpectLabelsInside(CBasePositionableObject& button, const std::string& what)
+// Every visible, non-empty label below a button (or below the node given) lies inside that button.
+void ExpectLabelsInside(CBasePositionableObject& button, const std::string& what,
+                        CBasePositionableObject* from = nullptr)
 {
-    const SBox frame = BoxOf(button);
-    std::vector<CBasePositionableObject*> todo = {&button};
+    const SBox frame = DrawnBoxOf(button);
+    std::vector<CBasePositionableObject*> todo = {from ? from : &button};
     while (!todo.empty())
     {
         CBasePositionableObject* node = todo.back();
@@ -202,10 +230,13 @@ TEST_F(MainMenuRoadsWindowTest, TheMainButtonsAndTheSideButtonsKeepTheirLabelsIn
         ASSERT_NE(info.pButton, nullptr);
         ASSERT_NE(info.pText, nullptr);
         const SBox label = BoxOf(*info.pText);
-        const SBox button = BoxOf(*info.pButton);
+        const SBox button = DrawnBoxOf(*info.pButton);
         EXPECT_GT(label.right - label.left, 0.0f) << info.sName << ": the label's font was not loaded";
         EXPECT_TRUE(Inside(label, button)) << info.sName << ": \"" << info.sText << "\" " << Describe(label)
                                            << " runs past its button " << Describe(button);
+        // And the lines the label carries, such as the open season's under the tournaments label
+        // (a new-items badge stands over the corner on purpose).
+        ExpectLabelsInside(*info.pButton, info.sName, info.pText);
     }
     for (int layer = 0; layer < 6; ++layer)
     {
@@ -217,7 +248,29 @@ TEST_F(MainMenuRoadsWindowTest, TheMainButtonsAndTheSideButtonsKeepTheirLabelsIn
                 ExpectLabelsInside(child, button->GetName());
         }
     }
+    // The daily spin's wheel has no popup to open: its button stays out of view.
+    ASSERT_NE(Menu()->GetDailySpinButton(), nullptr);
+    EXPECT_GE(BoxOf(*Menu()->GetDailySpinButton()).left,
+              static_cast<float>(CGlobalVariables::Instance()->fullWidth.load()))
+        << "the daily spin button is in view";
     Screenshot("roads_main_menu");
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheMainButtonsStandInRowsWhosePlanksDoNotOverlap)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    RunFrames(30);
+    // The drawn plank of each main button.
+    std::vector<SBox> planks;
+    for (const CMainMenuScreen::SMainButtonInfo& info : Menu()->GetMainButtonInfos())
+    {
+        ASSERT_NE(info.pButton, nullptr);
+        planks.push_back(DrawnBoxOf(*info.pButton));
+    }
+    for (size_t i = 1; i < planks.size(); ++i)
+        EXPECT_LE(planks[i - 1].bottom, planks[i].top + kSlack)
+            << "row " << i - 1 << " " << Describe(planks[i - 1]) << " overlaps row " << i << " " << Describe(planks[i]);
+    Screenshot("roads_main_buttons");
 }
 
 TEST_F(MainMenuRoadsWindowTest, TheTournamentsSignInPopupKeepsItsTitleAboveItsTextAndItsLabelsOnItsButtons)
@@ -255,6 +308,27 @@ TEST_F(MainMenuRoadsWindowTest, TheTournamentsHubKeepsItsTitleClearOfItsButtons)
         CFlashingButton* button = hub->GetButton(row.id);
         ASSERT_NE(button, nullptr) << row.id;
         ExpectLabelsInside(*button, row.id);
+        // Its lines stay clear of its icons.
+        for (CBasePositionableObject& child : const_cast<CBasePositionableObject::ChildList&>(button->GetChildren()))
+        {
+            auto* icon = dynamic_cast<CSprite*>(&child);
+            if (!icon || dynamic_cast<CTextObject*>(&child) || !icon->GetSpriteInfoStruct() ||
+                icon->GetSpriteInfoStruct()->name == "button_tab_shine")
+                continue;
+            const SBox picture = BoxOf(*icon);
+            for (CBasePositionableObject& other :
+                 const_cast<CBasePositionableObject::ChildList&>(button->GetChildren()))
+            {
+                auto* line = dynamic_cast<CTextObject*>(&other);
+                if (!line || line->GetText().empty())
+                    continue;
+                const SBox box = BoxOf(*line);
+                const bool apart = box.right <= picture.left + kSlack || box.left >= picture.right - kSlack ||
+                                   box.bottom <= picture.top + kSlack || box.top >= picture.bottom - kSlack;
+                EXPECT_TRUE(apart) << row.id << ": \"" << line->GetText() << "\" " << Describe(box)
+                                   << " runs over its icon " << Describe(picture);
+            }
+        }
     }
     CFlashingButton* top = hub->GetButton(hub->GetButtons().front().id);
     const SBox box = BoxOf(*top);

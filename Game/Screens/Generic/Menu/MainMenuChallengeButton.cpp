@@ -76,6 +76,15 @@ void CMainMenuChallengeButton::Setup()
     const float halfW = 0.5f * m_pChallengeButton->GetW();
     auto font = [this](const char* name)
     { return m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(name) : nullptr; };
+    // The challenger's small portrait stands at the button's left end.
+    auto* portrait =
+        new CSprite(CVec2(-halfW - 8.0f, -10.0f),
+                    m_Menu.m_pTextureManager
+                        ? m_Menu.m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "challenge_opponent_portrait")
+                        : nullptr,
+                    false);
+    portrait->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+    portrait->SetParent(m_pChallengeButton);
     auto* caption = new CTextObject(CVec2(25.0f, 12.0f), font("vudadure_30_yellow_grey_stroke"), "Battle\nChallenge");
     caption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     caption->SetScale(0.9f, 0.9f);

@@ -16,6 +16,9 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "Game/Screens/Generic/Menu/MainMenuChallengeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Math/Maths.h"
@@ -61,6 +64,7 @@ namespace
 // A player with more energy than this has no use for the earn-energy button.
 constexpr uint64_t kEnergyForEarnButton = 4;
 const char* const kBadgeFont = "vudadure_36";
+const char* const kStoreLayouts = "Assets/JSON/UILayout/Store/";
 } // namespace
 
 uint32_t InviteErrorTextId(int error)
@@ -477,6 +481,7 @@ void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled
 {
     const std::pair<CBasePositionableObject*, const AnchoredPosition*> corners[] = {
         {m_pEventsPanelButton, &ScreenAnchors::News},
+        {m_pDailySpinButton, &ScreenAnchors::DailySpin},
         {m_pChangeLogButton, &ScreenAnchors::ChangeLog},
         {m_pStoreButton, &ScreenAnchors::Store},
         {m_pSettingsButton, &ScreenAnchors::Settings},
@@ -484,7 +489,9 @@ void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled
         {m_pGuildsButton, &ScreenAnchors::Guilds},
         {m_pLeaderboardsButton, &ScreenAnchors::Leaderboards},
         {m_pQuitButton, &ScreenAnchors::Quit},
+        {m_pCrossPromoButton, &ScreenAnchors::CrossPromo},
         {m_pHallOfFameButton, &ScreenAnchors::OpenHallOfFame},
+        {m_pChallenge->GetButton(), &ScreenAnchors::RazeviChallengeButton},
     };
     for (const auto& [button, anchor] : corners)
     {
@@ -533,6 +540,18 @@ void CMainMenuScreen::HandleEvent(PowerXpMultsAllConsumedEvent* /*event*/, bool&
     data->buttonNameSuffix = "_RenewXPMult";
     data->yesText = "RENEW";
     data->noText = "CANCEL";
+    // The booster, and a sale sticker with its words over it; the popup takes them over.
+    if (m_pTextureManager)
+    {
+        if (SCompoundSprite* booster = m_pTextureManager->LoadCompound(kStoreLayouts, "xp_x3_icon.json", true))
+            data->sprites.push_back(new CCompoundSprite(CVec2(0.0f, -30.0f), booster, m_pEventManager));
+        const CVec2 sticker(-128.0f, -35.0f);
+        data->sprites.push_back(
+            new CSprite(sticker, m_pTextureManager->GetSpriteInfoPtr("shop_currency", "sale_sticker"), false));
+        data->sprites.push_back(new CSprite(CVec2(sticker.x - 1.0f, sticker.y + 1.0f),
+                                            m_pTextureManager->GetSpriteInfoPtr("shop_currency", "bonus_wins_text"),
+                                            false));
+    }
     if (CQuibsBaseScreen* confirm =
             GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
     {

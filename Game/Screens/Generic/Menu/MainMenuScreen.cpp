@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -24,6 +25,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
@@ -42,6 +44,8 @@
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Managers/GiftingManager.h"
 #include "Game/Objects/Tournaments/TournamentRequests.h"
+#include "Game/Objects/Tournaments/SeasonData.h"
+#include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/EveryplayPopup.h"
@@ -62,8 +66,12 @@
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/MainMenuLinearTasks.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
@@ -100,6 +108,7 @@ namespace
 const char* const kMenuFolder = "Assets/JSON/UILayout/Main Menu/";
 const char* const kLabelFont = "vudadure_30_yellow_grey_stroke";
 const char* const kSmallFont = "vudadure_20_black_stroke";
+const char* const kDailySpinFolder = "Assets/JSON/UILayout/Daily Spin/";
 const char* const kTournamentPrompt = "Tournaments_TutorialPrompt";
 // Bit 27 of TipsSeen: the tutorial match was played.
 constexpr int32_t kTutorialPlayedBit = 0x08000000;
@@ -209,8 +218,11 @@ void CMainMenuScreen::Init(IScreenData* data)
     for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_24", "vudadure_36", "vudadure_24_black_stroke",
                              "vudadure_30_black_stroke", "vudadure_20_black_stroke", "vudadure_30_grey_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    for (const char* sheet : {"shared_sheet", "main_menu", "lobby_screen"})
+    for (const char* sheet :
+         {"shared_sheet", "main_menu", "lobby_screen", "starter_pack_sheet", "championship", "br_open_badges"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
+    if (const TournamentSeason::CSeasonData* season = OpenSeason())
+        StartUsingAsset(CAssetBag::ASSET_TEXTURE, season->GetThemeTexture());
 
     // Subscriptions.
     if (m_pEventManager)
@@ -510,6 +522,15 @@ void CMainMenuScreen::BuildMainButtons()
         // The label stands on the screen's centre line, off the button's own: a long one shrinks so
         // that it stays on the button.
         UIHelpers::FitLabelInButton(label);
+        // While an open season runs, the tournaments button says so under its label.
+        if (info.sName == "Tournaments" && OpenSeason())
+        {
+            label->SetY(-9.0f);
+            auto* open = new CTextObject(
+                CVec2(0.0f, 16.0f), m_pFontManager ? m_pFontManager->GetFont(kSmallFont) : nullptr, "BR OPEN ACTIVE");
+            open->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+            open->SetParent(label);
+        }
 
         // The slide tween: 0 in place, 1 off-screen.
         info.pHolder = holder;
@@ -554,6 +575,12 @@ SCompoundSprite* CMainMenuScreen::LoadMainButtonCompound(const std::string& name
     if (!m_pTextureManager)
         return nullptr;
     SCompoundSprite* compound = nullptr;
+    // The open season dresses the tournaments button in its theme, when the theme has the pair.
+    const TournamentSeason::CSeasonData* season = name == "Tournaments" ? OpenSeason() : nullptr;
+    if (season && !season->GetThemeAssetsPath().empty())
+        compound =
+            m_pTextureManager->LoadCompound(season->GetThemeAssetsPath() + "UI/",
+                                            left ? "br_open_button_left.json" : "br_open_button_right.json", false);
     if (name == "PowersTowersQuibsMenu")
         compound = m_pTextureManager->LoadCompound(kMenuFolder,
                                                    left ? "arena_button_left.json" : "arena_button_right.json", false);
@@ -623,7 +650,9 @@ void CMainMenuScreen::BuildSideButtons()
     CTextObject* weekly = text(font(kLabelFont), "WEEKLY\nBOARDS", CVec2(-23.0f, 2.0f), m_pLeaderboardsButton);
     weekly->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     weekly->SetScale(0.72f, 0.72f);
-    m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(27.0f, 24.0f), m_pLeaderboardsButton);
+    // The countdown stands along the button's top edge, inside it: below the button it ran into
+    // the store button under it.
+    m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(40.0f, -22.0f), m_pLeaderboardsButton);
     m_pLeaderboardsTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
     m_pLeaderboardsTimeText->SetScale(0.8f, 0.8f);
     m_pLeaderboardsNotification = MakeNotificationMarker(m_pLeaderboardsButton, CVec2(-1.0f, -1.0f));
@@ -649,14 +678,103 @@ void CMainMenuScreen::BuildSideButtons()
     m_pNewsNotification = MakeNotificationMarker(m_pEventsPanelButton, CVec2(0.0f, -15.0f));
     m_pEventsPanelButton->m_bVisible = false;
 
+    SetupCrossPromo();
+    BuildDailySpinButton();
+
     // The hall of fame.
     m_pHallOfFameButton = MakeSideButton("OpenHallOfFame", "lobby_screen", "side_button", m_apSideLayers[5]);
     half = HalfExtent(m_pHallOfFameButton);
     ScreenAnchors::OpenHallOfFame =
         AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -180.0f));
     PlaceAt(m_pHallOfFameButton, ScreenAnchors::OpenHallOfFame);
-    CTextObject* fame = text(font(kLabelFont), "HALL OF\nFAME", CVec2(0.0f, 5.0f), m_pHallOfFameButton);
-    fame->SetScale(0.75f, 0.75f);
+    // As on the boards button, the two-line label fills the height: the icon stands beside it.
+    CSprite* fameIcon = sprite("br_open_badges", "br_open_icon", CVec2(-30.0f, 0.0f), m_pHallOfFameButton);
+    fameIcon->SetScale(0.6f, 0.6f);
+    CTextObject* fame = text(font(kLabelFont), "HALL OF\nFAME", CVec2(10.0f, 2.0f), m_pHallOfFameButton);
+    fame->SetScale(0.72f, 0.72f);
+}
+
+void CMainMenuScreen::SetupCrossPromo()
+{
+    BRManager* manager = BRManager::GetManager();
+    const BRCrossPromo* promos = manager ? manager->GetCrossPromo() : nullptr;
+    const BRCrossPromo::SPromotion* promo = promos ? promos->GetPromotionWithTag("small") : nullptr;
+    if (!promo || !m_apSideLayers[4])
+        return;
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, promo->textureName);
+    m_pCrossPromoButton =
+        new CSpriteButtonFromTexture(m_pInput, "CrossPromo", CVec2(), promo->textureName, m_pTextureManager, true);
+    m_pCrossPromoButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pCrossPromoButton->SetParent(m_apSideLayers[4]);
+    ScreenAnchors::CrossPromo = AnchoredPosition(AnchoredPosition::Right, CVec2(-50.0f, HalfH() - 60.0f));
+    PlaceAt(m_pCrossPromoButton, ScreenAnchors::CrossPromo);
+    m_sCrossPromoLink = promo->link;
+}
+
+void CMainMenuScreen::BuildDailySpinButton()
+{
+    SCompoundSprite* layout = m_pTextureManager
+                                  ? m_pTextureManager->LoadCompound(kDailySpinFolder, "vornix_spin_button.json", true)
+                                  : nullptr;
+    if (!layout || !m_apSideLayers[2])
+        return;
+    m_pDailySpinButton = new CCompoundSpriteButton(m_pInput, "DailySpin", CVec2(), layout, true);
+    m_pDailySpinButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pDailySpinButton->SetParent(m_apSideLayers[2]);
+    const CVec2 half = HalfExtent(m_pDailySpinButton);
+    ScreenAnchors::DailySpin =
+        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-1.0f - half.x, -180.0f));
+    PlaceAt(m_pDailySpinButton, ScreenAnchors::DailySpin);
+    m_pDailySpinButton->m_bVisible = DailySpinPopup::Settings::Enabled;
+    auto* stopwatch = new CSprite(
+        CVec2(-23.0f, 1.0f),
+        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr, false);
+    stopwatch->SetScale(0.5f, 0.5f);
+    stopwatch->SetParent(m_pDailySpinButton);
+    m_pDailySpinText =
+        new CTextObject(CVec2(-13.0f, 5.0f), m_pFontManager ? m_pFontManager->GetFont(kSmallFont) : nullptr, "0");
+    m_pDailySpinText->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+    m_pDailySpinText->SetParent(m_pDailySpinButton);
+}
+
+void CMainMenuScreen::RefreshDailySpinButton()
+{
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!m_pDailySpinButton || !m_pDailySpinText || !profile)
+        return;
+    CAnimationSystem* animation = m_pDailySpinButton->GetAnimationSystem();
+    const uint32_t mode = animation ? animation->GetPlayMode() : 0;
+    const bool playing = mode >= 1 && mode <= 5;
+    const auto reload = [this](const char* file)
+    {
+        if (SCompoundSprite* layout =
+                m_pTextureManager ? m_pTextureManager->LoadCompound(kDailySpinFolder, file, true) : nullptr)
+            m_pDailySpinButton->Load(layout, true, true);
+        return m_pDailySpinButton->GetAnimationSystem();
+    };
+    // A spin waiting: the wheel turns and says so; otherwise it counts down to the next one.
+    if (profile->HasSpin())
+    {
+        if (m_pDailySpinText->GetText() != "SPIN!")
+            m_pDailySpinText->SetText("SPIN!");
+        if (!playing)
+        {
+            reload("vornix_spin_button_ready.json");
+            m_pDailySpinButton->PlayLoopingRecursive(0.0f);
+        }
+    }
+    else if (const uint64_t ms = profile->MSToNextSpin(); ms > 0)
+    {
+        const std::string left = m_pLoc ? m_pLoc->GetTimeDisplay(static_cast<int64_t>(ms / 1000)) : std::string();
+        if (m_pDailySpinText->GetText() != left)
+            m_pDailySpinText->SetText(left);
+        if (playing)
+        {
+            if (CAnimationSystem* still = reload("vornix_spin_button.json"))
+                still->Reset();
+        }
+    }
+    m_pDailySpinButton->m_bVisible = DailySpinPopup::Settings::Enabled;
 }
 
 void CMainMenuScreen::UpdateCloudConnectButton()
@@ -683,21 +801,56 @@ void CMainMenuScreen::UpdateCloudConnectButton()
     std::shared_ptr<CFont> face = m_pFontManager ? m_pFontManager->GetFont("vudadure_30_grey_stroke") : nullptr;
     const CVec2 buttonHalf = m_pCloudConnectButton->GetHalfSize();
 
-    // Signed in: the player's name.
+    // Signed in: the player's picture in a black frame at the bottom left, the name along the
+    // bottom and the two records.
     if (SessionState() == BRSessionStateOpen)
     {
-        std::string name = "Player";
-        if (const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
-            name = StringHelper::TrimLeadingAndTrailingWhiteSpace(profile->GetPlayerStats(true).Name);
-        auto* line = new CTextObject(CVec2(0.0f, 4.0f - buttonHalf.y), face, name);
+        const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+        const SPlayerStats stats = profile ? profile->GetPlayerStats(true) : SPlayerStats(std::string());
+        if (std::unique_ptr<CSprite> avatar =
+                NPlayerStats::GetAvatarSprite(stats, GetAssetBag(), m_pGamePointers, true))
+        {
+            avatar->SetScale(0.4f, 0.4f);
+            const CVec2 size(avatar->GetW() * 0.4f * 1.05f, avatar->GetH() * 0.4f * 1.05f);
+            auto* frame = new CColouredQuad(CVec2(), size);
+            frame->SetColour(0, 0, 0, 255, 4);
+            frame->SetParent(m_pCloudConnectButton);
+            frame->SetXY(MATHS::roundf(size.x * 0.5f - buttonHalf.x + 3.0f),
+                         MATHS::roundf(buttonHalf.y - size.y * 0.5f - 3.0f));
+            avatar.release()->SetParent(frame);
+        }
+        const float room = 2.0f * buttonHalf.x - 6.0f;
+        auto* line = new CTextObject(CVec2(0.0f, 4.0f - buttonHalf.y), face,
+                                     StringHelper::TrimLeadingAndTrailingWhiteSpace(stats.Name));
         line->SetParent(m_pCloudConnectButton);
         float scale = 0.65f;
         line->SetScale(scale, scale);
         line->RefreshVertices();
-        while (line->GetW() * scale > 2.0f * buttonHalf.x - 6.0f && scale > 0.4f)
+        while (line->GetW() * scale > room && scale > 0.4f)
         {
             scale -= 0.1f;
             line->SetScale(scale, scale);
+            line->RefreshVertices();
+        }
+        line->TruncateTo(static_cast<unsigned>(room));
+        const uint64_t wins = profile ? profile->GetWins(0) : 0;
+        const uint64_t losses = profile ? profile->GetLosses(0) : 0;
+        const uint64_t cardWins = profile ? profile->GetWins(3) : 0;
+        const uint64_t cardLosses = profile ? profile->GetLosses(3) : 0;
+        const struct
+        {
+            uint64_t wins;
+            uint64_t losses;
+            const char* icon;
+            CVec2 at;
+        } records[] = {{wins, losses, "leaderboards_wins_losses_icon", CVec2(10.0f, 0.0f)},
+                       {cardWins, cardLosses, "card_win_losses_icon", CVec2(10.0f, 12.0f)}};
+        for (const auto& record : records)
+        {
+            CBasePositionableObject* display =
+                CreateWinLossDisplay(record.wins, record.losses, record.icon, m_pGamePointers);
+            display->SetParent(m_pCloudConnectButton);
+            display->SetXY(record.at.x, record.at.y);
         }
         return;
     }
@@ -745,6 +898,9 @@ void CMainMenuScreen::Uninit()
     m_pStoreButton = nullptr;
     m_pSettingsButton = m_pChangeLogButton = m_pQuitButton = m_pLeaderboardsButton = m_pGuildsButton = nullptr;
     m_pEventsPanelButton = m_pHallOfFameButton = m_pCloudConnectButton = m_pEmailSupportButton = nullptr;
+    m_pDailySpinButton = nullptr;
+    m_pDailySpinText = nullptr;
+    m_pCrossPromoButton = nullptr;
     m_pUploadWaiter->Forget();
     m_pFadeQuad = nullptr;
     m_pPressedButton = nullptr;
@@ -827,6 +983,8 @@ void CMainMenuScreen::Process(const SGameTime& time)
             m_pGamePointers->m_pGiftingManager->Process(time);
         m_pGifts->ProcessInbox(GetPopupsOpen());
     }
+
+    RefreshDailySpinButton();
 
     // The change-log page: once it is down, its blocking screen goes with it.
     CBaseScreen* parent = GetParent() ? GetParent() : this;
@@ -1458,6 +1616,15 @@ bool CMainMenuScreen::CardBattleHelpSeen() const
     return !profile || profile->HasSeenScreenHelp("card_battle_tutorial");
 }
 
+const TournamentSeason::CSeasonData* CMainMenuScreen::OpenSeason() const
+{
+    const Tournament::CService* service = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
+    const TournamentSeason::CTournamentOpenManager* open = service ? service->GetOpenManager().get() : nullptr;
+    if (!open || !open->GetActiveSeason().IsValid())
+        return nullptr;
+    return &open->GetActiveSeason();
+}
+
 std::unique_ptr<IScreenData> CMainMenuScreen::MakeTournamentScreenData() const
 {
     const Tournament::CService* service = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
@@ -1668,9 +1835,11 @@ void CMainMenuScreen::PlaceMainButtons(bool edges, bool quitAlways)
         if (m_apSideLayers[i])
             m_apSideLayers[i]->SetX(MATHS::lerp(0.0f, -w, u));
     }
-    // Layers 3 and 4 carry the clans and the boards, 2 the daily spin; 5, the hall of fame's,
-    // follows the tournaments menu instead (PlaceHallOfFameLayer).
-    for (int i : {2, 3, 4})
+    // Layers 3 and 4 carry the clans and the boards; 5, the hall of fame's, follows the
+    // tournaments menu instead (PlaceHallOfFameLayer). Layer 2, the daily spin's, stays out of
+    // view where no state moves it: the wheel's popup is not in the game, so a press would lead
+    // nowhere.
+    for (int i : {3, 4})
     {
         if (m_apSideLayers[i])
             m_apSideLayers[i]->SetXY(MATHS::lerp(0.0f, w, u), 0.0f);
@@ -1707,7 +1876,7 @@ void CMainMenuScreen::SetEdgeLayersAtRest()
 {
     if (m_pBottomLayer)
         m_pBottomLayer->SetY(0.0f);
-    for (int i : {0, 1, 2, 3, 4})
+    for (int i : {0, 1, 3, 4})
     {
         if (m_apSideLayers[i])
             m_apSideLayers[i]->SetXY(0.0f, 0.0f);

@@ -39,6 +39,8 @@
 
 class CBasePositionableObject;
 class CColouredQuad;
+class CCompoundSpriteButton;
+class CSpriteButtonFromTexture;
 class CCompoundSprite;
 class CFlashingButton;
 class CInputBlockScreen;
@@ -61,6 +63,10 @@ class C_WebPopupInterface;
 class CMenuCloudSaveReactions;
 struct SCompoundSprite;
 class IContextSwitch_Task;
+namespace TournamentSeason
+{
+class CSeasonData;
+}
 namespace NLeaderboard
 {
 class CLeaderboardFetchRewardsTask;
@@ -345,6 +351,10 @@ public:
     void RemoveChallengeButton();
     CSpriteChangeButton* GetChallengeButton() const;
     CSpriteChangeButton* GetEventsPanelButton() const { return m_pEventsPanelButton; }
+    CSpriteChangeButton* GetHallOfFameButton() const { return m_pHallOfFameButton; }
+    CSpriteChangeButton* GetCloudConnectButton() const { return m_pCloudConnectButton; }
+    CCompoundSpriteButton* GetDailySpinButton() const { return m_pDailySpinButton; }
+    CSpriteButtonFromTexture* GetCrossPromoButton() const { return m_pCrossPromoButton; }
     CCompoundSprite* GetNewsNotification() const { return m_pNewsNotification; }
     CTextObject* GetChallengeTimeText() const;
     const CVornixSpecialEvents::BRRazeviChallenge* GetChallengeEvent() const;
@@ -404,6 +414,12 @@ private:
     CSpriteChangeButton* MakeSideButton(const std::string& name, const std::string& sheet, const std::string& frame,
                                         CBasePositionableObject* layer);
     CCompoundSprite* MakeNotificationMarker(CBasePositionableObject* parent, CVec2 at);
+    // The cross-promotion banner of the "small" promotion; none without one.
+    void SetupCrossPromo();
+    // The daily prize wheel's button and countdown, shown while the wheel is enabled.
+    void BuildDailySpinButton();
+    // Each frame: "SPIN!" and the turning wheel while a spin waits, else the time to the next one.
+    void RefreshDailySpinButton();
 
     // Per-frame steps.
     void ProcessState(float deltaSeconds);
@@ -446,6 +462,8 @@ private:
     bool CardBattleHelpSeen() const;
     // The tournament page of the tournament service's current tournament, returning here.
     std::unique_ptr<IScreenData> MakeTournamentScreenData() const;
+    // The open tournaments' active season while it is valid; null otherwise.
+    const TournamentSeason::CSeasonData* OpenSeason() const;
 
     eState m_eState = eMM_UserSwitch;
     bool m_bOpenedWithData = false;
@@ -487,6 +505,9 @@ private:
     CSpriteChangeButton* m_pGuildsButton = nullptr;
     CSpriteChangeButton* m_pEventsPanelButton = nullptr;
     CSpriteChangeButton* m_pHallOfFameButton = nullptr;
+    CCompoundSpriteButton* m_pDailySpinButton = nullptr;
+    CTextObject* m_pDailySpinText = nullptr; // the wheel's countdown
+    CSpriteButtonFromTexture* m_pCrossPromoButton = nullptr;
     CSpriteChangeButton* m_pCloudConnectButton = nullptr;
     CSpriteChangeButton* m_pEmailSupportButton = nullptr;
     CColouredQuad* m_pFadeQuad = nullptr;

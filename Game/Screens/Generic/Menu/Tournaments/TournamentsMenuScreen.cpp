@@ -44,6 +44,27 @@ constexpr const char* kHubFolder = "Assets/JSON/UILayout/Main Menu/";
 constexpr float kHubSlideSeconds = 0.2f;
 constexpr float kHubLabelRoom = 160.0f;
 
+// The sheet of a hub button's icons: the open's are drawn in its season's theme.
+std::string IconSheet(const CGameSystemPointers* pointers, const std::string& id)
+{
+    const Tournament::CService* service = pointers != nullptr ? pointers->m_pTournamentService : nullptr;
+    const TournamentSeason::CTournamentOpenManager* open =
+        service != nullptr ? service->GetOpenManager().get() : nullptr;
+    if (id == "BROpen" && open != nullptr && open->GetActiveSeason().IsValid())
+        return open->GetActiveSeason().GetThemeTexture();
+    return "lobby_screen";
+}
+
+// The open's line at its scale, shrunk to the label's room so that it stays clear of the icon's
+// tab; from its own scale each time, as its text changes every second.
+void FitOpenInfoText(CTextObject* text)
+{
+    if (text == nullptr)
+        return;
+    text->SetScale(0.9f, 0.9f);
+    text->ScaleToFit(kHubLabelRoom, 0.0f);
+}
+
 CTournamentsMenuScreen::SButtonDetails HubButton(const char* id, const char* label, const char* icons, float scale)
 {
     CTournamentsMenuScreen::SButtonDetails details;
@@ -132,6 +153,8 @@ void CTournamentsMenuScreen::Init(IScreenData* data)
     {
         const auto& manager = service->GetOpenManager();
         hasOpen = manager != nullptr && !manager->GetActiveOpen().id.empty();
+        if (manager != nullptr && manager->GetActiveSeason().IsValid())
+            StartUsingAsset(CAssetBag::ASSET_TEXTURE, manager->GetActiveSeason().GetThemeTexture());
         which = service->GetWhichTournament();
     }
     m_bHasTournament = which.first != 0;
@@ -207,9 +230,10 @@ CFlashingButton* CTournamentsMenuScreen::CreateButton(const SButtonDetails& deta
     node->SetXY(std::round(W / 2.0f + (left ? -25.0f : 25.0f)), std::round(y));
     m_Buttons.push_back(button);
 
-    // 4. The label, no wider than its room.
-    CTextObject* label = PopupLayouts::MakeText(font, details.label, CVec2(0.0f, -5.0f), SPRITE_ALIGNMENT_CENTRE,
-                                                SPRITE_ALIGNMENT_BOTTOM, button);
+    // 4. The label, no wider than its room, on the screen's centre line: off the button's own
+    // centre, away from its icon's tab.
+    CTextObject* label = PopupLayouts::MakeText(font, details.label, CVec2(std::round(W / 2.0f - node->GetX()), -5.0f),
+                                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
     if (label != nullptr)
     {
         label->RefreshVertices();
@@ -217,14 +241,15 @@ CFlashingButton* CTournamentsMenuScreen::CreateButton(const SButtonDetails& deta
             label->SetScale(kHubLabelRoom / label->GetW(), kHubLabelRoom / label->GetW());
         if (details.id == "BROpen")
         {
-            label->SetY(label->GetY() - 5.0f);
+            // The title and the status line share the plank: each keeps to its half of it.
+            label->SetY(label->GetY() - 3.0f);
             m_pInfoText =
-                new CTextObject(CVec2(label->GetX(), -5.0f),
+                new CTextObject(CVec2(label->GetX(), -7.0f),
                                 m_pFontManager != nullptr ? m_pFontManager->GetFont(kHubInfoFont) : nullptr, "");
-            m_pInfoText->SetScale(0.9f, 0.9f);
             m_pInfoText->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
             button->AddChild(m_pInfoText);
             RefreshOpenInfoText();
+            FitOpenInfoText(m_pInfoText);
         }
     }
     // 5. The icons, with the tab's shine over them.
@@ -236,7 +261,8 @@ CFlashingButton* CTournamentsMenuScreen::CreateButton(const SButtonDetails& deta
         if (icon.empty())
             continue;
         CSprite* sprite = nullptr;
-        SetupSprite(&sprite, button, iconAt, "lobby_screen", icon, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+        SetupSprite(&sprite, button, iconAt, IconSheet(m_pGamePointers, details.id), icon, SPRITE_ALIGNMENT_CENTRE,
+                    SPRITE_ALIGNMENT_CENTRE);
         if (sprite != nullptr)
             sprite->SetScale(details.iconScale, details.iconScale);
     }
@@ -314,6 +340,7 @@ void CTournamentsMenuScreen::Process(const SGameTime& time)
     {
         m_fInfoTimer = 1.0f;
         RefreshOpenInfoText();
+        FitOpenInfoText(m_pInfoText);
     }
     // 7. A pressed button acts once its click has played.
     if (m_pPendingButton != nullptr && !m_pPendingButton->IsFlashing())

@@ -2,13 +2,17 @@
 // without a network, invitation errors, product links and store data handed to sub-screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
@@ -447,6 +451,20 @@ TEST_F(MainMenuReactionsTest, TheBoosterRenewalIsOfferedOncePerProfileAndOnlyWhe
     ASSERT_NE(confirm->GetYesLabel(), nullptr);
     EXPECT_EQ(confirm->GetYesLabel()->GetText(), "RENEW");
     EXPECT_EQ(confirm->GetNoLabel()->GetText(), "CANCEL");
+    // Its three pictures: the booster, the sale sticker and the sticker's words.
+    std::vector<std::string> pictures;
+    bool booster = false;
+    for (CBasePositionableObject& child :
+         const_cast<CBasePositionableObject::ChildList&>(confirm->GetRoot()->GetChildren()))
+    {
+        if (auto* compound = dynamic_cast<CCompoundSprite*>(&child))
+            booster = booster || (compound->GetX() == 0.0f && compound->GetY() == -30.0f);
+        else if (auto* sprite = dynamic_cast<CSprite*>(&child); sprite && sprite->GetSpriteInfoStruct())
+            pictures.push_back(sprite->GetSpriteInfoStruct()->name);
+    }
+    EXPECT_TRUE(booster) << "the booster's picture";
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), "sale_sticker"), pictures.end());
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), "bonus_wins_text"), pictures.end());
     auto confirmations = [this]
     {
         int count = 0;
