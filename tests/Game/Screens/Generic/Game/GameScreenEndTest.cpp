@@ -1496,15 +1496,24 @@ TEST_F(GameScreenLeave, BattleSchoolsPracticeIsPlayedInARoomOfItsOwnAndCanBeWonL
         }
     } forget{world.bag};
 
-    // Battle School's practice takes the first training room a private match may use whose name
-    // says so; without one it would fall back to the first room of all, the tutorial's.
-    const int mode = CTrainingScreen::kTrainingMode;
-    const RoomInfo* room = nullptr;
-    for (const CRoomDataList::SActiveRoom& active : rooms.GetActiveRoomsForGameMode(mode, false, true))
+    // Battle School's practice and sandbox each take the first room of their mode a private match
+    // may use whose name says so; without one they would fall back to the first room of all, the
+    // tutorial's.
+    // Only Club members reach the sandbox.
+    auto battleSchoolRoom = [&rooms](int mode, bool member, const char* word) -> const RoomInfo*
     {
-        if (room == nullptr && active.name.find("Practice") != std::string::npos)
-            room = rooms.GetInfo(active.index);
-    }
+        for (const CRoomDataList::SActiveRoom& active : rooms.GetActiveRoomsForGameMode(mode, member, true))
+        {
+            if (active.name.find(word) != std::string::npos)
+                return rooms.GetInfo(active.index);
+        }
+        return nullptr;
+    };
+    const RoomInfo* sandbox = battleSchoolRoom(CTrainingScreen::kSandboxMode, true, "Sandbox");
+    ASSERT_NE(sandbox, nullptr) << "no sandbox room: it would open in \"" << rooms.GetInfo(0)->name << "\"";
+    EXPECT_NE(sandbox->ruleSet, "Tutorial");
+    const int mode = CTrainingScreen::kTrainingMode;
+    const RoomInfo* room = battleSchoolRoom(mode, false, "Practice");
     ASSERT_NE(room, nullptr) << "no training room for practice: it would open in \"" << rooms.GetInfo(0)->name << "\"";
     EXPECT_NE(room->ruleSet, "Tutorial");
 
