@@ -46,6 +46,7 @@
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/GlobalGameValues.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -276,7 +277,7 @@ void DeviceSignIn::CheckOnline()
         return;
     m_bPolling = false;
     BRMessageUserOnlineCheck message;
-    message.brapiID = session->GetUserDetails().brapiID;
+    message.brapiID = SignedInUserID();
     std::weak_ptr<int> alive = m_pToken;
     modules->User()->OnlineCheck(message,
                                  [this, alive](const BRError* error, BRResponseUserOnlineCheck response)
@@ -566,8 +567,7 @@ void FetchAndProcessGuildData::Start()
 {
     // 1. Who the player is and which clan the profile last joined; then the repair.
     ShowStatus(m_pPointers, "Fetching clan status...");
-    BRSession* session = Session();
-    m_sUserID = session ? session->GetUserDetails().brapiID : std::string();
+    m_sUserID = SignedInUserID();
     const CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
     if (profile && !profile->Guilds.empty())
         m_LastJoin = profile->Guilds.front();
