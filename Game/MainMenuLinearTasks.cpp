@@ -47,6 +47,7 @@
 #include "Game/GlobalGameValues.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -674,7 +675,7 @@ void SearchForExistingUser::Start()
                                 if (!alive.expired())
                                     OnSearchComplete(error, response);
                             });
-    ShowStatus(m_pPointers, m_pPointers->m_pLoc ? m_pPointers->m_pLoc->GetText(354u) : std::string());
+    ShowStatus(m_pPointers, LocText(m_pPointers->m_pLoc, 354u));
 }
 
 void SearchForExistingUser::OnSearchComplete(const BRError* /*error*/, const BRResponseUserSearch& response)
@@ -692,7 +693,7 @@ void SearchForExistingUser::OnSearchComplete(const BRError* /*error*/, const BRR
 
 void SearchForExistingUser::FetchPlayerStats(const std::string& /*key*/, const BRResponseUser& user)
 {
-    ShowStatus(m_pPointers, m_pPointers->m_pLoc ? m_pPointers->m_pLoc->GetText(355u) : std::string());
+    ShowStatus(m_pPointers, LocText(m_pPointers->m_pLoc, 355u));
     NPlayerStats::SendPlayerStatsRequest(m_pPointers, user.brapiID, "");
 }
 
