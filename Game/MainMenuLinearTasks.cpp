@@ -46,6 +46,8 @@
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/GlobalGameValues.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -276,7 +278,7 @@ void DeviceSignIn::CheckOnline()
         return;
     m_bPolling = false;
     BRMessageUserOnlineCheck message;
-    message.brapiID = session->GetUserDetails().brapiID;
+    message.brapiID = SignedInUserID();
     std::weak_ptr<int> alive = m_pToken;
     modules->User()->OnlineCheck(message,
                                  [this, alive](const BRError* error, BRResponseUserOnlineCheck response)
@@ -566,8 +568,7 @@ void FetchAndProcessGuildData::Start()
 {
     // 1. Who the player is and which clan the profile last joined; then the repair.
     ShowStatus(m_pPointers, "Fetching clan status...");
-    BRSession* session = Session();
-    m_sUserID = session ? session->GetUserDetails().brapiID : std::string();
+    m_sUserID = SignedInUserID();
     const CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
     if (profile && !profile->Guilds.empty())
         m_LastJoin = profile->Guilds.front();
@@ -674,7 +675,7 @@ void SearchForExistingUser::Start()
                                 if (!alive.expired())
                                     OnSearchComplete(error, response);
                             });
-    ShowStatus(m_pPointers, m_pPointers->m_pLoc ? m_pPointers->m_pLoc->GetText(354u) : std::string());
+    ShowStatus(m_pPointers, LocText(m_pPointers->m_pLoc, 354u));
 }
 
 void SearchForExistingUser::OnSearchComplete(const BRError* /*error*/, const BRResponseUserSearch& response)
@@ -692,7 +693,7 @@ void SearchForExistingUser::OnSearchComplete(const BRError* /*error*/, const BRR
 
 void SearchForExistingUser::FetchPlayerStats(const std::string& /*key*/, const BRResponseUser& user)
 {
-    ShowStatus(m_pPointers, m_pPointers->m_pLoc ? m_pPointers->m_pLoc->GetText(355u) : std::string());
+    ShowStatus(m_pPointers, LocText(m_pPointers->m_pLoc, 355u));
     NPlayerStats::SendPlayerStatsRequest(m_pPointers, user.brapiID, "");
 }
 

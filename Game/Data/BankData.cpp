@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/BankDataAvailable.h"
 
 namespace
@@ -100,12 +101,7 @@ CBankData::SLink CBankData::DefaultLink()
     link.nowMS = [] { return static_cast<int64_t>(GetClock().GetMonotonicSeconds() * 1000.0); };
     // The bank answers only a signed-in session; before the sign-in (or after a failed one) the
     // analytics id stands in for the player and the bank would refuse every request.
-    link.online = []
-    {
-        BRManager* manager = BRManager::GetManager();
-        BRSession* session = manager != nullptr ? manager->GetSessionModule() : nullptr;
-        return BankModuleOrNull() != nullptr && session != nullptr && !session->GetUserDetails().brapiID.empty();
-    };
+    link.online = [] { return BankModuleOrNull() != nullptr && !SignedInUserID().empty(); };
     return link;
 }
 

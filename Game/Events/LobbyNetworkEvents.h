@@ -11,17 +11,52 @@
 // first, then its fields in the order given.
 
 // The player's identity card, exchanged in the initial handshake.
-struct SSendingPlayerInfo : SNetworkEventData
+struct SSendingPlayerInfo : SListedNetworkEventData<SSendingPlayerInfo>
 {
     // A count of exactly this value travels as the next one; peers expect it so.
     static constexpr uint64_t kShiftedCount = 20038;
     static constexpr uint32_t kMaxTowerSkins = 256;
 
-    SSendingPlayerInfo() : SNetworkEventData(eNET_SendingPlayerInfo) {}
+    SSendingPlayerInfo() : SListedNetworkEventData(eNET_SendingPlayerInfo) {}
     // An older, shorter card ends after the reserved words: the fields after them keep their
     // defaults and the skin list reads empty.
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.name);
+        stream.Field(self.map);
+        stream.Field(self.quibDecal);
+        stream.Field(self.profileSkin);
+        stream.Field(self.projectileSkin);
+        stream.Field(self.clanId);
+        stream.Reserved(uint32_t{});
+        stream.Field(self.wins);
+        stream.Field(self.cardWins);
+        stream.Field(self.standardWins);
+        stream.Field(self.losses);
+        stream.Field(self.cardLosses);
+        stream.Field(self.standardLosses);
+        StreamCount(stream, self.battleScore);
+        stream.Field(self.privateMatch);
+        stream.Reserved(uint8_t{});
+        stream.Reserved(uint32_t{});
+        stream.Reserved(uint32_t{});
+        stream.Reserved(uint32_t{});
+        // An older card ends here.
+        if (stream.HasMore())
+        {
+            stream.Field(self.networkType);
+            stream.Field(self.avatar);
+            stream.Field(self.accountId);
+            StreamCount(stream, self.medallions);
+            stream.Field(self.analyticsUserId);
+            stream.Field(self.globalId);
+        }
+        stream.Field(self.towerSkins, kMaxTowerSkins);
+    }
+    // Peers read a count of exactly kShiftedCount as something else: it is written as the next one
+    // and read as it comes.
+    static void StreamCount(CNetworkEventWriter& writer, uint64_t count);
+    static void StreamCount(CNetworkEventReader& reader, uint64_t& count);
 
     std::string name;
     std::string map;
@@ -47,53 +82,64 @@ struct SSendingPlayerInfo : SNetworkEventData
 };
 
 // The opponent put a tower into a loadout slot.
-struct SOpponentSelectedTower : SNetworkEventData
+struct SOpponentSelectedTower : SListedNetworkEventData<SOpponentSelectedTower>
 {
-    SOpponentSelectedTower() : SNetworkEventData(eNET_OpponentSelectedTower) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentSelectedTower() : SListedNetworkEventData(eNET_OpponentSelectedTower) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.slot);
+        stream.Field(self.towerType);
+    }
 
     uint32_t slot = 0;
     uint64_t towerType = 0;
 };
 
 // The opponent emptied a loadout slot.
-struct SOpponentDeselectedTower : SNetworkEventData
+struct SOpponentDeselectedTower : SListedNetworkEventData<SOpponentDeselectedTower>
 {
-    SOpponentDeselectedTower() : SNetworkEventData(eNET_OpponentDeselectedTower) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentDeselectedTower() : SListedNetworkEventData(eNET_OpponentDeselectedTower) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.slot);
+    }
 
     uint32_t slot = 0;
 };
 
 // The opponent is ready, or no longer.
-struct SOpponentReadyStatus : SNetworkEventData
+struct SOpponentReadyStatus : SListedNetworkEventData<SOpponentReadyStatus>
 {
-    SOpponentReadyStatus() : SNetworkEventData(eNET_OpponentReadyStatus) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentReadyStatus() : SListedNetworkEventData(eNET_OpponentReadyStatus) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.ready);
+    }
 
     bool ready = false;
 };
 
 // A game mode change; nothing in the game sends it.
-struct SChangeGameMode : SNetworkEventData
+struct SChangeGameMode : SListedNetworkEventData<SChangeGameMode>
 {
-    SChangeGameMode() : SNetworkEventData(eNET_ChangeGameMode) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SChangeGameMode() : SListedNetworkEventData(eNET_ChangeGameMode) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.gameMode);
+    }
 
     uint32_t gameMode = 0;
 };
 
 // The host's map for the match (kind 7), or the map a skip landed on (kind 37).
-struct SChangeMap : SNetworkEventData
+struct SChangeMap : SListedNetworkEventData<SChangeMap>
 {
-    SChangeMap() : SNetworkEventData(eNET_ChangeMap) {}
-    explicit SChangeMap(uint32_t kind) : SNetworkEventData(kind) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SChangeMap() : SListedNetworkEventData(eNET_ChangeMap) {}
+    explicit SChangeMap(uint32_t kind) : SListedNetworkEventData(kind) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.map);
+    }
 
     std::string map;
 };
@@ -116,21 +162,27 @@ struct SSharedBonusTowerRollStart : SNetworkEventData
 };
 
 // The tower the shared bonus roll gave.
-struct SSharedBonusTowerRollComplete : SNetworkEventData
+struct SSharedBonusTowerRollComplete : SListedNetworkEventData<SSharedBonusTowerRollComplete>
 {
-    SSharedBonusTowerRollComplete() : SNetworkEventData(eNET_SharedBonusTowerRollComplete) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SSharedBonusTowerRollComplete() : SListedNetworkEventData(eNET_SharedBonusTowerRollComplete) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerType);
+    }
 
     uint64_t towerType = 0;
 };
 
 // The opponent's lobby loaded: its room's place and name in the room list, and its account.
-struct SOpponentLobbyLoaded : SNetworkEventData
+struct SOpponentLobbyLoaded : SListedNetworkEventData<SOpponentLobbyLoaded>
 {
-    SOpponentLobbyLoaded() : SNetworkEventData(eNET_OpponentLobbyLoaded) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentLobbyLoaded() : SListedNetworkEventData(eNET_OpponentLobbyLoaded) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.roomIndex);
+        stream.Field(self.accountId);
+        stream.Field(self.roomName);
+    }
 
     uint32_t roomIndex = 0;
     std::string accountId;
@@ -138,22 +190,32 @@ struct SOpponentLobbyLoaded : SNetworkEventData
 };
 
 // The relay's answer to a reconnect ticket ("TKR").
-struct SReconnectedMatch : SNetworkEventData
+struct SReconnectedMatch : SListedNetworkEventData<SReconnectedMatch>
 {
-    SReconnectedMatch() : SNetworkEventData(eNET_ReconnectedMatch) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SReconnectedMatch() : SListedNetworkEventData(eNET_ReconnectedMatch) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.accepted);
+        stream.Field(self.opponentConnected);
+    }
 
     bool accepted = false;
     bool opponentConnected = false;
 };
 
 // The host's room of a private match, which the guest takes over.
-struct SPrivateMatchHostData : SNetworkEventData
+struct SPrivateMatchHostData : SListedNetworkEventData<SPrivateMatchHostData>
 {
-    SPrivateMatchHostData() : SNetworkEventData(eNET_PrivateMatchHostData) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SPrivateMatchHostData() : SListedNetworkEventData(eNET_PrivateMatchHostData) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.ruleSet);
+        stream.Field(self.roomNames);
+        stream.Field(self.map);
+        stream.Field(self.lobbyState);
+        stream.Field(self.powerGlobalCooldown);
+        stream.Field(self.canRollLottery);
+    }
 
     std::string ruleSet;
     std::vector<std::string> roomNames;
@@ -164,33 +226,42 @@ struct SPrivateMatchHostData : SNetworkEventData
 };
 
 // A canned chat line: the pack and the line within it.
-struct SCannedChatMessage : SNetworkEventData
+struct SCannedChatMessage : SListedNetworkEventData<SCannedChatMessage>
 {
-    SCannedChatMessage() : SNetworkEventData(eNET_CannedChatMessage) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SCannedChatMessage() : SListedNetworkEventData(eNET_CannedChatMessage) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.pack);
+        stream.Field(self.message);
+    }
 
     uint32_t pack = 0;
     uint32_t message = 0;
 };
 
 // The card names of the opponent's deck.
-struct SOpponentSelectedCards : SNetworkEventData
+struct SOpponentSelectedCards : SListedNetworkEventData<SOpponentSelectedCards>
 {
-    SOpponentSelectedCards() : SNetworkEventData(eNET_OpponentSelectedCards) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentSelectedCards() : SListedNetworkEventData(eNET_OpponentSelectedCards) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.cards);
+    }
 
     std::vector<std::string> cards;
 };
 
 // The relay's answer to a spectator's join ("SJRR"). Whether the match is full is not part of the
 // stream form: a re-serialised copy loses it.
-struct SSpectatorJoinResponse : SNetworkEventData
+struct SSpectatorJoinResponse : SListedNetworkEventData<SSpectatorJoinResponse>
 {
-    SSpectatorJoinResponse() : SNetworkEventData(eNET_SpectatorJoinResponse) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SSpectatorJoinResponse() : SListedNetworkEventData(eNET_SpectatorJoinResponse) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.value);
+        stream.Field(self.joined);
+        stream.Field(self.matchFinished);
+    }
 
     uint32_t value = 0;
     bool joined = false;
@@ -199,43 +270,53 @@ struct SSpectatorJoinResponse : SNetworkEventData
 };
 
 // The rematch's match id, from its host.
-struct SRematchReady : SNetworkEventData
+struct SRematchReady : SListedNetworkEventData<SRematchReady>
 {
-    SRematchReady() : SNetworkEventData(eNET_RematchReady) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SRematchReady() : SListedNetworkEventData(eNET_RematchReady) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.matchId);
+    }
 
     std::string matchId;
 };
 
 // The watched match's spectator counters ("SSM").
-struct SSpectatorStats : SNetworkEventData
+struct SSpectatorStats : SListedNetworkEventData<SSpectatorStats>
 {
-    SSpectatorStats() : SNetworkEventData(eNET_SpectatorStats) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SSpectatorStats() : SListedNetworkEventData(eNET_SpectatorStats) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.views);
+        stream.Field(self.likes);
+    }
 
     uint32_t views = 0;
     uint32_t likes = 0;
 };
 
 // The opponent put a power into a loadout slot.
-struct SOpponentSelectedPower : SNetworkEventData
+struct SOpponentSelectedPower : SListedNetworkEventData<SOpponentSelectedPower>
 {
-    SOpponentSelectedPower() : SNetworkEventData(eNET_OpponentSelectedPower) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentSelectedPower() : SListedNetworkEventData(eNET_OpponentSelectedPower) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.slot);
+        stream.Field(self.powerType);
+    }
 
     uint32_t slot = 0;
     uint64_t powerType = 0;
 };
 
 // The checksum of the opponent's room, so both lobbies know they agree.
-struct SOpponentRoomCRC : SNetworkEventData
+struct SOpponentRoomCRC : SListedNetworkEventData<SOpponentRoomCRC>
 {
-    SOpponentRoomCRC() : SNetworkEventData(eNET_OpponentRoomCRC) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentRoomCRC() : SListedNetworkEventData(eNET_OpponentRoomCRC) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.crc);
+    }
 
     uint32_t crc = 0;
 };

@@ -10,22 +10,14 @@
 // limit. Each streams its kind first, then its fields in the order given.
 
 // The host's word that a round starts at its game time `startTime`, with its round-factory seed.
-struct SHostStartingARound : SNetworkEventData
+struct SHostStartingARound : SListedNetworkEventData<SHostStartingARound>
 {
-    SHostStartingARound() : SNetworkEventData(eNET_HostStartingARound) {}
-    void Serialise(CNetworkEventWriter& writer) const override
+    SHostStartingARound() : SListedNetworkEventData(eNET_HostStartingARound) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteF64(startTime);
-        writer.WriteI32(round);
-        writer.WriteU32(seed);
-    }
-    void Deserialise(CNetworkEventReader& reader) override
-    {
-        SNetworkEventData::Deserialise(reader);
-        reader.ReadF64(startTime);
-        reader.ReadI32(round);
-        reader.ReadU32(seed);
+        stream.Field(self.startTime);
+        stream.Field(self.round);
+        stream.Field(self.seed);
     }
 
     double startTime = 0.0;
@@ -34,78 +26,49 @@ struct SHostStartingARound : SNetworkEventData
 };
 
 // The guest finished the round.
-struct SOpponentRoundComplete : SNetworkEventData
+struct SOpponentRoundComplete : SListedNetworkEventData<SOpponentRoundComplete>
 {
-    SOpponentRoundComplete() : SNetworkEventData(eNET_OpponentRoundComplete) {}
-    void Serialise(CNetworkEventWriter& writer) const override
+    SOpponentRoundComplete() : SListedNetworkEventData(eNET_OpponentRoundComplete) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteI32(round);
-    }
-    void Deserialise(CNetworkEventReader& reader) override
-    {
-        SNetworkEventData::Deserialise(reader);
-        reader.ReadI32(round);
+        stream.Field(self.round);
     }
 
     int32_t round = 0;
 };
 
 // The sender's lives when its round limit was reached.
-struct SOpponentRoundLimitHit : SNetworkEventData
+struct SOpponentRoundLimitHit : SListedNetworkEventData<SOpponentRoundLimitHit>
 {
-    SOpponentRoundLimitHit() : SNetworkEventData(eNET_OpponentRoundLimitHit) {}
-    void Serialise(CNetworkEventWriter& writer) const override
+    SOpponentRoundLimitHit() : SListedNetworkEventData(eNET_OpponentRoundLimitHit) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteI32(lives);
-    }
-    void Deserialise(CNetworkEventReader& reader) override
-    {
-        SNetworkEventData::Deserialise(reader);
-        reader.ReadI32(lives);
+        stream.Field(self.lives);
     }
 
     int32_t lives = 0;
 };
 
 // The sender has loaded; `loadedSeen` says whether it already had our own word.
-struct SOpponentLoaded : SNetworkEventData
+struct SOpponentLoaded : SListedNetworkEventData<SOpponentLoaded>
 {
-    SOpponentLoaded() : SNetworkEventData(eNET_OpponentLoaded) {}
-    void Serialise(CNetworkEventWriter& writer) const override
+    SOpponentLoaded() : SListedNetworkEventData(eNET_OpponentLoaded) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteU8(loadedSeen ? 1 : 0);
-    }
-    void Deserialise(CNetworkEventReader& reader) override
-    {
-        SNetworkEventData::Deserialise(reader);
-        uint8_t seen = 0;
-        reader.ReadU8(seen);
-        loadedSeen = seen != 0;
+        stream.Field(self.loadedSeen);
     }
 
     bool loadedSeen = false;
 };
 
 // The sender's tower mega boost: the seed its picks and paths draw from.
-struct SOpponentActivatedTowerMegaBoost : SNetworkEventData
+struct SOpponentActivatedTowerMegaBoost : SListedNetworkEventData<SOpponentActivatedTowerMegaBoost>
 {
-    SOpponentActivatedTowerMegaBoost() : SNetworkEventData(eNET_OpponentActivatedTowerMegaBoost) {}
-    void Serialise(CNetworkEventWriter& writer) const override
+    SOpponentActivatedTowerMegaBoost() : SListedNetworkEventData(eNET_OpponentActivatedTowerMegaBoost) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteU8(confirmed ? 1 : 0);
-        writer.WriteU32(seed);
-    }
-    void Deserialise(CNetworkEventReader& reader) override
-    {
-        SNetworkEventData::Deserialise(reader);
-        uint8_t flag = 0;
-        reader.ReadU8(flag);
-        confirmed = flag != 0;
-        reader.ReadU32(seed);
+        stream.Field(self.confirmed);
+        stream.Field(self.seed);
     }
 
     bool confirmed = false;
@@ -113,57 +76,37 @@ struct SOpponentActivatedTowerMegaBoost : SNetworkEventData
 };
 
 // The sender surrendered.
-struct SOpponentSurrendered : SNetworkEventData
+struct SOpponentSurrendered : SListedNetworkEventData<SOpponentSurrendered>
 {
-    SOpponentSurrendered() : SNetworkEventData(eNET_OpponentSurrendered) {}
-    void Serialise(CNetworkEventWriter& writer) const override
+    SOpponentSurrendered() : SListedNetworkEventData(eNET_OpponentSurrendered) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteI32(reason);
+        stream.Field(self.reason);
     }
-    void Deserialise(CNetworkEventReader& reader) override
-    {
-        SNetworkEventData::Deserialise(reader);
-        reader.ReadI32(reason);
-    }
-    using SNetworkEventData::Deserialise;
 
     int32_t reason = 0;
 };
 
 // The relay's word that a disconnected player is back: play resumes in `time` seconds.
-struct SDisconnectHostResume : SNetworkEventData
+struct SDisconnectHostResume : SListedNetworkEventData<SDisconnectHostResume>
 {
-    SDisconnectHostResume() : SNetworkEventData(eNET_DisconnectHostResume) {}
-    void Serialise(CNetworkEventWriter& writer) const override
+    SDisconnectHostResume() : SListedNetworkEventData(eNET_DisconnectHostResume) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteF64(time);
-    }
-    void Deserialise(CNetworkEventReader& reader) override
-    {
-        SNetworkEventData::Deserialise(reader);
-        reader.ReadF64(time);
+        stream.Field(self.time);
     }
 
     double time = 0.0;
 };
 
 // The sender's loadout: tower names (card names in a card match) and power names.
-struct SOpponentDeclaredLoadout : SNetworkEventData
+struct SOpponentDeclaredLoadout : SListedNetworkEventData<SOpponentDeclaredLoadout>
 {
-    SOpponentDeclaredLoadout() : SNetworkEventData(eNET_OpponentDeclaredLoadout) {}
-    void Serialise(CNetworkEventWriter& writer) const override
+    SOpponentDeclaredLoadout() : SListedNetworkEventData(eNET_OpponentDeclaredLoadout) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteStringList(towers);
-        writer.WriteStringList(powers);
-    }
-    void Deserialise(CNetworkEventReader& reader) override
-    {
-        SNetworkEventData::Deserialise(reader);
-        reader.ReadStringList(towers);
-        reader.ReadStringList(powers);
+        stream.Field(self.towers);
+        stream.Field(self.powers);
     }
 
     std::vector<std::string> towers;

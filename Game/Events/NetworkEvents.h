@@ -106,6 +106,26 @@ public:
     void WriteU8List(const std::vector<uint8_t>& values);
     void WriteStringList(const std::vector<std::string>& values);
 
+    // A payload's field list streams through these: the same list a reader reads from. A list's
+    // cap binds only the reader.
+    void Field(uint8_t value) { WriteU8(value); }
+    void Field(uint16_t value) { WriteU16(value); }
+    void Field(uint32_t value) { WriteU32(value); }
+    void Field(int32_t value) { WriteI32(value); }
+    void Field(uint64_t value) { WriteU64(value); }
+    void Field(float value) { WriteF32(value); }
+    void Field(double value) { WriteF64(value); }
+    void Field(bool value) { WriteFlag(value); }
+    void Field(const std::string& text) { WriteString(text); }
+    void Field(const std::vector<uint32_t>& values, uint32_t /*cap*/ = 0) { WriteU32List(values); }
+    void Field(const std::vector<uint64_t>& values, uint32_t /*cap*/ = 0) { WriteU64List(values); }
+    void Field(const std::vector<uint8_t>& values, uint32_t /*cap*/ = 0) { WriteU8List(values); }
+    void Field(const std::vector<std::string>& values, uint32_t /*cap*/ = 0) { WriteStringList(values); }
+    // A word peers expect but nobody uses, of the given word's width: written as zero.
+    template <typename TWord> void Reserved(TWord /*width*/) { Field(TWord{}); }
+    // Whether a field list goes on past an optional tail: a writer always writes it whole.
+    bool HasMore() const { return true; }
+
     const std::vector<uint8_t>& GetBytes() const { return m_Bytes; }
 
 private:
@@ -143,6 +163,29 @@ public:
     bool ReadU8List(std::vector<uint8_t>& out, uint32_t cap = kMaxListCount);
     bool ReadStringList(std::vector<std::string>& out, uint32_t cap = kMaxListCount);
 
+    // A payload's field list streams through these: the same list a writer writes from.
+    void Field(uint8_t& out) { ReadU8(out); }
+    void Field(uint16_t& out) { ReadU16(out); }
+    void Field(uint32_t& out) { ReadU32(out); }
+    void Field(int32_t& out) { ReadI32(out); }
+    void Field(uint64_t& out) { ReadU64(out); }
+    void Field(float& out) { ReadF32(out); }
+    void Field(double& out) { ReadF64(out); }
+    void Field(bool& out) { ReadFlag(out); }
+    void Field(std::string& out) { ReadString(out); }
+    void Field(std::vector<uint32_t>& out, uint32_t cap = kMaxListCount) { ReadU32List(out, cap); }
+    void Field(std::vector<uint64_t>& out, uint32_t cap = kMaxListCount) { ReadU64List(out, cap); }
+    void Field(std::vector<uint8_t>& out, uint32_t cap = kMaxListCount) { ReadU8List(out, cap); }
+    void Field(std::vector<std::string>& out, uint32_t cap = kMaxListCount) { ReadStringList(out, cap); }
+    // A word peers send but nobody uses, of the given word's width: read past.
+    template <typename TWord> void Reserved(TWord /*width*/)
+    {
+        TWord ignored{};
+        Field(ignored);
+    }
+    // Whether a field list goes on past an optional tail: bytes are left to read.
+    bool HasMore() const { return !IsAtEnd(); }
+
     size_t GetRemaining() const { return m_Size - m_Position; }
     bool IsAtEnd() const { return m_Position >= m_Size; }
     // Whether a count above its cap was met; the payload is then not to be used.
@@ -177,28 +220,61 @@ struct SNetworkEventData
     uint32_t type = 0;
 };
 
-// The side's lives after they changed.
-struct SOpponentSyncRetrieved : SNetworkEventData
+// A payload whose own fields are listed once, in stream order, by the static member
+// `Fields(stream, payload)`: the one list both writes and reads, so the two directions cannot
+// disagree about order or width.
+template <typename TPayload> struct SListedNetworkEventData : SNetworkEventData
 {
-    SOpponentSyncRetrieved() : SNetworkEventData(eNET_OpponentSyncRetrieved) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    using SNetworkEventData::Deserialise;
+    using SNetworkEventData::SNetworkEventData;
+
+    void Deserialise(CNetworkEventReader& reader) override
+    {
+        SNetworkEventData::Deserialise(reader);
+        TPayload::Fields(reader, static_cast<TPayload&>(*this));
+    }
+    void Serialise(CNetworkEventWriter& writer) const override
+    {
+        SNetworkEventData::Serialise(writer);
+        TPayload::Fields(writer, static_cast<const TPayload&>(*this));
+    }
+};
+
+// The side's lives after they changed.
+struct SOpponentSyncRetrieved : SListedNetworkEventData<SOpponentSyncRetrieved>
+{
+    SOpponentSyncRetrieved() : SListedNetworkEventData(eNET_OpponentSyncRetrieved) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.lives);
+    }
 
     int32_t lives = 0;
 };
 
 // A tower appeared on the sender's board; its position relative to the map area's centre.
-struct SOpponentBuiltATower : SNetworkEventData
+struct SOpponentBuiltATower : SListedNetworkEventData<SOpponentBuiltATower>
 {
     // No tower carries more sub-towers than this; a longer list is refused.
     static constexpr uint32_t kMaxSubTowers = 64;
 
-    SOpponentBuiltATower() : SNetworkEventData(eNET_OpponentBuiltATower) {}
-    void Deserialise(CNetworkEventReader& reader) override;
+    SOpponentBuiltATower() : SListedNetworkEventData(eNET_OpponentBuiltATower) {}
+    using SListedNetworkEventData::Deserialise;
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.towerType);
+        stream.Field(self.x);
+        stream.Field(self.y);
+        stream.Field(self.seed);
+        stream.Field(self.spend);
+        stream.Field(self.childTowerIds, kMaxSubTowers);
+        stream.Field(self.path0Level);
+        stream.Field(self.path1Level);
+    }
     // "TowerID", "TowerType", "Position.x", "Position.y", "RandSeed", "MoneySpent"; no sub-towers
     // and both paths at level 0.
     void Deserialise(JSON_PropertyReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
 
     uint32_t towerId = 0;
     uint64_t towerType = 0;
@@ -212,23 +288,31 @@ struct SOpponentBuiltATower : SNetworkEventData
 };
 
 // The player removed a tower.
-struct SOpponentSoldATower : SNetworkEventData
+struct SOpponentSoldATower : SListedNetworkEventData<SOpponentSoldATower>
 {
-    SOpponentSoldATower() : SNetworkEventData(eNET_OpponentSoldATower) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentSoldATower() : SListedNetworkEventData(eNET_OpponentSoldATower) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+    }
 
     uint32_t towerId = 0;
 };
 
 // A tower took an upgrade; its levels after it and its new seed.
-struct SOpponentUpgradedATower : SNetworkEventData
+struct SOpponentUpgradedATower : SListedNetworkEventData<SOpponentUpgradedATower>
 {
-    SOpponentUpgradedATower() : SNetworkEventData(eNET_OpponentUpgradedATower) {}
-    void Deserialise(CNetworkEventReader& reader) override;
+    SOpponentUpgradedATower() : SListedNetworkEventData(eNET_OpponentUpgradedATower) {}
+    using SListedNetworkEventData::Deserialise;
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.path0Level);
+        stream.Field(self.path1Level);
+        stream.Field(self.seed);
+    }
     // "TowerID", "Levels[0]" and "Levels[1]" (kept in 16 bits), "RandSeed".
     void Deserialise(JSON_PropertyReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
 
     uint32_t towerId = 0;
     uint16_t path0Level = 0;
@@ -238,11 +322,15 @@ struct SOpponentUpgradedATower : SNetworkEventData
 
 // A tower overclocked another: the overclocking tower and the target's offset from it, so the
 // receiver finds the same tower in its own copy of the side.
-struct SOpponentOverclock : SNetworkEventData
+struct SOpponentOverclock : SListedNetworkEventData<SOpponentOverclock>
 {
-    SOpponentOverclock() : SNetworkEventData(eNET_OpponentOverclock) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentOverclock() : SListedNetworkEventData(eNET_OpponentOverclock) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.x);
+        stream.Field(self.y);
+    }
 
     uint32_t towerId = 0;
     float x = 0.0f;
@@ -250,11 +338,13 @@ struct SOpponentOverclock : SNetworkEventData
 };
 
 // The collectables picked up since the last report, in the order they were collected.
-struct SOpponentCollectedCollectable : SNetworkEventData
+struct SOpponentCollectedCollectable : SListedNetworkEventData<SOpponentCollectedCollectable>
 {
-    SOpponentCollectedCollectable() : SNetworkEventData(eNET_OpponentCollectedCollectable) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentCollectedCollectable() : SListedNetworkEventData(eNET_OpponentCollectedCollectable) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.ids);
+    }
 
     std::vector<uint64_t> ids;
 };
@@ -272,14 +362,21 @@ struct SOpponentActivatedQuibBoost : SNetworkEventData
 };
 
 // A power was played on the sender's side.
-struct SOpponentPlayedAPower : SNetworkEventData
+struct SOpponentPlayedAPower : SListedNetworkEventData<SOpponentPlayedAPower>
 {
-    SOpponentPlayedAPower() : SNetworkEventData(eNET_OpponentPlayedAPower) {}
+    SOpponentPlayedAPower() : SListedNetworkEventData(eNET_OpponentPlayedAPower) {}
     // The bytes of the whole payload, kind included.
     static constexpr size_t kPayloadSize = 32;
 
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.reserved);
+        stream.Field(self.powerType);
+        stream.Field(self.seed);
+        stream.Field(self.x);
+        stream.Field(self.y);
+        stream.Field(self.targetSide);
+    }
 
     uint32_t reserved = 0;
     uint64_t powerType = 0;
@@ -290,11 +387,14 @@ struct SOpponentPlayedAPower : SNetworkEventData
 };
 
 // Which distance buckets of each path held quibs at the sender's match time.
-struct SOpponentDeclaredEmptyRegions : SNetworkEventData
+struct SOpponentDeclaredEmptyRegions : SListedNetworkEventData<SOpponentDeclaredEmptyRegions>
 {
-    SOpponentDeclaredEmptyRegions() : SNetworkEventData(eNET_OpponentDeclaredEmptyRegions) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentDeclaredEmptyRegions() : SListedNetworkEventData(eNET_OpponentDeclaredEmptyRegions) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.matchTime);
+        stream.Field(self.masks);
+    }
 
     // The bits that stand for bucket 0 ... 63 of a mask: 1 shifted by the bucket modulo 32, sign
     // extended from 32 bits. Recorded matches carry this form, so bucket 31 and 63 share the top
@@ -306,44 +406,57 @@ struct SOpponentDeclaredEmptyRegions : SNetworkEventData
 };
 
 // The quibs that leaked on the sender's side since its last report, and their summed RBE.
-struct SOpponentQuibLeaks : SNetworkEventData
+struct SOpponentQuibLeaks : SListedNetworkEventData<SOpponentQuibLeaks>
 {
-    SOpponentQuibLeaks() : SNetworkEventData(eNET_OpponentQuibLeaks) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentQuibLeaks() : SListedNetworkEventData(eNET_OpponentQuibLeaks) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.leaks);
+        stream.Field(self.RBE);
+    }
 
     uint32_t leaks = 0;
     uint32_t RBE = 0;
 };
 
 // A tower's targeting changed.
-struct SOpponentTowerTargetModeChanged : SNetworkEventData
+struct SOpponentTowerTargetModeChanged : SListedNetworkEventData<SOpponentTowerTargetModeChanged>
 {
-    SOpponentTowerTargetModeChanged() : SNetworkEventData(eNET_OpponentTowerTargetModeChanged) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentTowerTargetModeChanged() : SListedNetworkEventData(eNET_OpponentTowerTargetModeChanged) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.targetMode);
+    }
 
     uint32_t towerId = 0;
     uint32_t targetMode = 0;
 };
 
 // An aircraft's path (while it follows one) or flight mode changed.
-struct SOpponentFlightPathChanged : SNetworkEventData
+struct SOpponentFlightPathChanged : SListedNetworkEventData<SOpponentFlightPathChanged>
 {
-    SOpponentFlightPathChanged() : SNetworkEventData(eNET_OpponentFlightPathChanged) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentFlightPathChanged() : SListedNetworkEventData(eNET_OpponentFlightPathChanged) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.flightMode);
+    }
 
     uint32_t towerId = 0;
     uint32_t flightMode = 0;
 };
 
 // A tower's (or aircraft's) weapon in a slot was fired by hand.
-struct SOpponentUsedAbility : SNetworkEventData
+struct SOpponentUsedAbility : SListedNetworkEventData<SOpponentUsedAbility>
 {
-    SOpponentUsedAbility() : SNetworkEventData(eNET_OpponentUsedAbility) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentUsedAbility() : SListedNetworkEventData(eNET_OpponentUsedAbility) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.slot);
+        stream.Field(self.aircraft);
+    }
 
     uint32_t towerId = 0;
     uint32_t slot = 0;
@@ -352,41 +465,55 @@ struct SOpponentUsedAbility : SNetworkEventData
 
 // The point a tower in a manual mode aims at, relative to that tower. Tower id 0 means nothing
 // is pending.
-struct SOpponentTargetPositionChanged : SNetworkEventData
+struct SOpponentTargetPositionChanged : SListedNetworkEventData<SOpponentTargetPositionChanged>
 {
-    SOpponentTargetPositionChanged() : SNetworkEventData(eNET_OpponentTargetPositionChanged) {}
+    SOpponentTargetPositionChanged() : SListedNetworkEventData(eNET_OpponentTargetPositionChanged) {}
     SOpponentTargetPositionChanged(uint32_t id, const CVec2& offset)
-        : SNetworkEventData(eNET_OpponentTargetPositionChanged), towerId(id), position(offset)
+        : SListedNetworkEventData(eNET_OpponentTargetPositionChanged), towerId(id), position(offset)
     {
     }
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.position.x);
+        stream.Field(self.position.y);
+    }
 
     uint32_t towerId = 0;
     CVec2 position;
 };
 
 // The point a steered aircraft (or shell) heads for, relative to the tower that launched it.
-struct SOpponentMovementPositionChanged : SNetworkEventData
+struct SOpponentMovementPositionChanged : SListedNetworkEventData<SOpponentMovementPositionChanged>
 {
-    SOpponentMovementPositionChanged() : SNetworkEventData(eNET_OpponentMovementPositionChanged) {}
+    SOpponentMovementPositionChanged() : SListedNetworkEventData(eNET_OpponentMovementPositionChanged) {}
     SOpponentMovementPositionChanged(uint32_t id, const CVec2& offset)
-        : SNetworkEventData(eNET_OpponentMovementPositionChanged), towerId(id), position(offset)
+        : SListedNetworkEventData(eNET_OpponentMovementPositionChanged), towerId(id), position(offset)
     {
     }
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.position.x);
+        stream.Field(self.position.y);
+    }
 
     uint32_t towerId = 0;
     CVec2 position;
 };
 
 // An aircraft's two patrol points, relative to the tower it belongs to.
-struct SOpponentPatrolPositionChanged : SNetworkEventData
+struct SOpponentPatrolPositionChanged : SListedNetworkEventData<SOpponentPatrolPositionChanged>
 {
-    SOpponentPatrolPositionChanged() : SNetworkEventData(eNET_OpponentPatrolPositionChanged) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentPatrolPositionChanged() : SListedNetworkEventData(eNET_OpponentPatrolPositionChanged) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.x1);
+        stream.Field(self.y1);
+        stream.Field(self.x2);
+        stream.Field(self.y2);
+    }
 
     uint32_t towerId = 0;
     float x1 = 0.0f;
@@ -396,11 +523,16 @@ struct SOpponentPatrolPositionChanged : SNetworkEventData
 };
 
 // An aircraft carries a tower to a point relative to the aircraft's own tower.
-struct SOpponentRedeploy : SNetworkEventData
+struct SOpponentRedeploy : SListedNetworkEventData<SOpponentRedeploy>
 {
-    SOpponentRedeploy() : SNetworkEventData(eNET_OpponentRedeploy) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentRedeploy() : SListedNetworkEventData(eNET_OpponentRedeploy) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.movedTowerId);
+        stream.Field(self.x);
+        stream.Field(self.y);
+    }
 
     uint32_t towerId = 0;
     uint32_t movedTowerId = 0;
@@ -409,45 +541,57 @@ struct SOpponentRedeploy : SNetworkEventData
 };
 
 // Three values nothing fills or reads; kept so the kind reads as the peer wrote it.
-struct SOpponentTaxCollected : SNetworkEventData
+struct SOpponentTaxCollected : SListedNetworkEventData<SOpponentTaxCollected>
 {
-    SOpponentTaxCollected() : SNetworkEventData(eNET_OpponentTaxCollected) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentTaxCollected() : SListedNetworkEventData(eNET_OpponentTaxCollected) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        for (auto& value : self.values)
+            stream.Field(value);
+    }
 
     uint64_t values[3] = {0, 0, 0};
 };
 
 // The sender's hand of battle cards, and which of them are locked (none listed when first dealt).
-struct SOpponentCardsChanged : SNetworkEventData
+struct SOpponentCardsChanged : SListedNetworkEventData<SOpponentCardsChanged>
 {
     static constexpr uint32_t kMaxHandCards = 16;
 
-    SOpponentCardsChanged() : SNetworkEventData(eNET_OpponentCardsChanged) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentCardsChanged() : SListedNetworkEventData(eNET_OpponentCardsChanged) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.cards, kMaxHandCards);
+        stream.Field(self.locked, kMaxHandCards);
+    }
 
     std::vector<std::string> cards;
     std::vector<uint8_t> locked;
 };
 
 // How many farmer towers of two kinds the sender brought.
-struct SOpponentDeclaredRazeviFarmers : SNetworkEventData
+struct SOpponentDeclaredRazeviFarmers : SListedNetworkEventData<SOpponentDeclaredRazeviFarmers>
 {
-    SOpponentDeclaredRazeviFarmers() : SNetworkEventData(eNET_OpponentDeclaredRazeviFarmers) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentDeclaredRazeviFarmers() : SListedNetworkEventData(eNET_OpponentDeclaredRazeviFarmers) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.razeviFarmers);
+        stream.Field(self.dodaRerozos);
+    }
 
     uint32_t razeviFarmers = 0;
     uint32_t dodaRerozos = 0;
 };
 
 // A tower switched its throwing hand; `hand` is the hand after the switch.
-struct SOpponentTowerSwitchedHand : SNetworkEventData
+struct SOpponentTowerSwitchedHand : SListedNetworkEventData<SOpponentTowerSwitchedHand>
 {
-    SOpponentTowerSwitchedHand() : SNetworkEventData(eNET_OpponentTowerSwitchedHand) {}
-    void Deserialise(CNetworkEventReader& reader) override;
-    void Serialise(CNetworkEventWriter& writer) const override;
+    SOpponentTowerSwitchedHand() : SListedNetworkEventData(eNET_OpponentTowerSwitchedHand) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
+    {
+        stream.Field(self.towerId);
+        stream.Field(self.hand);
+    }
 
     uint32_t towerId = 0;
     bool hand = false;

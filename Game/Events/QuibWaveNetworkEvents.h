@@ -8,31 +8,19 @@
 // The payloads by which a side's round manager tells the opponent about the waves sent to it.
 
 // A wave of a send set joined the opponent's send queue.
-struct SOpponentSentQuibWave : SNetworkEventData
+struct SOpponentSentQuibWave : SListedNetworkEventData<SOpponentSentQuibWave>
 {
-    SOpponentSentQuibWave() : SNetworkEventData(eNET_OpponentSentQuibWave) {}
+    SOpponentSentQuibWave() : SListedNetworkEventData(eNET_OpponentSentQuibWave) {}
     // "QuibSetType", "WaveID"; "IsCamo" and "IsRegen" as numbers whose low byte is the flag (so
     // 256 reads as clear).
     void Deserialise(JSON_PropertyReader& reader) override;
-    void Deserialise(CNetworkEventReader& reader) override
+    using SListedNetworkEventData::Deserialise;
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Deserialise(reader);
-        reader.ReadU32(setType);
-        reader.ReadU32(waveId);
-        uint8_t flag = camo ? 1 : 0;
-        reader.ReadU8(flag);
-        camo = flag != 0;
-        flag = regrow ? 1 : 0;
-        reader.ReadU8(flag);
-        regrow = flag != 0;
-    }
-    void Serialise(CNetworkEventWriter& writer) const override
-    {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteU32(setType);
-        writer.WriteU32(waveId);
-        writer.WriteU8(camo ? 1 : 0);
-        writer.WriteU8(regrow ? 1 : 0);
+        stream.Field(self.setType);
+        stream.Field(self.waveId);
+        stream.Field(self.camo);
+        stream.Field(self.regrow);
     }
 
     uint32_t setType = 0; // the send set's own type flag
@@ -42,38 +30,25 @@ struct SOpponentSentQuibWave : SNetworkEventData
 };
 
 // A queued wave was taken back.
-struct SOpponentRemovedQuibWave : SNetworkEventData
+struct SOpponentRemovedQuibWave : SListedNetworkEventData<SOpponentRemovedQuibWave>
 {
-    SOpponentRemovedQuibWave() : SNetworkEventData(eNET_OpponentRemovedQuibWave) {}
-    void Deserialise(CNetworkEventReader& reader) override
+    SOpponentRemovedQuibWave() : SListedNetworkEventData(eNET_OpponentRemovedQuibWave) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Deserialise(reader);
-        reader.ReadU32(waveId);
-    }
-    void Serialise(CNetworkEventWriter& writer) const override
-    {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteU32(waveId);
+        stream.Field(self.waveId);
     }
 
     uint32_t waveId = 0;
 };
 
 // The wave of a played card joined the opponent's send queue.
-struct SOpponentSentCardQuibWave : SNetworkEventData
+struct SOpponentSentCardQuibWave : SListedNetworkEventData<SOpponentSentCardQuibWave>
 {
-    SOpponentSentCardQuibWave() : SNetworkEventData(eNET_OpponentSentCardQuibWave) {}
-    void Deserialise(CNetworkEventReader& reader) override
+    SOpponentSentCardQuibWave() : SListedNetworkEventData(eNET_OpponentSentCardQuibWave) {}
+    template <typename TStream, typename TSelf> static void Fields(TStream& stream, TSelf& self)
     {
-        SNetworkEventData::Deserialise(reader);
-        reader.ReadU32(waveId);
-        reader.ReadString(cardName);
-    }
-    void Serialise(CNetworkEventWriter& writer) const override
-    {
-        SNetworkEventData::Serialise(writer);
-        writer.WriteU32(waveId);
-        writer.WriteString(cardName);
+        stream.Field(self.waveId);
+        stream.Field(self.cardName);
     }
 
     uint32_t waveId = 0;

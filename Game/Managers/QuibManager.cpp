@@ -1456,6 +1456,23 @@ CQuibManager::SCell CQuibManager::GetCell(const CVec2& position) const
 
 // --- Queries ---
 
+namespace
+{
+// Calls visit(column, row) for each cell of the window that held quibs at the last rebuild (its
+// row's bit set in the column's used rows), column by column and up each column: a cell that held
+// no quib at the rebuild holds none until the next.
+template <typename TWindow, typename TUsedRows, typename TVisit>
+[[gnu::always_inline]] inline void VisitUsedCells(const TWindow& window, const TUsedRows& usedRowsByColumn,
+                                                  TVisit&& visit)
+{
+    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    {
+        for (uint32_t rows = usedRowsByColumn[static_cast<size_t>(column)] & window.rows; rows != 0; rows &= rows - 1)
+            visit(column, std::countr_zero(rows));
+    }
+}
+} // namespace
+
 [[gnu::always_inline]] inline CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
 {
     auto index = [](float coordinate, float cellSize, int margin, int last)
@@ -1543,35 +1560,32 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
 {
     // The furthest acceptable quib of each cell; a cell's walk stops where it cannot beat best.
     CQuib* best = nullptr;
-    const SWindow window = GetWindow(point, radius);
-    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
-    {
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
-        {
-            const int row = std::countr_zero(rows);
-            // A cell whose first quib at the rebuild was behind best stops its walk at once.
-            if (best != nullptr && !m_bDistanceOrderStale && !CellMayComeFirst(column, row, best->m_Distance))
-                continue;
-            if (!CellCanReach(column, row, point, radius))
-                continue;
-            const SSlotRange& range = CellRange(column, row);
-            for (uint32_t i = range.begin; i < range.end; ++i)
-            {
-                const SQuibGridSlot& slot = m_Slots[i];
-                if (slot.quib == nullptr)
-                    continue;
-                if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
-                    break;
-                if (!slot.quib->IsTargetable())
-                    continue;
-                if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
-                {
-                    best = slot.quib;
-                    break;
-                }
-            }
-        }
-    }
+    VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
+                   [&](int column, int row)
+                   {
+                       // A cell whose first quib at the rebuild was behind best stops its walk at once.
+                       if (best != nullptr && !m_bDistanceOrderStale &&
+                           !CellMayComeFirst(column, row, best->m_Distance))
+                           return;
+                       if (!CellCanReach(column, row, point, radius))
+                           return;
+                       const SSlotRange& range = CellRange(column, row);
+                       for (uint32_t i = range.begin; i < range.end; ++i)
+                       {
+                           const SQuibGridSlot& slot = m_Slots[i];
+                           if (slot.quib == nullptr)
+                               continue;
+                           if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
+                               break;
+                           if (!slot.quib->IsTargetable())
+                               continue;
+                           if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
+                           {
+                               best = slot.quib;
+                               break;
+                           }
+                       }
+                   });
 
     // The large quibs.
     const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
@@ -1595,35 +1609,31 @@ CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
 CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
 {
     CQuib* best = nullptr;
-    const SWindow window = GetWindow(point, radius);
-    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
-    {
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
-        {
-            const int row = std::countr_zero(rows);
-            // A cell whose last quib at the rebuild was ahead of best stops its walk at once.
-            if (best != nullptr && !m_bDistanceOrderStale && !CellMayComeLast(column, row, best->m_Distance))
-                continue;
-            if (!CellCanReach(column, row, point, radius))
-                continue;
-            const SSlotRange& range = CellRange(column, row);
-            for (uint32_t i = range.end; i-- > range.begin;)
-            {
-                const SQuibGridSlot& slot = m_Slots[i];
-                if (slot.quib == nullptr)
-                    continue;
-                if (best != nullptr && QuibCompare_DistanceThenStrength(*slot.quib, *best))
-                    break;
-                if (!slot.quib->IsTargetable())
-                    continue;
-                if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
-                {
-                    best = slot.quib;
-                    break;
-                }
-            }
-        }
-    }
+    VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
+                   [&](int column, int row)
+                   {
+                       // A cell whose last quib at the rebuild was ahead of best stops its walk at once.
+                       if (best != nullptr && !m_bDistanceOrderStale && !CellMayComeLast(column, row, best->m_Distance))
+                           return;
+                       if (!CellCanReach(column, row, point, radius))
+                           return;
+                       const SSlotRange& range = CellRange(column, row);
+                       for (uint32_t i = range.end; i-- > range.begin;)
+                       {
+                           const SQuibGridSlot& slot = m_Slots[i];
+                           if (slot.quib == nullptr)
+                               continue;
+                           if (best != nullptr && QuibCompare_DistanceThenStrength(*slot.quib, *best))
+                               break;
+                           if (!slot.quib->IsTargetable())
+                               continue;
+                           if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
+                           {
+                               best = slot.quib;
+                               break;
+                           }
+                       }
+                   });
     const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
     for (uint32_t i = overflow.end; i-- > overflow.begin;)
     {
@@ -1658,35 +1668,31 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
     }
 
     // The strongest acceptable quib of each cell that beats best.
-    const SWindow window = GetWindow(point, radius);
-    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
-    {
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
-        {
-            const int row = std::countr_zero(rows);
-            // A cell whose quibs are all weaker than best has none that beats it.
-            if (best != nullptr && !CellMayBeStronger(column, row, RbeOf(best->m_pInfo)))
-                continue;
-            if (!CellCanReach(column, row, point, radius))
-                continue;
-            const SSlotRange& range = CellRange(column, row);
-            for (uint32_t i = range.begin; i < range.end; ++i)
-            {
-                const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
-                if (slot.quib == nullptr)
-                    continue;
-                if (best != nullptr && !QuibCompare_StrengthThenDistance(*slot.quib, *best))
-                    continue;
-                if (!slot.quib->IsTargetable())
-                    continue;
-                if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
-                {
-                    best = slot.quib;
-                    break;
-                }
-            }
-        }
-    }
+    VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
+                   [&](int column, int row)
+                   {
+                       // A cell whose quibs are all weaker than best has none that beats it.
+                       if (best != nullptr && !CellMayBeStronger(column, row, RbeOf(best->m_pInfo)))
+                           return;
+                       if (!CellCanReach(column, row, point, radius))
+                           return;
+                       const SSlotRange& range = CellRange(column, row);
+                       for (uint32_t i = range.begin; i < range.end; ++i)
+                       {
+                           const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
+                           if (slot.quib == nullptr)
+                               continue;
+                           if (best != nullptr && !QuibCompare_StrengthThenDistance(*slot.quib, *best))
+                               continue;
+                           if (!slot.quib->IsTargetable())
+                               continue;
+                           if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
+                           {
+                               best = slot.quib;
+                               break;
+                           }
+                       }
+                   });
     return best;
 }
 
@@ -1710,19 +1716,15 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
         best = slot.quib;
         bestDistanceSquared = distanceSquared;
     };
-    const SWindow window = GetWindow(point, radius);
-    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
-    {
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
-        {
-            const int row = std::countr_zero(rows);
-            if (!CellCanReach(column, row, point, radius))
-                continue;
-            const SSlotRange& range = CellRange(column, row);
-            for (uint32_t i = range.begin; i < range.end; ++i)
-                consider(m_Slots[i]);
-        }
-    }
+    VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
+                   [&](int column, int row)
+                   {
+                       if (!CellCanReach(column, row, point, radius))
+                           return;
+                       const SSlotRange& range = CellRange(column, row);
+                       for (uint32_t i = range.begin; i < range.end; ++i)
+                           consider(m_Slots[i]);
+                   });
     const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
     for (uint32_t i = overflow.begin; i < overflow.end; ++i)
         consider(m_Slots[i]);
@@ -1864,16 +1866,12 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     };
     auto listWindow = [&]<bool kEveryQuibPasses>()
     {
-        const SWindow window = GetWindow(point, radius);
-        for (int column = window.firstColumn; column <= window.lastColumn; ++column)
-        {
-            for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
-            {
-                const int row = std::countr_zero(rows);
-                if (CellCanReach(column, row, point, radius))
-                    listRange.template operator()<kEveryQuibPasses>(CellRange(column, row));
-            }
-        }
+        VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
+                       [&](int column, int row)
+                       {
+                           if (CellCanReach(column, row, point, radius))
+                               listRange.template operator()<kEveryQuibPasses>(CellRange(column, row));
+                       });
         listRange.template operator()<kEveryQuibPasses>(m_SlotRanges[kOverflowRange]);
     };
     if (filter.PassesEveryQuib())
@@ -2007,82 +2005,78 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                 return CellMayBeStronger(column, row, choice.bestRBE);
             }
         };
-        const SWindow window = GetWindow(point, radius);
-        for (int column = window.firstColumn; column <= window.lastColumn; ++column)
-        {
-            for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
-            {
-                const int row = std::countr_zero(rows);
-                if (kOrdered && !mayWin(column, row))
-                    continue;
-                if (!CellCanReach(column, row, point, radius))
-                    continue;
-                const SSlotRange& range = CellRange(column, row);
-                if (!kOrdered)
-                {
-                    for (uint32_t i = range.begin; i < range.end; ++i)
-                        consider(m_Slots[i]);
-                    continue;
-                }
-                switch (kMode)
-                {
-                case kPreferFirst:
-                    // Furthest first, in runs of equal distance: the last of a run that qualifies wins
-                    // it, and past a run behind the choice none of the cell can win.
-                    for (uint32_t i = range.begin; i < range.end;)
-                    {
-                        if (m_Slots[i].quib == nullptr)
-                        {
-                            ++i;
-                            continue;
-                        }
-                        if (m_Slots[i].quib->m_Distance < choice.best)
-                            break;
-                        const uint32_t after = GetDistanceRunEnd(i);
-                        for (uint32_t back = after; back != i;)
-                        {
-                            --back;
-                            if (m_Slots[back].quib != nullptr && qualifies(m_Slots[back]))
-                            {
-                                choice.Take(m_Slots[back], point);
-                                break;
-                            }
-                        }
-                        i = after;
-                    }
-                    break;
-                case kPreferLast:
-                    // From the back: the first taken wins the cell, as the quibs before it in the list
-                    // are further along or lose the tie.
-                    for (uint32_t i = range.end; i-- > range.begin;)
-                    {
-                        const SQuibGridSlot& slot = m_Slots[i];
-                        if (slot.quib == nullptr)
-                            continue;
-                        if (slot.quib->m_Distance > choice.best)
-                            break;
-                        if (qualifies(slot))
-                        {
-                            choice.Take(slot, point);
-                            break;
-                        }
-                    }
-                    break;
-                default:
-                    // The strength list keeps the distance list's order among equal RBE.
-                    for (uint32_t i = range.begin; i < range.end; ++i)
-                    {
-                        const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
-                        if (slot.quib == nullptr)
-                            continue;
-                        if (RbeOf(slot.quib->m_pInfo) < choice.bestRBE)
-                            break;
-                        consider(slot);
-                    }
-                    break;
-                }
-            }
-        }
+        VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
+                       [&](int column, int row)
+                       {
+                           if (kOrdered && !mayWin(column, row))
+                               return;
+                           if (!CellCanReach(column, row, point, radius))
+                               return;
+                           const SSlotRange& range = CellRange(column, row);
+                           if (!kOrdered)
+                           {
+                               for (uint32_t i = range.begin; i < range.end; ++i)
+                                   consider(m_Slots[i]);
+                               return;
+                           }
+                           switch (kMode)
+                           {
+                           case kPreferFirst:
+                               // Furthest first, in runs of equal distance: the last of a run that qualifies wins
+                               // it, and past a run behind the choice none of the cell can win.
+                               for (uint32_t i = range.begin; i < range.end;)
+                               {
+                                   if (m_Slots[i].quib == nullptr)
+                                   {
+                                       ++i;
+                                       continue;
+                                   }
+                                   if (m_Slots[i].quib->m_Distance < choice.best)
+                                       break;
+                                   const uint32_t after = GetDistanceRunEnd(i);
+                                   for (uint32_t back = after; back != i;)
+                                   {
+                                       --back;
+                                       if (m_Slots[back].quib != nullptr && qualifies(m_Slots[back]))
+                                       {
+                                           choice.Take(m_Slots[back], point);
+                                           break;
+                                       }
+                                   }
+                                   i = after;
+                               }
+                               break;
+                           case kPreferLast:
+                               // From the back: the first taken wins the cell, as the quibs before it in the list
+                               // are further along or lose the tie.
+                               for (uint32_t i = range.end; i-- > range.begin;)
+                               {
+                                   const SQuibGridSlot& slot = m_Slots[i];
+                                   if (slot.quib == nullptr)
+                                       continue;
+                                   if (slot.quib->m_Distance > choice.best)
+                                       break;
+                                   if (qualifies(slot))
+                                   {
+                                       choice.Take(slot, point);
+                                       break;
+                                   }
+                               }
+                               break;
+                           default:
+                               // The strength list keeps the distance list's order among equal RBE.
+                               for (uint32_t i = range.begin; i < range.end; ++i)
+                               {
+                                   const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
+                                   if (slot.quib == nullptr)
+                                       continue;
+                                   if (RbeOf(slot.quib->m_pInfo) < choice.bestRBE)
+                                       break;
+                                   consider(slot);
+                               }
+                               break;
+                           }
+                       });
         const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
         for (uint32_t i = overflow.begin; i < overflow.end; ++i)
             consider(m_Slots[i]);

@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 
 REZodedudad* REZodedudad::s_pInstance = nullptr;
 
@@ -257,7 +258,7 @@ void REZodedudad::Dispatch(const REZodedudadData& data, bool checkpoint, Analyti
 
 std::string REZodedudad::GetUserID() const
 {
-    std::string id = BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID;
+    std::string id = SignedInUserID();
     if (id.empty())
         return GetNonZelkID();
     return id;

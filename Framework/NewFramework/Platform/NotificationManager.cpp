@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModulePush.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 
 namespace
 {
@@ -227,7 +228,7 @@ void CNotificationManager::RemoteNotificationSuccessful(const std::string& token
     BRManager* manager = BRManager::GetManager();
     BRMessagePushRegister message;
     message.accessToken = token;
-    message.identifier = manager->GetSessionModule()->GetUserDetails().brapiID;
+    message.identifier = SignedInUserID();
     manager->GetModules()->Push()->Register(message,
                                             [](const BRError* error, BRResponsePushRegister response)
                                             {

@@ -12,18 +12,13 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Objects/Guilds/GuildStructs.h"
 
 namespace
 {
 constexpr const char* kChatDisplayFont = "vudadure_20_black_stroke";
 constexpr float kChatNameWrap = 305.0f;
-
-std::string ActiveSessionUserID()
-{
-    BRSession* session = BRSession::GetActiveSession();
-    return session ? session->GetUserDetails().brapiID : std::string();
-}
 
 CTextObject* ChatDisplayText(CFontManager* fonts, const std::string& text)
 {
@@ -35,7 +30,7 @@ CTextObject* ChatDisplayText(CFontManager* fonts, const std::string& text)
 CChatMessageDisplay::CChatMessageDisplay(const CChatMessage& message, CTextureManager* textures, CFontManager* fonts)
 {
     // 1. Own when the active session sent it.
-    const std::string local = ActiveSessionUserID();
+    const std::string local = SignedInUserID();
     Build(message, textures, fonts, !local.empty() && message.GetBRID() == local);
 }
 

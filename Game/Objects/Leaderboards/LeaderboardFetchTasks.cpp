@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleLeaderboard.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
@@ -266,7 +267,7 @@ void CFetchLeaderboardResultTask::Start()
 
     // The player's own row, unranked until the reply says otherwise.
     const CPlayerProfileV1* profile = m_pPointers->m_pPlayerProfile;
-    m_pEntry->userID = session->GetUserDetails().brapiID;
+    m_pEntry->userID = SignedInUserID();
     m_sLookupID = m_pEntry->userID;
     std::string extraID;
     if (IsClanType(m_eType))
@@ -380,7 +381,6 @@ bool CFetchTopScoresTask::UpdateFriends()
     }
     const std::vector<BRFriendInfo> friends = m_pFriends->ZelkFriends();
     BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
     BRModules* modules = manager ? manager->GetModules() : nullptr;
     if (friends.empty() || !modules)
     {
@@ -398,7 +398,7 @@ bool CFetchTopScoresTask::UpdateFriends()
         m_FriendNames[record.accountId] = record.name;
         message.userIDs.push_back(record.accountId);
     }
-    const std::string own = session ? session->GetUserDetails().brapiID : std::string();
+    const std::string own = SignedInUserID();
     if (!own.empty() && !m_FriendNames.count(own))
     {
         const CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr;
@@ -443,9 +443,7 @@ void CFetchTopScoresTask::HandleFriendRanks(const BRError* error,
         entry.hasScore = true;
         m_Board.entries.push_back(std::move(entry));
     }
-    BRManager* manager = BRManager::GetManager();
-    const std::string own =
-        manager && manager->GetSessionModule() ? manager->GetSessionModule()->GetUserDetails().brapiID : std::string();
+    const std::string own = SignedInUserID();
     std::stable_sort(m_Board.entries.begin(), m_Board.entries.end(),
                      [&own](const SEntry& a, const SEntry& b) { return SortByScoreDescending(a, b, own); });
     for (size_t i = 0; i < m_Board.entries.size(); ++i)

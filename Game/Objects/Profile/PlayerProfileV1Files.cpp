@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
 #include "Framework/NewFramework/Serialization/JSONArchive.h"
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/LocalSaveErrorEvent.h"
 #include "Game/Events/LocalSaveEvent.h"
 #include "Game/Events/SaveUploadEvent.h"
@@ -470,7 +471,7 @@ bool CPlayerProfileV1::IsForeignProfile(const nlohmann::json& root) const
     if (link == version->end() || !link->is_string() || link->get_ref<const std::string&>().empty())
         return false;
     BRSession* session = BRSession::GetActiveSession();
-    const std::string signedIn = session ? session->GetUserDetails().brapiID : std::string();
+    const std::string signedIn = SignedInUserID();
     // Signed out there is no account to compare with: the file is the player's own.
     if (signedIn.empty())
         return false;
@@ -483,10 +484,8 @@ bool CPlayerProfileV1::IsForeignProfile(const nlohmann::json& root) const
 void CPlayerProfileV1::HandleForeignProfile(CProfileFileStore& store, const std::string& name,
                                             const nlohmann::json& root)
 {
-    BRSession* session = BRSession::GetActiveSession();
     REZodedudadData data("unauthorisedProfileCopy");
-    data.AddPair("saveID", root["Version"]["link"].get<std::string>())
-        .AddPair("playerID", session ? session->GetUserDetails().brapiID : std::string());
+    data.AddPair("saveID", root["Version"]["link"].get<std::string>()).AddPair("playerID", SignedInUserID());
     ProfileSendAnalytics(data, AnalyticsEventGroups::Global);
     if (!ResetAlienProfile)
         return;

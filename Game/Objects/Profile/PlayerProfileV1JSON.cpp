@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_IncompatibleTypeException.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyException.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 
 namespace
@@ -528,8 +529,7 @@ const std::vector<SProfKey>& ProfKeys()
             {S::Version, "link", ProfNoReader,
              [](P&, ProfOrdered& s, const char* key, SProfWriteContext&)
              {
-                 BRSession* session = BRSession::GetActiveSession();
-                 const std::string link = session ? session->GetUserDetails().brapiID : std::string();
+                 const std::string link = SignedInUserID();
                  if (!link.empty())
                      s[key] = link;
              }},

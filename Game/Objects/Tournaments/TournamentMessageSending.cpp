@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Serialization/jsoncpp/jsoncpp_archive.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Objects/Tournaments/TournamentPubSub.h"
 #include "Game/Settings/TournamentSettings.h"
 
@@ -36,11 +37,6 @@ template <typename R> std::string RecordText(const R& record)
     std::string text;
     archive.Serialize(record, text, false);
     return text + "\n";
-}
-
-std::string SignedInUserId()
-{
-    return BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID;
 }
 
 // "id" and the player's current place as a JSON text; all -1 before the bracket exists.
@@ -147,7 +143,7 @@ void Tournament_PubSub::SendJoinTournamentMessage(CEventManager* events, eREACH_
                                                   STournamentData data, tTourPubSubCallback callback, uint32_t attempts,
                                                   const std::string& userId)
 {
-    const std::string body = userId.empty() ? Sending::SignedInUserId() : userId;
+    const std::string body = userId.empty() ? SignedInUserID() : userId;
     // A repeat joins the signed-in user.
     Sending::Post(
         data, kJoin, body,
@@ -161,7 +157,7 @@ void Tournament_PubSub::SendLeaveTournamentMessage(CEventManager* events, eREACH
                                                    uint32_t attempts)
 {
     Sending::Post(
-        data, kLeave, Sending::LeaveBody(data, Sending::SignedInUserId()),
+        data, kLeave, Sending::LeaveBody(data, SignedInUserID()),
         Sending::CompleteWithoutTime(attempts, data, callback,
                                      [events, availability, data, callback](uint32_t left)
                                      { SendLeaveTournamentMessage(events, availability, data, callback, left); }));
@@ -184,7 +180,7 @@ void Tournament_PubSub::SendForfeitTournamentMessage(CEventManager* events, eREA
                                                      uint32_t attempts)
 {
     Sending::Post(
-        data, kForfeit, Sending::LeaveBody(data, Sending::SignedInUserId()),
+        data, kForfeit, Sending::LeaveBody(data, SignedInUserID()),
         Sending::CompleteWithoutTime(attempts, data, callback,
                                      [events, availability, data, callback](uint32_t left)
                                      { SendForfeitTournamentMessage(events, availability, data, callback, left); }));
@@ -195,7 +191,7 @@ void Tournament_PubSub::SendReadyStateMessage(CEventManager* events, eREACH_Avai
                                               uint32_t attempts)
 {
     Json::Value body(Json::objectValue);
-    body["id"] = Sending::SignedInUserId();
+    body["id"] = SignedInUserID();
     body["ready"] = ready;
     Sending::Post(
         data, kReadyState, Sending::CompactText(body),

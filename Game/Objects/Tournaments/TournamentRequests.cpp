@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Serialization/jsoncpp/jsoncpp_archive.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Objects/Tournaments/TournamentES.h"
 #include "Game/Objects/Tournaments/TournamentPubSub.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
@@ -26,11 +27,6 @@ namespace Requests
 {
 // Every send and index write is tried this many times.
 constexpr uint32_t kAttempts = 3;
-
-std::string Player()
-{
-    return BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID;
-}
 
 bool IsSessionLoggedIn()
 {
@@ -101,7 +97,7 @@ template <typename E, typename Send>
 bool LeaveOrForfeit(const char* name, CEventManager* events, eREACH_Availability availability, STournamentData data,
                     Send send)
 {
-    const std::string player = Player();
+    const std::string player = SignedInUserID();
     if (!PreCheck(name))
     {
         PostPlayerEvent<E>(events, false, EError::ERR_TOURNAMENT_INTERNAL_REACHABILITY, std::move(data), player);
@@ -147,7 +143,7 @@ bool CreateTournament(CEventManager* events, eREACH_Availability availability, S
 {
     // 1. A new record of the player's.
     STournamentData record{std::string()};
-    record.creator = Requests::Player();
+    record.creator = SignedInUserID();
     record.creatorName = publicData.creatorName;
     record.createdAt = publicData.createdAt;
     record.rules = std::move(rules);
@@ -204,7 +200,7 @@ bool CreateTournament(CEventManager* events, eREACH_Availability availability, S
 
 bool JoinTournament(CEventManager* events, eREACH_Availability availability, STournamentData data)
 {
-    const std::string player = Requests::Player();
+    const std::string player = SignedInUserID();
     if (!PreCheck("Join"))
     {
         Requests::PostPlayerEvent<JoinTournamentResultEvent>(
@@ -309,7 +305,7 @@ bool ModifyTournamentState(CEventManager* events, eREACH_Availability availabili
 
 bool SetReadyForTournament(CEventManager* events, eREACH_Availability availability, STournamentData data, bool ready)
 {
-    const std::string player = Requests::Player();
+    const std::string player = SignedInUserID();
     if (!PreCheck("Ready"))
     {
         Requests::PostPlayerEvent<SetReadyForTournamentResultEvent>(
@@ -374,7 +370,7 @@ bool NotifyPresentForMatch(CEventManager* events, eREACH_Availability availabili
 {
     if (!PreCheck("Present"))
         return false;
-    const SBracketPosition position = data.bracket.GetCurrentMatchupPositionForPlayer(Requests::Player());
+    const SBracketPosition position = data.bracket.GetCurrentMatchupPositionForPlayer(SignedInUserID());
     Tournament_PubSub::SendPlayerPresentMessage(
         events, availability, std::move(data), position,
         [events, position](bool success, EError::Enum error, STournamentData record)
@@ -394,7 +390,7 @@ bool SendMapState(CEventManager* events, eREACH_Availability availability, STour
                   const std::string& matchId, EMatchupState::Enum state)
 {
     SBracketChange change;
-    change.position = data.bracket.GetCurrentMatchupPositionForPlayer(Player());
+    change.position = data.bracket.GetCurrentMatchupPositionForPlayer(SignedInUserID());
     change.matchId = matchId;
     change.state = state;
     Tournament_PubSub::SendMapStateMessage(
@@ -432,7 +428,7 @@ bool NotifyMapResult(CEventManager* events, eREACH_Availability availability, ST
     if (!data.HasId() || !Requests::IsSessionLoggedIn())
         return false;
     SBracketResult report;
-    report.position = data.bracket.GetCurrentMatchupPositionForPlayer(Requests::Player());
+    report.position = data.bracket.GetCurrentMatchupPositionForPlayer(SignedInUserID());
     report.matchId = matchId;
     report.result = result;
     Tournament_PubSub::SendMapResultMessage(

@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardRecords.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
@@ -164,7 +165,7 @@ CEventManager* CService::Events() const
 
 std::string CService::UserId() const
 {
-    return BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID;
+    return SignedInUserID();
 }
 
 CPlayerProfileV1* CService::Profile() const

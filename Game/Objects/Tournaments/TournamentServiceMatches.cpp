@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/QueueNotificationEvent.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -136,8 +137,7 @@ bool CService::HasPendingOrActiveMatch() const
 bool CService::HasPendingOrActiveMatch(const STournamentContext& ctx) const
 {
     const STournamentData& record = ctx.record;
-    const SBracketPosition position = record.bracket.GetCurrentMatchupPositionForPlayer(
-        BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID);
+    const SBracketPosition position = record.bracket.GetCurrentMatchupPositionForPlayer(SignedInUserID());
     const SMatchupData* matchup = record.bracket.GetMatchupAtPosition(position);
     if (matchup == nullptr || record.state.completed || matchup->players[0].empty() || matchup->players[1].empty() ||
         position.map < 0 || static_cast<size_t>(position.map) >= matchup->maps.size())
@@ -156,7 +156,7 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
 {
     SPendingMatch& pending = ctx.pending;
     const STournamentData& record = ctx.record;
-    const std::string user = BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID;
+    const std::string user = SignedInUserID();
     // 1. Position and map.
     const SBracketPosition position = record.bracket.GetCurrentMatchupPositionForPlayer(user);
     const std::string id = GetNotificationIdForMatch(record.id, position);
@@ -346,8 +346,7 @@ void CService::ProcessMatchmaking(const SGameTime& /*time*/, STournamentContext&
 void CService::TryNotifyPlayerNextMatch(STournamentContext& ctx, const SBracketPosition& position,
                                         const std::string& notificationId, bool early)
 {
-    const TournamentLogging::SContext log{
-        ctx.record, BRManager::GetManager()->GetSessionModule()->GetUserDetails().brapiID, position};
+    const TournamentLogging::SContext log{ctx.record, SignedInUserID(), position};
     // 1. and 2. Once per map.
     bool& notified = m_notifiedMatches[notificationId];
     if (notified)

@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 
@@ -479,8 +480,7 @@ std::string CValueDisplay::FormatValue(long long value) const
     // Group the digits of an unabbreviated number.
     if (abbreviated.empty() && m_bDigitGrouping)
     {
-        const std::string separator =
-            m_pPointers && m_pPointers->m_pLoc ? m_pPointers->m_pLoc->GetText(kDigitGroupSeparatorText) : "";
+        const std::string separator = LocText(m_pPointers ? m_pPointers->m_pLoc : nullptr, kDigitGroupSeparatorText);
         text = StringHelper::AddDigitGrouping(text, separator);
     }
 

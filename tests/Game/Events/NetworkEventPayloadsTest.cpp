@@ -325,6 +325,17 @@ JSONObject ObjectOf(const char* text)
         object[key] = value;
     return object;
 }
+std::string HexOf(const std::vector<uint8_t>& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t byte : bytes)
+    {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
 } // namespace
 
 TEST(NetworkEventPayloads, EveryKindButTheTickRoundTripsThroughWriterAndReader)
@@ -357,6 +368,95 @@ TEST(NetworkEventPayloads, EveryKindButTheTickRoundTripsThroughWriterAndReader)
         EXPECT_EQ(received->type, kind);
         EXPECT_EQ(WrittenBytes(*received), bytes)
             << kind << " " << GetNetworkEventName(static_cast<eNetworkEventType>(kind));
+    }
+}
+
+TEST(NetworkEventPayloads, EveryKindWritesTheBytesPeersAndRecordingsHold)
+{
+    // Each kind's filled sample as peers and recorded matches carry it.
+    const std::map<uint32_t, std::string> expected = {
+        {1, "01000000030000004164610500000067726f766504000000646f747304000000676f6c64040000007374617203000000632d310000"
+            "0000010000000000000002000000000000000300000000000000040000000000000005000000000000000600000000000000070000"
+            "000000000001000000000000000000000000000800000009000000030000006163630a0000000000000002000000616e0100000067"
+            "020000000100000061020000006263"},
+        {2, "02000000"},
+        {3, "03000000020000000000000001000000"},
+        {4, "0400000003000000"},
+        {5, "0500000001"},
+        {6, "0600000004000000"},
+        {7, "0700000007000000686172626f7572"},
+        {8, "0800000001"},
+        {9, "090000002a000000"},
+        {10, "0a000000"},
+        {11, "0b000000"},
+        {12, "0c000000"},
+        {13, "0d0000000000000000002940030000004d000000"},
+        {14, "0e00000005000000"},
+        {15, "0f000000090000002000000000000000000060c00000044140e201008a020000020000000a0000000b0000000201"},
+        {16, "100000000c000000"},
+        {17, "110000000d0000000300020063000000"},
+        {18, "1200000040000000050000000101"},
+        {19, "1300000006000000"},
+        {20, "14000000"},
+        {21, "15000000"},
+        {22, "1600000002000000"},
+        {23, "170000000e00000040000000"},
+        {24, "180000000f00000002000000"},
+        {25, "19000000100000000100000001"},
+        {26, "1a000000110000000000c03f000020c0"},
+        {27, "1b00000012000000000080c00000c040"},
+        {28, "1c000000130000000000803f000000400000404000008040"},
+        {29, "1d00000014000000150000000000a0400000a0c0"},
+        {30, "1e000000160000000000e04000000041"},
+        {31, "1f0000000200000002000100050000000300000000000000"},
+        {32, "20000000"},
+        {33, "21000000"},
+        {34, "22000000"},
+        {35, "23000000"},
+        {36, "24000000"},
+        {37, "2500000007000000686172626f7572"},
+        {39, "27000000"},
+        {40, "280000000800000000000000"},
+        {41, "29000000040000000300000077686f050000004172656e61"},
+        {42, "2a0000000000000000001240"},
+        {43, "2b000000"},
+        {44, "2c0000000101"},
+        {45, "2d000000"},
+        {46, "2e000000"},
+        {47, "2f0000000500000072756c65730200000001000000780100000079010000006d010101"},
+        {48, "300000000200000007000000"},
+        {49, "31000000011f000000"},
+        {50, "320000000800000005000000537761726d"},
+        {51, "33000000000000000500000000000000060000000000803f0000004001000000"},
+        {52, "34000000010000000000000002000000000000000300000000000000"},
+        {53, "3500000002000000030000004f6e650300000054776f"},
+        {54, "36000000030000000101"},
+        {55, "37000000070000006d617463682d32"},
+        {56, "380000000500000001000000610100000062010000006301000000640100000065050000000001000001"},
+        {57, "390000000200000001000000"},
+        {58, "3a000000000000000080404002000000010000000000000000000080ffffffff"},
+        {59, "3b0000000a00000004000000"},
+        {60, "3c00000001000000090000005461636b546f7765720100000005000000426f6f7374"},
+        {61, "3d0000000b000000"},
+        {62, "3e000000010000000900000000000000"},
+        {63, "3f0000000300000028000000"},
+        {64, "40000000efbeadde"},
+        {65, "410000001700000001"},
+    };
+    for (uint32_t kind = kFirstNetworkEventType; kind <= kLastNetworkEventType; ++kind)
+    {
+        if (kind == eNET_GameNetTick)
+            continue;
+        const auto pinned = expected.find(kind);
+        ASSERT_NE(pinned, expected.end()) << kind << " writes " << HexOf(WrittenBytes(*FilledPayload(kind)));
+        EXPECT_EQ(HexOf(WrittenBytes(*FilledPayload(kind))), pinned->second)
+            << kind << " " << GetNetworkEventName(static_cast<eNetworkEventType>(kind));
+
+        // Read back, the sample writes its bytes again.
+        std::unique_ptr<SNetworkEventData> received = CreateNetworkEventPayload(kind);
+        std::vector<uint8_t> bytes = WrittenBytes(*FilledPayload(kind));
+        ReadBytesInto(*received, bytes);
+        EXPECT_EQ(HexOf(WrittenBytes(*received)), pinned->second) << kind;
     }
 }
 

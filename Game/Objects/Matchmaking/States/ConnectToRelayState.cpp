@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/SpecifyMatchTicketMessage.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Objects/Matchmaking/States/CleanupMatchState.h"
 #include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
@@ -25,9 +26,7 @@ constexpr uint32_t kConnectAttempts = 6;
 // The label the relay sees for this connection: account, match, side and the time of the attempt.
 std::string ConnectionLabelOf(const CMatchData& match)
 {
-    std::string account;
-    if (const BRSession* session = BRSession::GetActiveSession())
-        account = session->GetUserDetails().brapiID;
+    std::string account = SignedInUserID();
     if (account.empty())
         account = "NO_ZELK";
     const auto milliseconds = static_cast<unsigned long long>(std::trunc(CCore::getCurrentTime() * 1000.0));

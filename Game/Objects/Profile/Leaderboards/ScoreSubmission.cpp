@@ -4,6 +4,7 @@
 
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
@@ -77,9 +78,7 @@ void SubmitScore(CGameSystemPointers* pointers, const RoomInfo& room, uint32_t s
         boards.emplace_back(roomBoard, CURRENT, "", "", false);
     }
     // 3. The signed-in player's row on each.
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager != nullptr ? manager->GetSessionModule() : nullptr;
-    const std::string userID = session != nullptr ? session->GetUserDetails().brapiID : std::string();
+    const std::string userID = SignedInUserID();
     for (SLeaderboardInfo& board : boards)
         board.AddEntryLookup(userID);
     // 4. The list form.

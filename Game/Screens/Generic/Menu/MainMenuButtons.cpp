@@ -39,6 +39,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Platform/WebPopupInterface.h"
 #include "Framework/NewFramework/Utilities/Version.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Advertising/RewardedAdPopup.h"
 #include "Game/Events/AdRewardPopupAcceptedEvent.h"
@@ -219,8 +220,8 @@ void CMainMenuButtons::OpenTournaments(const std::string& name, const std::strin
         {
             SSignInPopupData prompt; // read while the popup loads
             prompt.delegate = &m_Menu;
-            prompt.title = m_Menu.m_pLoc ? m_Menu.m_pLoc->GetText(253u) : "";
-            prompt.message = m_Menu.m_pLoc ? m_Menu.m_pLoc->GetText(254u) : "";
+            prompt.title = LocText(m_Menu.m_pLoc, 253u);
+            prompt.message = LocText(m_Menu.m_pLoc, 254u);
             prompt.buttonText = "SIGN IN";
             prompt.showBadgeWins = false;
             prompt.origin = "Tournaments";
@@ -232,8 +233,7 @@ void CMainMenuButtons::OpenTournaments(const std::string& name, const std::strin
     if (!rooms || !rooms->GetRoomByName("Current_Tournament"))
     {
         BRSKUSettings::GetInstance()->Poll(0);
-        m_Menu.OpenAlert(m_Menu.m_pLoc ? m_Menu.m_pLoc->GetText(285u) : "",
-                         m_Menu.m_pLoc ? m_Menu.m_pLoc->GetText(286u) : "");
+        m_Menu.OpenAlert(LocText(m_Menu.m_pLoc, 285u), LocText(m_Menu.m_pLoc, 286u));
         return;
     }
     // A player who has played the tutorial is never offered it again.
@@ -511,8 +511,7 @@ void CMainMenuButtons::OpenReplays(const std::string& name, const std::string& a
 {
     if (!Replays::Settings::bFrontendEnabled)
     {
-        m_Menu.OpenAlert(m_Menu.m_pLoc ? m_Menu.m_pLoc->GetText(190u) : "",
-                         m_Menu.m_pLoc ? m_Menu.m_pLoc->GetText(191u) : "");
+        m_Menu.OpenAlert(LocText(m_Menu.m_pLoc, 190u), LocText(m_Menu.m_pLoc, 191u));
         return;
     }
     LeaveForArea(name, argument);
@@ -532,8 +531,7 @@ void CMainMenuButtons::OpenGuilds(const std::string& /*name*/, const std::string
 {
     if (!NGuild::SSettings::bEnabled)
     {
-        m_Menu.OpenAlert(m_Menu.m_pLoc ? m_Menu.m_pLoc->GetText(156u) : "",
-                         m_Menu.m_pLoc ? m_Menu.m_pLoc->GetText(157u) : "");
+        m_Menu.OpenAlert(LocText(m_Menu.m_pLoc, 156u), LocText(m_Menu.m_pLoc, 157u));
         return;
     }
     CPlayerProfileV1* profile = Profile();

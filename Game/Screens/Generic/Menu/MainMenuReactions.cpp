@@ -31,6 +31,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
@@ -187,8 +188,7 @@ void CMainMenuScreen::HandleEvent(CEnergyUpdated* /*event*/, bool& /*handled*/)
 void CMainMenuScreen::HandlePrivateMatchAcceptedError(int error)
 {
     const uint32_t messageId = InviteErrorTextId(error);
-    auto* data =
-        new SAlertScreenData(this, m_pLoc ? m_pLoc->GetText(364u) : "", m_pLoc ? m_pLoc->GetText(messageId) : "");
+    auto* data = new SAlertScreenData(this, LocText(m_pLoc, 364u), LocText(m_pLoc, messageId));
     COpenMenuPopupEvent request("AlertScreen", -10, data, true, true);
     bool handled = false;
     HandleEvent(&request, handled);
@@ -255,8 +255,7 @@ void CMainMenuScreen::HandleEvent(ProfileUploadCompleted* event, bool& /*handled
         retrying = true;
         if (m_pEventManager)
         {
-            CEventManager::SendEvent(m_pEventManager,
-                                     new CInputBlockScreenTextEvent(m_pLoc ? m_pLoc->GetText(356u) : ""));
+            CEventManager::SendEvent(m_pEventManager, new CInputBlockScreenTextEvent(LocText(m_pLoc, 356u)));
             m_pEventManager->QueueEvent(new CRequestSaveEvent());
         }
     }
@@ -311,7 +310,7 @@ void CMainMenuScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
         REZodedudad::Instance()->SendDataEvent(REZodedudadData("login"), true, AnalyticsEventGroups::Global, 16);
         if (NProfile::SSettings::bBlockInputWhileUploadingProfile)
             m_pUploadWaiter->Show(m_pScreenManager ? static_cast<CBaseScreen&>(*m_pScreenManager) : *this,
-                                  m_pGamePointers, m_pLoc ? m_pLoc->GetText(355u) : "");
+                                  m_pGamePointers, LocText(m_pLoc, 355u));
         if (m_pEventManager)
             m_pEventManager->QueueEvent(new CRequestSaveEvent());
     }

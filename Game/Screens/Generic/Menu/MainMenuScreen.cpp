@@ -99,6 +99,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "Game/Objects/Cards/CardBattleAnalyticsHelper.h"
 #include "Framework/NewFramework/Analytics/REZodedudadEventGroups.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Screens/Generic/Menu/SupportMail.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
@@ -1408,8 +1409,8 @@ void CMainMenuScreen::ActOnHitButton(eState nextState)
             !(profile->KnowsAboutFeature(kTournamentPrompt) && profile->HasSeenFeature(kTournamentPrompt)))
         {
             profile->AddFeature(kTournamentPrompt, false);
-            auto data = std::make_shared<SConfirmationScreenData>(this, nullptr, m_pLoc ? m_pLoc->GetText(283u) : "",
-                                                                  m_pLoc ? m_pLoc->GetText(284u) : "");
+            auto data =
+                std::make_shared<SConfirmationScreenData>(this, nullptr, LocText(m_pLoc, 283u), LocText(m_pLoc, 284u));
             data->buttonNameSuffix = "_PlayTutorial";
             data->scale = 1.3f;
             if (CQuibsBaseScreen* confirm = GetScreenForParadigm(

@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
@@ -171,8 +172,7 @@ void CMainMenuWeeklyRewards::ProcessLeaderboards(float deltaSeconds)
         {
             m_WarChestGuild = NGuild::SGuildInfo();
             m_eWarChestError = NGuild::EError::ERR_GUILD_NO_ERROR;
-            BRSession* session = manager ? manager->GetSessionModule() : nullptr;
-            const std::string playerID = session ? session->GetUserDetails().brapiID : std::string();
+            const std::string playerID = SignedInUserID();
             // The war chest of the week whose rewards are being collected.
             m_pWarChestTask = std::make_shared<NGuild::CFetchDetailedGuildInfoTask>(
                 bag, profile->GetActiveGuildID(), playerID, &m_WarChestGuild, &m_eWarChestError,

@@ -15,22 +15,11 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
 using namespace AnalyticsEventGroups;
-
-class CAnalyticsLogLines : public ILoggingComponent
-{
-public:
-    explicit CAnalyticsLogLines(std::vector<std::string>* lines) : m_pLines(lines) {}
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { m_pLines->push_back(line); }
-
-private:
-    std::vector<std::string>* m_pLines;
-};
 
 struct SSent
 {
@@ -96,7 +85,7 @@ protected:
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
-        CLogging::GetSingletonPtr()->AddComponent(new CAnalyticsLogLines(&lines));
+        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
         facade = REZodedudad::Instance();
         facade->Add(&destination, "KEY", CVersion(1, 2, 3), true);
     }

@@ -6,27 +6,16 @@
 #include <vector>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "tests/Support/CaptureLog.h"
 
 // Keeps every line logged while a console test runs.
-class CConsoleLogCapture : public ILoggingComponent
-{
-public:
-    explicit CConsoleLogCapture(std::vector<std::string>* lines) : m_lines(lines) {}
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { m_lines->push_back(line); }
-
-private:
-    std::vector<std::string>* m_lines;
-};
-
 class ConsoleTestBase : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         CLogging::DestroySingleton();
-        CLogging::GetSingletonPtr()->AddComponent(new CConsoleLogCapture(&lines));
+        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
     }
     void TearDown() override { CLogging::DestroySingleton(); }
 

@@ -7,28 +7,17 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilter.h"
 #include "Framework/NewFramework/Utilities/ProfanityFilterConfig.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
-class CCountErrors : public ILoggingComponent
-{
-public:
-    explicit CCountErrors(int* count) : m_count(count) {}
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { *m_count += std::string(line).find("refused") != std::string::npos; }
-
-private:
-    int* m_count;
-};
-
 class ProfanityFilterConfigTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         CLogging::DestroySingleton();
-        CLogging::GetSingletonPtr()->AddComponent(new CCountErrors(&errors));
+        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
         defaults.LoadDefaults();
     }
     void TearDown() override { CLogging::DestroySingleton(); }
@@ -40,7 +29,15 @@ protected:
     }
 
     CProfanityFilterConfig defaults;
-    int errors = 0;
+    // The logged lines that tell of a refused entry.
+    int Errors() const
+    {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [](const std::string& line)
+                                              { return line.find("refused") != std::string::npos; }));
+    }
+
+    std::vector<std::string> lines;
 };
 } // namespace
 
@@ -79,7 +76,7 @@ TEST_F(ProfanityFilterConfigTest, ReadsADownloadedConfiguration)
     EXPECT_EQ(config.template_, "TERM");
     ASSERT_EQ(config.subs.size(), 2u);
     EXPECT_EQ(config.subs.at('z'), "[z2]"); // keyed by the name's first character
-    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(Errors(), 0);
 
     std::string chat = "grape r-a-p 2-0-n-k";
     CProfanityFilter::Censor(chat, config, '*');
@@ -95,7 +92,7 @@ TEST_F(ProfanityFilterConfigTest, SpellingsAndExpressionsUpToTheirCapsAreKept)
     CProfanityFilterConfig config;
     ASSERT_TRUE(config.LoadFromJSON(text));
     EXPECT_EQ(config.subs.at('z'), longest);
-    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(Errors(), 0);
 
     // An expression of exactly the cap is built; one byte more is not.
     CProfanityFilterConfig edge;
@@ -147,9 +144,9 @@ TEST_F(ProfanityFilterConfigTest, AFaultyConfigurationFallsBackToTheDefaults)
         SCOPED_TRACE(text);
         CProfanityFilterConfig config;
         config.blacklist = {"left over"};
-        errors = 0;
+        lines.clear();
         EXPECT_FALSE(config.LoadFromJSON(text));
         EXPECT_TRUE(SameContents(config, defaults));
-        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(Errors(), 1);
     }
 }

@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
@@ -198,9 +199,8 @@ void CAlreadyOnlineScreen::CheckOnlineStatus()
         return;
     }
     // 2. The check; the countdown waits at -1 for the answer.
-    BRSession* session = BRSession::GetActiveSession();
     BRMessageUserOnlineCheck message;
-    message.brapiID = session ? session->GetUserDetails().brapiID : std::string();
+    message.brapiID = SignedInUserID();
     SendOnlineCheck(message);
 }
 

@@ -27,6 +27,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
@@ -913,8 +914,7 @@ BRSessionState CPrivateGameInviteScreen::GetSessionState() const
 
 std::string CPrivateGameInviteScreen::GetSignedInUserID() const
 {
-    const BRSession* session = BRSession::GetActiveSession();
-    return session != nullptr ? session->GetUserDetails().brapiID : std::string();
+    return SignedInUserID();
 }
 
 bool CPrivateGameInviteScreen::IsInternetReachable() const

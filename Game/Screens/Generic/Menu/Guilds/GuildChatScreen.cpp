@@ -656,8 +656,3 @@ CChatSystemManager* CGuildChatScreen::Chat() const
 {
     return m_pGamePointers != nullptr ? m_pGamePointers->m_pChatSystemManager : nullptr;
 }
-
-std::string CGuildChatScreen::SignedInUserID() const
-{
-    return ::SignedInUserID();
-}

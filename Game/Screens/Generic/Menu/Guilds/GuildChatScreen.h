@@ -97,10 +97,6 @@ public:
     CVariableUIList* GetList() const { return m_pList; }
     CTextObject* GetEditTextObject() const { return m_pEditText; }
 
-protected:
-    // The signed-in user's id; tests name their own player.
-    virtual std::string SignedInUserID() const;
-
 private:
     void CreateEditField(SRect area, const std::string& label);
     void UpdateListSpatial(SRect area);

@@ -743,11 +743,6 @@ bool CGuildCreateScreen::IsProcessingShown() const
     return m_pProcessingOverlay != nullptr && m_pProcessingOverlay->m_bVisible;
 }
 
-std::string CGuildCreateScreen::SignedInUserID() const
-{
-    return ::SignedInUserID();
-}
-
 uint32_t CGuildCreateScreen::RequestNameCheck(const std::string& name)
 {
     return NGuild::CheckGuildName(m_pEventManager, Reachability(), name);

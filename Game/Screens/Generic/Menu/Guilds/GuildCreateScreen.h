@@ -101,8 +101,6 @@ public:
     uint32_t GetNameRequestID() const { return m_uiNameRequest; }
 
 protected:
-    // The signed-in user's id; tests name their own player.
-    virtual std::string SignedInUserID() const;
     // The clan requests this screen makes; each answers with its event and returns its number.
     virtual uint32_t RequestNameCheck(const std::string& name);
     virtual uint32_t RequestCreate(const NGuild::SGuildInfo& guild);

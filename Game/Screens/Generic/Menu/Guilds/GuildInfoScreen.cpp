@@ -573,11 +573,6 @@ std::shared_ptr<NGuild::CSyncLocalGuildState> CGuildInfoScreen::MakeSyncTask()
     return std::make_shared<NGuild::CSyncLocalGuildState>(m_pGamePointers, SignedInUserID());
 }
 
-std::string CGuildInfoScreen::SignedInUserID() const
-{
-    return ::SignedInUserID();
-}
-
 void CGuildInfoScreen::ProcessGuildInfo()
 {
     // 1. A failed fetch redraws nothing.

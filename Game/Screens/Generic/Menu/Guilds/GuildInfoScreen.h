@@ -128,8 +128,6 @@ protected:
     // The chains the hub runs; tests give chains of their own.
     virtual std::shared_ptr<TaskBase> MakeFetchTask();
     virtual std::shared_ptr<NGuild::CSyncLocalGuildState> MakeSyncTask();
-    // The signed-in user's id, empty when nobody is signed in.
-    virtual std::string SignedInUserID() const;
 
 private:
     eREACH_Availability Reachability() const;

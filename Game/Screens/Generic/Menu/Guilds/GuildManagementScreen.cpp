@@ -463,11 +463,6 @@ bool CGuildManagementScreen::SubScreenHidden()
 
 // --- Requests ---
 
-std::string CGuildManagementScreen::SignedInUserID() const
-{
-    return ::SignedInUserID();
-}
-
 namespace
 {
 eREACH_Availability ManageReachability(CApp* app)

@@ -94,8 +94,6 @@ public:
     static bool sort_by_rank_score_descending(const NGuild::SMemberInfo* a, const NGuild::SMemberInfo* b);
 
 protected:
-    // The signed-in user's id; tests name their own player.
-    virtual std::string SignedInUserID() const;
     // The clan requests; each answers with its result event. Tests write them down instead.
     virtual uint32_t RequestAcceptMember(const std::string& memberID, bool accept);
     virtual uint32_t RequestAcceptMemberMulti(const std::vector<std::string>& memberIDs, bool accept);

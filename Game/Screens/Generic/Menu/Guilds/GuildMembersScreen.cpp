@@ -246,11 +246,6 @@ bool CGuildMembersScreen::SubScreenHidden()
     return m_pHeaderGroup == nullptr || m_pHeaderGroup->GetPoppingState() == POPPED_OUT;
 }
 
-std::string CGuildMembersScreen::SignedInUserID() const
-{
-    return ::SignedInUserID();
-}
-
 const NGuild::SMemberInfo* CGuildMembersScreen::RowMember(CBaseButton* button) const
 {
     // Only a row in the list's visible area counts.

@@ -60,10 +60,6 @@ public:
 
     CUIList* GetList() const { return m_pList; }
 
-protected:
-    // The signed-in user's id; tests name their own player.
-    virtual std::string SignedInUserID() const;
-
 private:
     ReactiveUI::CListItem* CreateMemberInfo(const NGuild::SMemberInfo& member, unsigned position, bool ownClan);
     CUIListItem* CreateLoadingItem();

@@ -457,11 +457,6 @@ void CGuildOptionsScreen::OpenConfirmation(const std::string& title, const std::
 
 // --- Requests ---
 
-std::string CGuildOptionsScreen::SignedInUserID() const
-{
-    return ::SignedInUserID();
-}
-
 namespace
 {
 eREACH_Availability OptionsReachability(CApp* app)

@@ -62,8 +62,6 @@ public:
     bool IsBusy() const { return m_bBusy; }
 
 protected:
-    // The signed-in user's id; tests name their own player.
-    virtual std::string SignedInUserID() const;
     // The clan requests; each answers with its result event. Tests write them down instead.
     virtual uint32_t RequestUpdateGuild(const NGuild::SGuildInfo& guild);
     virtual uint32_t RequestLeaveGuild(bool allowDisband);

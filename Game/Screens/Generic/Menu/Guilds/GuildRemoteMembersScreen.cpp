@@ -120,11 +120,6 @@ std::shared_ptr<TaskBase> CGuildRemoteMembersScreen::MakeFetchTask(const std::st
                                                                  error);
 }
 
-std::string CGuildRemoteMembersScreen::SignedInUserID() const
-{
-    return ::SignedInUserID();
-}
-
 void CGuildRemoteMembersScreen::RequestGuildInfo()
 {
     if (m_pGuildInfo == nullptr)

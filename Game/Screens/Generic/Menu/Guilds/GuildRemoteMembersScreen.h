@@ -63,7 +63,6 @@ protected:
     // The detailed fetch of the clan into the record; tests give their own.
     virtual std::shared_ptr<TaskBase> MakeFetchTask(const std::string& guildID, NGuild::SGuildInfo* guild,
                                                     NGuild::EError::Enum* error);
-    virtual std::string SignedInUserID() const;
 
 private:
     ReactiveUI::CListItem* CreateMemberInfo(const NGuild::SMemberInfo& member, unsigned position);

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardRanks.h"
 #include "Game/Objects/Leaderboards/LeaderboardRewardCollect.h"
@@ -223,7 +224,7 @@ void CLeaderboardRewardScreen::SetupScreen()
     // 5. The final rank, grouped by the localised separator.
     if (m_Entry.rank >= 0)
     {
-        std::string separator = m_pGamePointers && m_pGamePointers->m_pLoc ? m_pGamePointers->m_pLoc->GetText(2) : "";
+        std::string separator = LocText(m_pGamePointers ? m_pGamePointers->m_pLoc : nullptr, 2);
         if (separator.empty())
             separator = ",";
         const std::string rank =

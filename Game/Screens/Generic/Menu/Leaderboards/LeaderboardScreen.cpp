@@ -28,6 +28,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/FoundUser.h"
 #include "Game/Events/HideTitleEvent.h"
@@ -434,9 +435,7 @@ bool CLeaderboardScreen::IsSignedIn() const
 
 std::string CLeaderboardScreen::SignedInUser() const
 {
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager != nullptr ? manager->GetSessionModule() : nullptr;
-    return session != nullptr ? session->GetUserDetails().brapiID : std::string();
+    return SignedInUserID();
 }
 
 CBaseScreen* CLeaderboardScreen::ParentOrSelf()

@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
@@ -45,13 +46,6 @@ const CRGBA kBoardHeaderColour(61, 149, 220, 255);
 constexpr int kBoardMaxRows = 100;
 // At most this many band rows on the weekly boards; the prestige board shows all of its bands.
 constexpr int kBoardMaxBandRows = 8;
-
-std::string BoardUser()
-{
-    BRManager* manager = BRManager::GetManager();
-    BRSession* session = manager != nullptr ? manager->GetSessionModule() : nullptr;
-    return session != nullptr ? session->GetUserDetails().brapiID : std::string();
-}
 
 // Scores are compared with the minimum as unsigned numbers on the weekly boards, so a row without
 // a score (-1) still passes; the prestige board compares signed.
@@ -126,7 +120,7 @@ void CLeaderboardScreen::SetupLeaderboards()
     m_pMainList->SetX(x0);
     const float itemHeight = m_pMainList->m_vCellSize.y > 0.0f ? m_pMainList->m_vCellSize.y : 20.0f;
     const int visibleRows = static_cast<int>(std::floor(m_pMainList->GetH() / itemHeight));
-    const std::string user = BoardUser();
+    const std::string user = SignedInUserID();
     bool found = false;
     int64_t lowest = -1;
     for (NLeaderboard::SEntry& entry : m_TopScores.entries)
@@ -304,7 +298,7 @@ CLeaderboardUIListItem* CLeaderboardScreen::CreateLeaderboardItem(const NLeaderb
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBoardRowFont) : nullptr;
 
     // 2. The player's own row is framed and takes the bar colour.
-    if (isOwnRow || (!entry.userID.empty() && entry.userID == BoardUser()))
+    if (isOwnRow || (!entry.userID.empty() && entry.userID == SignedInUserID()))
     {
         row->m_pHighlight = new CColouredQuad(CVec2(), CVec2(w + 2.0f, h + 2.0f));
         row->m_pHighlight->SetColour(CRGBA(255, 255, 255, 255), COLOURED_CORNER_ALL);

@@ -27,6 +27,7 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/LobbyNetworkEvents.h"
@@ -92,7 +93,7 @@ CPoppingObject* NewRematchPopper(CGameSystemPointers* pointers)
 
 std::string RematchLocText(CGameSystemPointers* pointers, uint32_t number, const char* fallback)
 {
-    const std::string text = pointers && pointers->m_pLoc ? pointers->m_pLoc->GetText(number) : std::string();
+    const std::string text = LocText(pointers ? pointers->m_pLoc : nullptr, number);
     return text.empty() ? std::string(fallback) : text;
 }
 

@@ -59,6 +59,7 @@
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 
 namespace Replays
 {
@@ -847,11 +848,7 @@ void CReplaySelectScreen::UpdateFilter(eReplayCategory category, eReplayFilter f
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile != nullptr)
         search.followedPlayers = profile->Following;
-    if (BRManager* manager = BRManager::GetManager())
-    {
-        if (BRSession* session = manager->GetSessionModule())
-            search.userID = session->GetUserDetails().brapiID;
-    }
+    search.userID = SignedInUserID();
     search.hiddenSearchID = m_sHiddenSearchID;
     search.sortByLikes = m_Data.bSortByLikes;
     UpdateSearchFilter(m_Filter, search);

@@ -24,6 +24,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/HideBuyInGameCurrencyButtonsEvent.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
@@ -92,8 +93,7 @@ CTournamentScreen::~CTournamentScreen()
 
 std::string CTournamentScreen::LocalUserId()
 {
-    BRSession* session = BRManager::GetManager()->GetSessionModule();
-    return session != nullptr ? session->GetUserDetails().brapiID : std::string();
+    return SignedInUserID();
 }
 
 eREACH_Availability CTournamentScreen::Reachability() const

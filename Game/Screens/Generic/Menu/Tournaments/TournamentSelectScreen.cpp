@@ -29,6 +29,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/GameSystemPointers.h"
@@ -843,11 +844,7 @@ Tournament::STournamentSearchFilter CTournamentSelectScreen::BuildSearchFilter()
         context.activeOpenTournamentID = profile->ActiveOpenTournamentID;
         context.followedIDs = profile->Following;
     }
-    if (BRManager* manager = BRManager::GetManager())
-    {
-        if (BRSession* session = manager->GetSessionModule())
-            context.userID = session->GetUserDetails().brapiID;
-    }
+    context.userID = SignedInUserID();
     return Tournament::BuildSearchFilter(m_Search, context);
 }
 

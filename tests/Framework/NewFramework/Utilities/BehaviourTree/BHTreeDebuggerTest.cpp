@@ -10,19 +10,12 @@
 #include "Framework/NewFramework/Utilities/BehaviourTree/Parallel.h"
 #include "Framework/NewFramework/Utilities/BehaviourTree/Sequence.h"
 #include "Framework/NewFramework/Utilities/BehaviourTree/Wait.h"
+#include "tests/Support/CaptureLog.h"
 
 using namespace BehaviourTree;
 
 namespace
 {
-class CCaptureLines : public ILoggingComponent
-{
-public:
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
 } // namespace
 
 TEST(BHTreeDebuggerTest, ClassNamesDropTheNamespace)
@@ -39,13 +32,14 @@ TEST(BHTreeDebuggerTest, PrintWritesTheStatusIntoTheMargin)
     sequence->AddChild(std::make_unique<Wait>(1.0f, 0.0f)).AddChild(std::make_unique<Conditional<ABool>>(true));
     sequence->Start(nullptr);
 
-    CCaptureLines log;
+    std::vector<std::string> lines;
+    CLogLineSink log(&lines);
     sequence->PrintTreeUsingThisAsRoot(&log);
 
     const std::vector<std::string> expected = {
         "Running Sequence", "        {", "Running     Wait", "            Conditional<ABool>", "        }",
     };
-    EXPECT_EQ(log.lines, expected);
+    EXPECT_EQ(lines, expected);
 }
 
 TEST(BHTreeDebuggerTest, GraphDrawsNodesAndEdgesFromTheLastStatus)
@@ -55,28 +49,29 @@ TEST(BHTreeDebuggerTest, GraphDrawsNodesAndEdgesFromTheLastStatus)
     sequence->Start(nullptr);
     sequence->Stop(nullptr);
 
-    CCaptureLines log;
+    std::vector<std::string> lines;
+    CLogLineSink log(&lines);
     sequence->GraphTreeUsingThisAsRoot(&log, true);
 
-    ASSERT_EQ(log.lines.size(), 10u);
-    EXPECT_EQ(log.lines[0].rfind("\nGenerating graph using dot notation.", 0), 0u);
-    EXPECT_EQ(log.lines[1], std::string(39, '='));
-    EXPECT_EQ(log.lines[2], "digraph g{");
-    EXPECT_EQ(log.lines[3],
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0].rfind("\nGenerating graph using dot notation.", 0), 0u);
+    EXPECT_EQ(lines[1], std::string(39, '='));
+    EXPECT_EQ(lines[2], "digraph g{");
+    EXPECT_EQ(lines[3],
               "\t0[label=\"Sequence\",shape=triangle,fillcolor=aquamarine,style=\"filled,rounded,bold,solid\"];");
-    EXPECT_EQ(log.lines[4], "\t1[label=\"Loop\\nLoop on success\\n3 times\",shape=invtrapezium,fillcolor=bisque,"
-                            "style=\"filled,rounded,bold,solid\"];");
-    EXPECT_EQ(log.lines[5], "\t0 -> 1[color=red,style=\"bold,solid\"];");
-    EXPECT_EQ(log.lines[6], "\t2[label=\"Conditional<ABool>\",shape=box,fillcolor=aliceblue,"
-                            "style=\"filled,rounded,bold,solid\"];");
-    EXPECT_EQ(log.lines[7], "\t1 -> 2[color=red,style=\"bold,solid\"];");
-    EXPECT_EQ(log.lines[8], "}");
-    EXPECT_EQ(log.lines[9], "\n" + std::string(39, '='));
+    EXPECT_EQ(lines[4], "\t1[label=\"Loop\\nLoop on success\\n3 times\",shape=invtrapezium,fillcolor=bisque,"
+                        "style=\"filled,rounded,bold,solid\"];");
+    EXPECT_EQ(lines[5], "\t0 -> 1[color=red,style=\"bold,solid\"];");
+    EXPECT_EQ(lines[6], "\t2[label=\"Conditional<ABool>\",shape=box,fillcolor=aliceblue,"
+                        "style=\"filled,rounded,bold,solid\"];");
+    EXPECT_EQ(lines[7], "\t1 -> 2[color=red,style=\"bold,solid\"];");
+    EXPECT_EQ(lines[8], "}");
+    EXPECT_EQ(lines[9], "\n" + std::string(39, '='));
 
     // Drawn again from the current status, the stopped nodes are dotted and black; ids restart at 0.
-    log.lines.clear();
+    lines.clear();
     sequence->GraphTreeUsingThisAsRoot(&log, false);
-    EXPECT_EQ(log.lines[5], "\t0 -> 1[color=black,style=\"dotted\"];");
+    EXPECT_EQ(lines[5], "\t0 -> 1[color=black,style=\"dotted\"];");
 }
 
 TEST(BHTreeDebuggerTest, ParallelDescribesItsPolicies)

@@ -28,6 +28,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/Http/HttpRequest.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/GameSystemPointers.h"
@@ -128,8 +129,7 @@ void CTournamentOpenHallOfFameScreen::Init(IScreenData* data)
     // 3. The local player's statistics, so the player's own name opens at once.
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
     {
-        const BRSession* session = BRManager::GetManager()->GetSessionModule();
-        const std::string me = session != nullptr ? session->GetUserDetails().brapiID : std::string();
+        const std::string me = SignedInUserID();
         if (!me.empty())
         {
             SPlayerStats mine = m_pGamePointers->m_pPlayerProfile->GetPlayerStats(true);
@@ -572,8 +572,7 @@ void CTournamentOpenHallOfFameScreen::ShowPublicProfileForPlayer(const std::stri
     // The stats screen owns the record it is opened with.
     auto data = std::make_unique<SPlayerStatsScreenData>();
     data->sStats = found.stats;
-    const BRSession* session = BRManager::GetManager()->GetSessionModule();
-    data->sStats.Avatar = session != nullptr && session->GetUserDetails().brapiID == playerId ? 1u : 0u;
+    data->sStats.Avatar = SignedInUserID() == playerId ? 1u : 0u;
     data->bShowReplays = true;
     if (CQuibsBaseScreen* stats =
             GetScreenForParadigm("PlayerStatsScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))

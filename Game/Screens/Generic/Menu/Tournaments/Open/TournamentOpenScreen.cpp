@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Events/HideBuyInGameCurrencyButtonsEvent.h"
 #include "Game/Events/HideEarnEnergyEvent.h"
 #include "Game/Events/HideEarnMedallionsEvent.h"
@@ -57,12 +58,6 @@ constexpr float kOpenSlideSeconds = 0.2f;
 constexpr float kOpenSlideDelay = 0.3f;
 constexpr TRANSITION_TYPE kOpenLinear = static_cast<TRANSITION_TYPE>(0);
 constexpr TRANSITION_TYPE kOpenElasticInOut = static_cast<TRANSITION_TYPE>(15);
-
-std::string SignedInUserId()
-{
-    BRSession* session = BRManager::GetManager()->GetSessionModule();
-    return session != nullptr ? session->GetUserDetails().brapiID : std::string();
-}
 
 // Scales the text down so that it is no wider than the width.
 void FitWidth(CTextObject* text, float width)
@@ -157,7 +152,7 @@ void CTournamentOpenScreen::Init(IScreenData* data)
     // 4. The local player's statistics.
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
     {
-        const std::string me = SignedInUserId();
+        const std::string me = SignedInUserID();
         SPlayerStats mine = m_pGamePointers->m_pPlayerProfile->GetPlayerStats(true);
         mine.BRID = me;
         m_PlayerStats.insert_or_assign(me, mine);

@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/TimeHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Data/BankData.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
@@ -49,7 +50,7 @@ void SpendAtTheBank(int64_t amount, std::function<void(bool)> done)
         return;
     }
     BRMessageBankUpdate message;
-    message.accountHolder = session->GetUserDetails().brapiID;
+    message.accountHolder = SignedInUserID();
     message.wallets[Bank::Wallets::Open] = nlohmann::json{{Tournament::Helpers::kOpenTokensCurrency, -amount}};
     bank->Update(message,
                  [done = std::move(done), amount](const BRError* error, BRResponseBankUpdate)

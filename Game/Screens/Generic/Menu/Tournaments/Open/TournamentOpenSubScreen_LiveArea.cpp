@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
@@ -33,11 +34,6 @@ namespace
 {
 constexpr TRANSITION_TYPE kLiveElasticInOut = static_cast<TRANSITION_TYPE>(15);
 
-std::string SignedInId()
-{
-    BRSession* session = BRManager::GetManager()->GetSessionModule();
-    return session != nullptr ? session->GetUserDetails().brapiID : std::string();
-}
 } // namespace
 
 CTournamentOpenSubScreen_LiveArea::CTournamentOpenSubScreen_LiveArea(CGameSystemPointers* pointers)
@@ -210,7 +206,7 @@ void CTournamentOpenSubScreen_LiveArea::Draw()
 void CTournamentOpenSubScreen_LiveArea::OpenDataUpdated()
 {
     if (m_pManager)
-        m_PlayerStageIndex = m_pManager->GetPlayerTournamentIndexHistory(SignedInId());
+        m_PlayerStageIndex = m_pManager->GetPlayerTournamentIndexHistory(SignedInUserID());
     UpdateVisualisation();
 }
 
@@ -255,7 +251,7 @@ void CTournamentOpenSubScreen_LiveArea::RefreshStageStateText()
     const Tournament::STournamentData& record = service->GetOpenContext().record;
     if (record.IsValid())
     {
-        const std::string me = SignedInId();
+        const std::string me = SignedInUserID();
         match.live = record.IsLivePlayerInTournament(me);
         const Tournament::SBracketPosition position = record.bracket.GetCurrentMatchupPositionForPlayer(me);
         if (const Tournament::SMatchupData* matchup = record.bracket.GetMatchupAtPosition(position))

@@ -27,6 +27,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/TimeHelper.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Data/BankData.h"
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -89,11 +90,10 @@ TournamentSeason::CStagedEntry CTournamentOpenSubScreen_StagingArea::Band() cons
 CTournamentOpenSubScreen_StagingArea::SLocalEntry CTournamentOpenSubScreen_StagingArea::LocalEntry() const
 {
     SLocalEntry entry;
-    BRSession* session = BRManager::GetManager()->GetSessionModule();
-    if (!m_pManager || session == nullptr)
+    if (!m_pManager)
         return entry;
     const auto& players = m_pManager->GetOpenState().playerDetails;
-    const auto found = players.find(session->GetUserDetails().brapiID);
+    const auto found = players.find(SignedInUserID());
     if (found == players.end())
         return entry;
     entry.found = true;
@@ -451,8 +451,7 @@ bool CTournamentOpenSubScreen_StagingArea::RefreshPlayerColumn(unsigned int colu
         return false;
     const std::vector<std::string> ids = m_pManager->GetOpenState().players;
     const std::map<std::string, Tournament::SOpenPlayerDetails> players = m_pManager->GetOpenState().playerDetails;
-    BRSession* session = BRManager::GetManager()->GetSessionModule();
-    const std::string me = session != nullptr ? session->GetUserDetails().brapiID : std::string();
+    const std::string me = SignedInUserID();
     const size_t first = std::min<size_t>(ids.size(), static_cast<size_t>(column) * TournamentOpen::kRowsPerColumn);
     size_t next = first;
     size_t rowNumber = 0;

@@ -38,8 +38,10 @@ public:
     std::vector<NGuild::SGuildInfo> creates;
     std::vector<std::string> memberLookups;
 
+private:
+    GuildHubTest::SSignedInAs m_SignedIn{GuildHubTest::kMe};
+
 protected:
-    std::string SignedInUserID() const override { return GuildHubTest::kMe; }
     uint32_t RequestNameCheck(const std::string& name) override
     {
         nameChecks.push_back(name);

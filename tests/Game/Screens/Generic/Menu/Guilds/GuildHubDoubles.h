@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Tasks/TaskBase.h"
@@ -14,6 +15,16 @@
 namespace GuildHubTest
 {
 inline constexpr const char* kMe = "me";
+
+// Signs the player in on the services session for as long as it lives, as the clan screens read
+// the signed-in id from there.
+struct SSignedInAs
+{
+    explicit SSignedInAs(const std::string& id) { BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{id}); }
+    ~SSignedInAs() { BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{}); }
+    SSignedInAs(const SSignedInAs&) = delete;
+    SSignedInAs& operator=(const SSignedInAs&) = delete;
+};
 
 // A fetch that, when updated, fills the hub's record with the prepared clan.
 class CPreparedFetch : public TaskBase
@@ -74,7 +85,9 @@ protected:
         ++syncs;
         return std::make_shared<CPreparedSync>(m_pGamePointers, syncInGuild, syncGuild);
     }
-    std::string SignedInUserID() const override { return kMe; }
+
+private:
+    SSignedInAs m_SignedIn{kMe};
 };
 
 inline NGuild::SMemberInfo Member(const std::string& id, const std::string& name, int32_t level, int64_t score = 0)

@@ -39,7 +39,7 @@ class CTestManagementScreen : public CGuildManagementScreen
 {
 public:
     CTestManagementScreen(CGameSystemPointers* pointers, std::string viewer)
-        : CGuildManagementScreen(pointers), m_sViewer(std::move(viewer))
+        : CGuildManagementScreen(pointers), m_SignedIn(viewer)
     {
     }
 
@@ -47,7 +47,6 @@ public:
     std::function<void(uint32_t)> answerDuringCall;
 
 protected:
-    std::string SignedInUserID() const override { return m_sViewer; }
     uint32_t Record(SManageCall call)
     {
         call.number = 700 + static_cast<uint32_t>(calls.size());
@@ -78,7 +77,7 @@ protected:
     }
 
 private:
-    std::string m_sViewer;
+    GuildHubTest::SSignedInAs m_SignedIn;
 };
 
 template <class T> class CManageEventCounter : public CObserver<T>

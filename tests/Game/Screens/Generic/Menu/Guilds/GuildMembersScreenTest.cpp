@@ -28,15 +28,12 @@ class CTestMembersScreen : public CGuildMembersScreen
 {
 public:
     CTestMembersScreen(CGameSystemPointers* pointers, std::string viewer)
-        : CGuildMembersScreen(pointers), m_sViewer(std::move(viewer))
+        : CGuildMembersScreen(pointers), m_SignedIn(viewer)
     {
     }
 
-protected:
-    std::string SignedInUserID() const override { return m_sViewer; }
-
 private:
-    std::string m_sViewer;
+    GuildHubTest::SSignedInAs m_SignedIn;
 };
 
 template <class T> class CMembersEventCounter : public CObserver<T>

@@ -27,13 +27,12 @@ class CTestOptionsScreen : public CGuildOptionsScreen
 {
 public:
     CTestOptionsScreen(CGameSystemPointers* pointers, std::string viewer)
-        : CGuildOptionsScreen(pointers), m_sViewer(std::move(viewer))
+        : CGuildOptionsScreen(pointers), m_SignedIn(viewer)
     {
     }
     std::vector<SOptionsCall> calls;
 
 protected:
-    std::string SignedInUserID() const override { return m_sViewer; }
     uint32_t RequestUpdateGuild(const NGuild::SGuildInfo& guild) override
     {
         calls.push_back({"UpdateGuild", "", 0, false, guild});
@@ -56,7 +55,7 @@ protected:
     }
 
 private:
-    std::string m_sViewer;
+    GuildHubTest::SSignedInAs m_SignedIn;
 };
 
 class CSpinnerRecorder : public CObserver<NGuild::CLocalGuildSpinnerEvent>

@@ -55,7 +55,9 @@ protected:
         fetch = std::make_shared<CHeldFetch>(guild, error);
         return fetch;
     }
-    std::string SignedInUserID() const override { return GuildHubTest::kMe; }
+
+private:
+    GuildHubTest::SSignedInAs m_SignedIn{GuildHubTest::kMe};
 };
 
 class CLoadedRecorder : public CObserver<NGuild::CRemoteGuildLoadedEvent>
