@@ -39,6 +39,25 @@ TEST(TestDeadline, ArmSetsTheAlarmAndDisarmClearsIt)
     EXPECT_EQ(alarm(0), 0u);
 }
 
+TEST(TestDeadline, AStretchedTestGetsThatManyOrdinaryDeadlinesFromNowAndNoneWhenTheyAreOff)
+{
+    {
+        // Longer than the runner's own deadline of this test, which an unstretched alarm would show.
+        CScopedEnv deadline("KESH5_TEST_DEADLINE", "100");
+        TestDeadline::StretchForTheRunningTest(3);
+        const unsigned left = alarm(0);
+        EXPECT_GT(left, 250u);
+        EXPECT_LE(left, 300u);
+    }
+    {
+        CScopedEnv off("KESH5_TEST_DEADLINE", "0");
+        TestDeadline::StretchForTheRunningTest(3);
+        EXPECT_EQ(alarm(0), 0u);
+    }
+    // The runner's own deadline for the rest of this test.
+    TestDeadline::Arm("TestDeadline.AStretchedTest", TestDeadline::SecondsFromEnvironment());
+}
+
 TEST(TestDeadlineDeathTest, PassingTheDeadlineNamesTheTestAndAborts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace TestDeadline
 {
 namespace
@@ -65,6 +67,15 @@ void Arm(const std::string& testName, unsigned seconds)
 void Disarm()
 {
     alarm(0);
+}
+
+void StretchForTheRunningTest(unsigned times)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const unsigned seconds = SecondsFromEnvironment();
+    if (test == nullptr || seconds == 0)
+        return;
+    Arm(std::string(test->test_suite_name()) + "." + test->name(), seconds * std::max(times, 1u));
 }
 
 void KillOnDeadline(pid_t child)

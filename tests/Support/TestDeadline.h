@@ -18,6 +18,10 @@ void Arm(const std::string& testName, unsigned seconds);
 // Ends the deadline of the running test.
 void Disarm();
 
+// Gives the running test the deadline of a test of `times` ordinary lengths, from now: for the few
+// tests that must play more than a minute of a match's clock. Off when the deadline is off.
+void StretchForTheRunningTest(unsigned times);
+
 // Programs a test starts die with it when its deadline aborts it (no destructor runs then), so a
 // hung scenario leaves no program behind to slow the tests after it. Forget a child once it is
 // reaped, so its number, if reused, is never killed.

@@ -39,6 +39,7 @@
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/TestDeadline.h"
 #include "tests/services/ServicesDouble.h"
 
 namespace ScreenWalk
@@ -809,6 +810,9 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
     const SScreenRow& row = GetParam();
     if (row.open == EOpen::InMatch)
         GTEST_SKIP() << row.name << " opens only inside a running match";
+    // A row presses every button from a fresh screen and walks back from each: a screen reached
+    // through its opener's buttons walks that road for every press.
+    TestDeadline::StretchForTheRunningTest(2);
     std::vector<SFinding> findings;
     {
         CCaptureLog log;

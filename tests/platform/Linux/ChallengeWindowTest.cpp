@@ -17,6 +17,7 @@
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/TestDeadline.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
 
 namespace
@@ -37,6 +38,8 @@ protected:
 
 TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayedToItsEnd)
 {
+    // It plays more than a minute of a match on the relay's clock, then watches it.
+    TestDeadline::StretchForTheRunningTest(2);
     CCaptureLog log;
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
 

@@ -45,6 +45,7 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TestDeadline.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
 #include "tests/services/Relay/RelayRawClients.h"
 #include "tests/services/ServicesDouble.h"
@@ -373,6 +374,8 @@ TEST_F(ReplayBrowserWindowTest, TheSearchBoxKeepsTheTypedMatchIdAndFindsThatMatc
 // the recording holds.
 TEST_F(ReplayBrowserWindowTest, AFinishedMatchIsFoundInTrendingAndPopularAndItsCardPlaysItToItsWinner)
 {
+    // It plays more than a minute of a match on the relay's clock, then watches it.
+    TestDeadline::StretchForTheRunningTest(2);
     uint32_t hostChecksum = 0;
     uint32_t guestChecksum = 0;
     const std::string matchID = StartAMatch(&hostChecksum, &guestChecksum);
