@@ -15,7 +15,6 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
@@ -127,9 +126,8 @@ CFlashingButton* CLobbyModule_Map::AddCornerButton(const SLobbyModuleData& data,
     std::shared_ptr<CFont> font = pointers->m_pFontManager != nullptr
                                       ? pointers->m_pFontManager->GetFont("vudadure_30_yellow_grey_stroke")
                                       : nullptr;
-    // Our font runs wider than the buttons' faces were drawn for: the label keeps inside its button.
-    UIHelpers::FitLabelInButton(PopupLayouts::MakeText(font, label, left ? CVec2(20.0f, 5.0f) : CVec2(-30.0f, 5.0f),
-                                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button));
+    PopupLayouts::MakeText(font, label, left ? CVec2(20.0f, 5.0f) : CVec2(-30.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
+                           SPRITE_ALIGNMENT_BOTTOM, button);
     return button;
 }
 
