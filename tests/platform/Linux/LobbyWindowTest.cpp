@@ -23,6 +23,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
@@ -395,4 +397,93 @@ TEST_F(LobbyWindowTest, EscapeInTheTowerStepAsksAndNoKeepsThePlayerInTheLobby)
     EXPECT_EQ(step->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
     EXPECT_FALSE(Lobby()->GetLobbyData()->localPlayerQuit);
     EXPECT_FALSE(Lobby()->IsLeaving());
+}
+
+namespace
+{
+// The node's box on the window, in points, for a node drawn about its centre.
+struct SLobbyFitBox
+{
+    float left, top, right, bottom;
+};
+SLobbyFitBox LobbyFitBoxOf(const CBasePositionableObject& node)
+{
+    const CVec2 at = node.GetXYConcat();
+    const CVec2 scale = node.GetScaleConcat();
+    const CVec2 half(node.GetHalfSize().x * std::abs(scale.x), node.GetHalfSize().y * std::abs(scale.y));
+    return {at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y};
+}
+} // namespace
+
+TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem)
+{
+    ASSERT_TRUE(OpenTrainingLoadout());
+    RunUntil([] { return false; }, 30);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "training_lobby_fit");
+
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    auto* towers = dynamic_cast<CLobbyModule_TowerSelect*>(Lobby()->GetModule());
+    ASSERT_NE(towers, nullptr);
+    std::vector<std::pair<std::string, const CBasePositionableObject*>> shown;
+    for (int slot = 0; slot < SLobbyData::kTowerSlots; ++slot)
+    {
+        const CTowerButton* tile = towers->GetLoadoutButton(slot);
+        ASSERT_NE(tile, nullptr);
+        shown.emplace_back("slot " + std::to_string(slot),
+                           dynamic_cast<const CBasePositionableObject*>(tile->GetInnerButton()));
+    }
+    CFlashingButton* ready = nullptr;
+    for (CBaseButton* button : Lobby()->GetButtons())
+    {
+        if (button->GetName() == "Ready")
+            ready = dynamic_cast<CFlashingButton*>(button);
+        if (button->GetName() == "Randomise" || button->GetName() == "Ready" || button->GetName() == "Quit")
+            shown.emplace_back(button->GetName(), dynamic_cast<const CBasePositionableObject*>(button));
+    }
+    for (const auto& [name, node] : shown)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(node, nullptr);
+        const SLobbyFitBox box = LobbyFitBoxOf(*node);
+        EXPECT_GT(box.right - box.left, 0.0f) << "no size to measure";
+        EXPECT_GE(box.left, 0.0f) << "cut by the window's left edge";
+        EXPECT_LE(box.right, width) << "cut by the window's right edge";
+        EXPECT_GE(box.top, 0.0f) << "cut by the window's top";
+        EXPECT_LE(box.bottom, height) << "cut by the window's bottom";
+    }
+
+    // QUIT's label stays on its button.
+    auto* loadout = dynamic_cast<CLobbyModule_Loadout*>(Lobby()->GetModule());
+    ASSERT_NE(loadout, nullptr);
+    const CFlashingButton* quit = loadout->GetQuitButton();
+    ASSERT_NE(quit, nullptr);
+    const SLobbyFitBox face = LobbyFitBoxOf(*quit);
+    int labels = 0;
+    for (const CBasePositionableObject& child : quit->GetChildren())
+    {
+        if (dynamic_cast<const CTextObject*>(&child) == nullptr)
+            continue;
+        ++labels;
+        const SLobbyFitBox label = LobbyFitBoxOf(child);
+        EXPECT_GE(label.left, face.left) << "QUIT runs past its button's left side";
+        EXPECT_LE(label.right, face.right) << "QUIT runs past its button's right side";
+    }
+    EXPECT_EQ(labels, 1);
+
+    // With the loadout still empty READY cannot be pressed, and shows it.
+    ASSERT_NE(ready, nullptr);
+    EXPECT_TRUE(ready->IsDisabled()) << "READY is offered with an empty loadout";
+    EXPECT_LT(ready->GetCornerColour(SPRITE_CORNER_ALL).R(), 255) << "READY looks pressable with an empty loadout";
+
+    // The menu's currency bar is put away: the name bars along the top are the lobby's.
+    auto* overlay = Screens()->GetScreenRecursive<CPlayerStatsOverlayScreen>("PlayerStatsOverlayScreen");
+    if (overlay != nullptr)
+    {
+        EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_HIDDEN)
+            << "the currency bar covers the names";
+    }
 }

@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Game/Events/ShowBuyInGameCurrencyButtonsEvent.h"
+#include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
@@ -308,5 +311,11 @@ CLobbyExits::SReturnDestination CLobbyExits::ReturnToMenu(CGameSystemPointers* p
     menu->m_sPendingHitButton = out.screen;
     menu->m_bPrivateMatch = out.selectPlayPrivate;
     menu->ChangeState(static_cast<CMainMenuScreen::eState>(out.menuState));
+    // The lobby hid the currency bar over its name bars; the menu it leaves to shows it again.
+    if (!facts.inTournament && pointers != nullptr && pointers->m_pEventManager != nullptr)
+    {
+        pointers->m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(true, 0, 0));
+        pointers->m_pEventManager->SendEvent(new CShowBuyInGameCurrencyButtonsEvent());
+    }
     return out;
 }

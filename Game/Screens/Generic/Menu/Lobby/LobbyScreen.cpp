@@ -20,6 +20,7 @@
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Events/HideTitleEvent.h"
+#include "Game/Events/ShowPlayerStatsOverlay.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerStatsFlags.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -127,7 +128,11 @@ void CLobbyScreen::Init(IScreenData* data)
     // The lobby covers whatever screen opened it: the menu's title goes, and the lobby's own
     // backdrop lies under the panels.
     if (m_pEventManager)
+    {
         m_pEventManager->SendEvent(new CHideTitleEvent());
+        // The menu's currency bar would lie over the lobby's name bars.
+        m_pEventManager->SendEvent(new CShowPlayerStatsOverlay(false, 0, 0));
+    }
     CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
     if (textures && textures->GetSpriteInfoExists("lobby_screen", "lobby_background"))
     {
