@@ -24,6 +24,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
 #include "tests/services/ServicesDouble.h"
@@ -65,6 +68,30 @@ protected:
     }
 
     CLeaderboardScreen* Board() { return Screens()->GetScreenRecursive<CLeaderboardScreen>("LeaderboardScreen"); }
+
+    static void ExpectInside(const match_window::SDrawnBox& inner, const match_window::SDrawnBox& outer,
+                             const std::string& what)
+    {
+        EXPECT_GE(inner.left, outer.left - 0.5f) << what << " sticks out on the left";
+        EXPECT_LE(inner.right, outer.right + 0.5f) << what << " sticks out on the right";
+        EXPECT_GE(inner.top, outer.top - 0.5f) << what << " sticks out at the top";
+        EXPECT_LE(inner.bottom, outer.bottom + 0.5f) << what << " sticks out at the bottom";
+    }
+    static bool Apart(const match_window::SDrawnBox& a, const match_window::SDrawnBox& b)
+    {
+        return a.right <= b.left + 0.5f || b.right <= a.left + 0.5f || a.bottom <= b.top + 0.5f ||
+               b.bottom <= a.top + 0.5f;
+    }
+    // The first child of a node of the given kind.
+    template <typename T> static T* ChildOf(CBasePositionableObject& parent)
+    {
+        for (const CBasePositionableObject& child : parent.GetChildren())
+        {
+            if (auto* found = dynamic_cast<T*>(const_cast<CBasePositionableObject*>(&child)))
+                return found;
+        }
+        return nullptr;
+    }
 
 private:
     int m_nonce = 0;
@@ -136,4 +163,24 @@ TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
                                       {{36, 6, 85}, {21, 1, 51}, {71, 12, 168}}),
               0.2)
         << "the first row is not drawn at " << at.x << ", " << at.y;
+
+    // 4. Nothing runs past its frame or button.
+    using match_window::DrawnBox;
+    // The rewards label inside its button; BACK inside and centred on its art.
+    auto* rewards = board->GetRewardsLabel();
+    ExpectInside(DrawnBox(*rewards), DrawnBox(*rewards->GetParent()), "\"" + rewards->GetText() + "\"");
+    CBasePositionableObject* back = nullptr;
+    for (CBaseButton* candidate : board->GetButtons())
+    {
+        if (candidate->GetName() == "Back")
+            back = dynamic_cast<CBasePositionableObject*>(candidate);
+    }
+    ASSERT_NE(back, nullptr);
+    auto* backLabel = ChildOf<CTextObject>(*back);
+    ASSERT_NE(backLabel, nullptr);
+    const match_window::SDrawnBox backBox = DrawnBox(*back);
+    const match_window::SDrawnBox backText = DrawnBox(*backLabel);
+    ExpectInside(backText, backBox, "\"BACK\"");
+    EXPECT_NEAR((backText.left + backText.right) / 2.0f, (backBox.left + backBox.right) / 2.0f, 2.0f)
+        << "\"BACK\" stands off the centre of its art";
 }
