@@ -285,8 +285,8 @@ protected:
                                         *ParseColour(*assaultFill), "(ZelkMatchmakingScreen)", m_Marks[&player]);
     }
 
-    // Both press READY in the lobby's tower selection once it shows, and the match starts. The
-    // button is found by its colour in the lower right, where the panel puts it.
+    // Both fill their loadout and press READY in the lobby's tower selection, and the match starts.
+    // The buttons are found by their colours in the lower right, where the panel puts them.
     bool PressReady()
     {
         CTwoPlayers& players = *m_pPlayers;
@@ -297,38 +297,57 @@ protected:
             return false;
         }
         const SRGB colour = *ParseColour(*readyFill);
+        const std::optional<std::string> diceFill = m_Layout.CellColour("lobby_screen", "small_round_button");
+        if (!diceFill || !ParseColour(*diceFill))
+        {
+            ADD_FAILURE() << "the lobby's RANDOMIZE TOWERS art is not in the sheet manifest";
+            return false;
+        }
+        const SRGB dice = *ParseColour(*diceFill);
         std::map<CPlayerMachine*, Clock::time_point> pressed;
+        std::map<CPlayerMachine*, Clock::time_point> randomised;
         std::map<CPlayerMachine*, size_t> ready;
-        const bool started =
-            players.BothStep("both READY in the lobby: the match starts", kLongestStep,
-                             [&](CPlayerMachine& player, std::string& why)
-                             {
-                                 if (Logged(player, "GameScreen: match started", m_Marks[&player], why))
-                                     return true;
-                                 if (Logged(player, "Lobby: starting the match", m_Marks[&player], why) ||
-                                     Clock::now() - pressed[&player] < 4s)
-                                     return false;
-                                 const SWindowMapping* mapping = player.Mapping();
-                                 SImage frame;
-                                 if (mapping == nullptr || !player.Display().Capture(frame))
-                                 {
-                                     why = "no window of " + player.Name() + "'s program, or no screenshot";
-                                     return false;
-                                 }
-                                 const std::optional<SPixel> button = CentreOfColour(
-                                     frame, mapping->X(kDesignWidth * 0.7f), mapping->Y(kDesignHeight * 0.8f),
-                                     mapping->X(kDesignWidth), mapping->Y(kDesignHeight), colour, 40);
-                                 if (!button)
-                                 {
-                                     why = "no READY button in the lower right of " + player.Name() + "'s screen";
-                                     return false;
-                                 }
-                                 Click(player.Display().Name(), button->x, button->y, &why);
-                                 pressed[&player] = Clock::now();
-                                 ++ready[&player];
-                                 why = player.Name() + " pressed READY";
-                                 return false;
-                             });
+        const bool started = players.BothStep(
+            "both READY in the lobby: the match starts", kLongestStep,
+            [&](CPlayerMachine& player, std::string& why)
+            {
+                if (Logged(player, "GameScreen: match started", m_Marks[&player], why))
+                    return true;
+                if (Logged(player, "Lobby: starting the match", m_Marks[&player], why) ||
+                    Clock::now() - pressed[&player] < 4s)
+                    return false;
+                const SWindowMapping* mapping = player.Mapping();
+                SImage frame;
+                if (mapping == nullptr || !player.Display().Capture(frame))
+                {
+                    why = "no window of " + player.Name() + "'s program, or no screenshot";
+                    return false;
+                }
+                const std::optional<SPixel> button =
+                    CentreOfColour(frame, mapping->X(kDesignWidth * 0.7f), mapping->Y(kDesignHeight * 0.8f),
+                                   mapping->X(kDesignWidth), mapping->Y(kDesignHeight), colour, 40);
+                if (!button)
+                {
+                    // READY stays grey while the loadout is empty: RANDOMIZE TOWERS,
+                    // right of the loadout, fills it as a player in a hurry would.
+                    const std::optional<SPixel> randomise =
+                        CentreOfColour(frame, mapping->X(kDesignWidth * 0.85f), mapping->Y(kDesignHeight * 0.7f),
+                                       mapping->X(kDesignWidth), mapping->Y(kDesignHeight * 0.87f), dice, 40);
+                    if (randomise && Clock::now() - randomised[&player] >= 3s)
+                    {
+                        Click(player.Display().Name(), randomise->x, randomise->y, &why);
+                        randomised[&player] = Clock::now();
+                    }
+                    why = "no READY button in the lower right of " + player.Name() + "'s screen" +
+                          (randomise ? " after RANDOMIZE TOWERS" : ", and no RANDOMIZE TOWERS");
+                    return false;
+                }
+                Click(player.Display().Name(), button->x, button->y, &why);
+                pressed[&player] = Clock::now();
+                ++ready[&player];
+                why = player.Name() + " pressed READY";
+                return false;
+            });
         if (!started)
             return false;
         // The lobby's countdown starts the match without READY too: the presses must have come first.

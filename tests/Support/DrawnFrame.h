@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -64,6 +65,7 @@ struct SDrawnObject
     ::SDrawnBox box;                      // its vertices in the world's frame
     bool visible = false;                 // some vertex is not fully transparent
     const CTextObject* text = nullptr;    // set for a text
+    std::string said;                     // the text's words as drawn: a frame's end may delete it
     const CSprite* sprite = nullptr;      // set for a sprite (a text is not one)
     const SSpriteInfo* picture = nullptr; // the sprite's frame as drawn: a tick box shows its state by it
 };
@@ -91,6 +93,8 @@ public:
         SDrawnObject drawn;
         drawn.node = &object;
         drawn.text = dynamic_cast<const CTextObject*>(&object);
+        if (drawn.text != nullptr)
+            drawn.said = drawn.text->GetText();
         if (auto* sprite = dynamic_cast<CSprite*>(&object))
         {
             drawn.sprite = sprite;

@@ -223,7 +223,7 @@ std::string CWalker::ShownSignature(EShown detail) const
         if (!object.visible)
             continue;
         if (object.text)
-            signature += object.text->GetText() + "|";
+            signature += object.said + "|";
         // What is drawn, with which picture and whether at any size: a tick box ticked or an
         // option's fill popped in is an answer as much as a moved node.
         if (detail != EShown::Structure)
@@ -533,7 +533,7 @@ void CWalker::Read(const std::string& screen, std::vector<SFinding>& out) const
         }
         if (!object->text)
             continue;
-        const std::string text = object->text->GetText();
+        const std::string& text = object->said;
         if (text.find_first_not_of(" \n\t") == std::string::npos)
             continue;
         const std::string element = "\"" + Shorten(text, 60) + "\"";

@@ -48,6 +48,28 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
         << "the menu never offered the week's challenge";
     ASSERT_NE(Menu()->GetChallengeEvent(), nullptr);
     EXPECT_FALSE(Menu()->GetChallengeEvent()->gameId.empty());
+    RunFrames(40);
+    Screenshot("challenge_menu_button");
+    {
+        // Its caption and countdown stay on the button, whose right edge is QUICK PLAY's left.
+        CSpriteChangeButton& button = *Menu()->GetChallengeButton();
+        const float centre = button.GetXYConcat().x;
+        const float half = 0.5f * button.GetW(); // a button's width is as drawn, at its scale
+        int texts = 0;
+        for (const CBasePositionableObject& child : button.GetChildren())
+        {
+            auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child));
+            if (text == nullptr || !text->m_bVisible)
+                continue;
+            ++texts;
+            const match_window::SDrawnBox box = match_window::DrawnBox(*text);
+            // A text's laid-out box runs a few points past its last letter's ink.
+            const float slack = 4.0f;
+            EXPECT_GE(box.left, centre - half - slack) << text->GetText();
+            EXPECT_LE(box.right, centre + half + slack) << text->GetText();
+        }
+        EXPECT_EQ(texts, 2);
+    }
     ClickAt(*Menu()->GetChallengeButton());
 
     // 2. The popup downloads it from the double and shows the round to beat.

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,6 +264,18 @@ TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClic
             Frames(2);
         }
         ASSERT_EQ(Match()->GetScreenRecursive("TowerPlacementScreen"), placement) << "the placement ended on the way";
+        // Another test's window opening under the display's one real pointer sends this window a
+        // crossing at that pointer; the hover is told again until the tower is over the spot.
+        RunUntil(
+            [&]
+            {
+                const CVec2 at = placement->GetTower()->GetXY();
+                if (std::abs(at.x - spot.x) <= 1.0f && std::abs(at.y - spot.y) <= 1.0f)
+                    return true;
+                PushHover(spot);
+                return false;
+            },
+            30);
         EXPECT_NEAR(placement->GetTower()->GetX(), spot.x, 1.0f);
         EXPECT_NEAR(placement->GetTower()->GetY(), spot.y, 1.0f);
         EXPECT_EQ(local->m_pTowerManager->GetTowers().size(), before) << "placed before the click on the map";

@@ -41,6 +41,26 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 
+namespace
+{
+constexpr float kTextPad = 4.0f;
+
+// Our fonts run wider than the button's art was drawn for: a text whose right end would pass the
+// button's edge is drawn smaller, never larger than its own scale.
+void FitBeforeRightEdge(CTextObject& text, float rightEdge, float scale)
+{
+    text.RefreshVertices();
+    const float x = text.GetX();
+    // Its measure is as drawn, at its present scale.
+    const float width = text.GetScale().x > 0.0f ? text.GetW() / text.GetScale().x : 0.0f;
+    float room = rightEdge - x;
+    if (text.GetAlignmentX() == SPRITE_ALIGNMENT_CENTRE)
+        room *= 2.0f;
+    const float fitted = width > 0.0f && room > 0.0f ? std::min(scale, room / width) : scale;
+    text.SetScale(fitted, fitted);
+}
+} // namespace
+
 void CMainMenuChallengeButton::Setup()
 {
     CPlayerProfileV1* profile = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pPlayerProfile : nullptr;
@@ -86,17 +106,22 @@ void CMainMenuChallengeButton::Setup()
     portrait->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
     portrait->SetParent(m_pChallengeButton);
     auto* caption = new CTextObject(CVec2(25.0f, 12.0f), font("vudadure_30_yellow_grey_stroke"), "Battle\nChallenge");
-    caption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    caption->SetScale(0.9f, 0.9f);
+    caption->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
+    // The button's own edge, in the units its children stand in (its width above is as drawn).
+    const float edge = 0.5f * m_pChallengeButton->GetW() / m_pChallengeButton->GetScale().x - kTextPad;
+    FitBeforeRightEdge(*caption, edge, 0.9f);
     caption->SetParent(m_pChallengeButton);
     m_pChallengeStopwatch = new CSprite(
         CVec2(-halfW + 52.0f, 20.0f),
         m_Menu.m_pTextureManager ? m_Menu.m_pTextureManager->GetSpriteInfoPtr("championship", "stopwatch") : nullptr,
         false);
+    m_pChallengeStopwatch->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
     m_pChallengeStopwatch->SetScale(0.65f, 0.65f);
     m_pChallengeStopwatch->SetParent(m_pChallengeButton);
     m_pChallengeTimeText = new CTextObject(CVec2(-halfW + 75.0f, 25.0f), font("vudadure_30_black_stroke"), "2d 4h 12s");
-    m_pChallengeTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+    // The caption stands on its line and the clock hangs below it.
+    m_pChallengeTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+    FitBeforeRightEdge(*m_pChallengeTimeText, edge, 1.0f);
     m_pChallengeTimeText->SetParent(m_pChallengeButton);
     ScreenAnchors::RazeviChallengeButton = AnchoredPosition(
         AnchoredPosition::Left,
@@ -122,8 +147,12 @@ void CMainMenuChallengeButton::Update()
     }
     const std::string text =
         m_Menu.m_pLoc ? m_Menu.m_pLoc->GetDurationDisplayFull(static_cast<int>(left / 1000), true, 2) : std::string();
-    if (m_pChallengeTimeText->GetText() != text)
+    if (m_pChallengeTimeText->GetText() != text && m_pChallengeButton)
+    {
         m_pChallengeTimeText->SetText(text);
+        FitBeforeRightEdge(*m_pChallengeTimeText,
+                           0.5f * m_pChallengeButton->GetW() / m_pChallengeButton->GetScale().x - kTextPad, 1.0f);
+    }
 }
 
 void CMainMenuChallengeButton::Remove()

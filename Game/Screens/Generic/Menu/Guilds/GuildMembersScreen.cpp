@@ -171,14 +171,15 @@ ReactiveUI::CListItem* CGuildMembersScreen::CreateMemberInfo(const NGuild::SMemb
                          row.Cell(CVec2(50.0f, kRowHeight), 1.0f, 1.0f, false, 5.0f, 2.0f, bar, SPRITE_ALIGNMENT_LEFT),
                          CVec2(), SPRITE_ALIGNMENT_LEFT);
 
-    // 4. The keys and 5. the rank, measured back from their cells' right edges.
+    // 4. The keys and 5. the rank, measured back from their cells' right edges; the rank stands
+    // far enough back that "CO-LEADER" ends before the kick button.
     row.Keys(row.Cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, 2.0f, bar, SPRITE_ALIGNMENT_RIGHT),
              member.iScore, kMembersRowFont, SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_LEFT, -75.0f);
     const NGuild::SMemberInfo* viewer = NGuild::GetMemberInfo(SignedInUserID(), *m_pGuildInfo);
     const bool kick = GuildMembersList::CanKick(viewer, member);
     row.Rank(
         row.Cell(CVec2(75.0f, kRowHeight), 0.0f, 0.0f, false, 2.0f, kick ? 2.0f : 24.0f, bar, SPRITE_ALIGNMENT_RIGHT),
-        member.ePermissions, kMembersRowFont, -70.0f, -60.0f);
+        member.ePermissions, kMembersRowFont, -92.0f, -82.0f);
 
     // 6. The kick button when the viewer may remove this member.
     if (kick)

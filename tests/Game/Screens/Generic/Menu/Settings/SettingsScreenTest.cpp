@@ -131,6 +131,8 @@ TEST_F(SettingsScreenTest, ADeviceThePushServiceTookIsRememberedInTheProfileWith
     CNotificationManager* notifications = CNotificationManager::GetInstance();
     const bool registeredBefore = notifications->m_bPushRegistered;
     notifications->m_bPushRegistered = false;
+    // The menu's own requests may save the profile when their answers come: they are in first.
+    SettleServiceRequests(*game);
     const uint64_t saves = profile->GetWrittenSaveCount();
     Step(0.05f);
     EXPECT_FALSE(profile->RegisteredPushNotes);
