@@ -354,7 +354,6 @@ public:
     CSpriteChangeButton* GetHallOfFameButton() const { return m_pHallOfFameButton; }
     CSpriteChangeButton* GetCloudConnectButton() const { return m_pCloudConnectButton; }
     CCompoundSpriteButton* GetDailySpinButton() const { return m_pDailySpinButton; }
-    CSpriteButtonFromTexture* GetCrossPromoButton() const { return m_pCrossPromoButton; }
     CCompoundSprite* GetNewsNotification() const { return m_pNewsNotification; }
     CTextObject* GetChallengeTimeText() const;
     const CVornixSpecialEvents::BRRazeviChallenge* GetChallengeEvent() const;
