@@ -351,9 +351,6 @@ const SKnownFinding kKnown[] = {
     {"CustomClubScreen", "*", "log-error",
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
      "shipped fallback server settings do not hold, and falls back to the default room (content)"},
-    {"CustomClubScreen", "*", "text-outside-button",
-     "\"ADVANCED SETTINGS\" and \"CREATE MATCH\" stand on frames as the club screen places them; our frames (the "
-     "36-point \"leaderboard_button\" and the create button) are narrower than the captions (art)"},
     {"DecalShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
     {"EventInfoPopup", "EventInfoPopup", "not-opened",
      "opened with no live event (only the event scheduler's data names one), it builds nothing and leaves at once"},
@@ -558,9 +555,6 @@ const SKnownFinding kKnown[] = {
      "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"ReplaySelectScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
-    {"RoomSelectScreen", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 5 seen)"},
     {"RoomSelectScreen", "*", "log-error",
      "its Leaderboard button for a player not signed in: the board's check logs \"ZELK SESSION = FALSE\" as its table "
      "says"},
@@ -624,10 +618,6 @@ const SKnownFinding kKnown[] = {
     {"TournamentOpen_BadgeRewardScreen", "*", "not-opened",
      "opened by the open's pages with the badge a player won; loaded without it, it asserts \"bad data\" and closes "
      "itself"},
-    {"TournamentScreen", "*", "text-outside-button",
-     "the wizard's two-line caption \"ADVANCED\\nSETTINGS\" at scale 0.8 stands on the \"leaderboard_button\" frame of "
-     "\"shared_sheet\" as the settings page places it; our frame is a 36-point square, narrower than the caption (art: "
-     "a wider frame is shared with the sandbox HUD and the leaderboards)"},
     {"TournamentScreen_LiveArea", "*", "assertion",
      "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
      "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
@@ -652,25 +642,15 @@ const SKnownFinding kKnown[] = {
      "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
      "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
      "data\", builds nothing, and its back key is the container's"},
-    {"TournamentSelectScreen", "*", "load-failure",
-     "BACK and the back key lead to the tournament hub, whose buttons name three icons the \"lobby_screen\" sheet "
-     "lacks (\"br_open_icon\", \"br_open_icon_theme\", \"join_battle_icon\"): the hub's own finding"},
     {"TournamentSelectScreen", "*", "log-error",
      "SEARCH with no code typed: the browser's search answer without a tournament is logged as \"Invalid result "
      "returned.\" and nothing is shown, as its search-result rule says"},
     {"TournamentsMenuScreen", "BROpen", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TournamentsMenuScreen", "*", "fallback-sprite",
-     "a picture it names is not in the shipped sheets (content and art; 2 seen)"},
-    {"TournamentsMenuScreen", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 3 seen)"},
     {"TowersShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
     {"TowersShopScreen", "PremiumUnlock", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"TowersShopScreen", "TowerCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"TowersShopScreen", "*", "text-outside-window", "a text past the window edge (the screen; 1 seen)"},
-    {"TrainingScreen", "*", "buttons-overlap",
-     "two buttons of one layer whose drawn areas overlap (main menu; 3 seen)"},
     {"TrainingScreen", "CardBattleTutorial", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (main menu)"},
     {"TrainingScreen", "Practice", "dead-end",
@@ -682,16 +662,6 @@ const SKnownFinding kKnown[] = {
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"ZelkMatchmakingScreen", "*", "log-error",
      "opened without the screen data the matchmaking road passes: it logs \"Screen data not specified\""},
-    {"TournamentScreen", "*", "load-failure",
-     "BACK and the back key lead to the tournament hub, whose buttons name three icons the \"lobby_screen\" sheet "
-     "lacks (\"br_open_icon\", \"br_open_icon_theme\", \"join_battle_icon\"): the hub's own finding"},
-    {"TournamentScreen_BaseSetup", "*", "load-failure",
-     "BACK and the back key lead to the tournament hub, whose buttons name three icons the \"lobby_screen\" sheet "
-     "lacks (\"br_open_icon\", \"br_open_icon_theme\", \"join_battle_icon\"): the hub's own finding"},
-    {"TournamentScreen_BaseSetup", "*", "text-outside-button",
-     "the wizard's two-line caption \"ADVANCED\\nSETTINGS\" at scale 0.8 stands on the \"leaderboard_button\" frame of "
-     "\"shared_sheet\" as the settings page places it; our frame is a 36-point square, narrower than the caption (art: "
-     "a wider frame is shared with the sandbox HUD and the leaderboards)"},
     {"TournamentOpenSubScreen_LiveArea", "*", "not-opened",
      "a page of the open screen, which the hub's open button opens: the open screen loads the page only once the "
      "season's open state has loaded, and in the walk no open state answer arrives (see TournamentOpenScreen)"},

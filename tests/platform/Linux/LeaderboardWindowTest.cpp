@@ -166,7 +166,7 @@ TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
 
     // 4. Nothing runs past its frame or button.
     using match_window::DrawnBox;
-    // The rewards label inside its button; BACK inside and centred on its art.
+    // The rewards label inside its button; BACK inside its art, beside its arrow.
     auto* rewards = board->GetRewardsLabel();
     ExpectInside(DrawnBox(*rewards), DrawnBox(*rewards->GetParent()), "\"" + rewards->GetText() + "\"");
     CBasePositionableObject* back = nullptr;
@@ -181,6 +181,6 @@ TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
     const match_window::SDrawnBox backBox = DrawnBox(*back);
     const match_window::SDrawnBox backText = DrawnBox(*backLabel);
     ExpectInside(backText, backBox, "\"BACK\"");
-    EXPECT_NEAR((backText.left + backText.right) / 2.0f, (backBox.left + backBox.right) / 2.0f, 2.0f)
-        << "\"BACK\" stands off the centre of its art";
+    // The art's left quarter holds its arrow; the word stands right of it.
+    EXPECT_GT(backText.left, backBox.left + (backBox.right - backBox.left) * 0.27f) << "\"BACK\" runs into its arrow";
 }

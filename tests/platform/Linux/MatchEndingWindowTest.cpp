@@ -151,9 +151,8 @@ TEST_F(MatchEndingWindowTest, AMatchWhoseRulesReturnToTheLobbyEndsInTheLobby)
     ExpectEndsOn("LobbyScreen", "match_end_lobby");
 }
 
-// Off until the tournament screen's creation step keeps "ADVANCED SETTINGS" inside its button: with
-// no tournament open the match ends on that step, and the caption stands over the button's edges.
-TEST_F(MatchEndingWindowTest, DISABLED_ATournamentMatchEndsOnTheTournamentScreen)
+// With no tournament open the match ends on the tournament screen's creation step.
+TEST_F(MatchEndingWindowTest, ATournamentMatchEndsOnTheTournamentScreen)
 {
     ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
     SGameScreenPacket packet = TutorialPacket();

@@ -260,8 +260,6 @@ void CLeaderboardScreen::BuildScene()
     look.delegate = this;
     look.font = yellow;
     look.areaMargin = {0.0f, 0.0f, 10.0f, 15.0f};
-    // Our back art has no arrow beside the word: the label stands on its centre.
-    look.labelPosition = CVec2(0.0f, 5.0f);
     CFlashingButton* back = PopupLayouts::MakeBackButton(look);
     m_pBackContainer->AddChild(back);
     m_pBackButton = back;
