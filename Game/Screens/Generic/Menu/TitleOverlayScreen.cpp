@@ -107,6 +107,10 @@ void CTitleOverlayScreen::Init(IScreenData* data)
     m_pTransitionHelper->AddSpriteAlphaOut(m_iHideGroup, m_pNotice, kTitleFade, 0.0f, false, TRANSITION_LINEAR, false);
     m_pTransitionHelper->AddPositionableSetInvisible(m_iHideGroup, m_pPopIn, 0.0f);
     m_pTransitionHelper->AddPositionableSetVisible(m_iHideGroup, m_pPopOut, 0.0f);
+    // The pop-out ends on a speck of the logo, not on nothing: it goes once the animation has played.
+    CAnimationSystem* popOut = m_pPopOut->GetAnimationSystem();
+    const float popOutSeconds = popOut != nullptr && popOut->GetLength() > 0.0f ? popOut->GetLength() : 0.3f;
+    m_pTransitionHelper->AddPositionableSetInvisible(m_iHideGroup, m_pPopOut, popOutSeconds);
 }
 
 void CTitleOverlayScreen::PlaceNotice()

@@ -77,9 +77,13 @@ TEST_F(TitleOverlayScreenTest, AHideEventRightAfterAShowPlaysThePopOut)
     Send(new CShowTitleEvent());
     Step(0.3f);
     Send(new CHideTitleEvent());
-    Step(0.3f);
+    Step(0.1f);
     EXPECT_FALSE(overlay->IsShown());
     EXPECT_FALSE(overlay->GetPopIn()->m_bVisible);
     EXPECT_TRUE(overlay->GetPopOut()->m_bVisible);
+    Step(0.2f);
     EXPECT_FLOAT_EQ(TextAlpha(), 0.0f);
+    // The pop-out shrinks to a speck of the logo; once played, the speck goes too.
+    Step(0.3f);
+    EXPECT_FALSE(overlay->GetPopOut()->m_bVisible) << "a speck of the logo stays over the sub-menus";
 }
