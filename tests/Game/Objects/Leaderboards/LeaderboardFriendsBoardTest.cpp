@@ -278,34 +278,38 @@ TEST_F(LeaderboardFriendsBoardTest, LastWeeksFriendsRewardIsTheBandOfThePlayersP
         Connect(*friends);
         return std::unique_ptr<BRFriendList>(std::move(friends));
     };
-    std::unique_ptr<SWeeklyAwardInfo> award;
-    NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
-    NLeaderboard::SEntry entry;
-    CFriendsResultTask task(&bag, LastWeek(), EType::FRIENDS, &award, &error, &entry);
-    task.makeFriends = friendList;
-    task.Start();
-    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&task] { return task.Update(); }));
+    // One result task of last week's friends board, run until it has finished.
+    struct SResult
+    {
+        std::unique_ptr<SWeeklyAwardInfo> award;
+        NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
+        NLeaderboard::SEntry entry;
+    };
+    const auto run = [&](SResult& result)
+    {
+        CFriendsResultTask task(&bag, LastWeek(), EType::FRIENDS, &result.award, &result.error, &result.entry);
+        task.makeFriends = friendList;
+        task.Start();
+        ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&task] { return task.Update(); }));
+    };
+    SResult mine;
+    run(mine);
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(error, NLeaderboard::EError::NONE) << NLeaderboard::EError::FlagToString(error);
-    EXPECT_EQ(entry.userID, me.brapiID);
-    EXPECT_EQ(entry.score, 60);
-    EXPECT_EQ(entry.rank, 1) << "behind Ann, ahead of Bob; Cy is no friend";
-    EXPECT_EQ(entry.banding, 1);
-    ASSERT_NE(award, nullptr);
-    EXPECT_EQ(award->medallions, 100u);
+    EXPECT_EQ(mine.error, NLeaderboard::EError::NONE) << NLeaderboard::EError::FlagToString(mine.error);
+    EXPECT_EQ(mine.entry.userID, me.brapiID);
+    EXPECT_EQ(mine.entry.score, 60);
+    EXPECT_EQ(mine.entry.rank, 1) << "behind Ann, ahead of Bob; Cy is no friend";
+    EXPECT_EQ(mine.entry.banding, 1);
+    ASSERT_NE(mine.award, nullptr);
+    EXPECT_EQ(mine.award->medallions, 100u);
 
     // A player without a score last week has no place among the friends: no reward.
     const PurseDouble::SPursePlayer dee = MakePlayer("Dee", 1);
     SignIn(dee);
-    std::unique_ptr<SWeeklyAwardInfo> none;
-    NLeaderboard::EError::Enum noneError = NLeaderboard::EError::NONE;
-    NLeaderboard::SEntry noneEntry;
-    CFriendsResultTask unscored(&bag, LastWeek(), EType::FRIENDS, &none, &noneError, &noneEntry);
-    unscored.makeFriends = friendList;
-    unscored.Start();
-    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&unscored] { return unscored.Update(); }));
-    EXPECT_EQ(noneError, NLeaderboard::EError::NO_SCORE);
-    EXPECT_EQ(none, nullptr);
+    SResult unscored;
+    run(unscored);
+    EXPECT_EQ(unscored.error, NLeaderboard::EError::NO_SCORE);
+    EXPECT_EQ(unscored.award, nullptr);
 }
 
 TEST_F(LeaderboardFriendsBoardTest, WithoutFriendsTheRewardsTaskKeepsThePlayersUnrankedRowAndCountsItAsSuccess)
