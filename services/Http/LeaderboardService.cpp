@@ -119,12 +119,15 @@ void CLeaderboardService::Load()
         m_scores[key.substr(0, bar)][key.substr(bar + 1)] = value.get<int64_t>();
     }
     // An older double kept collections by type too ("<account>|<board>|<type>"): the board's
-    // collection is one whatever the type.
+    // collection is one whatever the type, the friends reward apart.
     for (const auto& [key, text] : m_database.Records(kRewardKind))
     {
         const size_t first = key.find('|');
         const size_t second = first == std::string::npos ? std::string::npos : key.find('|', first + 1);
-        m_collected.insert(key.substr(0, second));
+        if (first == std::string::npos)
+            continue; // not ours
+        const std::string type = second == std::string::npos ? std::string() : key.substr(second + 1);
+        m_collected.insert(CollectionKey(key.substr(0, first), key.substr(first + 1, second - first - 1), type));
     }
 }
 
@@ -327,9 +330,9 @@ SUserReply CLeaderboardService::CollectReward(const nlohmann::json& request, con
                             {"score", standing.score},
                             {"total", standing.total}};
 
-    // 3. Once per board (and so per period) and player, whatever the type word; recorded before
-    // the answer.
-    const std::string key = brapiID + "|" + board;
+    // 3. Once per board (and so per period) and player, whatever the type word but the friends';
+    // recorded before the answer.
+    const std::string key = CollectionKey(brapiID, board, type);
     if (m_collected.count(key))
     {
         reply["tokens"] = 0;
@@ -421,6 +424,13 @@ void CLeaderboardService::SetTokenGranter(TokenGranter granter)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_grantTokens = std::move(granter);
+}
+
+std::string CLeaderboardService::CollectionKey(const std::string& brapiID, const std::string& boardID,
+                                               const std::string& type)
+{
+    const std::string key = brapiID + "|" + boardID;
+    return type == "FRIENDS" ? key + "|FRIENDS" : key;
 }
 
 int64_t CLeaderboardService::AwardTokensLocked(const std::string& type, const std::string& boardID, int64_t rank) const

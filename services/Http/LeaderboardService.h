@@ -125,6 +125,9 @@ private:
     int64_t CurrentWeek() const;
     // Whether the season of the board is a published one that has ended.
     bool HasSeasonEnded(const std::string& boardID);
+    // The record of a collection: one per board and player whatever the type word, but the
+    // friends reward, ranked among the player's friends on the week's own board, is one of its own.
+    static std::string CollectionKey(const std::string& brapiID, const std::string& boardID, const std::string& type);
     // The open tokens the band of `rank` pays on a board of the type; 0 without one.
     int64_t AwardTokensLocked(const std::string& type, const std::string& boardID, int64_t rank) const;
 
@@ -134,7 +137,7 @@ private:
     std::function<BoardScores(const std::string&)> m_submittedBoards;
     std::mutex m_mutex;                                             // guards the maps below
     std::map<std::string, std::map<std::string, int64_t>> m_scores; // by board, then account
-    std::set<std::string> m_collected;                              // "<account>|<board>"
+    std::set<std::string> m_collected;                              // CollectionKey's
     std::map<std::string, int64_t> m_seasonEnds;                    // by season board
     std::function<int64_t()> m_scoreLimit;                          // set before the service serves
     std::map<std::string, nlohmann::json> m_bandsByKind;            // "global", "local", ...

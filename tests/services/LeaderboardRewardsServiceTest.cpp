@@ -7,7 +7,8 @@
 #include <vector>
 
 // The weekly boards of the double: scores only on the current week, standings from the board,
-// and each reward collected once per week, board type and player.
+// and each reward collected once per week, board type and player; the friends reward on the
+// week's own board is collected apart from the world's, once too.
 namespace
 {
 class LeaderboardRewardsServiceTest : public ModuleServicesTest
@@ -120,11 +121,11 @@ TEST_F(LeaderboardRewardsServiceTest, ARewardIsCollectedOncePerBoardAndPlayerFro
     EXPECT_EQ(first["score"], 100);
 
     // A retry or a replay finds it collected, and so does the same board under any other type
-    // word; another player's is its own reward.
+    // word but the friends' (a reward of its own); another player's is its own reward.
     EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", "WORLD"}}, bob.session)
                   .second["alreadyCollected"],
               true);
-    for (const char* type : {"REGION", "FRIENDS", "X1", "X2"})
+    for (const char* type : {"REGION", "X1", "X2"})
         EXPECT_EQ(Call("/leaderboard/reward/collect", {{"leaderboardID", Board(1)}, {"type", type}}, bob.session)
                       .second["alreadyCollected"],
                   true)
@@ -229,4 +230,30 @@ TEST_F(LeaderboardRewardsServiceTest, ALadderSeasonsRewardComesFromItsSubmittedB
     for (const auto& r : refused)
         EXPECT_EQ(Call("/leaderboard/reward/collect", r.request, bob.session).second["type"], r.error)
             << r.request.dump();
+}
+
+// The friends reward is ranked among friends on the week's own board: it neither takes the world
+// reward's place nor is paid twice, before or after a restart, and needs a score on that board.
+TEST_F(LeaderboardRewardsServiceTest, TheFriendsRewardIsCollectedApartFromTheWorldsOnceAndOnlyWithAScore)
+{
+    CTempDir folder;
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path(), DoubleArguments()));
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    Seed(Board(1), ann.brapiID, 300);
+    const auto collect = [this](const std::string& board, const char* type, const std::string& session) {
+        return Call("/leaderboard/reward/collect", {{"leaderboardID", board}, {"type", type}}, session).second;
+    };
+
+    EXPECT_EQ(collect(Board(1), "FRIENDS", ann.session)["collected"], true);
+    EXPECT_EQ(collect(Board(1), "WORLD", ann.session)["collected"], true) << "the friends' took not the world's";
+    EXPECT_EQ(collect(Board(1), "FRIENDS", ann.session)["alreadyCollected"], true);
+    EXPECT_EQ(collect(Board(1), "FRIENDS", bob.session)["type"], "ERR_LEADERBOARD_NO_SCORE");
+    EXPECT_EQ(collect(Board(0), "FRIENDS", ann.session)["type"], "ERR_PERMISSION_DENIED") << "the week has not ended";
+
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path(), DoubleArguments()));
+    for (const char* type : {"FRIENDS", "WORLD"})
+        EXPECT_EQ(collect(Board(1), type, ann.session)["alreadyCollected"], true) << type;
 }

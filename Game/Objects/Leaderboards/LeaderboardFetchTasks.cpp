@@ -202,6 +202,13 @@ CFetchLeaderboardResultTask::~CFetchLeaderboardResultTask()
 {
     if (m_pSelf)
         *m_pSelf = nullptr;
+    // The friends' task goes before the list and the board it reads.
+    m_pFriendsTask.reset();
+}
+
+std::unique_ptr<BRFriendList> CFetchLeaderboardResultTask::MakeFriendList()
+{
+    return std::make_unique<BRFriendList>();
 }
 
 void CFetchLeaderboardResultTask::Finish(EError::Enum error)
@@ -234,6 +241,8 @@ std::string CFetchLeaderboardResultTask::GetAwardString() const
 
 bool CFetchLeaderboardResultTask::Update()
 {
+    if (!m_bDone && m_pFriendsTask && UpdateFriends())
+        return true;
     if (!m_bDone && GetClock().GetMonotonicSeconds() >= m_dDeadline)
     {
         LOG_ERROR("CFetchLeaderboardResultTask: no answer for %s in time", EType::FlagToString(m_eType).c_str());
@@ -280,14 +289,12 @@ void CFetchLeaderboardResultTask::Start()
     else if (m_eType == EType::REGION)
         extraID = profile ? profile->LeaderboardAwaitingRewardCountryCode : std::string();
 
-    // No friend service is connected here: the friends board has no friends to rank.
-    if (m_eType == EType::FRIENDS)
-        return Finish(EError::NO_FRIENDS);
-
     const std::string board = GetRewardBoardID(m_eType, m_sWeekID, extraID);
     BRModules* modules = manager->GetModules();
     if (board.empty() || !modules)
         return Finish(EError::NONE); // this week has no board of the type
+    if (m_eType == EType::FRIENDS)
+        return StartFriends();
 
     BRMessageLeaderboardRanks message;
     message.leaderboardID = board;
@@ -310,6 +317,34 @@ void CFetchLeaderboardResultTask::Start()
                                       }
                                       (*self)->HandleRanks(true, -1, -1);
                                   });
+}
+
+void CFetchLeaderboardResultTask::StartFriends()
+{
+    // The week's board seen through the friends, with the player's own row unranked until then.
+    m_pFriendsBoard = std::make_unique<SLeaderboardInfo>(EType::FRIENDS, SPECIFIED, m_sWeekID, std::string(), false);
+    m_pFriendsBoard->AddEntryLookup(m_pEntry->userID);
+    m_pFriends = MakeFriendList();
+    m_pFriendsTask = std::make_unique<CFetchTopScoresTask>(m_pPointers, *m_pFriendsBoard, *m_pError, m_pFriends.get());
+    m_pFriendsTask->Start();
+}
+
+bool CFetchLeaderboardResultTask::UpdateFriends()
+{
+    if (!m_pFriendsTask->Update())
+        return false;
+    m_pFriendsTask.reset();
+    // Without friends the player's own row stays unranked, and so earns no band.
+    const SEntry* own = m_pFriendsBoard->GetEntryByID(m_pEntry->userID);
+    if (!own || m_pEntry->userID.empty())
+    {
+        Finish(EError::NO_SCORE);
+        return true;
+    }
+    *m_pEntry = *own;
+    ProcessRewards(*m_pEntry);
+    Finish(EError::NONE);
+    return true;
 }
 
 void CFetchLeaderboardResultTask::HandleRanks(bool failed, int64_t rank, int64_t score)

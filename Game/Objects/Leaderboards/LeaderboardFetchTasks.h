@@ -48,8 +48,12 @@ void FillBanding(SLeaderboardInfo& board, const std::vector<BRResponseLeaderboar
 // board with one empty row per band left over.
 void ProcessBanding(SLeaderboardInfo& board, const CWeeklyAwardsDataList* list);
 
+class CFetchTopScoresTask;
+
 // Fetches the player's final entry on one board of a past week and the award band it earned,
-// from the award text that was in force that week. Writes into the slots its owner gives.
+// from the award text that was in force that week. Writes into the slots its owner gives. The
+// friends board is ranked among the player's friends with accounts, through a top-scores task of
+// its own; without friends the player keeps an unranked row and earns nothing.
 class CFetchLeaderboardResultTask : public TaskBase
 {
 public:
@@ -71,9 +75,16 @@ public:
     // Works out the band of the entry and stores a copy of it in the award slot.
     void ProcessRewards(const SEntry& entry);
 
+protected:
+    // The friend list the friends board is ranked through; the task keeps it for its life.
+    virtual std::unique_ptr<BRFriendList> MakeFriendList();
+
 private:
     void Finish(EError::Enum error);
     void HandleRanks(bool failed, int64_t rank, int64_t score);
+    void StartFriends();
+    // True once the friends' ranks are in and the player's row among them has been taken.
+    bool UpdateFriends();
 
     CGameSystemPointers* m_pPointers;
     std::string m_sWeekID;
@@ -86,6 +97,10 @@ private:
     double m_dDeadline = 0.0;
     // The reply's callback holds a weak copy: a task destroyed first hears nothing.
     std::shared_ptr<CFetchLeaderboardResultTask*> m_pSelf;
+    // The friends board only: the board, the friend list it is ranked through and its task.
+    std::unique_ptr<SLeaderboardInfo> m_pFriendsBoard;
+    std::unique_ptr<BRFriendList> m_pFriends;
+    std::unique_ptr<CFetchTopScoresTask> m_pFriendsTask;
 };
 
 // Fills a board with the top list of its public file, for the board tab on show. The board, the

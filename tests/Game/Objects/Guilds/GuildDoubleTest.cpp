@@ -1,8 +1,8 @@
 // test-labels: threads
 // Clans through the clan requests and tasks against the services double on 127.0.0.1: a clan
 // founded (and paid for) by one player, joined by others, refused where a member lacks the right,
-// found by search, published as its public file and read from it; and a past week's war chest
-// read in one chain.
+// found by search, published as its public file and read from it; a past week's war chest
+// read in one chain; and a player's clan named on the statistics popup.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -45,6 +45,9 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
@@ -605,4 +608,64 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsListedInAnotherPlayersClanSearc
     EXPECT_EQ(rows[0]->GetName(), "View_" + id);
     EXPECT_TRUE(list->GetMessageRows().empty());
     screens.Unload(list);
+}
+
+TEST_F(GuildDoubleTest, TheStatisticsPopupNamesTheViewedPlayersClanOnceTheServiceHasAnswered)
+{
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    PlayAs(ann);
+    const std::string id = Found("Keepers");
+    ASSERT_FALSE(id.empty());
+
+    // The wrapper alone: the record and score of that clan, into its own record.
+    NGuild::CFetchGuildInfoWrapper wrapper(bag.get(), id);
+    wrapper.Start();
+    ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return wrapper.Update(); }));
+    EXPECT_EQ(wrapper.m_eError, NGuild::EError::ERR_GUILD_NO_ERROR) << NGuild::EError::Serialise(wrapper.m_eError);
+    EXPECT_EQ(wrapper.m_Guild.sGuildName, "Keepers");
+    EXPECT_TRUE(wrapper.m_Guild.mMembers.empty()) << "record and score only";
+
+    CScreenManager screens(bag.get());
+    const auto open = [&](const std::string& guildID)
+    {
+        auto* record = new SPlayerStatsScreenData();
+        record->sStats.BRID = ann.brapiID;
+        record->sStats.Name = "Ann";
+        record->sStats.GuildID = guildID;
+        auto* popup = new CPlayerStatsScreen(bag.get());
+        screens.Load(popup, record, 0, 0);
+        return popup;
+    };
+    const auto message = [](CPlayerStatsScreen* popup)
+    { return popup->GetMessageText() ? popup->GetMessageText()->GetText() : std::string(); };
+    SGameTime time;
+    time.fDeltaTime = 0.016f;
+
+    // The clan's name comes under the statistics once the service has answered.
+    CPlayerStatsScreen* popup = open(id);
+    EXPECT_EQ(message(popup).find("Clan:"), std::string::npos) << "not before the answer";
+    ASSERT_TRUE(StepUntil(
+        [&]
+        {
+            popup->Process(time);
+            Frame();
+        },
+        [&] { return message(popup).find("Clan: Keepers") != std::string::npos; }))
+        << message(popup);
+    EXPECT_NE(message(popup).find("Battle score:"), std::string::npos);
+    screens.Unload(popup);
+
+    // A clan the service does not know, and a player in no clan: no clan line, and the popup stays.
+    for (const std::string& unknown : {std::string("g99999999"), std::string()})
+    {
+        CPlayerStatsScreen* other = open(unknown);
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            other->Process(time);
+            Frame();
+        }
+        EXPECT_EQ(message(other).find("Clan:"), std::string::npos) << unknown;
+        EXPECT_NE(message(other).find("Battle score:"), std::string::npos);
+        screens.Unload(other);
+    }
 }

@@ -1,9 +1,11 @@
 // test-labels: threads
 // The friends board against the services double: the friend list's friends with accounts are
-// looked up on this week's world board with the player, and only they are ranked.
+// looked up on this week's world board with the player, and only they are ranked; last week's
+// friends reward is the band of the player's place among them.
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -119,14 +121,23 @@ protected:
     {
         return "WeeklyMedallions:" + std::to_string(static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600));
     }
-    void Seed(const std::string& holder, int64_t score)
+    static std::string LastWeek()
+    {
+        return "WeeklyMedallions:" + std::to_string(static_cast<int64_t>(std::time(nullptr)) / (7 * 24 * 3600) - 1);
+    }
+    void Seed(const std::string& holder, int64_t score, const std::string& board = Board())
     {
         httplib::Client client("127.0.0.1", services.HttpPort());
-        auto result =
-            client.Post("/_double/leaderboard/score",
-                        nlohmann::json{{"leaderboardID", Board()}, {"holder", holder}, {"score", score}}.dump(),
-                        "application/json");
+        auto result = client.Post("/_double/leaderboard/score",
+                                  nlohmann::json{{"leaderboardID", board}, {"holder", holder}, {"score", score}}.dump(),
+                                  "application/json");
         ASSERT_TRUE(result && result->status == 200);
+    }
+    void SignIn(const PurseDouble::SPursePlayer& player)
+    {
+        BRManager::GetManager()->GetSessionModule()->StoreAccessToken(
+            BRAccessToken(BRMessageSession{player.session, 4102444800000ull}));
+        BRSession::GetActiveSession()->SetUserDetails(BRResponseUser{player.brapiID});
     }
 
     // The friend list signed in to the two friends' service.
@@ -141,6 +152,17 @@ protected:
     CPlayerProfileV1 profile;
     BRMassUserLookup lookup;
     CGameSystemPointers bag{IBasePointers()};
+};
+
+// A result task whose friends board is ranked through the test's friend list.
+class CFriendsResultTask : public NLeaderboard::CFetchLeaderboardResultTask
+{
+public:
+    using CFetchLeaderboardResultTask::CFetchLeaderboardResultTask;
+    std::function<std::unique_ptr<BRFriendList>()> makeFriends;
+
+protected:
+    std::unique_ptr<BRFriendList> MakeFriendList() override { return makeFriends(); }
 };
 } // namespace
 
@@ -226,4 +248,86 @@ TEST_F(LeaderboardFriendsBoardTest, TheFriendsBandsNeedAConnectedServiceAndWaitF
     task.Start();
     EXPECT_TRUE(task.Update()) << "finished without waiting for the deadline";
     EXPECT_EQ(error, NLeaderboard::EError::NONE);
+}
+
+TEST_F(LeaderboardFriendsBoardTest, LastWeeksFriendsRewardIsTheBandOfThePlayersPlaceAmongTheFriends)
+{
+    const PurseDouble::SPursePlayer me = MakePlayer("Me", 1);
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 1);
+    const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 1);
+    const PurseDouble::SPursePlayer cy = MakePlayer("Cy", 1);
+    SignIn(me);
+    // Last week's board decides; this week's says otherwise.
+    Seed(me.brapiID, 60, LastWeek());
+    Seed(ann.brapiID, 90, LastWeek());
+    Seed(bob.brapiID, 40, LastWeek());
+    Seed(cy.brapiID, 500, LastWeek()); // not a friend
+    Seed(me.brapiID, 10);
+    Seed(bob.brapiID, 900);
+    // The first place among friends, then the next two.
+    profile.PreviousWeeklyRewards[EType::FRIENDS] =
+        R"([{"banding":0,"medallions":300},{"banding":2,"medallions":100}])";
+
+    int made = 0;
+    const auto friendList = [&]
+    {
+        ++made;
+        auto friends = std::make_unique<CDoubleFriendList>();
+        friends->lookup = &lookup;
+        friends->accounts = {{"fb_1", {ann.brapiID, "Ann"}}, {"fb_2", {bob.brapiID, "Bob"}}};
+        Connect(*friends);
+        return std::unique_ptr<BRFriendList>(std::move(friends));
+    };
+    // One result task of last week's friends board, run until it has finished.
+    struct SResult
+    {
+        std::unique_ptr<SWeeklyAwardInfo> award;
+        NLeaderboard::EError::Enum error = NLeaderboard::EError::NONE;
+        NLeaderboard::SEntry entry;
+    };
+    const auto run = [&](SResult& result)
+    {
+        CFriendsResultTask task(&bag, LastWeek(), EType::FRIENDS, &result.award, &result.error, &result.entry);
+        task.makeFriends = friendList;
+        task.Start();
+        ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&task] { return task.Update(); }));
+    };
+    SResult mine;
+    run(mine);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(mine.error, NLeaderboard::EError::NONE) << NLeaderboard::EError::FlagToString(mine.error);
+    EXPECT_EQ(mine.entry.userID, me.brapiID);
+    EXPECT_EQ(mine.entry.score, 60);
+    EXPECT_EQ(mine.entry.rank, 1) << "behind Ann, ahead of Bob; Cy is no friend";
+    EXPECT_EQ(mine.entry.banding, 1);
+    ASSERT_NE(mine.award, nullptr);
+    EXPECT_EQ(mine.award->medallions, 100u);
+
+    // A player without a score last week has no place among the friends: no reward.
+    const PurseDouble::SPursePlayer dee = MakePlayer("Dee", 1);
+    SignIn(dee);
+    SResult unscored;
+    run(unscored);
+    EXPECT_EQ(unscored.error, NLeaderboard::EError::NO_SCORE);
+    EXPECT_EQ(unscored.award, nullptr);
+}
+
+TEST_F(LeaderboardFriendsBoardTest, WithoutFriendsTheRewardsTaskKeepsThePlayersUnrankedRowAndCountsItAsSuccess)
+{
+    const PurseDouble::SPursePlayer me = MakePlayer("Me", 1);
+    SignIn(me);
+    Seed(me.brapiID, 60, LastWeek());
+    profile.PreviousWeeklyRewards[EType::FRIENDS] = R"([{"banding":0,"medallions":300}])";
+
+    // The game's own friend list, with no friend service connected here.
+    NLeaderboard::CLeaderboardFetchRewardsTask task(&bag, LastWeek());
+    task.Start();
+    ASSERT_TRUE(StepUntil([this] { http->Process(); }, [&task] { return task.Update(); }));
+    EXPECT_EQ(task.GetErrorForType(EType::FRIENDS), NLeaderboard::EError::NO_FRIENDS);
+    EXPECT_TRUE(task.GetSuccessForType(EType::FRIENDS));
+    const NLeaderboard::SEntry entry = task.GetPersonalEntryForType(EType::FRIENDS);
+    EXPECT_EQ(entry.userID, me.brapiID) << "the placeholder row of the player";
+    EXPECT_EQ(entry.score, -1);
+    EXPECT_EQ(entry.rank, -1);
+    EXPECT_EQ(task.GetAwardForType(EType::FRIENDS), nullptr);
 }

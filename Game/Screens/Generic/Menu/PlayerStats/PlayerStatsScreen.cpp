@@ -6,8 +6,10 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
@@ -40,6 +42,13 @@ std::string CPlayerStatsScreen::DescribeStats(const SPlayerStats& stats, bool sh
     return text + StringHelper::Format("Best streak: %llu\nBattle score: %llu", stats.BestWinStreak, stats.Battlescore);
 }
 
+std::string CPlayerStatsScreen::DescribeStats(const SPlayerStats& stats, bool showWinsLosses,
+                                              const std::string& guildName)
+{
+    const std::string text = DescribeStats(stats, showWinsLosses);
+    return guildName.empty() ? text : text + "\nClan: " + guildName;
+}
+
 void CPlayerStatsScreen::Init(IScreenData* data)
 {
     // The record is ours from here on, whatever it is.
@@ -66,6 +75,21 @@ void CPlayerStatsScreen::Init(IScreenData* data)
     // Replays are offered only while the front end is on, and only for a player the index knows.
     if (Replays::Settings::bFrontendEnabled && !m_Stats.BRID.empty())
         m_pReplays = std::make_unique<Replays::CReplayManager>(m_pGamePointers ? m_pGamePointers->m_pFileIO : nullptr);
+
+    // A player in no clan finishes at the first poll without asking anything.
+    m_pGuildFetch = std::make_unique<NGuild::CFetchGuildInfoWrapper>(m_pGamePointers, m_Stats.GuildID);
+    m_pGuildFetch->Start();
+}
+
+void CPlayerStatsScreen::UpdateGuildFetch()
+{
+    if (!m_pGuildFetch || !m_pGuildFetch->Update())
+        return;
+    const std::unique_ptr<NGuild::CFetchGuildInfoWrapper> fetch = std::move(m_pGuildFetch);
+    if (fetch->m_eError != NGuild::EError::ERR_GUILD_NO_ERROR || fetch->m_Guild.sGuildName.empty())
+        return;
+    if (CTextObject* message = GetMessageText())
+        message->SetText(DescribeStats(m_Stats, m_bShowWinsLosses, fetch->m_Guild.sGuildName));
 }
 
 void CPlayerStatsScreen::SearchReplays()
@@ -117,6 +141,7 @@ void CPlayerStatsScreen::Process(const SGameTime& time)
 {
     if (m_pReplays && !m_bSearchSent)
         SearchReplays();
+    UpdateGuildFetch();
     CAlertScreen::Process(time);
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingReplay))
     {

@@ -8,6 +8,10 @@
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 
+namespace NGuild
+{
+class CFetchGuildInfoWrapper;
+}
 namespace Replays
 {
 class CReplayManager;
@@ -19,6 +23,8 @@ class CReplayManager;
 // opener hands the record over and never frees it.
 // While the replay front end is enabled it also searches the player's replays and offers a
 // button for each of the newest; a press asks to watch that match and closes the popup.
+// The player's clan is fetched when the popup opens and its name added under the statistics once
+// the service has answered; a player in no clan, or a fetch that fails, shows no clan line.
 class CPlayerStatsScreen : public CAlertScreen
 {
 public:
@@ -35,6 +41,8 @@ public:
 
     // The lines the popup shows for the statistics.
     static std::string DescribeStats(const SPlayerStats& stats, bool showWinsLosses);
+    // The same with the player's clan under them; no clan line for an empty name.
+    static std::string DescribeStats(const SPlayerStats& stats, bool showWinsLosses, const std::string& guildName);
 
     const SPlayerStats& GetStats() const { return m_Stats; }
     bool IsOwnProfile() const { return m_bOwnProfile; }
@@ -50,10 +58,13 @@ public:
 private:
     void SearchReplays();
     void AddReplayButton(const std::string& matchID);
+    // Polls the clan fetch and shows the clan's name once it has one.
+    void UpdateGuildFetch();
 
     SPlayerStats m_Stats{""};
     bool m_bOwnProfile = false;
     bool m_bShowWinsLosses = true;
+    std::unique_ptr<NGuild::CFetchGuildInfoWrapper> m_pGuildFetch; // until it has answered
     std::unique_ptr<Replays::CReplayManager> m_pReplays;
     bool m_bSearchSent = false;
     std::vector<std::string> m_ReplayMatchIDs;
