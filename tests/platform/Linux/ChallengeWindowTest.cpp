@@ -4,15 +4,22 @@
 // to its end. Setting KESH5_MATCH_SCREENSHOTS to a folder saves the popup and the match there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -29,6 +36,73 @@ protected:
     {
         return {"--server-settings",
                 std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json"};
+    }
+
+    using SBox = match_window::SDrawnBox;
+    // Where a node is drawn: each parent's scale reaches its children's offsets too.
+    static CVec2 WorldXY(const CBasePositionableObject& node)
+    {
+        CVec2 at = node.GetXY();
+        for (const CBasePositionableObject* parent = node.GetParent(); parent != nullptr; parent = parent->GetParent())
+            at = parent->GetXY() + parent->GetScale() * at;
+        return at;
+    }
+    // The drawn box of a node under the popup's scaled panel. A nine-slice keeps its
+    // alignment to itself: the popup's insets hang from their top left corner, the map's recess
+    // from its middle. A mirrored sprite reaches the other way from its aligned edge.
+    static SBox Box(CBasePositionableObject& node, bool insetFromTopLeft = false)
+    {
+        const CVec2 at = WorldXY(node);
+        // A node's width is already at its own scale; its parents' scales come on top.
+        const CVec2 own = node.GetScale();
+        const CVec2 concat = node.GetScaleConcat();
+        const CVec2 scale(concat.x / own.x, concat.y / own.y);
+        const bool mirrored = concat.x < 0.0f;
+        SPRITE_ALIGNMENT alignX = node.GetAlignmentX();
+        SPRITE_ALIGNMENT alignY = node.GetAlignmentY();
+        if (auto* text = dynamic_cast<CTextObject*>(&node))
+            text->RefreshVertices();
+        if (dynamic_cast<CNineSlice*>(&node) != nullptr)
+        {
+            alignX = insetFromTopLeft ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_CENTRE;
+            alignY = insetFromTopLeft ? SPRITE_ALIGNMENT_TOP : SPRITE_ALIGNMENT_CENTRE;
+        }
+        const float w = std::abs(node.GetW() * scale.x);
+        const float h = std::abs(node.GetH() * scale.y);
+        float left = alignX == SPRITE_ALIGNMENT_LEFT    ? at.x
+                     : alignX == SPRITE_ALIGNMENT_RIGHT ? at.x - w
+                                                        : at.x - w / 2;
+        if (mirrored && alignX != SPRITE_ALIGNMENT_CENTRE)
+            left = 2.0f * at.x - left - w;
+        const float top = alignY == SPRITE_ALIGNMENT_TOP      ? at.y
+                          : alignY == SPRITE_ALIGNMENT_BOTTOM ? at.y - h
+                                                              : at.y - h / 2;
+        return {left, left + w, top, top + h};
+    }
+    // The frame a sprite draws: a missing one would have drawn the error frame instead.
+    static std::string Frame(CSprite& sprite)
+    {
+        const SSpriteInfo* info = sprite.GetSpriteInfoStruct();
+        return info != nullptr ? info->name : std::string();
+    }
+    static bool Inside(const SBox& inner, const SBox& outer, float slack = 0.5f)
+    {
+        return inner.left >= outer.left - slack && inner.right <= outer.right + slack &&
+               inner.top >= outer.top - slack && inner.bottom <= outer.bottom + slack;
+    }
+    static bool Apart(const SBox& a, const SBox& b)
+    {
+        return a.right <= b.left + 0.5f || b.right <= a.left + 0.5f || a.bottom <= b.top + 0.5f ||
+               b.bottom <= a.top + 0.5f;
+    }
+    static std::string Describe(const SBox& box)
+    {
+        return "[" + std::to_string(box.left) + ", " + std::to_string(box.right) + "] x [" + std::to_string(box.top) +
+               ", " + std::to_string(box.bottom) + "]";
+    }
+    static bool Covers(const SBox& box, CVec2 point)
+    {
+        return box.left <= point.x && point.x <= box.right && box.top <= point.y && point.y <= box.bottom;
     }
 
     CChallengePopup* Popup() { return Screens()->GetScreenRecursive<CChallengePopup>("ChallengePopUp"); }
@@ -95,6 +169,99 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
         EXPECT_GT(at.y, map.y) << button->GetName() << " stands above the map's middle";
     }
     EXPECT_LT(popup->GetCancelButton()->GetXYConcat().x, popup->GetOkButton()->GetXYConcat().x);
+    {
+        // The panel's pieces: each in its place inside the 460 by 230 panel, none over another.
+        const CVec2 centre = WorldXY(*popup->GetPanel());
+        const CVec2 scale = popup->GetPanel()->GetScaleConcat();
+        const SBox panel{centre.x - 230.0f * scale.x, centre.x + 230.0f * scale.x, centre.y - 115.0f * scale.y,
+                         centre.y + 115.0f * scale.y};
+        for (CNineSlice* inset :
+             {popup->GetMapInset(), popup->GetRoundPanel(), popup->GetRewardPanel(), popup->GetTowersPanel()})
+            ASSERT_NE(inset, nullptr);
+        const SBox map = Box(*popup->GetMapInset());
+        const SBox round = Box(*popup->GetRoundPanel(), true);
+        const SBox reward = Box(*popup->GetRewardPanel(), true);
+        const SBox towers = Box(*popup->GetTowersPanel(), true);
+        const std::vector<std::pair<const char*, SBox>> insets = {
+            {"map", map}, {"round", round}, {"reward", reward}, {"towers", towers}};
+        for (size_t i = 0; i < insets.size(); ++i)
+        {
+            EXPECT_TRUE(Inside(insets[i].second, panel)) << insets[i].first << " inset leaves the panel";
+            for (size_t j = i + 1; j < insets.size(); ++j)
+                EXPECT_TRUE(Apart(insets[i].second, insets[j].second))
+                    << insets[i].first << " inset lies over " << insets[j].first;
+        }
+        // The map's thumbnail fills its recess.
+        EXPECT_TRUE(Inside(Box(*popup->GetMapThumbnail()), map, 1.0f))
+            << Describe(Box(*popup->GetMapThumbnail())) << " in " << Describe(map);
+        // Every text of an inset stays inside it: the labels, the round to beat, the reward.
+        for (const auto& [name, inset] : {std::pair<const char*, CNineSlice*>{"round", popup->GetRoundPanel()},
+                                          {"reward", popup->GetRewardPanel()},
+                                          {"towers", popup->GetTowersPanel()}})
+        {
+            const SBox box = Box(*inset, true);
+            int texts = 0;
+            for (const CBasePositionableObject& child : inset->GetChildren())
+            {
+                auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child));
+                if (text == nullptr || !text->m_bVisible)
+                    continue;
+                ++texts;
+                EXPECT_TRUE(Inside(Box(*text), box)) << "\"" << text->GetText() << "\" leaves the " << name << " inset";
+            }
+            EXPECT_EQ(texts, std::string(name) == "towers" ? 1 : 2) << name;
+        }
+        // The stars hang over the panel's two top corners, the right pair mirrored.
+        for (size_t i = 0; i < 2; ++i)
+        {
+            CSprite* stars = popup->GetStars()[i];
+            ASSERT_NE(stars, nullptr);
+            EXPECT_EQ(Frame(*stars), "challenge_stars");
+            const SBox box = Box(*stars);
+            EXPECT_TRUE(Covers(box, CVec2(i == 0 ? panel.left : panel.right, panel.top)))
+                << "stars " << i << " " << Describe(box) << " panel " << Describe(panel);
+        }
+        // The medallions stand at the reward panel's right end, clear of the reward's number.
+        ASSERT_NE(popup->GetRewardIcon(), nullptr);
+        EXPECT_EQ(Frame(*popup->GetRewardIcon()), "handful_of_medallions_icon");
+        const SBox medallions = Box(*popup->GetRewardIcon());
+        EXPECT_TRUE(Inside(medallions, reward)) << Describe(medallions) << " in " << Describe(reward);
+        for (const CBasePositionableObject& child : popup->GetRewardPanel()->GetChildren())
+        {
+            if (auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child)))
+            {
+                EXPECT_TRUE(Apart(Box(*text), medallions)) << text->GetText();
+            }
+        }
+        // The recorded player's portrait stands on the reward panel, inside the panel, over no inset.
+        ASSERT_NE(popup->GetGhostPortrait(), nullptr);
+        EXPECT_EQ(Frame(*popup->GetGhostPortrait()), "challenge_ghost_portrait");
+        const SBox portrait = Box(*popup->GetGhostPortrait());
+        EXPECT_TRUE(Inside(portrait, panel))
+            << "the portrait leaves the panel: " << Describe(portrait) << " in " << Describe(panel);
+        EXPECT_NEAR(portrait.bottom, reward.top, 0.5f);
+        for (const auto& [name, inset] : insets)
+            EXPECT_TRUE(Apart(portrait, inset)) << "the portrait lies over the " << name << " inset";
+        // The recorded player's three towers in the first three slots; the spinners are gone.
+        const std::vector<std::string> recorded = {"rododiridi_icon", "tacktower_icon", "bombtower_icon"};
+        ASSERT_EQ(popup->GetTowerIcons().size(), recorded.size());
+        for (size_t i = 0; i < recorded.size(); ++i)
+        {
+            CSprite& icon = *popup->GetTowerIcons()[i];
+            EXPECT_EQ(Frame(icon), recorded[i]);
+            EXPECT_TRUE(Inside(Box(icon), towers)) << recorded[i] << " leaves its panel";
+            if (i > 0)
+            {
+                EXPECT_TRUE(Apart(Box(icon), Box(*popup->GetTowerIcons()[i - 1]))) << recorded[i];
+            }
+        }
+        ASSERT_EQ(popup->GetTowerSpinners().size(), CChallengePopup::kTowerSlots);
+        for (CSpinner* spinner : popup->GetTowerSpinners())
+            EXPECT_FALSE(spinner->m_bVisible);
+        // OK and CANCEL stand below the towers and the map.
+        for (CFlashingButton* button : {popup->GetOkButton(), popup->GetCancelButton()})
+            EXPECT_GT(WorldXY(*button).y, std::max(towers.bottom, map.bottom)) << button->GetName();
+    }
 
     // 3. OK starts the match against the recorded player.
     ASSERT_NE(popup->GetOkButton(), nullptr);

@@ -9,16 +9,20 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -34,6 +38,16 @@ std::string ChallengeText(const CLoc* loc, uint32_t id, const char* english)
     return text.empty() ? std::string(english) : text;
 }
 
+// Our font is wider than the panels were drawn for: a number at its scale shrinks, when it must,
+// to the room it has.
+void FitScale(CTextObject* text, float scale, float room)
+{
+    text->SetScale(scale, scale);
+    text->RefreshVertices();
+    const float width = text->GetW();
+    if (width > room && width > 0.0f)
+        text->SetScale(scale * room / width, scale * room / width);
+}
 } // namespace
 
 CChallengePopup::CChallengePopup(CGameSystemPointers* pointers) : CPopupScreenBase("ChallengePopUp", pointers)
@@ -88,6 +102,12 @@ void CChallengePopup::BuildPanel()
         background->SetScale(kPanelWidth / background->GetW(), kPanelHeight / background->GetH());
     const float hw = kPanelWidth / 2.0f;
     const float hh = kPanelHeight / 2.0f;
+    // The challenge's stars over the panel's two top corners, the right one mirrored.
+    m_Stars[0] = MakeSprite("weekly_challenge", "challenge_stars", CVec2(-hw - 20.0f, -hh - 10.0f),
+                            SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP, m_pPanel);
+    m_Stars[1] = MakeSprite("weekly_challenge", "challenge_stars", CVec2(hw + 20.0f, -10.0f - hh),
+                            SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP, m_pPanel);
+    m_Stars[1]->SetScaleX(-1.0f);
     // The title by difficulty, and the description.
     const int difficulty = m_pChallenge != nullptr ? m_pChallenge->difficulty : -1;
     std::string title;
@@ -105,40 +125,78 @@ void CChallengePopup::BuildPanel()
         StringHelper::Format(ChallengeText(loc, 198, "Beat the recorded player's round within %d rounds.").c_str(), 40),
         CVec2(0.0f, -65.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pPanel);
     description->SetWrap(253.0f, true);
-    // The map, its spinner until the replay is read, the rule icon.
+    // The map in its recess, its spinner until the replay is read, the rule icon.
     auto* map = new CBasePositionableObject();
     map->SetXY(kThumbWidth / 2.0f - 230.0f + 15.0f, 20.0f);
     m_pPanel->AddChild(map);
+    m_pMapInset = UIHelpers::CreateInset(CVec2(0.0f, 0.0f), CVec2(kThumbWidth, kThumbHeight), m_pTextureManager,
+                                         "lobby_screen", "recess_blue");
+    map->AddChild(m_pMapInset);
+    m_pMapThumbnail = new CSprite(CVec2(0.0f, 0.0f), nullptr, false);
+    m_pMapThumbnail->m_bVisible = false;
+    map->AddChild(m_pMapThumbnail);
     SSpriteInfo* wheel =
         m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
     m_pMapSpinner = new CSpinner(wheel);
     map->AddChild(m_pMapSpinner);
-    m_pMapThumbnail = new CSprite(CVec2(0.0f, 0.0f), nullptr, false);
-    m_pMapThumbnail->m_bVisible = false;
-    map->AddChild(m_pMapThumbnail);
     m_pRuleIcon = new CSprite(CVec2(65.0f, 55.0f), nullptr, false);
     m_pRuleIcon->m_bVisible = false;
     map->AddChild(m_pRuleIcon);
+    // Every inset below hangs from its top left corner; what it holds is placed from there.
+    auto makeInset = [this](CVec2 at, CVec2 size, CBasePositionableObject* parent)
+    {
+        CNineSlice* inset = UIHelpers::CreateInset(at, size, m_pTextureManager, "lobby_screen", "recess_blue");
+        inset->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP);
+        parent->AddChild(inset);
+        return inset;
+    };
+    const std::shared_ptr<CFont> labelFont = FindFont("vudadure_24_black_stroke");
+    const CVec2 labelAt(5.0f, 9.0f);
     // The round to beat.
+    m_pRoundPanel = makeInset(CVec2(kThumbWidth / 2.0f + 5.0f, -kThumbHeight / 2.0f), CVec2(115.0f, 60.0f), map);
     m_pRoundSpinner = new CSpinner(wheel);
-    m_pRoundSpinner->SetXY(98.0f + 57.0f, -62.0f + 35.0f);
+    m_pRoundSpinner->SetXY(57.0f, 35.0f);
     m_pRoundSpinner->SetScale(0.9f, 0.9f);
-    map->AddChild(m_pRoundSpinner);
-    PopupLayouts::MakeText(FindFont("vudadure_24_black_stroke"), ChallengeText(loc, 200, "ROUND"),
-                           CVec2(98.0f + 5.0f, -62.0f + 9.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, map);
-    m_pRoundText =
-        PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"), "", CVec2(98.0f + 57.0f, -62.0f + 35.0f),
-                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, map);
-    m_pRoundText->SetScale(1.3f, 1.3f);
+    m_pRoundPanel->AddChild(m_pRoundSpinner);
+    PopupLayouts::MakeText(labelFont, ChallengeText(loc, 200, "ROUND"), labelAt, SPRITE_ALIGNMENT_LEFT,
+                           SPRITE_ALIGNMENT_CENTRE, m_pRoundPanel);
+    m_pRoundText = PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"), "", CVec2(57.0f, 35.0f),
+                                          SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pRoundPanel);
+    m_pRoundText->SetColour(g_MoneyTextGreen, 0);
+    m_pRoundText->SetScale(kRoundScale, kRoundScale);
     m_pRoundText->m_bVisible = false;
-    // The reward.
-    PopupLayouts::MakeText(FindFont("vudadure_24_black_stroke"), ChallengeText(loc, 199, "REWARD"),
-                           CVec2(98.0f + 120.0f + 5.0f, -62.0f + 9.0f), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE,
-                           map);
-    PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"),
-                           StringHelper::Format("%d", m_pChallenge != nullptr ? m_pChallenge->reward : 0),
-                           CVec2(98.0f + 120.0f + 30.0f, -62.0f + 35.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_CENTRE, map);
+    // The reward in medallions, beside the round.
+    const CVec2 roundSize = m_pRoundPanel->GetWH();
+    m_pRewardPanel = makeInset(CVec2(roundSize.x + 5.0f, 0.0f), CVec2(115.0f, 60.0f), m_pRoundPanel);
+    const CVec2 rewardSize = m_pRewardPanel->GetWH();
+    m_pRewardIcon =
+        MakeSprite("shop_currency", "handful_of_medallions_icon", CVec2(rewardSize.x - 5.0f, rewardSize.y / 2.0f),
+                   SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, m_pRewardPanel);
+    m_pRewardIcon->SetScale(0.75f, 0.75f);
+    PopupLayouts::MakeText(labelFont, ChallengeText(loc, 199, "REWARD"), labelAt, SPRITE_ALIGNMENT_LEFT,
+                           SPRITE_ALIGNMENT_CENTRE, m_pRewardPanel);
+    CTextObject* reward =
+        PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"),
+                               StringHelper::Format("%d", m_pChallenge != nullptr ? m_pChallenge->reward : 0),
+                               CVec2(30.0f, 35.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pRewardPanel);
+    reward->SetColour(g_TokenTextOrange, 0);
+    // It stays between the panel's left edge and the medallions.
+    const float iconLeft = rewardSize.x - 5.0f - m_pRewardIcon->GetW(); // its width is at its scale
+    FitScale(reward, 1.5f, 2.0f * std::min(30.0f - 5.0f, iconLeft - 3.0f - 30.0f));
+    // The recorded player, standing on the reward panel's right end.
+    m_pGhostPortrait = MakeSprite("weekly_challenge", "challenge_ghost_portrait", CVec2(rewardSize.x + 5.0f, 0.0f),
+                                  SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_BOTTOM, m_pRewardPanel);
+    // The recorded player's towers, below the round and the reward; spinners until they are known.
+    m_pTowersPanel = makeInset(CVec2(0.0f, roundSize.y + 5.0f), CVec2(235.0f, 60.0f), m_pRoundPanel);
+    m_pTowersLabel = PopupLayouts::MakeText(labelFont, ChallengeText(loc, 201, "TOWERS"), labelAt,
+                                            SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, m_pTowersPanel);
+    for (float x : {35.0f, 90.0f, 145.0f, 200.0f})
+    {
+        auto* spinner = new CSpinner(wheel);
+        spinner->SetXY(x, 36.0f);
+        m_pTowersPanel->AddChild(spinner);
+        m_TowerSpinners.push_back(spinner);
+    }
     // OK and CANCEL.
     auto makeButton = [this](const char* name, const char* folder, const char* file, CVec2 at, CVec2 labelAt)
     {
@@ -156,6 +214,16 @@ void CChallengePopup::BuildPanel()
                              CVec2(-25.0f, 5.0f));
     m_pCancelButton = makeButton("CANCEL", PopupLayouts::kLobbyFolder, PopupLayouts::kQuitButton,
                                  CVec2(30.0f - hw, hh - 10.0f), CVec2(25.0f, 5.0f));
+}
+
+CSprite* CChallengePopup::MakeSprite(const char* sheet, const char* frame, CVec2 at, SPRITE_ALIGNMENT alignX,
+                                     SPRITE_ALIGNMENT alignY, CBasePositionableObject* parent)
+{
+    auto* sprite = new CSprite(
+        at, m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr, false);
+    sprite->SetAlignmentXY(alignX, alignY);
+    parent->AddChild(sprite);
+    return sprite;
 }
 
 void CChallengePopup::Process(const SGameTime& time)
@@ -214,8 +282,10 @@ void CChallengePopup::ShowDownloaded()
     if (m_pTextureManager != nullptr)
         m_pMapThumbnail->SetTexture(m_pTextureManager->GetSpriteInfoPtr("map_preview_thumbs", m_sMapFrame), true);
     const CVec2 size = m_pMapThumbnail->GetSize();
+    // It fills the recess inside its rim, so the recess still frames the map.
     if (size.x > 0.0f && size.y > 0.0f)
-        m_pMapThumbnail->SetScale(kThumbWidth / size.x, kThumbHeight / size.y);
+        m_pMapThumbnail->SetScale((kThumbWidth - 2.0f * kRecessRim) / size.x,
+                                  (kThumbHeight - 2.0f * kRecessRim) / size.y);
     m_pMapThumbnail->m_bVisible = true;
     m_pMapSpinner->m_bVisible = false;
     // 2. The rule icon.
@@ -229,9 +299,48 @@ void CChallengePopup::ShowDownloaded()
     // 3. The round to beat: one past the highest the recording reached.
     m_pRoundSpinner->m_bVisible = false;
     m_pRoundText->SetText(StringHelper::Format("Round %d", static_cast<int>(m_HighestRound + 1)));
+    FitScale(m_pRoundText, kRoundScale, 2.0f * (57.0f - 5.0f));
     m_pRoundText->m_bVisible = true;
     // 4. Ready.
     m_ChallengeState = CHALLENGE_READY;
+    // 5. The towers the recorded player brought.
+    ShowRecordedTowers();
+}
+
+void CChallengePopup::ShowRecordedTowers()
+{
+    CTowerFactory* towers = m_pGamePointers != nullptr ? m_pGamePointers->m_pTowerFactory : nullptr;
+    if (m_pReplay != nullptr && towers != nullptr)
+    {
+        size_t slot = 0;
+        for (const std::string& name : m_pReplay->matchMetadata.players[0].loadout)
+        {
+            const unsigned long long type = towers->StringToFlag(CTowerFactory::eCategory_TowerType, name);
+            // Not a tower, or one the player never places: no slot.
+            if (type == 0 || type == 1 || type == 0x800000)
+                continue;
+            // A longer loadout than the panel holds keeps to its four slots.
+            if (slot >= kTowerSlots)
+                break;
+            // A tower without a definition keeps its slot, empty.
+            if (const STowerInfo* info = towers->GetTowerInfo(type))
+            {
+                CSprite* icon = MakeSprite("shop_towers", info->icon.c_str(),
+                                           CVec2(static_cast<float>(slot) * 55.0f + 35.0f, 36.0f),
+                                           SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pTowersPanel);
+                icon->SetScale(0.75f, 0.75f);
+                m_TowerIcons.push_back(icon);
+            }
+            ++slot;
+        }
+    }
+    for (CSpinner* spinner : m_TowerSpinners)
+        spinner->m_bVisible = false;
+    // The label goes back on top, over the icons.
+    m_pTowersPanel->RemoveChild(m_pTowersLabel);
+    m_pTowersLabel->SetXY(5.0f, 9.0f);
+    m_pTowersLabel->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
+    m_pTowersPanel->AddChild(m_pTowersLabel);
 }
 
 void CChallengePopup::DownloadedChallenge(std::shared_ptr<Replays::CReplay> replay, const BRError* error)

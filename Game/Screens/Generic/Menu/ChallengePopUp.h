@@ -11,6 +11,7 @@
 #include "Game/Screens/PopupScreenBase.h"
 
 class CFlashingButton;
+class CNineSlice;
 class CSpinner;
 class CSprite;
 class CTextObject;
@@ -49,6 +50,11 @@ public:
     static constexpr float kPanelHeight = 230.0f;
     static constexpr float kThumbWidth = 186.0f;
     static constexpr float kThumbHeight = 124.0f;
+    // The rim of the map's recess left showing around the thumbnail.
+    static constexpr float kRecessRim = 4.0f;
+    // The recorded towers' slots in their panel.
+    static constexpr size_t kTowerSlots = 4;
+    static constexpr float kRoundScale = 1.3f;
 
     // Reads a downloaded replay for the ghost match: whether it could, and the highest round in it.
     using tDigest = std::function<bool(const Replays::CReplay&, unsigned& highestRound)>;
@@ -78,12 +84,26 @@ public:
     const std::string& GetMapFrame() const { return m_sMapFrame; }
     CFlashingButton* GetOkButton() const { return m_pOkButton; }
     CFlashingButton* GetCancelButton() const { return m_pCancelButton; }
+    CBasePositionableObject* GetPanel() const { return m_pPanel; }
+    CNineSlice* GetMapInset() const { return m_pMapInset; }
+    CNineSlice* GetRoundPanel() const { return m_pRoundPanel; }
+    CNineSlice* GetRewardPanel() const { return m_pRewardPanel; }
+    CNineSlice* GetTowersPanel() const { return m_pTowersPanel; }
+    const std::array<CSprite*, 2>& GetStars() const { return m_Stars; }
+    CSprite* GetRewardIcon() const { return m_pRewardIcon; }
+    CSprite* GetGhostPortrait() const { return m_pGhostPortrait; }
+    const std::vector<CSpinner*>& GetTowerSpinners() const { return m_TowerSpinners; }
+    // The recorded player's tower icons, once the replay is read.
+    const std::vector<CSprite*>& GetTowerIcons() const { return m_TowerIcons; }
     // The round a ghost match would have to beat, once OK was pressed; 0 before.
     unsigned GetStartedTargetRound() const { return m_StartedTargetRound; }
 
 private:
     void BuildPanel();
     void ShowDownloaded();
+    void ShowRecordedTowers();
+    CSprite* MakeSprite(const char* sheet, const char* frame, CVec2 at, SPRITE_ALIGNMENT alignX,
+                        SPRITE_ALIGNMENT alignY, CBasePositionableObject* parent);
 
     CBasePositionableObject* m_pPanel = nullptr; // child of the root
     int m_ChallengeState = CHALLENGE_REQUEST;
@@ -95,6 +115,16 @@ private:
     CSprite* m_pRuleIcon = nullptr;
     CSpinner* m_pRoundSpinner = nullptr;
     CTextObject* m_pRoundText = nullptr;
+    CNineSlice* m_pMapInset = nullptr;
+    CNineSlice* m_pRoundPanel = nullptr;
+    CNineSlice* m_pRewardPanel = nullptr;
+    CNineSlice* m_pTowersPanel = nullptr;
+    CTextObject* m_pTowersLabel = nullptr;
+    std::vector<CSpinner*> m_TowerSpinners;
+    std::vector<CSprite*> m_TowerIcons;
+    std::array<CSprite*, 2> m_Stars{};
+    CSprite* m_pRewardIcon = nullptr;
+    CSprite* m_pGhostPortrait = nullptr;
     unsigned m_HighestRound = 0;
     const CVornixSpecialEvents::BRRazeviChallenge* m_pChallenge = nullptr;
     std::shared_ptr<Replays::CReplay> m_pReplay;

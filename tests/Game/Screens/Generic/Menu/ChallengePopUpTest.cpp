@@ -3,16 +3,22 @@
 #include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
@@ -20,11 +26,11 @@
 namespace
 {
 // A challenge file around a recording: its match's metadata and the recording, base64 over zlib.
-std::string ChallengeFile(const std::string& recording)
+std::string ChallengeFile(const std::string& recording, const std::string& metadata = R"({"map":"nowhere"})")
 {
     std::string compressed;
     compress(std::vector<char>(recording.begin(), recording.end()), compressed);
-    return R"({"metadata":{"metadata":{"map":"nowhere"}},"replay":")" + base64_encode(compressed) + "\"}";
+    return R"({"metadata":{"metadata":)" + metadata + R"(},"replay":")" + base64_encode(compressed) + "\"}";
 }
 
 // Every popup asked for on the manager.
@@ -223,4 +229,47 @@ TEST_F(ChallengePopUpTest, AnAnswerAfterThePopupIsGoneReachesNothing)
     delete popup;
     late(false, "", nullptr);
     EXPECT_TRUE(popups.opened.empty());
+}
+
+TEST_F(ChallengePopUpTest, TheRecordedTowersTakeTheirSlotsInTheTowersPanel)
+{
+    CTowerFactory towers;
+    towers.SetGameSystemPointers(bag.get());
+    bag->m_pTowerFactory = &towers;
+    CChallengePopup* popup = OpenChallenge(&challenge);
+    popup->SetDigest([](const Replays::CReplay&, unsigned&) { return true; });
+    ShowFully(popup);
+    ASSERT_EQ(popup->GetTowerSpinners().size(), CChallengePopup::kTowerSlots);
+    for (CSpinner* spinner : popup->GetTowerSpinners())
+        EXPECT_TRUE(spinner->m_bVisible);
+    ASSERT_TRUE(pending);
+    // The test tower and ZizaVurori take no slot, nor a name that is no tower; PhoenixPlane is a
+    // tower the game has no definition of: its slot stays empty.
+    pending(true,
+            ChallengeFile("a recording", R"({"map":"nowhere","players":{"host":{"name":"Ann","loadout":)"
+                                         R"(["TestTower","NoSuchTower","TackTower","ZizaVurori","PhoenixPlane",)"
+                                         R"("BombTower"]},"guest":{"name":"Bob"}}})"),
+            nullptr);
+    Frame(popup, 0.016f);
+    ASSERT_EQ(popup->GetChallengeState(), CChallengePopup::CHALLENGE_READY);
+    const std::vector<std::pair<std::string, float>> shown = {{"tacktower_icon", 35.0f}, {"bombtower_icon", 145.0f}};
+    ASSERT_EQ(popup->GetTowerIcons().size(), shown.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        CSprite* icon = popup->GetTowerIcons()[i];
+        ASSERT_NE(icon->GetSpriteInfoStruct(), nullptr);
+        EXPECT_EQ(icon->GetSpriteInfoStruct()->name, shown[i].first);
+        EXPECT_EQ(icon->GetParent(), popup->GetTowersPanel());
+        EXPECT_FLOAT_EQ(icon->GetXY().x, shown[i].second) << shown[i].first;
+        EXPECT_FLOAT_EQ(icon->GetXY().y, 36.0f);
+    }
+    for (CSpinner* spinner : popup->GetTowerSpinners())
+        EXPECT_FALSE(spinner->m_bVisible);
+    // The label draws over the icons.
+    const CBasePositionableObject* last = nullptr;
+    for (const CBasePositionableObject& child : popup->GetTowersPanel()->GetChildren())
+        last = &child;
+    ASSERT_NE(dynamic_cast<const CTextObject*>(last), nullptr);
+    EXPECT_FLOAT_EQ(last->GetXY().x, 5.0f);
+    bag->m_pTowerFactory = nullptr;
 }
