@@ -144,6 +144,15 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
         }
         EXPECT_EQ(texts, 2);
     }
+    {
+        // The boards button's countdown stays on its button, however long the time it tells.
+        CTextObject* clock = Menu()->GetLeaderboardsTimeText();
+        ASSERT_NE(clock, nullptr);
+        ASSERT_NE(clock->GetParent(), nullptr);
+        const float left = clock->GetParent()->GetXYConcat().x - 0.5f * clock->GetParent()->GetW();
+        const match_window::SDrawnBox box = match_window::DrawnBox(*clock);
+        EXPECT_GE(box.left, left - 4.0f) << "\"" << clock->GetText() << "\" runs past the boards button";
+    }
     ClickAt(*Menu()->GetChallengeButton());
 
     // 2. The popup downloads it from the double and shows the round to beat.

@@ -43,10 +43,7 @@ std::string ChallengeText(const CLoc* loc, uint32_t id, const char* english)
 void FitScale(CTextObject* text, float scale, float room)
 {
     text->SetScale(scale, scale);
-    text->RefreshVertices();
-    const float width = text->GetW();
-    if (width > room && width > 0.0f)
-        text->SetScale(scale * room / width, scale * room / width);
+    text->ScaleToFit(room, 0.0f);
 }
 } // namespace
 

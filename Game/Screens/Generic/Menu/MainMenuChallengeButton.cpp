@@ -1,10 +1,6 @@
 #include "Game/Screens/Generic/Menu/MainMenuChallengeButton.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
-
-#include <algorithm>
 #include <list>
 #include <memory>
 #include <string>
@@ -49,15 +45,11 @@ constexpr float kTextPad = 4.0f;
 // button's edge is drawn smaller, never larger than its own scale.
 void FitBeforeRightEdge(CTextObject& text, float rightEdge, float scale)
 {
-    text.RefreshVertices();
-    const float x = text.GetX();
-    // Its measure is as drawn, at its present scale.
-    const float width = text.GetScale().x > 0.0f ? text.GetW() / text.GetScale().x : 0.0f;
-    float room = rightEdge - x;
-    if (text.GetAlignmentX() == SPRITE_ALIGNMENT_CENTRE)
-        room *= 2.0f;
-    const float fitted = width > 0.0f && room > 0.0f ? std::min(scale, room / width) : scale;
-    text.SetScale(fitted, fitted);
+    text.SetScale(scale, scale);
+    // A centred text has the room on both sides of its point.
+    const float room = (rightEdge - text.GetX()) * (text.GetAlignmentX() == SPRITE_ALIGNMENT_CENTRE ? 2.0f : 1.0f);
+    if (room > 0.0f)
+        text.ScaleToFit(room, 0.0f);
 }
 } // namespace
 

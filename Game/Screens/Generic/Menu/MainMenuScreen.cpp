@@ -113,6 +113,9 @@ const char* const kDailySpinFolder = "Assets/JSON/UILayout/Daily Spin/";
 const char* const kTournamentPrompt = "Tournaments_TutorialPrompt";
 // Bit 27 of TipsSeen: the tutorial match was played.
 constexpr int32_t kTutorialPlayedBit = 0x08000000;
+// The boards button's countdown: its right end on the button and its scale.
+constexpr float kLeaderboardsTimeRight = 40.0f;
+constexpr float kLeaderboardsTimeScale = 0.8f;
 
 // The popups and blocking screens whose presence keeps the menu's own popups back.
 const char* const kBlockingPopups[] = {
@@ -615,6 +618,19 @@ CSpriteChangeButton* CMainMenuScreen::MakeSideButton(const std::string& name, co
     return button;
 }
 
+void CMainMenuScreen::SetLeaderboardsTime(const std::string& text)
+{
+    if (m_pLeaderboardsTimeText == nullptr || m_pLeaderboardsTimeText->GetText() == text)
+        return;
+    m_pLeaderboardsTimeText->SetText(text);
+    m_pLeaderboardsTimeText->SetScale(kLeaderboardsTimeScale, kLeaderboardsTimeScale);
+    if (m_pLeaderboardsButton == nullptr || m_pLeaderboardsButton->GetScale().x <= 0.0f)
+        return;
+    // The button's width is as drawn, at its scale; the countdown stands in its unscaled units.
+    const float half = 0.5f * m_pLeaderboardsButton->GetW() / m_pLeaderboardsButton->GetScale().x;
+    m_pLeaderboardsTimeText->ScaleToFit(kLeaderboardsTimeRight + half - 4.0f, 0.0f);
+}
+
 void CMainMenuScreen::BuildSideButtons()
 {
     auto font = [this](const char* name) { return m_pFontManager ? m_pFontManager->GetFont(name) : nullptr; };
@@ -653,9 +669,9 @@ void CMainMenuScreen::BuildSideButtons()
     weekly->SetScale(0.72f, 0.72f);
     // The countdown stands along the button's top edge, inside it: below the button it ran into
     // the store button under it.
-    m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(40.0f, -22.0f), m_pLeaderboardsButton);
+    m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(kLeaderboardsTimeRight, -22.0f), m_pLeaderboardsButton);
     m_pLeaderboardsTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
-    m_pLeaderboardsTimeText->SetScale(0.8f, 0.8f);
+    m_pLeaderboardsTimeText->SetScale(kLeaderboardsTimeScale, kLeaderboardsTimeScale);
     m_pLeaderboardsNotification = MakeNotificationMarker(m_pLeaderboardsButton, CVec2(-1.0f, -1.0f));
 
     // Clans.

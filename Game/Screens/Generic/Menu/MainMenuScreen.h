@@ -383,6 +383,8 @@ public:
     CColouredQuad* GetFadeQuad() const { return m_pFadeQuad; }
     CompoundTask* GetStartupTasks() const;
     CTextObject* GetLeaderboardsTimeText() const { return m_pLeaderboardsTimeText; }
+    // The boards button's countdown, drawn smaller when it would run past the button's left edge.
+    void SetLeaderboardsTime(const std::string& text);
     CBasePositionableObject* GetSideLayer(int index) const;
     // The data of the area the menu opened last.
     const IScreenData* GetOpenedScreenData() const { return m_pOpenedScreenData.get(); }

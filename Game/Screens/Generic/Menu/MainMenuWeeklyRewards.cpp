@@ -104,8 +104,7 @@ void CMainMenuWeeklyRewards::ProcessLeaderboards(float deltaSeconds)
             const size_t at = text.find("%s");
             text = at == std::string::npos ? left : text.replace(at, 2, left);
         }
-        if (m_Menu.m_pLeaderboardsTimeText->GetText() != text)
-            m_Menu.m_pLeaderboardsTimeText->SetText(text);
+        m_Menu.SetLeaderboardsTime(text);
     }
 
     // 2. A board that is not known or has run out is asked for again, with a fresh server time
