@@ -320,6 +320,19 @@ SUserReply CPubSubService::SendChecked(const nlohmann::json& channels, const std
 
 bool CPubSubService::PostAsService(const CTournamentChannels::SServicePost& post)
 {
+    std::vector<CTournamentChannels::SServicePost> replies;
+    if (!PostAsServiceChecked(post, replies))
+        return false;
+    // What the services' own post calls for goes out once the lock is let go.
+    bool posted = true;
+    for (const CTournamentChannels::SServicePost& reply : replies)
+        posted = PostAsService(reply) && posted;
+    return posted;
+}
+
+bool CPubSubService::PostAsServiceChecked(const CTournamentChannels::SServicePost& post,
+                                          std::vector<CTournamentChannels::SServicePost>& replies)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     char id[32];
     std::snprintf(id, sizeof(id), "msg%08llu", static_cast<unsigned long long>(++m_counter));
@@ -351,6 +364,10 @@ bool CPubSubService::PostAsService(const CTournamentChannels::SServicePost& post
         std::fprintf(stderr, "kesh5-services: could not post on %s\n", post.channel.c_str());
         return false;
     }
+    // The services' verdicts count on a tournament as they do when read back at start.
+    if (post.owner.empty() && m_pTournamentChannels != nullptr &&
+        CTournamentChannels::IsTournamentChannel(post.channel))
+        replies = m_pTournamentChannels->Observe({post.channel, kServiceSender, post.type, post.payload, nowMs});
     return true;
 }
 

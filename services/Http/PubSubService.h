@@ -86,6 +86,10 @@ private:
     SUserReply SendChecked(const nlohmann::json& channels, const std::string& payload, int64_t expiresIn, int64_t type,
                            bool isPublic, const std::string& sender, bool global,
                            std::vector<CTournamentChannels::SServicePost>& replies);
+    // A services' post stored and observed under the lock; what it calls for comes back to be
+    // posted after it.
+    bool PostAsServiceChecked(const CTournamentChannels::SServicePost& post,
+                              std::vector<CTournamentChannels::SServicePost>& replies);
     static nlohmann::json MessageJson(const SStoredMessage& message);
     // The message's row as the database keeps it.
     static std::string StoredMessage(const SStoredMessage& message);

@@ -1,6 +1,7 @@
 #include "Http/TournamentChannels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -219,6 +220,14 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
         tournament.completed = true;
         changed = true;
         break;
+    case kRelayResult:
+    case kRelayResultAgain:
+        if (post.sender == m_serviceSender && TallyVerdictLocked(tournament, post))
+        {
+            changed = true;
+            replies.push_back({post.channel, std::string(), kComplete, std::string()});
+        }
+        break;
     default:
         break;
     }
@@ -271,28 +280,48 @@ CTournamentChannels::MatchDecided(const std::string& matchId, const std::string&
         return {};
     match.decided = true;
 
+    // Its tally, and the end of the tournament, follow when the verdict is observed on the channel,
+    // so that a restart reads them back from it.
     std::array<int32_t, 2> results{0, 0};
     results[static_cast<size_t>(winnerSide)] = 1;
     const nlohmann::json verdict = {
         {"position", {{"round", match.round}, {"match", match.match}, {"map", match.map}, {"side", winnerSide}}},
         {"matchId", matchId},
         {"results", results}};
-    const std::string channel = kChannelPrefix + match.tournament;
-    std::vector<SServicePost> posts = {{channel, std::string(), kRelayResult, verdict.dump()}};
+    return {{kChannelPrefix + match.tournament, std::string(), kRelayResult, verdict.dump()}};
+}
+
+bool CTournamentChannels::TallyVerdictLocked(STournament& tournament, const SPost& post)
+{
+    const nlohmann::json body = nlohmann::json::parse(post.payload, nullptr, false);
+    const nlohmann::json position = body.is_object() ? body.value("position", nlohmann::json()) : nlohmann::json();
+    const nlohmann::json results = body.is_object() ? body.value("results", nlohmann::json()) : nlohmann::json();
+    const int32_t round = Member<int32_t>(position, "round", -1);
+    const int32_t matchup = Member<int32_t>(position, "match", -1);
+    const int32_t map = Member<int32_t>(position, "map", -1);
+    if (round < 0 || matchup < 0 || map < 0 || !results.is_array() || results.size() != 2)
+        return false;
+    int32_t winnerSide = -1;
+    for (size_t side = 0; side < 2; ++side)
+        if (results[side].is_number_integer() && results[side].get<int64_t>() == 1)
+            winnerSide = static_cast<int32_t>(side);
+    if (auto match = m_matches.find(Member(body, "matchId", std::string())); match != m_matches.end())
+        match->second.decided = true;
+    // A map is counted once, whatever repeats its verdict.
+    if (winnerSide < 0 || !tournament.mapWinners.emplace(std::make_tuple(round, matchup, map), winnerSide).second)
+        return false;
 
     // The final's last map decided ends the tournament.
-    std::array<int32_t, 2>& won = tournament.mapsWon[{match.round, match.match}];
-    ++won[static_cast<size_t>(winnerSide)];
+    int32_t won = 0;
+    for (const auto& [where, side] : tournament.mapWinners)
+        if (std::get<0>(where) == round && std::get<1>(where) == matchup && side == winnerSide)
+            ++won;
     const int32_t rounds =
         tournament.maxPlayers > 0 ? static_cast<int32_t>(std::floor(std::log2(tournament.maxPlayers))) : 0;
-    if (match.round == rounds - 1 && won[static_cast<size_t>(winnerSide)] >= (tournament.mapsPerGame + 1) / 2 &&
-        !tournament.completed)
-    {
-        tournament.completed = true;
-        posts.push_back({channel, std::string(), kComplete, std::string()});
-        PublishLocked(match.tournament, tournament);
-    }
-    return posts;
+    if (round != rounds - 1 || won < (tournament.mapsPerGame + 1) / 2 || tournament.completed)
+        return false;
+    tournament.completed = true;
+    return true;
 }
 
 void CTournamentChannels::PublishLocked(const std::string& id, const STournament& tournament)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CTournamentIndex;
@@ -23,8 +23,9 @@ class CUserStore;
 // The index's "playerIds", "playerNames", "playerCount", "isFull", "startAt", "completed" and
 // "cancelled" follow what the channel took. The player's "tournament_inbox" hears of a create, a
 // join and a leave (type 1999). When the relay decides a match that a player posted as a map of
-// the tournament, the services post the verdict (1107), and complete the tournament (1099) when it
-// decides the final. Any thread; the caller posts what Observe and MatchDecided answer.
+// the tournament, the services post the verdict (1107); the verdicts observed on the channel,
+// the services' own read back at start among them, complete the tournament (1099) once they decide
+// the final. Any thread; the caller posts what Observe and MatchDecided answer.
 class CTournamentChannels
 {
 public:
@@ -59,7 +60,7 @@ public:
     // Takes note of a stored post; answers what the services post in reply. A replay (the
     // stored channels read back at start) changes only this ledger.
     std::vector<SServicePost> Observe(const SPost& post, bool replay = false);
-    // The relay's verdict on a match; answers the services' posts.
+    // The relay's verdict on a match: the verdict the services post; observing it counts it.
     std::vector<SServicePost> MatchDecided(const std::string& matchId, const std::string& defeated,
                                            const std::string& winner);
 
@@ -84,13 +85,16 @@ private:
         bool completed = false;
         bool cancelled = false;
         std::vector<std::string> players;
-        std::map<std::pair<int32_t, int32_t>, std::array<int32_t, 2>> mapsWon; // by round and matchup
+        std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> mapWinners; // side, by round, matchup and map
     };
 
     static std::string IdOf(const std::string& channel);
     static bool IsBeforeStart(const STournament& tournament, uint64_t createdAt);
     bool IsPlayer(const STournament& tournament, const std::string& id) const;
     void ApplyCreateLocked(STournament& tournament, const SPost& post);
+    // Counts the services' verdict on a map; true when it decides the final, which completes the
+    // tournament.
+    bool TallyVerdictLocked(STournament& tournament, const SPost& post);
     // The index keys that follow the players and the end.
     void PublishLocked(const std::string& id, const STournament& tournament);
     SServicePost InboxNote(const std::string& player, const std::string& tournamentId) const;

@@ -18,6 +18,7 @@
 #include "services/Relay/RelayCodec.h"
 #include "tests/services/Relay/RelayRawClients.h"
 #include "tests/services/ServicesDouble.h"
+#include "tests/Support/TempDir.h"
 #include "tests/services/SignedCalls.h"
 
 namespace
@@ -48,7 +49,8 @@ protected:
     }
 
     // Lists a tournament of the creator's and opens its channel; its id.
-    std::string Create(const STournamentChannelPlayer& creator, int32_t maxPlayers, bool creatorIsPlayer = true)
+    std::string Create(const STournamentChannelPlayer& creator, int32_t maxPlayers, bool creatorIsPlayer = true,
+                       int32_t mapsPerGame = 1)
     {
         auto [status, listed] = calls.Call(
             "/utility/es/create",
@@ -61,7 +63,7 @@ protected:
             {"version", 1},
             {"id", id},
             {"creator", creator.id},
-            {"rules", {{"creatorIsPlayer", creatorIsPlayer}, {"maxPlayers", maxPlayers}, {"mapsPerGame", 1}}},
+            {"rules", {{"creatorIsPlayer", creatorIsPlayer}, {"maxPlayers", maxPlayers}, {"mapsPerGame", mapsPerGame}}},
             {"state", {{"startAt", 0}}}};
         EXPECT_EQ(Post(creator, id, 1001, record.dump()), "");
         return id;
@@ -109,6 +111,89 @@ protected:
     static std::string Leave(const std::string& player)
     {
         return nlohmann::json{{"id", player}, {"position", R"({"map":-1,"match":-1,"round":-1,"side":-1})"}}.dump();
+    }
+
+    // The host opens a match, both post it as the map at the first matchup's round and map (the
+    // host on side 0), both take their relay seats and the loser concedes; the match's id, empty
+    // when a step failed.
+    std::string PlayOnTheRelay(const STournamentChannelPlayer& host, const STournamentChannelPlayer& guest,
+                               const std::string& id, int32_t round, int32_t map, bool hostLoses = true)
+    {
+        auto [createStatus, created] = calls.Call(
+            "/matchmaking/anon/create",
+            {{"bucket", "relay"}, {"maxPlayers", 2}, {"metadata", {{"match_is_private", true}}}}, host.session);
+        EXPECT_EQ(createStatus, 200);
+        auto [joinStatus, joined] =
+            calls.Call("/matchmaking/anon/join", {{"matchID", created.value("matchID", "")}}, guest.session);
+        EXPECT_EQ(joinStatus, 200);
+        if (createStatus != 200 || joinStatus != 200)
+            return std::string();
+        const std::string matchId = created["matchID"].get<std::string>();
+        const auto change = [&](int side)
+        {
+            return nlohmann::json{{"position", {{"round", round}, {"match", 0}, {"map", map}, {"side", side}}},
+                                  {"matchId", matchId},
+                                  {"state", "TMS_InGame"}}
+                .dump();
+        };
+        EXPECT_EQ(Post(host, id, 1103, change(0)), "");
+        EXPECT_EQ(Post(guest, id, 1103, change(1)), "");
+        const auto ticket = [&](uint32_t slot, uint32_t checksum)
+        {
+            std::string body;
+            PutText(body, "TKT");
+            PutU32(body, checksum);
+            PutU32(body, slot);
+            PutF64(body, 30.0);
+            PutF64(body, 6.0);
+            PutU32(body, 0);
+            PutText(body, matchId);
+            return body;
+        };
+        CTarnClient hostSeat(static_cast<uint16_t>(services.RelayTcpPort()));
+        CTarnClient guestSeat(static_cast<uint16_t>(services.RelayTcpPort()));
+        if (!hostSeat.Send(ticket(0, created["ticketChecksum"].get<uint32_t>())) ||
+            !guestSeat.Send(ticket(1, joined["ticketChecksum"].get<uint32_t>())) ||
+            !hostSeat.ReceiveTagged("TKR", 5s) || !guestSeat.ReceiveTagged("TKR", 5s))
+        {
+            ADD_FAILURE() << "the players were not seated";
+            return std::string();
+        }
+        // The loser's own defeat decides the match.
+        std::string defeat;
+        PutText(defeat, "PD");
+        defeat.push_back(0);
+        defeat.push_back(1);
+        EXPECT_TRUE((hostLoses ? hostSeat : guestSeat).Send(defeat));
+        // Its answer back says the relay has taken it.
+        EXPECT_TRUE((hostLoses ? hostSeat : guestSeat).ReceiveTagged("PD", 5s));
+        return matchId;
+    }
+
+    // The payloads the services posted on the channel, of one type, in channel order.
+    std::vector<nlohmann::json> ServicePosts(const STournamentChannelPlayer& reader, const std::string& id,
+                                             uint64_t type)
+    {
+        std::vector<nlohmann::json> posts;
+        for (const nlohmann::json& message : Channel(reader, id))
+            if (message["sender"] == CPubSubService::kServiceSender && message["type"] == type)
+                posts.push_back(
+                    nlohmann::json::parse(message["messageData"]["payload"].get<std::string>(), nullptr, false));
+        return posts;
+    }
+
+    // Reads the channel until the services have posted `count` messages of the type, for at most
+    // ten seconds; whether they did.
+    bool WaitForServicePosts(const STournamentChannelPlayer& reader, const std::string& id, uint64_t type, size_t count)
+    {
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < limit)
+        {
+            if (ServicePosts(reader, id, type).size() >= count)
+                return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
     }
 
     CServicesDouble services;
@@ -258,50 +343,9 @@ TEST_F(TournamentChannelsTest, TheRelaysVerdictSettlesTheMapAndTheFinalCompletes
     ASSERT_EQ(Post(bob, id, 1002, bob.id), "");
     ASSERT_EQ(Post(ann, id, 1004, "0"), "");
 
-    // Ann hosts the final's match; both post it as their map.
-    auto [createStatus, created] =
-        calls.Call("/matchmaking/anon/create",
-                   {{"bucket", "relay"}, {"maxPlayers", 2}, {"metadata", {{"match_is_private", true}}}}, ann.session);
-    ASSERT_EQ(createStatus, 200);
-    const std::string matchId = created["matchID"].get<std::string>();
-    const uint32_t hostChecksum = created["ticketChecksum"].get<uint32_t>();
-    auto [joinStatus, joined] = calls.Call("/matchmaking/anon/join", {{"matchID", matchId}}, bob.session);
-    ASSERT_EQ(joinStatus, 200);
-    const uint32_t guestChecksum = joined["ticketChecksum"].get<uint32_t>();
-    const auto change = [&](int side)
-    {
-        return nlohmann::json{{"position", {{"round", 0}, {"match", 0}, {"map", 0}, {"side", side}}},
-                              {"matchId", matchId},
-                              {"state", "TMS_InGame"}}
-            .dump();
-    };
-    ASSERT_EQ(Post(ann, id, 1103, change(0)), "");
-    ASSERT_EQ(Post(bob, id, 1103, change(1)), "");
-
-    // Ann loses on the relay.
-    const auto ticket = [&](uint32_t slot, uint32_t checksum)
-    {
-        std::string body;
-        PutText(body, "TKT");
-        PutU32(body, checksum);
-        PutU32(body, slot);
-        PutF64(body, 30.0);
-        PutF64(body, 6.0);
-        PutU32(body, 0);
-        PutText(body, matchId);
-        return body;
-    };
-    CTarnClient host(static_cast<uint16_t>(services.RelayTcpPort()));
-    CTarnClient guest(static_cast<uint16_t>(services.RelayTcpPort()));
-    ASSERT_TRUE(host.Send(ticket(0, hostChecksum)));
-    ASSERT_TRUE(guest.Send(ticket(1, guestChecksum)));
-    ASSERT_TRUE(host.ReceiveTagged("TKR", 5s));
-    ASSERT_TRUE(guest.ReceiveTagged("TKR", 5s));
-    std::string defeat;
-    PutText(defeat, "PD");
-    defeat.push_back(0);
-    defeat.push_back(1);
-    ASSERT_TRUE(host.Send(defeat));
+    // Ann hosts the final's match; both post it as their map, and she loses on the relay.
+    const std::string matchId = PlayOnTheRelay(ann, bob, id, 0, 0);
+    ASSERT_FALSE(matchId.empty());
 
     // Within seconds the services post the verdict and the end, from their own account.
     nlohmann::json verdict;
@@ -326,4 +370,36 @@ TEST_F(TournamentChannelsTest, TheRelaysVerdictSettlesTheMapAndTheFinalCompletes
     EXPECT_EQ(verdict["position"]["map"], 0);
     EXPECT_TRUE(completed) << "the final decided ends the tournament";
     EXPECT_EQ(Document(id)["completed"], true);
+}
+
+TEST_F(TournamentChannelsTest, AFinalsVerdictsCountAcrossARestartOfTheServices)
+{
+    CTempDir folder;
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path(), {"--test-controls"}));
+    calls.SetPort(services.HttpPort());
+    const STournamentChannelPlayer ann = Player("Ann");
+    const STournamentChannelPlayer bob = Player("Bob");
+    // A final of best of three.
+    const std::string id = Create(ann, 2, true, 3);
+    ASSERT_EQ(Post(bob, id, 1002, bob.id), "");
+    ASSERT_EQ(Post(ann, id, 1004, "0"), "");
+
+    // 1. Bob takes the first map.
+    ASSERT_FALSE(PlayOnTheRelay(ann, bob, id, 0, 0).empty());
+    ASSERT_TRUE(WaitForServicePosts(bob, id, 1107, 1));
+
+    // 2. The services restart.
+    services.Stop();
+    ASSERT_TRUE(services.Start(folder.Path(), {"--test-controls"}));
+    calls.SetPort(services.HttpPort());
+
+    // 3. Bob takes the second map too: that is two of three, and the tournament is over.
+    ASSERT_FALSE(PlayOnTheRelay(ann, bob, id, 0, 1).empty());
+    ASSERT_TRUE(WaitForServicePosts(bob, id, 1107, 2));
+    ASSERT_TRUE(WaitForServicePosts(bob, id, 1099, 1)) << "the first map's verdict was forgotten";
+    EXPECT_EQ(ServicePosts(bob, id, 1099).size(), 1u);
+    EXPECT_EQ(Document(id)["completed"], true);
+    for (const nlohmann::json& verdict : ServicePosts(bob, id, 1107))
+        EXPECT_EQ(verdict["results"], nlohmann::json::array({0, 1}));
 }
