@@ -114,10 +114,10 @@ protected:
     }
 
     // The host opens a match, both post it as the map at the first matchup's round and map (the
-    // host on side 0), both take their relay seats and the loser concedes; the match's id, empty
+    // host on side 0), both take their relay seats and the host concedes; the match's id, empty
     // when a step failed.
     std::string PlayOnTheRelay(const STournamentChannelPlayer& host, const STournamentChannelPlayer& guest,
-                               const std::string& id, int32_t round, int32_t map, bool hostLoses = true)
+                               const std::string& id, int32_t round, int32_t map)
     {
         auto [createStatus, created] = calls.Call(
             "/matchmaking/anon/create",
@@ -138,35 +138,10 @@ protected:
         };
         EXPECT_EQ(Post(host, id, 1103, change(0)), "");
         EXPECT_EQ(Post(guest, id, 1103, change(1)), "");
-        const auto ticket = [&](uint32_t slot, uint32_t checksum)
-        {
-            std::string body;
-            PutText(body, "TKT");
-            PutU32(body, checksum);
-            PutU32(body, slot);
-            PutF64(body, 30.0);
-            PutF64(body, 6.0);
-            PutU32(body, 0);
-            PutText(body, matchId);
-            return body;
-        };
-        CTarnClient hostSeat(static_cast<uint16_t>(services.RelayTcpPort()));
-        CTarnClient guestSeat(static_cast<uint16_t>(services.RelayTcpPort()));
-        if (!hostSeat.Send(ticket(0, created["ticketChecksum"].get<uint32_t>())) ||
-            !guestSeat.Send(ticket(1, joined["ticketChecksum"].get<uint32_t>())) ||
-            !hostSeat.ReceiveTagged("TKR", 5s) || !guestSeat.ReceiveTagged("TKR", 5s))
-        {
-            ADD_FAILURE() << "the players were not seated";
-            return std::string();
-        }
-        // The loser's own defeat decides the match.
-        std::string defeat;
-        PutText(defeat, "PD");
-        defeat.push_back(0);
-        defeat.push_back(1);
-        EXPECT_TRUE((hostLoses ? hostSeat : guestSeat).Send(defeat));
-        // Its answer back says the relay has taken it.
-        EXPECT_TRUE((hostLoses ? hostSeat : guestSeat).ReceiveTagged("PD", 5s));
+        EXPECT_TRUE(ConcedeOnTheRelay(static_cast<uint16_t>(services.RelayTcpPort()), matchId,
+                                      created["ticketChecksum"].get<uint32_t>(),
+                                      joined["ticketChecksum"].get<uint32_t>(), true))
+            << "the match was not decided on the relay";
         return matchId;
     }
 

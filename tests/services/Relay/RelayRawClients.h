@@ -364,4 +364,23 @@ private:
     uint32_t m_sequence = 7000;
     uint32_t m_relaySequence = 0;
 };
+
+// Seats a match's host (slot 0) and guest (slot 1) on the relay with the checksums the
+// match-maker gave them, and has one of them concede; whether the relay took the concession (its
+// defeat came back to the one who conceded).
+inline bool ConcedeOnTheRelay(uint16_t port, const std::string& matchId, uint32_t hostChecksum, uint32_t guestChecksum,
+                              bool hostConcedes)
+{
+    CTarnClient host(port);
+    CTarnClient guest(port);
+    if (!host.Send(TicketBody(0, matchId, 0, hostChecksum)) || !guest.Send(TicketBody(1, matchId, 0, guestChecksum)) ||
+        !host.ReceiveTagged("TKR", 5s) || !guest.ReceiveTagged("TKR", 5s))
+        return false;
+    CTarnClient& loser = hostConcedes ? host : guest;
+    std::string defeat;
+    PutText(defeat, "PD");
+    defeat.push_back(0);
+    defeat.push_back(1);
+    return loser.Send(defeat) && loser.ReceiveTagged("PD", 5s).has_value();
+}
 } // namespace RelayRawClients
