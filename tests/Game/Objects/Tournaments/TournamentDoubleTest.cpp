@@ -3,6 +3,8 @@
 // 127.0.0.1: the index entry, the channel's messages and the record each player rebuilds.
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -35,6 +38,7 @@
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/services/Relay/RelayRawClients.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
 
@@ -149,6 +153,13 @@ protected:
         return text;
     }
 
+    std::pair<int, nlohmann::json> PostSigned(const SPlayer& player, const std::string& path,
+                                              const nlohmann::json& data)
+    {
+        return PostSignedToDouble(services.HttpPort(), path, data, kDoubleKey, "hand-" + std::to_string(++m_nonce),
+                                  player.session);
+    }
+
     std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data)
     {
         return PostSignedToDouble(services.HttpPort(), path, data, kDoubleKey, "hand-" + std::to_string(++m_nonce));
@@ -228,4 +239,95 @@ TEST_F(TournamentDoubleTest, TwoPlayersBuildTheSameRecordOfATournamentOneMadeAnd
     ASSERT_TRUE(document.is_object());
     EXPECT_EQ(document["startAt"], startAt);
     EXPECT_EQ(document["creator"], ann.id);
+}
+
+TEST_F(TournamentDoubleTest, TheRelaysVerdictSettlesTheMapForBothPlayersWithinSecondsOfItsEnd)
+{
+    // The shipped settings name the account the services post as.
+    std::ifstream file(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
+    const nlohmann::json pack = nlohmann::json::parse(file, nullptr, false);
+    const nlohmann::json::json_pointer block("/settings/tournament_settings");
+    ASSERT_TRUE(pack.is_object() && pack.contains(block)) << "the pack's settings have no tournament block";
+    Settings::ReadFromSKU(pack[block], nullptr);
+    ASSERT_FALSE(Settings::sServiceAccountId.empty());
+    Settings::uiTimeToStartPrivate = 0;
+
+    // 1. Ann makes a private tournament of four seats and one map a game, and starts it at once
+    // once Bob has joined: the two meet in the final.
+    const SPlayer ann = MakePlayer("Ann");
+    const SPlayer bob = MakePlayer("Bob");
+    PlayAs(ann);
+    STournamentRules rules;
+    rules.creatorIsPlayer = true;
+    rules.maxPlayers = 4;
+    rules.minPlayers = 2;
+    rules.mapsPerGame = 1;
+    STournamentPublicData summary;
+    summary.creator = ann.id;
+    summary.creatorName = "Ann";
+    summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
+    summary.maxPlayerCount = 4;
+    CTournamentEventRecorder<CreateTournamentResultEvent> created(events);
+    ASSERT_TRUE(CreateTournament(&events, REACH_REACHABLE, rules, STournamentState(), summary));
+    ASSERT_TRUE(AwaitOne(created));
+    ASSERT_TRUE(created.seen[0].success) << created.seen[0].errorText;
+    const std::string id = created.seen[0].tournament.id;
+    CTournamentEventRecorder<JoinTournamentResultEvent> joined(events);
+    ASSERT_TRUE(JoinTournament(&events, REACH_REACHABLE, Read(bob, id)));
+    ASSERT_TRUE(AwaitOne(joined));
+    ASSERT_TRUE(joined.seen[0].success);
+    CTournamentEventRecorder<StartTournamentResultEvent> started(events);
+    ASSERT_TRUE(StartTournament(&events, REACH_REACHABLE, Read(ann, id), false));
+    ASSERT_TRUE(AwaitOne(started));
+    ASSERT_TRUE(started.seen[0].success);
+
+    // 2. Ann hosts the map's match on the relay; both report it under way.
+    const auto [createStatus, match] =
+        PostSigned(ann, "/matchmaking/anon/create",
+                   {{"bucket", "relay"}, {"maxPlayers", 2}, {"metadata", {{"match_is_private", true}}}});
+    ASSERT_EQ(createStatus, 200);
+    const std::string matchId = match.value("matchID", "");
+    const auto [joinStatus, seat] = PostSigned(bob, "/matchmaking/anon/join", {{"matchID", matchId}});
+    ASSERT_EQ(joinStatus, 200);
+    SBracketPosition annAt;
+    for (const SPlayer* player : {&ann, &bob})
+    {
+        const STournamentData record = Read(*player, id);
+        ASSERT_FALSE(record.bracket.rounds.empty()) << "started";
+        if (player == &ann)
+            annAt = record.bracket.GetCurrentMatchupPositionForPlayer(ann.id);
+        CTournamentEventRecorder<MapStateResultEvent> reported(events);
+        ASSERT_TRUE(NotifyMapState(&events, REACH_REACHABLE, record, matchId, EMatchupState::TMS_InGame));
+        ASSERT_TRUE(AwaitOne(reported));
+        ASSERT_TRUE(reported.seen[0].success);
+    }
+
+    // 3. Ann concedes on the relay. Without the services' verdict only the players' own reports
+    // would settle the map, and those wait for the relay first.
+    ASSERT_TRUE(RelayRawClients::ConcedeOnTheRelay(static_cast<uint16_t>(services.RelayTcpPort()), matchId,
+                                                   match.value("ticketChecksum", 0u), seat.value("ticketChecksum", 0u),
+                                                   true));
+    ASSERT_EQ(annAt.round, 1) << "the first round gave both a bye";
+    const auto mapOf = [&](const STournamentData& record)
+    {
+        const SMatchupData* matchup = record.bracket.GetMatchupAtPosition(annAt);
+        return matchup != nullptr && !matchup->maps.empty() ? matchup->maps[0] : SMatchupMapData();
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    STournamentData settled = Read(bob, id);
+    while (!mapOf(settled).hasRelayResult && std::chrono::steady_clock::now() < limit)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        settled = Read(bob, id);
+    }
+    const SMatchupMapData map = mapOf(settled);
+    ASSERT_TRUE(map.hasRelayResult) << "the services' verdict never settled the map";
+    const size_t annSide = static_cast<size_t>(annAt.side);
+    EXPECT_EQ(map.result[annSide], EResult::TR_LOSS);
+    EXPECT_EQ(map.result[1 - annSide], EResult::TR_WIN);
+    EXPECT_EQ(map.matchId, matchId);
+    EXPECT_TRUE(settled.state.completed) << "the final decided ends the tournament";
+    EXPECT_EQ(settled.GetTournamentWinner(), bob.id);
+    EXPECT_EQ(Document(id)["completed"], true);
+    EXPECT_EQ(Text(Read(ann, id)), Text(settled)) << "both players see the same end";
 }

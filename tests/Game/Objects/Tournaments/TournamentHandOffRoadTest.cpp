@@ -44,6 +44,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/MainMenuLinearTasks.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "Game/Objects/Matchmaking/States/MatchmakingState.h"
@@ -62,6 +63,7 @@
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
 #include "tests/Game/TwoClientsOnTheDouble.h"
+#include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
@@ -527,4 +529,76 @@ TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsFindsItsTournamentThroughIts
         << ann.service->GetRegularContext().publicData.creator << "' '"
         << bob.service->GetRegularContext().publicData.creator << "'";
     EXPECT_EQ(ann.Lobby()->matchData.matchId, bob.Lobby()->matchData.matchId);
+}
+
+TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsWithItsTournamentSavedTakesItUpFromTheIndexAndPollsItAgain)
+{
+    // The inbox stays unread: only what the profile kept can lead back to the tournament.
+    Settings::fInboxUpdateInterval = 1e6f;
+    CHandOffPlayer& ann = AddPlayer("Ann");
+    CHandOffPlayer& first = AddPlayer("Bob");
+    const std::string bobSession = first.session;
+    const std::string bobID = first.brapiID;
+
+    // 1. Ann makes a tournament, Bob joins it; his service keeps it in his profile.
+    CCaptureLog log;
+    const CreateTournamentResultEvent created = MakeTournament(ann, "Ann");
+    ASSERT_TRUE(created.success) << created.errorText;
+    const std::string id = created.tournament.id;
+    // Ann's service reads her new channel again and again while it holds only the create.
+    CTournamentEventRecorder<UpdateTournamentResultEvent> annReads(ann.events);
+    ASSERT_TRUE(FramesUntil([&] { return annReads.seen.size() >= 3; }, 30));
+    UpdateTournamentResultEvent read(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
+        first, [&] { return GetTournamentData(&first.events, REACH_REACHABLE, STournamentData(id)); }, read));
+    JoinTournamentResultEvent joined(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<JoinTournamentResultEvent>(
+        first, [&] { return JoinTournament(&first.events, REACH_REACHABLE, read.tournament); }, joined));
+    ASSERT_TRUE(joined.success);
+    const std::string saved = first.profile.ActiveTournamentID;
+    ASSERT_EQ(saved, id);
+
+    // 2. Bob's game ends and starts again from his saved profile; the menu's start-up looks the
+    // saved tournament up in the index and hands it to his service.
+    players.pop_back();
+    players.push_back(std::make_unique<CHandOffPlayer>(bobSession, bobID, "Bob"));
+    CHandOffPlayer& bob = *players.back();
+    bob.profile.ActiveTournamentID = saved;
+    ASSERT_TRUE(bob.Record().id.empty());
+    bob.bag->m_pTournamentService = bob.service.get();
+    vital_tasks::TournamentCheck check(*bob.bag);
+    Tick();
+    bob.Use();
+    check.Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!check.Update() && std::chrono::steady_clock::now() < deadline)
+    {
+        http->Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(check.Update()) << "the look-up was answered";
+    bob.bag->m_pTournamentService = nullptr;
+    EXPECT_EQ(bob.Record().id, id) << "the saved tournament was not taken up";
+
+    // 3. Ann starts it; Bob's service reads its channel again and finds his first match.
+    UpdateTournamentResultEvent before(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
+        ann, [&] { return GetTournamentData(&ann.events, REACH_REACHABLE, STournamentData(id)); }, before));
+    StartTournamentResultEvent started(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+    ASSERT_TRUE(Request<StartTournamentResultEvent>(
+        ann, [&] { return StartTournament(&ann.events, REACH_REACHABLE, before.tournament, true); }, started));
+    ASSERT_TRUE(started.success);
+    const auto seated = [&]
+    {
+        const STournamentData& record = bob.Record();
+        const SMatchupData* matchup =
+            record.bracket.GetMatchupAtPosition(record.bracket.GetCurrentMatchupPositionForPlayer(bob.brapiID));
+        return record.id == id && matchup != nullptr && matchup->players[0] != "DUMMY" &&
+               matchup->players[1] != "DUMMY" && !matchup->players[1].empty();
+    };
+    ASSERT_TRUE(FramesUntil(seated, 30)) << "Bob's service never read the tournament again: '" << bob.Record().id
+                                         << "', " << bob.Record().players.size() << " players";
+    EXPECT_EQ(bob.profile.ActiveTournamentID, id) << "kept for the next start";
+    EXPECT_EQ(bob.profile.TournamentInboxLastReadTimestamp, 0u) << "the inbox played no part";
+    EXPECT_FALSE(log.HasLineContaining("Ignoring a second create message")) << "the create read again is no news";
 }
