@@ -123,6 +123,25 @@ protected:
                          });
     }
 
+    // Asks, as the creator, for a tournament of four seats and one map a game that the creator
+    // plays in; whether the request was sent.
+    bool MakeTournament(const SPlayer& creator, const std::string& name, bool isPublic)
+    {
+        PlayAs(creator);
+        STournamentRules rules;
+        rules.creatorIsPlayer = true;
+        rules.maxPlayers = 4;
+        rules.minPlayers = 2;
+        rules.mapsPerGame = 1;
+        STournamentPublicData summary;
+        summary.creator = creator.id;
+        summary.creatorName = name;
+        summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
+        summary.maxPlayerCount = 4;
+        summary.isPublic = isPublic;
+        return CreateTournament(&events, REACH_REACHABLE, rules, STournamentState(), summary);
+    }
+
     // The player's record rebuilt from the whole channel.
     STournamentData Read(const SPlayer& player, const std::string& id)
     {
@@ -186,20 +205,8 @@ TEST_F(TournamentDoubleTest, TwoPlayersBuildTheSameRecordOfATournamentOneMadeAnd
     ASSERT_FALSE(bob.id.empty());
 
     // Ann makes a public tournament she plays in.
-    PlayAs(ann);
-    STournamentRules rules;
-    rules.creatorIsPlayer = true;
-    rules.maxPlayers = 4;
-    rules.minPlayers = 2;
-    rules.mapsPerGame = 1;
-    STournamentPublicData summary;
-    summary.creator = ann.id;
-    summary.creatorName = "Ann";
-    summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
-    summary.maxPlayerCount = 4;
-    summary.isPublic = true;
     CTournamentEventRecorder<CreateTournamentResultEvent> created(events);
-    ASSERT_TRUE(CreateTournament(&events, REACH_REACHABLE, rules, STournamentState(), summary));
+    ASSERT_TRUE(MakeTournament(ann, "Ann", true));
     ASSERT_TRUE(AwaitOne(created));
     ASSERT_TRUE(created.seen[0].success) << created.seen[0].errorText;
     const std::string id = created.seen[0].tournament.id;
@@ -256,19 +263,8 @@ TEST_F(TournamentDoubleTest, TheRelaysVerdictSettlesTheMapForBothPlayersWithinSe
     // once Bob has joined: the two meet in the final.
     const SPlayer ann = MakePlayer("Ann");
     const SPlayer bob = MakePlayer("Bob");
-    PlayAs(ann);
-    STournamentRules rules;
-    rules.creatorIsPlayer = true;
-    rules.maxPlayers = 4;
-    rules.minPlayers = 2;
-    rules.mapsPerGame = 1;
-    STournamentPublicData summary;
-    summary.creator = ann.id;
-    summary.creatorName = "Ann";
-    summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
-    summary.maxPlayerCount = 4;
     CTournamentEventRecorder<CreateTournamentResultEvent> created(events);
-    ASSERT_TRUE(CreateTournament(&events, REACH_REACHABLE, rules, STournamentState(), summary));
+    ASSERT_TRUE(MakeTournament(ann, "Ann", false));
     ASSERT_TRUE(AwaitOne(created));
     ASSERT_TRUE(created.seen[0].success) << created.seen[0].errorText;
     const std::string id = created.seen[0].tournament.id;

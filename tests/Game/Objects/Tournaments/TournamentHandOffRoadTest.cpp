@@ -338,6 +338,43 @@ protected:
         return created;
     }
 
+    // The player reads the tournament and joins it: whether the join was taken.
+    bool Join(CHandOffPlayer& player, const std::string& id)
+    {
+        UpdateTournamentResultEvent read(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+        JoinTournamentResultEvent joined(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+        return Request<UpdateTournamentResultEvent>(
+                   player, [&] { return GetTournamentData(&player.events, REACH_REACHABLE, STournamentData(id)); },
+                   read) &&
+               Request<JoinTournamentResultEvent>(
+                   player, [&] { return JoinTournament(&player.events, REACH_REACHABLE, read.tournament); }, joined) &&
+               joined.success;
+    }
+
+    // The creator reads the tournament and starts it: whether the start was taken.
+    bool Start(CHandOffPlayer& creator, const std::string& id)
+    {
+        UpdateTournamentResultEvent before(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+        StartTournamentResultEvent started(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
+        return Request<UpdateTournamentResultEvent>(
+                   creator, [&] { return GetTournamentData(&creator.events, REACH_REACHABLE, STournamentData(id)); },
+                   before) &&
+               Request<StartTournamentResultEvent>(
+                   creator, [&] { return StartTournament(&creator.events, REACH_REACHABLE, before.tournament, true); },
+                   started) &&
+               started.success;
+    }
+
+    // Whether the player's service holds the tournament, the player seated against another.
+    static bool IsSeated(const CHandOffPlayer& player, const std::string& id)
+    {
+        const STournamentData& record = player.Record();
+        const SMatchupData* matchup =
+            record.bracket.GetMatchupAtPosition(record.bracket.GetCurrentMatchupPositionForPlayer(player.brapiID));
+        return record.id == id && matchup != nullptr && matchup->players[0] != "DUMMY" &&
+               matchup->players[1] != "DUMMY" && !matchup->players[1].empty();
+    }
+
     std::vector<std::unique_ptr<CHandOffPlayer>> players;
 
 private:
@@ -481,13 +518,7 @@ TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsFindsItsTournamentThroughIts
     const CreateTournamentResultEvent created = MakeTournament(ann, "Ann");
     ASSERT_TRUE(created.success) << created.errorText;
     const std::string id = created.tournament.id;
-    UpdateTournamentResultEvent read(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
-    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
-        first, [&] { return GetTournamentData(&first.events, REACH_REACHABLE, STournamentData(id)); }, read));
-    JoinTournamentResultEvent joined(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
-    ASSERT_TRUE(Request<JoinTournamentResultEvent>(
-        first, [&] { return JoinTournament(&first.events, REACH_REACHABLE, read.tournament); }, joined));
-    ASSERT_TRUE(joined.success);
+    ASSERT_TRUE(Join(first, id));
 
     // 2. Bob's game ends and starts again with nothing saved of the tournament.
     players.pop_back();
@@ -496,24 +527,10 @@ TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsFindsItsTournamentThroughIts
     ASSERT_TRUE(bob.profile.ActiveTournamentID.empty());
 
     // 3. Ann starts it; the services told Bob's inbox where he is, and his service takes it up.
-    UpdateTournamentResultEvent before(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
-    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
-        ann, [&] { return GetTournamentData(&ann.events, REACH_REACHABLE, STournamentData(id)); }, before));
-    StartTournamentResultEvent started(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
-    ASSERT_TRUE(Request<StartTournamentResultEvent>(
-        ann, [&] { return StartTournament(&ann.events, REACH_REACHABLE, before.tournament, true); }, started));
-    ASSERT_TRUE(started.success);
-    const auto seated = [&]
-    {
-        const STournamentData& record = bob.Record();
-        const SMatchupData* matchup =
-            record.bracket.GetMatchupAtPosition(record.bracket.GetCurrentMatchupPositionForPlayer(bob.brapiID));
-        return record.id == id && matchup != nullptr && matchup->players[0] != "DUMMY" &&
-               matchup->players[1] != "DUMMY" && !matchup->players[1].empty();
-    };
-    ASSERT_TRUE(FramesUntil(seated, 30)) << "Bob's service never found the tournament again: '" << bob.Record().id
-                                         << "', profile '" << bob.profile.ActiveTournamentID << "', inbox read to "
-                                         << bob.profile.TournamentInboxLastReadTimestamp;
+    ASSERT_TRUE(Start(ann, id));
+    ASSERT_TRUE(FramesUntil([&] { return IsSeated(bob, id); }, 30))
+        << "Bob's service never found the tournament again: '" << bob.Record().id << "', profile '"
+        << bob.profile.ActiveTournamentID << "', inbox read to " << bob.profile.TournamentInboxLastReadTimestamp;
     EXPECT_EQ(bob.profile.ActiveTournamentID, id) << "kept for the next start";
 
     // 4. Their match comes to both lobbies.
@@ -548,13 +565,7 @@ TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsWithItsTournamentSavedTakesI
     // Ann's service reads her new channel again and again while it holds only the create.
     CTournamentEventRecorder<UpdateTournamentResultEvent> annReads(ann.events);
     ASSERT_TRUE(FramesUntil([&] { return annReads.seen.size() >= 3; }, 30));
-    UpdateTournamentResultEvent read(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
-    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
-        first, [&] { return GetTournamentData(&first.events, REACH_REACHABLE, STournamentData(id)); }, read));
-    JoinTournamentResultEvent joined(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
-    ASSERT_TRUE(Request<JoinTournamentResultEvent>(
-        first, [&] { return JoinTournament(&first.events, REACH_REACHABLE, read.tournament); }, joined));
-    ASSERT_TRUE(joined.success);
+    ASSERT_TRUE(Join(first, id));
     const std::string saved = first.profile.ActiveTournamentID;
     ASSERT_EQ(saved, id);
 
@@ -581,23 +592,10 @@ TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsWithItsTournamentSavedTakesI
     EXPECT_EQ(bob.Record().id, id) << "the saved tournament was not taken up";
 
     // 3. Ann starts it; Bob's service reads its channel again and finds his first match.
-    UpdateTournamentResultEvent before(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
-    ASSERT_TRUE(Request<UpdateTournamentResultEvent>(
-        ann, [&] { return GetTournamentData(&ann.events, REACH_REACHABLE, STournamentData(id)); }, before));
-    StartTournamentResultEvent started(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
-    ASSERT_TRUE(Request<StartTournamentResultEvent>(
-        ann, [&] { return StartTournament(&ann.events, REACH_REACHABLE, before.tournament, true); }, started));
-    ASSERT_TRUE(started.success);
-    const auto seated = [&]
-    {
-        const STournamentData& record = bob.Record();
-        const SMatchupData* matchup =
-            record.bracket.GetMatchupAtPosition(record.bracket.GetCurrentMatchupPositionForPlayer(bob.brapiID));
-        return record.id == id && matchup != nullptr && matchup->players[0] != "DUMMY" &&
-               matchup->players[1] != "DUMMY" && !matchup->players[1].empty();
-    };
-    ASSERT_TRUE(FramesUntil(seated, 30)) << "Bob's service never read the tournament again: '" << bob.Record().id
-                                         << "', " << bob.Record().players.size() << " players";
+    ASSERT_TRUE(Start(ann, id));
+    ASSERT_TRUE(FramesUntil([&] { return IsSeated(bob, id); }, 30))
+        << "Bob's service never read the tournament again: '" << bob.Record().id << "', " << bob.Record().players.size()
+        << " players";
     EXPECT_EQ(bob.profile.ActiveTournamentID, id) << "kept for the next start";
     EXPECT_EQ(bob.profile.TournamentInboxLastReadTimestamp, 0u) << "the inbox played no part";
     EXPECT_FALSE(log.HasLineContaining("Ignoring a second create message")) << "the create read again is no news";
