@@ -133,13 +133,8 @@ protected:
         rules.maxPlayers = 4;
         rules.minPlayers = 2;
         rules.mapsPerGame = 1;
-        STournamentPublicData summary;
-        summary.creator = creator.id;
-        summary.creatorName = name;
-        summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
-        summary.maxPlayerCount = 4;
-        summary.isPublic = isPublic;
-        return CreateTournament(&events, REACH_REACHABLE, rules, STournamentState(), summary);
+        return CreateTournament(&events, REACH_REACHABLE, rules, STournamentState(),
+                                FourSeatSummary(creator.id, name, isPublic));
     }
 
     // The player's record rebuilt from the whole channel.

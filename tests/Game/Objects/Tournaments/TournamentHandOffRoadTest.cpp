@@ -323,12 +323,7 @@ protected:
         rules.maps = {"Glade", "Dune"};
         rules.matchWindow = 600000;
         rules.matchGrace = 60000;
-        STournamentPublicData summary;
-        summary.creator = creator.brapiID;
-        summary.creatorName = creatorName;
-        summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
-        summary.maxPlayerCount = 4;
-        summary.isPublic = true;
+        const STournamentPublicData summary = FourSeatSummary(creator.brapiID, creatorName, true);
         CreateTournamentResultEvent created(false, EError::ERR_TOURNAMENT_UNKNOWN, STournamentData());
         if (!Request<CreateTournamentResultEvent>(
                 creator,

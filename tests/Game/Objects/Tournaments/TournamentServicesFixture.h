@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessage.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Serialization/jsoncpp/jsoncpp_archive.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
 
@@ -34,6 +35,19 @@ public:
     std::vector<T> seen;
     std::vector<std::optional<BRError>> errors;
 };
+
+// The summary a creator lists a tournament of four seats under, made now.
+inline Tournament::STournamentPublicData FourSeatSummary(const std::string& creator, const std::string& creatorName,
+                                                         bool isPublic)
+{
+    Tournament::STournamentPublicData summary;
+    summary.creator = creator;
+    summary.creatorName = creatorName;
+    summary.createdAt = static_cast<uint64_t>(BRManager::GetTimeMS());
+    summary.maxPlayerCount = 4;
+    summary.isPublic = isPublic;
+    return summary;
+}
 
 // Tournament code over the online-services client and a scripted HTTP client: each request is
 // kept, and the test answers it. The signed-in player is "p1" once SignIn has run.
