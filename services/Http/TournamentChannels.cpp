@@ -307,9 +307,11 @@ bool CTournamentChannels::TallyVerdictLocked(STournament& tournament, const SPos
             winnerSide = static_cast<int32_t>(side);
     if (auto match = m_matches.find(Member(body, "matchId", std::string())); match != m_matches.end())
         match->second.decided = true;
-    // A map is counted once, whatever repeats its verdict.
-    if (winnerSide < 0 || !tournament.mapWinners.emplace(std::make_tuple(round, matchup, map), winnerSide).second)
+    if (winnerSide < 0)
         return false;
+    // A map counts once, by its latest verdict: a repeat changes nothing, a map reset and played
+    // again is decided anew.
+    tournament.mapWinners.insert_or_assign(std::make_tuple(round, matchup, map), winnerSide);
 
     // The final's last map decided ends the tournament.
     int32_t won = 0;
