@@ -11,20 +11,18 @@
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
-#include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientTypes.h"
-#include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
-#include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "tests/Game/GameOnTheDouble.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/services/ServicesDouble.h"
@@ -37,29 +35,17 @@ protected:
     void SetUp() override
     {
         StartedGameTest::SetUp();
-        CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-        ASSERT_TRUE(services.Start(std::string(), {"--server-settings",
-                                                   std::string(KESH5_RESOURCE_DIR) +
-                                                       "/Assets/JSON/ServerSettings/DefaultSettings.json",
-                                                   "--app-id", std::to_string(KESH5_APP_ID), "--sku-id",
-                                                   std::to_string(KESH5_SKU_ID), "--test-controls"}));
-        SServicesSettings settings;
-        settings.url = services.BaseUrl();
-        settings.localDouble = true;
-        settings.Apply();
+        ASSERT_TRUE(PointTheGameAtTheDouble(
+            services, {"--server-settings",
+                       std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json"}));
     }
     void TearDown() override
     {
         StartedGameTest::TearDown();
-        BREndpoints::SetSettings(SBREndpointSettings());
-        CSteamInterface::SetLocalAccountEnabled(false);
-        services.Stop();
+        ReleaseTheDouble(services);
     }
 
-    CMainMenuScreen* Menu()
-    {
-        return game->m_pScreenManager->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen");
-    }
+    CMainMenuScreen* Menu() { return game->m_pScreenManager->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
     CPlayerProfileV1* Profile() { return game->GetGamePointers()->m_pPlayerProfile; }
 
     // The program started with its main menu, run until the menu is idle.
@@ -89,8 +75,11 @@ protected:
     void Settle()
     {
         ASSERT_TRUE(StepUntil([this] { Step(); },
-                              [] { return ServiceRequestsSettled() && BRFileClient::s_Instance.GetImpl() &&
-                                          BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0; }));
+                              []
+                              {
+                                  return ServiceRequestsSettled() && BRFileClient::s_Instance.GetImpl() &&
+                                         BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0;
+                              }));
         for (int frame = 0; frame < 40; ++frame)
             Step();
         ASSERT_TRUE(StepUntil([this] { Step(); }, [] { return ServiceRequestsSettled(); }));
