@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "tests/Game/GameOnTheDouble.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/LoopbackHttpServer.h"
@@ -48,23 +49,13 @@ protected:
         document["settings"]["replay_settings"]["max_speed"] = kPublishedReplayMaxSpeed;
         folder.WriteFile("settings.json", document.dump());
 
-        // The double signs with the key the game was built with.
-        CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-        ASSERT_TRUE(
-            services.Start(std::string(), {"--server-settings", folder / "settings.json", "--app-id",
-                                           std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}));
         // As under ./run: the local double, so the Steam stand-in's local account signs in at start.
-        SServicesSettings settings;
-        settings.url = services.BaseUrl();
-        settings.localDouble = true;
-        settings.Apply();
+        ASSERT_TRUE(PointTheGameAtTheDouble(services, {"--server-settings", folder / "settings.json"}));
     }
     void TearDown() override
     {
         StartedGameTest::TearDown();
-        BREndpoints::SetSettings(SBREndpointSettings());
-        CSteamInterface::SetLocalAccountEnabled(false);
-        services.Stop();
+        ReleaseTheDouble(services);
         Replays::Settings::ResetToDefaults();
     }
 

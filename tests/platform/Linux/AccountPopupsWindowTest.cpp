@@ -1,15 +1,22 @@
-// In the real window: the found-account popup, the sign-up nag and the club's advanced settings,
-// opened over the idle main menu, draw their panels, texts, logos, boxes and buttons from the
-// shipped sheets and fonts.
+// In the real window: the found-account popup, the sign-up nag, the save-conflict choice and the
+// club's advanced settings, opened over the idle main menu, draw their panels, texts, logos, boxes
+// and buttons from the shipped sheets and fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/ProfileFileStore.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/Account/LinkPromptPopup.h"
+#include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/PopupScreenBase.h"
@@ -77,4 +84,39 @@ TEST_F(AccountPopupsWindowTest, TheClubsAdvancedSettingsAreDrawnWithTheirTwoBoxe
     CPopupScreenBase* popup = OpenShown("CustomClubAdvancedRulesScreen", &options);
     ASSERT_NE(popup, nullptr);
     EXPECT_GT(LitPixels("custom_club_advanced_rules"), 1000u);
+}
+
+TEST_F(AccountPopupsWindowTest, TheSaveConflictShowsBothSavesWithTheirNumbers)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    // The cloud's copy, as the file client keeps it for a conflict: another device's progress.
+    CPlayerProfileV1* live = Menu()->GetGamePointers()->m_pPlayerProfile;
+    live->Medallions = 12;
+    CPlayerProfileV1 cloud(*live);
+    cloud.CanSave = false;
+    cloud.Medallions = 5000;
+    cloud.BattleScore = 4321;
+    nlohmann::ordered_json root;
+    ASSERT_TRUE(cloud.BuildJSON(root));
+    CProfileFileStore cache(Menu()->GetGamePointers()->m_pFileIO, eFileLocation_Cache);
+    ASSERT_TRUE(cache.WriteReplacing("conflict/Profile.save.server", root.dump(), false).Succeeded());
+
+    std::vector<int> answers;
+    SCloudProfileAvailableData conflict("conflict", "Profile.save.server", eFileLocation_Cache,
+                                        [&answers](int answer) { answers.push_back(answer); });
+    CPopupScreenBase* popup = OpenShown("SaveDataScreen", &conflict);
+    ASSERT_NE(popup, nullptr);
+    std::vector<const CTextObject*> texts;
+    match_window::CollectTexts(popup->GetRoot(), texts);
+    std::vector<std::string> words;
+    for (const CTextObject* text : texts)
+        words.push_back(text->GetText());
+    for (const char* shown : {"LOCAL", "THE CLOUD", "12", "5000", "4321", "USE"})
+        EXPECT_NE(std::find(words.begin(), words.end(), shown), words.end()) << shown;
+    EXPECT_GT(LitPixels("save_conflict_popup"), 1000u);
+    // The menu behind is dimmed, so its labels do not read between the two saves.
+    ASSERT_NE(popup->GetBackdrop(), nullptr);
+    EXPECT_TRUE(popup->DrawsBackdrop());
+    EXPECT_EQ(static_cast<int>(popup->GetBackdrop()->GetCornerColour(0).A()), 200);
+    EXPECT_TRUE(answers.empty()) << "nothing is chosen until the player chooses";
 }

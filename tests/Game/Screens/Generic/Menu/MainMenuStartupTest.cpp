@@ -22,6 +22,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/MainMenuLinearTasks.h"
 #include "Game/Tasks/CompoundTask.h"
+#include "tests/Game/GameOnTheDouble.h"
 #include "tests/Game/ServiceRequestsSettled.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -51,22 +52,14 @@ protected:
         ASSERT_TRUE(document.is_object());
         document["versions"] = {{"minimum", 0}, {"revision", revision}};
         folder.WriteFile("settings.json", document.dump());
-        CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-        ASSERT_TRUE(services.Start(std::string(), {"--server-settings", folder / "settings.json", "--app-id",
-                                                   std::to_string(KESH5_APP_ID), "--sku-id",
-                                                   std::to_string(KESH5_SKU_ID), "--test-controls"}));
-        SServicesSettings settings;
-        settings.url = services.BaseUrl();
-        settings.localDouble = true;
-        settings.Apply();
+        ASSERT_TRUE(
+            PointTheGameAtTheDouble(services, {"--server-settings", folder / "settings.json", "--test-controls"}));
     }
     void TearDown() override
     {
         changes.Subscribe(nullptr);
         StartedGameTest::TearDown();
-        BREndpoints::SetSettings(SBREndpointSettings());
-        CSteamInterface::SetLocalAccountEnabled(false);
-        services.Stop();
+        ReleaseTheDouble(services);
     }
 
     CMainMenuScreen* OpenMenu()

@@ -8,15 +8,20 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientTypes.h"
 #include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Game/Events/AcceptedServerSaveEvent.h"
 #include "Game/Events/ProfileUploadCompleted.h"
+#include "Game/Events/ProfileUploadConflicted.h"
 #include "Game/LoginCallback.h"
+#include "Game/Objects/Profile/ProfileFileStore.h"
 #include "Game/Objects/Profile/UploadConflictCallback.h"
 #include "Game/Screens/Generic/Menu/Account/MenuCloudSaveReactions.h"
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
@@ -169,4 +174,82 @@ TEST_F(MenuCloudSaveReactionsTest, AnUploadThatMeetsAnotherDevicesCopyAsksThePla
     EXPECT_EQ(Profile()->Medallions, 77u);
     EXPECT_EQ(MedallionsIn(online.LocalText(Account() + "/Profile.save")), 77);
     EXPECT_EQ(MedallionsIn(online.ServerCopy("Profile.save")), 77);
+}
+
+TEST_F(MenuCloudSaveReactionsTest, OnlyACloudCopyOfMoreThanFourBytesIsOfferedToThePlayer)
+{
+    struct SCase
+    {
+        const char* copy;
+        bool asked;
+    };
+    const SCase cases[] = {
+        {"", false},     // nothing kept: the local save goes up
+        {"{}  ", false}, // four bytes count as no copy
+        {"{ } ", false},
+        {"{ }  ", true}, // five bytes are a copy the player chooses about
+    };
+    CProfileFileStore cache(Files(), eFileLocation_Cache);
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(std::string("copy '") + row.copy + "'");
+        if (*row.copy)
+            ASSERT_TRUE(cache.WriteReplacing("conflict/Profile.save", row.copy, false).Succeeded());
+        else
+            cache.Remove("conflict/Profile.save");
+        std::vector<int> answers;
+        bool handled = false;
+        ProfileUploadConflicted conflict("conflict", "Profile.save",
+                                         [&answers](int answer) { answers.push_back(answer); });
+        reactions->HandleEvent(&conflict, handled);
+        if (row.asked)
+        {
+            EXPECT_NE(Popup(), nullptr);
+            EXPECT_TRUE(answers.empty()) << "the popup answers once the player has chosen";
+        }
+        else
+        {
+            EXPECT_EQ(Popup(), nullptr);
+            EXPECT_EQ(answers, std::vector<int>{BRCONFLICT_KEEP_LOCAL});
+        }
+    }
+}
+
+TEST_F(MenuCloudSaveReactionsTest, ACloudSaveThatDidNotArriveLeavesTheStandInUnsavedAndTheCloudCopyWhole)
+{
+    ASSERT_TRUE(online.SetServerCopy("Profile.save", ProfileTextWithMedallions(5000)));
+    struct SCase
+    {
+        const char* what;
+        bool success;
+        BRError error;
+    };
+    const SCase cases[] = {
+        {"a download error", false, BRError(BRERROR_HTTP, "HTTP", "unreachable", "try later", 503)},
+        {"a received file that is not there", true, BRError()},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        // The sign-in's wait for the cloud save, ended by what came instead of it.
+        Profile()->SetDirectory(Account(), eFileLocation_Documents);
+        Profile()->TakeOverSaveFile();
+        Profile()->Validate();
+        Profile()->AwaitCloudCopy();
+        ProfileDownloadCompleted arrived("nowhere", "Profile.save", row.success, row.error);
+        bool handled = false;
+        reactions->HandleEvent(&arrived, handled);
+
+        EXPECT_TRUE(Profile()->IsAwaitingCloudCopy());
+        online.world.NextSecond();
+        Profile()->Medallions = 3;
+        Profile()->SetUploadMethod(eUpload_Immediate);
+        EXPECT_FALSE(Profile()->Save(Files(), UploadConflictCallback(online.bag.get())));
+        EXPECT_FALSE(Profile()->UploadToCloud(true, UploadConflictCallback(online.bag.get())));
+        for (int frame = 0; frame < 10; ++frame)
+            online.Frame();
+        EXPECT_TRUE(online.LocalText(Account() + "/Profile.save").empty());
+        EXPECT_EQ(MedallionsIn(online.ServerCopy("Profile.save")), 5000);
+        EXPECT_EQ(refreshes, 0) << "no server save was taken";
+    }
 }
