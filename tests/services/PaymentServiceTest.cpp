@@ -16,8 +16,7 @@
 namespace
 {
 constexpr uint64_t kPaymentSteamBase = 76561197960265728ull;
-constexpr const char* kPaymentCatalogue =
-    R"({"currency":"USD","products":{"kesh_gems":499,"kesh_pack":1999},"medallions":{"kesh_pack":600}})";
+constexpr const char* kPaymentCatalogue = R"({"currency":"USD","products":{"kesh_gems":499,"kesh_pack":1999}})";
 
 class PaymentServiceTest : public ModuleServicesTest
 {
@@ -147,37 +146,21 @@ TEST_F(PaymentServiceTest, AnOrderIsStartedEndedAndPaidOnceHoweverOftenItIsEnded
     EXPECT_NE(second.response.orderid, orderId);
 }
 
-TEST_F(PaymentServiceTest, AnEndedOrderOfMedallionsCreditsTheBuyersBankOnce)
+TEST_F(PaymentServiceTest, AnEndedOrderOfAMedallionPackLeavesTheBuyersBankAlone)
 {
+    // The pack's medallions are the game's to grant in the profile, their one ledger: the bank
+    // keeps no second copy of them.
     const SDoublePlayer ann = MakePlayer("Ann");
-    const SDoublePlayer bob = MakePlayer("Bob");
     PlayAs(ann);
     const std::string pack = StartOrder(SteamIdOfPlayer(1), "kesh_pack").response.orderid;
-    const std::string gems = StartOrder(SteamIdOfPlayer(1), "kesh_gems").response.orderid;
     ASSERT_FALSE(pack.empty());
-    EXPECT_EQ(BankMedallions(ann), 0) << "an order started pays nothing";
-
-    // Another player's end of it credits nobody.
-    PlayAs(bob);
-    EXPECT_TRUE(EndOrder(pack, "kesh_pack").error.has_value());
+    PlayAs(ann);
+    ASSERT_TRUE(EndOrder(pack, "kesh_pack").response.success);
+    PlayAs(ann);
+    ASSERT_TRUE(EndOrder(pack, "kesh_pack").response.success);
     EXPECT_EQ(BankMedallions(ann), 0);
-    EXPECT_EQ(BankMedallions(bob), 0);
-
-    PlayAs(ann);
-    ASSERT_TRUE(EndOrder(pack, "kesh_pack").response.success);
-    EXPECT_EQ(BankMedallions(ann), 600);
-    PlayAs(ann);
-    ASSERT_TRUE(EndOrder(pack, "kesh_pack").response.success);
-    EXPECT_EQ(BankMedallions(ann), 600) << "ended again, credited once";
-    // A product without medallions credits none.
-    PlayAs(ann);
-    ASSERT_TRUE(EndOrder(gems, "kesh_gems").response.success);
-    EXPECT_EQ(BankMedallions(ann), 600);
-
-    const nlohmann::json ledger = LedgerOf(ann.brapiID);
-    ASSERT_EQ(ledger.size(), 1u);
-    EXPECT_EQ(ledger[0]["change"], 600);
-    EXPECT_EQ(ledger[0]["reason"], "order " + pack);
+    EXPECT_TRUE(LedgerOf(ann.brapiID).empty()) << LedgerOf(ann.brapiID).dump();
+    EXPECT_EQ(OrdersOf(ann.brapiID).size(), 1u);
 }
 
 TEST_F(PaymentServiceTest, ForeignMalformedAndUnknownRequestsAreRefusedAndEndNothing)
@@ -335,6 +318,8 @@ TEST(PaymentCatalogue, ACatalogueThatDoesNotReadStopsTheDouble)
         R"({"currency":"USD","products":{"kesh_gems":499},"medallions":{"kesh_other":600}})",
         R"({"currency":"USD","products":{"kesh_gems":499},"medallions":{"kesh_gems":0}})",
         R"({"currency":"USD","products":{"kesh_gems":499},"medallions":{"kesh_gems":3000000000}})",
+        // Medallions are the profile's: an order may not put a second copy of them in the bank.
+        R"({"currency":"USD","products":{"kesh_pack":1999},"medallions":{"kesh_pack":600}})",
     };
     for (const std::string& text : catalogues)
     {
