@@ -64,6 +64,35 @@ protected:
         RunUntil([] { return false; }, frames);
     }
 
+    // A left click on the node's place, as the window reports one.
+    void ClickAt(const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            view.HandleEvent(PointerEvent(type, at, type == SDL_MOUSEBUTTONDOWN, scale));
+            RunFrames(2);
+        }
+    }
+
+    // The Escape key, down and up, as the keyboard sends it.
+    void PressEscape()
+    {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.sym = SDLK_ESCAPE;
+        down.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        view.HandleEvent(down);
+        RunFrames(2);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        view.HandleEvent(up);
+        RunFrames(2);
+    }
+
     // The next presented frame, rows from the top, saved under the name when screenshots are asked for.
     std::vector<unsigned char> Screenshot(const std::string& name)
     {
