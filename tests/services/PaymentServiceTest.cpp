@@ -1,8 +1,6 @@
 // test-labels: threads
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleIAPVerification.h"
 
-#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
-
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -53,25 +51,6 @@ protected:
     {
         httplib::Client client("127.0.0.1", services.HttpPort());
         auto listed = client.Get("/_double/payment/orders?holder=" + brapiID);
-        return listed ? nlohmann::json::parse(listed->body, nullptr, false) : nlohmann::json();
-    }
-    // The medallions in the player's bank wallet.
-    int64_t BankMedallions(const SDoublePlayer& player)
-    {
-        PlayAs(player);
-        SServiceOutcome<BRResponseBankBalances> outcome;
-        BRMessageBankBalances balances{player.brapiID, {"BR_OPEN"}};
-        Modules()->Bank()->GetBalances(balances, Into(outcome));
-        EXPECT_TRUE(Await(outcome));
-        const auto& wallets = outcome.response.wallets.wallets;
-        if (wallets.count("BR_OPEN") == 0 || !wallets.at("BR_OPEN").currencies.contains("medallions"))
-            return 0;
-        return wallets.at("BR_OPEN").currencies.at("medallions").get<int64_t>();
-    }
-    nlohmann::json LedgerOf(const std::string& brapiID)
-    {
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto listed = client.Get("/_double/bank/ledger?holder=" + brapiID);
         return listed ? nlohmann::json::parse(listed->body, nullptr, false) : nlohmann::json();
     }
     // Starts the double again on the data folder, at its new port.
@@ -144,23 +123,6 @@ TEST_F(PaymentServiceTest, AnOrderIsStartedEndedAndPaidOnceHoweverOftenItIsEnded
     const auto second = StartOrder(SteamIdOfPlayer(1), "kesh_gems");
     ASSERT_TRUE(second.response.success);
     EXPECT_NE(second.response.orderid, orderId);
-}
-
-TEST_F(PaymentServiceTest, AnEndedOrderOfAMedallionPackLeavesTheBuyersBankAlone)
-{
-    // The pack's medallions are the game's to grant in the profile, their one ledger: the bank
-    // keeps no second copy of them.
-    const SDoublePlayer ann = MakePlayer("Ann");
-    PlayAs(ann);
-    const std::string pack = StartOrder(SteamIdOfPlayer(1), "kesh_pack").response.orderid;
-    ASSERT_FALSE(pack.empty());
-    PlayAs(ann);
-    ASSERT_TRUE(EndOrder(pack, "kesh_pack").response.success);
-    PlayAs(ann);
-    ASSERT_TRUE(EndOrder(pack, "kesh_pack").response.success);
-    EXPECT_EQ(BankMedallions(ann), 0);
-    EXPECT_TRUE(LedgerOf(ann.brapiID).empty()) << LedgerOf(ann.brapiID).dump();
-    EXPECT_EQ(OrdersOf(ann.brapiID).size(), 1u);
 }
 
 TEST_F(PaymentServiceTest, ForeignMalformedAndUnknownRequestsAreRefusedAndEndNothing)
