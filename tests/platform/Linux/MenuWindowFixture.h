@@ -76,23 +76,6 @@ protected:
         }
     }
 
-    // The Escape key, down and up, as the keyboard sends it.
-    void PressEscape()
-    {
-        SDL_Event down{};
-        down.type = SDL_KEYDOWN;
-        down.key.state = SDL_PRESSED;
-        down.key.keysym.sym = SDLK_ESCAPE;
-        down.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        view.HandleEvent(down);
-        RunFrames(2);
-        SDL_Event up = down;
-        up.type = SDL_KEYUP;
-        up.key.state = SDL_RELEASED;
-        view.HandleEvent(up);
-        RunFrames(2);
-    }
-
     // The next presented frame, rows from the top, saved under the name when screenshots are asked for.
     std::vector<unsigned char> Screenshot(const std::string& name)
     {
