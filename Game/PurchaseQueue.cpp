@@ -22,7 +22,6 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
-#include "Game/Data/BankData.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Events/DeckPurchased.h"
 #include "Game/Events/EnergyUpdated.h"
@@ -277,12 +276,10 @@ void CPurchaseQueue::ProcessQueuedPurchases()
     }
 
     // Each record in order; the ones that cannot be granted are kept untouched.
-    bool orderGranted = false;
     for (QueuedProductInfo& record : m_vRecords)
     {
         if (!grantable(record))
             continue;
-        orderGranted = orderGranted || IsOrderGrantId(record.m_sGrantId);
         record.m_bGranted = true;
         if (!record.m_sGrantId.empty())
             profile->GrantedPurchaseIds.push_back(record.m_sGrantId);
@@ -300,11 +297,6 @@ void CPurchaseQueue::ProcessQueuedPurchases()
 
     // Done.
     send(new CQueuedPurchasesCompleted());
-
-    // The payment service credited the bank with the confirmed orders' medallions: the bank's
-    // copy here follows from its next answer.
-    if (orderGranted && Bag()->m_pBankData)
-        Bag()->m_pBankData->FetchOnlineBalances(m_game.m_pEventManager);
 
     // The profile goes up soon. A grant leaves the queue only once it is on disk; until then a
     // restart grants it again from the queue file, and this run does not. Once it is on disk, the

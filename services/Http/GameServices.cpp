@@ -32,7 +32,7 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     : m_pPresence(std::make_unique<CPresenceService>(server.Users(), nowMs)),
       m_pMatchmaking(std::make_unique<CMatchmakingService>(server.Users(), nowMs)),
       m_pBank(std::make_unique<CBankService>(server.Users(), server.Database(), nowMs)),
-      m_pGuild(std::make_unique<CGuildService>(server.Users(), server.Database(), *m_pBank)),
+      m_pGuild(std::make_unique<CGuildService>(server.Users(), server.Database())),
       m_pLeaderboard(std::make_unique<CLeaderboardService>(server.Users(), server.Database(), nowMs))
 {
     m_pPresence->Register(server);
@@ -117,8 +117,6 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     // Steam microtransactions: orders started and ended for the catalogue's products.
     m_pPayments = std::make_unique<CPaymentService>(server.Users(), server.Database(), nowMs);
     m_pPayments->Register(server);
-    // A confirmed order of medallions credits the buyer's bank.
-    m_pPayments->SetBank(m_pBank.get());
     // Only a match's players stake on it.
     m_pBank->SetMatchPlayers([matchmaking = m_pMatchmaking.get()](const std::string& matchID)
                              { return matchmaking->AccountsOfMatch(matchID); });
@@ -172,12 +170,9 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
                                          ? settings["leaderboard_banding"]
                                          : nlohmann::json(),
                                      isObject && document.contains("events") ? document["events"] : nlohmann::json());
-    // The price of a clan, as the game's own settings name it; none when they do not.
+    // The clans' timings and limits, as the game's own settings name them.
     const nlohmann::json guilds =
         settings.is_object() && settings.contains("guildSettings") ? settings["guildSettings"] : nlohmann::json();
-    const bool priced =
-        guilds.is_object() && guilds.contains("CostToCreateGuild") && guilds["CostToCreateGuild"].is_number_integer();
-    m_pGuild->SetCreationPrice(priced ? guilds["CostToCreateGuild"].get<int64_t>() : 0);
     m_pGuild->SetTimings(guilds);
     // The limits the game reads from the same block; its defaults when absent.
     const auto limit = [&](const char* key)

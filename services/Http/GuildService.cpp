@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "Http/ApiServer.h"
-#include "Http/BankService.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
@@ -121,10 +120,7 @@ std::string GuildQueryWord(std::string word)
 }
 } // namespace
 
-CGuildService::CGuildService(CUserStore& users, CServiceDatabase& database, CBankService& bank)
-    : m_users(users), m_database(database), m_bank(bank)
-{
-}
+CGuildService::CGuildService(CUserStore& users, CServiceDatabase& database) : m_users(users), m_database(database) {}
 
 void CGuildService::SetFilePublisher(std::function<void(const std::string& path, const std::string& body)> publisher)
 {
@@ -398,7 +394,7 @@ SUserReply CGuildService::Create(const nlohmann::json& request, const std::strin
         return ServiceReply::BadRequest("A clan needs a name, a status, a tagline and 1 to 500 members");
     // No clan holds more than the published limit, whatever it asked for.
     maximum = std::min(maximum, m_memberLimit.load());
-    // Whether this player may found this clan, before anything is paid.
+    // Whether this player may found this clan.
     const auto refusedLocked = [&]() -> std::optional<SUserReply>
     {
         if (!GuildOfLocked(caller).empty())
@@ -408,39 +404,12 @@ SUserReply CGuildService::Create(const nlohmann::json& request, const std::strin
                 return GuildRefusal("ERR_GUILD_NAME_EXISTS", "A clan has this name already");
         return std::nullopt;
     };
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (auto refusal = refusedLocked())
-            return *refusal;
-    }
-    // The price, through the bank: refused when the medallions do not cover it.
-    const int64_t price = m_creationPrice.load();
-    const auto refund = [&]
-    {
-        std::string ignored;
-        if (price > 0)
-            m_bank.Grant(caller, CBankService::kPurseWallet, CBankService::kPurseCurrency, price,
-                         "guild creation refund", ignored);
-    };
-    if (price > 0)
-    {
-        std::string refusal;
-        if (!m_bank.Charge(caller, CBankService::kPurseWallet, CBankService::kPurseCurrency, price, "guild creation",
-                           refusal))
-            return GuildRefusal(refusal == CBankService::kInsufficientFunds ? "ERR_BANK_INSUFFICIENT_FUNDS"
-                                                                            : "ERR_GUILD_CANNOT_CREATE_GUILD",
-                                "The clan's price could not be paid");
-    }
     std::string id;
     nlohmann::json record;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // Checked again: another request may have taken the name meanwhile.
         if (auto refusal = refusedLocked())
-        {
-            refund();
             return *refusal;
-        }
         char text[32];
         std::snprintf(text, sizeof(text), "g%08llu", static_cast<unsigned long long>(++m_counter));
         id = text;
@@ -454,14 +423,13 @@ SUserReply CGuildService::Create(const nlohmann::json& request, const std::strin
         guild.members[caller] = kLeader;
         record = GuildJson(id, guild);
     }
-    // A clan that could not be stored is no clan: taken back, and the price given back.
+    // A clan that could not be stored is no clan.
     if (!PersistChanges())
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_guilds.erase(id);
         }
-        refund();
         return GuildRefusal("ERR_GUILD_CANNOT_CREATE_GUILD", "The clan could not be stored");
     }
     return ServiceReply::Ok({{"guild", record}});

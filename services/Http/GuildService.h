@@ -14,7 +14,6 @@
 #include "Http/UserStore.h"
 
 class CApiServer;
-class CBankService;
 class CServiceDatabase;
 
 // Clans ("guilds") with their members and permission bits, as the game's clan code reads them:
@@ -23,11 +22,10 @@ class CServiceDatabase;
 // the caller's own bits here, whatever the client checked. A player belongs to one clan at most.
 // Refusals use the game's clan error names ("ERR_GUILD_FULL", "ERR_GUILD_NAME_EXISTS", ...).
 //
-// Founding a clan costs the creation price (the published "guildSettings" "CostToCreateGuild") in
-// the founder's medallions, taken through the bank, never below zero, and given back when the clan
-// could not be made or stored. Every clan's record is also a public file,
-// "storage/static/appdocs/<app>/guilds/<clan id>", rewritten when the clan changes and removed
-// when it is disbanded.
+// Founding a clan costs the game's creation price in medallions, which are the player's profile's
+// to spend: the game spends them once the clan is made, and nothing is taken here. Every clan's
+// record is also a public file, "storage/static/appdocs/<app>/guilds/<clan id>", rewritten when
+// the clan changes and removed when it is disbanded.
 //
 // Searches read the game's query text: terms joined by " AND " of "(status:A OR status:B)",
 // "name:(*word AND word*)" (backslash escapes; each word must be in the name, ignoring case),
@@ -57,9 +55,7 @@ public:
     static constexpr int64_t kDefaultMemberLimit = 40;
     static constexpr int64_t kDefaultApplicantLimit = 50;
 
-    CGuildService(CUserStore& users, CServiceDatabase& database, CBankService& bank);
-    // The price of founding a clan, in medallions; 0 founds for free.
-    void SetCreationPrice(int64_t medallions) { m_creationPrice = medallions < 0 ? 0 : medallions; }
+    CGuildService(CUserStore& users, CServiceDatabase& database);
     // The most players a clan may hold, and the most applicants waiting at once (the published
     // "MaxMembers" and "MaxApplicants"); the game's own defaults until set.
     void SetMemberLimit(int64_t members) { m_memberLimit = members < 1 ? kDefaultMemberLimit : members; }
@@ -143,8 +139,6 @@ private:
 
     CUserStore& m_users;
     CServiceDatabase& m_database;
-    CBankService& m_bank;
-    std::atomic<int64_t> m_creationPrice{0};
     std::atomic<int64_t> m_memberLimit{kDefaultMemberLimit};
     std::atomic<int64_t> m_applicantLimit{kDefaultApplicantLimit};
     std::atomic<int> m_appID{1};

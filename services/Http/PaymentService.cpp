@@ -10,7 +10,6 @@
 #include <httplib.h>
 
 #include "Http/ApiServer.h"
-#include "Http/BankService.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
@@ -118,29 +117,15 @@ bool CPaymentService::SetCatalogue(const nlohmann::json& catalogue, std::string&
         }
         prices[productID] = price.get<int64_t>();
     }
-    std::map<std::string, int64_t> medallions;
-    if (auto credits = catalogue.find("medallions"); credits != catalogue.end())
+    // Medallions are the game's currency, kept in the player's profile: an order credits none here.
+    if (catalogue.contains("medallions"))
     {
-        if (!credits->is_object())
-        {
-            error = "the catalogue's \"medallions\" is an object of product amounts";
-            return false;
-        }
-        for (const auto& [productID, amount] : credits->items())
-        {
-            if (prices.count(productID) == 0 || !amount.is_number_integer() || amount.get<int64_t>() <= 0 ||
-                amount.get<int64_t>() > kMaxOrderMedallions)
-            {
-                error = "the medallions of \"" + productID + "\" need a product sold and a positive whole amount";
-                return false;
-            }
-            medallions[productID] = amount.get<int64_t>();
-        }
+        error = "the catalogue may not name \"medallions\": the game grants a product's medallions in the profile";
+        return false;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_currency = currency;
     m_prices = std::move(prices);
-    m_medallions = std::move(medallions);
     return true;
 }
 
@@ -291,20 +276,7 @@ SUserReply CPaymentService::EndOrder(const nlohmann::json& request, const std::s
     ended.endedMs = std::max<int64_t>(1, m_nowMs());
     CServiceWrite write;
     write.Put(kOrderKind, orderID, OrderRecord(orderID, ended).dump());
-    // The medallions it sells go to the buyer's bank with the order's end, or neither is kept.
-    const auto credit = m_medallions.find(order.itemID);
-    if (credit != m_medallions.end() && m_pBank)
-    {
-        std::string refusal;
-        if (!m_pBank->Grant(buyer, CBankService::kPurseWallet, CBankService::kPurseCurrency, credit->second,
-                            "order " + orderID, refusal, std::move(write)))
-        {
-            std::fprintf(stderr, "kesh5-services: order %s could not credit its medallions: %s\n", orderID.c_str(),
-                         refusal.c_str());
-            return ServiceReply::Refuse("ERR_INTERNAL", "The order could not be ended", "Try again later");
-        }
-    }
-    else if (!m_database.Commit(write))
+    if (!m_database.Commit(write))
         return ServiceReply::Refuse("ERR_INTERNAL", "The order could not be ended", "Try again later");
     order = ended;
     return ServiceReply::Ok({{"success", true}, {"orderid", orderID}});

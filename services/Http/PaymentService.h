@@ -12,7 +12,6 @@
 #include "Http/UserStore.h"
 
 class CApiServer;
-class CBankService;
 class CServiceDatabase;
 
 // Steam microtransactions: "/payment/steam/iaps" lists the price of every product sold,
@@ -25,10 +24,9 @@ class CServiceDatabase;
 // A player holds at most kMaxOpenOrders orders not yet ended; the oldest is dropped beyond it.
 //
 // The price list is the catalogue given at start (`--store-catalogue`): {"currency": "USD",
-// "products": {"<product id>": <price in hundredths>, …}}; without one nothing is sold. Its
-// optional "medallions" {"<product id>": <amount>, …} names the medallions a product puts in the
-// buyer's bank wallet: the first end of such an order credits the bank in the same transaction
-// that records the order as paid, so the credit comes once per order.
+// "products": {"<product id>": <price in hundredths>, …}}; without one nothing is sold. The goods,
+// medallions among them, are granted by the game in the player's profile, which is their one
+// ledger: the bank here holds none of them, and a catalogue naming "medallions" is refused.
 // Control route, only for tests: GET "/_double/payment/orders?holder=ID" lists a player's orders.
 // Any thread.
 class CPaymentService
@@ -46,10 +44,6 @@ public:
     // The products sold and their prices; false, with the reason and nothing changed, when the
     // catalogue does not read.
     bool SetCatalogue(const nlohmann::json& catalogue, std::string& error);
-    // The bank that orders with medallions credit; none: they credit nothing.
-    void SetBank(CBankService* bank) { m_pBank = bank; }
-    // The most medallions one product may credit: the game counts a balance in 32 bits.
-    static constexpr int64_t kMaxOrderMedallions = 1000000000;
 
     SUserReply ListProducts(const nlohmann::json& request, const std::string& session);
     SUserReply StartOrder(const nlohmann::json& request, const std::string& session);
@@ -81,11 +75,9 @@ private:
     CUserStore& m_users;
     CServiceDatabase& m_database;
     std::function<int64_t()> m_nowMs;
-    std::mutex m_mutex;                          // guards everything below
-    std::string m_currency;                      // of the catalogue
-    std::map<std::string, int64_t> m_prices;     // by product id, in hundredths
-    std::map<std::string, int64_t> m_medallions; // by product id: what an order credits the bank
-    CBankService* m_pBank = nullptr;
-    std::map<std::string, SOrder> m_orders; // by order id
-    int64_t m_lastStartedMs = 0;            // orders start at distinct times, so age orders them
+    std::mutex m_mutex;                      // guards everything below
+    std::string m_currency;                  // of the catalogue
+    std::map<std::string, int64_t> m_prices; // by product id, in hundredths
+    std::map<std::string, SOrder> m_orders;  // by order id
+    int64_t m_lastStartedMs = 0;             // orders start at distinct times, so age orders them
 };

@@ -247,22 +247,21 @@ TEST_F(Kesh5GamePurchasesTest, AConfirmedOrderIsGrantedOnceHoweverOftenAndWhenEv
     EXPECT_EQ(Profile().GrantedPurchaseIds, (std::vector<std::string>{"order:9001", "order:9002"}));
 }
 
-TEST_F(Kesh5GamePurchasesTest, AConfirmedOrderOfMedallionsBringsTheBanksCreditBesideTheProfilesOnce)
+TEST_F(Kesh5GamePurchasesTest, AConfirmedOrderOfMedallionsIsGrantedOnceInTheProfileAlone)
 {
+    // Medallions are the profile's currency: an order's are granted there, and the account bank,
+    // which keeps other currencies, is neither asked for them nor given a copy.
     store.AddProduct("keshvornix_bagmedallions", true);
-    store.AddProduct("keshvornix_largeenergy", true);
     StartWithStore();
     SignIn("acct-7");
-    // The account bank as the payment service leaves it: the order's 600 credited there.
     CBankData& bank = *game->GetGamePointers()->m_pBankData;
     std::vector<BRMessageBankBalances> fetches;
-    std::vector<BRModuleCallback<BRResponseBankBalances>> answers;
+    std::vector<BRMessageBankUpdate> updates;
     CBankData::SLink link;
-    link.getBalances = [&](BRMessageBankBalances& message, BRModuleCallback<BRResponseBankBalances> answer)
-    {
-        fetches.push_back(message);
-        answers.push_back(std::move(answer));
-    };
+    link.getBalances = [&](BRMessageBankBalances& message, BRModuleCallback<BRResponseBankBalances>)
+    { fetches.push_back(message); };
+    link.update = [&](BRMessageBankUpdate& message, BRModuleCallback<BRResponseBankUpdate>)
+    { updates.push_back(message); };
     link.userID = [] { return std::string("acct-7"); };
     link.nonAccountID = [] { return std::string(); };
     link.nowMS = [] { return int64_t{0}; };
@@ -271,29 +270,19 @@ TEST_F(Kesh5GamePurchasesTest, AConfirmedOrderOfMedallionsBringsTheBanksCreditBe
     bank.AddWallet(Bank::Wallets::Open);
     const uint64_t medallions = Profile().Medallions;
 
-    // A purchase without an order of the payment service asks the bank nothing.
-    store.Buy("keshvornix_largeenergy");
-    game->ProcessQueuedPurchases();
-    EXPECT_TRUE(fetches.empty());
-
     store.BuyUnderOrder("keshvornix_bagmedallions", "9100");
     store.BuyUnderOrder("keshvornix_bagmedallions", "9100");
     game->ProcessQueuedPurchases();
     EXPECT_EQ(Profile().Medallions, medallions + 600) << "granted once";
-    ASSERT_EQ(fetches.size(), 1u);
-    EXPECT_EQ(fetches[0].accountHolder, "acct-7");
-    BRResponseBankBalances reply;
-    BRResponseBankBalancesWallet& wallet = reply.wallets.wallets[Bank::Wallets::Open];
-    wallet.walletName = Bank::Wallets::Open;
-    wallet.currencies = nlohmann::json{{Bank::Currencies::Medallions, 600}}.get<JSONObject>();
-    answers[0](nullptr, reply);
-    EXPECT_EQ(bank.GetValue(Bank::Wallets::Open, Bank::Currencies::Medallions), 600);
+    EXPECT_TRUE(fetches.empty()) << "the bank was asked for the order's medallions";
+    EXPECT_TRUE(updates.empty());
+    EXPECT_EQ(bank.GetValue(Bank::Wallets::Open, Bank::Currencies::Medallions), 0);
 
-    // The same order again changes neither.
+    // The same order again changes nothing.
     store.BuyUnderOrder("keshvornix_bagmedallions", "9100");
     game->ProcessQueuedPurchases();
     EXPECT_EQ(Profile().Medallions, medallions + 600);
-    EXPECT_EQ(fetches.size(), 1u);
+    EXPECT_TRUE(fetches.empty());
 }
 
 TEST_F(Kesh5GamePurchasesTest, APurchaseGrantedWhileTheProfileCannotBeSavedStaysQueuedUntilItIs)

@@ -1,8 +1,6 @@
 // test-labels: threads
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleIAPVerification.h"
 
-#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
-
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -16,8 +14,7 @@
 namespace
 {
 constexpr uint64_t kPaymentSteamBase = 76561197960265728ull;
-constexpr const char* kPaymentCatalogue =
-    R"({"currency":"USD","products":{"kesh_gems":499,"kesh_pack":1999},"medallions":{"kesh_pack":600}})";
+constexpr const char* kPaymentCatalogue = R"({"currency":"USD","products":{"kesh_gems":499,"kesh_pack":1999}})";
 
 class PaymentServiceTest : public ModuleServicesTest
 {
@@ -54,25 +51,6 @@ protected:
     {
         httplib::Client client("127.0.0.1", services.HttpPort());
         auto listed = client.Get("/_double/payment/orders?holder=" + brapiID);
-        return listed ? nlohmann::json::parse(listed->body, nullptr, false) : nlohmann::json();
-    }
-    // The medallions in the player's bank wallet.
-    int64_t BankMedallions(const SDoublePlayer& player)
-    {
-        PlayAs(player);
-        SServiceOutcome<BRResponseBankBalances> outcome;
-        BRMessageBankBalances balances{player.brapiID, {"BR_OPEN"}};
-        Modules()->Bank()->GetBalances(balances, Into(outcome));
-        EXPECT_TRUE(Await(outcome));
-        const auto& wallets = outcome.response.wallets.wallets;
-        if (wallets.count("BR_OPEN") == 0 || !wallets.at("BR_OPEN").currencies.contains("medallions"))
-            return 0;
-        return wallets.at("BR_OPEN").currencies.at("medallions").get<int64_t>();
-    }
-    nlohmann::json LedgerOf(const std::string& brapiID)
-    {
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto listed = client.Get("/_double/bank/ledger?holder=" + brapiID);
         return listed ? nlohmann::json::parse(listed->body, nullptr, false) : nlohmann::json();
     }
     // Starts the double again on the data folder, at its new port.
@@ -145,39 +123,6 @@ TEST_F(PaymentServiceTest, AnOrderIsStartedEndedAndPaidOnceHoweverOftenItIsEnded
     const auto second = StartOrder(SteamIdOfPlayer(1), "kesh_gems");
     ASSERT_TRUE(second.response.success);
     EXPECT_NE(second.response.orderid, orderId);
-}
-
-TEST_F(PaymentServiceTest, AnEndedOrderOfMedallionsCreditsTheBuyersBankOnce)
-{
-    const SDoublePlayer ann = MakePlayer("Ann");
-    const SDoublePlayer bob = MakePlayer("Bob");
-    PlayAs(ann);
-    const std::string pack = StartOrder(SteamIdOfPlayer(1), "kesh_pack").response.orderid;
-    const std::string gems = StartOrder(SteamIdOfPlayer(1), "kesh_gems").response.orderid;
-    ASSERT_FALSE(pack.empty());
-    EXPECT_EQ(BankMedallions(ann), 0) << "an order started pays nothing";
-
-    // Another player's end of it credits nobody.
-    PlayAs(bob);
-    EXPECT_TRUE(EndOrder(pack, "kesh_pack").error.has_value());
-    EXPECT_EQ(BankMedallions(ann), 0);
-    EXPECT_EQ(BankMedallions(bob), 0);
-
-    PlayAs(ann);
-    ASSERT_TRUE(EndOrder(pack, "kesh_pack").response.success);
-    EXPECT_EQ(BankMedallions(ann), 600);
-    PlayAs(ann);
-    ASSERT_TRUE(EndOrder(pack, "kesh_pack").response.success);
-    EXPECT_EQ(BankMedallions(ann), 600) << "ended again, credited once";
-    // A product without medallions credits none.
-    PlayAs(ann);
-    ASSERT_TRUE(EndOrder(gems, "kesh_gems").response.success);
-    EXPECT_EQ(BankMedallions(ann), 600);
-
-    const nlohmann::json ledger = LedgerOf(ann.brapiID);
-    ASSERT_EQ(ledger.size(), 1u);
-    EXPECT_EQ(ledger[0]["change"], 600);
-    EXPECT_EQ(ledger[0]["reason"], "order " + pack);
 }
 
 TEST_F(PaymentServiceTest, ForeignMalformedAndUnknownRequestsAreRefusedAndEndNothing)
@@ -335,6 +280,8 @@ TEST(PaymentCatalogue, ACatalogueThatDoesNotReadStopsTheDouble)
         R"({"currency":"USD","products":{"kesh_gems":499},"medallions":{"kesh_other":600}})",
         R"({"currency":"USD","products":{"kesh_gems":499},"medallions":{"kesh_gems":0}})",
         R"({"currency":"USD","products":{"kesh_gems":499},"medallions":{"kesh_gems":3000000000}})",
+        // Medallions are the profile's: an order may not put a second copy of them in the bank.
+        R"({"currency":"USD","products":{"kesh_pack":1999},"medallions":{"kesh_pack":600}})",
     };
     for (const std::string& text : catalogues)
     {

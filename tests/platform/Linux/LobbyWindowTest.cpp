@@ -115,23 +115,6 @@ protected:
         return loadout;
     }
 
-    // The Escape key, down and up, as the keyboard sends it.
-    void PressEscape()
-    {
-        SDL_Event down{};
-        down.type = SDL_KEYDOWN;
-        down.key.state = SDL_PRESSED;
-        down.key.keysym.sym = SDLK_ESCAPE;
-        down.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        view.HandleEvent(down);
-        RunUntil([] { return false; }, 2);
-        SDL_Event up = down;
-        up.type = SDL_KEYUP;
-        up.key.state = SDL_RELEASED;
-        view.HandleEvent(up);
-        RunUntil([] { return false; }, 2);
-    }
-
     // A press at one window point, a slide over some frames to another, and the release there.
     void DragBetween(CVec2 from, CVec2 to)
     {

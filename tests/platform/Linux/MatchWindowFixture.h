@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +299,32 @@ protected:
         }
         return condition();
     }
+
+    // A key, down and up a few frames apart, as the keyboard sends it; with `text`, the text it
+    // types in between.
+    void PressKey(SDL_Keycode key, SDL_Scancode scancode, const char* text = nullptr)
+    {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.sym = key;
+        down.key.keysym.scancode = scancode;
+        view.HandleEvent(down);
+        if (text != nullptr)
+        {
+            SDL_Event typed{};
+            typed.type = SDL_TEXTINPUT;
+            std::snprintf(typed.text.text, sizeof(typed.text.text), "%s", text);
+            view.HandleEvent(typed);
+        }
+        RunUntil([] { return false; }, 2);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        view.HandleEvent(up);
+        RunUntil([] { return false; }, 2);
+    }
+    void PressEscape() { PressKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }
 
     // The splash hands over to the menu, replacing every screen beside it, so a match is opened
     // only once the menu is up and the towers' cache is built.

@@ -64,6 +64,18 @@ protected:
         RunUntil([] { return false; }, frames);
     }
 
+    // A left click on the node's place, as the window reports one.
+    void ClickAt(const CBasePositionableObject& node)
+    {
+        const CVec2 at = node.GetXYConcat();
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            view.HandleEvent(PointerEvent(type, at, type == SDL_MOUSEBUTTONDOWN, scale));
+            RunFrames(2);
+        }
+    }
+
     // The next presented frame, rows from the top, saved under the name when screenshots are asked for.
     std::vector<unsigned char> Screenshot(const std::string& name)
     {

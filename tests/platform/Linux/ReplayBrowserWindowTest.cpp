@@ -141,29 +141,7 @@ protected:
         }
     }
 
-    // One key as the keyboard sends it: down, its text, up.
-    void Type(SDL_Keycode key, SDL_Scancode scancode, const char* text)
-    {
-        SDL_Event down{};
-        down.type = SDL_KEYDOWN;
-        down.key.state = SDL_PRESSED;
-        down.key.keysym.sym = key;
-        down.key.keysym.scancode = scancode;
-        view.HandleEvent(down);
-        if (text != nullptr)
-        {
-            SDL_Event typed{};
-            typed.type = SDL_TEXTINPUT;
-            std::snprintf(typed.text.text, sizeof(typed.text.text), "%s", text);
-            view.HandleEvent(typed);
-        }
-        RunFrames(2);
-        SDL_Event up = down;
-        up.type = SDL_KEYUP;
-        up.key.state = SDL_RELEASED;
-        view.HandleEvent(up);
-        RunFrames(2);
-    }
+    // The text typed key by key, as the keyboard sends it (capitals and digits).
     void TypeText(const std::string& text)
     {
         for (const char c : text)
@@ -173,7 +151,7 @@ protected:
             const SDL_Keycode key = digit ? SDL_Keycode(c) : SDL_Keycode(c - 'A' + 'a');
             const SDL_Scancode code = digit ? (c == '0' ? SDL_SCANCODE_0 : SDL_Scancode(SDL_SCANCODE_1 + (c - '1')))
                                             : SDL_Scancode(SDL_SCANCODE_A + (c - 'A'));
-            Type(key, code, one);
+            PressKey(key, code, one);
         }
     }
 
@@ -343,7 +321,7 @@ TEST_F(ReplayBrowserWindowTest, TheSearchBoxKeepsTheTypedMatchIdAndFindsThatMatc
         << "the search box opened no text input";
     RunFrames(20);
     TypeText(second);
-    Type(SDLK_RETURN, SDL_SCANCODE_RETURN, nullptr);
+    PressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TextInputScreen") == nullptr; }, 300))
         << "Return did not accept the text";
     // Typed without Shift, as a player types it.

@@ -128,18 +128,6 @@ protected:
         return nlohmann::json::parse(result->body, nullptr, false);
     }
 
-    // A left click on the node's place, as the window reports one.
-    void ClickAt(const CBasePositionableObject& node)
-    {
-        const CVec2 at = node.GetXYConcat();
-        const float scale = CGlobalVariables::Instance()->viewScale;
-        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
-        {
-            view.HandleEvent(PointerEvent(type, at, type == SDL_MOUSEBUTTONDOWN, scale));
-            RunFrames(2);
-        }
-    }
-
     CServicesDouble services;
     std::unique_ptr<CScopedEnv> url;
     std::unique_ptr<CScopedEnv> local;

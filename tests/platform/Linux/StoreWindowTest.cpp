@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Game/Data/Kesh5ProductList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -36,38 +37,16 @@
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/SceneSearch.h"
-#include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace
 {
-using match_window::CMatchWindowFixture;
-
-class StoreWindowTest : public CMatchWindowFixture
+class StoreWindowTest : public match_window::CMenuWindowFixture
 {
 protected:
-    CMainMenuScreen* Menu() { return Screens()->GetScreenRecursive<CMainMenuScreen>("MainMenuScreen"); }
-
-    // The menu up and idle, then its own buttons made way, as they do when one of them is pressed.
-    void BringUpMenuAndMakeWay()
-    {
-        ASSERT_TRUE(RunUntil(
-            [this]
-            {
-                return Screens() != nullptr && Menu() != nullptr &&
-                       Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
-                       Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks;
-            },
-            3000))
-            << "the menu never came up";
-        if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-            Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900));
-        Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-        RunUntil([] { return false; }, 60);
-    }
-
     // The button's label of that text ends inside the button on both sides, measured as drawn.
     static void ExpectLabelInsideButton(CFlashingButton* button, const std::string& text)
     {
@@ -103,16 +82,6 @@ protected:
             return nullptr;
         }
         return store;
-    }
-
-    // A frame read back from the window, saved under the name.
-    std::vector<unsigned char> Screenshot(const std::string& name)
-    {
-        view.AskForFrame();
-        std::vector<unsigned char> frame;
-        EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-        match_window::SaveScreenshot(frame, name);
-        return frame;
     }
 
     SStoreScreenData storeData;
@@ -459,3 +428,117 @@ TEST_F(StoreWindowTest, EveryCategorysCardsShowTheirItemsPictures)
     }
     EXPECT_GT(pictures, 10u) << "the store's pages showed hardly any card";
 }
+
+// Every button of a category's cards pressed as a player presses it, real-money ones included (no
+// platform store answers here): each press ends (done, refused with a message, or cancelled), the
+// pressed button comes back to its size, and BACK and then Escape still lead out of the store.
+class StorePressesWindowTest : public StoreWindowTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(StorePressesWindowTest, EveryPressEndsAndTheStoreCanStillBeLeft)
+{
+    const std::string category = GetParam();
+    ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
+    CPlayerProfileV1* profile = Menu()->GetGamePointers()->m_pPlayerProfile;
+    ASSERT_NE(profile, nullptr);
+    profile->Medallions = 1000000;
+    profile->BattleScore = 100000;
+    CStoreScreen* store = OpenStore();
+    ASSERT_NE(store, nullptr);
+
+    CShopCategoryDisplayItem* tile = nullptr;
+    for (CUIListItem* item : store->GetCategoryList()->GetItems())
+    {
+        auto* candidate = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        if (candidate != nullptr && candidate->GetCardButton()->GetName() == category)
+            tile = candidate;
+    }
+    ASSERT_NE(tile, nullptr) << "no tile " << category;
+    ClickAt(*tile->GetCardButton());
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_ITEMS; }, 600))
+        << "the tile's cards never slid in";
+    ASSERT_TRUE(RunUntil([store] { return !store->IsAutoScrolling(); }, 600));
+
+    // A popup a press opened (an alert, a confirmation) is what the press ended in; the back key
+    // closes it.
+    const auto closePopups = [this]
+    {
+        for (const char* name : {"AlertScreen", "ConfirmationScreen"})
+        {
+            if (Screens()->GetScreenRecursive(name) == nullptr)
+                continue;
+            PressEscape();
+            EXPECT_TRUE(RunUntil([this, name] { return Screens()->GetScreenRecursive(name) == nullptr; }, 600))
+                << name << " never closed";
+        }
+    };
+    size_t pressed = 0;
+    size_t realMoney = 0;
+    CShopDisplayList* row = store->GetShopDisplayList();
+    for (int index = 0; index < row->GetItemCount(); ++index)
+    {
+        if (index > 0)
+        {
+            ClickAt(*row->GetNextArrow());
+            ASSERT_TRUE(RunUntil([row, index] { return row->GetCurrentItem() == index; }, 600))
+                << "the row never came to card " << index;
+            ASSERT_TRUE(RunUntil([store] { return !store->IsAutoScrolling(); }, 600));
+        }
+        auto* card = dynamic_cast<CShopDisplayItem*>(row->GetItems()[static_cast<size_t>(index)]);
+        if (card == nullptr || card->GetItemData() == nullptr)
+            continue;
+        const SItemCostData item = *card->GetItemData();
+        std::vector<CBaseButton*> buttons;
+        CollectButtonsUnder(card, buttons);
+        for (CBaseButton* button : buttons)
+        {
+            const std::string name = button->GetName();
+            auto* node = dynamic_cast<CBasePositionableObject*>(button);
+            if ((name.rfind("Buy_", 0) != 0 && name.rfind("Toggle_", 0) != 0) || node == nullptr ||
+                button->IsDisabled() || !node->GetVisibleConcat())
+                continue;
+            SCOPED_TRACE(name);
+            const float rest = node->GetScale().x;
+            ClickAt(*node);
+            ++pressed;
+            EXPECT_TRUE(RunUntil([store] { return !store->IsPressWaiting() && !store->IsBusy(); }, 600))
+                << "the press of " << item.m_ProductID << " never ended";
+            // A money product with no store to take it is refused with a message.
+            if (FindProductByName(item.m_ProductID) != nullptr)
+            {
+                auto* alert = Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen");
+                EXPECT_NE(alert, nullptr) << item.m_ProductID << " was refused without a word";
+                if (alert != nullptr && realMoney++ == 0)
+                {
+                    ASSERT_NE(alert->GetTitleText(), nullptr);
+                    EXPECT_EQ(alert->GetTitleText()->GetText(), CStoreScreen::kStoreUnavailableTitle);
+                    RunFrames(90); // its slide in
+                    EXPECT_FALSE(Screenshot("store_real_money_press_" + category).empty());
+                }
+            }
+            closePopups();
+            // The button may have been rebuilt by the purchase: only one still on the card is read.
+            std::vector<CBaseButton*> now;
+            CollectButtonsUnder(card, now);
+            if (std::find(now.begin(), now.end(), button) != now.end())
+            {
+                EXPECT_FLOAT_EQ(node->GetScale().x, rest) << "the button stays enlarged";
+            }
+            ASSERT_EQ(store->GetState(), CStoreScreen::STATE_ITEMS) << "the store left its items page";
+        }
+    }
+    EXPECT_GT(pressed, 0u) << "no button of the category was pressed";
+
+    // BACK leads to the tiles, and Escape out of the store.
+    ClickAt(*store->GetHomeButton());
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600))
+        << "BACK on the items page did nothing";
+    PressEscape();
+    EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("StoreScreen") == nullptr; }, 900))
+        << "Escape did not leave the store";
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, StorePressesWindowTest,
+                         ::testing::Values("Category_club_access", "Category_medallions", "Category_packs",
+                                           "Category_customisation", "Category_special_items", "Category_energy"));

@@ -31,6 +31,7 @@
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
 #include "Game/Objects/Guilds/FetchGuildListTask.h"
 #include "Game/Objects/Guilds/Guild.h"
+#include "Game/Objects/Guilds/GuildStorage.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
@@ -227,25 +228,12 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
     const PurseDouble::SPursePlayer bob = MakePlayer("Bob", 10);
     const PurseDouble::SPursePlayer cat = MakePlayer("Cat", 10);
 
-    // Ann founds the clan: its price leaves her medallions once.
+    // Ann founds the clan. Its medallions are her profile's to spend: the bank keeps no copy of
+    // them and takes none.
     PlayAs(ann);
     const std::string id = Found("Keepers");
     ASSERT_FALSE(id.empty());
-    EXPECT_EQ(BankMedallions(ann), 50);
-
-    // Bob cannot pay for a clan of his own: none is made.
-    PlayAs(bob);
-    {
-        NGuild::SGuildInfo guild;
-        guild.sGuildName = "Bobs";
-        guild.eStatus = NGuild::EStatus::OPEN;
-        CGuildDoubleRecorder<NGuild::CCreateGuildResultEvent> created(events);
-        NGuild::CreateGuild(&events, REACH_REACHABLE, guild);
-        const NGuild::CCreateGuildResultEvent& answer = Await(created);
-        EXPECT_FALSE(answer.bSuccess);
-        EXPECT_NE(answer.sMessage.find("ERR_BANK_INSUFFICIENT_FUNDS"), std::string::npos) << answer.sMessage;
-        EXPECT_EQ(BankMedallions(bob), 10);
-    }
+    EXPECT_EQ(BankMedallions(ann), 300);
 
     // Bob and Cat join the open clan as members.
     CGuildDoubleRecorder<NGuild::CJoinGuildResultEvent> joined(events);
@@ -540,7 +528,7 @@ TEST_F(GuildDoubleTest, AClanMadeThroughTheCreationPopupIsFoundByAnotherPlayerAn
     const std::string id = profile.GetActiveGuildID();
     EXPECT_EQ(popup->GetGuildInfo().sGuildID, id);
     EXPECT_EQ(profile.Medallions, 50u);
-    EXPECT_EQ(BankMedallions(ann), 50);
+    EXPECT_EQ(BankMedallions(ann), 300) << "the bank took a second copy of the price";
     screens.Unload(popup);
 
     // Bob searches for it and finds it, with the symbol Ann's popup chose.
@@ -554,15 +542,17 @@ TEST_F(GuildDoubleTest, AClanMadeThroughTheCreationPopupIsFoundByAnotherPlayerAn
     EXPECT_EQ(search.vGuilds[0].sGuildID, id);
     EXPECT_EQ(search.vGuilds[0].sGuildName, "Keepers");
 
-    // Bob's profile believes in medallions his bank does not hold: the service refuses, and the
-    // popup takes none of them.
+    // Bob founds a clan of his own, then asks for a second one through the popup: the service
+    // refuses, and the popup takes none of his medallions.
+    ASSERT_FALSE(Found("Bobs").empty());
+    NGuild::SStorage::uiLastCreateMS = 0; // Ann's creation does not hold Bob's popup back
     CPlayerProfileV1 bobs;
     bobs.Medallions = 300;
     bag->m_pPlayerProfile = &bobs;
     auto* second = new CGuildCreateScreen(bag.get());
     screens.Load(second, nullptr, 0, 0);
     second->m_pFileIO = nullptr;
-    second->TextInput("Bobs");
+    second->TextInput("Bobsworth");
     second->TextInputAccept();
     ASSERT_TRUE(StepUntil([this] { Frame(); }, [&] { return second->IsNameAccepted(); }));
     second->HandleButton("Create_Medallions");

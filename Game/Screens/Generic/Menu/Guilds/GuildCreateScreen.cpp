@@ -556,7 +556,7 @@ void CGuildCreateScreen::HandleEvent(NGuild::CCreateGuildResultEvent* event)
     NGuild::SStorage::uiLastCreateMS = static_cast<uint64_t>(std::max<int64_t>(0, BRManager::GetTimeMS()));
     m_GuildInfo = event->sGuildInfo;
     LOG_WARNING("Clan creation: \"%s\" created as %s", m_GuildInfo.sGuildName.c_str(), m_GuildInfo.sGuildID.c_str());
-    // The service has charged its bank; the profile follows it now.
+    // The medallions are the profile's: spent now that the clan exists, never before.
     if (profile != nullptr && medallions > 0)
         profile->SpendMedallions(medallions, "Clan Creation");
     // 3. The profile joins and is saved.

@@ -438,8 +438,9 @@ void CStoreScreen::Show()
 
 bool CStoreScreen::HandleBackButton()
 {
-    if (m_pWaitingButton != nullptr || (m_eState != STATE_CATEGORIES && m_eState != STATE_ITEMS))
+    if (IsPressWaiting() || (m_eState != STATE_CATEGORIES && m_eState != STATE_ITEMS))
         return true;
+    StopWaitingForStore();
     if (m_eState == STATE_ITEMS)
         ShowCategories();
     else
@@ -701,8 +702,15 @@ void CStoreScreen::Process(const SGameTime& time)
 
 void CStoreScreen::Input(const SGameTime& time)
 {
-    if ((m_eState != STATE_CATEGORIES && m_eState != STATE_ITEMS) || IsBusy() || m_pWaitingButton != nullptr)
+    if ((m_eState != STATE_CATEGORIES && m_eState != STATE_ITEMS) || IsPressWaiting())
         return;
+    // While the store is at work only the way out takes a touch.
+    if (IsBusy())
+    {
+        if (m_pHomeButton != nullptr)
+            m_pHomeButton->Input(time);
+        return;
+    }
     InputAll(time);
     if (m_pShopDisplayList != nullptr && m_eState == STATE_ITEMS)
     {
@@ -754,6 +762,7 @@ void CStoreScreen::HandleButton(CBaseButton* button)
     if (name == "Home")
     {
         m_pWaitingButton = nullptr;
+        StopWaitingForStore();
         if (m_eState == STATE_CATEGORIES)
             Close();
         else

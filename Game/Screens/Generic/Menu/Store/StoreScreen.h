@@ -120,6 +120,9 @@ public:
     };
     // Seconds the busy overlay waits for the platform's store before it gives up.
     static constexpr float kStoreAnswerDeadline = 60.0f;
+    // What a money purchase is told when no store can take it.
+    static constexpr char kStoreUnavailableTitle[] = "STORE UNAVAILABLE";
+    static constexpr char kStoreUnavailableMessage[] = "Purchases cannot be made right now. Please try again later.";
     // Seconds a pressed button's flash may take before the press acts anyway.
     static constexpr float kFlashDeadline = 1.0f;
     // The slides: the home button in, the pages dropping in, the pages swapping.
@@ -151,7 +154,8 @@ public:
     // Deferred actions, the page states, the waiting button, then the membership check and the
     // limited-time banner.
     void Process(const SGameTime& time) override;
-    // Only on an idle page, with no busy overlay and no button waiting for its flash.
+    // Only on an idle page with no button waiting for its flash; under the busy overlay only the
+    // home button takes a touch.
     void Input(const SGameTime& time) override;
     void Draw() override;
     // A touch going down stops the row's dragging; a click is handled at once, or once a flashing
@@ -205,9 +209,14 @@ public:
     void ToggleProfileSkin(const SItemCostData* item, bool forceOn);
     // Asks the platform's store to report earlier purchases again.
     void StartRestore();
+    // The player leaves while the platform's store is at work: the busy overlay goes and the
+    // answer is no longer waited for.
+    void StopWaitingForStore();
     // Shows the item of the oldest purchase link; a link never buys, the player's press does.
     void ProcessIAPLinks();
     bool IsBusy() const;
+    // A pressed button waits for its flash to end; input waits with it.
+    bool IsPressWaiting() const { return m_pWaitingButton != nullptr; }
     bool IsRestoreRunning() const { return m_bRestoreRunning; }
     // The money purchase this screen started and waits for; empty when none.
     const std::string& GetPendingProduct() const { return m_sPendingProduct; }

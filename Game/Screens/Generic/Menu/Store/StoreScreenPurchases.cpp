@@ -159,9 +159,14 @@ void CStoreScreen::Buy(const std::string& productId, CShopDisplayItem* card)
     // 8 and 9. A money product goes to the platform's store, only while it is online.
     if (const SKesh5Product* row = FindProductByName(item.m_ProductID))
     {
+        // A press always ends: without a store to take it the player is told so.
         if (m_pStoreInterface == nullptr ||
             m_pStoreInterface->IAPAvailability() != CStoreInterface::kAvailabilityReadyOnline)
+        {
+            LOG_WARNING("StoreScreen: no store takes the purchase of %s now", row->platformId);
+            ShowAlert(kStoreUnavailableTitle, kStoreUnavailableMessage);
             return;
+        }
         if (CPlayerProfileV1* profile = Profile())
             profile->AddAttemptedPurchase(row->platformId);
         m_sPendingProduct = row->platformId;
@@ -402,6 +407,17 @@ void CStoreScreen::StartRestore()
     ShowBusy(true);
     if (m_pStoreInterface != nullptr)
         m_pStoreInterface->RestorePurchases();
+}
+
+void CStoreScreen::StopWaitingForStore()
+{
+    if (!IsBusy())
+        return;
+    // What the store still completes is granted by the purchase fulfilment all the same.
+    LOG_WARNING("StoreScreen: the player stopped waiting for the store");
+    m_bRestoreRunning = false;
+    m_sPendingProduct.clear();
+    ShowBusy(false);
 }
 
 void CStoreScreen::TransactionStarted(std::string /*productId*/)

@@ -594,3 +594,24 @@ TEST_F(StoreScreenTest, APressedHomeButtonIsAnsweredOnEachPageSoTheStoreCanAlway
     ASSERT_EQ(store->GetState(), CStoreScreen::STATE_CATEGORIES);
     EXPECT_EQ(pressHomeAndWait(CStoreScreen::STATE_CLOSING), CStoreScreen::STATE_CLOSING);
 }
+
+TEST_F(StoreScreenTest, TheWayOutStopsAWaitForThePlatformsStoreOnEachPage)
+{
+    Open();
+    ShowCategory("Category_packs");
+    ASSERT_EQ(store->GetState(), CStoreScreen::STATE_ITEMS);
+    // The platform's store took a purchase and says nothing more: the back key stops the wait.
+    store->TransactionStarted("keshvornix_bagmedallions");
+    ASSERT_TRUE(store->IsBusy());
+    EXPECT_TRUE(store->HandleBackButton());
+    EXPECT_FALSE(store->IsBusy());
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_TO_CATEGORIES);
+    ASSERT_TRUE(SettleStore(store.get(), [this](float seconds) { Frame(seconds); }));
+    ASSERT_EQ(store->GetState(), CStoreScreen::STATE_CATEGORIES);
+    // On the tiles the home button's press does the same and closes the store.
+    store->TransactionStarted("keshvornix_bagmedallions");
+    ASSERT_TRUE(store->IsBusy());
+    store->HandleButton(store->GetHomeButton());
+    EXPECT_FALSE(store->IsBusy());
+    EXPECT_EQ(store->GetState(), CStoreScreen::STATE_CLOSING);
+}
