@@ -1,5 +1,6 @@
 // In the real window: the powers screen over the main menu, its title between the category's two
-// pictures for every category the arrows step through.
+// pictures for every category the arrows step through, and no word of it mirrored with the right
+// picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +10,9 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
@@ -38,6 +41,13 @@ match_window::SDrawnBox PictureBox(CSprite& sprite)
     }
     return box;
 }
+// The node a screen hangs its pictures and texts from.
+CBasePositionableObject* TopNode(CBasePositionableObject* object)
+{
+    while (object != nullptr && object->GetParent() != nullptr)
+        object = object->GetParent();
+    return object;
+}
 } // namespace
 
 TEST_F(PowersWindowTest, TheCategorysPicturesStandEitherSideOfItsTitle)
@@ -64,6 +74,12 @@ TEST_F(PowersWindowTest, TheCategorysPicturesStandEitherSideOfItsTitle)
         EXPECT_GE(right.left, text.right - 0.5f) << title;
         EXPECT_GE(left.left, 0.0f) << title;
         EXPECT_LE(right.right, match_window::kMatchWindowWidth / 2.0f) << title;
+        // The right picture is the left one mirrored; no word it or anything else carries is.
+        std::vector<const CTextObject*> texts;
+        match_window::CollectTexts(TopNode(screen->GetTitleText()), texts);
+        ASSERT_FALSE(texts.empty()) << title;
+        for (const CTextObject* shown : texts)
+            EXPECT_GT(shown->GetScaleConcat().x, 0.0f) << title << ": \"" << shown->GetText() << "\" is drawn mirrored";
         screen->HandleButton(&next);
         RunFrames(45);
     }
@@ -82,6 +98,7 @@ TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAn
         alert->GetParent()->Unload(alert);
     RunFrames(30);
     // Equipped, ready to unlock, and waiting for another power first.
+    int unlockButtons = 0;
     for (uint64_t power : {10ull, 11ull, 14ull})
     {
         auto* popup = dynamic_cast<PowerUnlockPopupScreen*>(
@@ -113,8 +130,42 @@ TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAn
             boxes.push_back(box);
         }
         const match_window::SDrawnBox title = match_window::DrawnBox(*popup->GetTitleText());
-        EXPECT_FALSE(Overlap(match_window::DrawnBox(*popup->GetCloseButton()), title)) << power;
+        const match_window::SDrawnBox close = match_window::DrawnBox(*popup->GetCloseButton());
+        EXPECT_FALSE(Overlap(close, title)) << power;
+        // The close button shows its cross, drawn on the button.
+        const CSprite* cross = nullptr;
+        for (CBasePositionableObject& child :
+             const_cast<CBasePositionableObject::ChildList&>(popup->GetCloseButton()->GetChildren()))
+        {
+            auto* sprite = dynamic_cast<CSprite*>(&child);
+            if (sprite != nullptr && sprite->GetSpriteInfoStruct() != nullptr &&
+                sprite->GetSpriteInfoStruct()->name == "white_close_icon")
+                cross = sprite;
+        }
+        ASSERT_NE(cross, nullptr) << power << ": the close button has no cross";
+        EXPECT_TRUE(cross->m_bVisible) << power;
+        const match_window::SDrawnBox icon = match_window::DrawnBox(const_cast<CSprite&>(*cross));
+        EXPECT_GT(icon.right - icon.left, 4.0f) << power;
+        EXPECT_GE(icon.left, close.left - 0.5f) << power;
+        EXPECT_LE(icon.right, close.right + 0.5f) << power;
+        EXPECT_GE(icon.top, close.top - 0.5f) << power;
+        EXPECT_LE(icon.bottom, close.bottom + 0.5f) << power;
+        // Only the price stands on the unlock button.
+        if (CSpriteButton* unlock = popup->GetUnlockButton();
+            unlock != nullptr && popup->GetUnlockPanel()->GetPoppingState() == POPPED_IN)
+        {
+            ++unlockButtons;
+            const match_window::SDrawnBox button = match_window::DrawnBox(*unlock);
+            for (size_t at = 0; at < texts.size(); ++at)
+            {
+                if (texts[at] == popup->GetUnlockText())
+                    continue;
+                EXPECT_FALSE(Overlap(boxes[at], button))
+                    << power << ": \"" << texts[at]->GetText() << "\" lies over the unlock button";
+            }
+        }
         created->Unload(popup);
         RunFrames(20);
     }
+    EXPECT_EQ(unlockButtons, 1) << "only the power ready to unlock shows its unlock button";
 }
