@@ -16,6 +16,7 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -681,18 +682,90 @@ double SoftwareRasteriserCpuSeconds(pid_t pid)
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+std::map<pid_t, SThreadTicks> ThreadTicks(pid_t pid)
+{
+    std::map<pid_t, SThreadTicks> threads;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+    {
+        const std::string id = task.path().filename().string();
+        if (id.empty() || !std::all_of(id.begin(), id.end(), [](char c) { return std::isdigit(c) != 0; }))
+            continue;
+        SThreadTicks thread;
+        std::ifstream comm(task.path() / "comm");
+        std::getline(comm, thread.name);
+        thread.ticks = StatTicks((task.path() / "stat").string());
+        threads[static_cast<pid_t>(std::stol(id))] = thread;
+    }
+    return threads;
+}
+
+std::string ThreadSharesText(const std::map<pid_t, SThreadTicks>& before, const std::map<pid_t, SThreadTicks>& after,
+                             double seconds, double ticksPerSecond)
+{
+    if (!(seconds > 0.0) || !(ticksPerSecond > 0.0))
+        return "no window measured";
+    // A pool's threads differ only in their number; they are one figure.
+    struct SGroup
+    {
+        unsigned long long ticks = 0;
+        int threads = 0;
+    };
+    std::map<std::string, SGroup> groups;
+    for (const auto& [id, thread] : after)
+    {
+        std::string name = thread.name;
+        const size_t dash = name.rfind('-');
+        if (dash != std::string::npos && dash + 1 < name.size() &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dash) + 1, name.end(),
+                        [](char c) { return std::isdigit(c) != 0; }))
+            name.erase(dash);
+        const auto earlier = before.find(id);
+        const unsigned long long from = earlier != before.end() ? earlier->second.ticks : 0;
+        SGroup& group = groups[name];
+        group.ticks += thread.ticks > from ? thread.ticks - from : 0;
+        ++group.threads;
+    }
+    std::vector<std::pair<double, std::string>> shares;
+    int small = 0;
+    for (const auto& [name, group] : groups)
+    {
+        const double share = static_cast<double>(group.ticks) / ticksPerSecond / seconds;
+        if (share < 0.005)
+        {
+            small += group.threads;
+            continue;
+        }
+        char text[96];
+        if (group.threads > 1)
+            std::snprintf(text, sizeof(text), "%s x %d %.2f", name.c_str(), group.threads, share);
+        else
+            std::snprintf(text, sizeof(text), "%s %.2f", name.c_str(), share);
+        shares.emplace_back(share, text);
+    }
+    std::stable_sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string text;
+    for (const auto& [share, part] : shares)
+        text += (text.empty() ? "" : ", ") + part;
+    if (small > 0)
+        text += (text.empty() ? "" : ", ") + std::to_string(small) + " under 0.005";
+    return text;
+}
+
 std::string CpuShareFigure(pid_t pid)
 {
     const double before = CpuSeconds(pid);
     const double rasterBefore = SoftwareRasteriserCpuSeconds(pid);
+    const std::map<pid_t, SThreadTicks> threadsBefore = ThreadTicks(pid);
     const auto from = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    const std::map<pid_t, SThreadTicks> threadsAfter = ThreadTicks(pid);
     const double raster = (SoftwareRasteriserCpuSeconds(pid) - rasterBefore) / seconds;
     const double own = (CpuSeconds(pid) - before) / seconds - raster;
     char text[96];
-    std::snprintf(text, sizeof(text), "%.2f cores (and %.2f in the software rasteriser)", own, raster);
-    return text;
+    std::snprintf(text, sizeof(text), "%.2f cores (and %.2f in the software rasteriser); by thread: ", own, raster);
+    return text + ThreadSharesText(threadsBefore, threadsAfter, seconds, static_cast<double>(sysconf(_SC_CLK_TCK)));
 }
 
 std::uint64_t ResidentBytes(pid_t pid)

@@ -184,8 +184,21 @@ double CpuSeconds(pid_t pid);
 // ("llvmpipe-N"): under Xvfb it does the drawing a graphics card does on a player's machine.
 double SoftwareRasteriserCpuSeconds(pid_t pid);
 std::uint64_t ResidentBytes(pid_t pid);
+// Each thread's name and CPU time so far (user and system, in clock ticks), by thread id.
+struct SThreadTicks
+{
+    std::string name;
+    unsigned long long ticks = 0;
+};
+std::map<pid_t, SThreadTicks> ThreadTicks(pid_t pid);
+// The threads' shares of a core between two samples taken the given seconds apart, largest
+// first, as "name 0.12": threads of one name with a number after a last '-' (the rasteriser's
+// "llvmpipe-3") count as one, "name x N"; a thread born between the samples counts from zero;
+// those under 0.005 of a core are only counted.
+std::string ThreadSharesText(const std::map<pid_t, SThreadTicks>& before, const std::map<pid_t, SThreadTicks>& after,
+                             double seconds, double ticksPerSecond);
 // The process's CPU over the next few seconds, as a figure for the output: its own threads in
-// cores, the software rasteriser's apart.
+// cores, the software rasteriser's apart, then each thread's share.
 std::string CpuShareFigure(pid_t pid);
 
 // One scenario's steps. Each step polls its condition until it holds or its deadline passes;

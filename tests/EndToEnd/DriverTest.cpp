@@ -1,5 +1,7 @@
 // The scenario driver's own parts: reading a log as it grows, telling errors, colours and pixel
 // shares, positions from the content manifests, and ending programs.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -524,4 +527,42 @@ TEST(E2EDesignLayout, TheShippedContentHoldsTheClanScreensArt)
     // The tick box changes colour when ticked: that is how a scenario sees it ticked.
     EXPECT_NE(layout.CellColour("clans_sheet", "clans_tick_box_off"),
               layout.CellColour("clans_sheet", "clans_tick_box_on"));
+}
+
+TEST(E2ECpuShares, ThreadsAreReportedByNameLargestFirstWithAPoolAsOneFigure)
+{
+    // Two samples a second apart at 100 ticks a second: 100 ticks between them is one core.
+    const std::map<pid_t, SThreadTicks> before = {{10, {"kesh5", 1000}},      {11, {"RenderThread", 50}},
+                                                  {12, {"llvmpipe-0", 10}},   {13, {"llvmpipe-1", 20}},
+                                                  {14, {"NetworkThread", 7}}, {15, {"ending", 99}}};
+    const std::map<pid_t, SThreadTicks> after = {{10, {"kesh5", 1002}},      {11, {"RenderThread", 62}},
+                                                 {12, {"llvmpipe-0", 40}},   {13, {"llvmpipe-1", 40}},
+                                                 {14, {"NetworkThread", 7}}, {16, {"born", 30}}};
+    struct SCase
+    {
+        double seconds;
+        const char* expected;
+    };
+    const SCase cases[] = {
+        // The pool's 30 + 20 ticks are one figure; a thread born in the window counts from zero;
+        // an idle thread is only counted; one that ended in the window is gone.
+        {1.0, "llvmpipe x 2 0.50, born 0.30, RenderThread 0.12, kesh5 0.02, 1 under 0.005"},
+        // Over ten seconds the main thread's two ticks fall under the threshold too.
+        {10.0, "llvmpipe x 2 0.05, born 0.03, RenderThread 0.01, 2 under 0.005"},
+        {0.0, "no window measured"},
+    };
+    for (const SCase& test : cases)
+        EXPECT_EQ(ThreadSharesText(before, after, test.seconds, 100.0), test.expected) << test.seconds;
+}
+
+TEST(E2ECpuShares, TheTestsOwnThreadsAreSampledByName)
+{
+    const std::map<pid_t, SThreadTicks> threads = ThreadTicks(getpid());
+    ASSERT_FALSE(threads.empty());
+    const auto self = threads.find(getpid());
+    ASSERT_NE(self, threads.end()) << "the main thread's id is the process's";
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    EXPECT_EQ(self->second.name, name);
 }

@@ -434,6 +434,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                       static_cast<double>(ResidentBytes(player.Process().Pid())) / (1024.0 * 1024.0));
         scenario.Figure("resident memory in the tutorial match", text);
     }
+    scenario.Figure("CPU in the tutorial match", CpuShareFigure(player.Process().Pid()));
 
     // The tutorial, as its tips and pointers ask: every tip is read and closed (its OK button
     // answers Return once its text has shown), the first tower is taken from the tower panel to
