@@ -192,9 +192,9 @@ struct SThreadTicks
 };
 std::map<pid_t, SThreadTicks> ThreadTicks(pid_t pid);
 // The threads' shares of a core between two samples taken the given seconds apart, largest
-// first, as "name 0.12": threads of one name with a number after a last '-' (the rasteriser's
-// "llvmpipe-3") count as one, "name x N"; a thread born between the samples counts from zero;
-// those under 0.005 of a core are only counted.
+// first, as "name 0.12": threads of one name, once a number after a last '-' is dropped (the
+// rasteriser's "llvmpipe-3"), count as one, "name x N"; a thread born between the samples counts
+// from zero; those under 0.005 of a core are only counted.
 std::string ThreadSharesText(const std::map<pid_t, SThreadTicks>& before, const std::map<pid_t, SThreadTicks>& after,
                              double seconds, double ticksPerSecond);
 // The process's CPU over the next few seconds, as a figure for the output: its own threads in
