@@ -4,9 +4,11 @@
 // way back to the main menu looked for after each press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -539,8 +541,6 @@ const SKnownFinding kKnown[] = {
     {"GiftScreen", "*", "log-error",
      "the menu asks for it only while a gift waits; asked for with none (as here) it says so in the log, shows "
      "that no gift waits and closes on its button or the back key"},
-    {"LeaderboardScreen", "CloudConnect", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"LeaderboardScreen", "*", "load-failure",
      "the public profile of the walk's player was never uploaded to the services' file host: its download fails and is "
      "logged as \"PublicProfile: Error returning public profile\", as the profile read's rule says"},
@@ -574,13 +574,13 @@ const SKnownFinding kKnown[] = {
      "the popup's own rule: it leaves the back key to no one and closes on BACK or an open login"},
     {"MainMenuScreen", "CloudConnect", "dead-end",
      "after the sign-in popup, Escape, Escape and NO to the quit question, the next Escape sometimes leaves no menu "
-     "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)"},
+     "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)",
+     true},
     {"MainMenuScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (main menu; 1 seen)"},
     {"MainMenuScreen", "*", "buttons-overlap",
      "two buttons of one layer whose drawn areas overlap (main menu; 4 seen)"},
     {"MainMenuScreen", "*", "log-error", "an error it logs while opening or answering a press (main menu; 1 seen)"},
-    {"MainMenuScreen", "*", "text-outside-button", "a label wider than its button (main menu; 3 seen)"},
     {"MedallionBuyPopup", "Buy", "no-answer",
      "opened without the SMedallionBuyPopupData its opener passes (the invitation screen names \"HandfulMedallions\"): "
      "with no product there is nothing to buy, and the popup stays closable"},
@@ -600,8 +600,6 @@ const SKnownFinding kKnown[] = {
     {"PowersManagementScreen", "Store", "no-answer",
      "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
      "one an opening): the notice's alert takes the presses until its OK"},
-    {"PowersTowersQuibsMenuScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"PowersTowersQuibsMenuScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
     {"PowersTowersQuibsMenuScreen", "*", "buttons-overlap",
      "two buttons of one layer whose drawn areas overlap (the screen; 2 seen)"},
@@ -610,12 +608,11 @@ const SKnownFinding kKnown[] = {
      "closing the card logs that there was none to remove"},
     {"PrivateGameInviteScreen", "ConnectToBR", "dead-end",
      "its sign-in press sometimes leaves the sign-in's alert over a menu whose state is gone after three Escapes "
-     "(seen once in a clean-clone run, never alone; the same sign-in road as MainMenuScreen's CloudConnect)"},
+     "(seen once in a clean-clone run, never alone; the same sign-in road as MainMenuScreen's CloudConnect)",
+     true},
     {"PrivateGameInviteScreen", "*", "log-error",
      "its sign-in press, with no account on the services for the walk's local player: the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
-    {"ReplaySelectScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
     {"RoomSelectScreen", "*", "log-error",
      "its Leaderboard button for a player not signed in: the board's check logs \"ZELK SESSION = FALSE\" as its table "
      "says"},
@@ -730,17 +727,33 @@ const SKnownFinding kKnown[] = {
      "season's open state has loaded, and in the walk no open state answer arrives (see TournamentOpenScreen)"},
 };
 
+bool Matches(const SKnownFinding& known, const SFinding& finding)
+{
+    if (finding.screen != known.screen || finding.kind != known.kind)
+        return false;
+    const std::string element = known.element;
+    return element == "*" || finding.element == element;
+}
+
 bool IsKnown(const SFinding& finding)
 {
+    return std::any_of(std::begin(kKnown), std::end(kKnown),
+                       [&](const SKnownFinding& known) { return Matches(known, finding); });
+}
+
+// The kept findings of a screen that its walk did not see: mended, so their rows must go.
+std::vector<const SKnownFinding*> UnseenKeptFindings(const std::string& screen, const std::vector<SFinding>& findings)
+{
+    std::vector<const SKnownFinding*> unseen;
     for (const SKnownFinding& known : kKnown)
     {
-        if (finding.screen != known.screen || finding.kind != known.kind)
+        if (screen != known.screen || known.sometimes)
             continue;
-        const std::string element = known.element;
-        if (element == "*" || finding.element == element)
-            return true;
+        if (std::none_of(findings.begin(), findings.end(),
+                         [&](const SFinding& finding) { return Matches(known, finding); }))
+            unseen.push_back(&known);
     }
-    return false;
+    return unseen;
 }
 
 std::string Describe(const SFinding& finding)
@@ -835,6 +848,12 @@ std::string RowName(const ::testing::TestParamInfo<SScreenRow>& info)
 }
 } // namespace
 
+// A failing row is named by its screen, not by its bytes.
+void PrintTo(const SScreenRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
 {
     const SScreenRow& row = GetParam();
@@ -855,6 +874,9 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
         if (!IsKnown(finding))
             ADD_FAILURE() << Describe(finding);
     }
+    for (const SKnownFinding* known : UnseenKeptFindings(row.name, findings))
+        ADD_FAILURE() << "kept but no longer seen (remove its row): " << known->kind << "\t" << known->screen << "\t"
+                      << known->element;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWalkerTest, ::testing::ValuesIn(kRows), RowName);
