@@ -9,6 +9,8 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/WeeklyAwardsDataList.h"
+#include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
@@ -19,9 +21,19 @@ namespace
 class SignInPopupTest : public PopupFixture
 {
 protected:
+    void SetUp() override
+    {
+        PopupFixture::SetUp();
+        // Four bands: the popup shows the three best.
+        ASSERT_TRUE(world.LoadFromAwardString(R"([{"banding":0,"medallions":1200,"badge":"gold"},
+            {"banding":10,"medallions":600,"badge":"silver"},{"banding":100,"medallions":300,"badge":"bronze"},
+            {"banding":1000,"medallions":100,"badge":"top1000"}])"));
+        bag->m_pWeeklyAwards[NLeaderboard::EType::WORLD] = &world;
+    }
     void TearDown() override
     {
         CMainMenuScreen::s_LoginInfoStr.clear();
+        bag->m_pWeeklyAwards[NLeaderboard::EType::WORLD] = nullptr;
         PopupFixture::TearDown();
     }
 
@@ -32,6 +44,8 @@ protected:
             Frame(popup, 0.1f);
         return popup;
     }
+
+    CWeeklyAwardsDataList world;
 
     static void Click(CSignInPopup* popup, CBaseButton* button)
     {
@@ -126,6 +140,13 @@ TEST_F(SignInPopupTest, TheMessageStandsAloneSmallerWithoutTheBadgesAndUnderTheT
         EXPECT_EQ(popup->GetTitleText()->GetText(), "SIGN IN");
         EXPECT_EQ(popup->GetLaterButton()->GetName(), "SignIn_Back");
         EXPECT_EQ(popup->GetSignInButton()->GetName(), "CloudConnect");
+        // The world board's three best bands, right to left, best first.
+        ASSERT_EQ(popup->GetBadges().size(), badges ? 3u : 0u);
+        for (size_t i = 0; i < popup->GetBadges().size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(popup->GetBadges()[i]->GetX(), 50.0f - 55.0f * static_cast<float>(i));
+            EXPECT_FLOAT_EQ(popup->GetBadges()[i]->GetY(), 30.0f);
+        }
         menu->Unload(popup);
         manager->Tick(SGameTime());
     }
