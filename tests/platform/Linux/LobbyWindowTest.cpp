@@ -470,6 +470,9 @@ TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem
         const SLobbyFitBox label = LobbyFitBoxOf(child);
         EXPECT_GE(label.left, face.left) << "QUIT runs past its button's left side";
         EXPECT_LE(label.right, face.right) << "QUIT runs past its button's right side";
+        // Our plank has no picture beside the word: it stands on the middle.
+        EXPECT_NEAR((label.left + label.right) / 2.0f, (face.left + face.right) / 2.0f, 3.0f)
+            << "QUIT stands off its button's middle";
     }
     EXPECT_EQ(labels, 1);
 

@@ -170,8 +170,9 @@ CFlashingButton* CLobbyModule_Map::AddCornerButton(const SLobbyModuleData& data,
     std::shared_ptr<CFont> font = pointers->m_pFontManager != nullptr
                                       ? pointers->m_pFontManager->GetFont("vudadure_30_yellow_grey_stroke")
                                       : nullptr;
-    PopupLayouts::MakeText(font, label, left ? CVec2(20.0f, 5.0f) : CVec2(-30.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_BOTTOM, button);
+    // On the face's middle: our corner art is a plain plank, with no picture beside the label
+    // for it to stand aside from.
+    PopupLayouts::MakeText(font, label, CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
     return button;
 }
 
