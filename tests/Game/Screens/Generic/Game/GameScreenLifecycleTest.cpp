@@ -221,6 +221,27 @@ TEST_F(GameScreenLifecycle, TwoTowerBoostsAndOneQuibBoostReachTheBankAsTwoAndOne
     EXPECT_EQ(bank.GetGlobalValue("BOOSTS_QUIB"), 1);
 }
 
+TEST_F(GameScreenLifecycle, TheBanksOnlineDataIsAskedForAtTheSecondFourthNinthAndEleventhRoundsOnly)
+{
+    CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(screen, nullptr);
+    // From the match's first round, whichever round its modes start on.
+    screen->GetSidePointers(0)->m_pRoundManager->SetCurrentRound(0);
+    std::vector<int> asked;
+    for (int i = 0; i < 12; ++i)
+    {
+        // A fresh bank each round tells which round asked.
+        CBankData bank(false);
+        world.bag.m_pBankData = &bank;
+        screen->StartRound();
+        if (bank.IsOnlineDataRequested())
+            asked.push_back(static_cast<int>(world.Profile(0)->m_CurrentRound));
+        world.bag.m_pBankData = nullptr;
+    }
+    ASSERT_EQ(world.Profile(0)->m_CurrentRound, 12);
+    EXPECT_EQ(asked, (std::vector<int>{2, 4, 9, 11}));
+}
+
 TEST_F(GameScreenLifecycle, WaitingForTheOpponentShowsTheLoadingScreensWaitingCaption)
 {
     auto* loading = new CTransitionScreen(nullptr);
