@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -21,6 +22,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Objects/UI/TowerButton.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -59,7 +61,8 @@ protected:
     CLobbyScreen* Lobby() { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); }
 
     // The menu, then the training room's lobby on its loadout step; false when it never got there.
-    bool OpenTrainingLoadout(bool unlockAllTowers = false)
+    // With offerSkips the lobby's rules offer map skips, as an arena's do.
+    bool OpenTrainingLoadout(bool unlockAllTowers = false, bool offerSkips = false)
     {
         if (!RunUntil(
                 [this]
@@ -98,6 +101,11 @@ protected:
             },
             600);
         // The steps that do not apply fall through to the map step, which keeps the state it was asked for.
+        if (offerSkips && Lobby() != nullptr && Lobby()->GetLobbyRules() != nullptr)
+        {
+            Lobby()->GetLobbyRules()->CanSkipMap = true;
+            Lobby()->GetLobbyRules()->CostToSkipMap = 2;
+        }
         if (choosing && dynamic_cast<CLobbyModule_MapSelect*>(Lobby()->GetModule()) != nullptr)
         {
             CBaseButton confirm(nullptr, "Confirm", false);
@@ -488,4 +496,58 @@ TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem
         EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_HIDDEN)
             << "the currency bar covers the names";
     }
+}
+
+TEST_F(LobbyWindowTest, TheSkipBarStandsUnderTheMapsNameInsideTheWindow)
+{
+    ASSERT_TRUE(OpenTrainingLoadout(false, true));
+    RunUntil([] { return false; }, 30);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "lobby_skip_bar");
+
+    auto* loadout = dynamic_cast<CLobbyModule_Loadout*>(Lobby()->GetModule());
+    ASSERT_NE(loadout, nullptr);
+    ASSERT_GT(loadout->GetSkipsRemaining(), 0) << "the training room offers one map only";
+    const CSpriteChangeButton* skip = loadout->GetSkipButton();
+    ASSERT_NE(skip, nullptr) << "no skip bar";
+    EXPECT_TRUE(skip->GetVisibleConcat());
+    EXPECT_FALSE(skip->IsDisabled());
+    const SLobbyFitBox bar = LobbyFitBoxOf(*skip);
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    EXPECT_GE(bar.left, 0.0f);
+    EXPECT_LE(bar.right, width);
+    // Clear of the map's thumbnail and name, and its words and price on it.
+    const SLobbyModuleData& shared = loadout->GetData();
+    ASSERT_NE(shared.pMapNameText, nullptr);
+    ASSERT_NE(shared.pMapPreview, nullptr);
+    EXPECT_GE(bar.top, LobbyFitBoxOf(*shared.pMapNameText).bottom) << "the bar covers the map's name";
+    EXPECT_GE(bar.top, LobbyFitBoxOf(*shared.pMapPreview).bottom) << "the bar covers the thumbnail";
+    // The words end before the price's round button begins.
+    const CTextObject* words = nullptr;
+    for (const CBasePositionableObject& child : skip->GetChildren())
+        if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+            words = text;
+    ASSERT_NE(words, nullptr);
+    // Left-aligned: its place is its left end.
+    const float wordsLeft = words->GetXYConcat().x;
+    const SLobbyFitBox wordsBox{wordsLeft, 0.0f, wordsLeft + words->GetW() * words->GetScaleConcat().x, 0.0f};
+    EXPECT_GE(wordsBox.left, bar.left) << "the words stand past the bar's left end";
+    ASSERT_NE(loadout->GetSkipValue(), nullptr);
+    const CVec2 price = loadout->GetSkipValue()->GetXYConcat();
+    EXPECT_LT(wordsBox.right, price.x - 8.0f) << "the words run into the price";
+    EXPECT_LT(price.x, bar.right);
+
+    // A click on it pays and goes back to the map step.
+    CPlayerProfileV1* profile = Game()->GetGamePointers()->m_pPlayerProfile;
+    ASSERT_NE(profile, nullptr);
+    profile->m_uEnergy = 10;
+    const int64_t before = Lobby()->GetCurrentEnergy();
+    ClickAt(*skip);
+    EXPECT_TRUE(RunUntil(
+        [this] { return Lobby() != nullptr && dynamic_cast<CLobbyModule_Map*>(Lobby()->GetModule()) != nullptr; }, 300))
+        << "the skip never led back to the map";
+    EXPECT_EQ(Lobby()->GetCurrentEnergy(), before - 2);
+    EXPECT_EQ(Lobby()->GetLobbyData()->GetPlayerMapSkipsUsed(Lobby()->GetLobbyData()->LocalPlayerIndex()), 1);
 }

@@ -78,8 +78,9 @@ void CLobbyModule_Map::BuildPreview()
     m_sData.pMapNameText = new CTextObject(CVec2(0.0f, h - 18.0f), font, "MAP_NAME");
     m_sData.pMapNameText->SetParent(m_sData.pMapPreview);
     m_sData.pMapNameText->SetScale(0.8f, 0.8f);
-    // Over the thumbnail's top when the cup stands under it. (The rooms' own map borders are not
-    // drawn: their pictures are not in our content, so the name stays under a bare thumbnail.)
+    // Over the thumbnail's top when the cup stands under it. (A room's own frame round its map
+    // would take the name over the top too; those frames are not in our content, and over our
+    // small thumbnail the name would hide a third of it, so it stays under.)
     if (m_sData.pPayDisplay != nullptr)
         m_sData.pMapNameText->SetXY(0.0f, std::round(-0.5f * h + 4.0f));
 }

@@ -12,6 +12,8 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -42,7 +44,10 @@
 
 namespace
 {
-constexpr int kTickSeconds = 5; // the countdown ticks its last five whole seconds
+constexpr int kTickSeconds = 5;          // the countdown ticks its last five whole seconds
+constexpr float kSkipBarY = 118.0f;      // the skip bar's centre, from the top
+constexpr float kSkipWordsWidth = 74.0f; // from the words' start to the price's round button
+constexpr float kSkipValueScale = 0.7f;
 
 void SetMessage(const SLobbyModuleData& data, const std::string& text)
 {
@@ -448,6 +453,7 @@ CLobbyModule_Loadout::~CLobbyModule_Loadout()
         holder->DeleteChildren();
         delete holder;
     }
+    delete m_pSkipButton; // with the value on it
 }
 
 namespace
@@ -483,6 +489,19 @@ void CLobbyModule_Loadout::Enter()
     m_iStatus = STATUS_INTERACTIVE;
     if (!m_pQuitButton)
         m_pQuitButton = CLobbyModule_Map::AddCornerButton(m_sData, "Quit", "QUIT", "quit_button_active.json", true);
+    if (rules && m_sData.pRoom && m_sData.pLobbyData)
+        m_iSelectableMaps =
+            static_cast<int>(CLobbyRuleFactory::InitialiseMapData(m_sData.pPointers, *rules, m_sData.pRoom->index,
+                                                                  m_sData.pLobbyData->isPrivate)
+                                 .first.size());
+    BuildSkipButton();
+    // Shown while a skip is left; pressable only for a whole one.
+    if (m_pSkipButton)
+    {
+        const int left = GetSkipsRemaining();
+        m_pSkipButton->m_bVisible = left > 0;
+        m_pSkipButton->SetDisabled(left < 1);
+    }
     if (m_sData.pPointers)
         CObserver<PowerLoadoutChanged>::Subscribe(m_sData.pPointers->m_pEventManager);
 
@@ -498,6 +517,108 @@ void CLobbyModule_Loadout::Enter()
             text.replace(at, 2, PowerPlaceName(m_sData.pRoom));
         m_sData.pLobbyScreen->DisplayBannedPowerMessage(LoadoutLocText(m_sData.pPointers, 389, "POWERS CHANGED"), text);
     }
+}
+
+void CLobbyModule_Loadout::BuildSkipButton()
+{
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    CTextureManager* textures = pointers ? pointers->m_pTextureManager : nullptr;
+    if (m_pSkipButton || !rules || !rules->CanSkipMap || GetSkipsRemaining() == 0 || !textures || !m_sData.pTopPanel ||
+        !m_sData.pLobbyScreen)
+        return;
+    SSpriteInfo* bar = textures->GetSpriteInfoPtr(LobbyDrawing::kSheet, "transparent_blue_bar");
+    // Under the map's name: over the thumbnail's lower edge, where a framed map leaves room for
+    // it, our name stands.
+    m_pSkipButton = new CSpriteChangeButton(pointers->m_pInput, "SkipMap",
+                                            LobbyDrawing::FromTopLeft(LobbyDrawing::ScreenWidth() / 2.0f, kSkipBarY),
+                                            bar, "TAP", true);
+    m_pSkipButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});
+    m_pSkipButton->SetParent(m_sData.pTopPanel);
+    m_pSkipButton->SetInvisibleAndDisabled();
+    // Our font runs wider than the bar left room for: the words shrink to end before the price.
+    CTextObject* words = LobbyDrawing::AddText(m_sData, m_pSkipButton, LobbyDrawing::kNameFont, "Skip Map?",
+                                               CVec2(-50.0f, 0.0f), SPRITE_ALIGNMENT_LEFT);
+    if (words)
+        words->ScaleToFit(kSkipWordsWidth, 0.5f);
+    // The price of a skip in energy, or, when skips are free, how many are left.
+    const bool priced = rules->CostToSkipMap != 0;
+    m_pSkipValue = new CValueDisplay(
+        priced ? rules->CostToSkipMap : GetSkipsRemaining(), LobbyDrawing::Font(m_sData, LobbyDrawing::kValueFont),
+        pointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
+        priced ? CValueDisplay::VALUE_DISPLAY_ENERGY : CValueDisplay::VALUE_DISPLAY_MULTIPLIER, "", "", true);
+    m_pSkipValue->AddBackgroundSprite(textures->GetSpriteInfoPtr(LobbyDrawing::kSheet, "small_round_button"), CVec2());
+    m_pSkipValue->SetXY(40.0f, 0.0f);
+    m_pSkipValue->SetScale(kSkipValueScale); // the price and its icon inside the round button
+    m_pSkipValue->SetParent(m_pSkipButton);
+}
+
+void CLobbyModule_Loadout::HideSkipButton()
+{
+    if (m_pSkipButton)
+        m_pSkipButton->SetInvisibleAndDisabled();
+}
+
+int CLobbyModule_Loadout::GetSkipsRemaining() const
+{
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const int unseen = m_iSelectableMaps - static_cast<int>(lobby.mapsUsed.size());
+    const int allowed = m_sData.pLobbyRules ? m_sData.pLobbyRules->MaxMapSkips : 0;
+    return std::min(unseen, allowed - lobby.GetPlayerMapSkipsUsed(lobby.LocalPlayerIndex()));
+}
+
+void CLobbyModule_Loadout::SkipMapRequested(bool local)
+{
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    lobby.mapSkipRequested = false; // taken up here
+    const int player = local ? lobby.LocalPlayerIndex() : lobby.opponentIndex;
+    lobby.AddPlayerMapSkips(player);
+    if (player >= 0 && player < 2 && m_sData.pPlayerCards[static_cast<size_t>(player)])
+        m_sData.pPlayerCards[static_cast<size_t>(player)]->ShowSkip(true);
+    HideSkipButton();
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    if (local && rules)
+    {
+        CLobbyScreen* screen = m_sData.pLobbyScreen;
+        if (screen)
+        {
+            screen->SpendEnergy(rules->CostToSkipMap, "Skip Map", false);
+            if (m_sData.pEnergyDisplay)
+                m_sData.pEnergyDisplay->SetValue(screen->GetCurrentEnergy());
+        }
+        if (m_sData.pNetHandler)
+            m_sData.pNetHandler->SendNetEvent(eNET_SkipMap);
+        if (m_pSkipValue)
+            m_pSkipValue->SetValue(rules->CostToSkipMap != 0 ? rules->CostToSkipMap : GetSkipsRemaining());
+        const uint64_t bonus = static_cast<uint64_t>(lobby.GetPlayerTower(lobby.LocalPlayerIndex(), 3));
+        CTowerFactory* towers = m_sData.pPointers ? m_sData.pPointers->m_pTowerFactory : nullptr;
+        REZodedudadData data("skipMap");
+        data.AddPair("map", lobby.mapName);
+        data.AddPair("energy_cost", static_cast<long long>(rules->CostToSkipMap));
+        data.AddPair("use_count", static_cast<long long>(lobby.GetPlayerMapSkipsUsed(lobby.LocalPlayerIndex())));
+        data.AddPair("lottery_rolls", static_cast<long long>(lobby.lotteryRolls));
+        data.AddPair("lottery_tower", bonus != 0 && towers
+                                          ? towers->FlagToString(CTowerFactory::eCategory_TowerType, bonus)
+                                          : std::string("NONE"));
+        REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
+    }
+    ResetAndRefund();
+    m_eNextLobbyState = LOBBY_STATE_MAP;
+    Exit();
+}
+
+void CLobbyModule_Loadout::ResetAndRefund()
+{
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    lobby.towersRandomised = false;
+    if (m_sData.pLobbyScreen)
+    {
+        m_sData.pLobbyScreen->RefundEnergy("Map Skip");
+        if (m_sData.pEnergyDisplay)
+            m_sData.pEnergyDisplay->SetValue(m_sData.pLobbyScreen->GetCurrentEnergy());
+    }
+    lobby.SetPlayerReady(0, false);
+    lobby.SetPlayerReady(1, false);
 }
 
 void CLobbyModule_Loadout::SetLoadoutPower(int slot, uint64_t power, bool store, bool send)
@@ -564,6 +685,7 @@ void CLobbyModule_Loadout::SetReady()
     lobby.SetPlayerReady(local, true);
     if (m_sData.pNetHandler)
         m_sData.pNetHandler->SendNetEvent(eNET_OpponentReadyStatus);
+    HideSkipButton();
 }
 
 void CLobbyModule_Loadout::Process(const SGameTime& time)
@@ -573,6 +695,15 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
         return;
     SLobbyData& lobby = *m_sData.pLobbyData;
     const CLobbyRules* rules = m_sData.pLobbyRules;
+
+    if (m_sData.pLobbyScreen && m_sData.pLobbyScreen->IsLeaving())
+        return;
+    // The opponent's skip sends both players back to the map.
+    if (rules && rules->CanSkipMap && lobby.mapSkipRequested)
+    {
+        SkipMapRequested(false);
+        return;
+    }
 
     // The opponent's card as it stands; the code while a private host's guest is not there.
     CheckOpponentLobbyLoaded();
@@ -596,6 +727,9 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
         }
         if (m_sData.pCountdownText)
             m_sData.pCountdownText->SetText(std::to_string(whole));
+        // Too late to skip in the last five seconds.
+        if (m_fTimeLeft <= static_cast<float>(kTickSeconds))
+            HideSkipButton();
         if (m_fTimeLeft <= 0.0f && !lobby.GetPlayerReady(lobby.LocalPlayerIndex()))
             ForceReady();
     }
@@ -617,6 +751,17 @@ void CLobbyModule_Loadout::HandleButton(CBaseButton* button)
     // countdown makes a player ready without it.
     if (name == "Ready" && CanReadyUp())
         SetReady();
+    else if (name == "SkipMap")
+    {
+        const CLobbyRules* rules = m_sData.pLobbyRules;
+        if (!rules || !m_sData.pLobbyScreen)
+            return;
+        if (m_sData.pLobbyScreen->GetCurrentEnergy() < rules->CostToSkipMap)
+            m_sData.pLobbyScreen->DisplayNotEnoughEnergyMessage("NOT ENOUGH ENERGY!",
+                                                                "You do not have enough energy to skip the map");
+        else
+            SkipMapRequested(true);
+    }
     else if (name == "Quit")
         HandleBackButton();
     else if (name == "ConfirmYes_Quit")

@@ -12,6 +12,8 @@
 
 class CBattleCardDeckScreen;
 class CFlashingButton;
+class CValueDisplay;
+class CSpriteChangeButton;
 class CPoppingObject;
 class CSpriteButton;
 
@@ -142,11 +144,28 @@ public:
     // The whole seconds at which a tick played, in order.
     const std::vector<int>& GetTicks() const { return m_Ticks; }
 
+    // The loadout may be chosen again, the lobby's refundable spending comes back, nobody is ready.
+    virtual void ResetAndRefund();
+    // A map skip, the local player's own (paid, sent, reported) or the opponent's: back to the map.
+    void SkipMapRequested(bool local);
+    // Maps the local player may still skip to: the fewer of the maps not yet shown and the skips
+    // the rules leave; 0 or below when none.
+    int GetSkipsRemaining() const;
+    CSpriteChangeButton* GetSkipButton() const { return m_pSkipButton; }
+    CValueDisplay* GetSkipValue() const { return m_pSkipValue; }
+
 private:
+    // The "Skip Map?" bar over the map's thumbnail, once, when the rules offer skips.
+    void BuildSkipButton();
+    void HideSkipButton();
+
     float m_fTimeLeft = 0.0f;
     int m_iLastTick = 0;
     std::vector<int> m_Ticks;
-    CFlashingButton* m_pQuitButton = nullptr; // in its holder on the left panel
+    CFlashingButton* m_pQuitButton = nullptr;     // in its holder on the left panel
+    CSpriteChangeButton* m_pSkipButton = nullptr; // on the top panel; absent without skips
+    CValueDisplay* m_pSkipValue = nullptr;        // on the skip button
+    int m_iSelectableMaps = 0;
 };
 
 // The loadout step of a card battle: the deck editor rests as the deck strip under the countdown,

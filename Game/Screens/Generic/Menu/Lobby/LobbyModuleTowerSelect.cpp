@@ -238,15 +238,8 @@ bool CLobbyModule_TowerSelect::HasSpaceInLoadout() const
 
 void CLobbyModule_TowerSelect::ResetAndRefund()
 {
+    CLobbyModule_Loadout::ResetAndRefund();
     SLobbyData& lobby = *m_sData.pLobbyData;
-
-    // The shared part: the loadout may be chosen again, the lobby's refundable spends come back,
-    // and nobody is ready.
-    lobby.towersRandomised = false;
-    if (m_sData.pLobbyScreen)
-        m_sData.pLobbyScreen->RefundEnergy("Map Skip");
-    lobby.SetPlayerReady(0, false);
-    lobby.SetPlayerReady(1, false);
 
     // The lottery ends; the step's own picks are cleared, each on the opponent's side too.
     m_iLotteryTicks = -1;

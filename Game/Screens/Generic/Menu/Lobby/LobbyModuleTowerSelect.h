@@ -57,7 +57,7 @@ public:
     void LockLoadoutDisplay(int count);
     bool HasSpaceInLoadout() const;
     // Clears every pick: the four local slots are emptied and each is told to the opponent.
-    void ResetAndRefund();
+    void ResetAndRefund() override;
     // Fills the open chosen slots at random; with respect locks only towers the player owns.
     void RandomiseLoadout(bool respectLocks);
     // Rebuilds the allowed, owned and candidate lists.

@@ -792,3 +792,109 @@ TEST_F(LobbyScreenPairTest, BothLobbiesReachTheMatchWithTheSameRoomMapAndLoadout
     EXPECT_EQ(hostStates, (std::vector<int>{0, 1, 2, 6, 7}));
 }
 } // namespace
+
+namespace
+{
+// Runs both lobbies until the host's loadout step is active again after `after`, or the lobbies end.
+template <class Deliver>
+CLobbyModule_Loadout* RunToLoadout(CLobbyScreen& host, CLobbyScreen& guest, Deliver deliver,
+                                   const CLobbyModule* after = nullptr)
+{
+    SGameTime frame;
+    frame.fDeltaTime = 0.1f;
+    for (int i = 0; i < 400 && host.GetModule(); ++i)
+    {
+        deliver();
+        auto* loadout = dynamic_cast<CLobbyModule_Loadout*>(host.GetModule());
+        auto* other = dynamic_cast<CLobbyModule_Loadout*>(guest.GetModule());
+        if (loadout && loadout != after && loadout->GetStatus() == CLobbyModule::STATUS_INTERACTIVE && other &&
+            other->GetStatus() == CLobbyModule::STATUS_INTERACTIVE)
+            return loadout;
+        host.Process(frame);
+        guest.Process(frame);
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(LobbyScreenPairTest, ASkipInTheLoadoutTakesBothLobbiesToAMapNotYetShownAndTheSkipperPaysForIt)
+{
+    CPlayerProfileV1 profile;
+    profile.m_uEnergy = 10;
+    host.bag.m_pPlayerProfile = &profile;
+    Open(host, hostLink, 1);
+    Open(guest, guestLink, 0);
+    for (SScreenSide* side : {&host, &guest})
+    {
+        CLobbyRules& rules = *side->screen.GetLobbyRules();
+        rules.SetTrackSelectable("Glade");
+        rules.SetTrackSelectable("Dunes");
+        rules.CanSkipMap = true;
+        rules.CostToSkipMap = 2;
+        rules.MaxMapSkips = 2;
+        rules.Countdown = 300; // nobody is made ready while the test looks
+    }
+    const auto deliver = [this]
+    {
+        Deliver(host, hostLink);
+        Deliver(guest, guestLink);
+    };
+    CLobbyModule_Loadout* first = RunToLoadout(host.screen, guest.screen, deliver);
+    ASSERT_NE(first, nullptr) << "the lobbies never reached their loadout";
+    const std::string shown = host.screen.GetLobbyData()->mapName;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(first->GetSkipsRemaining(), 1) << "two maps, one shown, two skips allowed";
+
+    // The energy the lobby shows (the entry's quit cost held aside counts in it).
+    const int64_t before = host.screen.GetCurrentEnergy();
+    CBaseButton skip(nullptr, "SkipMap", false);
+    first->HandleButton(&skip);
+    EXPECT_EQ(host.screen.GetCurrentEnergy(), before - 2) << "a skip costs the rules' energy";
+    EXPECT_EQ(first->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_MAP);
+
+    CLobbyModule_Loadout* second = RunToLoadout(host.screen, guest.screen, deliver, first);
+    ASSERT_NE(second, nullptr) << "the lobbies never came back to their loadout";
+    const SLobbyData& h = *host.screen.GetLobbyData();
+    const SLobbyData& g = *guest.screen.GetLobbyData();
+    EXPECT_NE(h.mapName, shown) << "the skip draws a map not yet shown";
+    EXPECT_EQ(g.mapName, h.mapName);
+    EXPECT_EQ(h.GetPlayerMapSkipsUsed(0), 1);
+    EXPECT_EQ(g.GetPlayerMapSkipsUsed(0), 1) << "the guest counts the host's skip";
+    EXPECT_EQ(second->GetSkipsRemaining(), 0) << "both maps have been shown";
+    EXPECT_EQ(host.screen.GetCurrentEnergy(), before - 2) << "a skip is not given back";
+    host.bag.m_pPlayerProfile = nullptr;
+}
+
+TEST_F(LobbyScreenPairTest, ASkipWithoutTheEnergyForItIsRefusedWithAMessageAndChangesNothing)
+{
+    CPlayerProfileV1 profile;
+    profile.m_uEnergy = 1;
+    host.bag.m_pPlayerProfile = &profile;
+    Open(host, hostLink, 1);
+    Open(guest, guestLink, 0);
+    for (SScreenSide* side : {&host, &guest})
+    {
+        CLobbyRules& rules = *side->screen.GetLobbyRules();
+        rules.SetTrackSelectable("Glade");
+        rules.SetTrackSelectable("Dunes");
+        rules.CanSkipMap = true;
+        rules.CostToSkipMap = 2;
+        rules.Countdown = 300;
+    }
+    CLobbyModule_Loadout* loadout = RunToLoadout(host.screen, guest.screen,
+                                                 [this]
+                                                 {
+                                                     Deliver(host, hostLink);
+                                                     Deliver(guest, guestLink);
+                                                 });
+    ASSERT_NE(loadout, nullptr);
+    const int64_t before = host.screen.GetCurrentEnergy();
+    ASSERT_LT(before, 2);
+    CBaseButton skip(nullptr, "SkipMap", false);
+    loadout->HandleButton(&skip);
+    EXPECT_EQ(host.screen.GetCurrentEnergy(), before);
+    EXPECT_EQ(host.screen.GetLastNotificationTitle(), "NOT ENOUGH ENERGY!");
+    EXPECT_EQ(loadout->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_EQ(host.screen.GetLobbyData()->GetPlayerMapSkipsUsed(0), 0);
+    host.bag.m_pPlayerProfile = nullptr;
+}
