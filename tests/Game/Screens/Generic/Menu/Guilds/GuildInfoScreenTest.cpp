@@ -3,9 +3,14 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
@@ -468,4 +473,23 @@ TEST_F(GuildInfoScreenTest, TheClanChatNamesSendersByTheRecordAndHearsNoApplican
     hub->RequestGuildInfo(false, false);
     Frame(hub, 0.0f);
     EXPECT_EQ(hear("mo", "Mo", NGuild::EPermissions::MEMBER).second.GetRank(), NGuild::EPermissions::OFFICER);
+}
+
+// A side button's words stand on its face, a long word ("MEMBERS", "MANAGE") shrunk to fit beside
+// the icon rather than run past the button's edge.
+TEST_F(GuildInfoScreenTest, EverySideButtonsLabelStaysOnItsButton)
+{
+    NGuild::SGuildInfo clan = GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::OPEN);
+    clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Tester", NGuild::EPermissions::OFFICER);
+    clan.uiNumMembers = 2;
+    profile.JoinGuild("g1", "Clan One", false);
+    profile.ChatEnabled = true;
+
+    GuildHubTest::CTestHub* hub = Loaded(clan);
+    ASSERT_EQ(hub->GetSideButtons().size(), 6u);
+    for (const auto& [name, button] : hub->GetSideButtons())
+    {
+        SCOPED_TRACE(name);
+        ExpectLabelOnItsButton(*button);
+    }
 }
