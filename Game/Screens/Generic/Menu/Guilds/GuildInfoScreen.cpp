@@ -134,8 +134,8 @@ void CGuildInfoScreen::Init(IScreenData* data)
     sGuildInfo = hubData->sGuildInfo;
     bFromGuildList = hubData->bFromGuildList;
 
-    // 2. The sheets.
-    for (const char* sheet : {"lobby_screen", "clan_symbol", "clans_sheet", "reward_badges"})
+    // 2. The sheets; the round home and back buttons' faces are drawn from the battle cards' sheet.
+    for (const char* sheet : {"lobby_screen", "clan_symbol", "clans_sheet", "reward_badges", "battle_cards"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 
     // 3. The element groups.

@@ -493,3 +493,35 @@ TEST_F(GuildInfoScreenTest, EverySideButtonsLabelStaysOnItsButton)
         ExpectLabelOnItsButton(*button);
     }
 }
+
+// The round home and back buttons are drawn from the battle cards' sheet: the hub asks for it, or
+// the window shows whatever picture the card sheet's place holds.
+TEST_F(GuildInfoScreenTest, TheHomeAndBackButtonsAreDrawnFromASheetTheHubAsksFor)
+{
+    for (bool fromGuildList : {false, true})
+    {
+        SCOPED_TRACE(fromGuildList ? "back" : "home");
+        GuildHubTest::CTestHub* hub =
+            Loaded(GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::OPEN), fromGuildList);
+        std::set<std::string> asked;
+        for (const auto& [type, entries] : hub->GetAssetBag()->GetUsedAssets())
+        {
+            for (const auto& [name, entry] : entries)
+                asked.insert(name);
+        }
+        std::vector<const CSprite*> faces;
+        std::function<void(const CBasePositionableObject&)> collect = [&](const CBasePositionableObject& node)
+        {
+            if (auto* sprite = dynamic_cast<const CSprite*>(&node);
+                sprite != nullptr && sprite->GetTexture() != nullptr)
+                faces.push_back(sprite);
+            for (const CBasePositionableObject& child : node.GetChildren())
+                collect(child);
+        };
+        ASSERT_NE(hub->GetBackButton(), nullptr);
+        collect(*hub->GetBackButton());
+        ASSERT_FALSE(faces.empty());
+        for (const CSprite* face : faces)
+            EXPECT_EQ(asked.count(face->GetTexture()->m_sName), 1u) << face->GetTexture()->m_sName;
+    }
+}
