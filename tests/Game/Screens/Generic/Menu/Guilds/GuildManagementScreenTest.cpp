@@ -479,3 +479,26 @@ TEST_F(GuildManagementScreenTest, TheBottomBarStandsUnderTheContentBoxsMiddleAnd
         }
     }
 }
+
+// A row's two buttons stand inside its height, so the buttons of neighbouring rows do not overlap.
+TEST_F(GuildManagementScreenTest, EveryRowsButtonsFitTheRowsHeight)
+{
+    for (CGuildManagementScreen::State view : {CGuildManagementScreen::MEMBERS, CGuildManagementScreen::APPLICANTS})
+    {
+        SCOPED_TRACE(view);
+        CTestManagementScreen* screen = Open("boss");
+        screen->ChangeState(view);
+        Frame(screen, 0.016f);
+        const std::map<std::string, CBaseButton*> buttons = RowButtons(screen);
+        size_t sized = 0;
+        for (const auto& [name, button] : buttons)
+        {
+            const auto* sprite = dynamic_cast<const CSpriteChangeButton*>(button);
+            if (sprite == nullptr)
+                continue; // the invisible profile button
+            ++sized;
+            EXPECT_LE(sprite->GetH(), CGuildManagementScreen::kRowHeight) << name;
+        }
+        EXPECT_GE(sized, 4u) << "two rows' buttons at least";
+    }
+}
