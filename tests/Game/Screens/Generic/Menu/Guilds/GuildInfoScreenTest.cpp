@@ -525,3 +525,26 @@ TEST_F(GuildInfoScreenTest, TheHomeAndBackButtonsAreDrawnFromASheetTheHubAsksFor
             EXPECT_EQ(asked.count(face->GetTexture()->m_sName), 1u) << face->GetTexture()->m_sName;
     }
 }
+
+// The options button stands in its own header region, at the end of the row of values, and stays
+// there when the window is resized, clear of the motto box below it.
+TEST_F(GuildInfoScreenTest, TheOptionsButtonStandsInItsHeaderRegion)
+{
+    GuildHubTest::CTestHub* hub = Loaded(GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::OPEN));
+    CGlobalVariables* display = CGlobalVariables::Instance();
+    const int width = display->screenWidth.load();
+    for (int wider : {0, 200})
+    {
+        SCOPED_TRACE(wider);
+        display->screenWidth = width + wider;
+        events->SendEvent(new ScreenResizedEvent());
+        Settle(hub);
+        const SRect region = hub->GetScreenPoints().at(6);
+        const auto* options = dynamic_cast<const CBasePositionableObject*>(hub->GetOptionsButton());
+        ASSERT_NE(options, nullptr);
+        EXPECT_FLOAT_EQ(options->GetXYConcat().x, region.x + region.width / 2.0f);
+        EXPECT_FLOAT_EQ(options->GetXYConcat().y, region.y + region.height / 2.0f);
+    }
+    display->screenWidth = width;
+    events->SendEvent(new ScreenResizedEvent());
+}
