@@ -36,6 +36,17 @@ protected:
         return hub;
     }
 
+    // The player's own clan "g1" of two, the player at the level given, with the chat on.
+    NGuild::SGuildInfo OwnClan(int32_t status, int32_t level)
+    {
+        NGuild::SGuildInfo clan = GuildHubTest::Clan("g1", "Clan One", status);
+        clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Tester", level);
+        clan.uiNumMembers = 2;
+        profile.JoinGuild("g1", "Clan One", false);
+        profile.ChatEnabled = true;
+        return clan;
+    }
+
     // The groups finish popping and a pending sub-screen comes in.
     void Settle(GuildHubTest::CTestHub* hub)
     {
@@ -170,11 +181,7 @@ TEST_F(GuildInfoScreenTest, AnOutsiderIsOfferedWhatTheClansStatusAllows)
 
 TEST_F(GuildInfoScreenTest, AMembersColumnFollowsTheirRankAndTheBadgeCountsApplicants)
 {
-    NGuild::SGuildInfo clan = GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::FILTERED);
-    clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Tester", NGuild::EPermissions::MEMBER);
-    clan.uiNumMembers = 2;
-    profile.JoinGuild("g1", "Clan One", false);
-    profile.ChatEnabled = true;
+    NGuild::SGuildInfo clan = OwnClan(NGuild::EStatus::FILTERED, NGuild::EPermissions::MEMBER);
 
     GuildHubTest::CTestHub* hub = Loaded(clan);
     EXPECT_EQ(hub->GetStatusText(), nullptr) << "no status boxes in one's own clan";
@@ -479,11 +486,7 @@ TEST_F(GuildInfoScreenTest, TheClanChatNamesSendersByTheRecordAndHearsNoApplican
 // the icon rather than run past the button's edge.
 TEST_F(GuildInfoScreenTest, EverySideButtonsLabelStaysOnItsButton)
 {
-    NGuild::SGuildInfo clan = GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::OPEN);
-    clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Tester", NGuild::EPermissions::OFFICER);
-    clan.uiNumMembers = 2;
-    profile.JoinGuild("g1", "Clan One", false);
-    profile.ChatEnabled = true;
+    const NGuild::SGuildInfo clan = OwnClan(NGuild::EStatus::OPEN, NGuild::EPermissions::OFFICER);
 
     GuildHubTest::CTestHub* hub = Loaded(clan);
     ASSERT_EQ(hub->GetSideButtons().size(), 6u);
