@@ -8,14 +8,25 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "BuildInfo.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Guilds/Guild.h"
+#include "Game/Objects/Guilds/GuildEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Objects/Profile/PublicStatsFile.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Factories/BattleCardDataList.h"
@@ -50,6 +61,7 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/TestDeadline.h"
 #include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedPost.h"
 
 namespace ScreenWalk
 {
@@ -226,6 +238,90 @@ void AskedToSignInOnTheBoards(CMainMenuScreen& menu)
         profile->SignInPromptShown = true;
 }
 
+// A player in a clan, as the founder of one comes to the clan button: the clan and the sign-in are
+// made before the walk (FoundTheWalkersClan), the menu's start-up repair records the clan in the
+// profile; the introduction is behind them and the chat on.
+void InTheWalkersClan(CMainMenuScreen& menu)
+{
+    PassedClanIntroduction(menu);
+}
+
+// Another player of the double, made and signed in through its Steam account route as a second
+// game would be, who publishes her statistics as a game does at its start and joins the clan;
+// empty on success, else what went wrong.
+std::string JoinAsAnotherPlayer(int port, const std::string& clanID, const std::string& name)
+{
+    static int s_nonce = 0;
+    const auto post = [port](const std::string& path, const nlohmann::json& data, const std::string& session = "")
+    {
+        return PostSignedToDouble(port, path, data, KESH5_SIGNING_KEY, "walker-member-" + std::to_string(++s_nonce),
+                                  session, KESH5_APP_ID, KESH5_SKU_ID);
+    };
+    const std::string identifier = "walker-" + clanID + "-" + name;
+    const nlohmann::json identity = {{"identifier", identifier},
+                                     {"confirmation", BRSignature::Generate("", "", identifier, "")}};
+    nlohmann::json create = identity;
+    create["username"] = name;
+    if (const auto [status, reply] = post("/user/create/steam", create); status != 200)
+        return "the double made no account for " + name;
+    const auto [status, login] = post("/user/login/steam", identity);
+    if (status != 200 || !login.is_object() || !login.contains("session"))
+        return "the double signed " + name + " in to no session";
+    const std::string session = login["session"].value("sessionID", "");
+    SPlayerStats stats(login.value("user", nlohmann::json::object()).value("brapiID", ""));
+    stats.Name = name;
+    stats.Wins = 12;
+    stats.Losses = 7;
+    const nlohmann::json publicFile = {{"filename", NPlayerStats::c_sPublicProfileFile},
+                                       {"data", NPlayerStats::WritePlayerStats(stats)},
+                                       {"options", {{"isPublic", true}}},
+                                       {"maximumBufferDuration", 0}};
+    if (const auto [saved, reply] = post("/storage/save/buffer", publicFile, session); saved != 200)
+        return name + "'s statistics were not published: " + reply.dump();
+    if (const auto [joined, reply] = post("/guild/members/join", {{"guildID", clanID}}, session); joined != 200)
+        return name + " could not join the clan: " + reply.dump();
+    return std::string();
+}
+
+// The walk's player signed in on the double as the cloud button's login page signs one in (the
+// local account answering, a new account made), then the founder of a clan there through the
+// game's own request, which one other player has joined; empty on success, else what went wrong.
+std::string FoundTheWalkersClan(CStartedGame& game, int port)
+{
+    // Nothing on screen yet: the splash would start the menu's own chain beside the login.
+    game.m_pScreenManager->UnloadAllExcept(std::vector<CBaseScreen*>{});
+    const auto frame = [&game] { StartedGameTest::RunFrame(game, 1.0f / 30.0f); };
+    BRSession* session = BRSession::GetActiveSession();
+    if (session == nullptr)
+        return "the game has no services session";
+    session->Open(true, true, false);
+    if (!StepUntil(frame, [session] { return session->GetState() == BRSessionStateOpen && !SignedInUserID().empty(); }))
+        return "the login page never signed the local account in";
+
+    // Names are the double's to keep unique, and the double serves a whole shard.
+    static int s_founded = 0;
+    NGuild::SGuildInfo guild;
+    guild.sGuildName = "Walkers " + std::to_string(++s_founded);
+    guild.eStatus = NGuild::EStatus::OPEN;
+    guild.sMetadata.Tagline = "We walk every screen";
+    guild.sMetadata.Symbol.Layers = {"colour_gold", "shape_shield", "mark_bar", "crest_gem"};
+    struct SCreated : CObserver<NGuild::CCreateGuildResultEvent>
+    {
+        void HandleEvent(NGuild::CCreateGuildResultEvent* event) override { answer = *event; }
+        std::optional<NGuild::CCreateGuildResultEvent> answer;
+    } created;
+    created.Subscribe(game.GetGamePointers()->m_pEventManager);
+    NGuild::CreateGuild(game.GetGamePointers()->m_pEventManager, REACH_REACHABLE, guild);
+    const bool answered = StepUntil(frame, [&created] { return created.answer.has_value(); });
+    created.Unsubscribe(game.GetGamePointers()->m_pEventManager);
+    if (!answered)
+        return "the clan's creation was never answered";
+    if (!created.answer->bSuccess)
+        return "the double refused the clan: " + created.answer->sMessage;
+    StartedGameTest::SettleServiceRequests(game);
+    return JoinAsAnotherPlayer(port, created.answer->sGuildInfo.sGuildID, "Ann");
+}
+
 IScreenData* Confirmation(CMainMenuScreen& menu)
 {
     return new SConfirmationScreenData(&menu, nullptr, "ARE YOU SURE?", "Do you want to do this?");
@@ -271,18 +367,28 @@ const SScreenRow kRows[] = {
     // The menu's clan button opens the clan introduction for a new player, the clan list for one who
     // has passed it; the list's create button opens the form.
     {"GuildTOCScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds"},
-    {"GuildInfoScreen", EOpen::MenuArea},
+    // The clan button of a player in a clan opens the clan hub, whose side buttons, options and
+    // symbol open the rest.
+    {"GuildInfoScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", nullptr, nullptr, InTheWalkersClan},
     {"GuildListScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", nullptr, nullptr, PassedClanIntroduction},
     {"GuildCreateScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildListScreen", "Create",
      PassedClanIntroduction},
-    {"GuildMembersScreen", EOpen::MenuArea},
+    {"GuildMembersScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen", "GuildMembersScreen",
+     InTheWalkersClan},
     {"GuildRemoteMembersScreen", EOpen::MenuArea},
-    {"GuildChatScreen", EOpen::MenuArea},
-    {"GuildManagementScreen", EOpen::MenuArea},
-    {"GuildOptionsScreen", EOpen::MenuArea},
-    {"GuildLeaderboardsScreen", EOpen::MenuArea},
-    {"GuildSymbolCreatorScreen", EOpen::MenuArea},
-    {"GuildWarChestScreen", EOpen::MenuArea},
+    // The chat is the hub's first page, whose side button is disabled while it shows: the player
+    // comes back to it from another page.
+    {"GuildChatScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen",
+     "GuildMembersScreen>GuildChatScreen", InTheWalkersClan},
+    {"GuildManagementScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen", "GuildManagementScreen",
+     InTheWalkersClan},
+    {"GuildOptionsScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen", "Options", InTheWalkersClan},
+    {"GuildLeaderboardsScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen", "GuildLeaderboardsScreen",
+     InTheWalkersClan},
+    {"GuildSymbolCreatorScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen", "Symbol",
+     InTheWalkersClan},
+    {"GuildWarChestScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen", "GuildWarChestScreen",
+     InTheWalkersClan},
     {"LoginScreen", EOpen::MenuArea},
     {"SaveDataScreen", EOpen::MenuArea},
     {"Editor", EOpen::MenuArea},
@@ -437,107 +543,48 @@ const SKnownFinding kKnown[] = {
     {"ExistingAccountPopup", "*", "word-broken",
      "CHANGE's label is wrapped at the button's width less 5 as the popup places it; our \"unlock_button_lobby\" frame "
      "is narrower than the word in vudadure_30, so the wrap breaks it (art)"},
-    {"GuildChatScreen", "*", "assertion",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildChatScreen", "Escape", "dead-end",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildChatScreen", "Escape", "no-answer",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildCreateScreen", "Status_Open", "no-answer",
      "OPEN is the form's status from the start (the form's default); ticking the box already ticked changes nothing"},
-    {"GuildInfoScreen", "*", "assertion",
-     "the menu's clan button opens the clan hub only for a player in a clan, with the SGuildInfoScreenData of the "
-     "profile's clan id; the walk's new player has none, so it is opened without data, asserts \"no screen data "
-     "provided\" and builds nothing"},
-    {"GuildInfoScreen", "Escape", "dead-end",
-     "the menu's clan button opens the clan hub only for a player in a clan; opened without its SGuildInfoScreenData "
-     "it builds no BACK and the menu waits in its in-screen state"},
-    {"GuildLeaderboardsScreen", "*", "assertion",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildLeaderboardsScreen", "Escape", "dead-end",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildLeaderboardsScreen", "Escape", "no-answer",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildListScreen", "*", "log-error",
      "BACK from the clan list, with no account on the services for the walk's local player, logs the session's "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
-    {"GuildManagementScreen", "*", "assertion",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildManagementScreen", "Escape", "dead-end",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildManagementScreen", "Escape", "no-answer",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildMembersScreen", "*", "assertion",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildMembersScreen", "Escape", "dead-end",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildMembersScreen", "Escape", "no-answer",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildOptionsScreen", "*", "assertion",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildOptionsScreen", "Escape", "dead-end",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
     {"GuildRemoteMembersScreen", "*", "assertion",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
+     "opened alone: the hub loads it only from a VIEW of a clan listed on the clan boards, and the walk's double "
+     "holds no board scores, so the boards list no clan; without the hub's SGuildInfoSubScreenData it builds nothing "
+     "and its back key is the hub's"},
     {"GuildRemoteMembersScreen", "Escape", "dead-end",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
+     "opened alone: the hub loads it only from a VIEW of a clan listed on the clan boards, and the walk's double "
+     "holds no board scores, so the boards list no clan; without the hub's SGuildInfoSubScreenData it builds nothing "
+     "and its back key is the hub's"},
     {"GuildRemoteMembersScreen", "Escape", "no-answer",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildSymbolCreatorScreen", "Escape", "dead-end",
-     "opened by the clan hub or the creation form with their SGuildSymbolCreatorData; without it it logs \"opened "
-     "without a clan record\", builds nothing and the menu waits in its in-screen state"},
-    {"GuildSymbolCreatorScreen", "*", "log-error",
-     "opened by the clan hub or the creation form with their SGuildSymbolCreatorData; without it it logs \"opened "
-     "without a clan record\" (see dead-end)"},
+     "opened alone: the hub loads it only from a VIEW of a clan listed on the clan boards, and the walk's double "
+     "holds no board scores, so the boards list no clan; without the hub's SGuildInfoSubScreenData it builds nothing "
+     "and its back key is the hub's"},
+    {"GuildInfoScreen", "*", "text-outside-window",
+     "the leader's name is a ticker scrolling in a window 25 points narrower than its header inset and clipped to "
+     "that window by a scissor, as the hub's header places it; the walker reads both scrolling copies whole"},
+    {"GuildLeaderboardsScreen", "Top_Overall", "no-answer",
+     "OVERALL is the board shown on opening: pressing the shown board's button only asks for the same board again "
+     "(the boards' press rule), which shows the same rows"},
+    {"GuildSymbolCreatorScreen", "ArrowButton_1_1", "no-answer",
+     "the walk's clan has the last of the two shapes (Shield): the arrows stop at the ends of a layer's picker"},
+    {"GuildSymbolCreatorScreen", "ArrowButton_2_0", "no-answer",
+     "the walk's clan has the first of the two marks (Bar): the arrows stop at the ends of a layer's picker"},
+    {"GuildSymbolCreatorScreen", "ArrowButton_3_0", "no-answer",
+     "the crest picker lists only Gem: Spark is locked (\"Won with a war chest\") for the walk's player, and the "
+     "arrows stop at the ends of a layer's picker"},
+    {"GuildSymbolCreatorScreen", "ArrowButton_3_1", "no-answer",
+     "the crest picker lists only Gem: Spark is locked (\"Won with a war chest\") for the walk's player, and the "
+     "arrows stop at the ends of a layer's picker"},
+    {"GuildWarChestScreen", "LeftArrow", "no-answer",
+     "a new clan's page opens on its first chest, where the left arrow is popped out (drawn at no size, as the "
+     "page's arrow rule says); the walker still counts its empty box as a button"},
     {"GuildTOCScreen", "*", "text-outside-button",
      "the label \"ENTER CLANS\" (the introduction's own) on the \"clans_bottom_button\" frame, which our introduction "
      "stretches 1.4 times across: our frame is narrower than the label in vudadure_30_yellow_grey_stroke (art; fitting "
      "the label waits for a wider frame)"},
     {"GuildWarChestRewardScreen", "Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildWarChestScreen", "*", "assertion",
-     "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
-     "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
-     "has none, so it builds nothing and its back key is the hub's"},
-    {"GuildWarChestScreen", "Escape", "dead-end",
-     "a clan hub's sub-screen: its back key is the hub's (GuildInfoScreen), which opens it with the clan's "
-     "SGuildInfoSubScreenData; opened alone it has neither"},
-    {"GuildWarChestScreen", "Escape", "no-answer",
-     "a clan hub's sub-screen: its back key is the hub's (GuildInfoScreen), which opens it with the clan's "
-     "SGuildInfoSubScreenData; opened alone it has neither"},
+    {"GuildWarChestRewardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"GiftScreen", "*", "log-error",
      "the menu asks for it only while a gift waits; asked for with none (as here) it says so in the log, shows "
      "that no gift waits and closes on its button or the back key"},
@@ -820,6 +867,11 @@ protected:
         game = StartedGameTest::StartGame<CWalkedGame>();
         ASSERT_NE(game, nullptr);
         game->SetReachable();
+        if (GetParam().prepare == InTheWalkersClan)
+        {
+            const std::string failed = FoundTheWalkersClan(*game, s_pServices->HttpPort());
+            ASSERT_TRUE(failed.empty()) << failed;
+        }
     }
     void TearDown() override
     {

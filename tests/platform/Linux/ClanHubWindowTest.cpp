@@ -237,6 +237,19 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
     const CSprite* leaderIcon = leaderIcons.back();
     EXPECT_LE(HubSpan(*leaderIcon, leaderIcon->GetW()).right, window.left) << "the leader's name covers its icon";
     EXPECT_GT(window.right, HubSpan(*leaderBox, leaderBox->GetW()).left + leaderBox->GetW() / 2.0f);
+    // The side buttons' words lie on their faces once their font has loaded.
+    for (const auto& [name, button] : hub->GetSideButtons())
+    {
+        std::vector<const CTextObject*> labels;
+        for (const CBasePositionableObject& child : button->GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                labels.push_back(text);
+        }
+        ASSERT_EQ(labels.size(), 1u) << name;
+        EXPECT_LE(HubSpan(*labels[0], labels[0]->GetW()).right, HubSpan(*button, button->GetW()).right) << name;
+        EXPECT_GE(HubSpan(*labels[0], labels[0]->GetW()).left, HubSpan(*button, button->GetW()).left) << name;
+    }
     ASSERT_FALSE(Screenshot("clan_hub_first_page").empty());
 
     // The war chest: every number with an icon stands after its icon, not on it.

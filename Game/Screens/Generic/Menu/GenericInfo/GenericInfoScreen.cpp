@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/GenericInfo/GenericInfoScreen.h"
 
 #include <algorithm>
@@ -267,6 +268,8 @@ CSpriteChangeButton* CGenericInfoScreen::CreateSideButton(const std::string& sub
 
     CTextObject* label = CardPopupParts::Text(m_pGamePointers, m_Fonts[4], text, button, CVec2(-15.0f, -5.0f));
     label->SetScale(0.8f, 0.8f);
+    // Our stroke font is wider than the faces were drawn for: a long word shrinks onto the face.
+    UIHelpers::FitLabelInButton(label);
     label->SetColour(g_UIYellowText, 0);
     CardPopupParts::Sprite(m_pGamePointers, iconSheet, icon, button, CVec2(30.0f, 0.0f));
     CCompoundSprite* mark = CardPopupParts::Layout(m_pGamePointers, markFolder, markFile, button);

@@ -134,8 +134,8 @@ void CGuildInfoScreen::Init(IScreenData* data)
     sGuildInfo = hubData->sGuildInfo;
     bFromGuildList = hubData->bFromGuildList;
 
-    // 2. The sheets.
-    for (const char* sheet : {"lobby_screen", "clan_symbol", "clans_sheet", "reward_badges"})
+    // 2. The sheets; the round home and back buttons' faces are drawn from the battle cards' sheet.
+    for (const char* sheet : {"lobby_screen", "clan_symbol", "clans_sheet", "reward_badges", "battle_cards"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 
     // 3. The element groups.
@@ -249,15 +249,16 @@ void CGuildInfoScreen::BuildHeader()
     m_pEditField = m_pMottoText;
     m_pMottoButton = HubTransparentButton(p, this, "Motto_Edit", local(7), size(7), m_pHeaderAnchor);
 
-    // The options button at the top right.
-    auto* optionsAnchor = new CBasePositionableObject();
-    optionsAnchor->SetXY(width - 60.0f, title.y + kHubTitleBarHeight / 2.0f);
-    header->AddChild(optionsAnchor);
-    header->AddItem(optionsAnchor);
-    auto* options =
-        CardPopupParts::SpriteButton(p, this, "Options", "clans_sheet", "clans_settings_icon", optionsAnchor, CVec2());
+    // The options button at the top right, in its region at the end of the values' row.
+    m_pOptionsAnchor = new CBasePositionableObject();
+    m_pOptionsAnchor->SetXY(OptionsAnchorPosition());
+    header->AddChild(m_pOptionsAnchor);
+    header->AddItem(m_pOptionsAnchor);
+    auto* options = CardPopupParts::SpriteButton(p, this, "Options", "clans_sheet", "clans_settings_icon",
+                                                 m_pOptionsAnchor, CVec2());
     m_pOptionsButton = options;
     m_pOptionsIcon = options;
+    PlaceOptionsButton();
 
     // The content box and the strip inset.
     const SRect content = m_ScreenPoints[10];
@@ -391,6 +392,22 @@ void CGuildInfoScreen::CalculateScreenPoints()
     mScreenPoints = m_ScreenPoints;
 }
 
+CVec2 CGuildInfoScreen::OptionsAnchorPosition() const
+{
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    return CVec2(width - 60.0f, m_ScreenPoints.at(0).y + kHubTitleBarHeight / 2.0f);
+}
+
+void CGuildInfoScreen::PlaceOptionsButton()
+{
+    auto* button = dynamic_cast<CBasePositionableObject*>(m_pOptionsButton);
+    if (m_pOptionsAnchor == nullptr || button == nullptr)
+        return;
+    HubPlaceWrapped(m_pOptionsAnchor, OptionsAnchorPosition());
+    const SRect region = m_ScreenPoints.at(6);
+    button->SetXY(CVec2(region.x + region.width / 2.0f, region.y + region.height / 2.0f) - OptionsAnchorPosition());
+}
+
 void CGuildInfoScreen::FitLeaderTicker(float regionWidth)
 {
     if (m_pLeaderInset == nullptr)
@@ -445,6 +462,8 @@ void CGuildInfoScreen::RefitHeader()
         button->SetXY(local(7));
         button->SetWH(size(7));
     }
+    // 3. The options button over region 6.
+    PlaceOptionsButton();
 }
 
 void CGuildInfoScreen::ResizeResponse()

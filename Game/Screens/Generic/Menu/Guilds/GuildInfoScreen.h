@@ -141,6 +141,10 @@ private:
     void RefitHeader();
     // Stretches the title banner's middle to the title and puts the ends against it.
     void FitTitleBanner();
+    // Where the options button's anchor stands: 60 points in from the right edge, mid title bar.
+    CVec2 OptionsAnchorPosition() const;
+    // The options button in the middle of region 6, under its anchor.
+    void PlaceOptionsButton();
     // A leader ticker as wide as the region less 25 points, keeping the name shown.
     void FitLeaderTicker(float regionWidth);
     void LayOutTitle(const std::string& title);
@@ -175,6 +179,7 @@ private:
     CTextObject* m_pMottoText = nullptr;
     CBasePositionableObject* m_pMottoInset = nullptr; // region 7, holding the motto
     CBaseButton* m_pMottoButton = nullptr;
+    CBasePositionableObject* m_pOptionsAnchor = nullptr; // inside its popping wrapper
     CBaseButton* m_pOptionsButton = nullptr;
     CSprite* m_pOptionsIcon = nullptr;
     CBasePositionableObject* m_pPlayerBox = nullptr;

@@ -1,3 +1,4 @@
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildLeaderboardsScreen.h"
 
 #include <algorithm>
@@ -141,6 +142,8 @@ void CGuildLeaderboardsScreen::CreateBottomButton(const std::string& name, const
     CTextObject* text = CardPopupParts::Text(p, kBoardsButtonFont, label, button, CVec2(0.0f, -4.0f));
     text->SetColour(g_UIYellowText, 0);
     text->SetScale(0.9f, 0.9f);
+    // Our stroke font is wider than the small faces were drawn for: a long name shrinks onto its face.
+    UIHelpers::FitLabelInButton(text);
     CCompoundSprite* highlight =
         CardPopupParts::Layout(p, GuildScreenParts::kClansFolder, "clans_bottom_button_small_highlight.json", button);
     highlight->m_bVisible = false;

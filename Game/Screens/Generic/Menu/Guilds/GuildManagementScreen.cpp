@@ -163,8 +163,7 @@ void CGuildManagementScreen::Init(IScreenData* data)
     const float screenH = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
     m_pBottomBar = new CBasePositionableObject();
     m_pBottomBar->SetY(screenH - 25.0f);
-    if (m_pPlayerBox != nullptr)
-        m_pBottomBar->SetX(m_pPlayerBox->GetXYConcat().x + m_pPlayerBox->GetW() * m_pPlayerBox->GetScale().x / 2.0f);
+    m_pBottomBar->SetX(BottomBarX());
     m_pPoppingGroup->AddChild(m_pBottomBar);
     const struct
     {
@@ -397,6 +396,21 @@ std::vector<std::string> CGuildManagementScreen::ApplicantIDs() const
 
 // --- Per frame ---
 
+float CGuildManagementScreen::BottomBarX() const
+{
+    // The hub places its content box and strip inset by their middles: the bar stands under the
+    // box's middle, and at least 150 points from the strip's left end so the left button stays on it.
+    float x = m_pBottomBar != nullptr ? m_pBottomBar->GetX() : 0.0f;
+    if (m_pPlayerBox != nullptr)
+        x = m_pPlayerBox->GetXYConcat().x;
+    if (m_pStripInset != nullptr)
+    {
+        const float stripLeft = m_pStripInset->GetXYConcat().x - m_pStripInset->GetW() / 2.0f;
+        x = std::max(x, stripLeft + 150.0f);
+    }
+    return x;
+}
+
 void CGuildManagementScreen::Process(const SGameTime& time)
 {
     CQuibsBaseScreen::Process(time);
@@ -407,13 +421,8 @@ void CGuildManagementScreen::Process(const SGameTime& time)
     m_pRoot->Process_r(time);
     if (m_pPlayerBox != nullptr)
     {
-        const CVec2 size = m_pPlayerBox->GetWH();
-        const CVec2 centre = m_pPlayerBox->GetXYConcat();
         UpdateListSpatial(GuildScreenParts::WorldRect(*m_pPlayerBox));
-        float x = centre.x + size.x * m_pPlayerBox->GetScale().x / 2.0f;
-        if (m_pStripInset != nullptr)
-            x = std::max(x, m_pStripInset->GetXYConcat().x + 150.0f);
-        m_pBottomBar->SetX(x);
+        m_pBottomBar->SetX(BottomBarX());
     }
     // The applicants view opens only in a clan that admits by request.
     if (CSpriteChangeButton* change = GetBottomButton("ChangeState"))

@@ -114,6 +114,8 @@ private:
     // The applicants' ids in key order.
     std::vector<std::string> ApplicantIDs() const;
     int32_t ViewerPermissions() const;
+    // Where the bottom bar stands across the screen.
+    float BottomBarX() const;
 
     NGuild::SGuildInfo* m_pGuildInfo = nullptr;
     CBasePositionableObject* m_pHubRoot = nullptr;

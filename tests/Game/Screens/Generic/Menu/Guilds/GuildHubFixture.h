@@ -3,6 +3,7 @@
 // The clan hub and its sub-screens over the shipped layouts, without a window: the hub of
 // GuildHubDoubles.h, a recording clan chat, the shipped texts, and the player "me" with a profile
 // that is never written to disk.
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/ChatClient.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
@@ -120,6 +122,21 @@ protected:
             if (dynamic_cast<CAlertScreen*>(child) != nullptr)
                 screen->Unload(child);
         }
+    }
+
+    // The button's own label lies on its face, measured as laid out.
+    static void ExpectLabelOnItsButton(const CBasePositionableObject& button)
+    {
+        CTextObject* label = nullptr;
+        for (const CBasePositionableObject& child : button.GetChildren())
+        {
+            if (auto* text = dynamic_cast<const CTextObject*>(&child))
+                label = const_cast<CTextObject*>(text);
+        }
+        ASSERT_NE(label, nullptr) << "the button has no label";
+        label->RefreshVertices();
+        ASSERT_GT(label->GetW(), 0.0f) << "the label was laid out";
+        EXPECT_LE(std::abs(label->GetX()) + label->GetW() / 2.0f, button.GetW() / 2.0f) << label->GetText();
     }
 
     uint64_t NowMS() const { return static_cast<uint64_t>(clock.GetCalendarTimeMS()); }

@@ -3,9 +3,14 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/AssetBag.h"
+#include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
@@ -29,6 +34,17 @@ protected:
         Frame(hub, 0.0f);
         Settle(hub);
         return hub;
+    }
+
+    // The player's own clan "g1" of two, the player at the level given, with the chat on.
+    NGuild::SGuildInfo OwnClan(int32_t status, int32_t level)
+    {
+        NGuild::SGuildInfo clan = GuildHubTest::Clan("g1", "Clan One", status);
+        clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Tester", level);
+        clan.uiNumMembers = 2;
+        profile.JoinGuild("g1", "Clan One", false);
+        profile.ChatEnabled = true;
+        return clan;
     }
 
     // The groups finish popping and a pending sub-screen comes in.
@@ -165,11 +181,7 @@ TEST_F(GuildInfoScreenTest, AnOutsiderIsOfferedWhatTheClansStatusAllows)
 
 TEST_F(GuildInfoScreenTest, AMembersColumnFollowsTheirRankAndTheBadgeCountsApplicants)
 {
-    NGuild::SGuildInfo clan = GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::FILTERED);
-    clan.mMembers[GuildHubTest::kMe] = GuildHubTest::Member(GuildHubTest::kMe, "Tester", NGuild::EPermissions::MEMBER);
-    clan.uiNumMembers = 2;
-    profile.JoinGuild("g1", "Clan One", false);
-    profile.ChatEnabled = true;
+    NGuild::SGuildInfo clan = OwnClan(NGuild::EStatus::FILTERED, NGuild::EPermissions::MEMBER);
 
     GuildHubTest::CTestHub* hub = Loaded(clan);
     EXPECT_EQ(hub->GetStatusText(), nullptr) << "no status boxes in one's own clan";
@@ -468,4 +480,74 @@ TEST_F(GuildInfoScreenTest, TheClanChatNamesSendersByTheRecordAndHearsNoApplican
     hub->RequestGuildInfo(false, false);
     Frame(hub, 0.0f);
     EXPECT_EQ(hear("mo", "Mo", NGuild::EPermissions::MEMBER).second.GetRank(), NGuild::EPermissions::OFFICER);
+}
+
+// A side button's words stand on its face, a long word ("MEMBERS", "MANAGE") shrunk to fit beside
+// the icon rather than run past the button's edge.
+TEST_F(GuildInfoScreenTest, EverySideButtonsLabelStaysOnItsButton)
+{
+    const NGuild::SGuildInfo clan = OwnClan(NGuild::EStatus::OPEN, NGuild::EPermissions::OFFICER);
+
+    GuildHubTest::CTestHub* hub = Loaded(clan);
+    ASSERT_EQ(hub->GetSideButtons().size(), 6u);
+    for (const auto& [name, button] : hub->GetSideButtons())
+    {
+        SCOPED_TRACE(name);
+        ExpectLabelOnItsButton(*button);
+    }
+}
+
+// The round home and back buttons are drawn from the battle cards' sheet: the hub asks for it, or
+// the window shows whatever picture the card sheet's place holds.
+TEST_F(GuildInfoScreenTest, TheHomeAndBackButtonsAreDrawnFromASheetTheHubAsksFor)
+{
+    for (bool fromGuildList : {false, true})
+    {
+        SCOPED_TRACE(fromGuildList ? "back" : "home");
+        GuildHubTest::CTestHub* hub =
+            Loaded(GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::OPEN), fromGuildList);
+        std::set<std::string> asked;
+        for (const auto& [type, entries] : hub->GetAssetBag()->GetUsedAssets())
+        {
+            for (const auto& [name, entry] : entries)
+                asked.insert(name);
+        }
+        std::vector<const CSprite*> faces;
+        std::function<void(const CBasePositionableObject&)> collect = [&](const CBasePositionableObject& node)
+        {
+            if (auto* sprite = dynamic_cast<const CSprite*>(&node);
+                sprite != nullptr && sprite->GetTexture() != nullptr)
+                faces.push_back(sprite);
+            for (const CBasePositionableObject& child : node.GetChildren())
+                collect(child);
+        };
+        ASSERT_NE(hub->GetBackButton(), nullptr);
+        collect(*hub->GetBackButton());
+        ASSERT_FALSE(faces.empty());
+        for (const CSprite* face : faces)
+            EXPECT_EQ(asked.count(face->GetTexture()->m_sName), 1u) << face->GetTexture()->m_sName;
+    }
+}
+
+// The options button stands in its own header region, at the end of the row of values, and stays
+// there when the window is resized, clear of the motto box below it.
+TEST_F(GuildInfoScreenTest, TheOptionsButtonStandsInItsHeaderRegion)
+{
+    GuildHubTest::CTestHub* hub = Loaded(GuildHubTest::Clan("g1", "Clan One", NGuild::EStatus::OPEN));
+    CGlobalVariables* display = CGlobalVariables::Instance();
+    const int width = display->screenWidth.load();
+    for (int wider : {0, 200})
+    {
+        SCOPED_TRACE(wider);
+        display->screenWidth = width + wider;
+        events->SendEvent(new ScreenResizedEvent());
+        Settle(hub);
+        const SRect region = hub->GetScreenPoints().at(6);
+        const auto* options = dynamic_cast<const CBasePositionableObject*>(hub->GetOptionsButton());
+        ASSERT_NE(options, nullptr);
+        EXPECT_FLOAT_EQ(options->GetXYConcat().x, region.x + region.width / 2.0f);
+        EXPECT_FLOAT_EQ(options->GetXYConcat().y, region.y + region.height / 2.0f);
+    }
+    display->screenWidth = width;
+    events->SendEvent(new ScreenResizedEvent());
 }

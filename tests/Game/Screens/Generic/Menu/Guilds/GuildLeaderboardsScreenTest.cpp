@@ -227,3 +227,16 @@ TEST_F(GuildLeaderboardsScreenTest, ViewShowsTheOtherClanInTheHubFromAnyBoard)
     EXPECT_EQ(hub->iViewMode, 1);
     bag->m_pScreenManager = nullptr;
 }
+
+// "CLASSIC" is the widest of the four board names: each is shrunk to its small button's face.
+TEST_F(GuildLeaderboardsScreenTest, EveryBoardButtonsLabelStaysOnItsButton)
+{
+    CTestBoardsScreen* screen = OpenBoards();
+    for (const char* name : {"Top_Overall", "Top_Club", "Top_Card", "Top_Classic"})
+    {
+        SCOPED_TRACE(name);
+        const auto* button = dynamic_cast<const CBasePositionableObject*>(FindButtonUnder(screen->GetRootNode(), name));
+        ASSERT_NE(button, nullptr);
+        ExpectLabelOnItsButton(*button);
+    }
+}

@@ -442,3 +442,63 @@ TEST_F(GuildManagementScreenTest, EachRowsLightShowsItsMembersOnlineState)
     EXPECT_EQ(lights.at("off")->GetSpriteInfoStruct(), offline) << "a member reported offline";
     EXPECT_EQ(lights.at("co")->GetSpriteInfoStruct(), offline) << "another member's answer";
 }
+
+// The hub places its content box and strip inset by their middles: the bar stands under the box's
+// middle, and never nearer the strip's left end than 150 points, so the left button stays on it.
+TEST_F(GuildManagementScreenTest, TheBottomBarStandsUnderTheContentBoxsMiddleAndClearOfTheStripsLeftEnd)
+{
+    struct SCase
+    {
+        const char* what;
+        float boxX;
+        float boxWidth;
+        float barX;
+    };
+    const SCase cases[] = {
+        {"a box as wide as the strip", 314.0f, 375.0f, 314.0f},
+        {"a narrow box near the strip's left end", 180.0f, 100.0f, 276.5f},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        box.SetXY(row.boxX, 200.0f);
+        box.SetWH(CVec2(row.boxWidth, 8.2f * CGuildManagementScreen::kRowHeight + 4.0f));
+        CBasePositionableObject strip;
+        strip.SetXY(314.0f, 351.0f);
+        strip.SetWH(CVec2(375.0f, 30.0f));
+        auto* screen = new CTestManagementScreen(bag.get(), "boss");
+        SGuildInfoSubScreenData data(clan, &root, &box, &strip, {}, ScreenPointMap());
+        menu->Load(screen, &data, -10, 0);
+        for (bool processed : {false, true})
+        {
+            if (processed)
+                Frame(screen, 0.0f);
+            EXPECT_FLOAT_EQ(screen->GetBottomButton("AcceptAll")->GetXYConcat().x, row.barX)
+                << (processed ? "after a frame" : "as it opens");
+            EXPECT_FLOAT_EQ(screen->GetBottomButton("ChangeState")->GetXYConcat().x, row.barX - 100.0f);
+        }
+    }
+}
+
+// A row's two buttons stand inside its height, so the buttons of neighbouring rows do not overlap.
+TEST_F(GuildManagementScreenTest, EveryRowsButtonsFitTheRowsHeight)
+{
+    for (CGuildManagementScreen::State view : {CGuildManagementScreen::MEMBERS, CGuildManagementScreen::APPLICANTS})
+    {
+        SCOPED_TRACE(view);
+        CTestManagementScreen* screen = Open("boss");
+        screen->ChangeState(view);
+        Frame(screen, 0.016f);
+        const std::map<std::string, CBaseButton*> buttons = RowButtons(screen);
+        size_t sized = 0;
+        for (const auto& [name, button] : buttons)
+        {
+            const auto* sprite = dynamic_cast<const CSpriteChangeButton*>(button);
+            if (sprite == nullptr)
+                continue; // the invisible profile button
+            ++sized;
+            EXPECT_LE(sprite->GetH(), CGuildManagementScreen::kRowHeight) << name;
+        }
+        EXPECT_GE(sized, 4u) << "two rows' buttons at least";
+    }
+}
