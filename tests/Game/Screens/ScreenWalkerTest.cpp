@@ -584,7 +584,6 @@ const SKnownFinding kKnown[] = {
      "stretches 1.4 times across: our frame is narrower than the label in vudadure_30_yellow_grey_stroke (art; fitting "
      "the label waits for a wider frame)"},
     {"GuildWarChestRewardScreen", "Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildWarChestRewardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"GiftScreen", "*", "log-error",
      "the menu asks for it only while a gift waits; asked for with none (as here) it says so in the log, shows "
      "that no gift waits and closes on its button or the back key"},
