@@ -27,6 +27,7 @@
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -140,6 +141,18 @@ IScreenData* InviteReceived(CMainMenuScreen&)
     data->invite.inviterStats.BRID = "walker-inviter";
     data->invite.inviterStats.Name = "Ann";
     data->matchID = data->invite.matchID;
+    return data;
+}
+
+// The bar a match's HUD drops in when the tournament service announces the next matchup.
+IScreenData* PendingMatchup(CMainMenuScreen&)
+{
+    auto* data = new TournamentGamePendingScreenData();
+    data->opponentId = "walker-rival";
+    data->position.round = 0;
+    data->position.match = 0;
+    data->position.map = 0;
+    data->position.side = 0;
     return data;
 }
 
@@ -267,7 +280,7 @@ const SScreenRow kRows[] = {
     {"BRLoginInputBlockingScreen", EOpen::SelfClosing, -20.0f},
     {"TitleOverlayScreen", EOpen::SelfClosing, -3.0f},
     {"PlayerStatsOverlayScreen", EOpen::SelfClosing, -5.0f},
-    {"TournamentGamePendingScreen", EOpen::SelfClosing, -10.0f},
+    {"TournamentGamePendingScreen", EOpen::SelfClosing, -20.0f, PendingMatchup},
     // Opened only by a running match's screens, with the match they show.
     {"GameScreen", EOpen::InMatch},
     {"EndGameScreen", EOpen::InMatch},
@@ -601,9 +614,9 @@ const SKnownFinding kKnown[] = {
     {"StarterPackPopup", "*", "not-opened",
      "the store's offer handler opens it with the offer's screen data; asked for without it, it logs so and closes"},
     {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentGamePendingScreen", "*", "assertion",
-     "the tournament service opens it with the pending match's data; loaded without it, it asserts \"Invalid data "
-     "provided\" (a blocking screen: read, not pressed)"},
+    {"TournamentGamePendingScreen", "*", "load-failure",
+     "the bar asks the services for the other player's public statistics; the walk's tournament rival has no "
+     "account on the double, so the download fails and is logged, and the bar keeps \"Player\""},
     {"TournamentOpenScreen", "Escape", "dead-end",
      "opened by the hub's open button: its BACK is shown only by a page, and a page only once the season's open state "
      "has loaded (the open screen's own rule); in the walk no open state answer arrives, so BACK stays hidden and the "
