@@ -20,6 +20,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
@@ -144,6 +145,18 @@ IScreenData* InviteReceived(CMainMenuScreen&)
     return data;
 }
 
+// The card of a live event, as the advert handler fills it: the shipped news event.
+IScreenData* LiveEventCard(CMainMenuScreen&)
+{
+    auto* data = new SEventInfoPopupData();
+    data->m_sEventType = "keshb_genericEventPanel";
+    data->m_sEventId = "news_welcome";
+    data->m_sBackgroundFile = "event_info_popup.json";
+    data->m_sTitle = "NEWS";
+    data->m_sMessage = "New rooms are open<BR>this week.";
+    return data;
+}
+
 // The bar a match's HUD drops in when the tournament service announces the next matchup.
 IScreenData* PendingMatchup(CMainMenuScreen&)
 {
@@ -251,7 +264,7 @@ const SScreenRow kRows[] = {
     {"SharePopup", EOpen::MenuQueue, -10.0f, ShareReplay},
     {"CrossPromoPopup", EOpen::MenuQueue, -10.0f},
     {"EventsPanelPopup", EOpen::MenuQueue, -20.0f},
-    {"EventInfoPopup", EOpen::MenuQueue, -10.0f},
+    {"EventInfoPopup", EOpen::MenuQueue, -10.0f, LiveEventCard},
     {"ChallengePopUp", EOpen::MenuQueue, -10.0f},
     {"JoinPrivateMatchPopup", EOpen::MenuQueue, -10.0f},
     {"PrivateGameInviteReceivedScreen", EOpen::MenuQueue, -10.0f, InviteReceived},
@@ -365,10 +378,6 @@ const SKnownFinding kKnown[] = {
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
      "shipped fallback server settings do not hold, and falls back to the default room (content)"},
     {"DecalShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
-    {"EventInfoPopup", "EventInfoPopup", "not-opened",
-     "opened with no live event (only the event scheduler's data names one), it builds nothing and leaves at once"},
-    {"EventInfoPopup", "*", "log-error",
-     "opened with no live event it logs that the event is not active, then leaves (see not-opened)"},
     {"ExistingAccountPopup", "Yes", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"ExistingAccountPopup", "*", "log-error",
