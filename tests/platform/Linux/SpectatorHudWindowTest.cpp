@@ -33,6 +33,7 @@
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Game/Objects/Tournaments/PendingMatchupNotice.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -77,16 +78,7 @@ protected:
         packet.players[0].stats.Name = "Hostname";
         packet.players[1].stats.Name = "Guestname";
 
-        CGameSystemPointers* bag = Game()->GetGamePointers();
-        ASSERT_NE(bag, nullptr);
-        const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-        CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, bag);
-        ASSERT_NE(transition, nullptr);
-        STransitionScreenData data;
-        data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-        data.m_pNextScreenData = new SGameScreenPacket(packet);
-        Screens()->Load(transition, &data, -20.0f, {});
-        ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 3000)) << "the watched match never opened";
+        ASSERT_NO_FATAL_FAILURE(OpenMatch(packet));
     }
 };
 } // namespace
@@ -167,15 +159,7 @@ TEST_F(SpectatorHudWindowTest, TheWatchersNextTournamentMatchDropsTheGamePending
     ASSERT_NE(Screens()->GetScreenRecursive("SpectatorHudScreen"), nullptr);
 
     // The tournament service's notice of the watcher's next matchup, "me" against "rival".
-    auto* notice = new Tournament::PendingMatchupEvent();
-    Tournament::SBracketRound round;
-    Tournament::SMatchupData matchup;
-    matchup.players = {"rival", "me"};
-    matchup.maps.resize(1);
-    round.matchups.push_back(matchup);
-    notice->tournament.bracket.rounds.push_back(round);
-    notice->position = {0, 0, 0, 1};
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(notice);
+    Game()->GetGamePointers()->m_pEventManager->SendEvent(MakePendingMatchupNotice({"rival", "me"}, 1, 0));
     auto* bar = Screens()->GetScreenRecursive<CTournamentGamePendingScreen>("TournamentGamePendingScreen");
     ASSERT_NE(bar, nullptr) << "the spectator HUD opened no bar";
     EXPECT_EQ(bar->GetOpponentId(), "rival");

@@ -21,6 +21,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
+#include "tests/Game/Objects/Tournaments/PendingMatchupNotice.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -55,32 +56,12 @@ TEST_F(TournamentGamePendingWindowTest, TheNextMatchsNoticeDropsTheBarInOverTheM
     ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
 
     // The tutorial match, as the main menu opens it.
-    CGameSystemPointers* bag = Game()->GetGamePointers();
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, bag);
-    ASSERT_NE(transition, nullptr);
-    STransitionScreenData data;
-    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(TutorialPacket());
-    Screens()->Load(transition, &data, -20.0f, {});
-    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput() && Match()->HasStarted(); }, 3000))
-        << "the match never started";
+    ASSERT_NO_FATAL_FAILURE(OpenMatch(TutorialPacket()));
+    ASSERT_TRUE(RunUntil([this] { return Match()->HasStarted(); }, 3000)) << "the match never started";
     ASSERT_NE(Screens()->GetScreenRecursive("GameHudScreen"), nullptr);
 
-    // The tournament service's notice of the next matchup, "me" against "rival".
-    auto* notice = new Tournament::PendingMatchupEvent();
-    Tournament::SBracketRound round;
-    Tournament::SMatchupData matchup;
-    matchup.players = {"me", "rival"};
-    matchup.maps.resize(1);
-    round.matchups.push_back(matchup);
-    notice->tournament.id = "T1";
-    notice->tournament.bracket.rounds.push_back(round);
-    notice->position.round = 0;
-    notice->position.match = 0;
-    notice->position.map = 0;
-    notice->position.side = 0;
-    bag->m_pEventManager->SendEvent(notice);
+    // The tournament service's notice of the next map of the matchup, "me" against "rival".
+    Game()->GetGamePointers()->m_pEventManager->SendEvent(MakePendingMatchupNotice({"me", "rival"}, 0, 1));
     ASSERT_NE(Bar(), nullptr) << "the HUD opened no bar";
     EXPECT_EQ(Bar()->GetOpponentId(), "rival");
     ASSERT_TRUE(RunUntil([this] { return Bar() != nullptr && Bar()->GetSubState() == SUBSTATE_SHOWN; }, 300))

@@ -11,6 +11,7 @@
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingOpener.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
+#include "tests/Game/Objects/Tournaments/PendingMatchupNotice.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
@@ -20,25 +21,6 @@ namespace
 class TournamentGamePendingOpenerTest : public TournamentScreenFixture
 {
 protected:
-    // A bracket of one matchup of two maps, the first played as relay match "M1".
-    static Tournament::PendingMatchupEvent* Notice(std::array<std::string, 2> players, int32_t side, int32_t map)
-    {
-        auto* notice = new Tournament::PendingMatchupEvent();
-        Tournament::SBracketRound round;
-        round.round = 0;
-        Tournament::SMatchupData matchup;
-        matchup.players = std::move(players);
-        matchup.maps.resize(2);
-        matchup.maps[0].matchId = "M1";
-        round.matchups.push_back(matchup);
-        notice->tournament.id = "T1";
-        notice->tournament.bracket.rounds.push_back(round);
-        notice->position.round = 0;
-        notice->position.match = 0;
-        notice->position.map = map;
-        notice->position.side = side;
-        return notice;
-    }
     CTournamentGamePendingScreen* Bar()
     {
         return manager->GetScreenRecursive<CTournamentGamePendingScreen>("TournamentGamePendingScreen");
@@ -70,7 +52,7 @@ TEST_F(TournamentGamePendingOpenerTest, TheNoticeOpensTheBarOnTheOtherPlayerOnce
     {
         CEventRecorder<Tournament::PendingMatchupEvent> menus(*events);
         auto opener = std::make_unique<CTournamentGamePendingOpener>(bag.get(), "OTHER");
-        events->SendEvent(Notice(row.players, row.side, 0));
+        events->SendEvent(MakePendingMatchupNotice(row.players, row.side, 0));
         EXPECT_EQ(BarsOn("rival"), ++bars) << "side " << row.side;
         EXPECT_TRUE(opener->HasOpened());
         // The menus hear the notice and the copy passed on, which carries the same matchup.
@@ -78,7 +60,7 @@ TEST_F(TournamentGamePendingOpenerTest, TheNoticeOpensTheBarOnTheOtherPlayerOnce
         EXPECT_EQ(menus.seen[1].tournament.id, "T1");
         EXPECT_EQ(menus.seen[1].position.side, row.side);
         // A later notice reaches the menus only.
-        events->SendEvent(Notice(row.players, row.side, 1));
+        events->SendEvent(MakePendingMatchupNotice(row.players, row.side, 1));
         EXPECT_EQ(menus.seen.size(), 3u);
         EXPECT_EQ(BarsOn("rival"), bars) << "no second bar";
     }
@@ -88,12 +70,12 @@ TEST_F(TournamentGamePendingOpenerTest, TheNoticeOfTheMatchBeingPlayedOpensNothi
 {
     CEventRecorder<Tournament::PendingMatchupEvent> menus(*events);
     CTournamentGamePendingOpener opener(bag.get(), "M1");
-    events->SendEvent(Notice({"me", "rival"}, 0, 0));
+    events->SendEvent(MakePendingMatchupNotice({"me", "rival"}, 0, 0));
     EXPECT_EQ(Bar(), nullptr);
     EXPECT_FALSE(opener.HasOpened());
     EXPECT_EQ(menus.seen.size(), 1u) << "nothing passed on";
     // The next map has no relay match yet, so it is not the one on screen.
-    events->SendEvent(Notice({"me", "rival"}, 0, 1));
+    events->SendEvent(MakePendingMatchupNotice({"me", "rival"}, 0, 1));
     ASSERT_NE(Bar(), nullptr);
     EXPECT_TRUE(opener.HasOpened());
 }
@@ -102,7 +84,7 @@ TEST_F(TournamentGamePendingOpenerTest, ANoticeWithoutItsMatchupIsReportedAndThe
 {
     CCaptureLog log;
     CTournamentGamePendingOpener opener(bag.get(), "");
-    Tournament::PendingMatchupEvent* notice = Notice({"me", "rival"}, 0, 0);
+    Tournament::PendingMatchupEvent* notice = MakePendingMatchupNotice({"me", "rival"}, 0, 0);
     notice->position.match = 5;
     events->SendEvent(notice);
     EXPECT_TRUE(log.HasLineContaining("[Tournaments] Missing matchup data"));
