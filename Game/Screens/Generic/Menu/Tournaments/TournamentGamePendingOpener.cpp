@@ -50,7 +50,6 @@ void CTournamentGamePendingOpener::HandleEvent(Tournament::PendingMatchupEvent* 
     data.opponentId = opponent;
     data.position = event->position;
     m_pPointers->m_pScreenManager->Load(bar, &data, -20.0f, {});
-    m_bOpened = true;
     // 4. Once a match: the notice goes on to the other listeners, without this one.
     CEventManager* events = m_pPointers->m_pEventManager;
     Subscribe(nullptr);

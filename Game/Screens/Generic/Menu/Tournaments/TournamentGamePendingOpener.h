@@ -24,11 +24,7 @@ public:
 
     void HandleEvent(Tournament::PendingMatchupEvent* event) override;
 
-    // Whether it opened the bar (and so no longer listens).
-    bool HasOpened() const { return m_bOpened; }
-
 private:
     CGameSystemPointers* m_pPointers; // borrowed: the HUD's bag
     std::string m_sRunningMatchId;
-    bool m_bOpened = false;
 };

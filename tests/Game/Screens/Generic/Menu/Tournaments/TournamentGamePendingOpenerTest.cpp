@@ -54,7 +54,7 @@ TEST_F(TournamentGamePendingOpenerTest, TheNoticeOpensTheBarOnTheOtherPlayerOnce
         auto opener = std::make_unique<CTournamentGamePendingOpener>(bag.get(), "OTHER");
         events->SendEvent(MakePendingMatchupNotice(row.players, row.side, 0));
         EXPECT_EQ(BarsOn("rival"), ++bars) << "side " << row.side;
-        EXPECT_TRUE(opener->HasOpened());
+        EXPECT_EQ(opener->GetSubscribedManager(), nullptr) << "it no longer listens";
         // The menus hear the notice and the copy passed on, which carries the same matchup.
         ASSERT_EQ(menus.seen.size(), 2u);
         EXPECT_EQ(menus.seen[1].tournament.id, "T1");
@@ -72,12 +72,12 @@ TEST_F(TournamentGamePendingOpenerTest, TheNoticeOfTheMatchBeingPlayedOpensNothi
     CTournamentGamePendingOpener opener(bag.get(), "M1");
     events->SendEvent(MakePendingMatchupNotice({"me", "rival"}, 0, 0));
     EXPECT_EQ(Bar(), nullptr);
-    EXPECT_FALSE(opener.HasOpened());
+    EXPECT_EQ(opener.GetSubscribedManager(), events) << "it still listens";
     EXPECT_EQ(menus.seen.size(), 1u) << "nothing passed on";
     // The next map has no relay match yet, so it is not the one on screen.
     events->SendEvent(MakePendingMatchupNotice({"me", "rival"}, 0, 1));
     ASSERT_NE(Bar(), nullptr);
-    EXPECT_TRUE(opener.HasOpened());
+    EXPECT_EQ(opener.GetSubscribedManager(), nullptr);
 }
 
 TEST_F(TournamentGamePendingOpenerTest, ANoticeWithoutItsMatchupIsReportedAndTheBarNamesNoOne)
