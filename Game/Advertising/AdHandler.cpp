@@ -13,12 +13,85 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/DownloadedSprite.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
 #include "Game/VornixSpecialEvents.h"
+
+namespace
+{
+using VornixEvents = CVornixSpecialEvents;
+
+// The kinds whose events announce themselves, in the order they are offered.
+constexpr const char* kAnnouncingKinds[] = {VornixEvents::INFO, VornixEvents::MULT_MEDALLIONS,
+                                            VornixEvents::MULT_ENERGY, VornixEvents::MULT_AD_REWARDS,
+                                            VornixEvents::LIMITED_TIME_ROOM};
+
+// Whether the player may see the event: owners only, or all but owners, when it says so.
+bool MayPlayerSee(const VornixEvents::VornixSpecialEvent& event, const CPlayerProfileV1& profile)
+{
+    if (!event.RequiredProductID.empty() && !profile.IsFeaturePurchased(event.RequiredProductID))
+        return false;
+    return event.RestrictedProductID.empty() || !profile.IsFeaturePurchased(event.RestrictedProductID);
+}
+
+// The card of an information event: its own background and picture, else the plain card (or the
+// one made for a picture when it has one).
+void FillInfoCard(const VornixEvents::InfoEvent& info, SEventInfoPopupData& data)
+{
+    data.m_sTitle = info.titleStr;
+    data.m_sMessage = info.messageStr;
+    data.m_sImageFile = info.imageFileName;
+    data.m_sImageFolder = info.imagePath;
+    data.m_sBackgroundFolder = info.backgroundPath;
+    data.m_sBackgroundFile = !info.backgroundName.empty()  ? info.backgroundName
+                             : !info.imageFileName.empty() ? "event_info_popup_withImage.json"
+                                                           : "event_info_popup.json";
+    data.m_TexturesToLoad = info.texturesToLoad;
+    data.m_vImageOffset = CVec2(info.imageOffsetX, info.imageOffsetY);
+    data.m_vImageScale = CVec2(info.imageScaleX, info.imageScaleY);
+    data.m_vMessageOffset = CVec2(info.textOffsetX, info.textOffsetY);
+}
+
+// The card's data for a running event, or null when the event does not ask for one.
+std::unique_ptr<SEventInfoPopupData> MakeEventInfoData(const CSpecialEvents::SpecialEvent& event)
+{
+    auto data = std::make_unique<SEventInfoPopupData>();
+    data->m_sEventType = event.type;
+    data->m_sEventId = event.id;
+    data->m_sMessage = event.description;
+    if (const auto* info = dynamic_cast<const VornixEvents::InfoEvent*>(&event))
+    {
+        // The game keeps no rank that a required one could be met by.
+        if (info->rankRequired > 0)
+            return nullptr;
+        FillInfoCard(*info, *data);
+        return data;
+    }
+    if (const auto* multiplier = dynamic_cast<const VornixEvents::MultiplierEvent*>(&event))
+    {
+        if (!multiplier->showPopup)
+            return nullptr;
+        // Each multiplier kind has its card, named after the kind without its prefix.
+        const std::string kind = event.type.substr(std::string("keshb_").size());
+        data->m_sBackgroundFile = "event_info_popup_" + kind + ".json";
+        data->m_sTitle = multiplier->titleStr;
+        return data;
+    }
+    if (const auto* room = dynamic_cast<const VornixEvents::LimitedTimeRoomEvent*>(&event))
+    {
+        if (!room->showPopup)
+            return nullptr;
+        data->m_sBackgroundFile = "event_info_popup.json";
+        data->m_sTitle = room->subtitleOverride;
+        return data;
+    }
+    return nullptr;
+}
+} // namespace
 
 C_AdHandler::C_AdHandler(CGameSystemPointers* pointers)
 {
@@ -130,6 +203,34 @@ void C_AdHandler::ShowStarterPackPopup(const std::string& productId)
         return;
     }
     events->SendEvent(new COpenMenuPopupEvent("StarterPackPopup", -10, data, true, false));
+}
+
+bool C_AdHandler::ShowEventInfoPrompt()
+{
+    const CSpecialEvents* events = CSpecialEvents::Get();
+    CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    CEventManager* bus = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
+    if (events == nullptr || profile == nullptr || bus == nullptr)
+        return false;
+    const uint64_t now = BRManager::GetUnsignedTimeMS();
+    for (const char* kind : kAnnouncingKinds)
+    {
+        for (const CSpecialEvents::SpecialEvent* event : events->FindActiveSpecialEvents(kind, now))
+        {
+            const auto* vornix = dynamic_cast<const VornixEvents::VornixSpecialEvent*>(event);
+            if (vornix == nullptr || m_EventInfoAsked.count(event->id) != 0 || profile->HasSeenEvent(event->id) ||
+                !MayPlayerSee(*vornix, *profile))
+                continue;
+            std::unique_ptr<SEventInfoPopupData> data = MakeEventInfoData(*event);
+            if (!data)
+                continue;
+            // The card marks the event seen when it shows.
+            m_EventInfoAsked.insert(event->id);
+            bus->SendEvent(new COpenMenuPopupEvent("EventInfoPopup", -10, data.release(), true, false));
+            return true;
+        }
+    }
+    return false;
 }
 
 void C_AdHandler::ShowWelcomePopup()

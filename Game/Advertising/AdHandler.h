@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 class CDownloadedSprite;
@@ -50,6 +51,11 @@ public:
     // The welcome offer of a running welcome event: its picture is downloaded first, and the popup
     // shows once it is ready (nothing when it fails). A second call while one loads does nothing.
     void ShowWelcomePopup();
+    // The card of a live event that announces itself ("EventInfoPopup"), asked of the main menu's
+    // popup queue: the first running information event, or multiplier or limited-time room event
+    // that asks for its popup, which the player has not seen and may see. Each event is asked for
+    // at most once a run, so one that cannot open is not asked for again. Whether it asked.
+    bool ShowEventInfoPrompt();
     // Per frame: drives the welcome picture's download.
     void Process(const SGameTime& time);
     // The welcome picture still loading; null when none.
@@ -77,6 +83,7 @@ private:
     std::unique_ptr<CDownloadedSprite> m_pWelcomeSprite;
     std::string m_sWelcomeMessage;
     int32_t m_iWelcomeY = 0;
+    std::set<std::string> m_EventInfoAsked; // the ids of the events whose card was asked for
     uint32_t m_uGamesStarted = 0;
     uint32_t m_uGamesEnded = 0;
 };

@@ -1,5 +1,6 @@
 // The advertising handler's offers on a platform without adverts: the starter pack popup it asks
-// the menu for, and the welcome popup that waits for its downloaded picture.
+// the menu for, the welcome popup that waits for its downloaded picture, and the card of a live
+// event that announces itself.
 #include "Game/Advertising/AdHandler.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Objects/UI/DownloadedSprite.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
@@ -153,4 +155,118 @@ TEST_F(AdHandlerTest, AWelcomePictureThatFailsOpensNothingAndWithoutTheEventNoth
     ads->Process(frame);
     EXPECT_EQ(ads->GetWelcomeSprite(), nullptr);
     EXPECT_EQ(WelcomePopup(), nullptr);
+}
+
+TEST_F(AdHandlerTest, ALiveEventThatAnnouncesItselfIsAskedOfTheMenuOnceWithItsCard)
+{
+    const struct
+    {
+        const char* what;
+        const char* type;
+        nlohmann::json metadata;
+        const char* background; // null: not asked for
+        const char* title;
+        const char* message;
+    } rows[] = {
+        {"news",
+         CVornixSpecialEvents::INFO,
+         {{"titleStr", "NEWS"}, {"messageStr", "New rooms"}},
+         "event_info_popup.json",
+         "NEWS",
+         "New rooms"},
+        {"news with a picture",
+         CVornixSpecialEvents::INFO,
+         {{"titleStr", "LOOK"}, {"imageFileName", "pic.json"}},
+         "event_info_popup_withImage.json",
+         "LOOK",
+         ""},
+        {"news with its own card",
+         CVornixSpecialEvents::INFO,
+         {{"titleStr", "OWN"}, {"backgroundName", "own.json"}, {"backgroundPath", "Assets/Own/"}},
+         "own.json",
+         "OWN",
+         ""},
+        {"news for a rank",
+         CVornixSpecialEvents::INFO,
+         {{"titleStr", "VETERANS"}, {"rankRequired", 5}},
+         nullptr,
+         "",
+         ""},
+        {"a multiplier that asks",
+         CVornixSpecialEvents::MULT_ENERGY,
+         {{"titleStr", "DOUBLE ENERGY"}, {"multiplier", 2}, {"showPopup", true}},
+         "event_info_popup_multiplierEnergy.json",
+         "DOUBLE ENERGY",
+         "Come and play"},
+        {"a quiet multiplier", CVornixSpecialEvents::MULT_MEDALLIONS, {{"multiplier", 2}}, nullptr, "", ""},
+        {"a room that asks",
+         CVornixSpecialEvents::LIMITED_TIME_ROOM,
+         {{"roomID", "Arena_Bronze"}, {"subtitleOverride", "BRONZE WEEK"}, {"showPopup", true}},
+         "event_info_popup.json",
+         "BRONZE WEEK",
+         "Come and play"},
+        {"a panel", CVornixSpecialEvents::EVENT_PANEL, nlohmann::json::object(), nullptr, "", ""},
+        {"news for owners",
+         CVornixSpecialEvents::INFO,
+         {{"titleStr", "OWNERS"}, {"RequiredProductID", "VIP"}},
+         nullptr,
+         "",
+         ""},
+    };
+    for (const auto& row : rows)
+    {
+        specialEvents.LoadSpecialEventList(nlohmann::json::array({{{"id", row.what},
+                                                                   {"type", row.type},
+                                                                   {"description", "Come and play"},
+                                                                   {"start", kAdNowMs - 60'000},
+                                                                   {"end", kAdNowMs + 3'600'000},
+                                                                   {"rewards", nlohmann::json::array()},
+                                                                   {"metadata", row.metadata}}}));
+        CEventRecorder<COpenMenuPopupEvent> asked(*events);
+        EXPECT_EQ(ads->ShowEventInfoPrompt(), row.background != nullptr) << row.what;
+        if (row.background == nullptr)
+        {
+            EXPECT_TRUE(asked.seen.empty()) << row.what;
+            continue;
+        }
+        ASSERT_EQ(asked.seen.size(), 1u) << row.what;
+        EXPECT_EQ(asked.seen[0].sScreenName, "EventInfoPopup");
+        EXPECT_EQ(asked.seen[0].iDepth, -10);
+        EXPECT_TRUE(asked.seen[0].bUnique);
+        const auto* data = dynamic_cast<const SEventInfoPopupData*>(asked.seen[0].pScreenData.get());
+        ASSERT_NE(data, nullptr) << row.what;
+        EXPECT_EQ(data->m_sEventType, row.type);
+        EXPECT_EQ(data->m_sEventId, row.what);
+        EXPECT_EQ(data->m_sBackgroundFile, row.background) << row.what;
+        EXPECT_EQ(data->m_sTitle, row.title) << row.what;
+        EXPECT_EQ(data->m_sMessage, row.message) << row.what;
+        // Asked for once a run, even when it never showed.
+        EXPECT_FALSE(ads->ShowEventInfoPrompt()) << row.what;
+        EXPECT_EQ(asked.seen.size(), 1u) << row.what;
+    }
+}
+
+TEST_F(AdHandlerTest, AnEventSeenOrHiddenFromThePlayerIsPassedOverForTheNext)
+{
+    profile.SetFeaturePurchased("VIP", true);
+    profile.SetSeenEvent("seen", true);
+    const auto event = [](const char* id, nlohmann::json metadata)
+    {
+        return nlohmann::json{{"id", id},
+                              {"type", CVornixSpecialEvents::INFO},
+                              {"start", kAdNowMs - 60'000},
+                              {"end", kAdNowMs + 3'600'000},
+                              {"rewards", nlohmann::json::array()},
+                              {"metadata", std::move(metadata)}};
+    };
+    specialEvents.LoadSpecialEventList(nlohmann::json::array(
+        {event("seen", {{"titleStr", "OLD"}}), event("not for owners", {{"RestrictedProductID", "VIP"}}),
+         event("owners", {{"titleStr", "FOR OWNERS"}, {"RequiredProductID", "VIP"}})}));
+    CEventRecorder<COpenMenuPopupEvent> asked(*events);
+    EXPECT_TRUE(ads->ShowEventInfoPrompt());
+    ASSERT_EQ(asked.seen.size(), 1u);
+    const auto* data = dynamic_cast<const SEventInfoPopupData*>(asked.seen[0].pScreenData.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->m_sEventId, "owners");
+    EXPECT_FALSE(ads->ShowEventInfoPrompt()) << "nothing is left to announce";
 }

@@ -40,6 +40,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
+#include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
@@ -47,6 +48,7 @@
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -161,6 +163,30 @@ IScreenData* InviteReceived(CMainMenuScreen&)
     data->invite.inviterStats.BRID = "walker-inviter";
     data->invite.inviterStats.Name = "Ann";
     data->matchID = data->invite.matchID;
+    return data;
+}
+
+// The card of a live event, as the advert handler fills it: the shipped news event.
+IScreenData* LiveEventCard(CMainMenuScreen&)
+{
+    auto* data = new SEventInfoPopupData();
+    data->m_sEventType = "keshb_genericEventPanel";
+    data->m_sEventId = "news_welcome";
+    data->m_sBackgroundFile = "event_info_popup.json";
+    data->m_sTitle = "NEWS";
+    data->m_sMessage = "New rooms are open<BR>this week.";
+    return data;
+}
+
+// The bar a match's HUD drops in when the tournament service announces the next matchup.
+IScreenData* PendingMatchup(CMainMenuScreen&)
+{
+    auto* data = new TournamentGamePendingScreenData();
+    data->opponentId = "walker-rival";
+    data->position.round = 0;
+    data->position.match = 0;
+    data->position.map = 0;
+    data->position.side = 0;
     return data;
 }
 
@@ -419,7 +445,7 @@ const SScreenRow kRows[] = {
     {"SharePopup", EOpen::MenuQueue, -10.0f, ShareReplay},
     {"CrossPromoPopup", EOpen::MenuQueue, -10.0f},
     {"EventsPanelPopup", EOpen::MenuQueue, -20.0f},
-    {"EventInfoPopup", EOpen::MenuQueue, -10.0f},
+    {"EventInfoPopup", EOpen::MenuQueue, -10.0f, LiveEventCard},
     {"ChallengePopUp", EOpen::MenuQueue, -10.0f},
     {"JoinPrivateMatchPopup", EOpen::MenuQueue, -10.0f},
     {"PrivateGameInviteReceivedScreen", EOpen::MenuQueue, -10.0f, InviteReceived},
@@ -450,7 +476,7 @@ const SScreenRow kRows[] = {
     {"BRLoginInputBlockingScreen", EOpen::SelfClosing, -20.0f},
     {"TitleOverlayScreen", EOpen::SelfClosing, -3.0f},
     {"PlayerStatsOverlayScreen", EOpen::SelfClosing, -5.0f},
-    {"TournamentGamePendingScreen", EOpen::SelfClosing, -10.0f},
+    {"TournamentGamePendingScreen", EOpen::SelfClosing, -20.0f, PendingMatchup},
     // Opened only by a running match's screens, with the match they show.
     {"GameScreen", EOpen::InMatch},
     {"EndGameScreen", EOpen::InMatch},
@@ -528,10 +554,6 @@ const SKnownFinding kKnown[] = {
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
      "shipped fallback server settings do not hold, and falls back to the default room (content)"},
     {"DecalShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
-    {"EventInfoPopup", "EventInfoPopup", "not-opened",
-     "opened with no live event (only the event scheduler's data names one), it builds nothing and leaves at once"},
-    {"EventInfoPopup", "*", "log-error",
-     "opened with no live event it logs that the event is not active, then leaves (see not-opened)"},
     {"ExistingAccountPopup", "Yes", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"ExistingAccountPopup", "*", "log-error",
@@ -704,9 +726,9 @@ const SKnownFinding kKnown[] = {
     {"StarterPackPopup", "BuyNow", "no-answer",
      "the pack is bought with real money: with no platform store here BUY NOW! waits on a store that never answers"},
     {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"TournamentGamePendingScreen", "*", "assertion",
-     "the tournament service opens it with the pending match's data; loaded without it, it asserts \"Invalid data "
-     "provided\" (a blocking screen: read, not pressed)"},
+    {"TournamentGamePendingScreen", "*", "load-failure",
+     "the bar asks the services for the other player's public statistics; the walk's tournament rival has no "
+     "account on the double, so the download fails and is logged, and the bar keeps \"Player\""},
     {"TournamentOpenScreen", "Escape", "dead-end",
      "opened by the hub's open button: its BACK is shown only by a page, and a page only once the season's open state "
      "has loaded (the open screen's own rule); in the walk no open state answer arrives, so BACK stays hidden and the "

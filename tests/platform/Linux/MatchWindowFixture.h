@@ -343,6 +343,22 @@ protected:
     // is lost, later under a loaded machine than on an idle one.
     bool MatchTakesInput() { return Match() != nullptr && Screens()->GetScreenRecursive("LoadingScreen") == nullptr; }
 
+    // The match of the packet behind the transition screen, as the main menu opens one, until it
+    // takes input.
+    void OpenMatch(const SGameScreenPacket& packet)
+    {
+        CGameSystemPointers* bag = Game()->GetGamePointers();
+        ASSERT_NE(bag, nullptr);
+        const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
+        CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, bag);
+        ASSERT_NE(transition, nullptr);
+        STransitionScreenData data;
+        data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
+        data.m_pNextScreenData = new SGameScreenPacket(packet);
+        Screens()->Load(transition, &data, -20.0f, {});
+        ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 3000)) << "the match never opened";
+    }
+
     // A private lobby on the room, the player against "Trainer", loaded over the menu as the
     // new-player road loads it.
     void LoadPrivateLobby(CBaseScreen& menu, const RoomInfo& room)

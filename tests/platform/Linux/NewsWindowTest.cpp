@@ -1,16 +1,20 @@
 // In the real window: the news popup over the main menu shows its panels (still waiting for their
-// images) with their countdowns, and the event info popup shows a multiplier event's card.
+// images) with their countdowns, the event info popup shows a multiplier event's card, and a live
+// news event the player has not seen opens its card over the idle menu.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
 #include "Game/Screens/Screens.h"
@@ -83,4 +87,54 @@ TEST_F(NewsWindowTest, TheNewsAndAnEventsCardAreDrawnOverTheMenu)
     EXPECT_EQ(card->GetMultiplierText(), "x3");
     const std::vector<unsigned char> infoFrame = Screenshot("event_info_popup");
     EXPECT_GT(LitShare(infoFrame), 0.05) << "the card drew next to nothing";
+}
+
+TEST_F(NewsWindowTest, ALiveNewsEventTheMenuHasNotShownOpensItsCardOverTheIdleMenuOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    // News that announces itself, live from a minute ago.
+    ASSERT_NE(CSpecialEvents::Get(), nullptr);
+    const int64_t now = BRManager::GetTimeMS();
+    CSpecialEvents::Get()->LoadSpecialEventList(nlohmann::json::array(
+        {{{"id", "new_rooms"},
+          {"type", "keshb_info"},
+          {"start", now - 60'000},
+          {"end", now + 9'000'000},
+          {"rewards", nlohmann::json::array()},
+          {"metadata", {{"titleStr", "NEW ROOMS"}, {"messageStr", "Two arenas<BR>open today!"}}}}}));
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("EventInfoPopup") != nullptr; }, 300))
+        << "the idle menu never showed the news card";
+    RunFrames(60);
+    auto* card = Screens()->GetScreenRecursive<CEventInfoPopup>("EventInfoPopup");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->IsBuilt());
+    EXPECT_TRUE(Menu()->GetGamePointers()->m_pPlayerProfile->HasSeenEvent("new_rooms"));
+    const std::vector<unsigned char> frame = Screenshot("event_info_prompt");
+    EXPECT_GT(LitShare(frame), 0.05) << "the card drew next to nothing";
+    // Its title and message, inside the window.
+    bool title = false;
+    bool message = false;
+    std::vector<const CBasePositionableObject*> nodes{card->GetRoot()};
+    while (!nodes.empty())
+    {
+        const CBasePositionableObject* node = nodes.back();
+        nodes.pop_back();
+        for (const CBasePositionableObject& child : node->GetChildren())
+            nodes.push_back(&child);
+        const auto* text = dynamic_cast<const CTextObject*>(node);
+        if (text == nullptr)
+            continue;
+        title = title || text->GetText() == "NEW ROOMS";
+        message = message || text->GetText() == "Two arenas\nopen today!";
+        const match_window::SDrawnBox box = match_window::DrawnBox(*const_cast<CTextObject*>(text));
+        EXPECT_GE(box.left, 0.0f) << text->GetText();
+        EXPECT_LE(box.right, static_cast<float>(CGlobalVariables::Instance()->screenWidth.load())) << text->GetText();
+    }
+    EXPECT_TRUE(title);
+    EXPECT_TRUE(message);
+    // Closed, it is not asked for again.
+    card->HandleBackButton();
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("EventInfoPopup") == nullptr; }, 300));
+    RunFrames(60);
+    EXPECT_EQ(Screens()->GetScreenRecursive("EventInfoPopup"), nullptr);
 }

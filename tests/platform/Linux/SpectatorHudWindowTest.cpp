@@ -1,5 +1,6 @@
 // The program itself in its window: a recorded match opened for watching, as the replay browser
-// opens one, shows the spectator HUD and plays at ten times its speed. Setting
+// opens one, shows the spectator HUD and plays at ten times its speed, and the watcher's next
+// tournament match drops the game-pending bar over it. Setting
 // KESH5_MATCH_SCREENSHOTS to a folder saves the frame there as a PNG file, to look at.
 #include <gtest/gtest.h>
 
@@ -23,13 +24,16 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Objects/UI/HealthBar.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
 #include "Game/Screens/Generic/Game/SpectatorTowerLoadoutScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Objects/Spectate/RecordingBytes.h"
+#include "tests/Game/Objects/Tournaments/PendingMatchupNotice.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -49,6 +53,33 @@ protected:
         return "(" + std::to_string(box.left) + ".." + std::to_string(box.right) + ", " + std::to_string(box.top) +
                ".." + std::to_string(box.bottom) + ")";
     }
+
+    // The recording of both players on the park, opened for watching as the replay browser opens
+    // it, until the watched match takes input.
+    void WatchRecordedMatch()
+    {
+        // Both players' recording, read into the two spectate clients.
+        std::vector<SRecordedMessage> records = RecordedPreGame(0, 10.0, "host", "park");
+        for (SRecordedMessage& record : RecordedPreGame(1, 10.0, "guest", "park"))
+            records.push_back(std::move(record));
+        auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
+        (*clients)[1].SetPlayerID(1);
+        for (Replays::CSpectateClient& client : *clients)
+            client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
+        auto replay = std::make_shared<Replays::CReplay>();
+        replay->bytes = WriteRecording(records);
+        ASSERT_TRUE(Replays::CSpectateClient::DigestReplay(clients, replay));
+
+        SGameScreenPacket packet = TutorialPacket();
+        packet.playerIndex = CGameScreen::kNoLocalSide;
+        packet.spectateClients = clients;
+        packet.matchData.matchId = "MATCH01";
+        packet.matchMetadata.durationMS = 600000;
+        packet.players[0].stats.Name = "Hostname";
+        packet.players[1].stats.Name = "Guestname";
+
+        ASSERT_NO_FATAL_FAILURE(OpenMatch(packet));
+    }
 };
 } // namespace
 
@@ -57,36 +88,7 @@ TEST_F(SpectatorHudWindowTest, ARecordedMatchPlaysUnderTheSpectatorHudAtTenTimes
     ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
     CCaptureLog log;
 
-    // Both players' recording, read into the two spectate clients.
-    std::vector<SRecordedMessage> records = RecordedPreGame(0, 10.0, "host", "park");
-    for (SRecordedMessage& record : RecordedPreGame(1, 10.0, "guest", "park"))
-        records.push_back(std::move(record));
-    auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
-    (*clients)[1].SetPlayerID(1);
-    for (Replays::CSpectateClient& client : *clients)
-        client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
-    auto replay = std::make_shared<Replays::CReplay>();
-    replay->bytes = WriteRecording(records);
-    ASSERT_TRUE(Replays::CSpectateClient::DigestReplay(clients, replay));
-
-    SGameScreenPacket packet = TutorialPacket();
-    packet.playerIndex = CGameScreen::kNoLocalSide;
-    packet.spectateClients = clients;
-    packet.matchData.matchId = "MATCH01";
-    packet.matchMetadata.durationMS = 600000;
-    packet.players[0].stats.Name = "Hostname";
-    packet.players[1].stats.Name = "Guestname";
-
-    CGameSystemPointers* bag = Game()->GetGamePointers();
-    ASSERT_NE(bag, nullptr);
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    CQuibsBaseScreen* transition = GetScreenForParadigm("TransitionScreen", paradigm, bag);
-    ASSERT_NE(transition, nullptr);
-    STransitionScreenData data;
-    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(packet);
-    Screens()->Load(transition, &data, -20.0f, {});
-    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 3000)) << "the watched match never opened";
+    ASSERT_NO_FATAL_FAILURE(WatchRecordedMatch());
     CGameScreen* match = Match();
     ASSERT_TRUE(match->IsSpectating());
     auto* hud = Screens()->GetScreenRecursive<CSpectatorHudScreen>("SpectatorHudScreen");
@@ -148,4 +150,17 @@ TEST_F(SpectatorHudWindowTest, ARecordedMatchPlaysUnderTheSpectatorHudAtTenTimes
     // Every node of the HUD drew with an alignment its axis has.
     for (const std::string& line : log.lines)
         EXPECT_EQ(line.find("Unhandled case in"), std::string::npos) << line;
+}
+
+TEST_F(SpectatorHudWindowTest, TheWatchersNextTournamentMatchDropsTheGamePendingBarOverTheWatchedMatch)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    ASSERT_NO_FATAL_FAILURE(WatchRecordedMatch());
+    ASSERT_NE(Screens()->GetScreenRecursive("SpectatorHudScreen"), nullptr);
+
+    // The tournament service's notice of the watcher's next matchup, "me" against "rival".
+    Game()->GetGamePointers()->m_pEventManager->SendEvent(MakePendingMatchupNotice({"rival", "me"}, 1, 0));
+    auto* bar = Screens()->GetScreenRecursive<CTournamentGamePendingScreen>("TournamentGamePendingScreen");
+    ASSERT_NE(bar, nullptr) << "the spectator HUD opened no bar";
+    EXPECT_EQ(bar->GetOpponentId(), "rival");
 }

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/RadioButtons.h"
 #include "Game/Objects/UI/SliderControl.h"
@@ -80,4 +81,23 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     EXPECT_EQ(page(2)->GetMapError(), nullptr);
     EXPECT_EQ(page(2)->GetRules().maps.size(), 3u);
     ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps_8", frame, 30));
+
+    // Back, sixteen players: four rounds, each with a map of its own, the four slots on the panel.
+    ASSERT_TRUE(page(2)->HandleBack());
+    ASSERT_TRUE(RunUntil([&] { return page(1) != nullptr; }, 900)) << "the settings never came back";
+    ASSERT_TRUE(page(1)->GetPlayersGroup()->SetSelectedID("16"));
+    page(1)->HandleNext();
+    ASSERT_TRUE(RunUntil([&] { return page(2) != nullptr; }, 900)) << "the map page never came in";
+    EXPECT_EQ(page(2)->GetMapError(), nullptr);
+    EXPECT_EQ(page(2)->GetRules().maps.size(), 4u);
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps_16", frame, 30));
+    ASSERT_EQ(page(2)->GetMapThumbs().size(), 4u);
+    const match_window::SDrawnBox panel = match_window::DrawnBox(*page(2)->GetPanel());
+    for (CSprite* thumb : page(2)->GetMapThumbs())
+    {
+        ASSERT_NE(thumb->GetParent(), nullptr);
+        const match_window::SDrawnBox slot = match_window::DrawnBox(*thumb->GetParent());
+        EXPECT_GE(slot.left, panel.left) << "a map slot runs past the panel's left";
+        EXPECT_LE(slot.right, panel.right) << "a map slot runs past the panel's right";
+    }
 }

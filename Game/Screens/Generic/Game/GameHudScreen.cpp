@@ -59,6 +59,7 @@
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/IncomeBoostScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingOpener.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Phone/GameHudScreen_Phone.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
@@ -198,6 +199,9 @@ void CGameHudScreen::Init(IScreenData* data)
 
     BuildBigTexts();
     Subscribe();
+    const SGameScreenPacket* packet = GetPacket();
+    m_pPendingOpener = std::make_unique<CTournamentGamePendingOpener>(
+        m_pGamePointers, packet != nullptr ? packet->matchData.matchId : std::string());
     if (IsSandbox())
     {
         for (int side = 0; side < 2; ++side)
@@ -773,6 +777,7 @@ void CGameHudScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
     UnsubscribeAll();
+    m_pPendingOpener.reset();
     m_pAbilityList.reset();
     m_PowerButtons.clear();
     DeleteCashDisplay();

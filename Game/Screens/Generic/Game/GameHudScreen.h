@@ -45,6 +45,7 @@ class CPoppingObject;
 class CScaledBar;
 class CSprite;
 class CTextObject;
+class CTournamentGamePendingOpener;
 class CTransitionHelper;
 struct SGameScreenPacket;
 struct SSpriteInfo;
@@ -345,4 +346,6 @@ private:
     std::unique_ptr<AbilityListHolder> m_pAbilityList;
     NHud::HudEffectDisplay* m_pEffectDisplay = nullptr; // in the node tree
     CWatchRequestPrompt m_WatchRequest;
+    // Opens the game-pending bar when the player's next tournament match is announced.
+    std::unique_ptr<CTournamentGamePendingOpener> m_pPendingOpener;
 };

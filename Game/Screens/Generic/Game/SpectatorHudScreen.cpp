@@ -60,6 +60,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingOpener.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "Game/Settings/TournamentSession.h"
@@ -180,6 +181,8 @@ void CSpectatorHudScreen::Init(IScreenData* data)
 
     // 19.-22. Listening (private-match invitations too), then the loadout and canned-chat screens.
     Subscribe();
+    // A watched match is never the watcher's own, so any notice opens the bar.
+    m_pPendingOpener = std::make_unique<CTournamentGamePendingOpener>(m_pGamePointers, std::string());
     ListenForInvites(m_pGamePointers);
     m_pChildParent = this;
     if (CGlobalVariables::Instance()->uiParadigm == UIParadigm_Phone && GetParent() != nullptr)
@@ -565,6 +568,7 @@ void CSpectatorHudScreen::Uninit()
         ProcessLikeState();
     CQuibsBaseScreen::Uninit();
     ListenForInvites(nullptr);
+    m_pPendingOpener.reset();
     if (m_pSequencer != nullptr)
         m_pSequencer->ClearAll();
     m_pRoot->DeleteChildren();

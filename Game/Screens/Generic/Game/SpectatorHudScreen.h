@@ -39,6 +39,7 @@ class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
 class CTextureManager;
+class CTournamentGamePendingOpener;
 class CTransitionHelper;
 class CValueDisplay;
 class QuibSpawnQueue;
@@ -293,6 +294,8 @@ private:
 
     std::unique_ptr<CBasePositionableObject> m_pRoot;
     std::unique_ptr<CTransitionHelper> m_pSequencer;
+    // Opens the game-pending bar when the watcher's next tournament match is announced.
+    std::unique_ptr<CTournamentGamePendingOpener> m_pPendingOpener;
     CBasePositionableObject* m_pCatchingUpLayer = nullptr;
     CBasePositionableObject* m_pOutcomeLayer = nullptr;
     CBasePositionableObject* m_pFramingLayer = nullptr;

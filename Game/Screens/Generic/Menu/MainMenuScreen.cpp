@@ -1172,6 +1172,10 @@ void CMainMenuScreen::ProcessIdle(float deltaSeconds)
     ProcessLadders(deltaSeconds);
     ProcessZelkLoginPrompt();
     ProcessIAPLinks();
+    // A live event that announces itself, once the profile is in and nothing else is up.
+    C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
+    if (ads != nullptr && s_bProfileLoaded && !m_pPressedButton && !GetPopupsQueued() && !GetPopupsOpen())
+        ads->ShowEventInfoPrompt();
 }
 
 // --- States ---

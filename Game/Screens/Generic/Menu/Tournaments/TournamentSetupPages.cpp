@@ -815,15 +815,17 @@ void CTournamentScreen_BaseSetup::BuildMapSelectPage()
     caption->SetScale(0.55f, 0.55f);
     random->AddChild(caption);
     caption->RefreshVertices();
-    // A pool that cannot give every round its own map: said on the page; creation refuses it.
+    // A pool that cannot give every round its own map: said on the page in the place of the
+    // randomise button, which has nothing to draw from, clear of the slots; creation refuses it.
     if (!Tournament::MapPoolCovers(m_MapPool, rounds))
     {
-        m_pMapError = new CTextObject(CVec2(0.0f, 0.0f), font,
+        m_pMapError = new CTextObject(random->GetXY(), font,
                                       StringHelper::Format("Not enough maps for %d rounds", static_cast<int>(rounds)));
         m_pMapError->SetScale(0.8f, 0.8f);
         m_pPanel->AddChild(m_pMapError);
         m_pMapError->RefreshVertices();
         random->SetDisabled(true);
+        random->m_bVisible = false;
     }
 }
 

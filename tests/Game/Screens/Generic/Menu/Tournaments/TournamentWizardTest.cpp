@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Data/TrackList.h"
@@ -685,8 +686,18 @@ TEST_F(TournamentWizardTest, APoolWithFewerMapsThanRoundsShowsTheShortageAndCrea
     page = Next(wizard);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->GetMapPool().size(), 2u);
-    EXPECT_NE(page->GetMapError(), nullptr) << "three rounds, two maps";
+    ASSERT_NE(page->GetMapError(), nullptr) << "three rounds, two maps";
     EXPECT_EQ(page->GetMapStageTexts().size(), 3u);
+    // The shortage is said below the slots, not over them.
+    CTextObject* error = page->GetMapError();
+    error->RefreshVertices();
+    const float errorTop = error->GetXYConcat().y - error->GetH() * 0.5f;
+    for (CSprite* thumb : page->GetMapThumbs())
+    {
+        const CBasePositionableObject* slot = thumb->GetParent();
+        ASSERT_NE(slot, nullptr);
+        EXPECT_GT(errorTop, slot->GetXYConcat().y + slot->GetH() * 0.5f) << "the shortage is drawn over a map slot";
+    }
     EXPECT_LT(page->GetRules().maps.size(), 3u) << "never drawn twice from a short pool";
     // A card battle creates from this page: refused, nothing sent.
     EXPECT_EQ(wizard->GetForwardCaption()->GetText(), "CREATE");
