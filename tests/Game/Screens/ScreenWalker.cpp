@@ -494,8 +494,9 @@ std::vector<SDrawnButton> CWalker::Buttons(const std::vector<const SDrawnObject*
                 continue;
             auto [at, added] = index.emplace(button, buttons.size());
             if (added)
-                buttons.push_back({button, button->GetName(), {}, RootOf(node)});
+                buttons.push_back({button, button->GetName(), {}, {}, RootOf(node)});
             buttons[at->second].box.Add(object->box);
+            buttons[at->second].pieces.push_back(object->box);
         }
     }
     return buttons;
@@ -583,7 +584,12 @@ void CWalker::Read(const std::string& screen, std::vector<SFinding>& out) const
             const auto* nodeB = dynamic_cast<const CBasePositionableObject*>(b.button);
             if (nodeA && nodeB && (nodeA->IsInSubtreeOf(nodeB) || nodeB->IsInSubtreeOf(nodeA)))
                 continue;
-            const float both = a.box.Intersection(b.box).Area();
+            // What the player sees of both: the pictures that cover each other inside the window,
+            // not the corners of two boxes that hold an icon or a marker standing off a frame.
+            float both = 0.0f;
+            for (const SDrawnBox& pieceA : a.pieces)
+                for (const SDrawnBox& pieceB : b.pieces)
+                    both = std::max(both, window.Intersection(pieceA).Intersection(pieceB).Area());
             const float smaller = std::min(a.box.Area(), b.box.Area());
             if (both > 16.0f && both > 0.2f * smaller)
             {

@@ -511,11 +511,13 @@ const SKnownFinding kKnown[] = {
      "after the sign-in popup, Escape, Escape and NO to the quit question, the next Escape sometimes leaves no menu "
      "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)"},
     {"MainMenuScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (main menu; 1 seen)"},
-    {"MainMenuScreen", "*", "buttons-overlap",
-     "two buttons of one layer whose drawn areas overlap (main menu; 4 seen)"},
-    {"MainMenuScreen", "*", "log-error", "an error it logs while opening or answering a press (main menu; 1 seen)"},
-    {"MainMenuScreen", "*", "text-outside-button", "a label wider than its button (main menu; 3 seen)"},
+     "at the start the session may open only a cached session, and the walk's new player has no token file: the "
+     "login fails with no error set and is reported as BRSessionStateClosedLoginFailed with an empty error (the "
+     "login tree's rule), which the menu's login handler meets with its non-fatal \"State is "
+     "BRSessionStateClosedLoginFailed but no error reported\""},
+    {"MainMenuScreen", "*", "log-error",
+     "CloudConnect's login page signs the walk's local player in with the Steam identity, which has no account on the "
+     "services yet: the session logs the first login's ERR_USER_CANNOT_FIND_ZELK, then creates the account"},
     {"MedallionBuyPopup", "Buy", "no-answer",
      "opened without the SMedallionBuyPopupData its opener passes (the invitation screen names \"HandfulMedallions\"): "
      "with no product there is nothing to buy, and the popup stays closable"},
@@ -542,8 +544,6 @@ const SKnownFinding kKnown[] = {
     {"PowersTowersQuibsMenuScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"PowersTowersQuibsMenuScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
-    {"PowersTowersQuibsMenuScreen", "*", "buttons-overlap",
-     "two buttons of one layer whose drawn areas overlap (the screen; 2 seen)"},
     {"PrivateGameInviteReceivedScreen", "*", "log-error",
      "the walker's invitation is not in the invite handler's store, which alone opens the card for one it holds: "
      "closing the card logs that there was none to remove"},
