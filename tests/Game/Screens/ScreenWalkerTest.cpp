@@ -578,8 +578,6 @@ const SKnownFinding kKnown[] = {
      "fails"},
     {"SaveDataScreen", "Escape", "no-answer",
      "the popup's own rule: the back key does nothing, the conflict must be settled"},
-    {"SelectPlayScreen", "*", "buttons-overlap",
-     "two buttons of one layer whose drawn areas overlap (the screen; 3 seen)"},
     {"SignInPopup", "ConfirmYes_SignIn", "dead-end",
      "its sign-in creates an account and restarts the menu, whose backup notice follows the first upload; under a "
      "clean-clone run's load that notice once came after the road was judged (the road now waits for the account "

@@ -104,6 +104,24 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     EXPECT_FALSE(modes->IsPrivate());
     EXPECT_EQ(modes->GetButton("CustomClub"), nullptr);
     Shoot("play_mode_select");
+    {
+        // The rows stand 32 points apart, staggered left and right: each frame ends where the next
+        // row's begins, so no mode button covers its neighbour's.
+        const CFlashingButton* above = nullptr;
+        for (const char* name : {"ArenaMode", "CardBattleMode", "AssaultMode", "DefenseMode", "TrainingScreen"})
+        {
+            SCOPED_TRACE(name);
+            const CFlashingButton* button = modes->GetButton(name);
+            ASSERT_NE(button, nullptr);
+            if (above != nullptr)
+            {
+                const float aboveBottom = above->GetXYConcat().y + above->GetH() * 0.5f * above->GetScaleConcat().y;
+                const float top = button->GetXYConcat().y - button->GetH() * 0.5f * button->GetScaleConcat().y;
+                EXPECT_LE(aboveBottom, top + 0.5f) << above->GetName() << "'s frame reaches over this row's";
+            }
+            above = button;
+        }
+    }
 
     // 2. Battle Arenas opens the arena rooms as a deck of cards.
     ClickAt(*modes->GetButton("ArenaMode"));
