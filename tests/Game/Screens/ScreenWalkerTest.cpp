@@ -317,9 +317,9 @@ const SKnownFinding kKnown[] = {
     {"BadgeInfoScreen", "Escape", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"BadgeInfoScreen", "*", "text-outside-window", "a text past the window edge (the screen; 2 seen)"},
-    {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"BattleCardDeckScreen", "Sort_Left", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"BattleCardDeckScreen", "Sort_Right", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer",
+     "deck 1 is the deck shown when a new player opens the editor: a deck button switches only to a deck other than "
+     "the one shown, and otherwise plays its tap and changes nothing (the editor's switching rule)"},
     {"CardInformationPopupScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"CardInformationPopupScreen", "Escape", "dead-end",
