@@ -541,9 +541,6 @@ const SKnownFinding kKnown[] = {
     {"PowersManagementScreen", "Store", "no-answer",
      "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
      "one an opening): the notice's alert takes the presses until its OK"},
-    {"PowersTowersQuibsMenuScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"PowersTowersQuibsMenuScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
     {"PrivateGameInviteReceivedScreen", "*", "log-error",
      "the walker's invitation is not in the invite handler's store, which alone opens the card for one it holds: "
      "closing the card logs that there was none to remove"},
