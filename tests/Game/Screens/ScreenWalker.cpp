@@ -472,9 +472,10 @@ std::vector<const SDrawnObject*> CWalker::NewObjects(bool withOpener) const
     std::unordered_set<const CBasePositionableObject*> old(m_menuNodes.begin(), m_menuNodes.end());
     if (!withOpener)
         old.insert(m_openerNodes.begin(), m_openerNodes.end());
+    // A picture drawn at no size (a panel popped out to scale 0) shows the player nothing.
     std::vector<const SDrawnObject*> objects;
     for (const SDrawnObject& object : m_frame.Objects())
-        if (object.visible && !object.box.IsEmpty() && old.count(object.node) == 0)
+        if (object.visible && object.box.Area() > 0.0f && old.count(object.node) == 0)
             objects.push_back(&object);
     return objects;
 }
@@ -539,7 +540,7 @@ void CWalker::Read(const std::string& screen, std::vector<SFinding>& out) const
             continue;
         const std::string element = "\"" + Shorten(text, 60) + "\"";
         if (partlyOutside(object->box))
-            AddOnce(out, {screen, element, Kind::kTextOutsideWindow, "", ""});
+            AddOnce(out, {screen, element, Kind::kTextOutsideWindow, "", Describe(object->box)});
         if (BreaksInsideAWord(text, object->text->GetWrappedText()))
             AddOnce(out, {screen, element, Kind::kWordBroken, "", Shorten(object->text->GetWrappedText(), 80)});
         // Its button, else the nearest drawn picture it hangs from.

@@ -533,8 +533,6 @@ const SKnownFinding kKnown[] = {
     {"PowerSelectPopup", "*", "not-opened",
      "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
      "and closes"},
-    {"PowerUnlockPopupScreen", "UnlockPower", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"PowerUnlockPopupScreen", "EquipPower_1", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"PowersManagementScreen", "Back", "no-answer",
      "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
      "one an opening): the notice's alert takes the presses until its OK"},
