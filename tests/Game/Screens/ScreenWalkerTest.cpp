@@ -351,7 +351,9 @@ const SKnownFinding kKnown[] = {
     {"CustomClubScreen", "*", "log-error",
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
      "shipped fallback server settings do not hold, and falls back to the default room (content)"},
-    {"DecalShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
+    {"DecalShopScreen", "Buy", "button-outside-window",
+     "the decal row steps 200 points from the centred card at x 256, so the Buy button of the card left of it, at "
+     "x 56, reaches past the window's left edge, as a scroller's neighbour shows its edge"},
     {"EventInfoPopup", "EventInfoPopup", "not-opened",
      "opened with no live event (only the event scheduler's data names one), it builds nothing and leaves at once"},
     {"EventInfoPopup", "*", "log-error",
@@ -640,10 +642,16 @@ const SKnownFinding kKnown[] = {
      "returned.\" and nothing is shown, as its search-result rule says"},
     {"TournamentsMenuScreen", "BROpen", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TowersShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
+    {"TowersShopScreen", "TowerCard", "button-outside-window",
+     "the tower row steps 200 points from the centred card at x 256, so the card beside it stands at x 456 and its "
+     "170-point face runs past the 512-point window's right edge, as a scroller's neighbour shows its edge"},
     {"TowersShopScreen", "PremiumUnlock", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TowersShopScreen", "TowerCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TowersShopScreen", "*", "text-outside-window", "a text past the window edge (the screen; 1 seen)"},
+    {"TowersShopScreen", "TowerCard", "no-answer",
+     "the second TowerCard pressed is the card beside the centred one, at x 456: the upgrade view opens only for the "
+     "centred card's item (the shop's rule), and a press of its neighbour does nothing"},
+    {"TowersShopScreen", "\"Next tier unlocks at:\"", "text-outside-window",
+     "the line of the card beside the centred one, at x 456 of the tower row's 200-point steps: it runs past the "
+     "window's right edge with its card (see button-outside-window)"},
     {"TrainingScreen", "CardBattleTutorial", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (main menu)"},
     {"TrainingScreen", "Practice", "dead-end",
