@@ -485,7 +485,6 @@ const SKnownFinding kKnown[] = {
      "the boards' checks for a player not signed in log \"ZELK SESSION = FALSE\" and \"VALID LEADERBOARD INFO = "
      "FALSE\" as their table says; the sign-in offer's answers log their \"Confirmation Screen\" lines; CloudConnect, "
      "with no account on the services for the walk's local player, logs the session's ERR_USER_CANNOT_FIND_ZELK"},
-    {"LeaderboardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 2 seen)"},
     {"LinkPromptPopup", "*", "log-error",
      "asked for over the idle menu with no handler (as the walk asks): its CloudConnect then logs \"No action on the "
      "cloud button as no handler specified\", as its rule says"},
