@@ -316,7 +316,10 @@ const SKnownFinding kKnown[] = {
      "rule); no code of the game opens it"},
     {"BadgeInfoScreen", "Escape", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"BadgeInfoScreen", "*", "text-outside-window", "a text past the window edge (the screen; 2 seen)"},
+    {"BadgeInfoScreen", "*", "text-outside-window",
+     "the badge name and the position line of the card beside the centred one: the deck steps 210 points from the "
+     "centre at x 256 and its cards are scaled 1.1, so the next card's lines, wrapped at 150, reach past the "
+     "512-point window's right edge, as a scroller's neighbour shows its edge"},
     {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer",
      "deck 1 is the deck shown when a new player opens the editor: a deck button switches only to a deck other than "
      "the one shown, and otherwise plays its tap and changes nothing (the editor's switching rule)"},
