@@ -153,6 +153,14 @@ void PassedClanIntroduction(CMainMenuScreen& menu)
     }
 }
 
+// A player who has played the tutorial match, as its end leaves one: the menu's play buttons then
+// open their sub-menus instead of the tutorial.
+void PlayedTheTutorial(CMainMenuScreen& menu)
+{
+    if (CPlayerProfileV1* profile = menu.GetGamePointers()->m_pPlayerProfile)
+        profile->TipsSeen |= 0x08000000;
+}
+
 IScreenData* Confirmation(CMainMenuScreen& menu)
 {
     return new SConfirmationScreenData(&menu, nullptr, "ARE YOU SURE?", "Do you want to do this?");
@@ -175,7 +183,7 @@ const SScreenRow kRows[] = {
     {"CustomClubAdvancedRulesScreen", EOpen::MenuQueue, -10.0f, AdvancedRules},
     {"RoomSelectScreen", EOpen::MenuArea},
     {"ZelkMatchmakingScreen", EOpen::MenuArea},
-    {"PlayWithFriendsScreen", EOpen::MenuArea, -1.0f, nullptr, "PlayWithFriends"},
+    {"PlayWithFriendsScreen", EOpen::MenuArea, -1.0f, nullptr, "PlayWithFriends", nullptr, nullptr, PlayedTheTutorial},
     {"LobbyScreen", EOpen::MenuArea},
     {"LeaderboardScreen", EOpen::MenuArea, -1.0f, nullptr, "Leaderboards"},
     {"ReplaySelectScreen", EOpen::MenuArea, -1.0f, nullptr, "Lumo"},
@@ -528,8 +536,6 @@ const SKnownFinding kKnown[] = {
     {"NewCardPopup", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"NewCardPopup", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
-    {"PlayWithFriendsScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"PowerSelectPopup", "*", "load-failure",
      "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
