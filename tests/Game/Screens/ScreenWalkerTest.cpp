@@ -355,7 +355,10 @@ const SKnownFinding kKnown[] = {
      "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"ConvertXpPopupScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
-    {"CrossPromoPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"CrossPromoPopup", "*", "log-error",
+     "only the advertising scheduler opens it, with the \"landscape\" promotion the services' cross promotions have "
+     "downloaded (invitation, picture and link); the walk's services publish none, and asked for without that record "
+     "it logs \"Bad screen data\" and closes rather than read another record as one"},
     {"CustomClubScreen", "*", "assertion",
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
      "shipped fallback server settings do not hold (content), and asks for a room with an empty name first"},
@@ -558,8 +561,6 @@ const SKnownFinding kKnown[] = {
     {"PrivateGameInviteScreen", "*", "log-error",
      "its sign-in press, with no account on the services for the walk's local player: the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
-    {"ReplaySelectScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
     {"RoomSelectScreen", "*", "log-error",
      "its Leaderboard button for a player not signed in: the board's check logs \"ZELK SESSION = FALSE\" as its table "
      "says"},
@@ -603,7 +604,11 @@ const SKnownFinding kKnown[] = {
      "(see not-opened)"},
     {"StarterPackPopup", "*", "not-opened",
      "the store's offer handler opens it with the offer's screen data; asked for without it, it logs so and closes"},
-    {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"TQSplashScreen", "*", "log-error",
+     "the walk loads the splash a second time in a game that has passed it: its first stage preloads the global sound "
+     "table again, whose sounds are loaded, so the player refuses each name (a name loads once) and the effects keep "
+     "empty variants; the splash's SCHWING then logs \"Playing SFX that should exist\" (the sound manager's play "
+     "rule); the game opens the splash once, at its start"},
     {"TournamentGamePendingScreen", "*", "assertion",
      "the tournament service opens it with the pending match's data; loaded without it, it asserts \"Invalid data "
      "provided\" (a blocking screen: read, not pressed)"},
@@ -668,7 +673,9 @@ const SKnownFinding kKnown[] = {
     {"TrainingScreen", "Tutorial", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (main menu)"},
     {"TransitionScreen", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+     "the registry builds it under \"TransitionScreen\" but it names itself \"LoadingScreen\" (the loading screen's "
+     "rule), and the walker finds a screen by its registry name; opened with no next screen, as here, it plays its "
+     "opening, counts its quarter second and unloads itself: a passing screen its users load with the next one"},
     {"ZelkMatchmakingScreen", "*", "log-error",
      "opened without the screen data the matchmaking road passes: it logs \"Screen data not specified\""},
     {"TournamentOpenSubScreen_LiveArea", "*", "not-opened",
