@@ -590,7 +590,10 @@ const SKnownFinding kKnown[] = {
      "requests and uploads; kept until runs under load show it no more)"},
     {"SignInPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 4 seen)"},
     {"SpectateWaitScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
+     "opened alone, nothing asks to spectate, and the matchmaking manager over the idle menu is checking for "
+     "invitations (its CheckForInvites state), which the screen's status table (Idle, TestInternetAccess, "
+     "ConnectToRelay, CleanupMatch, SpectateWaiting) does not list: each status update raises the non-fatal \"Bad "
+     "state in spectate waiting!\", as that table says"},
     {"SpectateWaitScreen", "Back", "dead-end",
      "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
      "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
