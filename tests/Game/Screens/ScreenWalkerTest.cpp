@@ -657,7 +657,9 @@ const SKnownFinding kKnown[] = {
      "SEARCH with no code typed: the browser's search answer without a tournament is logged as \"Invalid result "
      "returned.\" and nothing is shown, as its search-result rule says"},
     {"TournamentsMenuScreen", "BROpen", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
+     "BROpen opens the season's open screen, which shows its BACK only on a page and a page only once the season's "
+     "open state has loaded; in the walk no open state answer arrives, so the back key is refused while it waits "
+     "(see TournamentOpenScreen)"},
     {"TowersShopScreen", "TowerCard", "button-outside-window",
      "the tower row steps 200 points from the centred card at x 256, so the card beside it stands at x 456 and its "
      "170-point face runs past the 512-point window's right edge, as a scroller's neighbour shows its edge"},
@@ -669,12 +671,14 @@ const SKnownFinding kKnown[] = {
      "the line of the card beside the centred one, at x 456 of the tower row's 200-point steps: it runs past the "
      "window's right edge with its card (see button-outside-window)"},
     {"TrainingScreen", "CardBattleTutorial", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (main menu)"},
+     "the card battles' tutorial leaves the menu for its tutorial match, which the walker does not play; the match's "
+     "quit road is the match screen's own tests'"},
     {"TrainingScreen", "Practice", "dead-end",
      "practice opens its lobby, which asks before it is left (QUIT? YES leaves and the menu comes back); the walker "
      "answers a quit question with NO"},
     {"TrainingScreen", "Tutorial", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (main menu)"},
+     "TUTORIAL leaves the menu for the tutorial match, which the walker does not play; leaving it early through its "
+     "quit question is the match window's test (a tutorial left through the quit confirmation ends on the menu)"},
     {"TransitionScreen", "*", "not-opened",
      "the registry builds it under \"TransitionScreen\" but it names itself \"LoadingScreen\" (the loading screen's "
      "rule), and the walker finds a screen by its registry name; opened with no next screen, as here, it plays its "
