@@ -475,7 +475,10 @@ const SKnownFinding kKnown[] = {
      "the label waits for a wider frame)"},
     {"GuildWarChestRewardScreen", "*", "log-error",
      "an error it logs while opening or answering a press (the screen; 1 seen)"},
-    {"GuildWarChestRewardScreen", "Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildWarChestRewardScreen", "Open", "no-answer",
+     "OPEN plays the chest's opening at once, a squash of the same picture, and pops the chest out after its group's "
+     "1.0 s delay and the prizes in after 1.2 s (the popup's rule): no picture it shows changes within the walker's "
+     "30 frames"},
     {"GuildWarChestRewardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"GuildWarChestScreen", "*", "assertion",
      "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
