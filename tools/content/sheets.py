@@ -39,7 +39,17 @@ def draw_cell(cell, factor):
     w, h = int(cell["w"]) * factor, int(cell["h"]) * factor
     if w <= 0 or h <= 0:
         raise ValueError(f"cell {cell['name']!r} has no area")
+    # A clear border around the picture: a frame cell larger than what it shows, where a button's
+    # hit area is cut from the frame's box.
+    left, top, right, bottom = (int(side) * factor for side in cell.get("pad", [0, 0, 0, 0]))
+    if left < 0 or top < 0 or right < 0 or bottom < 0 or left + right >= w or top + bottom >= h:
+        raise ValueError(f"cell {cell['name']!r}: its pad leaves no picture")
     image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    if left or top or right or bottom:
+        inner = dict(cell, w=w // factor - (left + right) // factor, h=h // factor - (top + bottom) // factor)
+        del inner["pad"]
+        image.paste(draw_cell(inner, factor), (left, top))
+        return image
     draw = ImageDraw.Draw(image)
     fill = contentlib.colour(cell.get("colour", "#ffffff"))
     outline = contentlib.colour(cell["outline"]) if "outline" in cell else None

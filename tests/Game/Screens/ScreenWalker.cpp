@@ -472,9 +472,10 @@ std::vector<const SDrawnObject*> CWalker::NewObjects(bool withOpener) const
     std::unordered_set<const CBasePositionableObject*> old(m_menuNodes.begin(), m_menuNodes.end());
     if (!withOpener)
         old.insert(m_openerNodes.begin(), m_openerNodes.end());
+    // A picture drawn at no size (a panel popped out to scale 0) shows the player nothing.
     std::vector<const SDrawnObject*> objects;
     for (const SDrawnObject& object : m_frame.Objects())
-        if (object.visible && !object.box.IsEmpty() && old.count(object.node) == 0)
+        if (object.visible && object.box.Area() > 0.0f && old.count(object.node) == 0)
             objects.push_back(&object);
     return objects;
 }
@@ -494,8 +495,9 @@ std::vector<SDrawnButton> CWalker::Buttons(const std::vector<const SDrawnObject*
                 continue;
             auto [at, added] = index.emplace(button, buttons.size());
             if (added)
-                buttons.push_back({button, button->GetName(), {}, RootOf(node)});
+                buttons.push_back({button, button->GetName(), {}, {}, RootOf(node)});
             buttons[at->second].box.Add(object->box);
+            buttons[at->second].pieces.push_back(object->box);
         }
     }
     return buttons;
@@ -538,7 +540,7 @@ void CWalker::Read(const std::string& screen, std::vector<SFinding>& out) const
             continue;
         const std::string element = "\"" + Shorten(text, 60) + "\"";
         if (partlyOutside(object->box))
-            AddOnce(out, {screen, element, Kind::kTextOutsideWindow, "", ""});
+            AddOnce(out, {screen, element, Kind::kTextOutsideWindow, "", Describe(object->box)});
         if (BreaksInsideAWord(text, object->text->GetWrappedText()))
             AddOnce(out, {screen, element, Kind::kWordBroken, "", Shorten(object->text->GetWrappedText(), 80)});
         // Its button, else the nearest drawn picture it hangs from.
@@ -583,7 +585,12 @@ void CWalker::Read(const std::string& screen, std::vector<SFinding>& out) const
             const auto* nodeB = dynamic_cast<const CBasePositionableObject*>(b.button);
             if (nodeA && nodeB && (nodeA->IsInSubtreeOf(nodeB) || nodeB->IsInSubtreeOf(nodeA)))
                 continue;
-            const float both = a.box.Intersection(b.box).Area();
+            // What the player sees of both: the pictures that cover each other inside the window,
+            // not the corners of two boxes that hold an icon or a marker standing off a frame.
+            float both = 0.0f;
+            for (const SDrawnBox& pieceA : a.pieces)
+                for (const SDrawnBox& pieceB : b.pieces)
+                    both = std::max(both, window.Intersection(pieceA).Intersection(pieceB).Area());
             const float smaller = std::min(a.box.Area(), b.box.Area());
             if (both > 16.0f && both > 0.2f * smaller)
             {

@@ -104,6 +104,7 @@ struct SDrawnButton
     CBaseButton* button = nullptr;
     std::string name;
     SDrawnBox box;
+    std::vector<SDrawnBox> pieces;                  // each picture drawn of it, whose union the box holds
     const CBasePositionableObject* layer = nullptr; // the root of its scene tree
 };
 

@@ -348,6 +348,14 @@ std::string FoundTheWalkersClan(CStartedGame& game, int port)
     return JoinAsAnotherPlayer(port, created.answer->sGuildInfo.sGuildID, "Ann");
 }
 
+// A player who has played the tutorial match, as its end leaves one: the menu's play buttons then
+// open their sub-menus instead of the tutorial.
+void PlayedTheTutorial(CMainMenuScreen& menu)
+{
+    if (CPlayerProfileV1* profile = menu.GetGamePointers()->m_pPlayerProfile)
+        profile->TipsSeen |= 0x08000000;
+}
+
 IScreenData* Confirmation(CMainMenuScreen& menu)
 {
     return new SConfirmationScreenData(&menu, nullptr, "ARE YOU SURE?", "Do you want to do this?");
@@ -370,7 +378,7 @@ const SScreenRow kRows[] = {
     {"CustomClubAdvancedRulesScreen", EOpen::MenuQueue, -10.0f, AdvancedRules},
     {"RoomSelectScreen", EOpen::MenuArea},
     {"ZelkMatchmakingScreen", EOpen::MenuArea},
-    {"PlayWithFriendsScreen", EOpen::MenuArea, -1.0f, nullptr, "PlayWithFriends"},
+    {"PlayWithFriendsScreen", EOpen::MenuArea, -1.0f, nullptr, "PlayWithFriends", nullptr, nullptr, PlayedTheTutorial},
     {"LobbyScreen", EOpen::MenuArea},
     {"LeaderboardScreen", EOpen::MenuArea, -1.0f, nullptr, "Leaderboards"},
     {"ReplaySelectScreen", EOpen::MenuArea, -1.0f, nullptr, "Lumo"},
@@ -507,6 +515,9 @@ const SScreenRow kRows[] = {
 // screen: the walker's findings file (KESH5_WALKER_FINDINGS) lists every element behind a "*".
 // Presses that go unanswered or lead nowhere are named one by one, so that a new one fails.
 const SKnownFinding kKnown[] = {
+    {"DecalShopScreen", "Buy", "button-outside-window",
+     "the decal row steps 200 points from the centred card at x 256, so the Buy button of the card left of it, at "
+     "x 56, reaches past the window's left edge, as a scroller's neighbour shows its edge"},
     {"Editor", "Editor", "not-opened",
      "where the editor registers itself at the program's start, a test process that never ran that start has none"},
     {"Editor", "*", "log-error",
@@ -523,11 +534,14 @@ const SKnownFinding kKnown[] = {
     {"AgeGatePromptPopup", "Escape", "dead-end",
      "its back key does nothing and it has no closing button: the way on is an age typed and ACCEPT (the popup's own "
      "rule); no code of the game opens it"},
-    {"BadgeInfoScreen", "*", "text-outside-window", "a text past the window edge (the screen; 2 seen)"},
+    {"BadgeInfoScreen", "*", "text-outside-window",
+     "the badge name and the position line of the card beside the centred one: the deck steps 210 points from the "
+     "centre at x 256 and its cards are scaled 1.1, so the next card's lines, wrapped at 150, reach past the "
+     "512-point window's right edge, as a scroller's neighbour shows its edge"},
     {"BadgeInfoScreen", "NextCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"BattleCardDeckScreen", "Sort_Left", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"BattleCardDeckScreen", "Sort_Right", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer",
+     "deck 1 is the deck shown when a new player opens the editor: a deck button switches only to a deck other than "
+     "the one shown, and otherwise plays its tap and changes nothing (the editor's switching rule)"},
     {"ClubJoinPopup", "*", "fallback-sprite",
      "a picture it names is not in the shipped sheets (content and art; 1 seen)"},
     {"ClubJoinPopup", "*", "load-failure",
@@ -546,14 +560,16 @@ const SKnownFinding kKnown[] = {
     {"ConvertXpPopupScreen", "*", "log-error",
      "a conversion is bought with real money: with no platform store here the purchase is refused and logged, and the "
      "popup stays closable"},
-    {"CrossPromoPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"CrossPromoPopup", "*", "log-error",
+     "only the advertising scheduler opens it, with the \"landscape\" promotion the services' cross promotions have "
+     "downloaded (invitation, picture and link); the walk's services publish none, and asked for without that record "
+     "it logs \"Bad screen data\" and closes rather than read another record as one"},
     {"CustomClubScreen", "*", "assertion",
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
      "shipped fallback server settings do not hold (content), and asks for a room with an empty name first"},
     {"CustomClubScreen", "*", "log-error",
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
      "shipped fallback server settings do not hold, and falls back to the default room (content)"},
-    {"DecalShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
     {"ExistingAccountPopup", "Yes", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"ExistingAccountPopup", "*", "log-error",
@@ -605,7 +621,10 @@ const SKnownFinding kKnown[] = {
      "the label \"ENTER CLANS\" (the introduction's own) on the \"clans_bottom_button\" frame, which our introduction "
      "stretches 1.4 times across: our frame is narrower than the label in vudadure_30_yellow_grey_stroke (art; fitting "
      "the label waits for a wider frame)"},
-    {"GuildWarChestRewardScreen", "Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"GuildWarChestRewardScreen", "Open", "no-answer",
+     "OPEN plays the chest's opening at once, a squash of the same picture, and pops the chest out after its group's "
+     "1.0 s delay and the prizes in after 1.2 s (the popup's rule): no picture it shows changes within the walker's "
+     "30 frames"},
     {"GiftScreen", "*", "log-error",
      "the menu asks for it only while a gift waits; asked for with none (as here) it says so in the log, shows "
      "that no gift waits and closes on its button or the back key"},
@@ -616,7 +635,6 @@ const SKnownFinding kKnown[] = {
      "the boards' checks for a player not signed in log \"ZELK SESSION = FALSE\" and \"VALID LEADERBOARD INFO = "
      "FALSE\" as their table says; the sign-in offer's answers log their \"Confirmation Screen\" lines; CloudConnect, "
      "with no account on the services for the walk's local player, logs the session's ERR_USER_CANNOT_FIND_ZELK"},
-    {"LeaderboardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 2 seen)"},
     {"LinkPromptPopup", "*", "log-error",
      "asked for over the idle menu with no handler (as the walk asks): its CloudConnect then logs \"No action on the "
      "cloud button as no handler specified\", as its rule says"},
@@ -645,32 +663,28 @@ const SKnownFinding kKnown[] = {
      "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)",
      true},
     {"MainMenuScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (main menu; 1 seen)"},
-    {"MainMenuScreen", "*", "buttons-overlap",
-     "two buttons of one layer whose drawn areas overlap (main menu; 4 seen)"},
-    {"MainMenuScreen", "*", "log-error", "an error it logs while opening or answering a press (main menu; 1 seen)"},
+     "at the start the session may open only a cached session, and the walk's new player has no token file: the "
+     "login fails with no error set and is reported as BRSessionStateClosedLoginFailed with an empty error (the "
+     "login tree's rule), which the menu's login handler meets with its non-fatal \"State is "
+     "BRSessionStateClosedLoginFailed but no error reported\""},
+    {"MainMenuScreen", "*", "log-error",
+     "CloudConnect's login page signs the walk's local player in with the Steam identity, which has no account on the "
+     "services yet: the session logs the first login's ERR_USER_CANNOT_FIND_ZELK, then creates the account"},
     {"MedallionBuyPopup", "Buy", "no-answer",
      "opened without the SMedallionBuyPopupData its opener passes (the invitation screen names \"HandfulMedallions\"): "
      "with no product there is nothing to buy, and the popup stays closable"},
-    {"PlayWithFriendsScreen", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"PowerSelectPopup", "*", "load-failure",
      "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
      "and closes (see not-opened)"},
     {"PowerSelectPopup", "*", "not-opened",
      "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
      "and closes"},
-    {"PowerUnlockPopupScreen", "UnlockPower", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"PowerUnlockPopupScreen", "EquipPower_1", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"PowersManagementScreen", "Back", "no-answer",
      "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
      "one an opening): the notice's alert takes the presses until its OK"},
     {"PowersManagementScreen", "Store", "no-answer",
      "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
      "one an opening): the notice's alert takes the presses until its OK"},
-    {"PowersTowersQuibsMenuScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
-    {"PowersTowersQuibsMenuScreen", "*", "buttons-overlap",
-     "two buttons of one layer whose drawn areas overlap (the screen; 2 seen)"},
     {"PrivateGameInviteReceivedScreen", "*", "log-error",
      "the walker's invitation is not in the invite handler's store, which alone opens the card for one it holds: "
      "closing the card logs that there was none to remove"},
@@ -704,13 +718,14 @@ const SKnownFinding kKnown[] = {
      "fails"},
     {"SaveDataScreen", "Escape", "no-answer",
      "the popup's own rule: the back key does nothing, the conflict must be settled"},
-    {"SelectPlayScreen", "*", "buttons-overlap",
-     "two buttons of one layer whose drawn areas overlap (the screen; 3 seen)"},
     {"SignInPopup", "*", "log-error",
      "SIGN IN asks the menu for the login; with no account on the services for the walk's local player the session "
      "logs its ERR_USER_CANNOT_FIND_ZELK answer"},
     {"SpectateWaitScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
+     "opened alone, nothing asks to spectate, and the matchmaking manager over the idle menu is checking for "
+     "invitations (its CheckForInvites state), which the screen's status table (Idle, TestInternetAccess, "
+     "ConnectToRelay, CleanupMatch, SpectateWaiting) does not list: each status update raises the non-fatal \"Bad "
+     "state in spectate waiting!\", as that table says"},
     {"SpectateWaitScreen", "Back", "dead-end",
      "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
      "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
@@ -725,7 +740,11 @@ const SKnownFinding kKnown[] = {
      "the offer's description is placed against its background, which is not shipped (see load-failure)"},
     {"StarterPackPopup", "BuyNow", "no-answer",
      "the pack is bought with real money: with no platform store here BUY NOW! waits on a store that never answers"},
-    {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
+    {"TQSplashScreen", "*", "log-error",
+     "the walk loads the splash a second time in a game that has passed it: its first stage preloads the global sound "
+     "table again, whose sounds are loaded, so the player refuses each name (a name loads once) and the effects keep "
+     "empty variants; the splash's SCHWING then logs \"Playing SFX that should exist\" (the sound manager's play "
+     "rule); the game opens the splash once, at its start"},
     {"TournamentGamePendingScreen", "*", "load-failure",
      "the bar asks the services for the other player's public statistics; the walk's tournament rival has no "
      "account on the double, so the download fails and is logged, and the bar keeps \"Player\""},
@@ -771,20 +790,32 @@ const SKnownFinding kKnown[] = {
      "SEARCH with no code typed: the browser's search answer without a tournament is logged as \"Invalid result "
      "returned.\" and nothing is shown, as its search-result rule says"},
     {"TournamentsMenuScreen", "BROpen", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"TowersShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
+     "BROpen opens the season's open screen, which shows its BACK only on a page and a page only once the season's "
+     "open state has loaded; in the walk no open state answer arrives, so the back key is refused while it waits "
+     "(see TournamentOpenScreen)"},
     {"TowersShopScreen", "PremiumUnlock", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TowersShopScreen", "TowerCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"TowersShopScreen", "*", "text-outside-window", "a text past the window edge (the screen; 1 seen)"},
+    {"TowersShopScreen", "TowerCard", "no-answer",
+     "the second TowerCard pressed is the card beside the centred one, at x 456: the upgrade view opens only for the "
+     "centred card's item (the shop's rule), and a press of its neighbour does nothing"},
+    {"TowersShopScreen", "TowerCard", "button-outside-window",
+     "the tower row steps 200 points from the centred card at x 256, so the card beside it stands at x 456 and its "
+     "170-point face runs past the 512-point window's right edge, as a scroller's neighbour shows its edge"},
+    {"TowersShopScreen", "\"Next tier unlocks at:\"", "text-outside-window",
+     "the line of the card beside the centred one, at x 456 of the tower row's 200-point steps: it runs past the "
+     "window's right edge with its card (see button-outside-window)"},
     {"TrainingScreen", "CardBattleTutorial", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (main menu)"},
+     "the card battles' tutorial leaves the menu for its tutorial match, which the walker does not play; the match's "
+     "quit road is the match screen's own tests'"},
     {"TrainingScreen", "Practice", "dead-end",
      "practice opens its lobby, which asks before it is left (QUIT? YES leaves and the menu comes back); the walker "
      "answers a quit question with NO"},
     {"TrainingScreen", "Tutorial", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (main menu)"},
+     "TUTORIAL leaves the menu for the tutorial match, which the walker does not play; leaving it early through its "
+     "quit question is the match window's test (a tutorial left through the quit confirmation ends on the menu)"},
     {"TransitionScreen", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+     "the registry builds it under \"TransitionScreen\" but it names itself \"LoadingScreen\" (the loading screen's "
+     "rule), and the walker finds a screen by its registry name; opened with no next screen, as here, it plays its "
+     "opening, counts its quarter second and unloads itself: a passing screen its users load with the next one"},
     {"ZelkMatchmakingScreen", "*", "log-error",
      "opened without the screen data the matchmaking road passes: it logs \"Screen data not specified\""},
     {"TournamentOpenSubScreen_LiveArea", "*", "not-opened",

@@ -412,6 +412,7 @@ TEST_F(MainMenuRoadsWindowTest, PlayWithFriendsThenJoinBattleAndBackTwiceBringsT
     auto* friends = dynamic_cast<CPlayWithFriendsScreen*>(Find("PlayWithFriendsScreen"));
     ASSERT_NE(friends, nullptr);
     RunFrames(30);
+    Screenshot("roads_play_with_friends");
     ASSERT_NE(friends->GetButton("JoinMatch"), nullptr);
     SButtonCB cb{};
     friends->ButtonPressed(friends->GetButton("JoinMatch"), cb);

@@ -104,6 +104,27 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     EXPECT_FALSE(modes->IsPrivate());
     EXPECT_EQ(modes->GetButton("CustomClub"), nullptr);
     Shoot("play_mode_select");
+    {
+        // The rows stand 32 points apart, staggered left and right: each frame (the picture the
+        // button shows, not its clear pad) ends above the next row's, so no mode button covers
+        // its neighbour's.
+        // The frame is the layout's first actor; the clear pad under it is the second.
+        const auto frameOf = [](const CFlashingButton& button) { return button.GetSpriteByID(1); };
+        float aboveBottom = -1.0f;
+        for (const char* name : {"ArenaMode", "CardBattleMode", "AssaultMode", "DefenseMode", "TrainingScreen"})
+        {
+            SCOPED_TRACE(name);
+            const CFlashingButton* button = modes->GetButton(name);
+            ASSERT_NE(button, nullptr);
+            CSprite* frame = frameOf(*button);
+            ASSERT_NE(frame, nullptr) << "no frame drawn";
+            const float half = frame->GetH() * 0.5f * frame->GetScaleConcat().y;
+            EXPECT_GT(half, 10.0f) << "a frame without height proves nothing";
+            if (aboveBottom >= 0.0f)
+                EXPECT_LE(aboveBottom, frame->GetXYConcat().y - half) << "the frame above reaches over this row's";
+            aboveBottom = frame->GetXYConcat().y + half;
+        }
+    }
 
     // 2. Battle Arenas opens the arena rooms as a deck of cards.
     ClickAt(*modes->GetButton("ArenaMode"));

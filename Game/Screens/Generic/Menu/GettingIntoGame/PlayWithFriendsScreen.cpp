@@ -20,6 +20,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/StoreButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
@@ -168,9 +169,14 @@ CFlashingButton* CPlayWithFriendsScreen::CreateButton(const std::string& name, c
     const CVec2 at =
         isBack ? CVec2(22.0f, 5.0f)
                : CVec2(std::round(static_cast<float>(FriendsScreenWidth() / 2) - position.x), std::round(-5.0f));
-    PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
+    CTextObject* text =
+        PopupLayouts::MakeText(font, label, at, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, button);
     if (isBack)
+    {
+        // Beside the arrow our "BACK" is wider than the frame leaves it: it shrinks onto the frame.
+        UIHelpers::FitLabelInButton(text);
         return button;
+    }
 
     // 3. The slide from 1 (outside) to 0 (in place).
     if (m_pTransitions != nullptr)

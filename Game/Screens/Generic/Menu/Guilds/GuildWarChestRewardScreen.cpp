@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Loc/LocText.h"
@@ -373,6 +374,9 @@ void CGuildWarChestRewardScreen::HandleButton(CBaseButton* button)
     const std::string name = button->GetName();
     if (name == "Open")
     {
+        // The chest opens at once; the groups change places after their delays.
+        if (m_pChest != nullptr && m_pChest->GetAnimationSystem() != nullptr)
+            m_pChest->GetAnimationSystem()->PlayOnce(false);
         m_pChestGroup->PopOut(m_pChestGroup->m_fDefaultDelay);
         m_pPrizeGroup->PopIn(m_pPrizeGroup->m_fDefaultDelay);
         m_pOpenButton->SetDisabled(true);

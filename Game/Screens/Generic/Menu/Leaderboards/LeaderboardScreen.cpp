@@ -227,9 +227,8 @@ void CLeaderboardScreen::BuildScene()
         CSpriteChangeButton* tab = m_TabButtons[order[i]];
         if (tab != nullptr)
         {
-            // A button's own scale reaches its position too.
-            const float x = (static_cast<float>(i) - 1.5f) * (tab->GetW() * kTabScale.x + 10.0f);
-            tab->SetXY(x / kTabScale.x, -13.0f / kTabScale.y);
+            // Its width already holds its stretch; its own scale leaves its place alone.
+            tab->SetXY((static_cast<float>(i) - 1.5f) * (tab->GetW() + 10.0f), -13.0f);
         }
     }
     m_TabButtons[EType::WORLD]->SetDisabled(true);
@@ -371,9 +370,9 @@ CSpriteChangeButton* CLeaderboardScreen::CreateTabButton(const char* name, const
     std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBoardYellowFont) : nullptr;
     CTextObject* text = PopupLayouts::MakeText(font, label, CVec2(11.0f * unstretch.x, -1.0f * unstretch.y),
                                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
-    // The label fits the room right of the icon.
+    // The label fits the room right of the icon (the button's width already holds its stretch).
     text->RefreshVertices();
-    const float room = button->GetW() * kTabScale.x - 50.0f;
+    const float room = button->GetW() - 50.0f;
     const float fit = text->GetW() > room && text->GetW() > 0.0f ? room / text->GetW() : 1.0f;
     text->SetScale(fit * unstretch.x, fit * unstretch.y);
 

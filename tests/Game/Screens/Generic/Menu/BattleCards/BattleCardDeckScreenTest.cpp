@@ -379,6 +379,32 @@ TEST_F(BattleCardDeckScreenTest, TheSortArrowsWrapAroundTheSevenOrders)
     EXPECT_FLOAT_EQ(editor->GetInputBlock(), 0.21f);
 }
 
+// The arrows' hit areas reach toward the label and above the arrow, and stop 7 points above the
+// frame's lower edge: a click on the middle of the arrow drawn must still land in them.
+TEST_F(BattleCardDeckScreenTest, AClickOnTheMiddleOfASortArrowSorts)
+{
+    OpenEditor();
+    Settle();
+    ASSERT_EQ(editor->GetSubState(), CBattleCardDeckScreen::eSS_Editing);
+    const struct
+    {
+        const char* arrow;
+        eBattleCardSortingMethod sorted;
+    } rows[] = {{"Sort_Left", eBattleCardSortingMethod_PowerType}, {"Sort_Right", eBattleCardSortingMethod_TowerType}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.arrow);
+        CBaseButton* arrow = nullptr;
+        for (CBaseButton* button : editor->GetButtons())
+            if (button->GetName() == row.arrow)
+                arrow = button;
+        ASSERT_NE(arrow, nullptr);
+        Tap(editor, arrow);
+        EXPECT_EQ(editor->GetCollection()->GetCurrentSortingMethod(), row.sorted);
+        Settle(0.5f);
+    }
+}
+
 TEST_F(BattleCardDeckScreenTest, AFilterPressedTwiceRestoresTheCollection)
 {
     OpenEditor();

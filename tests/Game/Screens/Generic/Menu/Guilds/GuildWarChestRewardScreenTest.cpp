@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Game/Events/NewItemsNotificationUpdated.h"
 #include "Game/Factories/PrizeDataList.h"
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
@@ -196,6 +198,19 @@ TEST_F(GuildWarChestRewardScreenTest, AnOwnedSkinIsNeitherAddedAgainNorShownAsNe
     EXPECT_EQ(profile.ProfileSkinUnlocks.size(), skins);
     EXPECT_FALSE(profile.HasNewItemToView("skin_gold", 0));
     EXPECT_EQ(newItems.count, 0);
+}
+
+// OPEN plays the chest's own opening at once: the groups only change places after their delays.
+TEST_F(GuildWarChestRewardScreenTest, OpenPlaysTheChestsOpeningOnceBeforeTheGroupsChangePlaces)
+{
+    CTestRewardScreen* screen = OpenReward(0);
+    CCompoundSprite* chest = screen->GetChest();
+    ASSERT_NE(chest, nullptr);
+    ASSERT_NE(chest->GetAnimationSystem(), nullptr);
+    EXPECT_EQ(chest->GetAnimationSystem()->GetPlayMode(), CAnimationSystem::PLAY_STOPPED);
+    CColouredButton open(nullptr, "Open", CVec2(), CVec2(1.0f, 1.0f), false);
+    screen->HandleButton(&open);
+    EXPECT_EQ(chest->GetAnimationSystem()->GetPlayMode(), CAnimationSystem::PLAY_TO_STOP_TIME);
 }
 
 TEST_F(GuildWarChestRewardScreenTest, OpeningShowsThePrizesAndTheSkinExplanationOnlyWithASkin)

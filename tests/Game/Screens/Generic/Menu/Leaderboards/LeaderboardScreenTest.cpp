@@ -307,6 +307,45 @@ TEST_F(LeaderboardScreenTest, TheFriendsTabAsksForNoRank)
     EXPECT_TRUE(screen->IsOwnRankReceived());
 }
 
+// The tabs are stretched from a small frame; their widths already hold the stretch. Each label
+// stands right of its icon and inside its tab, and the tabs stand 10 points apart.
+TEST_F(LeaderboardScreenTest, EachTabsLabelStaysOnItsTabRightOfItsIconAndTheTabsStandTenPointsApart)
+{
+    CLeaderboardScreen* screen = OpenBoard();
+    ASSERT_NE(screen, nullptr);
+    const EType::Enum order[] = {EType::WORLD, EType::REGION, EType::FRIENDS, EType::LADDER_RATING};
+    const CSpriteChangeButton* before = nullptr;
+    for (EType::Enum tab : order)
+    {
+        const CSpriteChangeButton* button = screen->GetTabButton(tab);
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->GetName());
+        const CTextObject* label = nullptr;
+        const CSprite* icon = nullptr;
+        for (const CBasePositionableObject& child : button->GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                label = text;
+            else if (const auto* sprite = dynamic_cast<const CSprite*>(&child); sprite != nullptr && icon == nullptr)
+                icon = sprite;
+        }
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(icon, nullptr);
+        // The tab's children in the header's points: their places and widths times the tab's stretch.
+        const float stretch = button->GetScale().x;
+        const float half = button->GetW() * 0.5f;
+        const float labelHalf = label->GetW() * stretch * 0.5f;
+        const float labelAt = label->GetX() * stretch;
+        ASSERT_GT(labelHalf, 0.0f) << "a label without width proves nothing";
+        EXPECT_LE(labelAt + labelHalf, half) << "the label runs past the tab's right edge";
+        EXPECT_GE(labelAt - labelHalf, icon->GetX() * stretch + icon->GetW() * stretch * 0.5f)
+            << "the label runs over the icon";
+        if (before != nullptr)
+            EXPECT_NEAR(button->GetX() - before->GetX(), half * 2.0f + 10.0f, 0.01f) << "from the tab before";
+        before = button;
+    }
+}
+
 TEST_F(LeaderboardScreenTest, TabsChangeOnlyWhenIdleAndThePrestigeTabNeedsASeason)
 {
     OpenSession();

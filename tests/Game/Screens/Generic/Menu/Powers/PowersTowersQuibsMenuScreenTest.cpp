@@ -211,6 +211,24 @@ TEST_F(PowersTowersQuibsMenuTest, AResizeRebuildsTheStoreButtonOnlyWhenItsSizeCl
     EXPECT_EQ(hub->GetStoreButton()->GetUpdateCount(), 1) << "the new button refreshed its badges";
 }
 
+// The store icon stands 26 points right of the centre whatever the frame: on a 4:3 window's small
+// frame, 2 points from the window's right edge, it must still lie on the frame.
+TEST_F(PowersTowersQuibsMenuTest, OnANarrowWindowTheStoreIconStaysOnTheSmallFrameInsideTheWindow)
+{
+    SetDisplay(UIParadigm_Tablet, 512, 512);
+    CPowersTowersQuibsMenuScreen* hub = OpenReadyHub();
+    ASSERT_TRUE(hub->UsesSmallButtons());
+    CStoreButton* store = hub->GetStoreButton();
+    ASSERT_NE(store, nullptr);
+    const CBasePositionableObject* icon = store->GetIcon();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_GT(icon->GetW(), 0.0f) << "an icon without width proves nothing";
+    const float frameRight = store->GetXYConcat().x + store->GetW() * 0.5f * store->GetScaleConcat().x;
+    const float iconRight = icon->GetXYConcat().x + icon->GetW() * 0.5f * icon->GetScaleConcat().x;
+    EXPECT_LE(iconRight, frameRight) << "the icon runs past the frame's right edge";
+    EXPECT_LE(iconRight, 512.0f) << "the icon runs past the window's right edge";
+}
+
 TEST_F(PowersTowersQuibsMenuTest, ThePowersBadgeCountsNewItemsAndUnseenPowerFeatures)
 {
     CPowersTowersQuibsMenuScreen* plain = OpenHub();
