@@ -614,9 +614,6 @@ const SKnownFinding kKnown[] = {
     {"GuildSymbolCreatorScreen", "ArrowButton_3_1", "no-answer",
      "the crest picker lists only Gem: Spark is locked (\"Won with a war chest\") for the walk's player, and the "
      "arrows stop at the ends of a layer's picker"},
-    {"GuildWarChestScreen", "LeftArrow", "no-answer",
-     "a new clan's page opens on its first chest, where the left arrow is popped out (drawn at no size, as the "
-     "page's arrow rule says); the walker still counts its empty box as a button"},
     {"GuildTOCScreen", "*", "text-outside-button",
      "the label \"ENTER CLANS\" (the introduction's own) on the \"clans_bottom_button\" frame, which our introduction "
      "stretches 1.4 times across: our frame is narrower than the label in vudadure_30_yellow_grey_stroke (art; fitting "
