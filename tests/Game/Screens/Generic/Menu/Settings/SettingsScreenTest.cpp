@@ -133,6 +133,7 @@ TEST_F(SettingsScreenTest, ADeviceThePushServiceTookIsRememberedInTheProfileWith
     notifications->m_bPushRegistered = false;
     // The menu's own requests may save the profile when their answers come: they are in first.
     SettleServiceRequests(*game);
+    profile->FlushPendingSave(game->GetGamePointers()->m_pFileIO);
     const uint64_t saves = profile->GetWrittenSaveCount();
     Step(0.05f);
     EXPECT_FALSE(profile->RegisteredPushNotes);
@@ -141,7 +142,16 @@ TEST_F(SettingsScreenTest, ADeviceThePushServiceTookIsRememberedInTheProfileWith
     Step(0.05f);
     Step(0.05f);
     EXPECT_TRUE(profile->RegisteredPushNotes);
-    EXPECT_EQ(profile->GetWrittenSaveCount(), saves + 1);
+    // A save in the same calendar second as the one before waits its turn (one save a second):
+    // what waits is written now. The menu beneath may save once of its own in these frames.
+    profile->FlushPendingSave(game->GetGamePointers()->m_pFileIO);
+    const uint64_t remembered = profile->GetWrittenSaveCount();
+    EXPECT_GT(remembered, saves) << "the device was never saved";
+    // Remembered once: later frames do not save it again.
+    for (int i = 0; i < 10; ++i)
+        Step(0.05f);
+    profile->FlushPendingSave(game->GetGamePointers()->m_pFileIO);
+    EXPECT_EQ(profile->GetWrittenSaveCount(), remembered) << "the device is saved again every frame";
     notifications->m_bPushRegistered = registeredBefore;
 }
 
