@@ -724,8 +724,8 @@ protected:
         const std::string settingsFile =
             std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json";
         if (!s_pServices->Start(std::string(),
-                                {"--server-settings", settingsFile, "--app-id", std::to_string(KESH5_APP_ID),
-                                 "--sku-id", std::to_string(KESH5_SKU_ID)}))
+                                {"--server-settings", settingsFile, "--store-catalogue", TestPrograms::StoreCatalogue(),
+                                 "--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}))
         {
             delete s_pServices;
             s_pServices = nullptr;

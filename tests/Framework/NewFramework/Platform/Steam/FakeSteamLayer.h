@@ -56,6 +56,7 @@ public:
     std::map<int, AppId_t> dlcs;
     std::vector<AppId_t> dlcInstalled;
     std::string language = "english";
+    bool overlayEnabled = true;
 
     // --- Record ---
     std::vector<std::string> calls;
@@ -94,6 +95,11 @@ public:
     ISteamMatchmaking* Matchmaking() override { return present ? this : nullptr; }
     ISteamApps* Apps() override { return present ? this : nullptr; }
     ISteamHTMLSurface* HTMLSurface() override { return nullptr; }
+    // The test answers in the overlay's place, with Deliver.
+    void MicroTxnStarted(uint64_t orderId, const std::string& itemId, const std::string& description) override
+    {
+        calls.push_back("MicroTxnStarted:" + std::to_string(orderId) + ":" + itemId + ":" + description);
+    }
 
     // --- ISteamUser ---
     bool BLoggedOn() override { return loggedOn; }
@@ -157,7 +163,7 @@ public:
         std::memcpy(buffer, it->second.data(), it->second.size());
         return true;
     }
-    bool IsOverlayEnabled() override { return true; }
+    bool IsOverlayEnabled() override { return overlayEnabled; }
 
     // --- ISteamUserStats ---
     bool RequestCurrentStats() override
