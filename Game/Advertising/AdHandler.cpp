@@ -91,7 +91,7 @@ bool C_AdHandler::ShowCrossPromoPopup()
     return true;
 }
 
-void C_AdHandler::ShowStarterPackPopup(const std::string& productId)
+SStarterPackPopupData* C_AdHandler::MakeStarterPackPopupData(const std::string& productId)
 {
     auto* data = new SStarterPackPopupData();
     data->m_ProductID = productId;
@@ -111,6 +111,12 @@ void C_AdHandler::ShowStarterPackPopup(const std::string& productId)
         data->m_DescriptionFormat = "A value pack containing %llu medallions, %llu energy, and an exclusive decal.";
         data->m_LayoutFile = "starter_pack_popup_NoAds_offset.json";
     }
+    return data;
+}
+
+void C_AdHandler::ShowStarterPackPopup(const std::string& productId)
+{
+    SStarterPackPopupData* data = MakeStarterPackPopupData(productId);
     // Seen before it is asked for, so a crash while it is up does not offer it afresh.
     if (CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr)
     {

@@ -6,6 +6,7 @@
 
 class CDownloadedSprite;
 class CGameSystemPointers;
+struct SStarterPackPopupData;
 struct SGameTime;
 
 // Schedules advertising and prompts.
@@ -44,6 +45,8 @@ public:
     // The starter pack offer: "StarterPackPopup" for the product, queued over the menu once the
     // offer is marked seen and the profile saved.
     void ShowStarterPackPopup(const std::string& productId);
+    // What the starter pack popup shows for the product: its title, words, layout and offsets.
+    static SStarterPackPopupData* MakeStarterPackPopupData(const std::string& productId);
     // The welcome offer of a running welcome event: its picture is downloaded first, and the popup
     // shows once it is ready (nothing when it fails). A second call while one loads does nothing.
     void ShowWelcomePopup();

@@ -191,8 +191,8 @@ void CInviteHandler::HandleButtonName(const std::string& name)
                                    -20);
         OpenSession();
     }
-    // The sign-in prompt's own "NOT NOW" is its back button.
-    else if (name == "SignIn_Back" || name == "ConfirmNo_SignIn")
+    // The sign-in prompt's LATER and its back key.
+    else if (name == "SignIn_Back")
     {
         DeclineInviteRequest();
     }

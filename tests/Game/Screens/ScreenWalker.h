@@ -67,13 +67,16 @@ struct SFinding
     std::string detail;
 };
 
-// A finding kept on purpose, with why; matched by screen, kind and element ("*" for any).
+// A finding kept on purpose, with why; matched by screen, kind and element ("*" for any). A kept
+// finding that a walk no longer sees fails the walk, so the list never outlives its faults, unless
+// it is one seen only in some walks.
 struct SKnownFinding
 {
     const char* screen;
     const char* element;
     const char* kind;
     const char* reason;
+    bool sometimes = false;
 };
 
 // The finding kinds.

@@ -4,9 +4,11 @@
 // way back to the main menu looked for after each press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,13 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Factories/BattleCardDataList.h"
+#include "Game/Objects/Profile/Guilds/GuildSettings.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
+#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Factories/PowerFactory.h"
@@ -153,6 +162,70 @@ void PassedClanIntroduction(CMainMenuScreen& menu)
     }
 }
 
+// The deck editor's description of a card tapped in the collection.
+IScreenData* CardInformation(CMainMenuScreen& menu)
+{
+    auto* data = new CardInformationPopupScreenData();
+    if (CBattleCardDataList* cards = menu.GetGamePointers()->m_pBattleCardDataList)
+        data->m_card = cards->GetInfo("5", false);
+    return data;
+}
+
+// The deck editor's popup for a card the player cannot use yet.
+IScreenData* CardLocked(CMainMenuScreen& menu)
+{
+    auto* data = new CardLockedPopupScreenData();
+    if (CBattleCardDataList* cards = menu.GetGamePointers()->m_pBattleCardDataList)
+        data->card = cards->GetInfo("5", false);
+    return data;
+}
+
+// The lobby's notice of a card won in the match just played.
+IScreenData* NewCard(CMainMenuScreen&)
+{
+    auto* data = new SNewCardPopupData();
+    data->cardName = "5";
+    return data;
+}
+
+// The advert handler's starter pack offer.
+IScreenData* StarterPack(CMainMenuScreen&)
+{
+    return C_AdHandler::MakeStarterPackPopupData("StarterPack");
+}
+
+// The weekly roundup's chest of the clan's first tier.
+IScreenData* WarChestReward(CMainMenuScreen&)
+{
+    NGuild::SWarChestInfo chest;
+    if (!NGuild::SSettings::WarChestTiers.empty())
+        chest.sTier = NGuild::SSettings::WarChestTiers.front();
+    chest.iMedallions = 250;
+    chest.iClanKeys = 40;
+    return new SGuildWarChestRewardScreenData(chest);
+}
+
+// A player who has earned experience in every power category, as the converter needs to open,
+// and so has been shown the powers screen's notices.
+void EarnedPowerExperience(CMainMenuScreen& menu)
+{
+    if (CPlayerProfileV1* profile = menu.GetGamePointers()->m_pPlayerProfile)
+    {
+        for (uint64_t category = 2; category <= 6; ++category)
+            if (profile->PowerTrees.GetPowerXPForCategory(category) == 0)
+                profile->PowerTrees.AddPowerXPForCategory(category, 1500);
+        for (const char* notice : {"POWERS_TUTORIAL_FEATURE", "POWERS_ECONOMY_FEATURE", "POWERS_SABOTAGE_FEATURE"})
+            profile->AddFeature(notice, true);
+    }
+}
+
+// A player who has already been asked, on the boards, to sign in.
+void AskedToSignInOnTheBoards(CMainMenuScreen& menu)
+{
+    if (CPlayerProfileV1* profile = menu.GetGamePointers()->m_pPlayerProfile)
+        profile->SignInPromptShown = true;
+}
+
 IScreenData* Confirmation(CMainMenuScreen& menu)
 {
     return new SConfirmationScreenData(&menu, nullptr, "ARE YOU SURE?", "Do you want to do this?");
@@ -230,10 +303,12 @@ const SScreenRow kRows[] = {
     {"PowerSelectPopup", EOpen::MenuQueue, -10.0f},
     {"BuyOneUseTowerPopup", EOpen::MenuQueue, -10.0f, OneUseTower},
     {"PowerUnlockPopupScreen", EOpen::MenuQueue, -10.0f, PowerUnlock},
-    {"ConvertXpPopupScreen", EOpen::OverMenu, -10.0f},
+    // The powers screen's converter, for a player with experience to convert.
+    {"ConvertXpPopupScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "PowersManagementScreen", "convert_xp",
+     EarnedPowerExperience},
     {"ClubJoinPopup", EOpen::MenuQueue, -10.0f},
     {"MedallionBuyPopup", EOpen::MenuQueue, -10.0f},
-    {"StarterPackPopup", EOpen::MenuQueue, -10.0f},
+    {"StarterPackPopup", EOpen::MenuQueue, -10.0f, StarterPack},
     {"BonusXpAdPopupScreen", EOpen::MenuQueue, -10.0f, BonusXpOffer},
     {"SharePopup", EOpen::MenuQueue, -10.0f, ShareReplay},
     {"CrossPromoPopup", EOpen::MenuQueue, -10.0f},
@@ -247,18 +322,20 @@ const SScreenRow kRows[] = {
     {"GiftScreen", EOpen::MenuQueue, -10.0f},
     {"PlayerStatsScreen", EOpen::MenuQueue, -10.0f},
     {"AchievementScreen", EOpen::MenuQueue, -10.0f},
-    {"CardInformationPopupScreen", EOpen::OverMenu, -10.0f},
-    {"CardLockedPopupScreen", EOpen::OverMenu, -10.0f},
+    {"CardInformationPopupScreen", EOpen::OverMenu, -10.0f, CardInformation},
+    {"CardLockedPopupScreen", EOpen::OverMenu, -10.0f, CardLocked},
     {"CardPromotionPopup", EOpen::OverMenu, -10.0f},
-    {"NewCardPopup", EOpen::OverMenu, -10.0f},
+    {"NewCardPopup", EOpen::OverMenu, -10.0f, NewCard},
     {"LeaderboardRewardScreen", EOpen::OverMenu, -10.0f},
-    {"BadgeInfoScreen", EOpen::OverMenu, -10.0f},
+    // The boards screen's rewards button shows the week's badges of the board on display.
+    {"BadgeInfoScreen", EOpen::MenuArea, -1.0f, nullptr, "Leaderboards", "LeaderboardScreen", "Info",
+     AskedToSignInOnTheBoards},
     {"TournamentOpen_BadgeRewardScreen", EOpen::OverMenu, -10.0f},
     {"TournamentRuleInfoPopup", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
      "CreateTournament>BestOfInfo"},
     {"TournamentAdvancedSettingsScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
      "CreateTournament>advanced_settings"},
-    {"GuildWarChestRewardScreen", EOpen::OverMenu, -10.0f},
+    {"GuildWarChestRewardScreen", EOpen::MenuQueue, -10.0f, WarChestReward},
     // Screens their openers close: blocking screens, the passing ones and the menu's own layers.
     {"TQSplashScreen", EOpen::SelfClosing, -1.0f},
     {"TransitionScreen", EOpen::SelfClosing, -20.0f},
@@ -314,22 +391,11 @@ const SKnownFinding kKnown[] = {
     {"AgeGatePromptPopup", "Escape", "dead-end",
      "its back key does nothing and it has no closing button: the way on is an age typed and ACCEPT (the popup's own "
      "rule); no code of the game opens it"},
-    {"BadgeInfoScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"BadgeInfoScreen", "*", "text-outside-window", "a text past the window edge (the screen; 2 seen)"},
+    {"BadgeInfoScreen", "NextCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"BattleCardDeckScreen", "Sort_Left", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"BattleCardDeckScreen", "Sort_Right", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"CardInformationPopupScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"CardInformationPopupScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"CardLockedPopupScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"CardLockedPopupScreen", "Escape", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
-    {"CardPromotionPopup", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"ClubJoinPopup", "*", "fallback-sprite",
      "a picture it names is not in the shipped sheets (content and art; 1 seen)"},
     {"ClubJoinPopup", "*", "load-failure",
@@ -340,10 +406,14 @@ const SKnownFinding kKnown[] = {
     {"ConfirmationScreen", "*", "log-error",
      "each answer logs \"Confirmation Screen text: %s\" at error level before the press goes to the delegate, as the "
      "popup's press rule says"},
-    {"ConvertXpPopupScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"ConvertXpPopupScreen", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
+    {"ConvertXpPopupScreen", "decrement / slider", "buttons-overlap",
+     "the arrows stand 16 points beyond the track's ends, as the popup places them; our slider's knob, at the ends of "
+     "its track, reaches over them (art)"},
+    {"ConvertXpPopupScreen", "decrement", "no-answer",
+     "the slider starts at its first step, below which there is none"},
+    {"ConvertXpPopupScreen", "*", "log-error",
+     "a conversion is bought with real money: with no platform store here the purchase is refused and logged, and the "
+     "popup stays closable"},
     {"CrossPromoPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"CustomClubScreen", "*", "assertion",
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
@@ -457,10 +527,7 @@ const SKnownFinding kKnown[] = {
      "the label \"ENTER CLANS\" (the introduction's own) on the \"clans_bottom_button\" frame, which our introduction "
      "stretches 1.4 times across: our frame is narrower than the label in vudadure_30_yellow_grey_stroke (art; fitting "
      "the label waits for a wider frame)"},
-    {"GuildWarChestRewardScreen", "*", "log-error",
-     "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"GuildWarChestRewardScreen", "Open", "no-answer", "a press it does not answer within 30 frames (the screen)"},
-    {"GuildWarChestRewardScreen", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"GuildWarChestScreen", "*", "assertion",
      "opened alone: only the clan hub (GuildInfoScreen) opens it, with the SGuildInfoSubScreenData of the hub's clan "
      "record and nodes, and the menu's clan button opens the hub only for a player in a clan; the walk's new player "
@@ -474,8 +541,6 @@ const SKnownFinding kKnown[] = {
     {"GiftScreen", "*", "log-error",
      "the menu asks for it only while a gift waits; asked for with none (as here) it says so in the log, shows "
      "that no gift waits and closes on its button or the back key"},
-    {"LeaderboardScreen", "CloudConnect", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"LeaderboardScreen", "*", "load-failure",
      "the public profile of the walk's player was never uploaded to the services' file host: its download fails and is "
      "logged as \"PublicProfile: Error returning public profile\", as the profile read's rule says"},
@@ -509,20 +574,16 @@ const SKnownFinding kKnown[] = {
      "the popup's own rule: it leaves the back key to no one and closes on BACK or an open login"},
     {"MainMenuScreen", "CloudConnect", "dead-end",
      "after the sign-in popup, Escape, Escape and NO to the quit question, the next Escape sometimes leaves no menu "
-     "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)"},
+     "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)",
+     true},
     {"MainMenuScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (main menu; 1 seen)"},
     {"MainMenuScreen", "*", "buttons-overlap",
      "two buttons of one layer whose drawn areas overlap (main menu; 4 seen)"},
     {"MainMenuScreen", "*", "log-error", "an error it logs while opening or answering a press (main menu; 1 seen)"},
-    {"MainMenuScreen", "*", "text-outside-button", "a label wider than its button (main menu; 3 seen)"},
     {"MedallionBuyPopup", "Buy", "no-answer",
      "opened without the SMedallionBuyPopupData its opener passes (the invitation screen names \"HandfulMedallions\"): "
      "with no product there is nothing to buy, and the popup stays closable"},
-    {"NewCardPopup", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
-    {"NewCardPopup", "*", "not-opened",
-     "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"PlayWithFriendsScreen", "*", "not-opened",
      "it closes itself when opened without the data only its own openers make (the screen; 1 seen)"},
     {"PowerSelectPopup", "*", "load-failure",
@@ -539,8 +600,6 @@ const SKnownFinding kKnown[] = {
     {"PowersManagementScreen", "Store", "no-answer",
      "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
      "one an opening): the notice's alert takes the presses until its OK"},
-    {"PowersTowersQuibsMenuScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 1 seen)"},
     {"PowersTowersQuibsMenuScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
     {"PowersTowersQuibsMenuScreen", "*", "buttons-overlap",
      "two buttons of one layer whose drawn areas overlap (the screen; 2 seen)"},
@@ -549,12 +608,11 @@ const SKnownFinding kKnown[] = {
      "closing the card logs that there was none to remove"},
     {"PrivateGameInviteScreen", "ConnectToBR", "dead-end",
      "its sign-in press sometimes leaves the sign-in's alert over a menu whose state is gone after three Escapes "
-     "(seen once in a clean-clone run, never alone; the same sign-in road as MainMenuScreen's CloudConnect)"},
+     "(seen once in a clean-clone run, never alone; the same sign-in road as MainMenuScreen's CloudConnect)",
+     true},
     {"PrivateGameInviteScreen", "*", "log-error",
      "its sign-in press, with no account on the services for the walk's local player: the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
-    {"ReplaySelectScreen", "*", "assertion",
-     "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
     {"RoomSelectScreen", "*", "log-error",
      "its Leaderboard button for a player not signed in: the board's check logs \"ZELK SESSION = FALSE\" as its table "
      "says"},
@@ -580,11 +638,9 @@ const SKnownFinding kKnown[] = {
      "the popup's own rule: the back key does nothing, the conflict must be settled"},
     {"SelectPlayScreen", "*", "buttons-overlap",
      "two buttons of one layer whose drawn areas overlap (the screen; 3 seen)"},
-    {"SignInPopup", "ConfirmYes_SignIn", "dead-end",
-     "its sign-in creates an account and restarts the menu, whose backup notice follows the first upload; under a "
-     "clean-clone run's load that notice once came after the road was judged (the road now waits for the account "
-     "requests and uploads; kept until runs under load show it no more)"},
-    {"SignInPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 4 seen)"},
+    {"SignInPopup", "*", "log-error",
+     "SIGN IN asks the menu for the login; with no account on the services for the walk's local player the session "
+     "logs its ERR_USER_CANNOT_FIND_ZELK answer"},
     {"SpectateWaitScreen", "*", "assertion",
      "an assertion it raises while opening or answering a press (the screen; 2 seen)"},
     {"SpectateWaitScreen", "Back", "dead-end",
@@ -595,11 +651,12 @@ const SKnownFinding kKnown[] = {
      "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
      "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
      "its in-screen state"},
-    {"StarterPackPopup", "*", "log-error",
-     "the store's offer handler opens it with the offer's screen data; asked for without it, it logs so and closes "
-     "(see not-opened)"},
-    {"StarterPackPopup", "*", "not-opened",
-     "the store's offer handler opens it with the offer's screen data; asked for without it, it logs so and closes"},
+    {"StarterPackPopup", "*", "load-failure",
+     "the offer's background layouts (starter_pack_popup_NoAds_offset.json and the club pack's) are not shipped (art)"},
+    {"StarterPackPopup", "*", "text-outside-window",
+     "the offer's description is placed against its background, which is not shipped (see load-failure)"},
+    {"StarterPackPopup", "BuyNow", "no-answer",
+     "the pack is bought with real money: with no platform store here BUY NOW! waits on a store that never answers"},
     {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"TournamentGamePendingScreen", "*", "assertion",
      "the tournament service opens it with the pending match's data; loaded without it, it asserts \"Invalid data "
@@ -670,17 +727,33 @@ const SKnownFinding kKnown[] = {
      "season's open state has loaded, and in the walk no open state answer arrives (see TournamentOpenScreen)"},
 };
 
+bool Matches(const SKnownFinding& known, const SFinding& finding)
+{
+    if (finding.screen != known.screen || finding.kind != known.kind)
+        return false;
+    const std::string element = known.element;
+    return element == "*" || finding.element == element;
+}
+
 bool IsKnown(const SFinding& finding)
 {
+    return std::any_of(std::begin(kKnown), std::end(kKnown),
+                       [&](const SKnownFinding& known) { return Matches(known, finding); });
+}
+
+// The kept findings of a screen that its walk did not see: mended, so their rows must go.
+std::vector<const SKnownFinding*> UnseenKeptFindings(const std::string& screen, const std::vector<SFinding>& findings)
+{
+    std::vector<const SKnownFinding*> unseen;
     for (const SKnownFinding& known : kKnown)
     {
-        if (finding.screen != known.screen || finding.kind != known.kind)
+        if (screen != known.screen || known.sometimes)
             continue;
-        const std::string element = known.element;
-        if (element == "*" || finding.element == element)
-            return true;
+        if (std::none_of(findings.begin(), findings.end(),
+                         [&](const SFinding& finding) { return Matches(known, finding); }))
+            unseen.push_back(&known);
     }
-    return false;
+    return unseen;
 }
 
 std::string Describe(const SFinding& finding)
@@ -775,6 +848,12 @@ std::string RowName(const ::testing::TestParamInfo<SScreenRow>& info)
 }
 } // namespace
 
+// A failing row is named by its screen, not by its bytes.
+void PrintTo(const SScreenRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
 {
     const SScreenRow& row = GetParam();
@@ -795,6 +874,9 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
         if (!IsKnown(finding))
             ADD_FAILURE() << Describe(finding);
     }
+    for (const SKnownFinding* known : UnseenKeptFindings(row.name, findings))
+        ADD_FAILURE() << "kept but no longer seen (remove its row): " << known->kind << "\t" << known->screen << "\t"
+                      << known->element;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWalkerTest, ::testing::ValuesIn(kRows), RowName);

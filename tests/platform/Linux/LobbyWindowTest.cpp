@@ -9,6 +9,8 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
@@ -254,6 +256,20 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
     const auto backdrop = [](int r, int g, int b) { return b > r && b > g && r < 60; };
     EXPECT_GT(count(20, 560, 120, 600, backdrop), 3000) << "the menu shows through";
 
+    // The settled map's thumbnail at the top centre, its name under it, between the two cards.
+    const SLobbyModuleData& shared = lobby()->GetModule()->GetData();
+    ASSERT_NE(shared.pMapPreview, nullptr) << "no map preview";
+    ASSERT_NE(shared.pMapPreview->GetSpriteInfoStruct(), nullptr);
+    EXPECT_EQ(shared.pMapPreview->GetSpriteInfoStruct()->name, lobby()->GetLobbyData()->mapName + "_thumb");
+    ASSERT_NE(shared.pMapNameText, nullptr);
+    EXPECT_EQ(shared.pMapNameText->GetText(), lobby()->GetLobbyData()->mapName)
+        << "the map's display name (the shipped maps are named as they are listed)";
+    const CVec3 previewAt = shared.pMapPreview->GetAbsoluteXYZ();
+    const CVec3 nameAt = shared.pMapNameText->GetAbsoluteXYZ();
+    EXPECT_GT(nameAt.y, previewAt.y) << "the name stands under the thumbnail's centre";
+    const auto picture = [](int r, int g, int b) { return !(b > r && b > g && r < 60); };
+    EXPECT_GT(count(470, 110, 555, 170, picture), 1500) << "no thumbnail drawn at the top centre";
+
     // A click on a listed tower puts it in the first slot.
     auto* towers = dynamic_cast<CLobbyModule_TowerSelect*>(lobby()->GetModule());
     ASSERT_NE(towers, nullptr);
@@ -454,6 +470,9 @@ TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem
         const SLobbyFitBox label = LobbyFitBoxOf(child);
         EXPECT_GE(label.left, face.left) << "QUIT runs past its button's left side";
         EXPECT_LE(label.right, face.right) << "QUIT runs past its button's right side";
+        // Our plank has no picture beside the word: it stands on the middle.
+        EXPECT_NEAR((label.left + label.right) / 2.0f, (face.left + face.right) / 2.0f, 3.0f)
+            << "QUIT stands off its button's middle";
     }
     EXPECT_EQ(labels, 1);
 

@@ -24,6 +24,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
@@ -48,9 +49,10 @@ struct SBox
 SBox BoxOf(CBasePositionableObject& node)
 {
     const CVec3 at = node.GetAbsoluteXYZ();
+    // The concatenated scale holds the node's own, which GetW and GetH have already applied.
     const CVec2 scale = node.GetScaleConcat();
-    const float w = node.GetW() * scale.x;
-    const float h = node.GetH() * scale.y;
+    const float w = node.GetSize().x * scale.x;
+    const float h = node.GetSize().y * scale.y;
     SBox box;
     switch (node.GetAlignmentX())
     {
@@ -279,16 +281,27 @@ TEST_F(MainMenuRoadsWindowTest, TheTournamentsSignInPopupKeepsItsTitleAboveItsTe
     Menu()->HandleButton("Tournaments", "");
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("SignInPopup") != nullptr; }, 300));
     RunFrames(45);
-    auto* popup = dynamic_cast<CConfirmationScreen*>(Screens()->GetScreenRecursive("SignInPopup"));
+    auto* popup = dynamic_cast<CSignInPopup*>(Screens()->GetScreenRecursive("SignInPopup"));
     ASSERT_NE(popup, nullptr);
-    ExpectLabelsInside(*dynamic_cast<CBasePositionableObject*>(popup->GetYesButton()), "SIGN IN");
-    ExpectLabelsInside(*dynamic_cast<CBasePositionableObject*>(popup->GetNoButton()), "NOT NOW");
+    ASSERT_NE(popup->GetPanel(), nullptr);
+    ExpectLabelsInside(*popup->GetSignInButton(), "SIGN IN");
+    ExpectLabelsInside(*popup->GetLaterButton(), "LATER");
     ASSERT_FALSE(popup->GetTitleText()->GetText().empty());
     ASSERT_FALSE(popup->GetMessageText()->GetText().empty());
+    const SBox panel = DrawnBoxOf(*popup->GetPanel());
     const SBox title = BoxOf(*popup->GetTitleText());
     const SBox message = BoxOf(*popup->GetMessageText());
     EXPECT_LE(title.bottom, message.top + kSlack)
         << "the title " << Describe(title) << " overlaps the text " << Describe(message);
+    for (const SBox& part :
+         {title, message, DrawnBoxOf(*popup->GetSignInButton()), DrawnBoxOf(*popup->GetLaterButton())})
+        EXPECT_TRUE(Inside(part, panel)) << Describe(part) << " runs past the panel " << Describe(panel);
+    const SBox signIn = DrawnBoxOf(*popup->GetSignInButton());
+    const SBox later = DrawnBoxOf(*popup->GetLaterButton());
+    EXPECT_LE(later.right, signIn.left + kSlack)
+        << "LATER " << Describe(later) << " covers SIGN IN " << Describe(signIn);
+    EXPECT_LE(message.bottom, std::min(signIn.top, later.top) + kSlack)
+        << "the text " << Describe(message) << " runs onto the buttons";
     Screenshot("roads_sign_in_popup");
 }
 

@@ -64,13 +64,15 @@ void CardInformationPopupScreen::Init(IScreenData* data)
     // 5. The contents.
     SetUpLayout(*m_layout, card);
 
-    // 6. "Close" below the panel's left.
+    // 6. "Close" below the panel's left end: its left edge under the panel's, 25 points below it.
+    // (Measured from the panel's corner, as the original art's origin was, the button would stand
+    // off the window beside our panel.)
     CFlashingButton* close =
         FlashingButton(m_pGamePointers, this, "Close", kMainMenuFolder, "back_button.json", m_layout, CVec2());
-    const float b = close->GetW() * close->GetScale().x;
-    const float p = m_layout->GetW() * m_layout->GetScale().x;
-    const float h = m_layout->GetH() * m_layout->GetScale().y;
-    close->SetXY(std::round(b - p - 60.0f), std::round(h + 25.0f));
+    const float b = close->GetW();
+    const float p = m_layout->GetW();
+    const float h = m_layout->GetH();
+    close->SetXY(std::round((b - p) / 2.0f), std::round(h / 2.0f + 25.0f));
     UIHelpers::FitLabelInButton(Text(m_pGamePointers, "vudadure_30_yellow_grey_stroke", "BACK", close,
                                      CVec2(25.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM));
 }

@@ -46,6 +46,8 @@ const char* const kUnlockedText = "Unlocked!\n\nFind in your\ncollection!";
 
 CardPromotionPopup::CardPromotionPopup(CGameSystemPointers* pointers) : CPopupScreenBase("CardPromotionPopup", pointers)
 {
+    // Modal: its presses must not reach the screens beneath.
+    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
     m_fBackdropAlpha = 230.0f;
 }
 

@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/BattleCardDataList.h"
@@ -22,6 +23,8 @@ using namespace CardPopupParts;
 
 CNewCardPopup::CNewCardPopup(CGameSystemPointers* pointers) : CPopupScreenBase("NewCardPopup", pointers)
 {
+    // Modal: a click on AWESOME! must not reach the menu beneath as the popup slides away.
+    SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
     m_fBackdropAlpha = 220.0f;
 }
 
@@ -99,7 +102,8 @@ void CNewCardPopup::Init(IScreenData* data)
     Text(m_pGamePointers, "vudadure_24", "Find in your collection", panel, CVec2(0.0f, 48.0f));
     CSpriteButton* ok =
         SpriteButton(m_pGamePointers, this, "OK", "lobby_screen", "unlock_button_small", panel, CVec2(0.0f, 75.0f));
-    Text(m_pGamePointers, "vudadure_30_yellow_grey_stroke", "AWESOME!", ok, CVec2(0.0f, -5.0f));
+    UIHelpers::FitLabelInButton(
+        Text(m_pGamePointers, "vudadure_30_yellow_grey_stroke", "AWESOME!", ok, CVec2(0.0f, -5.0f)));
 }
 
 void CNewCardPopup::Process(const SGameTime& time)

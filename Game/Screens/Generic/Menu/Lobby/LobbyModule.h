@@ -17,6 +17,7 @@ class CLobbyScreen;
 class CTextObject;
 struct RoomInfo;
 struct SGameTime;
+class CSprite;
 struct SLobbyData;
 
 // The record every lobby step receives from its predecessor. The screen fills the first part; the
@@ -43,6 +44,7 @@ struct SLobbyModuleData
     CSignalDisplayObject* pSignal = nullptr;
     CValueDisplay* pEnergyDisplay = nullptr; // none in free-energy mode
     CPoppingObject* pMapPopper = nullptr;    // the map preview pops in here
+    CSprite* pMapPreview = nullptr;          // the shown map's thumbnail, in the popper
     std::array<CPlayerCard*, 2> pPlayerCards{};
     std::array<CBaseButton*, 2> pCardButtons{};
     std::array<CValueDisplay*, 2> pCardMedallionDisplays{}; // hidden until a cup counts them

@@ -1,20 +1,26 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 
 #include <algorithm>
+#include <tuple>
+#include <cmath>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
@@ -39,11 +45,48 @@ CLobbyModule_Map::CLobbyModule_Map(eLobbyState state, eLobbyState next, const SL
     : CLobbyModule(state, next, data)
 {
     if (m_sData.pLobbyRules != nullptr && m_sData.pRoom != nullptr && m_sData.pLobbyData != nullptr)
-        m_Maps = CLobbyRuleFactory::InitialiseMapData(m_sData.pPointers, *m_sData.pLobbyRules, m_sData.pRoom->index,
-                                                      m_sData.pLobbyData->isPrivate)
-                     .first;
+        std::tie(m_Maps, m_DisplayNames) = CLobbyRuleFactory::InitialiseMapData(
+            m_sData.pPointers, *m_sData.pLobbyRules, m_sData.pRoom->index, m_sData.pLobbyData->isPrivate);
+    BuildPreview();
     if (m_sData.pNetHandler != nullptr)
         m_sData.pNetHandler->SetAllowedMaps(m_Maps);
+    // A lobby that has not settled a map yet shows none.
+    if (m_sData.pLobbyData != nullptr && !m_sData.pLobbyData->mapName.empty())
+        SetMap(m_sData.pLobbyData->mapName, false, false);
+}
+
+void CLobbyModule_Map::BuildPreview()
+{
+    CGameSystemPointers* pointers = m_sData.pPointers;
+    CTextureManager* textures = pointers != nullptr ? pointers->m_pTextureManager : nullptr;
+    // Until a map is settled the first offered one gives the thumbnail its size.
+    const std::string shown = m_sData.pLobbyData == nullptr          ? std::string()
+                              : !m_sData.pLobbyData->mapName.empty() ? m_sData.pLobbyData->mapName
+                              : !m_Maps.empty()                      ? m_Maps.front()
+                                                                     : std::string();
+    if (m_sData.pMapPreview == nullptr && m_sData.pMapPopper != nullptr && textures != nullptr && !shown.empty())
+    {
+        m_sData.pMapPreview = new CSprite(CVec2(), ThumbnailOf(textures, shown), false);
+        m_sData.pMapPreview->SetParent(m_sData.pMapPopper);
+    }
+    if (m_sData.pMapNameText != nullptr || m_sData.pMapPreview == nullptr)
+        return;
+    const float h = m_sData.pMapPreview->GetH() * m_sData.pMapPreview->GetScale().y;
+    std::shared_ptr<CFont> font = pointers->m_pFontManager != nullptr
+                                      ? pointers->m_pFontManager->GetFont("vudadure_30_yellow_grey_stroke")
+                                      : nullptr;
+    m_sData.pMapNameText = new CTextObject(CVec2(0.0f, h - 18.0f), font, "MAP_NAME");
+    m_sData.pMapNameText->SetParent(m_sData.pMapPreview);
+    m_sData.pMapNameText->SetScale(0.8f, 0.8f);
+    // Over the thumbnail's top when the cup stands under it. (The rooms' own map borders are not
+    // drawn: their pictures are not in our content, so the name stays under a bare thumbnail.)
+    if (m_sData.pPayDisplay != nullptr)
+        m_sData.pMapNameText->SetXY(0.0f, std::round(-0.5f * h + 4.0f));
+}
+
+const SSpriteInfo* CLobbyModule_Map::ThumbnailOf(CTextureManager* textures, const std::string& map)
+{
+    return textures != nullptr ? textures->GetSpriteInfoPtr("map_preview_thumbs", map + "_thumb") : nullptr;
 }
 
 int CLobbyModule_Map::StepMapIndex(int current, int step, int count)
@@ -62,26 +105,27 @@ bool CLobbyModule_Map::IsDeciding() const
 
 void CLobbyModule_Map::SetMap(int index, bool send, bool store)
 {
-    if (index < 0 || index >= static_cast<int>(m_Maps.size()))
+    if (!BR_ASSERT(index >= 0 && index < static_cast<int>(m_Maps.size()),
+                   StringHelper::Format("Map index %d out of bounds of map list", index).c_str()))
         return;
     m_iShownMap = index;
-    if (m_sData.pMapNameText != nullptr)
-        m_sData.pMapNameText->SetText(m_Maps[static_cast<size_t>(index)]);
+    const std::string& name = m_Maps[static_cast<size_t>(index)];
     if (store)
-        m_sData.pLobbyData->SetMapName(m_Maps[static_cast<size_t>(index)]);
-    if (send && m_sData.pNetHandler != nullptr)
+        m_sData.pLobbyData->SetMapName(name);
+    if (m_sData.pMapPreview != nullptr && m_sData.pPointers != nullptr)
+        m_sData.pMapPreview->SetTexture(ThumbnailOf(m_sData.pPointers->m_pTextureManager, name), true);
+    // A map without a display name shows none.
+    if (m_sData.pMapNameText != nullptr)
+        m_sData.pMapNameText->SetText(m_DisplayNames[name]);
+    if (send && m_sData.pNetHandler != nullptr && m_sData.pLobbyData->LocalPlayerIndex() == 0)
         m_sData.pNetHandler->SendNetEvent(eNET_ChangeMap);
 }
 
 void CLobbyModule_Map::SetMap(const std::string& name, bool send, bool store)
 {
     const auto found = std::find(m_Maps.begin(), m_Maps.end(), name);
-    if (found == m_Maps.end())
-    {
-        if (m_sData.pMapNameText != nullptr)
-            m_sData.pMapNameText->SetText(name);
+    if (!BR_ASSERT(found != m_Maps.end(), StringHelper::Format("Map %s not found in map list", name.c_str()).c_str()))
         return;
-    }
     SetMap(static_cast<int>(found - m_Maps.begin()), send, store);
 }
 
@@ -126,8 +170,9 @@ CFlashingButton* CLobbyModule_Map::AddCornerButton(const SLobbyModuleData& data,
     std::shared_ptr<CFont> font = pointers->m_pFontManager != nullptr
                                       ? pointers->m_pFontManager->GetFont("vudadure_30_yellow_grey_stroke")
                                       : nullptr;
-    PopupLayouts::MakeText(font, label, left ? CVec2(20.0f, 5.0f) : CVec2(-30.0f, 5.0f), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_BOTTOM, button);
+    // On the face's middle: our corner art is a plain plank, with no picture beside the label
+    // for it to stand aside from.
+    PopupLayouts::MakeText(font, label, CVec2(), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
     return button;
 }
 
@@ -198,6 +243,8 @@ void CLobbyModule_MapSelect::Enter()
     m_fTransition = 1.0f;
     if (RefuseEmptyMapList())
         return;
+    if (m_sData.pMapPopper != nullptr)
+        m_sData.pMapPopper->PopIn();
     SLobbyData& lobby = *m_sData.pLobbyData;
     if (IsDeciding())
     {
@@ -336,6 +383,8 @@ void CLobbyModule_MapRandomise::Enter()
     if (m_iStatus != STATUS_FINISHED)
         return;
     m_iStatus = STATUS_INTERACTIVE;
+    if (m_sData.pMapPopper != nullptr)
+        m_sData.pMapPopper->PopIn();
     SLobbyData& lobby = *m_sData.pLobbyData;
     lobby.mapSkipCompleted = false;
     lobby.mapRandomising = true;

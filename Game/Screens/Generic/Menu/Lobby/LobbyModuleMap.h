@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 
 class CFlashingButton;
+class CTextureManager;
+struct SSpriteInfo;
 class CSpriteChangeButton;
 
 // The base of the two map steps: the list of maps the lobby may offer, and showing, storing and
@@ -37,8 +40,15 @@ protected:
     bool RefuseEmptyMapList();
 
     std::vector<std::string> m_Maps;
+    std::map<std::string, std::string> m_DisplayNames; // by map name
     int m_iShownMap = -1;
     float m_fTransition = 0.0f; // the slide of the corner buttons, 1 out of view, 0 in place
+
+private:
+    // The thumbnail and the map's name under it, once for the lobby: later map steps reuse them.
+    void BuildPreview();
+    // The map's cell in the thumbnail sheet.
+    static const SSpriteInfo* ThumbnailOf(CTextureManager* textures, const std::string& map);
 };
 
 // The host pages through the allowed maps and confirms one; the guest waits for the confirmation.

@@ -148,9 +148,6 @@ void CLobbyModule_Setup::BuildDisplay()
         m_sData.pMapPopper->SetXY(at.x, at.y);
         m_sData.pMapPopper->SetParent(top);
     }
-    if (!m_sData.pMapNameText)
-        m_sData.pMapNameText =
-            AddText(m_sData, top, kNameFont, "", FromTopLeft(width * 0.5f, 70.0f + 40.0f), SPRITE_ALIGNMENT_CENTRE);
 
     // 9. The centre plate with "VS", or the spinner until a later step starts the count.
     if (!m_sData.pCountdownText && top)

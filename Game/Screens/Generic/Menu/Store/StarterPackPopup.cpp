@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
@@ -104,8 +105,10 @@ void CStarterPackPopup::Init(IScreenData* data)
         const bool later = std::string(name) == "Later";
         button->SetXY(later ? -offset : offset, backgroundHeight - 25.0f);
         button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        button->AddChild(
-            new CTextObject(CVec2(0.0f, -7.0f), FindFont(kStarterPackLargeFont), later ? "LATER!" : "BUY NOW!"));
+        auto* label =
+            new CTextObject(CVec2(0.0f, -7.0f), FindFont(kStarterPackLargeFont), later ? "LATER!" : "BUY NOW!");
+        button->AddChild(label);
+        UIHelpers::FitLabelInButton(label);
         root->AddChild(button);
     }
 

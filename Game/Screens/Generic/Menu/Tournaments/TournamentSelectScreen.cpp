@@ -43,6 +43,7 @@
 #include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -637,6 +638,9 @@ void CTournamentSelectScreen::HandleButton(CBaseButton* button)
     const bool ready = m_eState == State_Ready;
     if (name == "Back")
         HandleBackButton();
+    // The answer of its sign-in prompt: the main menu runs the login.
+    else if (name == "CloudConnect")
+        CEventManager::SendEvent(m_pEventManager, new CSimulateMenuButtonPressEvent("ZelkLogin", ""));
     else if (name == "refresh")
         SearchTournaments(BuildSearchFilter(), kBrowserSearchTag);
     else if (name == "search_edit")

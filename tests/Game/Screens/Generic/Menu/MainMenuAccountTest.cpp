@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
@@ -216,14 +217,20 @@ TEST_F(MainMenuAccountTest, TheSignInPopupsButtonAsksTheMenuForTheLoginWithItsOr
         data.origin = "Tournaments";
         game->m_pScreenManager->Load(popup, &data, -10.0f, 0);
     }
-    ASSERT_NE(popup->GetYesLabel(), nullptr);
-    EXPECT_EQ(popup->GetYesLabel()->GetText(), "SIGN IN");
-    game->ConnectivityChanged(REACH_NOT_REACHABLE); // the login row then does nothing more
+    ASSERT_NE(popup->GetSignInButton(), nullptr);
+    ASSERT_FALSE(popup->GetSignInButton()->GetChildren().empty());
+    const auto* label = dynamic_cast<const CTextObject*>(&popup->GetSignInButton()->GetChildren().front());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "SIGN IN");
+    game->ConnectivityChanged(REACH_NOT_REACHABLE); // the menu's login row then does nothing more
     SButtonCB cb{};
-    popup->ButtonPressed(popup->GetYesButton(), cb);
+    cb.eMode = BUTTON_MODE_CLICK;
+    popup->ButtonPressed(popup->GetSignInButton(), cb);
     for (int frame = 0; frame < 90 && game->m_pScreenManager->GetScreenRecursive("SignInPopup"); ++frame)
         Frame(0.016f);
-    EXPECT_EQ(CMainMenuScreen::s_LoginInfoStr, "") << "no network: the login row stops first";
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("BRLoginInputBlockingScreen"), nullptr)
+        << "no network: the login row stops first";
+    EXPECT_EQ(CMainMenuScreen::s_LoginInfoStr, "SignInPopup:Tournaments") << "the prompt names itself as it closes";
 
     game->ConnectivityChanged(REACH_REACHABLE);
     CMainMenuScreen::s_LoginInfoStr.clear();

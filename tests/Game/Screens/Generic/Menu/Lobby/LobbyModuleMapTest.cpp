@@ -182,3 +182,19 @@ TEST_F(LobbyModuleMapTest, ARoomWithoutMapsIsRefusedWithALogInsteadOfDividingByZ
     EXPECT_TRUE(side->lobby->mapName.empty());
     EXPECT_EQ(step.GetPicksShown(), 0);
 }
+
+TEST_F(LobbyModuleMapTest, AMapTheListDoesNotHoldIsReportedAndTheShownMapStays)
+{
+    CCaptureLog log;
+    auto side = Side(0, {"Glade", "Dunes", "Harbour"});
+    CLobbyModule_MapSelect step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(*side));
+    step.Enter();
+    Step(step, 1.0f);
+    side->lobby->SetMapName("Dunes");
+    Step(step, 0.1f);
+    ASSERT_EQ(step.GetShownMap(), 1);
+    side->lobby->SetMapName("Nowhere");
+    Step(step, 0.1f);
+    EXPECT_EQ(step.GetShownMap(), 1) << "an unknown map changes nothing";
+    EXPECT_TRUE(log.HasLineContaining("Map Nowhere not found in map list"));
+}

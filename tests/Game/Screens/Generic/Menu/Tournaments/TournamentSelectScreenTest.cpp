@@ -10,6 +10,7 @@
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Spectate/SearchFilter.h"
@@ -17,11 +18,14 @@
 #include "Game/Objects/Tournaments/TournamentEnums.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
+#include "tests/Game/TestGame.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace
@@ -300,3 +304,24 @@ TEST(TournamentCardTextsTest, NamesAreCutOnWholeCharactersWithDots)
     EXPECT_EQ(CTournamentCardListItem::FitName("ab\xFF\xFEzzzzzzzz", 4.0f, width), "a...");
 }
 } // namespace
+
+TEST_F(TournamentSelectScreenTest, MyTournamentsSignedOutPromptsAndItsSignInAsksTheMenuForTheLogin)
+{
+    CTournamentSelectScreen* screen = OpenBrowser(true);
+    ASSERT_NE(screen, nullptr);
+    AnswerFirstPage(screen, Page(3));
+    CBaseButton* mine = screen->GetButton("category_myreplays");
+    ASSERT_NE(mine, nullptr);
+    screen->HandleButton(mine);
+    Tick(0.1f);
+    auto* prompt = dynamic_cast<CSignInPopup*>(manager->GetScreenRecursive("SignInPopup"));
+    ASSERT_NE(prompt, nullptr) << "signed out, MY TOURNAMENTS asks for an account";
+    Run(1.0f);
+    CEventRecorder<CSimulateMenuButtonPressEvent> asked(*events);
+    SButtonCB click;
+    click.eMode = BUTTON_MODE_CLICK;
+    prompt->ButtonPressed(prompt->GetSignInButton(), click);
+    Tick(0.1f);
+    ASSERT_EQ(asked.seen.size(), 1u) << "the prompt's SIGN IN must lead to a login";
+    EXPECT_EQ(asked.seen[0].sName, "ZelkLogin");
+}
