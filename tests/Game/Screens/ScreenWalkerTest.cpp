@@ -401,7 +401,6 @@ const SKnownFinding kKnown[] = {
     {"ClubJoinPopup", "*", "load-failure",
      "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
      "art; 4 seen)"},
-    {"ClubJoinPopup", "BuyNow", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"ClubJoinPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"ConfirmationScreen", "*", "log-error",
      "each answer logs \"Confirmation Screen text: %s\" at error level before the press goes to the delegate, as the "
@@ -412,8 +411,9 @@ const SKnownFinding kKnown[] = {
     {"ConvertXpPopupScreen", "decrement", "no-answer",
      "the slider starts at its first step, below which there is none"},
     {"ConvertXpPopupScreen", "*", "log-error",
-     "a conversion is bought with real money: with no platform store here the purchase is refused and logged, and the "
-     "popup stays closable"},
+     "a conversion is bought with real money: the walk's local player has no account on the services, so the store "
+     "has no prices and the purchase is refused as not ready and logged (signed in, the test purchase's question "
+     "answers it); the popup stays closable"},
     {"CrossPromoPopup", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"CustomClubScreen", "*", "assertion",
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
@@ -655,8 +655,6 @@ const SKnownFinding kKnown[] = {
      "the offer's background layouts (starter_pack_popup_NoAds_offset.json and the club pack's) are not shipped (art)"},
     {"StarterPackPopup", "*", "text-outside-window",
      "the offer's description is placed against its background, which is not shipped (see load-failure)"},
-    {"StarterPackPopup", "BuyNow", "no-answer",
-     "the pack is bought with real money: with no platform store here BUY NOW! waits on a store that never answers"},
     {"TQSplashScreen", "*", "log-error", "an error it logs while opening or answering a press (the screen; 1 seen)"},
     {"TournamentGamePendingScreen", "*", "assertion",
      "the tournament service opens it with the pending match's data; loaded without it, it asserts \"Invalid data "
@@ -705,7 +703,6 @@ const SKnownFinding kKnown[] = {
     {"TournamentsMenuScreen", "BROpen", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"TowersShopScreen", "*", "button-outside-window", "a button past the window edge (the screen; 1 seen)"},
-    {"TowersShopScreen", "PremiumUnlock", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"TowersShopScreen", "TowerCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"TowersShopScreen", "*", "text-outside-window", "a text past the window edge (the screen; 1 seen)"},
     {"TrainingScreen", "CardBattleTutorial", "dead-end",

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -40,15 +39,11 @@ protected:
     // The player's orders on the double, oldest first.
     nlohmann::json OrdersOnTheDouble(const std::string& holder)
     {
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        const auto result = client.Get("/_double/payment/orders?holder=" + holder);
-        EXPECT_TRUE(result && result->status == 200) << "the double's orders did not answer";
-        if (!result || result->status != 200)
-            return nlohmann::json::array();
-        return nlohmann::json::parse(result->body, nullptr, false);
+        return ListOnTheDouble("/_double/payment/orders?holder=" + holder);
     }
 
-    // Signed in, the store priced by the double and open on its tiles; the store, else null.
+    // Signed in, the store priced by the double and open on its tiles, the profile and its
+    // medallions noted; the store, else null.
     CStoreScreen* OpenPricedStore()
     {
         player = SignInAndMakeWay();
@@ -60,10 +55,9 @@ protected:
         if (platformStore == nullptr)
             return nullptr;
         // The prices are asked for again on the frame clock once the session is open.
-        const bool priced = RunUntil([platformStore]
-                                     { return platformStore->IAPAvailability() ==
-                                              CStoreInterface::kAvailabilityReadyOnline; },
-                                     3600);
+        const bool priced = RunUntil(
+            [platformStore] { return platformStore->IAPAvailability() == CStoreInterface::kAvailabilityReadyOnline; },
+            3600);
         EXPECT_TRUE(priced) << "the store never had the double's prices";
         if (!priced)
             return nullptr;
@@ -76,10 +70,14 @@ protected:
         Menu()->Load(created, &data, -1.0f, 0);
         auto* store = dynamic_cast<CStoreScreen*>(created);
         const bool shown =
-            store != nullptr &&
-            RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600);
+            store != nullptr && RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600);
         EXPECT_TRUE(shown) << "the store never dropped in";
-        return shown ? store : nullptr;
+        profile = pointers->m_pPlayerProfile;
+        EXPECT_NE(profile, nullptr);
+        if (!shown || profile == nullptr)
+            return nullptr;
+        before = profile->Medallions;
+        return store;
     }
 
     // The pack bought from the store and the test purchase's confirmation in, taking presses; the
@@ -111,6 +109,8 @@ protected:
     }
 
     std::string player;
+    CPlayerProfileV1* profile = nullptr;
+    uint64_t before = 0; // the profile's medallions when the store opened
 };
 } // namespace
 
@@ -118,9 +118,6 @@ TEST_F(StoreTestPurchaseWindowTest, YesEndsTheOrderAndThePackIsGrantedOnceInTheP
 {
     CStoreScreen* store = OpenPricedStore();
     ASSERT_NE(store, nullptr);
-    CPlayerProfileV1* profile = Menu()->GetGamePointers()->m_pPlayerProfile;
-    ASSERT_NE(profile, nullptr);
-    const uint64_t before = profile->Medallions;
 
     CConfirmationScreen* question = AskForThePack(*store);
     ASSERT_NE(question, nullptr);
@@ -136,7 +133,7 @@ TEST_F(StoreTestPurchaseWindowTest, YesEndsTheOrderAndThePackIsGrantedOnceInTheP
 
     ASSERT_NE(question->GetYesButton(), nullptr);
     ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetYesButton()));
-    ASSERT_TRUE(RunUntil([profile, before] { return profile->Medallions != before; }, 1800))
+    ASSERT_TRUE(RunUntil([this] { return profile->Medallions != before; }, 1800))
         << "the approved pack was never granted";
     RunFrames(120);
 
@@ -155,9 +152,6 @@ TEST_F(StoreTestPurchaseWindowTest, NoCancelsTheOrderGrantsNothingAndLeavesTheSt
 {
     CStoreScreen* store = OpenPricedStore();
     ASSERT_NE(store, nullptr);
-    CPlayerProfileV1* profile = Menu()->GetGamePointers()->m_pPlayerProfile;
-    ASSERT_NE(profile, nullptr);
-    const uint64_t before = profile->Medallions;
 
     CConfirmationScreen* question = AskForThePack(*store);
     ASSERT_NE(question, nullptr);

@@ -292,10 +292,9 @@ bool SteamStoreInterface::_BuyProduct(const SProductInfo& product, const std::st
     uint32_t appId = 0;
     if (IsContent(product.m_sProductId))
     {
-        // Without the overlay (the local account has none) nothing would ever answer the press.
+        // Without a Steam client (the local account has none) no store would ever answer the press.
         ISteamFriends* friends = SteamLayer().Friends();
-        ISteamUtils* utils = SteamLayer().Utils();
-        if (!ContentAppId(product.m_sProductId, appId) || !friends || !utils || !utils->IsOverlayEnabled())
+        if (!ContentAppId(product.m_sProductId, appId) || !friends || !SteamLayer().IsSteamRunning())
         {
             ShowMessage(kContentUnavailableTitle, kContentUnavailableMessage);
             CallDelegate_TransactionFailed(Failure(product.m_sGenericId, 2, "Content cannot be bought here"));

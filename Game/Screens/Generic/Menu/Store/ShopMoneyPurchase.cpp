@@ -12,8 +12,7 @@ bool IsStoreOnline(const CStoreInterface* store)
     return store != nullptr && store->IAPAvailability() == CStoreInterface::kAvailabilityReadyOnline;
 }
 
-bool Start(CStoreInterface* store, CPlayerProfileV1* profile, const std::string& platformId,
-           const std::string& screen)
+bool Start(CStoreInterface* store, CPlayerProfileV1* profile, const std::string& platformId, const std::string& screen)
 {
     if (!IsStoreOnline(store))
     {

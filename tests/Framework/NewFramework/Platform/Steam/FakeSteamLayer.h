@@ -56,7 +56,6 @@ public:
     std::map<int, AppId_t> dlcs;
     std::vector<AppId_t> dlcInstalled;
     std::string language = "english";
-    bool overlayEnabled = true;
 
     // --- Record ---
     std::vector<std::string> calls;
@@ -163,7 +162,7 @@ public:
         std::memcpy(buffer, it->second.data(), it->second.size());
         return true;
     }
-    bool IsOverlayEnabled() override { return overlayEnabled; }
+    bool IsOverlayEnabled() override { return true; }
 
     // --- ISteamUserStats ---
     bool RequestCurrentStats() override

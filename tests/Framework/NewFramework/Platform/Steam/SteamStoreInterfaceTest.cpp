@@ -285,11 +285,11 @@ TEST_F(SteamStoreInterfaceTest, BuyingContentOpensTheOverlayStoreWithoutStarting
     EXPECT_EQ(log.heard, std::vector<std::string>{"purchased:Pack1"}) << "granted once";
 }
 
-TEST_F(SteamStoreInterfaceTest, WithoutTheOverlayContentIsRefusedWithAMessage)
+TEST_F(SteamStoreInterfaceTest, WithoutASteamClientContentIsRefusedWithAMessage)
 {
     MakeReady();
     log.heard.clear();
-    fake.overlayEnabled = false;
+    fake.running = false; // the local account's stand-in: signed in, with no client behind it
     fake.calls.clear();
     std::vector<std::string> messages;
     CStoreInterface::SetMessageHandler([&messages](const std::string& title, const std::string& message)
