@@ -11,13 +11,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Game/Data/Kesh5ProductList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
+#include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Screens.h"
+#include "tests/Support/SceneSearch.h"
 #include "tests/Support/TestPrograms.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
 
@@ -176,3 +187,89 @@ TEST_F(StoreTestPurchaseWindowTest, NoCancelsTheOrderGrantsNothingAndLeavesTheSt
     EXPECT_EQ(profile->Medallions, before);
     LeaveTheStore(*store);
 }
+
+// Every real-money button of a category's cards pressed by a signed-in player, with the store priced
+// by the double: each press ends, in the test purchase's question (answered NO by the back key) or
+// in a message where no store sells it (the add-ons), nothing is bought, and the store can be left.
+class StoreTestPurchasePressesWindowTest : public StoreTestPurchaseWindowTest,
+                                           public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheStoreCanStillBeLeft)
+{
+    CStoreScreen* store = OpenPricedStore();
+    ASSERT_NE(store, nullptr);
+    CShopCategoryDisplayItem* tile = nullptr;
+    for (CUIListItem* item : store->GetCategoryList()->GetItems())
+    {
+        auto* candidate = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        if (candidate != nullptr && candidate->GetCardButton()->GetName() == GetParam())
+            tile = candidate;
+    }
+    ASSERT_NE(tile, nullptr) << "no tile " << GetParam();
+    ClickAt(*tile->GetCardButton());
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_ITEMS; }, 600));
+    ASSERT_TRUE(RunUntil([store] { return !store->IsAutoScrolling(); }, 600));
+
+    size_t asked = 0;
+    CShopDisplayList* row = store->GetShopDisplayList();
+    for (int index = 0; index < row->GetItemCount(); ++index)
+    {
+        if (index > 0)
+        {
+            ClickAt(*row->GetNextArrow());
+            ASSERT_TRUE(RunUntil([row, index] { return row->GetCurrentItem() == index; }, 600));
+            ASSERT_TRUE(RunUntil([store] { return !store->IsAutoScrolling(); }, 600));
+        }
+        auto* card = dynamic_cast<CShopDisplayItem*>(row->GetItems()[static_cast<size_t>(index)]);
+        if (card == nullptr || card->GetItemData() == nullptr ||
+            FindProductByName(card->GetItemData()->m_ProductID) == nullptr)
+            continue;
+        const std::string product = card->GetItemData()->m_ProductID;
+        std::vector<CBaseButton*> buttons;
+        CollectButtonsUnder(card, buttons);
+        for (CBaseButton* button : buttons)
+        {
+            auto* node = dynamic_cast<CBasePositionableObject*>(button);
+            if (button->GetName().rfind("Buy_", 0) != 0 || node == nullptr || button->IsDisabled() ||
+                !node->GetVisibleConcat())
+                continue;
+            SCOPED_TRACE(product);
+            ClickAt(*node);
+            CConfirmationScreen* question = nullptr;
+            const bool ended = RunUntil(
+                [this, &question]
+                {
+                    question = Screens()->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+                    return (question != nullptr && question->GetSubState() == SUBSTATE_SHOWN) ||
+                           Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen") != nullptr;
+                },
+                1800);
+            ASSERT_TRUE(ended) << "the press of " << product << " was neither asked nor refused";
+            asked += question != nullptr ? 1 : 0;
+            PressEscape();
+            ASSERT_TRUE(RunUntil(
+                [this, store]
+                {
+                    return !store->IsBusy() && !store->IsPressWaiting() &&
+                           Screens()->GetScreenRecursive("ConfirmationScreen") == nullptr &&
+                           Screens()->GetScreenRecursive("AlertScreen") == nullptr;
+                },
+                900))
+                << "the press of " << product << " never ended";
+            ASSERT_EQ(store->GetState(), CStoreScreen::STATE_ITEMS) << "the store left its items page";
+        }
+    }
+    EXPECT_GT(asked, 0u) << "no press of the category was put to the player";
+    for (const nlohmann::json& order : OrdersOnTheDouble(player))
+        EXPECT_EQ(order.value("endedMs", int64_t{-1}), 0) << order.dump();
+    EXPECT_EQ(profile->Medallions, before);
+
+    ClickAt(*store->GetHomeButton());
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600));
+    LeaveTheStore(*store);
+}
+
+INSTANTIATE_TEST_SUITE_P(MoneyCategories, StoreTestPurchasePressesWindowTest,
+                         ::testing::Values("Category_club_access", "Category_packs"));
