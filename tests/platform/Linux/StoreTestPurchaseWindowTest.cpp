@@ -214,6 +214,7 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
     ASSERT_TRUE(RunUntil([store] { return !store->IsAutoScrolling(); }, 600));
 
     size_t asked = 0;
+    size_t refused = 0;
     CShopDisplayList* row = store->GetShopDisplayList();
     for (int index = 0; index < row->GetItemCount(); ++index)
     {
@@ -249,6 +250,11 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
                 1800);
             ASSERT_TRUE(ended) << "the press of " << product << " was neither asked nor refused";
             asked += question != nullptr ? 1 : 0;
+            if (question == nullptr && refused++ == 0)
+            {
+                RunFrames(90); // the message's slide in
+                EXPECT_FALSE(Screenshot(std::string("store_money_press_refused_") + GetParam()).empty());
+            }
             PressEscape();
             ASSERT_TRUE(RunUntil(
                 [this, store]
