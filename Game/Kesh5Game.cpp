@@ -80,6 +80,7 @@
 #include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/LocalPurchaseQuestion.h"
 #include "Game/LoginCallback.h"
 #include "Game/Objects/Account/LoginHelper.h"
 #include "Game/Managers/AircraftManager.h"
@@ -513,6 +514,8 @@ bool CKesh5Game::LoadContent()
     // until the player dismissed it.
     CStoreInterface::SetMessageHandler([this](const std::string& title, const std::string& message)
                                        { OpenGameAlert(m_pScreenManager, m_pGamePointers.get(), title, message); });
+    // The local account's orders are approved in the game's own confirmation.
+    m_pLocalPurchaseQuestion = std::make_unique<CLocalPurchaseQuestion>(m_pScreenManager, bag);
     m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
 
     // The special events, which make themselves the special-events list.
@@ -960,6 +963,7 @@ void CKesh5Game::TearDownGame()
         m_pStoreInterface->RemoveDelegate(this);
     // The screens go below; messages from now on take the system's way again.
     CStoreInterface::SetMessageHandler(nullptr);
+    m_pLocalPurchaseQuestion.reset();
 
     // Analytics hears that the application goes; the bag's destination leaves the facade
     // before the bag deletes it.

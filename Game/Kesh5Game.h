@@ -52,6 +52,7 @@ class CEveryplayInterface;
 class CGameSystemPointers;
 class CGiftingManager;
 class CLegacyNetworkQueue;
+class CLocalPurchaseQuestion;
 class LoginHelper;
 class CMatchmakingManager;
 class CPlayerProfileV1;
@@ -474,6 +475,7 @@ protected:
     std::unique_ptr<CMatchNetworkSwap> m_pNetworkSwap = std::make_unique<CMatchNetworkSwap>(*this);
     std::unique_ptr<CTransitionHelper> m_pTransitionHelper;
     // The banners above every screen.
+    std::unique_ptr<CLocalPurchaseQuestion> m_pLocalPurchaseQuestion;
     std::unique_ptr<CNotificationBanners> m_pNotifications = std::make_unique<CNotificationBanners>();
     // Analytics records that wait for the first login.
     std::unique_ptr<CHeldAnalytics> m_pHeldAnalytics = std::make_unique<CHeldAnalytics>();

@@ -8,6 +8,8 @@ namespace TestPrograms
 const char* MatchDigest();
 // The services double, kesh5-services.
 const char* ServicesDouble();
+// The price list of the pack's real-money products that ./run hands the double.
+const char* StoreCatalogue();
 const char* Game();
 const char* EndToEndOutputRoot();
 } // namespace TestPrograms

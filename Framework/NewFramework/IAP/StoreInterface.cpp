@@ -115,9 +115,7 @@ bool CStoreInterface::BuyProduct(const std::string& productId, const std::string
     // 1. Offline: the player is told, without holding up the frame.
     if (!m_pApp || m_pApp->GetGoogleReachable() == 0)
     {
-        // A copy: the handler may install another while it runs.
-        const MessageHandler handler = MessageHandlerSlot();
-        handler("No Connection", "An Internet Connection is required. Please Connect and try again.");
+        ShowMessage("No Connection", "An Internet Connection is required. Please Connect and try again.");
         return false;
     }
     // 2. Only known products.
@@ -142,6 +140,13 @@ std::string CStoreInterface::AddCurrencySymbol(const std::string& price, const s
     if (symbol.empty())
         return price;
     return symbol + price;
+}
+
+void CStoreInterface::ShowMessage(const std::string& title, const std::string& message)
+{
+    // A copy: the handler may install another while it runs.
+    const MessageHandler handler = MessageHandlerSlot();
+    handler(title, message);
 }
 
 void CStoreInterface::SetMessageHandler(MessageHandler handler)

@@ -89,6 +89,8 @@ public:
     // Shows the player a message without stopping the frame; the game replaces the default.
     using MessageHandler = std::function<void(const std::string& title, const std::string& message)>;
     static void SetMessageHandler(MessageHandler handler);
+    // Tells the player through the handler in place.
+    static void ShowMessage(const std::string& title, const std::string& message);
 
     // Products the platform asked the game to show (a store link opened from outside), oldest
     // first; the game takes one off once it has shown it.

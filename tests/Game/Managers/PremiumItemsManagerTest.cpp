@@ -1,6 +1,7 @@
 #include "Game/Managers/PremiumItemsManager.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -14,9 +15,11 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Game/Data/Kesh5ProductList.h"
+#include "BuildInfo.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/TestPrograms.h"
 
 using nlohmann::json;
 
@@ -738,4 +741,38 @@ TEST_F(PremiumItemsManagerEventsTest, SalesAndLimitedTimeItemsAnswerFromTheEvent
     clock.Advance(100.0);
     EXPECT_FALSE(catalogue.IsItemOnSale("BagMedallions"));
     EXPECT_FALSE(catalogue.IsSKUEnabledPurchaseAvailable("CobraSale"));
+}
+
+// The double that ./run starts prices the real-money products from the build's catalogue: it sells
+// every product the shipped items hand the store, at the same price in cents, and nothing else.
+TEST(PremiumItemsShippedCatalogueTest, TheDoublesCatalogueSellsExactlyTheProductsTheStoreIsHandedAtTheirPrices)
+{
+    std::ifstream shippedItems(std::string(KESH5_RESOURCE_DIR) + "/" + CPremiumItemsManager::kFileName);
+    ASSERT_TRUE(shippedItems.is_open());
+    const std::string itemsText((std::istreambuf_iterator<char>(shippedItems)), std::istreambuf_iterator<char>());
+    std::ifstream catalogueFile(TestPrograms::StoreCatalogue());
+    ASSERT_TRUE(catalogueFile.is_open()) << TestPrograms::StoreCatalogue();
+    const json catalogue = json::parse(catalogueFile, nullptr, false);
+    ASSERT_TRUE(catalogue.is_object() && catalogue.contains("products") && catalogue["products"].is_object());
+    EXPECT_EQ(catalogue.value("currency", ""), "USD");
+
+    CDefinitionWorld world;
+    CStoreInterface store;
+    world.pointers->m_pStoreInterface = &store;
+    world.Write(CPremiumItemsManager::kFileName, itemsText);
+    CPremiumItemsManager items;
+    items.m_pPointers = world.pointers.get();
+    items.Load();
+
+    std::set<std::string> handed;
+    for (const SProductInfo& record : store.GetProducts())
+    {
+        handed.insert(record.m_sProductId);
+        const auto sold = catalogue["products"].find(record.m_sProductId);
+        ASSERT_NE(sold, catalogue["products"].end()) << record.m_sProductId << " is not sold by the double";
+        EXPECT_EQ(sold->get<int64_t>(), record.m_iPriceInCents) << record.m_sProductId;
+    }
+    EXPECT_GT(handed.size(), 100u) << "the shipped items handed the store too few products";
+    for (const auto& [productId, price] : catalogue["products"].items())
+        EXPECT_EQ(handed.count(productId), 1u) << productId << " is sold but the game does not list it";
 }

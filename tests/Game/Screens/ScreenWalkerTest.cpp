@@ -547,7 +547,6 @@ const SKnownFinding kKnown[] = {
     {"ClubJoinPopup", "*", "load-failure",
      "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
      "art; 4 seen)"},
-    {"ClubJoinPopup", "BuyNow", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"ClubJoinPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"ConfirmationScreen", "*", "log-error",
      "each answer logs \"Confirmation Screen text: %s\" at error level before the press goes to the delegate, as the "
@@ -558,8 +557,9 @@ const SKnownFinding kKnown[] = {
     {"ConvertXpPopupScreen", "decrement", "no-answer",
      "the slider starts at its first step, below which there is none"},
     {"ConvertXpPopupScreen", "*", "log-error",
-     "a conversion is bought with real money: with no platform store here the purchase is refused and logged, and the "
-     "popup stays closable"},
+     "a conversion is bought with real money: the walk's local player has no account on the services, so the store "
+     "has no prices and the purchase is refused as not ready and logged (signed in, the test purchase's question "
+     "answers it); the popup stays closable"},
     {"CrossPromoPopup", "*", "log-error",
      "only the advertising scheduler opens it, with the \"landscape\" promotion the services' cross promotions have "
      "downloaded (invitation, picture and link); the walk's services publish none, and asked for without that record "
@@ -735,8 +735,6 @@ const SKnownFinding kKnown[] = {
      "the offer's background layouts (starter_pack_popup_NoAds_offset.json and the club pack's) are not shipped (art)"},
     {"StarterPackPopup", "*", "text-outside-window",
      "the offer's description is placed against its background, which is not shipped (see load-failure)"},
-    {"StarterPackPopup", "BuyNow", "no-answer",
-     "the pack is bought with real money: with no platform store here BUY NOW! waits on a store that never answers"},
     {"TQSplashScreen", "*", "log-error",
      "the walk loads the splash a second time in a game that has passed it: its first stage preloads the global sound "
      "table again, whose sounds are loaded, so the player refuses each name (a name loads once) and the effects keep "
@@ -790,7 +788,6 @@ const SKnownFinding kKnown[] = {
      "BROpen opens the season's open screen, which shows its BACK only on a page and a page only once the season's "
      "open state has loaded; in the walk no open state answer arrives, so the back key is refused while it waits "
      "(see TournamentOpenScreen)"},
-    {"TowersShopScreen", "PremiumUnlock", "no-answer", "a press it does not answer within 30 frames (the screen)"},
     {"TowersShopScreen", "TowerCard", "no-answer",
      "the second TowerCard pressed is the card beside the centred one, at x 456: the upgrade view opens only for the "
      "centred card's item (the shop's rule), and a press of its neighbour does nothing"},
@@ -893,8 +890,8 @@ protected:
         const std::string settingsFile =
             std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json";
         if (!s_pServices->Start(std::string(),
-                                {"--server-settings", settingsFile, "--app-id", std::to_string(KESH5_APP_ID),
-                                 "--sku-id", std::to_string(KESH5_SKU_ID)}))
+                                {"--server-settings", settingsFile, "--store-catalogue", TestPrograms::StoreCatalogue(),
+                                 "--app-id", std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)}))
         {
             delete s_pServices;
             s_pServices = nullptr;

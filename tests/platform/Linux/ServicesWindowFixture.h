@@ -120,9 +120,15 @@ protected:
     // "currency", "change", "balance" and "reason".
     nlohmann::json LedgerOnTheDouble(const std::string& holder)
     {
+        return ListOnTheDouble("/_double/bank/ledger?holder=" + holder);
+    }
+
+    // A list a control route of the double answers; empty when it does not answer.
+    nlohmann::json ListOnTheDouble(const std::string& route)
+    {
         httplib::Client client("127.0.0.1", services.HttpPort());
-        const auto result = client.Get("/_double/bank/ledger?holder=" + holder);
-        EXPECT_TRUE(result && result->status == 200) << "the double's ledger did not answer";
+        const auto result = client.Get(route);
+        EXPECT_TRUE(result && result->status == 200) << "the double's " << route << " did not answer";
         if (!result || result->status != 200)
             return nlohmann::json::array();
         return nlohmann::json::parse(result->body, nullptr, false);

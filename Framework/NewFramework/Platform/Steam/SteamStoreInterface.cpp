@@ -1,6 +1,7 @@
 #include "Framework/NewFramework/Platform/Steam/SteamStoreInterface.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
+#include "Framework/NewFramework/Platform/Steam/SteamOnlinePayments.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 
 namespace
@@ -52,7 +54,12 @@ STransactionFailure Failure(const std::string& productId, int kind, const std::s
 
 CStoreInterface* CreateStoreInterface(CApp* app)
 {
-    return new SteamStoreInterface(app);
+    // The online services' payment module prices and settles the microtransactions; it holds no
+    // state of its own, so one serves every store.
+    static CSteamOnlinePayments payments;
+    auto* store = new SteamStoreInterface(app);
+    store->SetPaymentService(&payments);
+    return store;
 }
 
 SteamStoreInterface::SteamStoreInterface(CApp* app) : CStoreInterface(app), m_pAlive(std::make_shared<bool>(true))
@@ -285,9 +292,11 @@ bool SteamStoreInterface::_BuyProduct(const SProductInfo& product, const std::st
     uint32_t appId = 0;
     if (IsContent(product.m_sProductId))
     {
+        // Without a Steam client (the local account has none) no store would ever answer the press.
         ISteamFriends* friends = SteamLayer().Friends();
-        if (!ContentAppId(product.m_sProductId, appId) || !friends)
+        if (!ContentAppId(product.m_sProductId, appId) || !friends || !SteamLayer().IsSteamRunning())
         {
+            ShowMessage(kContentUnavailableTitle, kContentUnavailableMessage);
             CallDelegate_TransactionFailed(Failure(product.m_sGenericId, 2, "Content cannot be bought here"));
             return false;
         }
@@ -320,10 +329,23 @@ bool SteamStoreInterface::_BuyProduct(const SProductInfo& product, const std::st
                     Failure(chosen.m_sGenericId, 2, "Microtransaction could not be initiated"));
                 return;
             }
+            // Steam answers with the order's number, so an order named otherwise is never answered.
+            uint64_t orderNumber = 0;
+            const auto [end, parseError] =
+                std::from_chars(orderId.data(), orderId.data() + orderId.size(), orderNumber);
+            if (parseError != std::errc() || end != orderId.data() + orderId.size())
+            {
+                LOG_ERROR("The payment service opened order \"%s\", which is no order number", orderId.c_str());
+                CallDelegate_TransactionFailed(
+                    Failure(chosen.m_sGenericId, 2, "Microtransaction could not be initiated"));
+                return;
+            }
             // Steam now asks the player in its overlay; only this order's answer is taken.
             m_pPending = std::make_unique<SPendingPurchase>(SPendingPurchase{orderId, chosen});
             m_pAuthorization = std::make_unique<SteamCallbackFunctor<MicroTxnAuthorizationResponse_t>>(
                 [this](const MicroTxnAuthorizationResponse_t& payload) { OnAuthorization(payload); });
+            SteamLayer().MicroTxnStarted(orderNumber, chosen.m_sProductId,
+                                         chosen.m_sTitle.empty() ? chosen.m_sProductId : chosen.m_sTitle);
         });
     CallDelegate_TransactionStarted(product.m_sGenericId);
     return true;

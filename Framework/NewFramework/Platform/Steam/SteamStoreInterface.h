@@ -60,6 +60,10 @@ class SteamStoreInterface : public CStoreInterface
 {
 public:
     static constexpr float kRetrySeconds = 10.0f;
+    // What the player is told when no Steam client is there to sell an add-on.
+    static constexpr const char* kContentUnavailableTitle = "Not Available";
+    static constexpr const char* kContentUnavailableMessage =
+        "Add-ons are bought in the Steam store, which is not available here.";
 
     explicit SteamStoreInterface(CApp* app);
     ~SteamStoreInterface() override;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cinttypes>
 
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/Checksums.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -12,6 +14,7 @@
 namespace
 {
 bool g_bLocalAccount = false;
+SteamLocalPurchaseQuestion g_localPurchaseQuestion;
 ISteamAPI* g_pLayer = nullptr;
 std::atomic<uint64_t> g_uLayerGeneration{1};
 
@@ -141,6 +144,34 @@ public:
     ISteamApps* Apps() override { return g_bLocalAccount ? &m_apps : nullptr; }
     ISteamHTMLSurface* HTMLSurface() override { return nullptr; }
 
+    // The local account has no overlay: the game asks the player, and the answer is delivered as
+    // Steam delivers the overlay's, for that order only.
+    void MicroTxnStarted(uint64_t orderId, const std::string& itemId, const std::string& description) override
+    {
+        if (!g_bLocalAccount)
+            return;
+        const uint64_t generation = SteamLayerGeneration();
+        auto answer = [orderId, generation](bool buy)
+        {
+            // A layer put in place meanwhile never hears this one's answers.
+            if (SteamLayerGeneration() != generation)
+                return;
+            MicroTxnAuthorizationResponse_t response;
+            response.m_unAppID = 0; // the local utilities' application id
+            response.m_ulOrderID = orderId;
+            response.m_bAuthorized = buy ? 1 : 0;
+            CSteamCallbackRegistry::Instance().DispatchCallback(MicroTxnAuthorizationResponse_t::k_iCallback,
+                                                                &response);
+        };
+        if (!g_localPurchaseQuestion)
+        {
+            LOG_ERROR("No one asks the player to approve order %" PRIu64 ": it is declined", orderId);
+            answer(false);
+            return;
+        }
+        g_localPurchaseQuestion(itemId, description, answer);
+    }
+
 private:
     CLocalSteamUser m_user;
     CLocalSteamFriends m_friends;
@@ -165,6 +196,11 @@ void SetSteamLayer(ISteamAPI* layer)
 uint64_t SteamLayerGeneration()
 {
     return g_uLayerGeneration.load();
+}
+
+void SetSteamLocalPurchaseQuestion(SteamLocalPurchaseQuestion question)
+{
+    g_localPurchaseQuestion = std::move(question);
 }
 
 void SetSteamLocalAccount(bool enabled)

@@ -311,6 +311,14 @@ public:
     virtual ISteamMatchmaking* Matchmaking() = 0;
     virtual ISteamApps* Apps() = 0;
     virtual ISteamHTMLSurface* HTMLSurface() = 0;
+
+    // The services opened a microtransaction for this user; the player's answer comes as
+    // MicroTxnAuthorizationResponse_t. The real client hears of the order from Steam itself and
+    // asks in its overlay, so by default nothing is done here.
+    virtual void MicroTxnStarted(uint64_t /*orderId*/, const std::string& /*itemId*/,
+                                 const std::string& /*description*/)
+    {
+    }
 };
 
 // The layer in use: the production one unless a test put another in place.
@@ -324,6 +332,12 @@ uint64_t SteamLayerGeneration();
 // derives from the stored vendor id.
 void SetSteamLocalAccount(bool enabled);
 bool GetSteamLocalAccount();
+// Asks the player whether to buy an item, and calls the answer once: true to buy.
+using SteamLocalPurchaseQuestion = std::function<void(const std::string& itemId, const std::string& description,
+                                                      std::function<void(bool buy)> answer)>;
+// The local account's stand-in for the overlay's payment approval (set by the game; empty: every
+// order the local account starts is declined).
+void SetSteamLocalPurchaseQuestion(SteamLocalPurchaseQuestion question);
 // The local account's number: a 32-bit value derived from the vendor id, never 0.
 uint32_t SteamLocalAccountNumber(const std::string& vendorId);
 // The local account's persona name, told apart by a digest of its secret.

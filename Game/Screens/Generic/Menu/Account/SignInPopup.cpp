@@ -25,7 +25,7 @@ namespace
 constexpr const char* kTitleFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kMessageFont = "vudadure_24";
 constexpr const char* kSheet = "lobby_screen";
-constexpr const char* kPanelFolder = "Assets/JSON/UILayout/Weekly Roundup/";
+constexpr const char* kSignInPanelFolder = "Assets/JSON/UILayout/Weekly Roundup/";
 constexpr float kButtonScale = 0.75f;
 constexpr float kLabelScale = 1.2f;
 } // namespace
@@ -62,7 +62,7 @@ void CSignInPopup::Init(IScreenData* data)
 
     // 1. The panel at the centre.
     m_pPanel =
-        PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, kPanelFolder, "weekly_roundup_panel.json");
+        PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, kSignInPanelFolder, "weekly_roundup_panel.json");
     m_pPanel->SetParent(m_pRoot.get());
     const float width = m_pPanel->GetW();
     const float top = -m_pPanel->GetH() / 2.0f;

@@ -22,6 +22,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
 
 namespace
 {
@@ -233,16 +234,11 @@ void CClubJoinPopup::HandleButton(const std::string& name)
 {
     if (name == "BuyNow")
     {
-        // 1. Only while the store is online.
-        if (m_pStoreInterface == nullptr ||
-            m_pStoreInterface->IAPAvailability() != CStoreInterface::kAvailabilityReadyOnline)
-            return;
+        // 1. Only while the store is online; otherwise the player is told so.
         if (const SKesh5Product* row = FindProductByName(m_Offer.m_ProductID))
-        {
-            if (CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr)
-                profile->AddAttemptedPurchase(row->platformId);
-            m_pStoreInterface->BuyProduct(row->platformId, GetName(), row->platformId);
-        }
+            ShopMoneyPurchase::Start(m_pStoreInterface,
+                                     m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr,
+                                     row->platformId, GetName());
     }
     else
         ChangeState(SUBSTATE_HIDING);

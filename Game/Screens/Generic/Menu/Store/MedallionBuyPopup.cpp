@@ -25,6 +25,7 @@
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
+#include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
 
 namespace
 {
@@ -195,17 +196,21 @@ void CMedallionBuyPopup::HandleButton(const std::string& name)
     if (name != "Buy")
         return;
     REZodedudad::Instance()->SetKey("Buy.productId", m_ProductID);
-    if (m_pStoreInterface == nullptr ||
-        m_pStoreInterface->IAPAvailability() != CStoreInterface::kAvailabilityReadyOnline)
-        return;
     // A product the game's table does not sell cannot be bought; the popup stays closable.
     const SKesh5Product* row = FindProductByName(m_ProductID);
     if (row == nullptr)
         return;
-    if (CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr)
-        profile->AddAttemptedPurchase(row->platformId);
+    // Only while the store is online; otherwise the player is told so. The store may answer
+    // within the call, so the purchase is marked before it.
+    const std::string pendingBefore = m_sPendingProduct;
     m_sPendingProduct = row->platformId;
-    m_pStoreInterface->BuyProduct(row->platformId, GetName(), row->platformId);
+    if (!ShopMoneyPurchase::Start(m_pStoreInterface,
+                                  m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr,
+                                  row->platformId, GetName()))
+    {
+        m_sPendingProduct = pendingBefore;
+        return;
+    }
     m_TransactionInProgress = true;
 }
 

@@ -21,6 +21,7 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
 
 namespace
 {
@@ -290,16 +291,14 @@ void CStarterPackPopup::ButtonPressed(CBaseButton* button, SButtonCB& cb)
         CloseOffer();
         return;
     }
-    // 2. "BuyNow" only with the store online; the popup waits for the purchase to be recorded.
-    if (m_pStoreInterface == nullptr ||
-        m_pStoreInterface->IAPAvailability() != CStoreInterface::kAvailabilityReadyOnline)
-        return;
+    // 2. "BuyNow" only with the store online (otherwise the player is told so); the popup waits for
+    // the purchase to be recorded.
     const SKesh5Product* row = FindProductByName(m_Offer.m_ProductID);
     if (row == nullptr)
         return;
-    if (CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr)
-        profile->AddAttemptedPurchase(row->platformId);
-    m_pStoreInterface->BuyProduct(row->platformId, GetName(), row->platformId);
+    ShopMoneyPurchase::Start(m_pStoreInterface,
+                             m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr, row->platformId,
+                             GetName());
 }
 
 void CStarterPackPopup::CloseOffer()

@@ -65,6 +65,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ShopMoneyPurchase.h"
 #include "Game/Screens/Screens.h"
 
 namespace
@@ -84,7 +85,6 @@ constexpr float kTowerShopRowHeight = 280.0f;
 constexpr float kTowerShopSlideSeconds = 0.3f;
 constexpr float kTowerShopLeaveDelay = 0.15f;
 constexpr float kTowerShopPremiumRefreshSeconds = 0.5f;
-constexpr int kTowerShopStoreOnline = 4;
 // The one tower whose premium unlock can be on sale.
 constexpr unsigned long long kTowerShopSaleTower = 0x400000;
 constexpr const char* kTowerShopSaleProduct = "CobraSale";
@@ -1848,20 +1848,23 @@ void CTowersShopScreen::OpenStoreForMedallions()
 
 bool CTowersShopScreen::StartPremiumPurchase()
 {
-    // 1. Only one purchase at a time, with the store online and something to sell.
+    // 1. Only one purchase at a time, with something to sell.
     CPlayerProfileV1* profile = Profile();
-    if (m_pPremiumButton == nullptr || profile == nullptr || m_pStoreInterface == nullptr || IsLoadingShown() ||
-        m_pStoreInterface->IAPAvailability() != kTowerShopStoreOnline || m_pPremiumButton->m_sProductId.empty())
+    if (m_pPremiumButton == nullptr || profile == nullptr || IsLoadingShown() || m_pPremiumButton->m_sProductId.empty())
         return false;
-    // 2. The overlay, and the tier the card shows until the purchase is delivered.
+    // 2. The overlay, and the tier the card shows until the purchase is delivered; the store may
+    // answer within the call, so both come first.
     ShowLoading(true);
     CTowerFactory* towers = Towers();
     m_iTierBeforePremium =
         GetHighestUnlockedTier(towers != nullptr ? towers->GetTowerInfo(m_pPremiumButton->m_iTowerType) : nullptr);
-    // 3. The store.
+    // 3. The store, only while it is online; otherwise the player is told so.
     const std::string product = m_pPremiumButton->m_sProductId;
-    profile->AddAttemptedPurchase(product);
-    m_pStoreInterface->BuyProduct(product, "TowerShopScreen", product);
+    if (!ShopMoneyPurchase::Start(m_pStoreInterface, profile, product, "TowerShopScreen"))
+    {
+        ShowLoading(false);
+        return false;
+    }
     profile->Save(m_pFileIO, {});
     return true;
 }

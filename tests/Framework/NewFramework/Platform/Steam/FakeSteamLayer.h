@@ -94,6 +94,11 @@ public:
     ISteamMatchmaking* Matchmaking() override { return present ? this : nullptr; }
     ISteamApps* Apps() override { return present ? this : nullptr; }
     ISteamHTMLSurface* HTMLSurface() override { return nullptr; }
+    // The test answers in the overlay's place, with Deliver.
+    void MicroTxnStarted(uint64_t orderId, const std::string& itemId, const std::string& description) override
+    {
+        calls.push_back("MicroTxnStarted:" + std::to_string(orderId) + ":" + itemId + ":" + description);
+    }
 
     // --- ISteamUser ---
     bool BLoggedOn() override { return loggedOn; }

@@ -612,3 +612,59 @@ TEST(SteamProductionLayerTest, TheLocalAccountSignsInAndItsLeaderboardRequestsEn
     }
     SetSteamLocalAccount(false);
 }
+
+// The local account has no overlay: an order started for it is put to the player through the
+// game's question, and the answer arrives as the overlay's would, for that order alone.
+TEST(SteamProductionLayerTest, TheLocalAccountsOrdersAreApprovedOrDeclinedByTheGamesQuestion)
+{
+    std::vector<std::string> asked;
+    std::function<void(bool)> pendingAnswer;
+    SetSteamLocalPurchaseQuestion(
+        [&](const std::string& itemId, const std::string& description, std::function<void(bool)> answer)
+        {
+            asked.push_back(itemId + "|" + description);
+            pendingAnswer = std::move(answer);
+        });
+    std::vector<std::string> heard;
+    SteamCallbackFunctor<MicroTxnAuthorizationResponse_t> authorisations(
+        [&heard](const MicroTxnAuthorizationResponse_t& response)
+        { heard.push_back(std::to_string(response.m_ulOrderID) + (response.m_bAuthorized ? ":yes" : ":no")); });
+
+    // Without the local account the (absent) client asks nothing.
+    SetSteamLocalAccount(false);
+    SteamLayer().MicroTxnStarted(41, "kesh_gems", "A bag of gems");
+    EXPECT_TRUE(asked.empty());
+
+    SetSteamLocalAccount(true);
+    struct SCase
+    {
+        uint64_t order;
+        bool buy;
+        const char* answer;
+    };
+    const SCase cases[] = {{42, true, "42:yes"}, {18446744073709551557ull, false, "18446744073709551557:no"}};
+    for (const SCase& c : cases)
+    {
+        heard.clear();
+        asked.clear();
+        SteamLayer().MicroTxnStarted(c.order, "kesh_gems", "A bag of gems");
+        ASSERT_EQ(asked, std::vector<std::string>{"kesh_gems|A bag of gems"});
+        EXPECT_TRUE(heard.empty()) << "answered before the player";
+        pendingAnswer(c.buy);
+        EXPECT_EQ(heard, std::vector<std::string>{c.answer});
+    }
+
+    // With no one to ask, the order is declined at once.
+    SetSteamLocalPurchaseQuestion(nullptr);
+    heard.clear();
+    std::vector<std::string> logged;
+    {
+        CCaptureLog log;
+        SteamLayer().MicroTxnStarted(43, "kesh_gems", "A bag of gems");
+        logged = log.lines;
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"43:no"});
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("order 43: it is declined"), std::string::npos) << logged[0];
+    SetSteamLocalAccount(false);
+}

@@ -285,6 +285,38 @@ TEST_F(SteamStoreInterfaceTest, BuyingContentOpensTheOverlayStoreWithoutStarting
     EXPECT_EQ(log.heard, std::vector<std::string>{"purchased:Pack1"}) << "granted once";
 }
 
+TEST_F(SteamStoreInterfaceTest, WithoutASteamClientContentIsRefusedWithAMessage)
+{
+    MakeReady();
+    log.heard.clear();
+    fake.running = false; // the local account's stand-in: signed in, with no client behind it
+    fake.calls.clear();
+    std::vector<std::string> messages;
+    CStoreInterface::SetMessageHandler([&messages](const std::string& title, const std::string& message)
+                                       { messages.push_back(title + ": " + message); });
+    EXPECT_FALSE(store->BuyProduct("Pack1", "StoreScreen", ""));
+    CStoreInterface::SetMessageHandler(nullptr);
+    EXPECT_EQ(log.heard, std::vector<std::string>{"failed:Pack1:2"});
+    EXPECT_EQ(messages, std::vector<std::string>{std::string(SteamStoreInterface::kContentUnavailableTitle) + ": " +
+                                                 SteamStoreInterface::kContentUnavailableMessage});
+    for (const std::string& call : fake.calls)
+        EXPECT_NE(call.rfind("OverlayToStore", 0), 0u) << call;
+}
+
+TEST_F(SteamStoreInterfaceTest, AnOrderTheServiceNamesWithoutANumberFailsAndAsksNoOne)
+{
+    MakeReady();
+    log.heard.clear();
+    store->BuyProduct("Gems", "StoreScreen", "");
+    {
+        CCaptureLog capture;
+        payments.startAnswers[0](nullptr, true, "90x1");
+    }
+    EXPECT_EQ(log.heard, (std::vector<std::string>{"started:Gems", "failed:Gems:2"}));
+    for (const std::string& call : fake.calls)
+        EXPECT_NE(call.rfind("MicroTxnStarted", 0), 0u) << call;
+}
+
 TEST_F(SteamStoreInterfaceTest, AnAuthorisedMicrotransactionIsFinishedAndGrantedOnce)
 {
     MakeReady();
@@ -297,6 +329,8 @@ TEST_F(SteamStoreInterfaceTest, AnAuthorisedMicrotransactionIsFinishedAndGranted
     EXPECT_EQ(payments.starts[0].description, "kesh_gems") << "no title: the platform id";
     EXPECT_EQ(log.heard, std::vector<std::string>{"started:Gems"});
     payments.startAnswers[0](nullptr, true, "9001");
+    ASSERT_FALSE(fake.calls.empty());
+    EXPECT_EQ(fake.calls.back(), "MicroTxnStarted:9001:kesh_gems:kesh_gems") << "the client was not told of the order";
 
     // An order this client did not start is refused.
     MicroTxnAuthorizationResponse_t stranger;

@@ -22,6 +22,7 @@
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
 #include "Game/VornixSpecialEvents.h"
@@ -53,9 +54,12 @@ protected:
         bag->m_pPremiumItemsManager = &catalogue;
         keys = std::make_unique<CKeyRecorder>();
         store.availability = CStoreInterface::kAvailabilityReadyOnline;
+        CStoreInterface::SetMessageHandler([this](const std::string& title, const std::string&)
+                                           { messages.push_back(title); });
     }
     void TearDown() override
     {
+        CStoreInterface::SetMessageHandler(nullptr);
         manager.reset();
         keys.reset();
         bag->m_pPremiumItemsManager = nullptr;
@@ -89,7 +93,10 @@ protected:
     CPremiumItemsManager catalogue;
     CVornixSpecialEvents specialEvents;
     std::unique_ptr<CKeyRecorder> keys;
+    std::vector<std::string> messages; // the titles of the store's messages
 };
+
+const std::vector<std::string> kStoreUnavailable = {CStoreScreen::kStoreUnavailableTitle};
 
 const std::vector<std::pair<const char*, const char*>> kAllBands = {
     {"Powers_Xp_Convert_500", "0.99"},  {"Powers_Xp_Convert_1000", "1.99"}, {"Powers_Xp_Convert_2000", "3.49"},
@@ -262,6 +269,8 @@ TEST_F(StorePopupsTest, TheClubOfferBuysNothingOfflineAndAnEmptyStorePriceKeepsT
     ShowFully(popup);
     popup->HandleButton("BuyNow");
     EXPECT_TRUE(store.purchases.empty());
+    EXPECT_EQ(messages, kStoreUnavailable) << "an offline press is refused with a message";
+    EXPECT_TRUE(profile.AttemptedPurchases.empty()) << "an offline press records no attempt";
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
 }
 
@@ -306,6 +315,7 @@ TEST_F(StorePopupsTest, TheMedallionPopupOffersTheProductAndBuyOfflineOnlySetsTh
     popup->HandleButton("Buy");
     EXPECT_EQ(keys->keys["Buy.productId"], "HandfulMedallions");
     EXPECT_TRUE(store.purchases.empty());
+    EXPECT_EQ(messages, kStoreUnavailable) << "an offline press is refused with a message";
     EXPECT_FALSE(popup->IsTransactionInProgress());
     // Online, one press starts one purchase.
     store.availability = CStoreInterface::kAvailabilityReadyOnline;
@@ -461,6 +471,7 @@ TEST_F(StorePopupsTest, TheStarterPackBuysOnlyOnlineAndClosesOnceThePackIsOwned)
     ShowFully(popup);
     ASSERT_TRUE(PressStarterPackButton(popup, "BuyNow"));
     EXPECT_TRUE(store.purchases.empty());
+    EXPECT_EQ(messages, kStoreUnavailable) << "an offline press is refused with a message";
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
     store.availability = CStoreInterface::kAvailabilityReadyOnline;
     ASSERT_TRUE(PressStarterPackButton(popup, "BuyNow"));

@@ -860,10 +860,16 @@ TEST_F(TowersShopTest, ThePremiumButtonBuysThroughTheStoreAndTheDeliveredUnlockE
     CEventManager::SendEvent(events, new CTowerFullUnlockedEvent(0x100000));
     EXPECT_FALSE(shop->IsLoadingShown());
 
-    // Offline, the button sells nothing.
+    // Offline, the button sells nothing and the player is told so.
     store.availability = 3;
+    std::vector<std::string> messages;
+    CStoreInterface::SetMessageHandler([&messages](const std::string& title, const std::string&)
+                                       { messages.push_back(title); });
     shop->HandleButton(button->m_pButton);
+    CStoreInterface::SetMessageHandler(nullptr);
     EXPECT_EQ(store.purchases.size(), 2u);
+    EXPECT_EQ(messages, std::vector<std::string>{CStoreScreen::kStoreUnavailableTitle});
+    EXPECT_FALSE(shop->IsLoadingShown()) << "an offline press keeps no wait";
 }
 
 TEST_F(TowersShopTest, TheShopSlidesInTakesTheBackKeyOnlyWhenIdleAndLeavesOnceItHasSlidOut)

@@ -1,0 +1,282 @@
+// In the real window, against the services double that ./run starts (with the pack's catalogue):
+// a real-money product bought in the store. The local account's Steam stand-in puts the order to
+// the player in the game's confirmation, which says that no money is taken; YES ends the order at
+// the double and the game's fulfilment grants the pack once, in the profile alone; NO cancels, and
+// nothing is granted. Either way the store stays usable and can be left.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Graphics/Lists/UIList.h"
+#include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Game/Data/Kesh5ProductList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/Shop/ShopDisplayItem.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
+#include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
+#include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Screens.h"
+#include "tests/Support/SceneSearch.h"
+#include "tests/Support/TestPrograms.h"
+#include "tests/platform/Linux/ServicesWindowFixture.h"
+
+namespace
+{
+// The shipped starter pack: its store product and the medallions it brings.
+constexpr char kPack[] = "StarterPack";
+constexpr char kPackProduct[] = "keshvornix_starterpack";
+constexpr uint64_t kPackMedallions = 200;
+
+class StoreTestPurchaseWindowTest : public match_window::CServicesWindowFixture
+{
+protected:
+    std::vector<std::string> ServicesArguments() const override
+    {
+        return {"--store-catalogue", TestPrograms::StoreCatalogue()};
+    }
+
+    // The player's orders on the double, oldest first.
+    nlohmann::json OrdersOnTheDouble(const std::string& holder)
+    {
+        return ListOnTheDouble("/_double/payment/orders?holder=" + holder);
+    }
+
+    // Signed in, the store priced by the double and open on its tiles, the profile and its
+    // medallions noted; the store, else null.
+    CStoreScreen* OpenPricedStore()
+    {
+        player = SignInAndMakeWay();
+        EXPECT_FALSE(player.empty());
+        if (player.empty())
+            return nullptr;
+        CStoreInterface* platformStore = Game()->m_pStoreInterface;
+        EXPECT_NE(platformStore, nullptr);
+        if (platformStore == nullptr)
+            return nullptr;
+        // The prices are asked for again on the frame clock once the session is open.
+        const bool priced = RunUntil(
+            [platformStore] { return platformStore->IAPAvailability() == CStoreInterface::kAvailabilityReadyOnline; },
+            3600);
+        EXPECT_TRUE(priced) << "the store never had the double's prices";
+        if (!priced)
+            return nullptr;
+        CGameSystemPointers* pointers = Menu()->GetGamePointers();
+        CQuibsBaseScreen* created = GetScreenForParadigm("StoreScreen", UIParadigm_Tablet, pointers);
+        EXPECT_NE(created, nullptr);
+        if (created == nullptr)
+            return nullptr;
+        SStoreScreenData data;
+        Menu()->Load(created, &data, -1.0f, 0);
+        auto* store = dynamic_cast<CStoreScreen*>(created);
+        const bool shown =
+            store != nullptr && RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600);
+        EXPECT_TRUE(shown) << "the store never dropped in";
+        profile = pointers->m_pPlayerProfile;
+        EXPECT_NE(profile, nullptr);
+        if (!shown || profile == nullptr)
+            return nullptr;
+        before = profile->Medallions;
+        return store;
+    }
+
+    // The pack bought from the store and the test purchase's confirmation in, taking presses; the
+    // confirmation, else null.
+    CConfirmationScreen* AskForThePack(CStoreScreen& store)
+    {
+        store.Buy(kPack, nullptr);
+        CConfirmationScreen* question = nullptr;
+        const bool asked = RunUntil(
+            [this, &question]
+            {
+                question = Screens()->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+                return question != nullptr && question->GetSubState() == SUBSTATE_SHOWN;
+            },
+            1800);
+        EXPECT_TRUE(asked) << "the started order was never put to the player";
+        return asked ? question : nullptr;
+    }
+
+    // Once the question has gone, Escape leaves the store, which a press still waiting would hold.
+    void LeaveTheStore(CStoreScreen& store)
+    {
+        EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") == nullptr; }, 600))
+            << "the question never went";
+        EXPECT_FALSE(store.IsBusy()) << "the store still waits for the purchase";
+        PressEscape();
+        EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("StoreScreen") == nullptr; }, 900))
+            << "Escape did not leave the store";
+    }
+
+    std::string player;
+    CPlayerProfileV1* profile = nullptr;
+    uint64_t before = 0; // the profile's medallions when the store opened
+};
+} // namespace
+
+TEST_F(StoreTestPurchaseWindowTest, YesEndsTheOrderAndThePackIsGrantedOnceInTheProfileAlone)
+{
+    CStoreScreen* store = OpenPricedStore();
+    ASSERT_NE(store, nullptr);
+
+    CConfirmationScreen* question = AskForThePack(*store);
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(question->GetMessageText(), nullptr);
+    EXPECT_EQ(question->GetMessageText()->GetText(), "Test purchase: no money is taken. Buy Starter Pack?");
+    RunFrames(30);
+    EXPECT_FALSE(Screenshot("store_test_purchase_question").empty());
+    const nlohmann::json started = OrdersOnTheDouble(player);
+    ASSERT_EQ(started.size(), 1u) << started.dump();
+    EXPECT_EQ(started[0].value("itemid", ""), kPackProduct);
+    EXPECT_EQ(started[0].value("endedMs", int64_t{-1}), 0) << "the order ended before the player answered";
+    EXPECT_EQ(profile->Medallions, before);
+
+    ASSERT_NE(question->GetYesButton(), nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetYesButton()));
+    ASSERT_TRUE(RunUntil([this] { return profile->Medallions != before; }, 1800))
+        << "the approved pack was never granted";
+    RunFrames(120);
+
+    // One order, ended once; the pack's medallions once, in the profile; the bank holds none.
+    const nlohmann::json orders = OrdersOnTheDouble(player);
+    ASSERT_EQ(orders.size(), 1u) << orders.dump();
+    EXPECT_GT(orders[0].value("endedMs", int64_t{0}), 0);
+    EXPECT_EQ(profile->Medallions, before + kPackMedallions);
+    EXPECT_TRUE(profile->IsFeaturePurchased(kPack));
+    EXPECT_TRUE(MedallionChanges(LedgerOnTheDouble(player)).empty()) << "the bank took a copy of the medallions";
+    EXPECT_EQ(Screens()->GetScreenRecursive("ConfirmationScreen"), nullptr);
+    LeaveTheStore(*store);
+}
+
+TEST_F(StoreTestPurchaseWindowTest, NoCancelsTheOrderGrantsNothingAndLeavesTheStoreUsable)
+{
+    CStoreScreen* store = OpenPricedStore();
+    ASSERT_NE(store, nullptr);
+
+    CConfirmationScreen* question = AskForThePack(*store);
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(store->IsBusy()) << "the store did not wait for the answer";
+    ASSERT_NE(question->GetNoButton(), nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetNoButton()));
+    ASSERT_TRUE(RunUntil([store] { return !store->IsBusy(); }, 900)) << "the store still waits after NO";
+    RunFrames(120);
+
+    const nlohmann::json orders = OrdersOnTheDouble(player);
+    ASSERT_EQ(orders.size(), 1u) << orders.dump();
+    EXPECT_EQ(orders[0].value("endedMs", int64_t{-1}), 0) << "a declined order was ended";
+    EXPECT_EQ(profile->Medallions, before);
+    EXPECT_FALSE(profile->IsFeaturePurchased(kPack));
+    EXPECT_EQ(Screens()->GetScreenRecursive("ConfirmationScreen"), nullptr);
+
+    // The store takes the next press: asked again, the back key answers NO as well.
+    question = AskForThePack(*store);
+    ASSERT_NE(question, nullptr);
+    PressEscape();
+    ASSERT_TRUE(RunUntil([store] { return !store->IsBusy(); }, 900)) << "the store still waits after Escape";
+    EXPECT_EQ(profile->Medallions, before);
+    LeaveTheStore(*store);
+}
+
+// Every real-money button of a category's cards pressed by a signed-in player, with the store priced
+// by the double: each press ends, in the test purchase's question (answered NO by the back key) or
+// in a message where no store sells it (the add-ons), nothing is bought, and the store can be left.
+class StoreTestPurchasePressesWindowTest : public StoreTestPurchaseWindowTest,
+                                           public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheStoreCanStillBeLeft)
+{
+    CStoreScreen* store = OpenPricedStore();
+    ASSERT_NE(store, nullptr);
+    CShopCategoryDisplayItem* tile = nullptr;
+    for (CUIListItem* item : store->GetCategoryList()->GetItems())
+    {
+        auto* candidate = dynamic_cast<CShopCategoryDisplayItem*>(item);
+        if (candidate != nullptr && candidate->GetCardButton()->GetName() == GetParam())
+            tile = candidate;
+    }
+    ASSERT_NE(tile, nullptr) << "no tile " << GetParam();
+    ClickAt(*tile->GetCardButton());
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_ITEMS; }, 600));
+    ASSERT_TRUE(RunUntil([store] { return !store->IsAutoScrolling(); }, 600));
+
+    size_t asked = 0;
+    size_t refused = 0;
+    CShopDisplayList* row = store->GetShopDisplayList();
+    for (int index = 0; index < row->GetItemCount(); ++index)
+    {
+        if (index > 0)
+        {
+            ClickAt(*row->GetNextArrow());
+            ASSERT_TRUE(RunUntil([row, index] { return row->GetCurrentItem() == index; }, 600));
+            ASSERT_TRUE(RunUntil([store] { return !store->IsAutoScrolling(); }, 600));
+        }
+        auto* card = dynamic_cast<CShopDisplayItem*>(row->GetItems()[static_cast<size_t>(index)]);
+        if (card == nullptr || card->GetItemData() == nullptr ||
+            FindProductByName(card->GetItemData()->m_ProductID) == nullptr)
+            continue;
+        const std::string product = card->GetItemData()->m_ProductID;
+        std::vector<CBaseButton*> buttons;
+        CollectButtonsUnder(card, buttons);
+        for (CBaseButton* button : buttons)
+        {
+            auto* node = dynamic_cast<CBasePositionableObject*>(button);
+            if (button->GetName().rfind("Buy_", 0) != 0 || node == nullptr || button->IsDisabled() ||
+                !node->GetVisibleConcat())
+                continue;
+            SCOPED_TRACE(product);
+            ClickAt(*node);
+            CConfirmationScreen* question = nullptr;
+            const bool ended = RunUntil(
+                [this, &question]
+                {
+                    question = Screens()->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+                    return (question != nullptr && question->GetSubState() == SUBSTATE_SHOWN) ||
+                           Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen") != nullptr;
+                },
+                1800);
+            ASSERT_TRUE(ended) << "the press of " << product << " was neither asked nor refused";
+            asked += question != nullptr ? 1 : 0;
+            if (question == nullptr && refused++ == 0)
+            {
+                RunFrames(90); // the message's slide in
+                EXPECT_FALSE(Screenshot(std::string("store_money_press_refused_") + GetParam()).empty());
+            }
+            PressEscape();
+            ASSERT_TRUE(RunUntil(
+                [this, store]
+                {
+                    return !store->IsBusy() && !store->IsPressWaiting() &&
+                           Screens()->GetScreenRecursive("ConfirmationScreen") == nullptr &&
+                           Screens()->GetScreenRecursive("AlertScreen") == nullptr;
+                },
+                900))
+                << "the press of " << product << " never ended";
+            ASSERT_EQ(store->GetState(), CStoreScreen::STATE_ITEMS) << "the store left its items page";
+        }
+    }
+    EXPECT_GT(asked, 0u) << "no press of the category was put to the player";
+    for (const nlohmann::json& order : OrdersOnTheDouble(player))
+        EXPECT_EQ(order.value("endedMs", int64_t{-1}), 0) << order.dump();
+    EXPECT_EQ(profile->Medallions, before);
+
+    ClickAt(*store->GetHomeButton());
+    ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600));
+    LeaveTheStore(*store);
+}
+
+INSTANTIATE_TEST_SUITE_P(MoneyCategories, StoreTestPurchasePressesWindowTest,
+                         ::testing::Values("Category_club_access", "Category_packs"));
