@@ -504,11 +504,20 @@ TEST_P(StorePressesWindowTest, EveryPressEndsAndTheStoreCanStillBeLeft)
             ++pressed;
             EXPECT_TRUE(RunUntil([store] { return !store->IsPressWaiting() && !store->IsBusy(); }, 600))
                 << "the press of " << item.m_ProductID << " never ended";
-            // A money product with no store to take it is refused with a message.
+            // A money product ends in a message: refused when no store takes it, or the test
+            // purchase's question once the double's store has answered its catalogue (which,
+            // under load, may come before the press).
             if (FindProductByName(item.m_ProductID) != nullptr)
             {
-                auto* alert = Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen");
-                EXPECT_NE(alert, nullptr) << item.m_ProductID << " was refused without a word";
+                CAlertScreen* alert = nullptr;
+                const bool told = RunUntil(
+                    [this, &alert]
+                    {
+                        alert = Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen");
+                        return alert != nullptr || Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr;
+                    },
+                    600);
+                EXPECT_TRUE(told) << item.m_ProductID << " was refused without a word";
                 if (alert != nullptr && realMoney++ == 0)
                 {
                     ASSERT_NE(alert->GetTitleText(), nullptr);

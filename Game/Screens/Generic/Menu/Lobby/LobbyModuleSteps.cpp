@@ -453,7 +453,11 @@ CLobbyModule_Loadout::~CLobbyModule_Loadout()
         holder->DeleteChildren();
         delete holder;
     }
-    delete m_pSkipButton; // with the value on it
+    if (m_pSkipButton)
+    {
+        m_pSkipButton->DeleteChildren(); // its words and price
+        delete m_pSkipButton;
+    }
 }
 
 namespace

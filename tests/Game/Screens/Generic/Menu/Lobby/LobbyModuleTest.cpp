@@ -817,29 +817,51 @@ CLobbyModule_Loadout* RunToLoadout(CLobbyScreen& host, CLobbyScreen& guest, Deli
 }
 } // namespace
 
-TEST_F(LobbyScreenPairTest, ASkipInTheLoadoutTakesBothLobbiesToAMapNotYetShownAndTheSkipperPaysForIt)
+// Two lobbies over two maps whose rules offer skips, at their loadout, the host holding the energy.
+class LobbySkipTest : public LobbyScreenPairTest
 {
-    CPlayerProfileV1 profile;
-    profile.m_uEnergy = 10;
-    host.bag.m_pPlayerProfile = &profile;
-    Open(host, hostLink, 1);
-    Open(guest, guestLink, 0);
-    for (SScreenSide* side : {&host, &guest})
+protected:
+    CLobbyModule_Loadout* OpenAtLoadout(uint64_t energy)
     {
-        CLobbyRules& rules = *side->screen.GetLobbyRules();
-        rules.SetTrackSelectable("Glade");
-        rules.SetTrackSelectable("Dunes");
-        rules.CanSkipMap = true;
-        rules.CostToSkipMap = 2;
-        rules.MaxMapSkips = 2;
-        rules.Countdown = 300; // nobody is made ready while the test looks
+        profile.m_uEnergy = energy;
+        host.bag.m_pPlayerProfile = &profile;
+        Open(host, hostLink, 1);
+        Open(guest, guestLink, 0);
+        for (SScreenSide* side : {&host, &guest})
+        {
+            CLobbyRules& rules = *side->screen.GetLobbyRules();
+            rules.SetTrackSelectable("Glade");
+            rules.SetTrackSelectable("Dunes");
+            rules.CanSkipMap = true;
+            rules.CostToSkipMap = 2;
+            rules.MaxMapSkips = 2;
+            rules.Countdown = 300; // nobody is made ready while the test looks
+        }
+        return RunToLoadout(nullptr);
     }
-    const auto deliver = [this]
+    CLobbyModule_Loadout* RunToLoadout(const CLobbyModule* after)
     {
-        Deliver(host, hostLink);
-        Deliver(guest, guestLink);
-    };
-    CLobbyModule_Loadout* first = RunToLoadout(host.screen, guest.screen, deliver);
+        return ::RunToLoadout(
+            host.screen, guest.screen,
+            [this]
+            {
+                Deliver(host, hostLink);
+                Deliver(guest, guestLink);
+            },
+            after);
+    }
+    void TearDown() override
+    {
+        host.bag.m_pPlayerProfile = nullptr;
+        LobbyScreenPairTest::TearDown();
+    }
+
+    CPlayerProfileV1 profile;
+};
+
+TEST_F(LobbySkipTest, ASkipInTheLoadoutTakesBothLobbiesToAMapNotYetShownAndTheSkipperPaysForIt)
+{
+    CLobbyModule_Loadout* first = OpenAtLoadout(10);
     ASSERT_NE(first, nullptr) << "the lobbies never reached their loadout";
     const std::string shown = host.screen.GetLobbyData()->mapName;
     ASSERT_FALSE(shown.empty());
@@ -852,7 +874,7 @@ TEST_F(LobbyScreenPairTest, ASkipInTheLoadoutTakesBothLobbiesToAMapNotYetShownAn
     EXPECT_EQ(host.screen.GetCurrentEnergy(), before - 2) << "a skip costs the rules' energy";
     EXPECT_EQ(first->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_MAP);
 
-    CLobbyModule_Loadout* second = RunToLoadout(host.screen, guest.screen, deliver, first);
+    CLobbyModule_Loadout* second = RunToLoadout(first);
     ASSERT_NE(second, nullptr) << "the lobbies never came back to their loadout";
     const SLobbyData& h = *host.screen.GetLobbyData();
     const SLobbyData& g = *guest.screen.GetLobbyData();
@@ -862,31 +884,11 @@ TEST_F(LobbyScreenPairTest, ASkipInTheLoadoutTakesBothLobbiesToAMapNotYetShownAn
     EXPECT_EQ(g.GetPlayerMapSkipsUsed(0), 1) << "the guest counts the host's skip";
     EXPECT_EQ(second->GetSkipsRemaining(), 0) << "both maps have been shown";
     EXPECT_EQ(host.screen.GetCurrentEnergy(), before - 2) << "a skip is not given back";
-    host.bag.m_pPlayerProfile = nullptr;
 }
 
-TEST_F(LobbyScreenPairTest, ASkipWithoutTheEnergyForItIsRefusedWithAMessageAndChangesNothing)
+TEST_F(LobbySkipTest, ASkipWithoutTheEnergyForItIsRefusedWithAMessageAndChangesNothing)
 {
-    CPlayerProfileV1 profile;
-    profile.m_uEnergy = 1;
-    host.bag.m_pPlayerProfile = &profile;
-    Open(host, hostLink, 1);
-    Open(guest, guestLink, 0);
-    for (SScreenSide* side : {&host, &guest})
-    {
-        CLobbyRules& rules = *side->screen.GetLobbyRules();
-        rules.SetTrackSelectable("Glade");
-        rules.SetTrackSelectable("Dunes");
-        rules.CanSkipMap = true;
-        rules.CostToSkipMap = 2;
-        rules.Countdown = 300;
-    }
-    CLobbyModule_Loadout* loadout = RunToLoadout(host.screen, guest.screen,
-                                                 [this]
-                                                 {
-                                                     Deliver(host, hostLink);
-                                                     Deliver(guest, guestLink);
-                                                 });
+    CLobbyModule_Loadout* loadout = OpenAtLoadout(1);
     ASSERT_NE(loadout, nullptr);
     const int64_t before = host.screen.GetCurrentEnergy();
     ASSERT_LT(before, 2);
@@ -896,5 +898,4 @@ TEST_F(LobbyScreenPairTest, ASkipWithoutTheEnergyForItIsRefusedWithAMessageAndCh
     EXPECT_EQ(host.screen.GetLastNotificationTitle(), "NOT ENOUGH ENERGY!");
     EXPECT_EQ(loadout->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
     EXPECT_EQ(host.screen.GetLobbyData()->GetPlayerMapSkipsUsed(0), 0);
-    host.bag.m_pPlayerProfile = nullptr;
 }
