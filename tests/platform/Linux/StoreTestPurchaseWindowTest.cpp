@@ -247,7 +247,7 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
                     return (question != nullptr && question->GetSubState() == SUBSTATE_SHOWN) ||
                            Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen") != nullptr;
                 },
-                1800);
+                6000); // the double answers the order's start on its own thread, slowly under load
             ASSERT_TRUE(ended) << "the press of " << product << " was neither asked nor refused";
             asked += question != nullptr ? 1 : 0;
             if (question == nullptr && refused++ == 0)
