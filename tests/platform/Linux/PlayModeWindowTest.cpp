@@ -121,7 +121,9 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
             const float half = frame->GetH() * 0.5f * frame->GetScaleConcat().y;
             EXPECT_GT(half, 10.0f) << "a frame without height proves nothing";
             if (aboveBottom >= 0.0f)
+            {
                 EXPECT_LE(aboveBottom, frame->GetXYConcat().y - half) << "the frame above reaches over this row's";
+            }
             aboveBottom = frame->GetXYConcat().y + half;
         }
     }
