@@ -341,7 +341,9 @@ TEST_F(LeaderboardScreenTest, EachTabsLabelStaysOnItsTabRightOfItsIconAndTheTabs
         EXPECT_GE(labelAt - labelHalf, icon->GetX() * stretch + icon->GetW() * stretch * 0.5f)
             << "the label runs over the icon";
         if (before != nullptr)
+        {
             EXPECT_NEAR(button->GetX() - before->GetX(), half * 2.0f + 10.0f, 0.01f) << "from the tab before";
+        }
         before = button;
     }
 }
