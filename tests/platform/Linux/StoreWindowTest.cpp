@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
@@ -500,14 +501,22 @@ TEST_P(StorePressesWindowTest, EveryPressEndsAndTheStoreCanStillBeLeft)
                 continue;
             SCOPED_TRACE(name);
             const float rest = node->GetScale().x;
+            // Whether the platform's store takes money presses: once the double has answered its
+            // catalogue (under load, before some presses) a press goes to it, and the store screen
+            // only shows its busy overlay until it answers.
+            CStoreInterface* platformStore = Game()->GetGamePointers()->m_pStoreInterface;
+            const auto online = [platformStore] {
+                return platformStore != nullptr &&
+                       platformStore->IAPAvailability() == CStoreInterface::kAvailabilityReadyOnline;
+            };
+            const bool onlineBefore = online();
             ClickAt(*node);
             ++pressed;
             EXPECT_TRUE(RunUntil([store] { return !store->IsPressWaiting() && !store->IsBusy(); }, 600))
                 << "the press of " << item.m_ProductID << " never ended";
-            // A money product ends in a message: refused when no store takes it, or the test
-            // purchase's question once the double's store has answered its catalogue (which,
-            // under load, may come before the press).
-            if (FindProductByName(item.m_ProductID) != nullptr)
+            // A money product with no store to take it is refused with a message; one the store
+            // took may end in the test purchase's question.
+            if (FindProductByName(item.m_ProductID) != nullptr && !onlineBefore && !online())
             {
                 CAlertScreen* alert = nullptr;
                 const bool told = RunUntil(
