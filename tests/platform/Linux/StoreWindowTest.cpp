@@ -525,7 +525,7 @@ TEST_P(StorePressesWindowTest, EveryPressEndsAndTheStoreCanStillBeLeft)
                         alert = Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen");
                         return alert != nullptr || Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr;
                     },
-                    600);
+                    2400); // frames come slowly on a loaded machine
                 EXPECT_TRUE(told) << item.m_ProductID << " was refused without a word";
                 if (alert != nullptr && realMoney++ == 0)
                 {

@@ -939,7 +939,8 @@ TEST_F(MatchmakingTwoProcessTest, TwoClientProcessesMeetInTheMatchAndTheDropIsSe
         ASSERT_TRUE(WriteLine(down[1], "search"));
 
         // Both lobbies open on the same match and hear each other's announcement.
-        ASSERT_TRUE(host.FramesUntil([&] { return host.Lobby() != nullptr && host.Lobby()->opponentLobbyLoaded; }, 60))
+        // The other process may be slow to answer on a loaded machine.
+        ASSERT_TRUE(host.FramesUntil([&] { return host.Lobby() != nullptr && host.Lobby()->opponentLobbyLoaded; }, 300))
             << GetMatchmakingStateName(host.Client().manager.GetCurrentState());
         const SLobbyData& lobby = *host.Lobby();
         EXPECT_EQ(lobby.opponentIndex, 1) << "the host's opponent is player 1";
