@@ -158,3 +158,11 @@ function(kesh5_library_build_options target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
+
+# Thin static libraries: each archive names its objects instead of holding a copy of them. The
+# sanitized debug objects run to gigabytes, and a full copy of each in its library doubled what a
+# clean build needs on disk (CI's clean clone once ran out of it). Nothing installs the archives.
+foreach(_lang C CXX)
+  set(CMAKE_${_lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${_lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
