@@ -1,23 +1,31 @@
 #include "Game/Objects/Game/CommandQueueGameController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameEventNetworkMessage.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/MatchNetworkEvents.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
+#include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Maps/Map.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Towers/BaseTower.h"
 
 CCommandQueueGameController::~CCommandQueueGameController()
 {
@@ -107,14 +115,76 @@ void CCommandQueueGameController::FixedProcess(const SGameTime& time)
 
 void CCommandQueueGameController::PerformCommand(const SNetworkEventData& data)
 {
-    // The payload's bytes in a "GE" message, read back as the relay would deliver it.
+    // A script is written on one map and played on any: its towers keep to this map's mask.
     CNetworkEventWriter writer;
-    data.Serialise(writer);
+    if (const auto* built = dynamic_cast<const SOpponentBuiltATower*>(&data))
+    {
+        SOpponentBuiltATower moved = *built;
+        if (!MoveOntoPlacementMask(moved))
+            LOG_WARNING("Command file %s: tower %u finds no place on this map near (%g, %g)", m_CommandFile.c_str(),
+                        built->towerId, static_cast<double>(built->x), static_cast<double>(built->y));
+        moved.Serialise(writer);
+    }
+    else
+    {
+        data.Serialise(writer);
+    }
+    // The payload's bytes in a "GE" message, read back as the relay would deliver it.
     const LegacyNet::CGameEventNetworkMessage sent(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
     LegacyNet::CGameEventNetworkMessage received;
     if (!received.Deserialize(sent))
         return;
     NetworkMessageTranslator(m_pEventManager, received, LegacyNet::CGameNetTickMessage());
+}
+
+bool CCommandQueueGameController::MoveOntoPlacementMask(SOpponentBuiltATower& built) const
+{
+    CGameSystemPointers* side = m_pGame != nullptr ? m_pGame->GetGameSystemPointers() : nullptr;
+    CTowerFactory* factory = side != nullptr ? side->m_pTowerFactory : nullptr;
+    if (factory == nullptr || side->m_pMap == nullptr)
+        return false;
+    const std::string name = factory->FlagToString(CTowerFactory::eCategory_TowerType, built.towerType);
+    if (name.empty() || name == "INVALID")
+        return false;
+    const std::unique_ptr<CBaseTower> tower(factory->Construct(name + ".tower"));
+    if (tower == nullptr)
+        return false;
+    tower->SetGameSystemPointers(side);
+    const CVec2 centre = GetMapCentre();
+    const auto fits = [&](float x, float y)
+    {
+        tower->SetXY(x + centre.x, y + centre.y);
+        return side->m_pMap->CanPlaceTower(tower.get());
+    };
+    if (fits(built.x, built.y))
+        return true;
+    // Rings outward from the scripted point, each walked from the same angle, so the trainer's
+    // choice is the same on every machine.
+    constexpr float kStep = 6.0f;
+    constexpr float kReach = 300.0f;
+    for (float radius = kStep; radius <= kReach; radius += kStep)
+    {
+        const int points = std::max(8, static_cast<int>(radius * 2.0f * MATHS::kPi / kStep));
+        for (int i = 0; i < points; ++i)
+        {
+            const float angle = 2.0f * MATHS::kPi * static_cast<float>(i) / static_cast<float>(points);
+            const float x = built.x + radius * MATHS::cosf(angle);
+            const float y = built.y + radius * MATHS::sinf(angle);
+            if (fits(x, y))
+            {
+                built.x = std::round(x);
+                built.y = std::round(y);
+                // Rounded, the point must still fit; else keep the exact one.
+                if (!fits(built.x, built.y))
+                {
+                    built.x = x;
+                    built.y = y;
+                }
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void CCommandQueueGameController::HandleEvent(CQuibEscapedEvent* event, bool& /*handled*/)

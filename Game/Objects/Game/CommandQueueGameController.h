@@ -10,6 +10,7 @@
 #include "Game/Objects/Game/NetworkGameController.h"
 
 class INetworkEventDelegate;
+struct SOpponentBuiltATower;
 
 // The opponent's side when the rules name a command file: a scripted opponent. Each command is a
 // network event in its JSON form with the side's match time at which it is performed; when the
@@ -43,8 +44,12 @@ public:
     void LoadCommands();
     // The income step, then every command due by the side's match time, earliest first.
     void FixedProcess(const SGameTime& time) override;
-    // Delivers one payload exactly as a received "GE" message would be.
+    // Delivers one payload exactly as a received "GE" message would be. A tower the script
+    // places where this side's map allows none stands at the nearest point that allows it.
     void PerformCommand(const SNetworkEventData& data);
+    // Moves a scripted tower to the nearest point of the side's map where it may stand; false
+    // (and the tower left where it was) when none lies within reach.
+    bool MoveOntoPlacementMask(SOpponentBuiltATower& built) const;
 
     void HandleEvent(CQuibEscapedEvent* event, bool& handled) override;
     void HandleEvent(CRoundEndedEvent* event, bool& handled) override;

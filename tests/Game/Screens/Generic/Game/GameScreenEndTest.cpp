@@ -1553,7 +1553,8 @@ TEST_F(GameScreenLeave, BattleSchoolsPracticeIsPlayedInARoomOfItsOwnAndCanBeWonL
         const CGameRules* matchRules = screen->GetGameRules();
         ASSERT_NE(matchRules, nullptr) << what;
         EXPECT_FALSE(matchRules->GetInfo().LoadTutorialScreens) << what;
-        EXPECT_TRUE(matchRules->GetInfo().UseGameController.empty()) << what;
+        // The trainer plays a script of its own, not the tutorial's.
+        EXPECT_EQ(matchRules->GetInfo().UseGameController.find("Tutorial"), std::string::npos) << what;
 
         // The match ends either way, and leaving it goes home.
         CEventManager::SendEvent(&world.events, win ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))

@@ -3,12 +3,20 @@
 // shipped mode files, the lobby's packet for the match and "GameScreen" with both sides built.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Game/CommandQueueGameController.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/ZelkMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
@@ -68,5 +76,105 @@ TEST(TrainingRoadTest, PracticeGoesThroughTheBuildersIntoAGameScreenAgainstTheTr
         ASSERT_NE(game->GetSideGame(side), nullptr) << "side " << side;
         EXPECT_NE(game->GetSidePointers(side), nullptr) << "side " << side;
     }
+    world.bag.m_pRoomDataList = nullptr;
+}
+
+namespace
+{
+// The practice match on the shipped "park", as Battle School's Practice builds it.
+CGameScreen* OpenPracticeMatch(CGameScreenWorld& world, CRoomDataList& rooms)
+{
+    // A player who has read the practice's opening tip, whose popup would hold the match.
+    world.profile.TipsSeen |= 0x20000000;
+    rooms.RebuildCache(nlohmann::json::parse(R"([{"name": "Practice", "gameMode": "Training", "RuleSet": "Default"}])"),
+                       true);
+    world.bag.m_pRoomDataList = &rooms;
+    const RoomInfo* room = rooms.GetRoomByName("Practice");
+    if (room == nullptr)
+        return nullptr;
+    const Tournament::STournamentData noTournament;
+    const auto mode = static_cast<eGameModes>(CTrainingScreen::kTrainingMode);
+    std::unique_ptr<CLobbyRules> rules(
+        CLobbyRuleFactory::InitialiseLobbyRules(&world.bag, mode, room->index, true, &noTournament, -1));
+    if (rules == nullptr)
+        return nullptr;
+    std::unique_ptr<SLobbyScreenData> screen(
+        CLobbyScreen::BuildTrainingLobbyData(&world.bag, rules.get(), "park", mode, room->index, false, false,
+                                             "TrainingScreen"));
+    const JSONObject noSettings;
+    SLobbyData lobby(*screen, &world.powers, &noSettings);
+    std::unique_ptr<SGameScreenPacket> packet = CLobbyExits::BuildGamePacket(&world.bag, lobby, rules.get(), room);
+    return packet != nullptr ? world.Open(*packet) : nullptr;
+}
+} // namespace
+
+// The trainer plays: its towers stand on its own side of whichever map the practice is on, and
+// its waves reach the player, so a practice can be lost as well as won.
+TEST(TrainingRoadTest, TheTrainerBuildsOnItsSideAndSendsItsWaves)
+{
+    CGameScreenWorld world;
+    CRoomDataList rooms;
+    CGameScreen* game = OpenPracticeMatch(world, rooms);
+    ASSERT_NE(game, nullptr);
+    world.Frames(2);
+    ASSERT_TRUE(game->HasStarted());
+    const int trainer = 1 - game->GetLocalSideIndex();
+    auto* controller = dynamic_cast<CCommandQueueGameController*>(game->GetController(trainer));
+    ASSERT_NE(controller, nullptr) << "the trainer has no script";
+    EXPECT_EQ(controller->GetName(), "Assets/JSON/GameModeDefinitions/Scripts/Practice.json");
+    ASSERT_FALSE(controller->GetCommands().empty());
+
+    const CGameProfile* player = world.Profile(game->GetLocalSideIndex());
+    ASSERT_NE(player, nullptr);
+    const int livesBefore = player->m_Health;
+    // Past the trainer's first two towers and its first two waves.
+    for (int second = 0; second < 200 && world.Profile(trainer)->m_TimePlayed < 70.0; ++second)
+        world.Frames(60);
+    ASSERT_GE(world.Profile(trainer)->m_TimePlayed, 70.0) << "the match stood still";
+    const CTowerManager* towers = game->GetSidePointers(trainer)->m_pTowerManager;
+    ASSERT_NE(towers, nullptr);
+    for (const uint32_t id : {1001u, 1002u})
+    {
+        EXPECT_NE(towers->GetTowerByID(id), nullptr) << "the trainer's tower " << id << " was refused";
+    }
+    // The player built nothing, so the waves cost lives.
+    EXPECT_LT(player->m_Health, livesBefore) << "the trainer's waves never reached the player";
+    world.bag.m_pRoomDataList = nullptr;
+}
+
+// A scripted tower where the map allows none (here, on a tower already standing) is moved to the
+// nearest point that allows it, not refused.
+TEST(TrainingRoadTest, AScriptedTowerWhereNoneMayStandMovesToTheNearestPointThatAllowsIt)
+{
+    CGameScreenWorld world;
+    CRoomDataList rooms;
+    CGameScreen* game = OpenPracticeMatch(world, rooms);
+    ASSERT_NE(game, nullptr);
+    world.Frames(2);
+    const int trainer = 1 - game->GetLocalSideIndex();
+    auto* controller = dynamic_cast<CCommandQueueGameController*>(game->GetController(trainer));
+    ASSERT_NE(controller, nullptr);
+    for (int second = 0; second < 60 && world.Profile(trainer)->m_TimePlayed < 5.0; ++second)
+        world.Frames(60);
+    const CBaseTower* first = game->GetSidePointers(trainer)->m_pTowerManager->GetTowerByID(1001);
+    ASSERT_NE(first, nullptr);
+
+    // The script's points are relative to the centre of the side's map area.
+    const auto area = game->GetSideGame(trainer)->GetMapArea();
+    const CVec2 centre((area.first.first + area.first.second) * 0.5f, (area.second.first + area.second.second) * 0.5f);
+    SOpponentBuiltATower onTop;
+    onTop.towerId = 2001;
+    onTop.towerType = static_cast<uint32_t>(first->m_TowerType);
+    onTop.x = first->GetXY().x - centre.x;
+    onTop.y = first->GetXY().y - centre.y;
+    SOpponentBuiltATower moved = onTop;
+    ASSERT_TRUE(controller->MoveOntoPlacementMask(moved));
+    EXPECT_TRUE(moved.x != onTop.x || moved.y != onTop.y) << "it stayed on the first tower";
+    EXPECT_LE(std::hypot(moved.x - onTop.x, moved.y - onTop.y), 60.0f) << "it went past the nearest free point";
+
+    // Placed, it stands beside the first.
+    world.Profile(trainer)->AddMoney(1000.0, MS_Debug);
+    controller->PerformCommand(moved);
+    EXPECT_NE(game->GetSidePointers(trainer)->m_pTowerManager->GetTowerByID(2001), nullptr);
     world.bag.m_pRoomDataList = nullptr;
 }
