@@ -98,9 +98,8 @@ CGameScreen* OpenPracticeMatch(CGameScreenWorld& world, CRoomDataList& rooms)
         CLobbyRuleFactory::InitialiseLobbyRules(&world.bag, mode, room->index, true, &noTournament, -1));
     if (rules == nullptr)
         return nullptr;
-    std::unique_ptr<SLobbyScreenData> screen(
-        CLobbyScreen::BuildTrainingLobbyData(&world.bag, rules.get(), "park", mode, room->index, false, false,
-                                             "TrainingScreen"));
+    std::unique_ptr<SLobbyScreenData> screen(CLobbyScreen::BuildTrainingLobbyData(
+        &world.bag, rules.get(), "park", mode, room->index, false, false, "TrainingScreen"));
     const JSONObject noSettings;
     SLobbyData lobby(*screen, &world.powers, &noSettings);
     std::unique_ptr<SGameScreenPacket> packet = CLobbyExits::BuildGamePacket(&world.bag, lobby, rules.get(), room);
