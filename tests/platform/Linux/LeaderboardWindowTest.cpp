@@ -2,6 +2,7 @@
 // the weekly leaderboard, whose world tab lists the players the double has on this week's board.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include <httplib.h>
@@ -183,4 +184,33 @@ TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
     ExpectInside(backText, backBox, "\"BACK\"");
     // The art's left quarter holds its arrow; the word stands right of it.
     EXPECT_GT(backText.left, backBox.left + (backBox.right - backBox.left) * 0.27f) << "\"BACK\" runs into its arrow";
+
+    // The week's countdown under the title, inside the header's frame and clear of the column
+    // headings beneath it.
+    CTextObject* countdown = board->GetCountdownText();
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_NE(countdown->GetText().find("Ends in"), std::string::npos) << countdown->GetText();
+    CBasePositionableObject* header = countdown->GetParent();
+    ASSERT_NE(header, nullptr);
+    const match_window::SDrawnBox clock = DrawnBox(*countdown);
+    ExpectInside(clock, DrawnBox(*header), "the countdown");
+    EXPECT_GE(clock.top, DrawnBox(*board->GetTitleText()).bottom - 0.5f) << "the countdown covers the title";
+    int headings = 0;
+    std::function<void(CBasePositionableObject&)> visit = [&](CBasePositionableObject& node)
+    {
+        for (const CBasePositionableObject& child : node.GetChildren())
+        {
+            auto& each = const_cast<CBasePositionableObject&>(child);
+            if (auto* text = dynamic_cast<CTextObject*>(&each);
+                text != nullptr && text != countdown &&
+                (text->GetText() == "RANK" || text->GetText() == "PRIZE" || text->GetText() == "NAME"))
+            {
+                ++headings;
+                EXPECT_TRUE(Apart(clock, DrawnBox(*text))) << "the countdown runs into " << text->GetText();
+            }
+            visit(each);
+        }
+    };
+    visit(*header);
+    EXPECT_EQ(headings, 3) << "the column headings were not found under the header";
 }

@@ -234,9 +234,11 @@ void CLeaderboardScreen::BuildScene()
     m_TabButtons[EType::WORLD]->SetDisabled(true);
     m_pTitle = PopupLayouts::MakeText(yellow, "WEEKLY COMPETITION", CVec2(0.0f, 10.0f), SPRITE_ALIGNMENT_CENTRE,
                                       SPRITE_ALIGNMENT_CENTRE, m_pHeader);
-    m_pCountdown = PopupLayouts::MakeText(black, "", CVec2(0.0f, 30.0f), SPRITE_ALIGNMENT_CENTRE,
+    // Between the title and the header's lower edge: our header art is 60 points high, and on its
+    // edge the countdown ran into the column headings below it.
+    m_pCountdown = PopupLayouts::MakeText(black, "", CVec2(0.0f, 23.0f), SPRITE_ALIGNMENT_CENTRE,
                                           SPRITE_ALIGNMENT_CENTRE, m_pHeader);
-    m_pCountdown->SetScale(0.75f, 0.75f);
+    m_pCountdown->SetScale(0.65f, 0.65f);
     CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
 
     // The loading indicator.
