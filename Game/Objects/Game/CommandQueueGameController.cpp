@@ -27,6 +27,16 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"
 
+namespace
+{
+// Whether the tower may stand at the point, given relative to the map area's centre.
+bool FitsAt(const CMap& map, CBaseTower& tower, const CVec2& centre, float x, float y)
+{
+    tower.SetXY(x + centre.x, y + centre.y);
+    return map.CanPlaceTower(&tower);
+}
+} // namespace
+
 CCommandQueueGameController::~CCommandQueueGameController()
 {
     m_Commands.clear();
@@ -151,12 +161,8 @@ bool CCommandQueueGameController::MoveOntoPlacementMask(SOpponentBuiltATower& bu
         return false;
     tower->SetGameSystemPointers(side);
     const CVec2 centre = GetMapCentre();
-    const auto fits = [&](float x, float y)
-    {
-        tower->SetXY(x + centre.x, y + centre.y);
-        return side->m_pMap->CanPlaceTower(tower.get());
-    };
-    if (fits(built.x, built.y))
+    const CMap& map = *side->m_pMap;
+    if (FitsAt(map, *tower, centre, built.x, built.y))
         return true;
     // Rings outward from the scripted point, each walked from the same angle, so the trainer's
     // choice is the same on every machine.
@@ -170,12 +176,12 @@ bool CCommandQueueGameController::MoveOntoPlacementMask(SOpponentBuiltATower& bu
             const float angle = 2.0f * MATHS::kPi * static_cast<float>(i) / static_cast<float>(points);
             const float x = built.x + radius * MATHS::cosf(angle);
             const float y = built.y + radius * MATHS::sinf(angle);
-            if (fits(x, y))
+            if (FitsAt(map, *tower, centre, x, y))
             {
                 built.x = std::round(x);
                 built.y = std::round(y);
                 // Rounded, the point must still fit; else keep the exact one.
-                if (!fits(built.x, built.y))
+                if (!FitsAt(map, *tower, centre, built.x, built.y))
                 {
                     built.x = x;
                     built.y = y;
