@@ -177,3 +177,24 @@ TEST(TrainingRoadTest, AScriptedTowerWhereNoneMayStandMovesToTheNearestPointThat
     EXPECT_NE(game->GetSidePointers(trainer)->m_pTowerManager->GetTowerByID(2001), nullptr);
     world.bag.m_pRoomDataList = nullptr;
 }
+
+// Left to the trainer's waves, a player who builds nothing loses the practice: it ends by play.
+TEST(TrainingRoadTest, APlayerWhoBuildsNothingLosesThePracticeToTheTrainersWaves)
+{
+    CGameScreenWorld world;
+    CRoomDataList rooms;
+    CGameScreen* game = OpenPracticeMatch(world, rooms);
+    ASSERT_NE(game, nullptr);
+    world.Frames(2);
+    const int local = game->GetLocalSideIndex();
+    const CGameProfile* player = world.Profile(local);
+    ASSERT_NE(player, nullptr);
+    for (int second = 0; second < 1200 && !game->GetSideGame(local)->m_bGameEnded; ++second)
+        world.Frames(60);
+    EXPECT_TRUE(game->GetSideGame(local)->m_bGameEnded)
+        << "the match still runs with " << player->m_Health << " lives left";
+    EXPECT_LE(player->m_Health, 0);
+    ASSERT_TRUE(game->IsOutcomeSettled());
+    EXPECT_FALSE(game->HasWon());
+    world.bag.m_pRoomDataList = nullptr;
+}
