@@ -38,6 +38,7 @@
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
@@ -58,6 +59,12 @@ constexpr float kOpenSlideSeconds = 0.2f;
 constexpr float kOpenSlideDelay = 0.3f;
 constexpr TRANSITION_TYPE kOpenLinear = static_cast<TRANSITION_TYPE>(0);
 constexpr TRANSITION_TYPE kOpenElasticInOut = static_cast<TRANSITION_TYPE>(15);
+// The open's state is given up on when the manager would itself count its view as lost.
+constexpr float kOpenStateWaitSeconds =
+    static_cast<float>(TournamentSeason::CTournamentOpenManager::kViewAnswerDeadlineSeconds);
+// The game's own words for tournaments the services do not answer for.
+constexpr uint32_t kUnavailableTitle = 285;
+constexpr uint32_t kUnavailableMessage = 286;
 
 // Scales the text down so that it is no wider than the width.
 void FitWidth(CTextObject* text, float width)
@@ -396,8 +403,9 @@ void CTournamentOpenScreen::Process(const SGameTime& time)
         }
         break;
     case STATE_RUNNING:
+        WaitForOpenState(dt);
         if (m_pLoadingPanel != nullptr)
-            m_pLoadingPanel->m_bVisible = m_bBusy;
+            m_pLoadingPanel->m_bVisible = m_bBusy || IsWaitingForOpenState();
         if (m_pHidingPage != nullptr && m_pHidingPage->SubScreenHidden())
         {
             Unload(m_pHidingPage);
@@ -424,6 +432,43 @@ void CTournamentOpenScreen::Process(const SGameTime& time)
         if (CBaseButton* button = TakeButtonAfterFlash(m_pDeferredButton))
             HandleButton(button);
     }
+}
+
+bool CTournamentOpenScreen::IsWaitingForOpenState() const
+{
+    return m_pCurrentPage == nullptr && m_pPendingPage == nullptr && m_pHidingPage == nullptr && !m_bLoadFailed;
+}
+
+void CTournamentOpenScreen::WaitForOpenState(float dt)
+{
+    if (!IsWaitingForOpenState())
+        return;
+    // Only a page brings BACK in, and a page only comes with the open's state: while it is awaited
+    // (slow or absent services) BACK is shown so the player is never held here, unless a back
+    // delay is still counting down.
+    if (m_fBackCountdown <= 0.0f)
+        ShowBackButton(false, false);
+    m_fStateWaitSeconds += dt;
+    if (m_fStateWaitSeconds < kOpenStateWaitSeconds)
+        return;
+    LOG_ERROR("The open's state did not arrive within %.0f seconds", static_cast<double>(kOpenStateWaitSeconds));
+    ShowLoadFailure();
+}
+
+void CTournamentOpenScreen::ShowLoadFailure()
+{
+    m_bLoadFailed = true;
+    if (m_pLoadingPanel != nullptr)
+        m_pLoadingPanel->m_bVisible = m_bBusy;
+    SAlertScreenData data(nullptr, Tournament::ScreenText(m_pLoc, kUnavailableTitle),
+                          Tournament::ScreenText(m_pLoc, kUnavailableMessage));
+    LoadPopup("AlertScreen", &data);
+}
+
+void CTournamentOpenScreen::LoadPopup(const char* name, IScreenData* data)
+{
+    if (CQuibsBaseScreen* popup = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+        MenuScreen()->Load(popup, data, -10.0f, 0);
 }
 
 void CTournamentOpenScreen::Input(const SGameTime& time)
@@ -557,9 +602,7 @@ void CTournamentOpenScreen::ShowLeaveConfirmation(bool variant)
     SConfirmationScreenData data(this, nullptr, Tournament::ScreenText(m_pLoc, 243 + offset),
                                  Tournament::ScreenText(m_pLoc, 244 + offset));
     data.buttonNameSuffix = "_Quit";
-    if (CQuibsBaseScreen* confirm =
-            GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        MenuScreen()->Load(confirm, &data, -10.0f, 0);
+    LoadPopup("ConfirmationScreen", &data);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -695,6 +738,8 @@ void CTournamentOpenScreen::HandleEvent(Tournament::COpenManagerUpdatedEvent* ev
             LOG_ERROR("Network error getting tournament data, maybe retry here?");
         else
             BR_ASSERT(false, "Tournament data is invalid, but it shouldn't be");
+        // The player is told why the open went away, over the menu it returns to.
+        ShowLoadFailure();
         CloseToMenu();
         return;
     }
