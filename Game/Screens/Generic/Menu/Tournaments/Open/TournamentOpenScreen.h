@@ -111,8 +111,6 @@ public:
     bool IsBackShowRunning() const;
     // No page yet and the open's state still awaited: the loading panel and BACK are shown.
     bool IsWaitingForOpenState() const;
-    // The open's state failed or never came: the player was told so.
-    bool HasLoadFailed() const { return m_bLoadFailed; }
     const std::map<std::string, SPlayerStats>& GetPlayerStats() const { return m_PlayerStats; }
     bool m_bBusy = false;
 

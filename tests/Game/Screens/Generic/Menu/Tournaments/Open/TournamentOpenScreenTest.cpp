@@ -159,7 +159,6 @@ TEST_F(TournamentOpenScreenTest, WithoutTheOpensStateTheBackKeyAndBackLeaveForTh
         Run(leave.waited);
         ASSERT_EQ(screen->GetCurrentPage(), nullptr);
         EXPECT_EQ(screen->IsWaitingForOpenState(), !leave.told) << "the loading panel spins only while it waits";
-        EXPECT_EQ(screen->HasLoadFailed(), leave.told);
         EXPECT_EQ(AlertTitle(), leave.told ? Text(285) : "");
         ASSERT_TRUE(screen->GetBackButton()->m_bVisible);
         ASSERT_FALSE(screen->GetBackButton()->IsDisabled());
