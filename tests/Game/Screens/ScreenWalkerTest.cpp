@@ -18,6 +18,7 @@
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
@@ -48,6 +49,7 @@
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
@@ -190,6 +192,21 @@ IScreenData* PendingMatchup(CMainMenuScreen&)
     return data;
 }
 
+// The tournament screen's award of the badge of an open's winners, as it grants it: the shipped
+// season's champion badge at the rank of the band reached (group 1, round 1), described by the
+// season's theme and the tier.
+IScreenData* OpenBadgeWon(CMainMenuScreen& menu)
+{
+    auto* data = new TournamentOpen_BadgeRewardScreenData();
+    data->badge.id = "open_champion";
+    data->badge.type = "br_open";
+    data->badge.rank = 1 * 10 + 1;
+    data->badge.count = 1;
+    if (const CLoc* loc = menu.GetGamePointers()->m_pLoc)
+        data->description = loc->GetText("LOC_BADGE_AWARD_DESC_1_0");
+    return data;
+}
+
 // A player who has been through the clan introduction, as its ENTER leaves one.
 void PassedClanIntroduction(CMainMenuScreen& menu)
 {
@@ -310,9 +327,8 @@ std::string JoinAsAnotherPlayer(int port, const std::string& clanID, const std::
 }
 
 // The walk's player signed in on the double as the cloud button's login page signs one in (the
-// local account answering, a new account made), then the founder of a clan there through the
-// game's own request, which one other player has joined; empty on success, else what went wrong.
-std::string FoundTheWalkersClan(CStartedGame& game, int port)
+// local account answering, a new account made); empty on success, else what went wrong.
+std::string SignInTheWalker(CStartedGame& game)
 {
     // Nothing on screen yet: the splash would start the menu's own chain beside the login.
     game.m_pScreenManager->UnloadAllExcept(std::vector<CBaseScreen*>{});
@@ -323,6 +339,20 @@ std::string FoundTheWalkersClan(CStartedGame& game, int port)
     session->Open(true, true, false);
     if (!StepUntil(frame, [session] { return session->GetState() == BRSessionStateOpen && !SignedInUserID().empty(); }))
         return "the login page never signed the local account in";
+    return std::string();
+}
+
+// A signed-in player, as the open is shown to one: the game asks for an open's state only when signed in.
+// The sign-in is made before the walk (SignInTheWalker).
+void SignedInOnTheDouble(CMainMenuScreen&) {}
+
+// The walk's player signed in, then the founder of a clan on the double through the game's own
+// request, which one other player has joined; empty on success, else what went wrong.
+std::string FoundTheWalkersClan(CStartedGame& game, int port)
+{
+    if (std::string failed = SignInTheWalker(game); !failed.empty())
+        return failed;
+    const auto frame = [&game] { StartedGameTest::RunFrame(game, 1.0f / 30.0f); };
 
     // Names are the double's to keep unique, and the double serves a whole shard.
     static int s_founded = 0;
@@ -392,10 +422,12 @@ const SScreenRow kRows[] = {
     {"TournamentScreen_BaseSetup", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
      "CreateTournament"},
     {"TournamentSelectScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "JoinTournament"},
-    // The hub's open button opens the season's open on the page of its stage.
-    {"TournamentOpenScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "BROpen"},
-    {"TournamentOpenSubScreen_StagingArea", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
-     "BROpen"},
+    // The hub's open button opens the season's open on the page of its stage, once the services
+    // have told a signed-in player its state.
+    {"TournamentOpenScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "BROpen",
+     SignedInOnTheDouble},
+    {"TournamentOpenSubScreen_StagingArea", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "BROpen",
+     SignedInOnTheDouble},
     {"TournamentOpenSubScreen_LiveArea", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "BROpen"},
     {"TournamentOpenHallOfFameScreen", EOpen::MenuArea},
     // The menu's clan button opens the clan introduction for a new player, the clan list for one who
@@ -470,7 +502,7 @@ const SScreenRow kRows[] = {
     // The boards screen's rewards button shows the week's badges of the board on display.
     {"BadgeInfoScreen", EOpen::MenuArea, -1.0f, nullptr, "Leaderboards", "LeaderboardScreen", "Info",
      AskedToSignInOnTheBoards},
-    {"TournamentOpen_BadgeRewardScreen", EOpen::OverMenu, -10.0f},
+    {"TournamentOpen_BadgeRewardScreen", EOpen::OverMenu, -20.0f, OpenBadgeWon},
     {"TournamentRuleInfoPopup", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
      "CreateTournament>BestOfInfo"},
     {"TournamentAdvancedSettingsScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
@@ -743,20 +775,6 @@ const SKnownFinding kKnown[] = {
     {"TournamentGamePendingScreen", "*", "load-failure",
      "the bar asks the services for the other player's public statistics; the walk's tournament rival has no "
      "account on the double, so the download fails and is logged, and the bar keeps \"Player\""},
-    {"TournamentOpenScreen", "Escape", "dead-end",
-     "opened by the hub's open button: its BACK is shown only by a page, and a page only once the season's open state "
-     "has loaded (the open screen's own rule); in the walk no open state answer arrives, so BACK stays hidden and the "
-     "back key is refused while it waits (reported as a wait with no way out)"},
-    {"TournamentOpenScreen", "Escape", "no-answer",
-     "opened by the hub's open button: its BACK is shown only by a page, and a page only once the season's open state "
-     "has loaded (the open screen's own rule); in the walk no open state answer arrives, so BACK stays hidden and the "
-     "back key is refused while it waits (reported as a wait with no way out)"},
-    {"TournamentOpen_BadgeRewardScreen", "*", "assertion",
-     "opened by the open's pages with the badge a player won; loaded without it, it asserts \"bad data\" and closes "
-     "itself (see not-opened)"},
-    {"TournamentOpen_BadgeRewardScreen", "*", "not-opened",
-     "opened by the open's pages with the badge a player won; loaded without it, it asserts \"bad data\" and closes "
-     "itself"},
     {"TournamentScreen_LiveArea", "*", "assertion",
      "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
      "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
@@ -784,10 +802,6 @@ const SKnownFinding kKnown[] = {
     {"TournamentSelectScreen", "*", "log-error",
      "SEARCH with no code typed: the browser's search answer without a tournament is logged as \"Invalid result "
      "returned.\" and nothing is shown, as its search-result rule says"},
-    {"TournamentsMenuScreen", "BROpen", "dead-end",
-     "BROpen opens the season's open screen, which shows its BACK only on a page and a page only once the season's "
-     "open state has loaded; in the walk no open state answer arrives, so the back key is refused while it waits "
-     "(see TournamentOpenScreen)"},
     {"TowersShopScreen", "TowerCard", "no-answer",
      "the second TowerCard pressed is the card beside the centred one, at x 456: the upgrade view opens only for the "
      "centred card's item (the shop's rule), and a press of its neighbour does nothing"},
@@ -813,11 +827,18 @@ const SKnownFinding kKnown[] = {
     {"ZelkMatchmakingScreen", "*", "log-error",
      "opened without the screen data the matchmaking road passes: it logs \"Screen data not specified\""},
     {"TournamentOpenSubScreen_LiveArea", "*", "not-opened",
-     "a page of the open screen, which the hub's open button opens: the open screen loads the page only once the "
-     "season's open state has loaded, and in the walk no open state answer arrives (see TournamentOpenScreen)"},
-    {"TournamentOpenSubScreen_StagingArea", "*", "not-opened",
-     "a page of the open screen, which the hub's open button opens: the open screen loads the page only once the "
-     "season's open state has loaded, and in the walk no open state answer arrives (see TournamentOpenScreen)"},
+     "a page of the open screen, which chooses it only once entry has closed with nobody pending or the first "
+     "qualifier is Active; the shipped season's entry band runs until 2036 and the double runs no stage tournaments "
+     "(only the services list a tournament under an open), so the hub's open shows its staging page; the live page is "
+     "drawn by the open's window test with a running qualifier reported"},
+    {"TournamentOpenScreen", "scroll_left", "no-answer",
+     "the staging page's player list opens at its first column, where the left arrow is dimmed to half strength (an "
+     "arrow at half strength means the list is at that end); its press asks for 300 points before the start, which "
+     "the list holds, so nothing moves"},
+    {"TournamentOpenSubScreen_StagingArea", "scroll_left", "no-answer",
+     "the player list opens at its first column, where the left arrow is dimmed to half strength (an arrow at half "
+     "strength means the list is at that end); its press asks for 300 points before the start, which the list holds, "
+     "so nothing moves"},
 };
 
 bool Matches(const SKnownFinding& known, const SFinding& finding)
@@ -916,6 +937,11 @@ protected:
         if (GetParam().prepare == InTheWalkersClan)
         {
             const std::string failed = FoundTheWalkersClan(*game, s_pServices->HttpPort());
+            ASSERT_TRUE(failed.empty()) << failed;
+        }
+        if (GetParam().prepare == SignedInOnTheDouble)
+        {
+            const std::string failed = SignInTheWalker(*game);
             ASSERT_TRUE(failed.empty()) << failed;
         }
     }

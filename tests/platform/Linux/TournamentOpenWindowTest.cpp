@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_LiveArea.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_StagingArea.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Screens.h"
 #include "tests/platform/Linux/TournamentWindowFixture.h"
 
@@ -90,6 +91,31 @@ protected:
             }
         }
     }
+    // The shipped season's current open on the game's own manager, which asks the services nothing:
+    // the test gives its state (call through ASSERT_NO_FATAL_FAILURE).
+    void FollowTheShippedOpen(std::shared_ptr<TournamentSeason::CTournamentOpenManager>& manager)
+    {
+        CGameSystemPointers* bag = Menu()->GetGamePointers();
+        ASSERT_NE(bag->m_pTournamentService, nullptr);
+        manager = bag->m_pTournamentService->GetOpenManager();
+        ASSERT_NE(manager, nullptr);
+        manager->SetOpenInfoRequest({});
+        ASSERT_TRUE(RunUntil([&] { return !manager->GetActiveOpen().id.empty(); }, 300)) << "no open became active";
+    }
+    // The open screen over the menu, which makes way for it; leaving returns to the named screen.
+    CTournamentOpenScreen* OpenTheOpen(const std::shared_ptr<TournamentSeason::CTournamentOpenManager>& manager,
+                                       const std::string& returnScreen)
+    {
+        Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
+        RunUntil([] { return false; }, 60);
+        STournamentOpenScreenData data(manager, returnScreen);
+        CQuibsBaseScreen* created =
+            GetScreenForParadigm("TournamentOpenScreen", UIParadigm_Tablet, Menu()->GetGamePointers());
+        if (created == nullptr)
+            return nullptr;
+        Menu()->Load(created, &data, -1.0f, 0);
+        return dynamic_cast<CTournamentOpenScreen*>(created);
+    }
     static Tournament::SOpenData Entrants(const TournamentSeason::COpenData& open, const std::string& me)
     {
         Tournament::SOpenData state;
@@ -114,24 +140,12 @@ TEST_F(TournamentOpenWindowTest, TheStagingAndLivePagesOfTheShippedOpenDrawTheir
 {
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
     const std::string me = LocalPlayer();
-    CGameSystemPointers* bag = Menu()->GetGamePointers();
-    ASSERT_NE(bag->m_pTournamentService, nullptr);
-    const std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager =
-        bag->m_pTournamentService->GetOpenManager();
-    ASSERT_NE(manager, nullptr);
     // The shipped settings hold one open season whose open runs now; its state is ours to give.
-    manager->SetOpenInfoRequest({});
-    ASSERT_TRUE(RunUntil([&] { return !manager->GetActiveOpen().id.empty(); }, 300)) << "no open became active";
+    std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager;
+    ASSERT_NO_FATAL_FAILURE(FollowTheShippedOpen(manager));
     EXPECT_EQ(manager->GetThemeTexture(), "br_open_ui_1");
     manager->HandleViewResult({true, false, "", Entrants(manager->GetActiveOpen(), me)});
-
-    Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-    RunUntil([] { return false; }, 60);
-    STournamentOpenScreenData data(manager, "MainMenuScreen");
-    CQuibsBaseScreen* created = GetScreenForParadigm("TournamentOpenScreen", UIParadigm_Tablet, bag);
-    ASSERT_NE(created, nullptr);
-    Menu()->Load(created, &data, -1.0f, 0);
-    auto* screen = dynamic_cast<CTournamentOpenScreen*>(created);
+    CTournamentOpenScreen* screen = OpenTheOpen(manager, "MainMenuScreen");
     ASSERT_NE(screen, nullptr);
 
     // The staging page: the entrants, the count and the player's balance under the panel.
@@ -180,4 +194,64 @@ TEST_F(TournamentOpenWindowTest, TheStagingAndLivePagesOfTheShippedOpenDrawTheir
               0.5)
         << "the live panel is not drawn";
     ExpectLaidOut(*map->GetRoot());
+}
+
+TEST_F(TournamentOpenWindowTest, WhileTheStateIsAwaitedBackIsShownAndTheBackKeyLeavesForTheHub)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    // The services never answer: nothing is asked, so the state stays awaited.
+    std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager;
+    ASSERT_NO_FATAL_FAILURE(FollowTheShippedOpen(manager));
+    ASSERT_FALSE(manager->IsOpenStateLoaded());
+    CTournamentOpenScreen* screen = OpenTheOpen(manager, "TournamentsMenuScreen");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(
+        RunUntil([&] { return screen->GetBackButton()->m_bVisible && !screen->GetBackButton()->IsDisabled(); }, 900))
+        << "BACK never came in while the state was awaited";
+    EXPECT_TRUE(screen->IsWaitingForOpenState());
+    EXPECT_EQ(screen->GetCurrentPage(), nullptr);
+    std::vector<unsigned char> frame;
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_waiting", frame, 10));
+
+    PressEscape();
+    EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TournamentOpenScreen") == nullptr; }, 300))
+        << "the back key did not leave the open";
+    EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TournamentsMenuScreen") != nullptr; }, 300))
+        << "leaving the open did not come back to the hub";
+}
+
+TEST_F(TournamentOpenWindowTest, AStateThatArrivesAfterTheWaitBringsTheStagingPageWithJoinOnItsButton)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    const std::string me = LocalPlayer();
+    std::shared_ptr<TournamentSeason::CTournamentOpenManager> manager;
+    ASSERT_NO_FATAL_FAILURE(FollowTheShippedOpen(manager));
+    CTournamentOpenScreen* screen = OpenTheOpen(manager, "TournamentsMenuScreen");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return screen->IsWaitingForOpenState(); }, 300));
+
+    // Five others have entered; the player has not, and entry is open.
+    Tournament::SOpenData state = Entrants(manager->GetActiveOpen(), me);
+    state.players.pop_back();
+    state.playerDetails.erase(me);
+    manager->HandleViewResult({true, false, "", state});
+    auto staging = [&] { return dynamic_cast<CTournamentOpenSubScreen_StagingArea*>(screen->GetCurrentPage()); };
+    ASSERT_TRUE(RunUntil([&] { return staging() != nullptr && staging()->ReadyForInput(); }, 900))
+        << "the staging page never came in";
+    EXPECT_FALSE(screen->IsWaitingForOpenState());
+    ASSERT_TRUE(RunUntil([&] { return screen->GetForwardButton()->m_bVisible; }, 300)) << "JOIN never came in";
+    EXPECT_EQ(screen->GetForwardLabel()->GetText(), "JOIN");
+    std::vector<unsigned char> frame;
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_join", frame, 30));
+    // The price and JOIN stay on their button.
+    const SDrawnBox button = DrawnBox(*screen->GetForwardButton());
+    for (CTextObject* text : {screen->GetForwardLabel(), screen->GetForwardSubLabel()})
+    {
+        const SDrawnBox box = DrawnBox(*text);
+        EXPECT_TRUE(box.left >= button.left - 0.5f && box.right <= button.right + 0.5f &&
+                    box.top >= button.top - 0.5f && box.bottom <= button.bottom + 0.5f)
+            << "\"" << text->GetText() << "\" lies at " << box.left << ".." << box.right << " x " << box.top << ".."
+            << box.bottom << ", off its button " << button.left << ".." << button.right << " x " << button.top << ".."
+            << button.bottom;
+    }
 }

@@ -38,6 +38,7 @@
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
@@ -55,9 +56,18 @@ constexpr const char* kOpenLabelFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kOpenTaglineFont = "vudadure_24";
 constexpr const char* kOpenSubLabelFont = "vudadure_20_black_stroke";
 constexpr float kOpenSlideSeconds = 0.2f;
+constexpr float kOpenSubLabelY = 13.0f;
+constexpr float kOpenForwardLabelWidth = 70.0f;
+constexpr float kOpenLabelMargin = 4.0f;
 constexpr float kOpenSlideDelay = 0.3f;
 constexpr TRANSITION_TYPE kOpenLinear = static_cast<TRANSITION_TYPE>(0);
 constexpr TRANSITION_TYPE kOpenElasticInOut = static_cast<TRANSITION_TYPE>(15);
+// The open's state is given up on when the manager would itself count its view as lost.
+constexpr float kOpenStateWaitSeconds =
+    static_cast<float>(TournamentSeason::CTournamentOpenManager::kViewAnswerDeadlineSeconds);
+// The game's own words for tournaments the services do not answer for.
+constexpr uint32_t kUnavailableTitle = 285;
+constexpr uint32_t kUnavailableMessage = 286;
 
 // Scales the text down so that it is no wider than the width.
 void FitWidth(CTextObject* text, float width)
@@ -69,6 +79,21 @@ void FitWidth(CTextObject* text, float width)
     const float w = text->GetW();
     if (w > width && w > 0.0f)
         text->SetScale(width / w, width / w);
+}
+
+// The forward button's texts, placed for wider art than ours, are kept on the button: the label
+// shrinks to the room beside it and the price rises until its lower edge is inside the button.
+void FitForwardTexts(CTextObject* label, CTextObject* subLabel)
+{
+    const CBasePositionableObject* button = label != nullptr ? label->GetParent() : nullptr;
+    if (button == nullptr || subLabel == nullptr)
+        return;
+    const float room = 2.0f * (button->GetHalfSize().x - std::abs(label->GetX()) - kOpenLabelMargin);
+    FitWidth(label, room > 0.0f ? std::min(kOpenForwardLabelWidth, room) : kOpenForwardLabelWidth);
+    subLabel->RefreshVertices();
+    // The button hangs its outline past the window's bottom edge; the price stays above it.
+    const float lowest = button->GetHalfSize().y - subLabel->GetH() * subLabel->GetScale().y * 0.5f - kOpenLabelMargin;
+    subLabel->SetY(std::min(kOpenSubLabelY, std::max(0.0f, lowest)));
 }
 } // namespace
 
@@ -158,6 +183,10 @@ void CTournamentOpenScreen::Init(IScreenData* data)
         m_PlayerStats.insert_or_assign(me, mine);
     }
     m_eStateAfterIntro = STATE_RUNNING;
+    // The pages ask for the open's state as they load, but a page comes only with that state: while
+    // none is known the screen asks for it itself.
+    if (m_pManager && !m_pManager->IsOpenStateLoaded())
+        TriggerUpdate();
     // 5. to 9. The widgets and tweens.
     BuildLayout();
     // 10. Forward hidden; back at once or after its delay.
@@ -187,6 +216,24 @@ void CTournamentOpenScreen::BuildLayout()
     std::shared_ptr<CFont> taglineFont =
         m_pFontManager != nullptr ? m_pFontManager->GetFont(kOpenTaglineFont) : nullptr;
 
+    // Loading panel over the layout area, drawn under the buttons: BACK stays in reach while it waits.
+    const float panelW = std::max(static_cast<float>(display->fullWidth), H * display->layoutAspectRatio);
+    const float panelH = std::max(static_cast<float>(display->fullHeight), H);
+    m_pLoadingPanel = new CBasePositionableObject();
+    m_pLoadingPanel->SetXY(W / 2.0f, H / 2.0f);
+    m_pLoadingPanel->SetWH(CVec2(panelW, panelH));
+    m_pRoot->AddChild(m_pLoadingPanel);
+    auto* dark = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(panelW, panelH));
+    dark->SetColour(CRGBA(0, 0, 0, 220), 4);
+    m_pLoadingPanel->AddChild(dark);
+    SSpriteInfo* wheel =
+        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
+    m_pLoadingPanel->AddChild(new CSpinner(wheel));
+    auto* loading = new CTextObject(CVec2(0.0f, 30.0f), m_pLabelFont, "Loading...");
+    loading->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    m_pLoadingPanel->AddChild(loading);
+    m_pLoadingPanel->m_bVisible = m_bBusy;
+
     // Back, bottom left.
     m_pBackButton = new CFlashingButton(m_pInput, "Back", CVec2(0.0f, 0.0f),
                                         layout("Assets/JSON/UILayout/Main Menu/", "back_button.json"), true, "TAP");
@@ -214,29 +261,11 @@ void CTournamentOpenScreen::BuildLayout()
     m_pForwardLabel = new CTextObject(CVec2(-29.0f, 0.0f), m_pLabelFont, "FORWARD");
     m_pForwardLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pForwardButton->AddChild(m_pForwardLabel);
-    FitWidth(m_pForwardLabel, 70.0f);
-    m_pForwardSubLabel = new CTextObject(CVec2(38.0f, 13.0f), subFont, "");
+    m_pForwardSubLabel = new CTextObject(CVec2(38.0f, kOpenSubLabelY), subFont, "");
     m_pForwardSubLabel->SetScale(0.9f, 0.9f);
     m_pForwardSubLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     m_pForwardButton->AddChild(m_pForwardSubLabel);
-
-    // Loading panel over the layout area.
-    const float panelW = std::max(static_cast<float>(display->fullWidth), H * display->layoutAspectRatio);
-    const float panelH = std::max(static_cast<float>(display->fullHeight), H);
-    m_pLoadingPanel = new CBasePositionableObject();
-    m_pLoadingPanel->SetXY(W / 2.0f, H / 2.0f);
-    m_pLoadingPanel->SetWH(CVec2(panelW, panelH));
-    m_pRoot->AddChild(m_pLoadingPanel);
-    auto* dark = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(panelW, panelH));
-    dark->SetColour(CRGBA(0, 0, 0, 220), 4);
-    m_pLoadingPanel->AddChild(dark);
-    SSpriteInfo* wheel =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
-    m_pLoadingPanel->AddChild(new CSpinner(wheel));
-    auto* loading = new CTextObject(CVec2(0.0f, 30.0f), m_pLabelFont, "Loading...");
-    loading->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pLoadingPanel->AddChild(loading);
-    m_pLoadingPanel->m_bVisible = m_bBusy;
+    FitForwardTexts(m_pForwardLabel, m_pForwardSubLabel);
 
     // Tagline strip at the top centre, above the screen until the intro.
     auto* taglineAnchor = new CAnchoredObject(13, CVec2(0.0f, 0.0f));
@@ -396,8 +425,9 @@ void CTournamentOpenScreen::Process(const SGameTime& time)
         }
         break;
     case STATE_RUNNING:
+        WaitForOpenState(dt);
         if (m_pLoadingPanel != nullptr)
-            m_pLoadingPanel->m_bVisible = m_bBusy;
+            m_pLoadingPanel->m_bVisible = m_bBusy || IsWaitingForOpenState();
         if (m_pHidingPage != nullptr && m_pHidingPage->SubScreenHidden())
         {
             Unload(m_pHidingPage);
@@ -426,6 +456,43 @@ void CTournamentOpenScreen::Process(const SGameTime& time)
     }
 }
 
+bool CTournamentOpenScreen::IsWaitingForOpenState() const
+{
+    return m_pCurrentPage == nullptr && m_pPendingPage == nullptr && m_pHidingPage == nullptr && !m_bLoadFailed;
+}
+
+void CTournamentOpenScreen::WaitForOpenState(float dt)
+{
+    if (!IsWaitingForOpenState())
+        return;
+    // Only a page brings BACK in, and a page only comes with the open's state: while it is awaited
+    // (slow or absent services) BACK is shown so the player is never held here, unless a back
+    // delay is still counting down.
+    if (m_fBackCountdown <= 0.0f)
+        ShowBackButton(false, false);
+    m_fStateWaitSeconds += dt;
+    if (m_fStateWaitSeconds < kOpenStateWaitSeconds)
+        return;
+    LOG_ERROR("The open's state did not arrive within %.0f seconds", static_cast<double>(kOpenStateWaitSeconds));
+    ShowLoadFailure();
+}
+
+void CTournamentOpenScreen::ShowLoadFailure()
+{
+    m_bLoadFailed = true;
+    if (m_pLoadingPanel != nullptr)
+        m_pLoadingPanel->m_bVisible = m_bBusy;
+    SAlertScreenData data(nullptr, Tournament::ScreenText(m_pLoc, kUnavailableTitle),
+                          Tournament::ScreenText(m_pLoc, kUnavailableMessage));
+    LoadPopup("AlertScreen", &data);
+}
+
+void CTournamentOpenScreen::LoadPopup(const char* name, IScreenData* data)
+{
+    if (CQuibsBaseScreen* popup = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+        MenuScreen()->Load(popup, data, -10.0f, 0);
+}
+
 void CTournamentOpenScreen::Input(const SGameTime& time)
 {
     InputAll(time);
@@ -452,15 +519,10 @@ void CTournamentOpenScreen::SetForwardButton(const std::string& folder, const st
     if (m_pTextureManager != nullptr && m_pForwardButton != nullptr)
         m_pForwardButton->Load(m_pTextureManager->LoadCompound(folder, file, true), true, true);
     if (m_pForwardLabel != nullptr)
-    {
         m_pForwardLabel->SetText(label);
-        FitWidth(m_pForwardLabel, 70.0f);
-    }
     if (m_pForwardSubLabel != nullptr)
-    {
         m_pForwardSubLabel->SetText(subLabel);
-        m_pForwardSubLabel->RefreshVertices();
-    }
+    FitForwardTexts(m_pForwardLabel, m_pForwardSubLabel);
 }
 
 void CTournamentOpenScreen::ShowForwardButton(bool instant, bool force)
@@ -557,9 +619,7 @@ void CTournamentOpenScreen::ShowLeaveConfirmation(bool variant)
     SConfirmationScreenData data(this, nullptr, Tournament::ScreenText(m_pLoc, 243 + offset),
                                  Tournament::ScreenText(m_pLoc, 244 + offset));
     data.buttonNameSuffix = "_Quit";
-    if (CQuibsBaseScreen* confirm =
-            GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-        MenuScreen()->Load(confirm, &data, -10.0f, 0);
+    LoadPopup("ConfirmationScreen", &data);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -695,6 +755,8 @@ void CTournamentOpenScreen::HandleEvent(Tournament::COpenManagerUpdatedEvent* ev
             LOG_ERROR("Network error getting tournament data, maybe retry here?");
         else
             BR_ASSERT(false, "Tournament data is invalid, but it shouldn't be");
+        // The player is told why the open went away, over the menu it returns to.
+        ShowLoadFailure();
         CloseToMenu();
         return;
     }

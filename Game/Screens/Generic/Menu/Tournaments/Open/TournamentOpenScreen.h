@@ -109,6 +109,8 @@ public:
     CTextObject* GetTagline() const { return m_pTagline; }
     float GetBackCountdown() const { return m_fBackCountdown; }
     bool IsBackShowRunning() const;
+    // No page yet and the open's state still awaited: the loading panel and BACK are shown.
+    bool IsWaitingForOpenState() const;
     const std::map<std::string, SPlayerStats>& GetPlayerStats() const { return m_PlayerStats; }
     bool m_bBusy = false;
 
@@ -116,6 +118,12 @@ private:
     void BuildLayout();
     void HandleButton(CBaseButton* button);
     void OnTransitionOut();
+    // Counts the wait for the open's state, with BACK shown, and gives up after its deadline.
+    void WaitForOpenState(float dt);
+    // Tells the player the open could not be loaded.
+    void ShowLoadFailure();
+    // Loads a popup over the menu area, above this screen.
+    void LoadPopup(const char* name, IScreenData* data);
     CBaseScreen* MenuScreen() const;
 
     TournamentSeason::CTournamentSeasonData* m_pSeasonData = nullptr; // not owned
@@ -159,6 +167,8 @@ private:
     bool m_bFromReplays = false;
     float m_fBackDelay = -1.0f;
     float m_fBackCountdown = 0.0f;
+    float m_fStateWaitSeconds = 0.0f; // running time without a page
+    bool m_bLoadFailed = false;
     std::map<std::string, SPlayerStats> m_PlayerStats;
     std::vector<std::string> m_AwaitedStats;
 };

@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 
@@ -139,8 +140,8 @@ void TournamentOpen_BadgeRewardScreen::Init(IScreenData* data)
         new CColouredButton(m_pInput, "Refresh", CVec2(W / 2.0f - 30.0f, H / 2.0f - 20.0f), CVec2(40.0f, 30.0f), true);
     replay->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pBackdrop->AddChild(replay);
-    PopupLayouts::MakeText(font(kOpenRewardLabelFont), "Refresh", CVec2(), SPRITE_ALIGNMENT_CENTRE,
-                           SPRITE_ALIGNMENT_CENTRE, replay);
+    UIHelpers::FitLabelInButton(PopupLayouts::MakeText(font(kOpenRewardLabelFont), "Refresh", CVec2(),
+                                                       SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, replay));
 
     // 11. The letters burst in, the middle ones first; each flies in from further out.
     for (size_t t = 0; t < m_Texts.size(); ++t)

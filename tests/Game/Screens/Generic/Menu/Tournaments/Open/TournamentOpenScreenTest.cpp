@@ -6,6 +6,7 @@
 
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenRules.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenSubScreen_Base.h"
@@ -129,6 +130,69 @@ TEST_F(TournamentOpenScreenTest, TwoQuickPressesOfForwardAreHandledOnce)
     Click(screen, screen->GetForwardButton());
     Run(1.0f);
     EXPECT_EQ(Confirmations(), 1u);
+}
+
+// The player is never held on the open while its state is awaited: the back key and BACK leave
+// for the hub, whether the answer is still on its way or never came.
+struct SLeaveWhileWaiting
+{
+    const char* name;
+    float waited; // seconds the screen runs without an answer
+    bool byKey;   // the back key, else a click of BACK
+    bool told;    // the player was told the open could not be loaded
+};
+
+TEST_F(TournamentOpenScreenTest, WithoutTheOpensStateTheBackKeyAndBackLeaveForTheHub)
+{
+    const float deadline = static_cast<float>(TournamentSeason::CTournamentOpenManager::kViewAnswerDeadlineSeconds);
+    const SLeaveWhileWaiting cases[] = {
+        {"the back key while the answer is on its way", 1.5f, true, false},
+        {"BACK while the answer is on its way", 1.5f, false, false},
+        {"the back key once the answer never came", deadline + 1.0f, true, true},
+        {"BACK once the answer never came", deadline + 1.0f, false, true},
+    };
+    for (const SLeaveWhileWaiting& leave : cases)
+    {
+        SCOPED_TRACE(leave.name);
+        Schedule({8, 8, 2});
+        CTournamentOpenScreen* screen = OpenOpenScreen();
+        Run(leave.waited);
+        ASSERT_EQ(screen->GetCurrentPage(), nullptr);
+        EXPECT_EQ(screen->IsWaitingForOpenState(), !leave.told) << "the loading panel spins only while it waits";
+        EXPECT_EQ(AlertTitle(), leave.told ? Text(285) : "");
+        ASSERT_TRUE(screen->GetBackButton()->m_bVisible);
+        ASSERT_FALSE(screen->GetBackButton()->IsDisabled());
+        if (leave.byKey)
+        {
+            EXPECT_TRUE(screen->HandleBackButton());
+        }
+        else
+            Click(screen, screen->GetBackButton());
+        Run(1.0f);
+        EXPECT_EQ(menu->GetScreenRecursive("TournamentOpenScreen"), nullptr);
+        CBaseScreen* hub = menu->GetScreenRecursive("TournamentsMenuScreen");
+        ASSERT_NE(hub, nullptr);
+        // The next case starts from the menu alone.
+        for (CBaseScreen* left : {hub, static_cast<CBaseScreen*>(FindPopup<CAlertScreen>("AlertScreen"))})
+        {
+            if (left != nullptr)
+                left->GetParent()->Unload(left);
+        }
+        Run(0.5f);
+    }
+}
+
+TEST_F(TournamentOpenScreenTest, AFailedAnswerTellsThePlayerAndLeaves)
+{
+    Schedule({8, 8, 2});
+    CTournamentOpenScreen* screen = OpenOpenScreen();
+    Run(1.5f);
+    ASSERT_TRUE(screen->IsWaitingForOpenState());
+    openManager->HandleViewResult({false, true, "Code: 503", State({})});
+    events->ProcessQueue();
+    Run(1.0f);
+    EXPECT_EQ(AlertTitle(), Text(285));
+    EXPECT_EQ(menu->GetScreenRecursive("TournamentOpenScreen"), nullptr);
 }
 
 } // namespace
