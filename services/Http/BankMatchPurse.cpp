@@ -326,8 +326,7 @@ void CBankService::PruneLocked()
         m_purses[key] = std::move(purse);
     for (const std::string& key : forgotten)
         m_purses.erase(key);
-    std::fprintf(stderr, "kesh5-services: %zu match purses expired, %zu refunded\n", forgotten.size(),
-                 refunded.size());
+    std::fprintf(stderr, "kesh5-services: %zu match purses expired, %zu refunded\n", forgotten.size(), refunded.size());
 }
 
 void CBankService::SettleByRelay(const std::string& matchID, const std::string& defeated, const std::string& winner)
