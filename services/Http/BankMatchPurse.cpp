@@ -1,4 +1,6 @@
-// The bank's match purses: entry fees held against a match and the pot paid to its winner.
+// The bank's match purses: the record of a match's entry fees and of what it pays each player. The
+// medallions themselves are the profile's: the game spends the fee there and applies what a settle
+// answers it was paid; only the winner's open tokens land in a bank balance.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,14 @@ bool ReadPurseKey(const nlohmann::json& request, std::string& key, SUserReply& r
     }
     key = match + "#" + std::to_string(game);
     return true;
+}
+
+// A purse's answer to one player. The bank keeps no medallions, so the balance the reply carries
+// for older clients is none.
+nlohmann::json PurseAnswer(nlohmann::json fields)
+{
+    fields["balance"] = 0;
+    return {{"purse", std::move(fields)}};
 }
 
 int64_t ReadAmount(const nlohmann::json& room, const char* name)
@@ -194,11 +204,9 @@ SUserReply CBankService::StakeMatch(const nlohmann::json& request, const std::st
         purse = SPurse{room, known->second.entryCost, known->second.payout, {}, {}, {}, false, 0, known->second.tokens};
     }
 
-    // A repeated stake is answered as the first was: the fee is taken once.
+    // A repeated stake is answered as the first was: the fee is recorded once.
     if (purse.stakes.count(brapiID) != 0)
-        return ServiceReply::Ok(
-            {{"purse",
-              {{"staked", purse.stakes[brapiID]}, {"balance", m_wallets[brapiID][kPurseWallet][kPurseCurrency]}}}});
+        return ServiceReply::Ok(PurseAnswer({{"staked", purse.stakes[brapiID]}}));
     if (purse.settled)
         return ServiceReply::Refuse("ERR_BANK_PURSE_CLOSED", "This match's purse is already paid out");
     if (purse.room != room)
@@ -206,34 +214,28 @@ SUserReply CBankService::StakeMatch(const nlohmann::json& request, const std::st
     if (purse.stakes.size() >= 2)
         return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Two players already play this match");
 
-    const std::map<std::string, Currencies> before = m_wallets[brapiID];
-    std::map<std::string, Currencies> changed = before;
-    if (!ApplyChanges(changed[kPurseWallet], nlohmann::json{{kPurseCurrency, -purse.entryCost}}, true, refusal))
-        return refusal;
+    // The game took the fee from the profile; the purse records it against the match.
     purse.stakes[brapiID] = purse.entryCost;
     purse.changedMs = m_nowMs();
 
     CServiceWrite write;
-    AddWalletChanges(write, brapiID, before, changed, "match entry " + key);
     write.Put(kPurseKind, key, PurseRecord(purse).dump());
     if (!m_database.Commit(write))
         return ServiceReply::Refuse("ERR_SERVICE_UNAVAILABLE", "The stake could not be stored", "Try again shortly");
-    m_wallets[brapiID] = std::move(changed);
     m_purses[key] = purse;
-    return ServiceReply::Ok(
-        {{"purse", {{"staked", purse.entryCost}, {"balance", m_wallets[brapiID][kPurseWallet][kPurseCurrency]}}}});
+    return ServiceReply::Ok(PurseAnswer({{"staked", purse.entryCost}}));
 }
 
 const char* CBankService::SettleLocked(SPurse& purse, int64_t tokens,
                                        std::map<std::string, std::map<std::string, Currencies>>& changed)
 {
+    // Medallions are only recorded as paid: the player's game adds them to the profile.
     const auto pay = [&](const std::string& player, int64_t amount)
     {
         if (amount <= 0)
             return;
-        int64_t& balance = changed[player][kPurseWallet][kPurseCurrency];
-        balance = std::min(kMaxAmount, balance + amount);
-        purse.paid[player] += amount;
+        int64_t& paid = purse.paid[player];
+        paid = std::min(kMaxAmount, paid + amount);
     };
     const auto refundAll = [&]
     {
@@ -286,47 +288,45 @@ const char* CBankService::SettleLocked(SPurse& purse, int64_t tokens,
 void CBankService::PruneLocked()
 {
     const int64_t now = m_nowMs();
-    std::vector<std::string> expired;
+    std::vector<std::string> forgotten;
+    std::vector<std::string> refunded;
     for (auto& [key, purse] : m_purses)
     {
         if (purse.changedMs < 0)
             purse.changedMs = now;
-        if (now - purse.changedMs >= kPurseKeepMs)
-            expired.push_back(key);
+        if (now - purse.changedMs < kPurseKeepMs)
+            continue;
+        (purse.settled ? forgotten : refunded).push_back(key);
     }
-    if (expired.empty())
+    if (forgotten.empty() && refunded.empty())
         return;
 
-    // Stakes of a purse nobody settled go back to their players, then every expired purse goes.
-    std::map<std::string, std::map<std::string, Currencies>> changed;
+    // A purse nobody settled in its week gives every stake back; it is kept another week, so a
+    // player's late report still learns the refund, then forgotten as a settled one.
+    std::map<std::string, SPurse> settled;
     CServiceWrite write;
-    for (const std::string& key : expired)
+    for (const std::string& key : refunded)
     {
-        const SPurse& purse = m_purses[key];
-        if (purse.settled)
-            continue;
+        SPurse purse = m_purses[key];
         for (const auto& [player, stake] : purse.stakes)
-        {
-            if (changed.count(player) == 0)
-                changed[player] = m_wallets[player];
-            const std::map<std::string, Currencies> before = changed[player];
-            int64_t& balance = changed[player][kPurseWallet][kPurseCurrency];
-            balance = std::min(kMaxAmount, balance + stake);
-            AddWalletChanges(write, player, before, changed[player], "match expired refund " + key);
-        }
+            purse.paid[player] = stake;
+        purse.settled = true;
+        purse.changedMs = now;
+        write.Put(kPurseKind, key, PurseRecord(purse).dump());
+        settled[key] = std::move(purse);
     }
-    for (const std::string& key : expired)
+    for (const std::string& key : forgotten)
         write.Erase(kPurseKind, key);
     if (!m_database.Commit(write))
     {
-        std::fprintf(stderr, "kesh5-services: the expired match purses could not be removed\n");
+        std::fprintf(stderr, "kesh5-services: the expired match purses could not be stored\n");
         return;
     }
-    for (auto& [player, wallets] : changed)
-        m_wallets[player] = std::move(wallets);
-    for (const std::string& key : expired)
+    for (auto& [key, purse] : settled)
+        m_purses[key] = std::move(purse);
+    for (const std::string& key : forgotten)
         m_purses.erase(key);
-    std::fprintf(stderr, "kesh5-services: %zu match purses expired\n", expired.size());
+    std::fprintf(stderr, "kesh5-services: %zu match purses expired, %zu refunded\n", forgotten.size(), refunded.size());
 }
 
 void CBankService::SettleByRelay(const std::string& matchID, const std::string& defeated, const std::string& winner)
@@ -391,10 +391,8 @@ SUserReply CBankService::SettleMatch(const nlohmann::json& request, const std::s
     const auto answer = [&](const SPurse& now)
     {
         auto paid = now.paid.find(brapiID);
-        return ServiceReply::Ok({{"purse",
-                                  {{"settled", now.settled},
-                                   {"paid", paid == now.paid.end() ? 0 : paid->second},
-                                   {"balance", m_wallets[brapiID][kPurseWallet][kPurseCurrency]}}}});
+        return ServiceReply::Ok(
+            PurseAnswer({{"settled", now.settled}, {"paid", paid == now.paid.end() ? 0 : paid->second}}));
     };
     // Each player's word counts once: the same word again is answered as it stands, another refused.
     if (auto said = purse.reports.find(brapiID); said != purse.reports.end())

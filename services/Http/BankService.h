@@ -23,9 +23,11 @@ class CServiceWrite;
 // and the global wallet changed, only by the service itself for a reason it records. Every change
 // goes to the ledger with its reason, in the same transaction as the balance. Any thread.
 //
-// Match purses (BankMatchPurse.cpp): a player of a match stakes the entry fee of an arena room
-// ("/bank/match/stake"), which leaves its wallet and is held against the match id; the pot is paid
-// by the service alone, to the player the match's result names. A player may concede ("lost"),
+// Match purses (BankMatchPurse.cpp): the record of a match's stakes and payouts. A player of a
+// match stakes the entry fee of an arena room ("/bank/match/stake"), which the purse records against
+// the match id; the game took the fee from the profile, where medallions are kept, so no bank
+// balance changes. Who is paid what is the service's decision alone, answered to each player's
+// report ("paid") for the game to add to the profile, by the match's result. A player may concede ("lost"),
 // claim ("won") or call it off ("draw"); the first concession pays the other player, a claim alone
 // pays nothing, two draws refund every stake, and a purse the other player never paid into refunds
 // its one stake. Only the match's players stake, and only for a match the match-maker holds. The
@@ -33,10 +35,12 @@ class CServiceWrite;
 // purse still open when it comes, whatever the players said or did not say.
 // Fees and pots come from the published rooms, never from a request;
 // each player stakes once and reports once, and a settled purse takes nothing more. Purses are
-// kept a week after their last change (an unsettled one refunds its stakes then) and at most
+// kept a week after their last change (an unsettled one then refunds its stakes and is kept another
+// week, so a late report learns it) and at most
 // kMaxPurses at once. The winner of a pairing's first match (game 0) also gets the room's open
-// tokens with the pot, scaled by the largest running token event of the room: the game grants
-// them on its side too, and its count is replaced by this one at its next fetch.
+// tokens with the pot, scaled by the largest running token event of the room, into its "BR_OPEN"
+// wallet: the game grants them on its side too, and its count is replaced by this one at its next
+// fetch.
 //
 // Control route, only for tests: "/_double/bank/grant" {"holder","wallet","currency","amount",
 // "reason"} (no holder: the global wallet) grants as the service's rewards and purchases do;
@@ -81,14 +85,13 @@ public:
     // to `winner`, or gives its one stake back when only one of them paid in.
     void SettleByRelay(const std::string& matchID, const std::string& defeated, const std::string& winner);
 
-    // Where a player's medallions are kept.
+    // The wallet that holds a player's open tokens, a purse winner's among them.
     static constexpr const char* kPurseWallet = "BR_OPEN";
-    static constexpr const char* kPurseCurrency = "medallions";
     // The longest match id taken, and the most games (a lobby's rematches) of one match.
     static constexpr size_t kMaxMatchIDLength = 128;
     static constexpr int64_t kMaxGamesPerMatch = 1000;
     // How long a purse is kept after its last change. A settled purse is then forgotten; one still
-    // waiting for a result gives every stake back first, so no fee is held for ever.
+    // waiting for a result refunds every stake instead, so no fee is held for ever.
     static constexpr int64_t kPurseKeepMs = 7LL * 24 * 60 * 60 * 1000;
     // The most purses kept at once; a new match's stake is refused beyond it.
     static constexpr size_t kMaxPurses = 20000;
@@ -152,16 +155,16 @@ private:
     };
     static nlohmann::json PurseRecord(const SPurse& purse);
     static bool ReadPurse(const nlohmann::json& record, SPurse& purse);
-    // Pays what the reports decide into `changed` (wallets by holder); the ledger's reason when the
-    // purse settled, null while it waits.
-    // A winner of the pairing's first match also gets `tokens` open tokens (0: none).
+    // Records in the purse what the reports decide each player is paid; the ledger's reason when
+    // the purse settled, null while it waits. A winner of the pairing's first match also gets
+    // `tokens` open tokens (0: none) into `changed` (wallets by holder).
     static const char* SettleLocked(SPurse& purse, int64_t tokens,
                                     std::map<std::string, std::map<std::string, Currencies>>& changed);
     // The open tokens the purse's winner gets now: the room's, times the largest multiplier of the
     // token events running for its room; m_mutex held.
     int64_t TokenGrantLocked(const SPurse& purse, int game) const;
-    // Forgets the purses unchanged for kPurseKeepMs, refunding the stakes of those never settled,
-    // in one write; m_mutex held.
+    // Forgets the settled purses unchanged for kPurseKeepMs and refunds the stakes of those never
+    // settled, in one write; m_mutex held.
     void PruneLocked();
     // Adds the changed wallets and their ledger entries to the write.
     void AddWalletChanges(CServiceWrite& write, const std::string& holder,

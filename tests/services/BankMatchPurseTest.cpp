@@ -7,8 +7,9 @@
 
 #include "ModuleServices.h"
 
-// Arena fees held against a match by the double's bank, and the pot paid only to the player the
-// other conceded to; ladder and room board scores set through the client's leaderboard module.
+// Arena fees recorded against a match by the double's bank, which keeps no medallions: each purse
+// answers what it paid each player, the pot only to the player the other conceded to; ladder and
+// room board scores set through the client's leaderboard module.
 namespace
 {
 // Board ids hold colons, which a query keeps only escaped.
@@ -64,21 +65,6 @@ protected:
         return {"--server-settings", (settings.Path() / "settings.json").string()};
     }
 
-    void Grant(const SDoublePlayer& player, int64_t amount)
-    {
-        const nlohmann::json grant = {{"holder", player.brapiID},
-                                      {"wallet", "BR_OPEN"},
-                                      {"currency", "medallions"},
-                                      {"amount", amount},
-                                      {"reason", "test reward"}};
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto result = client.Post("/_double/bank/grant", grant.dump(), "application/json");
-        ASSERT_TRUE(result);
-        ASSERT_EQ(result->status, 200);
-    }
-
-    int64_t Medallions(const SDoublePlayer& player) { return Held(player, "medallions"); }
-
     int64_t Held(const SDoublePlayer& player, const char* currency)
     {
         PlayAs(player);
@@ -92,9 +78,8 @@ protected:
         return wallets.at("BR_OPEN").currencies.at(currency).get<int64_t>();
     }
 
-    // The error type of a stake ("" when it was taken).
-    std::string Stake(const SDoublePlayer& player, const std::string& room, const std::string& match = "m-1",
-                      uint64_t game = 0)
+    SServiceOutcome<BRResponseBankMatchStake> StakeAnswer(const SDoublePlayer& player, const std::string& room,
+                                                          const std::string& match = "m-1", uint64_t game = 0)
     {
         const std::string matchID = MatchFor(match, player);
         PlayAs(player);
@@ -102,6 +87,20 @@ protected:
         BRMessageBankMatchStake message{matchID, game, room};
         Modules()->Bank()->StakeMatch(message, Into(outcome));
         EXPECT_TRUE(Await(outcome));
+        return outcome;
+    }
+
+    // The error type of a stake ("" when it was taken).
+    std::string Stake(const SDoublePlayer& player, const std::string& room, const std::string& match = "m-1",
+                      uint64_t game = 0)
+    {
+        const auto outcome = StakeAnswer(player, room, match, game);
+        return outcome.error ? outcome.error->m_sTypeText : std::string();
+    }
+
+    // The error type of a report ("" when it was answered).
+    std::string Refusal(const SServiceOutcome<BRResponseBankMatchSettle>& outcome)
+    {
         return outcome.error ? outcome.error->m_sTypeText : std::string();
     }
 
@@ -143,24 +142,42 @@ protected:
     std::map<std::string, std::string> m_matchIDs; // by the test's label
 };
 
+TEST_F(BankMatchPurseTest, PlayersWhoseMedallionsAreAllInTheirProfilesStakeAPaidRoomsFee)
+{
+    // The game spends the fee from the profile; the bank holds no medallions to take it from.
+    const SDoublePlayer ann = MakePlayer("Ann");
+    const SDoublePlayer bob = MakePlayer("Bob");
+    ASSERT_EQ(Stake(ann, "Arena_Bronze"), "");
+    ASSERT_EQ(Stake(bob, "Arena_Bronze"), "");
+    auto conceded = Settle(bob, "lost");
+    ASSERT_FALSE(conceded.error.has_value()) << conceded.error->m_sTypeText;
+    EXPECT_TRUE(conceded.response.purse.settled);
+    EXPECT_EQ(conceded.response.purse.paid, 0);
+    auto claim = Settle(ann, "won");
+    ASSERT_FALSE(claim.error.has_value()) << claim.error->m_sTypeText;
+    EXPECT_EQ(claim.response.purse.paid, 45);
+}
+
 TEST_F(BankMatchPurseTest, ThePotGoesOnlyWhereTheResultIsConceded)
 {
-    // Ann and Bob each start with 100 and stake 25 in a room whose pot is 45.
+    // Ann and Bob each stake 25 in a room whose pot is 45. What each was paid is the purse's answer
+    // to the player's last word; a player who said nothing claims the win once the purse settled,
+    // and is not asked while it waits (-1).
     const struct
     {
         const char* name;
         std::vector<std::pair<int, const char*>> reports; // 0 Ann, 1 Bob
         bool settled;
-        int64_t ann;
-        int64_t bob;
+        int64_t annPaid;
+        int64_t bobPaid;
     } rows[] = {
-        {"the loser concedes", {{1, "lost"}}, true, 120, 75},
-        {"the winner claims first, the loser concedes after", {{0, "won"}, {1, "lost"}}, true, 120, 75},
-        {"a claim alone pays nothing", {{0, "won"}}, false, 75, 75},
-        {"two claims are a dispute: nothing is paid", {{0, "won"}, {1, "won"}}, false, 75, 75},
-        {"a claim against a draw waits", {{0, "won"}, {1, "draw"}}, false, 75, 75},
-        {"both call it a draw: each stake comes back", {{0, "draw"}, {1, "draw"}}, true, 100, 100},
-        {"the first concession settles it; a later one changes nothing", {{0, "lost"}, {1, "lost"}}, true, 75, 120},
+        {"the loser concedes", {{1, "lost"}}, true, 45, 0},
+        {"the winner claims first, the loser concedes after", {{0, "won"}, {1, "lost"}}, true, 45, 0},
+        {"a claim alone pays nothing", {{0, "won"}}, false, 0, -1},
+        {"two claims are a dispute: nothing is paid", {{0, "won"}, {1, "won"}}, false, 0, 0},
+        {"a claim against a draw waits", {{0, "won"}, {1, "draw"}}, false, 0, 0},
+        {"both call it a draw: each stake comes back", {{0, "draw"}, {1, "draw"}}, true, 25, 25},
+        {"the first concession settles it; a later one changes nothing", {{0, "lost"}, {1, "lost"}}, true, 0, 45},
     };
     int match = 0;
     for (const auto& row : rows)
@@ -168,21 +185,30 @@ TEST_F(BankMatchPurseTest, ThePotGoesOnlyWhereTheResultIsConceded)
         SCOPED_TRACE(row.name);
         const SDoublePlayer ann = MakePlayer("Ann");
         const SDoublePlayer bob = MakePlayer("Bob");
-        Grant(ann, 100);
-        Grant(bob, 100);
         const std::string id = "m-" + std::to_string(++match);
         ASSERT_EQ(Stake(ann, "Arena_Bronze", id), "");
         ASSERT_EQ(Stake(bob, "Arena_Bronze", id), "");
         bool settled = false;
+        std::map<int, const char*> said;
         for (const auto& [who, outcome] : row.reports)
         {
             auto answer = Settle(who == 0 ? ann : bob, outcome, id);
-            ASSERT_FALSE(answer.error.has_value()) << answer.error->m_sTypeText;
+            ASSERT_EQ(Refusal(answer), "");
             settled = answer.response.purse.settled;
+            said[who] = outcome;
         }
         EXPECT_EQ(settled, row.settled);
-        EXPECT_EQ(Medallions(ann), row.ann);
-        EXPECT_EQ(Medallions(bob), row.bob);
+        const auto paid = [&](int who) -> int64_t
+        {
+            if (said.count(who) == 0 && !settled)
+                return -1;
+            auto answer = Settle(who == 0 ? ann : bob, said.count(who) != 0 ? said[who] : "won", id);
+            EXPECT_EQ(Refusal(answer), "");
+            EXPECT_EQ(answer.response.purse.settled, row.settled) << "a repeated word changes nothing";
+            return answer.response.purse.paid;
+        };
+        EXPECT_EQ(paid(0), row.annPaid);
+        EXPECT_EQ(paid(1), row.bobPaid);
     }
 }
 
@@ -191,17 +217,14 @@ TEST_F(BankMatchPurseTest, EachPlayerStakesOnceAndReportsOnceAndASettledPurseTak
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
     const SDoublePlayer cat = MakePlayer("Cat");
-    Grant(ann, 100);
-    Grant(bob, 100);
-    Grant(cat, 100);
     ASSERT_EQ(Stake(ann, "Arena_Bronze"), "");
-    EXPECT_EQ(Stake(ann, "Arena_Bronze"), "") << "a repeated stake is answered, not charged again";
-    EXPECT_EQ(Medallions(ann), 75);
+    auto again = StakeAnswer(ann, "Arena_Bronze");
+    ASSERT_FALSE(again.error.has_value()) << "a repeated stake is answered";
+    EXPECT_EQ(again.response.purse.staked, 25) << "the fee is recorded once";
     ASSERT_EQ(Stake(bob, "Arena_Bronze"), "");
     EXPECT_EQ(Stake(cat, "Arena_Bronze"), "ERR_PERMISSION_DENIED") << "a match has two players";
-    EXPECT_EQ(Medallions(cat), 100);
 
-    EXPECT_EQ(Settle(cat, "won").error->m_sTypeText, "ERR_PERMISSION_DENIED") << "only a player who staked reports";
+    EXPECT_EQ(Refusal(Settle(cat, "won")), "ERR_PERMISSION_DENIED") << "only a player who staked reports";
     auto conceded = Settle(bob, "lost");
     ASSERT_FALSE(conceded.error.has_value());
     EXPECT_TRUE(conceded.response.purse.settled);
@@ -214,54 +237,54 @@ TEST_F(BankMatchPurseTest, EachPlayerStakesOnceAndReportsOnceAndASettledPurseTak
         ASSERT_FALSE(claim.error.has_value());
         EXPECT_EQ(claim.response.purse.paid, 45);
     }
-    EXPECT_EQ(Medallions(ann), 120);
-    EXPECT_EQ(Settle(bob, "won").error->m_sTypeText, "ERR_BANK_ALREADY_REPORTED") << "no change of mind";
-    EXPECT_EQ(Medallions(bob), 75);
+    EXPECT_EQ(Refusal(Settle(bob, "won")), "ERR_BANK_ALREADY_REPORTED") << "no change of mind";
+    EXPECT_EQ(Settle(bob, "lost").response.purse.paid, 0);
 
-    // The next game of the lobby (a rematch) is a purse of its own.
+    // The next game of the lobby (a rematch) is a purse of its own: Ann's stake alone comes back.
     EXPECT_EQ(Stake(ann, "Arena_Bronze", "m-1", 1), "");
-    EXPECT_EQ(Medallions(ann), 95);
+    auto rematch = Settle(ann, "won", "m-1", 1);
+    ASSERT_EQ(Refusal(rematch), "");
+    EXPECT_TRUE(rematch.response.purse.settled);
+    EXPECT_EQ(rematch.response.purse.paid, 25);
 }
 
 TEST_F(BankMatchPurseTest, APurseTheOtherPlayerNeverPaidIntoRefundsItsOneStakeAndCloses)
 {
+    // Bob's game could not pay the fee from his profile, so he never staked.
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
-    Grant(ann, 100);
-    Grant(bob, 10);
     ASSERT_EQ(Stake(ann, "Arena_Bronze"), "");
-    EXPECT_EQ(Stake(bob, "Arena_Bronze"), "ERR_BANK_INSUFFICIENT_FUNDS");
-    EXPECT_EQ(Medallions(bob), 10) << "a fee the player cannot afford takes nothing";
 
     // Ann's claim finds nobody who could have lost the pot: her stake comes back.
     auto claim = Settle(ann, "won");
-    ASSERT_FALSE(claim.error.has_value());
+    ASSERT_EQ(Refusal(claim), "");
     EXPECT_TRUE(claim.response.purse.settled);
     EXPECT_EQ(claim.response.purse.paid, 25);
-    EXPECT_EQ(Medallions(ann), 100);
-    Grant(bob, 90);
     EXPECT_EQ(Stake(bob, "Arena_Bronze"), "ERR_BANK_PURSE_CLOSED");
-    EXPECT_EQ(Medallions(bob), 100);
+    EXPECT_EQ(Refusal(Settle(bob, "lost")), "ERR_PERMISSION_DENIED") << "a refused stake is not recorded";
 }
 
 TEST_F(BankMatchPurseTest, FeesAndPotsComeFromThePublishedRoomsNeverFromTheRequest)
 {
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
-    Grant(ann, 100);
     EXPECT_EQ(Stake(ann, "Arena_Gold"), "ERR_INVALID_REQUEST") << "an unknown room";
     EXPECT_EQ(Stake(ann, "Arena_Broken"), "ERR_INVALID_REQUEST") << "a room with a negative fee is not used";
     EXPECT_EQ(Stake(ann, ""), "ERR_INVALID_REQUEST");
     EXPECT_EQ(Stake(ann, "Arena_Bronze", std::string(129, 'm')), "ERR_INVALID_REQUEST");
-    EXPECT_EQ(Medallions(ann), 100);
+    EXPECT_EQ(Refusal(Settle(ann, "draw")), "ERR_PERMISSION_DENIED") << "no refused stake was recorded";
+    EXPECT_EQ(StakeAnswer(ann, "Arena_Bronze").response.purse.staked, 25) << "the room's own fee";
 
     // A free room's pot is the service's to give, still only on the other player's concession.
     ASSERT_EQ(Stake(ann, "Arena_Free", "free-1"), "");
     ASSERT_EQ(Stake(bob, "Arena_Free", "free-1"), "");
-    EXPECT_EQ(Stake(bob, "Arena_Bronze", "free-1"), "") << "already staked: answered as it stands";
-    ASSERT_FALSE(Settle(bob, "lost", "free-1").error.has_value());
-    EXPECT_EQ(Medallions(ann), 110);
-    EXPECT_EQ(Medallions(bob), 0);
+    auto restaked = StakeAnswer(bob, "Arena_Bronze", "free-1");
+    ASSERT_FALSE(restaked.error.has_value()) << "already staked: answered as it stands";
+    EXPECT_EQ(restaked.response.purse.staked, 0) << "the free room's fee, not the one the request names";
+    auto conceded = Settle(bob, "lost", "free-1");
+    ASSERT_EQ(Refusal(conceded), "");
+    EXPECT_EQ(conceded.response.purse.paid, 0);
+    EXPECT_EQ(Settle(ann, "won", "free-1").response.purse.paid, 10);
 }
 
 TEST_F(BankMatchPurseTest, ScoresLandOnTheLadderAndRoomBoardsOnlyForTheCaller)
@@ -331,8 +354,6 @@ TEST_F(BankMatchPurseTest, AHeldStakeSurvivesARestartOfTheDouble)
     BREndpoints::SetSettings(endpoints);
     const SDoublePlayer ann = MakePlayer("Ann");
     const SDoublePlayer bob = MakePlayer("Bob");
-    Grant(ann, 100);
-    Grant(bob, 100);
     ASSERT_EQ(Stake(ann, "Arena_Bronze"), "");
     ASSERT_EQ(Stake(bob, "Arena_Bronze"), "");
 
@@ -340,9 +361,18 @@ TEST_F(BankMatchPurseTest, AHeldStakeSurvivesARestartOfTheDouble)
     ASSERT_TRUE(services.Start(data.Path(), DoubleArguments()));
     endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
     BREndpoints::SetSettings(endpoints);
-    ASSERT_FALSE(Settle(ann, "lost").error.has_value());
-    EXPECT_EQ(Medallions(bob), 120);
-    EXPECT_EQ(Medallions(ann), 75);
+    auto conceded = Settle(ann, "lost");
+    ASSERT_EQ(Refusal(conceded), "");
+    EXPECT_TRUE(conceded.response.purse.settled) << "both stakes were still held";
+    EXPECT_EQ(conceded.response.purse.paid, 0);
+    EXPECT_EQ(Settle(bob, "won").response.purse.paid, 45);
+
+    // The payout survives a restart too.
+    services.Stop();
+    ASSERT_TRUE(services.Start(data.Path(), DoubleArguments()));
+    endpoints.apiBase[BRCLUSTER_LIVE] = services.BaseUrl();
+    BREndpoints::SetSettings(endpoints);
+    EXPECT_EQ(Settle(bob, "won").response.purse.paid, 45);
 }
 } // namespace
 

@@ -100,35 +100,31 @@ protected:
 
     uint16_t RelayPort() const { return static_cast<uint16_t>(services.RelayTcpPort()); }
 
-    void Grant(const std::string& holder, int64_t amount)
+    // A player's word on the match's purse: what the purse answers it paid, once it is settled;
+    // -1 while it waits, -2 when the word is refused.
+    int64_t Report(const std::string& matchID, const std::string& outcome, const std::string& session)
     {
-        httplib::Client client("127.0.0.1", services.HttpPort());
-        auto result = client.Post("/_double/bank/grant",
-                                  nlohmann::json{{"holder", holder},
-                                                 {"wallet", "BR_OPEN"},
-                                                 {"currency", "medallions"},
-                                                 {"amount", amount},
-                                                 {"reason", "test reward"}}
-                                      .dump(),
-                                  "application/json");
-        ASSERT_TRUE(result);
-        ASSERT_EQ(result->status, 200);
+        auto [status, answer] =
+            calls.Call("/bank/match/settle", {{"matchID", matchID}, {"game", 0}, {"outcome", outcome}}, session);
+        if (status != 200 || !answer.is_object() || !answer.contains("purse"))
+            return -2;
+        const nlohmann::json& purse = answer["purse"];
+        if (!purse.value("settled", false))
+            return -1;
+        return purse.value("paid", int64_t{-2});
     }
 
-    int64_t Medallions(const std::string& holder, const std::string& session)
+    // The winner's claim, repeated until the purse is settled (the claim alone settles nothing).
+    int64_t AwaitPaid(const std::string& matchID, const std::string& session)
     {
-        auto [status, balances] =
-            calls.Call("/bank/balances", {{"accountHolder", holder}, {"wallets", {"BR_OPEN"}}}, session);
-        if (status != 200 || !balances.is_object())
-            return -1;
-        const nlohmann::json* at = &balances;
-        for (const char* step : {"wallets", "BR_OPEN", "currencies", "medallions"})
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        int64_t paid = Report(matchID, "won", session);
+        while (paid == -1 && std::chrono::steady_clock::now() < limit)
         {
-            if (!at->is_object() || !at->contains(step))
-                return 0;
-            at = &(*at)[step];
+            std::this_thread::sleep_for(20ms);
+            paid = Report(matchID, "won", session);
         }
-        return at->is_number_integer() ? at->get<int64_t>() : 0;
+        return paid;
     }
 
     CTempDir settings;
@@ -270,8 +266,6 @@ TEST_F(RelayOnTheDouble, OnlyTheMatchsPlayersStakeAndTheRelaySettlesASilentLoser
     const auto [guestID, guestSession] = calls.MakePlayer("Guest", "76561190000000202");
     const auto [strangerID, strangerSession] = calls.MakePlayer("Stranger", "76561190000000203");
     ASSERT_FALSE(strangerSession.empty());
-    for (const std::string& id : {hostID, guestID, strangerID})
-        Grant(id, 100);
     const SMadeMatch match = MakeMatch(false, hostSession, guestSession);
     ASSERT_FALSE(match.id.empty());
 
@@ -283,7 +277,7 @@ TEST_F(RelayOnTheDouble, OnlyTheMatchsPlayersStakeAndTheRelaySettlesASilentLoser
     };
     EXPECT_EQ(stake(match.id, strangerSession), "ERR_PERMISSION_DENIED") << "a stranger stakes on no match";
     EXPECT_EQ(stake("M00ZNOSUCH0", hostSession), "ERR_BANK_UNKNOWN_MATCH");
-    EXPECT_EQ(Medallions(strangerID, strangerSession), 100);
+    EXPECT_EQ(Report(match.id, "won", strangerSession), -2) << "the refused stake made the stranger no staker";
     ASSERT_EQ(stake(match.id, hostSession), "");
     ASSERT_EQ(stake(match.id, guestSession), "");
 
@@ -301,17 +295,10 @@ TEST_F(RelayOnTheDouble, OnlyTheMatchsPlayersStakeAndTheRelaySettlesASilentLoser
     ASSERT_TRUE(host.Send(defeat));
     ASSERT_TRUE(guest.ReceiveTagged("PD", 5s));
 
-    // The relay's word pays the guest the pot within a moment.
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (Medallions(guestID, guestSession) != 120 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(Medallions(guestID, guestSession), 120);
-    EXPECT_EQ(Medallions(hostID, hostSession), 75);
-    // The loser's word afterwards changes nothing.
-    auto [said, answer] =
-        calls.Call("/bank/match/settle", {{"matchID", match.id}, {"game", 0}, {"outcome", "won"}}, hostSession);
-    EXPECT_EQ(said, 200);
-    EXPECT_EQ(Medallions(hostID, hostSession), 75);
+    // The relay's word pays the guest the pot within a moment, whatever the loser claims after.
+    EXPECT_EQ(AwaitPaid(match.id, guestSession), 45);
+    EXPECT_EQ(Report(match.id, "won", hostSession), 0);
+    EXPECT_EQ(Report(match.id, "won", guestSession), 45);
 }
 
 TEST_F(RelayOnTheDouble, ANewPairIsSeatedWithinASecondWhileStrangersHoldConnectionsAndHandshakesOpen)
@@ -374,8 +361,6 @@ TEST_F(RelayOnTheDouble, ALoserWhoVanishesWithoutAWordLosesThePurseWhenItsTimeTo
     const auto [hostID, hostSession] = calls.MakePlayer("Host", "76561190000000301");
     const auto [guestID, guestSession] = calls.MakePlayer("Guest", "76561190000000302");
     ASSERT_FALSE(guestSession.empty());
-    Grant(hostID, 100);
-    Grant(guestID, 100);
     const SMadeMatch match = MakeMatch(false, hostSession, guestSession);
     ASSERT_FALSE(match.id.empty());
     for (const std::string& session : {hostSession, guestSession})
@@ -394,9 +379,6 @@ TEST_F(RelayOnTheDouble, ALoserWhoVanishesWithoutAWordLosesThePurseWhenItsTimeTo
         ASSERT_TRUE(Seated(guest));
     }
     ASSERT_TRUE(host.ReceiveTagged("DCD", 10s)) << "the host was not told its opponent is gone";
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (Medallions(hostID, hostSession) != 120 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(Medallions(hostID, hostSession), 120);
-    EXPECT_EQ(Medallions(guestID, guestSession), 75);
+    EXPECT_EQ(AwaitPaid(match.id, hostSession), 45);
+    EXPECT_EQ(Report(match.id, "lost", guestSession), 0);
 }

@@ -161,7 +161,7 @@ bool CLobbyScreen::ChargeEntry()
         // The fee comes off the ladder's rating, once per opponent in private matches.
         if ((!lobby.isPrivate || !playedBefore) && IsFirstGameOfLobby() && !tournament)
             SubmitLadderScore(m_pGamePointers, m_Room.entryCost, NLeaderboard::DECREMENT);
-        // The bank holds the fee against the match; a refusal gives it back (TakeEntryRefusal).
+        // The bank's purse records the fee against the match; a refusal gives it back (TakeEntryRefusal).
         StakeEntry();
     }
 
@@ -405,7 +405,7 @@ void CLobbyScreen::StakeEntry()
                          }
                          return;
                      }
-                     // The bank keeps the player's real balance: what it refused was never paid.
+                     // A stake the bank refused is no stake of the match: the fee comes back.
                      m_ePurseState = ePurseState::Refused;
                      m_sPendingOutcome.clear();
                      if (CPlayerProfileV1* profile = Profile())

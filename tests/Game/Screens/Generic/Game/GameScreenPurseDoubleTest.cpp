@@ -1,7 +1,8 @@
 // test-labels: threads
 // A paid match played to its end against the services double: each side's in-game screen reports
-// its result to the purse its lobby staked in, and every profile ends where its bank balance does,
-// whichever side reports first, when the opponent never paid in, and when a report must be retried.
+// its result to the purse its lobby staked in, and every profile ends where the purse's answers put
+// it (the double's bank keeps no medallions), whichever side reports first, when the opponent never
+// paid in, and when a report must be retried.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -125,9 +126,9 @@ protected:
     CPlayerProfileV1 guestProfile;
 };
 
-TEST_F(GameScreenPurseDoubleTest, BothSidesOfAPlayedPaidMatchEndWhereTheirBankBalancesDo)
+TEST_F(GameScreenPurseDoubleTest, BothSidesOfAPlayedPaidMatchEndWhereThePursesAnswersPutThem)
 {
-    // Both start with 100 in the profile and the bank; the host wins.
+    // Both start with 100 in the profile and none in the bank; the host wins.
     const struct
     {
         const char* name;
@@ -144,8 +145,8 @@ TEST_F(GameScreenPurseDoubleTest, BothSidesOfAPlayedPaidMatchEndWhereTheirBankBa
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const SPursePlayer hostAccount = MakePlayer("Host", 100);
-        const SPursePlayer guestAccount = MakePlayer("Guest", 100);
+        const SPursePlayer hostAccount = MakePlayer("Host", 0);
+        const SPursePlayer guestAccount = MakePlayer("Guest", 0);
         CSessionPurse hostPurse(hostAccount.session, inFlight);
         CSessionPurse guestPurse(guestAccount.session, inFlight);
         hostProfile.Medallions = 100;
@@ -182,16 +183,26 @@ TEST_F(GameScreenPurseDoubleTest, BothSidesOfAPlayedPaidMatchEndWhereTheirBankBa
         }
 
         EXPECT_EQ(static_cast<int64_t>(hostProfile.Medallions), row.hostEnd);
-        EXPECT_EQ(BankMedallions(hostAccount), row.hostEnd);
         EXPECT_EQ(static_cast<int64_t>(guestProfile.Medallions), row.guestEnd);
-        EXPECT_EQ(BankMedallions(guestAccount), row.guestEnd);
+        // The purse's record: each staker's profile is its start, less the fee, plus what it paid.
+        EXPECT_EQ(100 - 25 + PursePaid(hostAccount, matchID, "won"), row.hostEnd);
+        if (row.guestStakes)
+        {
+            EXPECT_EQ(100 - 25 + PursePaid(guestAccount, matchID, "lost"), row.guestEnd);
+        }
+        else
+        {
+            EXPECT_EQ(PursePaid(guestAccount, matchID, "lost"), -1) << "the guest never staked";
+        }
+        EXPECT_EQ(BankMedallions(hostAccount), 0) << "the purse pays no bank medallions";
+        EXPECT_EQ(BankMedallions(guestAccount), 0);
     }
 }
 
 TEST_F(GameScreenPurseDoubleTest, AReportTheBankDidNotTakeIsSentAgainAndPaysOnce)
 {
-    const SPursePlayer hostAccount = MakePlayer("Host", 100);
-    const SPursePlayer guestAccount = MakePlayer("Guest", 100);
+    const SPursePlayer hostAccount = MakePlayer("Host", 0);
+    const SPursePlayer guestAccount = MakePlayer("Guest", 0);
     CSessionPurse hostBank(hostAccount.session, inFlight);
     CSessionPurse guestBank(guestAccount.session, inFlight);
     CFlakyPurse guestPurse(guestBank, 2);
@@ -217,7 +228,7 @@ TEST_F(GameScreenPurseDoubleTest, AReportTheBankDidNotTakeIsSentAgainAndPaysOnce
     }
     EXPECT_TRUE(report->IsAnswered());
     EXPECT_EQ(report->GetAttempts(), 3);
-    EXPECT_EQ(BankMedallions(hostAccount), 120) << "the loser's word paid the winner";
+    EXPECT_EQ(PursePaid(hostAccount, matchID, "won"), 45) << "the loser's word paid the winner";
 
     // The winner's own report, and more frames of the loser's screen, pay nothing more.
     world.Frames(4, CMatchPurseReport::kRetrySeconds);
@@ -225,8 +236,8 @@ TEST_F(GameScreenPurseDoubleTest, AReportTheBankDidNotTakeIsSentAgainAndPaysOnce
     ASSERT_NE(Play(hostProfile, hostBank, matchID, 0, true), nullptr);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(static_cast<int64_t>(hostProfile.Medallions), 120);
-    EXPECT_EQ(BankMedallions(hostAccount), 120);
+    EXPECT_EQ(PursePaid(hostAccount, matchID, "won"), 45);
     EXPECT_EQ(static_cast<int64_t>(guestProfile.Medallions), 75);
-    EXPECT_EQ(BankMedallions(guestAccount), 75);
+    EXPECT_EQ(PursePaid(guestAccount, matchID, "lost"), 0);
 }
 } // namespace

@@ -362,7 +362,7 @@ protected:
             CScopedEnv resources("KESH5_RESOURCES", KESH5_RESOURCE_DIR);
             files = std::make_unique<OSXFileIO>();
         }
-        // The double's bank takes the fee of the same paid room.
+        // The double's purse records the fee of the same paid room.
         std::ofstream((settings.Path() / "settings.json").string()) << nlohmann::json{
             {"settings", {{"Rooms", {{{"name", "Arena_Road"}, {"entryCost", kRoadEntryCost}, {"payout", 18}}}}}}};
         ASSERT_NO_FATAL_FAILURE(StartDouble({"--server-settings", (settings.Path() / "settings.json").string()}));
@@ -377,9 +377,8 @@ protected:
     // A signed-in account of the double with a client of its own.
     CRoadPlayer& AddPlayer(const std::string& name)
     {
+        // Its medallions are the profile's alone: the double's bank holds none.
         const SAccount account = CreateAccount(name, std::to_string(8670000 + players.size()));
-        // The bank holds what the profile does.
-        PurseDouble::GrantDoubleMedallions(services.HttpPort(), account.brapiID, kRoadMedallions);
         players.push_back(std::make_unique<CRoadPlayer>(account.session, name, *files));
         players.back()->brapiID = account.brapiID;
         return *players.back();
@@ -389,6 +388,18 @@ protected:
     int64_t BankMedallions(const CRoadPlayer& player)
     {
         return PurseDouble::ReadBankMedallions(player.session, player.brapiID, [this] { http->Process(); });
+    }
+
+    // The fee the match's purse holds for the player (the lobby's first game), as a repeated stake
+    // answers it; -1 when the purse refuses.
+    int64_t StakedFee(const CRoadPlayer& player, const std::string& matchID)
+    {
+        auto [status, answer] = PostSignedToDouble(services.HttpPort(), "/bank/match/stake",
+                                                   {{"matchID", matchID}, {"game", 0}, {"room", "Arena_Road"}}, kKey,
+                                                   "road-stake-" + player.brapiID, player.session);
+        if (status != 200 || !answer.is_object() || !answer.contains("purse"))
+            return -1;
+        return answer["purse"].value("staked", int64_t{-1});
     }
 
     // Frames of both players in turn until the condition holds (bounded by a wall-clock limit,
@@ -456,8 +467,10 @@ TEST_F(TwoClientsLobbyRoadTest, TwoPlayersGoFromTheRoomSelectThroughTheLobbyInto
     {
         SCOPED_TRACE(player->profile.GetName());
         EXPECT_EQ(player->profile.Medallions, kRoadMedallions - kRoadEntryCost) << "the entry was paid once";
-        EXPECT_EQ(BankMedallions(*player), static_cast<int64_t>(kRoadMedallions - kRoadEntryCost))
-            << "the bank staked the same fee";
+        EXPECT_EQ(StakedFee(*player, player->lobby->GetLobbyData()->matchData.matchId),
+                  static_cast<int64_t>(kRoadEntryCost))
+            << "the purse holds the same fee";
+        EXPECT_EQ(BankMedallions(*player), 0) << "and took no bank medallions for it";
         EXPECT_EQ(player->lobby->GetMessagesShown(), 0) << player->lobby->GetLastMessageTitle();
     }
 

@@ -2,7 +2,7 @@
 
 // The services double's bank behind the purse of paid matches, for tests that play both players of
 // one match in one process: accounts with medallions, each player's purse calls under its own
-// session, and the bank balances read back.
+// session, the bank balances and what a purse paid read back.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -180,7 +180,7 @@ protected:
                                   session);
     }
 
-    // A signed-in account of the double whose bank holds the medallions given.
+    // A signed-in account of the double whose bank holds the medallions given (none for 0).
     SPursePlayer MakePlayer(const std::string& name, int64_t medallions)
     {
         const std::string id = std::to_string(9650000 + ++m_players);
@@ -191,7 +191,8 @@ protected:
         const nlohmann::json login = Post("/user/login/steam", identity).second;
         SPursePlayer player{login["user"]["brapiID"].get<std::string>(),
                             login["session"]["sessionID"].get<std::string>()};
-        GrantDoubleMedallions(services.HttpPort(), player.brapiID, medallions);
+        if (medallions != 0)
+            GrantDoubleMedallions(services.HttpPort(), player.brapiID, medallions);
         return player;
     }
 
@@ -215,6 +216,19 @@ protected:
     int64_t BankMedallions(const SPursePlayer& player)
     {
         return ReadBankMedallions(player.session, player.brapiID, [this] { http->Process(); });
+    }
+
+    // What the match's purse answers it paid the player for this word (game 0), once settled; -1
+    // while it waits or when it refuses the word. The word a player already gave is answered as it
+    // stands.
+    int64_t PursePaid(const SPursePlayer& player, const std::string& matchID, const std::string& outcome)
+    {
+        auto [status, answer] =
+            Post("/bank/match/settle", {{"matchID", matchID}, {"game", 0}, {"outcome", outcome}}, player.session);
+        if (status != 200 || !answer.is_object() || !answer.contains("purse") ||
+            !answer["purse"].value("settled", false))
+            return -1;
+        return answer["purse"].value("paid", int64_t{-1});
     }
 
     // Frames until every purse call, and every score sent beside them, has its answer.

@@ -1,7 +1,8 @@
 // test-labels: threads
-// Two players' lobbies in a paid room against the services double: the fee is staked in the bank's
-// purse, the pot paid by the bank on the loser's word, and each profile ends where its bank
-// balance does. Ladder scores of the lobby reach the double's boards.
+// Two players' lobbies in a paid room against the services double, whose bank keeps no medallions:
+// the fee leaves the profile and is staked in the bank's purse, the pot is paid by the purse on the
+// loser's word, and each profile ends where the purse's answers put it. Ladder scores of the lobby
+// reach the double's boards.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,29 +38,29 @@ class LobbyPurseDoubleTest : public PurseDouble::CBankPurseDouble
 {
 };
 
-TEST_F(LobbyPurseDoubleTest, EachProfileEndsWhereItsBankBalanceDoesWhoeverLeavesTheLobby)
+TEST_F(LobbyPurseDoubleTest, EachProfileEndsWhereThePursesAnswersPutItWhoeverLeavesTheLobby)
 {
-    // Both start with 100 in the profile and the bank; the room takes 25 and pays 45.
+    // The host starts with 100 in the profile, the guest with the row's; neither bank holds any.
+    // The room takes 25 and pays 45.
     const struct
     {
         const char* name;
-        int64_t hostBank;
-        int64_t guestBank;
+        uint64_t guestStart;
         bool hostLeaves;
         int64_t hostEnd;
         int64_t guestEnd;
     } rows[] = {
-        {"the guest leaves: the host wins the pot", 100, 100, false, 120, 75},
-        {"the host leaves: the guest wins the pot", 100, 100, true, 75, 120},
-        // The bank refuses the guest's fee, so the guest pays nothing and the host, whose opponent
-        // never paid in, gets its stake back instead of a pot.
-        {"the guest's bank cannot pay the fee", 100, 10, false, 100, 100},
+        {"the guest leaves: the host wins the pot", 100, false, 120, 75},
+        {"the host leaves: the guest wins the pot", 100, true, 75, 120},
+        // The guest's profile cannot pay the fee, so the guest never stakes and the host, whose
+        // opponent never paid in, gets its stake back instead of a pot.
+        {"the guest's profile cannot pay the fee", 10, false, 100, 10},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const SPursePlayer hostAccount = MakePlayer("Host", row.hostBank);
-        const SPursePlayer guestAccount = MakePlayer("Guest", row.guestBank);
+        const SPursePlayer hostAccount = MakePlayer("Host", 0);
+        const SPursePlayer guestAccount = MakePlayer("Guest", 0);
         CSessionPurse hostPurse(hostAccount.session, inFlight);
         CSessionPurse guestPurse(guestAccount.session, inFlight);
         CLobbyScreenWorld host(25, 45);
@@ -68,18 +69,19 @@ TEST_F(LobbyPurseDoubleTest, EachProfileEndsWhereItsBankBalanceDoesWhoeverLeaves
         for (auto [world, purse, opponent] :
              {std::tuple{&host, &hostPurse, uint8_t{1}}, std::tuple{&guest, &guestPurse, uint8_t{0}}})
         {
-            world->profile.Medallions = 100;
+            const bool guestSide = world == &guest;
+            world->profile.Medallions = guestSide ? row.guestStart : 100;
             world->screen.SetPurseForTests(purse);
             SLobbyScreenData* record = world->Record(opponent);
             record->matchData.matchId = matchID;
             world->Open(record);
             // One client signs as one player at a time: each call is answered before the next.
-            ASSERT_TRUE(world->screen.ChargeEntry());
+            EXPECT_EQ(world->screen.ChargeEntry(), world->profile.Medallions >= 25);
             ASSERT_TRUE(Settle());
+            EXPECT_FALSE(world->screen.TakeEntryRefusal()) << "the purse took every fee it was asked";
         }
-        const bool guestRefused = guest.screen.TakeEntryRefusal();
-        EXPECT_EQ(guestRefused, row.guestBank < 25);
-        EXPECT_EQ(guest.Lobby().entryCharged, !guestRefused);
+        const bool guestPaid = row.guestStart >= 25;
+        EXPECT_EQ(guest.Lobby().entryCharged, guestPaid);
 
         // The one who leaves gives up the pot; the other's lobby sees the opponent forfeit.
         CLobbyScreenWorld& leaver = row.hostLeaves ? host : guest;
@@ -91,12 +93,22 @@ TEST_F(LobbyPurseDoubleTest, EachProfileEndsWhereItsBankBalanceDoesWhoeverLeaves
         ASSERT_TRUE(Settle());
 
         EXPECT_EQ(static_cast<int64_t>(host.profile.Medallions), row.hostEnd);
-        EXPECT_EQ(BankMedallions(hostAccount), row.hostEnd);
         EXPECT_EQ(static_cast<int64_t>(guest.profile.Medallions), row.guestEnd);
-        if (!guestRefused)
-            EXPECT_EQ(BankMedallions(guestAccount), row.guestEnd);
+        // The purse's record: each staker's profile is its start, less the fee, plus what it paid.
+        const char* hostWord = row.hostLeaves ? "lost" : "won";
+        const char* guestWord = row.hostLeaves ? "won" : "lost";
+        EXPECT_EQ(100 - 25 + PursePaid(hostAccount, matchID, hostWord), row.hostEnd);
+        if (guestPaid)
+        {
+            EXPECT_EQ(static_cast<int64_t>(row.guestStart) - 25 + PursePaid(guestAccount, matchID, guestWord),
+                      row.guestEnd);
+        }
         else
-            EXPECT_EQ(BankMedallions(guestAccount), row.guestBank) << "a refused fee takes nothing from the bank";
+        {
+            EXPECT_EQ(PursePaid(guestAccount, matchID, guestWord), -1) << "a fee never paid was never staked";
+        }
+        EXPECT_EQ(BankMedallions(hostAccount), 0) << "the purse pays no bank medallions";
+        EXPECT_EQ(BankMedallions(guestAccount), 0);
     }
 }
 
@@ -105,19 +117,20 @@ TEST_F(LobbyPurseDoubleTest, TheMatchIsToldThePurseOnlyWhenTheBankTookTheFee)
     const struct
     {
         const char* name;
-        int64_t bank;
+        bool ownMatch; // else a match the player is no player of
         int32_t purseGame;
-    } rows[] = {{"the bank took the fee", 100, 0}, {"the bank refused it", 10, -1}};
+    } rows[] = {{"the bank took the fee", true, 0}, {"the bank refused it: not the player's match", false, -1}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const SPursePlayer account = MakePlayer("Host", row.bank);
+        const SPursePlayer account = MakePlayer("Host", 0);
+        const SPursePlayer stranger = MakePlayer("Stranger", 0);
         CSessionPurse purse(account.session, inFlight);
         CLobbyScreenWorld lobby(25, 45);
         lobby.profile.Medallions = 100;
         lobby.screen.SetPurseForTests(&purse);
         SLobbyScreenData* record = lobby.Record();
-        record->matchData.matchId = MakeMatch(account);
+        record->matchData.matchId = MakeMatch(row.ownMatch ? account : stranger);
         lobby.Open(record);
         ASSERT_TRUE(lobby.screen.ChargeEntry());
         ASSERT_TRUE(Settle());
@@ -133,13 +146,14 @@ TEST_F(LobbyPurseDoubleTest, TheMatchIsToldThePurseOnlyWhenTheBankTookTheFee)
 
 TEST_F(LobbyPurseDoubleTest, ALobbyWhoseFeeTheBankRefusesLeavesAsForAFeeItCannotPay)
 {
-    const SPursePlayer account = MakePlayer("Guest", 10);
+    // The match-maker holds no such match: the bank refuses the stake.
+    const SPursePlayer account = MakePlayer("Guest", 0);
     CSessionPurse purse(account.session, inFlight);
     CLobbyScreenWorld lobby(25, 45);
     lobby.profile.Medallions = 100;
     lobby.screen.SetPurseForTests(&purse);
     SLobbyScreenData* record = lobby.Record();
-    record->matchData.matchId = MakeMatch(account);
+    record->matchData.matchId = "M00ZNOSUCH0";
     lobby.Open(record);
     lobby.Lobby().opponentLobbyLoaded = true;
     for (int i = 0; i < 80 && lobby.screen.GetModule() && lobby.screen.GetLastMessageTitle().empty(); ++i)
@@ -150,7 +164,7 @@ TEST_F(LobbyPurseDoubleTest, ALobbyWhoseFeeTheBankRefusesLeavesAsForAFeeItCannot
     EXPECT_EQ(lobby.screen.GetLastMessageTitle(), "NOT ENOUGH MEDALLIONS!");
     EXPECT_EQ(lobby.profile.Medallions, 100u);
     EXPECT_FALSE(lobby.screen.HasGameStarted());
-    EXPECT_EQ(BankMedallions(account), 10);
+    EXPECT_EQ(PursePaid(account, "M00ZNOSUCH0", "lost"), -1) << "the refused fee was never staked";
 }
 
 TEST_F(LobbyPurseDoubleTest, TheLobbysLadderScoresArriveOnTheDoublesBoard)
