@@ -570,8 +570,6 @@ const SKnownFinding kKnown[] = {
     {"CustomClubScreen", "*", "log-error",
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
      "shipped fallback server settings do not hold, and falls back to the default room (content)"},
-    {"ExistingAccountPopup", "Yes", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"ExistingAccountPopup", "*", "log-error",
      "CHANGE signs in again; with no account on the services for the walk's local player the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
