@@ -538,7 +538,10 @@ const SKnownFinding kKnown[] = {
      "the badge name and the position line of the card beside the centred one: the deck steps 210 points from the "
      "centre at x 256 and its cards are scaled 1.1, so the next card's lines, wrapped at 150, reach past the "
      "512-point window's right edge, as a scroller's neighbour shows its edge"},
-    {"BadgeInfoScreen", "NextCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"BadgeInfoScreen", "NextCard", "no-answer",
+     "the deck's arrow answers at once: the cards glide one card on and settle within the 30 frames, but the "
+     "glide only moves them (no picture, text or screen changes), and the walker compares places only where "
+     "nothing moves by itself, while the menu's clouds, sun and button glows behind the deck drift each frame"},
     {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer",
      "deck 1 is the deck shown when a new player opens the editor: a deck button switches only to a deck other than "
      "the one shown, and otherwise plays its tap and changes nothing (the editor's switching rule)"},
