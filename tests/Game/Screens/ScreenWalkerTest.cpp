@@ -570,7 +570,10 @@ const SKnownFinding kKnown[] = {
      "the badge name and the position line of the card beside the centred one: the deck steps 210 points from the "
      "centre at x 256 and its cards are scaled 1.1, so the next card's lines, wrapped at 150, reach past the "
      "512-point window's right edge, as a scroller's neighbour shows its edge"},
-    {"BadgeInfoScreen", "NextCard", "no-answer", "a press it does not answer within 30 frames (the screen)"},
+    {"BadgeInfoScreen", "NextCard", "no-answer",
+     "the deck's arrow answers at once: the cards glide one card on and settle within the 30 frames, but the "
+     "glide only moves them (no picture, text or screen changes), and the walker compares places only where "
+     "nothing moves by itself, while the menu's clouds, sun and button glows behind the deck drift each frame"},
     {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer",
      "deck 1 is the deck shown when a new player opens the editor: a deck button switches only to a deck other than "
      "the one shown, and otherwise plays its tap and changes nothing (the editor's switching rule)"},
@@ -602,8 +605,6 @@ const SKnownFinding kKnown[] = {
     {"CustomClubScreen", "*", "log-error",
      "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
      "shipped fallback server settings do not hold, and falls back to the default room (content)"},
-    {"ExistingAccountPopup", "Yes", "dead-end",
-     "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"ExistingAccountPopup", "*", "log-error",
      "CHANGE signs in again; with no account on the services for the walk's local player the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},

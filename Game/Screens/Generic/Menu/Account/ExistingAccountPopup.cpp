@@ -261,7 +261,15 @@ void CExistingAccountPopup::ButtonPressed(CBaseButton* button, SButtonCB& cb)
 
 void CExistingAccountPopup::SignInWithFoundAccount()
 {
-    if (BRSession* session = BRSession::GetActiveSession())
+    // The session drops a login asked of it while it is open, without a word: the shade would
+    // wait for an end that never comes. Open already, the popup closes as an open login closes it.
+    BRSession* session = BRSession::GetActiveSession();
+    if (session && session->GetState() == BRSessionStateOpen)
+    {
+        ChangeState(SUBSTATE_HIDING);
+        return;
+    }
+    if (session)
         session->LoginUsingService(GetLoginServiceEnumFromKey(m_sProvider), false, true, false);
     CBaseScreen* top = FindRootScreen(this, m_pScreenManager);
     if (CQuibsBaseScreen* shade = GetScreenForParadigm("BRLoginInputBlockingScreen",

@@ -12,6 +12,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -267,4 +268,23 @@ TEST_F(ExistingAccountPopupTest, BackClosesItWhenNoChildScreenIsOpen)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->HandleBackButton());
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+// The session drops a login asked of it while it is open and reports nothing: "Yes" then must not
+// leave a shade waiting for a report that never comes over a spinner that never stops.
+TEST_F(ExistingAccountPopupTest, YesWithTheSessionOpenAlreadyClosesItAndShadesNothing)
+{
+    BRAccessToken token;
+    token.sessionID = "session-of-the-test";
+    token.expires = 4102444800000ull;
+    BRManager::GetManager()->GetSessionModule()->StoreAccessToken(token);
+    ASSERT_EQ(BRSession::GetActiveSession()->GetState(), BRSessionStateOpen);
+
+    CExistingAccountPopup* popup = OpenFound(&found);
+    ASSERT_NE(popup, nullptr);
+    Press(popup, "Yes");
+    EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+    EXPECT_EQ(manager->GetScreenRecursive("BRLoginInputBlockingScreen"), nullptr);
+    Settle(popup);
+    EXPECT_FALSE(IsShownOrShowing(popup->GetWaitingGroup()));
 }
