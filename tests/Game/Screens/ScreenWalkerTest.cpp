@@ -575,12 +575,6 @@ const SKnownFinding kKnown[] = {
     {"ExistingAccountPopup", "*", "log-error",
      "CHANGE signs in again; with no account on the services for the walk's local player the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
-    {"ExistingAccountPopup", "*", "text-outside-button",
-     "CHANGE's label is wrapped at the button's width less 5, shrunk to 0.75 and moved 25 points left for its logo, as "
-     "the popup places it; our \"unlock_button_lobby\" frame is narrower than the word in vudadure_30 (art)"},
-    {"ExistingAccountPopup", "*", "word-broken",
-     "CHANGE's label is wrapped at the button's width less 5 as the popup places it; our \"unlock_button_lobby\" frame "
-     "is narrower than the word in vudadure_30, so the wrap breaks it (art)"},
     {"GuildCreateScreen", "Status_Open", "no-answer",
      "OPEN is the form's status from the start (the form's default); ticking the box already ticked changes nothing"},
     {"GuildListScreen", "*", "log-error",
@@ -614,10 +608,6 @@ const SKnownFinding kKnown[] = {
     {"GuildSymbolCreatorScreen", "ArrowButton_3_1", "no-answer",
      "the crest picker lists only Gem: Spark is locked (\"Won with a war chest\") for the walk's player, and the "
      "arrows stop at the ends of a layer's picker"},
-    {"GuildTOCScreen", "*", "text-outside-button",
-     "the label \"ENTER CLANS\" (the introduction's own) on the \"clans_bottom_button\" frame, which our introduction "
-     "stretches 1.4 times across: our frame is narrower than the label in vudadure_30_yellow_grey_stroke (art; fitting "
-     "the label waits for a wider frame)"},
     {"GuildWarChestRewardScreen", "Open", "no-answer",
      "OPEN plays the chest's opening at once, a squash of the same picture, and pops the chest out after its group's "
      "1.0 s delay and the prizes in after 1.2 s (the popup's rule): no picture it shows changes within the walker's "
