@@ -542,12 +542,6 @@ const SKnownFinding kKnown[] = {
     {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer",
      "deck 1 is the deck shown when a new player opens the editor: a deck button switches only to a deck other than "
      "the one shown, and otherwise plays its tap and changes nothing (the editor's switching rule)"},
-    {"ClubJoinPopup", "*", "fallback-sprite",
-     "a picture it names is not in the shipped sheets (content and art; 1 seen)"},
-    {"ClubJoinPopup", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 4 seen)"},
-    {"ClubJoinPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"ConfirmationScreen", "*", "log-error",
      "each answer logs \"Confirmation Screen text: %s\" at error level before the press goes to the delegate, as the "
      "popup's press rule says"},
@@ -721,10 +715,6 @@ const SKnownFinding kKnown[] = {
      "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
      "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
      "its in-screen state"},
-    {"StarterPackPopup", "*", "load-failure",
-     "the offer's background layouts (starter_pack_popup_NoAds_offset.json and the club pack's) are not shipped (art)"},
-    {"StarterPackPopup", "*", "text-outside-window",
-     "the offer's description is placed against its background, which is not shipped (see load-failure)"},
     {"TQSplashScreen", "*", "log-error",
      "the walk loads the splash a second time in a game that has passed it: its first stage preloads the global sound "
      "table again, whose sounds are loaded, so the player refuses each name (a name loads once) and the effects keep "
