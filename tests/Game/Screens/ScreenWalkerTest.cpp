@@ -374,7 +374,8 @@ const SScreenRow kRows[] = {
     {"BattleCardDeckScreen", EOpen::MenuArea, -1.0f, nullptr, "Deck"},
     {"TrainingScreen", EOpen::MenuArea},
     {"SelectPlayScreen", EOpen::MenuArea, -1.0f, SelectPlayFromMenu},
-    {"CustomClubScreen", EOpen::MenuArea},
+    // The play modes' CUSTOM CLUB is the menu's own action, which opens it on the club's room.
+    {"CustomClubScreen", EOpen::MenuArea, -1.0f, nullptr, "CustomClub"},
     {"CustomClubAdvancedRulesScreen", EOpen::MenuQueue, -10.0f, AdvancedRules},
     {"RoomSelectScreen", EOpen::MenuArea},
     {"ZelkMatchmakingScreen", EOpen::MenuArea},
@@ -558,12 +559,6 @@ const SKnownFinding kKnown[] = {
      "only the advertising scheduler opens it, with the \"landscape\" promotion the services' cross promotions have "
      "downloaded (invitation, picture and link); the walk's services publish none, and asked for without that record "
      "it logs \"Bad screen data\" and closes rather than read another record as one"},
-    {"CustomClubScreen", "*", "assertion",
-     "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
-     "shipped fallback server settings do not hold (content), and asks for a room with an empty name first"},
-    {"CustomClubScreen", "*", "log-error",
-     "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
-     "shipped fallback server settings do not hold, and falls back to the default room (content)"},
     {"ExistingAccountPopup", "Yes", "dead-end",
      "no way back to the idle main menu within six presses of the back key and closing buttons (the screen)"},
     {"ExistingAccountPopup", "*", "log-error",
