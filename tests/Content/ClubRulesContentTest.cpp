@@ -63,7 +63,8 @@ TEST_F(ClubRulesContentTest, EachRuleHasARuleSetOfItsNameWithItsIconAndNothingIs
         const SRuleSetInfo* set = ruleSets.GetInfo(id, false);
         ASSERT_NE(set, nullptr) << id;
         EXPECT_EQ(set->RuleNames, std::vector<std::string>{id});
-        EXPECT_NE(textures->GetSpriteInfoPtr("rule_icons", set->DisplayIcon), nullptr) << id << ": " << set->DisplayIcon;
+        EXPECT_NE(textures->GetSpriteInfoPtr("rule_icons", set->DisplayIcon), nullptr)
+            << id << ": " << set->DisplayIcon;
         ASSERT_FALSE(set->CardTextInfo.empty()) << id;
         for (const SRoomUIInfo& line : set->CardTextInfo)
             EXPECT_NE(textures->GetSpriteInfoPtr("rule_icons", line.Icon), nullptr) << id << ": " << line.Icon;
