@@ -162,6 +162,12 @@ list(APPEND _content_outputs ${_outputs})
 _kesh5_generate_from_inputs(challenges.py ${_content_sources}/challenges.json "Making the weekly challenges"
   _challenge_inputs)
 
+# The club rule sets: one for each choice of up to three club rules, with the rule sets' cache list.
+_kesh5_list_outputs(rulesets.py ${_content_sources}/rulesets.json _relative)
+_kesh5_prefix_outputs("${_relative}" _outputs)
+_kesh5_generate(rulesets.py ${_content_sources}/rulesets.json "${_outputs}" "Writing the club rule sets")
+list(APPEND _content_outputs ${_outputs})
+
 # Placement masks: drawn from the map manifest and the sides' path files, which they also read.
 set(_mask_manifest ${_content_sources}/maps.json)
 _kesh5_generate_from_inputs(masks.py ${_mask_manifest} "Drawing placement masks" _mask_inputs)

@@ -1,6 +1,7 @@
 // The shipped sheets hold the cells that screens name in their code rather than in content: the
 // picture of every chest level the clan screens show and the icon the tower menu's upgrade paths
-// show until their first refresh, so those screens log no missing art.
+// show until their first refresh, and the club offer's CANCEL frames, so those screens log no
+// missing art.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +40,9 @@ const SScreenCell kScreenCells[] = {
     {"clans_sheet", "clans_chest_level_icon"},
     // The upgrade paths' tier icon before the menu knows its tower.
     {"upgrade_icons", "dart_razevi_longer_range_icon"},
+    // The club offer's CANCEL button.
+    {"lobby_screen", "unlock_button_square"},
+    {"lobby_screen", "unlock_button_square_pressed"},
 };
 } // namespace
 

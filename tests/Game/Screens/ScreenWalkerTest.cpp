@@ -404,7 +404,8 @@ const SScreenRow kRows[] = {
     {"BattleCardDeckScreen", EOpen::MenuArea, -1.0f, nullptr, "Deck"},
     {"TrainingScreen", EOpen::MenuArea},
     {"SelectPlayScreen", EOpen::MenuArea, -1.0f, SelectPlayFromMenu},
-    {"CustomClubScreen", EOpen::MenuArea},
+    // The play modes' CUSTOM CLUB is the menu's own action, which opens it on the club's room.
+    {"CustomClubScreen", EOpen::MenuArea, -1.0f, nullptr, "CustomClub"},
     {"CustomClubAdvancedRulesScreen", EOpen::MenuQueue, -10.0f, AdvancedRules},
     {"RoomSelectScreen", EOpen::MenuArea},
     {"ZelkMatchmakingScreen", EOpen::MenuArea},
@@ -577,12 +578,6 @@ const SKnownFinding kKnown[] = {
     {"BattleCardDeckScreen", "ChangeDeck 0", "no-answer",
      "deck 1 is the deck shown when a new player opens the editor: a deck button switches only to a deck other than "
      "the one shown, and otherwise plays its tap and changes nothing (the editor's switching rule)"},
-    {"ClubJoinPopup", "*", "fallback-sprite",
-     "a picture it names is not in the shipped sheets (content and art; 1 seen)"},
-    {"ClubJoinPopup", "*", "load-failure",
-     "a layout, sheet, sprite or font it names is not shipped, or a record the double does not hold yet (content and "
-     "art; 4 seen)"},
-    {"ClubJoinPopup", "*", "text-outside-button", "a label wider than its button (the screen; 1 seen)"},
     {"ConfirmationScreen", "*", "log-error",
      "each answer logs \"Confirmation Screen text: %s\" at error level before the press goes to the delegate, as the "
      "popup's press rule says"},
@@ -599,21 +594,9 @@ const SKnownFinding kKnown[] = {
      "only the advertising scheduler opens it, with the \"landscape\" promotion the services' cross promotions have "
      "downloaded (invitation, picture and link); the walk's services publish none, and asked for without that record "
      "it logs \"Bad screen data\" and closes rather than read another record as one"},
-    {"CustomClubScreen", "*", "assertion",
-     "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
-     "shipped fallback server settings do not hold (content), and asks for a room with an empty name first"},
-    {"CustomClubScreen", "*", "log-error",
-     "the custom club lists the rooms Speed, Bananza, RandomTrio, MegaBoosts, PlayWithFire and SuddenDeath, which the "
-     "shipped fallback server settings do not hold, and falls back to the default room (content)"},
     {"ExistingAccountPopup", "*", "log-error",
      "CHANGE signs in again; with no account on the services for the walk's local player the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
-    {"ExistingAccountPopup", "*", "text-outside-button",
-     "CHANGE's label is wrapped at the button's width less 5, shrunk to 0.75 and moved 25 points left for its logo, as "
-     "the popup places it; our \"unlock_button_lobby\" frame is narrower than the word in vudadure_30 (art)"},
-    {"ExistingAccountPopup", "*", "word-broken",
-     "CHANGE's label is wrapped at the button's width less 5 as the popup places it; our \"unlock_button_lobby\" frame "
-     "is narrower than the word in vudadure_30, so the wrap breaks it (art)"},
     {"GuildCreateScreen", "Status_Open", "no-answer",
      "OPEN is the form's status from the start (the form's default); ticking the box already ticked changes nothing"},
     {"GuildListScreen", "*", "log-error",
@@ -647,10 +630,6 @@ const SKnownFinding kKnown[] = {
     {"GuildSymbolCreatorScreen", "ArrowButton_3_1", "no-answer",
      "the crest picker lists only Gem: Spark is locked (\"Won with a war chest\") for the walk's player, and the "
      "arrows stop at the ends of a layer's picker"},
-    {"GuildTOCScreen", "*", "text-outside-button",
-     "the label \"ENTER CLANS\" (the introduction's own) on the \"clans_bottom_button\" frame, which our introduction "
-     "stretches 1.4 times across: our frame is narrower than the label in vudadure_30_yellow_grey_stroke (art; fitting "
-     "the label waits for a wider frame)"},
     {"GuildWarChestRewardScreen", "Open", "no-answer",
      "OPEN plays the chest's opening at once, a squash of the same picture, and pops the chest out after its group's "
      "1.0 s delay and the prizes in after 1.2 s (the popup's rule): no picture it shows changes within the walker's "
@@ -764,10 +743,6 @@ const SKnownFinding kKnown[] = {
      "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
      "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
      "its in-screen state"},
-    {"StarterPackPopup", "*", "load-failure",
-     "the offer's background layouts (starter_pack_popup_NoAds_offset.json and the club pack's) are not shipped (art)"},
-    {"StarterPackPopup", "*", "text-outside-window",
-     "the offer's description is placed against its background, which is not shipped (see load-failure)"},
     {"TQSplashScreen", "*", "log-error",
      "the walk loads the splash a second time in a game that has passed it: its first stage preloads the global sound "
      "table again, whose sounds are loaded, so the player refuses each name (a name loads once) and the effects keep "

@@ -1,7 +1,8 @@
 // In the real window: every road out of the main menu opens its area and the back key brings the
 // menu home; the training screen's two tutorials start their matches; and the main menu, the
-// sign-in popup it opens for tournaments, the tournaments hub and the training screen keep every
-// label inside the button or panel it belongs to.
+// sign-in popup it opens for tournaments, the tournaments hub, the training screen, the clans'
+// introduction, the club offer and both starter packs keep every label inside the button or panel
+// it belongs to; the custom club finds a rule set for each of its rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,17 +16,24 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/RuleListItem.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
@@ -477,4 +485,117 @@ TEST_F(MainMenuRoadsWindowTest, TheNewsPanelAndItsTitleStayInsideTheWindow)
     }
     EXPECT_GE(parts, 2) << "the panel and its title";
     Screenshot("roads_news");
+}
+
+namespace
+{
+// Every visible, non-empty text below the node that no button holds lies inside the box.
+void ExpectTextsInside(CBasePositionableObject& node, const SBox& box, const std::string& what)
+{
+    std::vector<CBasePositionableObject*> todo = {&node};
+    while (!todo.empty())
+    {
+        CBasePositionableObject* at = todo.back();
+        todo.pop_back();
+        for (CBasePositionableObject& child : const_cast<CBasePositionableObject::ChildList&>(at->GetChildren()))
+        {
+            if (dynamic_cast<CBaseButton*>(&child) == nullptr)
+                todo.push_back(&child);
+        }
+        auto* text = dynamic_cast<CTextObject*>(at);
+        if (!text || !text->GetVisibleConcat() || text->GetText().empty())
+            continue;
+        const SBox drawn = BoxOf(*text);
+        EXPECT_TRUE(Inside(drawn, box)) << what << ": \"" << text->GetText() << "\" " << Describe(drawn)
+                                        << " runs past its panel " << Describe(box);
+    }
+}
+
+// The first picture made from a layout directly under the node: a popup's panel.
+CCompoundSprite* PanelOf(CBasePositionableObject& root)
+{
+    for (CBasePositionableObject& child : const_cast<CBasePositionableObject::ChildList&>(root.GetChildren()))
+    {
+        if (auto* compound = dynamic_cast<CCompoundSprite*>(&child);
+            compound && dynamic_cast<CBaseButton*>(&child) == nullptr)
+            return compound;
+    }
+    return nullptr;
+}
+
+// Every button directly under the node keeps its labels inside.
+void ExpectButtonLabelsInside(CBasePositionableObject& root)
+{
+    for (CBasePositionableObject& child : const_cast<CBasePositionableObject::ChildList&>(root.GetChildren()))
+    {
+        if (auto* button = dynamic_cast<CBaseButton*>(&child))
+            ExpectLabelsInside(child, button->GetName());
+    }
+}
+} // namespace
+
+TEST_F(MainMenuRoadsWindowTest, BothStarterPacksStandInsideTheirBackgroundsWithTheirLabelsOnTheirButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    for (const char* product : {"StarterPack", "ClubStarterPack"})
+    {
+        SCOPED_TRACE(product);
+        auto* popup = dynamic_cast<CPopupScreenBase*>(
+            Open("StarterPackPopup", C_AdHandler::MakeStarterPackPopupData(product), -10.0f));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(RunUntil([popup] { return popup->GetSubState() == SUBSTATE_SHOWN; }, 600));
+        RunFrames(30);
+        CCompoundSprite* background = PanelOf(*popup->GetRoot());
+        ASSERT_NE(background, nullptr) << "the offer's background was not loaded";
+        const SBox panel = DrawnBoxOf(*background);
+        EXPECT_GT(panel.bottom - panel.top, 100.0f);
+        ExpectTextsInside(*popup->GetRoot(), panel, product);
+        ExpectButtonLabelsInside(*popup->GetRoot());
+        Screenshot(std::string("roads_") + product);
+        popup->ChangeState(SUBSTATE_HIDING);
+        RunFrames(60);
+    }
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheClubOfferAndTheCustomClubKeepTheirTextsInsideTheirPanelsAndButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    auto* offer = dynamic_cast<CPopupScreenBase*>(Open("ClubJoinPopup", nullptr, -10.0f));
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(RunUntil([offer] { return offer->GetSubState() == SUBSTATE_SHOWN; }, 600));
+    RunFrames(30);
+    CCompoundSprite* panel = PanelOf(*offer->GetRoot());
+    ASSERT_NE(panel, nullptr) << "the club offer's panel was not loaded";
+    ExpectTextsInside(*panel, DrawnBoxOf(*panel), "the club offer");
+    ExpectButtonLabelsInside(*offer->GetRoot());
+    Screenshot("roads_club_offer");
+    offer->ChangeState(SUBSTATE_HIDING);
+    RunFrames(60);
+
+    // The play modes' CUSTOM CLUB, as the menu opens it: the club's room with its six rules.
+    Menu()->HandleButton("CustomClub", "");
+    ASSERT_TRUE(RunUntil([this] { return Find("CustomClubScreen") != nullptr; }, 300));
+    RunFrames(60);
+    auto* club = dynamic_cast<CCustomClubScreen*>(Find("CustomClubScreen"));
+    ASSERT_NE(club, nullptr);
+    for (CRuleListItem* rule : club->GetRuleItems())
+    {
+        const SRuleSetInfo* set = Menu()->GetGamePointers()->m_pRuleSetDataList->GetInfo(rule->GetRuleName());
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->name, rule->GetRuleName()) << "no rule set of its own";
+    }
+    Screenshot("roads_custom_club");
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheClansIntroductionKeepsEnterClansOnItsButton)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    Menu()->HandleButton("Guilds", "");
+    ASSERT_TRUE(RunUntil([this] { return Find("GuildTOCScreen") != nullptr; }, 300));
+    RunFrames(60);
+    auto* intro = dynamic_cast<CGuildTOCScreen*>(Find("GuildTOCScreen"));
+    ASSERT_NE(intro, nullptr);
+    ASSERT_NE(intro->GetEnterButton(), nullptr);
+    ExpectLabelsInside(*intro->GetEnterButton(), "Enter");
+    Screenshot("roads_clans_introduction");
 }

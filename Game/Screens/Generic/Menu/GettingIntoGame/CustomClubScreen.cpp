@@ -103,8 +103,9 @@ CCustomClubScreen::~CCustomClubScreen()
 
 RoomInfo* CCustomClubScreen::FindRoom() const
 {
+    // Opened without matchmaking data there is no room to ask for; the list asserts on an empty name.
     CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
-    if (rooms == nullptr)
+    if (rooms == nullptr || MatchmakingData().sRoomName.empty())
         return nullptr;
     return rooms->GetInfo(MatchmakingData().sRoomName, false);
 }

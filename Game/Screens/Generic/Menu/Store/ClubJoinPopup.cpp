@@ -72,7 +72,9 @@ void CClubJoinPopup::Init(IScreenData* data)
         textures != nullptr ? textures->LoadCompound(kClubLayoutFolder, "join_club_popup_NoAds.json", true) : nullptr,
         nullptr);
     root->AddChild(panel);
-    const float panelHeight = panel->GetH() * panel->GetScale().y;
+    // The popup's places count from the panel's middle to its edges: the headline hangs below its
+    // top and the buttons sit on its lower edge, so the measure is half the panel's height.
+    const float panelHeight = panel->GetH() * panel->GetScale().y * 0.5f;
     const float panelWidth = panel->GetW() * panel->GetScale().x;
     // 4. "Later" and "BuyNow".
     auto button =

@@ -30,7 +30,8 @@ constexpr const char* kStarterPackBoostFolder = "Assets/JSON/UILayout/Promotiona
 constexpr const char* kStarterPackLargeFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kStarterPackBadgeFont = "vudadure_24_black_stroke";
 constexpr int64_t kStarterPackSecondsPerDay = 86400;
-// Without a background (a layout file that does not load) the popup still lays out around this.
+// Without a background (a layout file that does not load) the popup still lays out around a
+// background of twice this height.
 constexpr float kStarterPackFallbackHeight = 150.0f;
 } // namespace
 
@@ -91,7 +92,9 @@ void CStarterPackPopup::Init(IScreenData* data)
         auto* background = new CCompoundSprite(CVec2(), layout, nullptr);
         CAnimationSystem::AnimateLooping_r(background);
         root->AddChild(background);
-        backgroundHeight = background->GetH() * background->GetScale().y;
+        // The title hangs below the background's top and the buttons stand on its lower edge,
+        // both measured from its middle: half its height.
+        backgroundHeight = background->GetH() * background->GetScale().y * 0.5f;
         backgroundWidth = background->GetW() * background->GetScale().x;
     }
 
@@ -130,6 +133,10 @@ void CStarterPackPopup::Init(IScreenData* data)
     // 7. The offer's description.
     auto* description = new CTextObject(CVec2(0.0f, 53.0f), FindFont(kStarterPackLargeFont), m_Offer.m_Description);
     description->SetColour(CRGBA(255, 255, 255, 255), 0);
+    // The catalogue's descriptions are sentences: shrunk to one line within the background, they
+    // stay inside it and clear of the amounts' text below.
+    if (backgroundWidth > 0.0f)
+        description->ScaleToFit(backgroundWidth - 20.0f, 0.5f);
     root->AddChild(description);
 
     // 8 to 11. The amounts.

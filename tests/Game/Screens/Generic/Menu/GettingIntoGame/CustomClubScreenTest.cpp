@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/TowerListItem.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/CaptureLog.h"
 
 namespace
 {
@@ -62,7 +63,8 @@ protected:
     {
         PopupFixture::SetUp();
         CCustomClubScreen::ResetStoredMatchmakingData();
-        // Each rule alone, a few pairs, one triple; "SuddenDeath" goes with nothing else.
+        // Each rule alone, a few pairs, one triple; "SuddenDeath" goes with nothing else. These
+        // alone: no pointers, so the shipped rule sets' folder is not read beside them.
         ruleSets.ApplyServerSettings(nlohmann::json::parse(R"({"ruleSets": [
             {"name": "Default", "rules": ["Assault"]},
             {"name": "Speed", "rules": ["Speed"]}, {"name": "Bananza", "rules": ["Bananza"]},
@@ -73,7 +75,7 @@ protected:
             {"name": "BananzaMega", "rules": ["Bananza", "MegaBoosts"]},
             {"name": "SpeedBananzaMega", "rules": ["Speed", "Bananza", "MegaBoosts"]}]})")
                                          .get<JSONObject>(),
-                                     bag.get());
+                                     nullptr);
         bag->m_pRuleSetDataList = &ruleSets;
         rooms.RebuildCache(nlohmann::json::parse(R"([
             {"name": "Assault_Custom_Club", "gameMode": "Assault", "roomTypes": ["Club", "Custom"],
@@ -172,6 +174,16 @@ TEST_F(CustomClubScreenTest, AFreshOpenWritesTheDefaultsIntoTheRoom)
     EXPECT_EQ(screen->GetTowerItems()[0]->GetTowerFlag(), uint64_t{1} << 1);
     EXPECT_EQ(screen->GetTowerItems()[0]->GetButton()->GetName(), "Tower_" + towers.FlagToString(0, uint64_t{1} << 1));
     EXPECT_EQ(CCustomClubScreen::StoredMatchmakingData().uRoomIndex, Room().index);
+}
+
+TEST_F(CustomClubScreenTest, OpenedWithoutARoomNameItSaysSoAndAsksTheRoomListForNoRoom)
+{
+    CCaptureLog log;
+    CRecordingClubScreen* screen = OpenClub("");
+    EXPECT_TRUE(log.HasLineContaining("Custom club: no room named ''"));
+    EXPECT_FALSE(log.HasLineContaining("called with empty item name"));
+    EXPECT_EQ(screen->GetRuleItems().size(), 6u);
+    EXPECT_EQ(Room().ruleSet, "Default");
 }
 
 TEST_F(CustomClubScreenTest, DeselectingEveryRuleGivesTheDefaultRuleSet)

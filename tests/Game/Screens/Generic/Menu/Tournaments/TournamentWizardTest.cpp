@@ -50,7 +50,8 @@ protected:
     void SetUp() override
     {
         TournamentScreenFixture::SetUp();
-        // The club rules' rule sets: each rule alone, and a few combinations of them.
+        // The club rules' rule sets: each rule alone, and a few combinations of them; these alone,
+        // without the shipped folder's (no pointers), so that the combinations are the test's own.
         ruleSetSettings = nlohmann::json::parse(R"({"ruleSets": [
             {"name": "Default", "rules": ["Assault"]},
             {"name": "Speed", "rules": ["Speed"]}, {"name": "Bananza", "rules": ["Bananza"]},
@@ -61,7 +62,7 @@ protected:
             {"name": "SpeedBananzaMega", "rules": ["Speed", "Bananza", "MegaBoosts"]},
             {"name": "FourOfThem", "rules": ["Speed", "Bananza", "MegaBoosts", "PlayWithFire"]}]})")
                               .get<JSONObject>();
-        ruleSets.ApplyServerSettings(ruleSetSettings, bag.get());
+        ruleSets.ApplyServerSettings(ruleSetSettings, nullptr);
         bag->m_pRuleSetDataList = &ruleSets;
         // The shipped tracks (Harbour and Glacier with water, Meadow and Canyon without) and the
         // tournament room.
