@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/ScreenResizedEvent.h"
@@ -170,7 +171,7 @@ CBadgeInfoScreen::SCardTexts CBadgeInfoScreen::CardTexts(size_t index) const
     const SWeeklyAwardInfo* band = list != nullptr ? list->GetInfoAt(index) : nullptr;
     if (band == nullptr)
         return texts;
-    auto text = [this](const std::string& key) { return m_pLoc != nullptr ? m_pLoc->GetText(key) : std::string(); };
+    auto text = [this](const std::string& key) { return LocText(m_pLoc, key); };
     // The name: a prestige badge shares its display name with its plain form.
     std::string id = band->badge;
     if (const size_t cut = id.find("_prestige"); cut != std::string::npos)
