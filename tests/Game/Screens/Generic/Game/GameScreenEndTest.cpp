@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/IAnalytics.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
