@@ -899,8 +899,7 @@ void TournamentCheck::OnAnswer(std::shared_ptr<Tournament::STournamentPublicData
     else
         service->LeaveActiveRegularTournament();
     const CLoc* loc = m_pPointers->m_pLoc;
-    auto* data =
-        new SAlertScreenData(nullptr, loc ? loc->GetText(alert.first) : "", loc ? loc->GetText(alert.second) : "");
+    auto* data = new SAlertScreenData(nullptr, LocText(loc, alert.first), LocText(loc, alert.second));
     if (m_pPointers->m_pEventManager)
         m_pPointers->m_pEventManager->SendEvent(new COpenMenuPopupEvent("AlertScreen", -10, data, true, true));
     else

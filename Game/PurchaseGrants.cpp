@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Utilities/Guid.h"
@@ -594,8 +595,7 @@ int CPurchaseGrants::GetAdWatchRewardMultiplier(const std::string& rewardName) c
 void CPurchaseGrants::SendHeroSpendChatMessage(const CPlayerProfileV1& profile)
 {
     const CLoc* loc = Bag() ? Bag()->m_pLoc : nullptr;
-    m_game.SendChatMessage(CChatMessage::eCHAT_BasicUnlock, profile.GetName(),
-                           loc ? loc->GetText(kHeroSpendChatText) : std::string(), -1);
+    m_game.SendChatMessage(CChatMessage::eCHAT_BasicUnlock, profile.GetName(), LocText(loc, kHeroSpendChatText), -1);
 }
 
 bool CPurchaseGrants::SetDecalProductPurchased(const std::string& productId)

@@ -2,30 +2,18 @@
 
 #include <cstring>
 
+#include "services/Relay/BodyReader.h"
+
 namespace kesh5::relay
 {
 namespace
 {
-const std::string kTarnStart = "TARN";
-const std::string kTarnEnd = "FN";
-const std::string kRavoduzStart = "BRMlt";
-const std::string kRavoduzEnd = "Fn";
-
 void PutU32(std::string& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-bool StartsWithPrefixOf(const std::string& buffer, const std::string& code)
-{
-    size_t n = buffer.size() < code.size() ? buffer.size() : code.size();
-    return buffer.compare(0, n, code, 0, n) == 0;
-}
-} // namespace
-
-namespace
-{
 void PutU16(std::string& out, size_t value)
 {
     out.push_back(static_cast<char>(value & 0xFF));
@@ -47,9 +35,14 @@ size_t GetU16At(const std::string& bytes, size_t at)
 }
 
 constexpr unsigned char kTypeMask = 0x03;
-constexpr unsigned char kShortFlag = 0x10;
 constexpr unsigned char kV2Version = 0x02;
 } // namespace
+
+bool StartsWithPrefixOf(const std::string& buffer, const std::string& code)
+{
+    size_t n = buffer.size() < code.size() ? buffer.size() : code.size();
+    return buffer.compare(0, n, code, 0, n) == 0;
+}
 
 std::optional<std::string> EncodePacketV2(const SPacketV2& packet)
 {
@@ -211,167 +204,6 @@ std::optional<std::string> EncodeFrame(EFraming framing, const std::string& body
         return frame;
     }
     return std::nullopt;
-}
-
-CFrameDecoder::EResult CFrameDecoder::Fail(const std::string& error)
-{
-    m_error = error;
-    m_buffer.clear();
-    return EResult::Error;
-}
-
-CFrameDecoder::EResult CFrameDecoder::DetectFraming()
-{
-    if (!m_error.empty())
-        return EResult::Error;
-    if (m_framing != EFraming::Unknown)
-        return EResult::Body;
-    if (m_buffer.empty())
-        return EResult::NeedMore;
-    if (m_buffer.compare(0, kTarnStart.size(), kTarnStart) == 0)
-        m_framing = EFraming::Tarn;
-    else if (m_buffer.compare(0, kRavoduzStart.size(), kRavoduzStart) == 0)
-    {
-        // The byte after the start code: version 1 for frames, a handshake's flags for packets.
-        if (m_buffer.size() <= kRavoduzStart.size())
-            return EResult::NeedMore;
-        const unsigned char next = static_cast<unsigned char>(m_buffer[kRavoduzStart.size()]);
-        m_framing = (next == 0x00 || next == kShortFlag) ? EFraming::RavoduzV2 : EFraming::RavoduzV1;
-    }
-    else if (StartsWithPrefixOf(m_buffer, kTarnStart) || StartsWithPrefixOf(m_buffer, kRavoduzStart))
-        return EResult::NeedMore;
-    else
-        return Fail("stream does not begin with a known start code");
-    return EResult::Body;
-}
-
-CFrameDecoder::EResult CFrameDecoder::Next(std::string& body)
-{
-    EResult detected = DetectFraming();
-    if (detected != EResult::Body)
-        return detected;
-    if (m_buffer.empty())
-        return EResult::NeedMore;
-    if (m_framing == EFraming::RavoduzV2)
-        return Fail("session packets read as frames");
-    return m_framing == EFraming::Tarn ? NextTarn(body) : NextRavoduz(body);
-}
-
-CFrameDecoder::EResult CFrameDecoder::NextPacket(SPacketV2& packet)
-{
-    EResult detected = DetectFraming();
-    if (detected != EResult::Body)
-        return detected;
-    if (m_framing != EFraming::RavoduzV2)
-        return Fail("frames read as session packets");
-    if (m_buffer.empty())
-        return EResult::NeedMore;
-    size_t used = 0;
-    std::string error;
-    switch (DecodePacketV2(m_buffer, used, packet, error))
-    {
-    case EPacketResult::NeedMore:
-        return EResult::NeedMore;
-    case EPacketResult::Error:
-        return Fail(error);
-    case EPacketResult::Packet:
-        break;
-    }
-    m_buffer.erase(0, used);
-    return EResult::Body;
-}
-
-CFrameDecoder::EResult CFrameDecoder::NextTarn(std::string& body)
-{
-    if (!StartsWithPrefixOf(m_buffer, kTarnStart))
-        return Fail("bytes between frames");
-    if (m_buffer.size() < kTarnStart.size())
-        return EResult::NeedMore;
-    size_t end = m_buffer.find(kTarnEnd, kTarnStart.size());
-    if (end == std::string::npos)
-    {
-        if (m_buffer.size() > kTarnStart.size() + kMaxBody + kTarnEnd.size())
-            return Fail("frame longer than the largest body");
-        return EResult::NeedMore;
-    }
-    if (end == kTarnStart.size())
-        return Fail("empty frame");
-    body = m_buffer.substr(kTarnStart.size(), end - kTarnStart.size());
-    m_buffer.erase(0, end + kTarnEnd.size());
-    return EResult::Body;
-}
-
-CFrameDecoder::EResult CFrameDecoder::NextRavoduz(std::string& body)
-{
-    if (!StartsWithPrefixOf(m_buffer, kRavoduzStart))
-        return Fail("bytes between frames");
-    const size_t header = kRavoduzStart.size() + 3;
-    if (m_buffer.size() < kRavoduzStart.size() + 1)
-        return EResult::NeedMore;
-    if (static_cast<unsigned char>(m_buffer[kRavoduzStart.size()]) != 0x01)
-        return Fail("wrong version");
-    if (m_buffer.size() < header)
-        return EResult::NeedMore;
-    size_t length = static_cast<unsigned char>(m_buffer[kRavoduzStart.size() + 1]) |
-                    (static_cast<size_t>(static_cast<unsigned char>(m_buffer[kRavoduzStart.size() + 2])) << 8);
-    if (length == 0 || length > kMaxBody)
-        return Fail("bad length");
-    if (m_buffer.size() < header + length + kRavoduzEnd.size())
-        return EResult::NeedMore;
-    if (m_buffer.compare(header + length, kRavoduzEnd.size(), kRavoduzEnd) != 0)
-        return Fail("missing finish code");
-    body = m_buffer.substr(header, length);
-    m_buffer.erase(0, header + length + kRavoduzEnd.size());
-    return EResult::Body;
-}
-
-bool CBodyReader::ReadRaw(void* out, size_t width)
-{
-    if (m_position + width > m_body.size())
-        return false;
-    std::memcpy(out, m_body.data() + m_position, width);
-    m_position += width;
-    return true;
-}
-
-bool CBodyReader::ReadString(std::string& out)
-{
-    uint32_t length = 0;
-    if (!ReadU32(length))
-        return false;
-    if (length > m_body.size() - m_position)
-        return false;
-    out = m_body.substr(m_position, length);
-    m_position += length;
-    return true;
-}
-
-bool CBodyReader::ReadU32(uint32_t& out)
-{
-    unsigned char bytes[4];
-    if (!ReadRaw(bytes, 4))
-        return false;
-    out = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-    return true;
-}
-
-bool CBodyReader::ReadI32(int32_t& out)
-{
-    uint32_t value = 0;
-    if (!ReadU32(value))
-        return false;
-    out = static_cast<int32_t>(value);
-    return true;
-}
-
-bool CBodyReader::ReadF32(float& out)
-{
-    return ReadRaw(&out, sizeof(out));
-}
-
-bool CBodyReader::ReadF64(double& out)
-{
-    return ReadRaw(&out, sizeof(out));
 }
 
 std::string ReadTag(const std::string& body)

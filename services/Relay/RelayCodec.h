@@ -17,6 +17,15 @@ enum class EFraming
     RavoduzV2  // "BRMlt" flags, then the packet's fields: the session protocol
 };
 
+// The frames' start and finish codes.
+inline const std::string kTarnStart = "TARN";
+inline const std::string kTarnEnd = "FN";
+inline const std::string kRavoduzStart = "BRMlt";
+inline const std::string kRavoduzEnd = "Fn";
+
+// Whether the buffer begins with the code, or with as much of it as has arrived.
+bool StartsWithPrefixOf(const std::string& buffer, const std::string& code);
+
 // One packet of the session protocol. Numbers count message bytes (see the relay's README).
 struct SPacketV2
 {
@@ -38,6 +47,9 @@ struct SPacketV2
 };
 
 constexpr size_t kMaxSessionId = 512;
+// The flags bit of a packet without numbers (a reconnecting handshake, a message sent without
+// guarantee); a stream that starts with a handshake's flags speaks the session protocol.
+constexpr unsigned char kShortFlag = 0x10;
 
 // The bytes of one packet; nullopt when a field is out of range (empty or oversize body, long id).
 std::optional<std::string> EncodePacketV2(const SPacketV2& packet);
@@ -57,55 +69,6 @@ constexpr size_t kMaxBody = 32768;
 
 // Frames one body in the given framing; nullopt when the framing cannot carry it.
 std::optional<std::string> EncodeFrame(EFraming framing, const std::string& body);
-
-// Cuts a client's byte stream into bodies. The framing is taken from the first frame's start
-// code. The relay is strict: bytes between frames, a wrong version, a bad length or a missing
-// finish code are errors, after which the decoder stays failed.
-class CFrameDecoder
-{
-public:
-    enum class EResult
-    {
-        NeedMore,
-        Body,
-        Error
-    };
-
-    void Feed(const char* data, size_t length) { m_buffer.append(data, length); }
-    // Takes the framing from the first bytes: Body once it is known.
-    EResult DetectFraming();
-    EResult Next(std::string& body);
-    // For a stream of session packets (GetFraming() is RavoduzV2).
-    EResult NextPacket(SPacketV2& packet);
-    EFraming GetFraming() const { return m_framing; }
-    const std::string& GetError() const { return m_error; }
-
-private:
-    EResult Fail(const std::string& error);
-    EResult NextTarn(std::string& body);
-    EResult NextRavoduz(std::string& body);
-
-    std::string m_buffer;
-    EFraming m_framing = EFraming::Unknown;
-    std::string m_error;
-};
-
-// A message body: a tag (32-bit length, bytes) and the fields after it.
-class CBodyReader
-{
-public:
-    explicit CBodyReader(const std::string& body) : m_body(body) {}
-    bool ReadString(std::string& out);
-    bool ReadU32(uint32_t& out);
-    bool ReadI32(int32_t& out);
-    bool ReadF32(float& out);
-    bool ReadF64(double& out);
-
-private:
-    bool ReadRaw(void* out, size_t width);
-    const std::string& m_body;
-    size_t m_position = 0;
-};
 
 // The tag of a body, or empty when it has none.
 std::string ReadTag(const std::string& body);

@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "services/Relay/RelayClient.h"
+#include "services/Relay/FrameDecoder.h"
 
 namespace kesh5::relay
 {

@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "services/Relay/RelayCodec.h"
+#include "services/Relay/BodyReader.h"
 
 namespace kesh5::relay
 {

@@ -8,6 +8,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Kesh5Game.h"
+#include "tests/Support/EventRecorder.h"
 
 // The game's application object built without a window and without content, for the parts that
 // need only its event manager; members the tests look at are reachable through it.
@@ -18,13 +19,4 @@ public:
     ~CTestGame() override { m_pEventManager = nullptr; }
 
     CEventManager events;
-};
-
-// Keeps a copy of every event of type T delivered to it, in order.
-template <class T> class CEventRecorder : public CObserver<T>
-{
-public:
-    explicit CEventRecorder(CEventManager& events) { this->Subscribe(&events); }
-    void HandleEvent(T* event) override { seen.push_back(*event); }
-    std::vector<T> seen;
 };

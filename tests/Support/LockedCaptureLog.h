@@ -31,6 +31,16 @@ public:
         return false;
     }
 
+    // How many lines hold the text.
+    int CountLinesContaining(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int count = 0;
+        for (const std::string& line : m_lines)
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
     std::vector<std::string> Lines()
     {
         std::lock_guard<std::mutex> lock(m_mutex);

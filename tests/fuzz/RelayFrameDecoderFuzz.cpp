@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "services/Relay/FrameDecoder.h"
 #include "services/Relay/RelayCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
@@ -73,7 +74,7 @@ std::string GetNotificationIdForMatch(const std::string& tournamentId, const SBr
 
 std::string AnnouncementText(const CLoc* loc, uint32_t number)
 {
-    std::string text = loc != nullptr ? loc->GetText(number) : std::string();
+    std::string text = LocText(loc, number);
     if (!text.empty())
         return text;
     switch (number)

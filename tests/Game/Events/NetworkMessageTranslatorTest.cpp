@@ -25,6 +25,7 @@
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/GlobalGameValues.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 using LegacyNet::CGameNetTickMessage;
 using LegacyNet::CPlayerDefeatedMessage;
@@ -45,14 +46,6 @@ public:
     std::vector<TPayload> seen;
 };
 
-template <class T> class CCopyRecorder : public CObserver<T>
-{
-public:
-    explicit CCopyRecorder(CEventManager& events) { this->Subscribe(&events); }
-    void HandleEvent(T* event) override { seen.push_back(*event); }
-    std::vector<T> seen;
-};
-
 // Everything the translator may deliver in these tests.
 struct SBus
 {
@@ -63,8 +56,8 @@ struct SBus
     CPayloadRecorder<eNET_OpponentDied> died{events};
     CPayloadRecorder<eNET_OpponentSoldATower, SOpponentSoldATower> sold{events};
     CPayloadRecorder<eNET_OpponentQuibLeaks, SOpponentQuibLeaks> leaks{events};
-    CCopyRecorder<CLostGameEvent> lost{events};
-    CCopyRecorder<CReplayedNetworkMessage> replayed{events};
+    CEventRecorder<CLostGameEvent> lost{events};
+    CEventRecorder<CReplayedNetworkMessage> replayed{events};
 
     size_t Delivered() const
     {

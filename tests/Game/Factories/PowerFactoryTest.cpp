@@ -23,6 +23,7 @@
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Match/MatchHarness.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 #include "tests/Support/TempDir.h"
 
 namespace
@@ -322,15 +323,6 @@ TEST(PowerFactoryTables, TheSeedGeneratorIsTheMinimalStandardOne)
 
 namespace
 {
-// Records every event of one kind on an event manager.
-template <class T> class CPowerEventRecorder : public CObserver<T>
-{
-public:
-    explicit CPowerEventRecorder(CEventManager* events) { CObserver<T>::Subscribe(events); }
-    void HandleEvent(T* event, bool& /*handled*/) override { events.push_back(*event); }
-    std::vector<T> events;
-};
-
 // A two-side match on the shipped park map, with power and weapon definitions of the test's own
 // in a fixture folder searched before the shipped content.
 class PowerFiring : public ::testing::Test
@@ -427,7 +419,7 @@ TEST_F(PowerFiring, TheSeedDecidesThePowerTowersSequenceAndIsAnnounced)
     for (const SCase& row : cases)
     {
         CMatchHarness match(script);
-        CPowerEventRecorder<CPowerPlayedEvent> played(match.GetBag(0).m_pEventManager);
+        CEventRecorder<CPowerPlayedEvent> played(match.GetBag(0).m_pEventManager);
         Powers(match, 0).FirePowerTasks(1, CVec2(100.0f, 150.0f), 0, 0, row.seed, true);
         CBaseTower* tower = LastTower(match, 0);
         ASSERT_NE(tower, nullptr);
@@ -437,10 +429,10 @@ TEST_F(PowerFiring, TheSeedDecidesThePowerTowersSequenceAndIsAnnounced)
         EXPECT_TRUE(tower->m_bMarkedForRemoval);
         EXPECT_TRUE(tower->m_bCanTargetCamo);
         EXPECT_EQ(tower->GetXY(), CVec2(100.0f, 150.0f));
-        ASSERT_EQ(played.events.size(), 1u);
-        EXPECT_EQ(played.events[0].m_Seed, row.announced);
-        EXPECT_EQ(played.events[0].m_pTower, tower);
-        EXPECT_EQ(played.events[0].m_PowerType, 1u);
+        ASSERT_EQ(played.seen.size(), 1u);
+        EXPECT_EQ(played.seen[0].m_Seed, row.announced);
+        EXPECT_EQ(played.seen[0].m_pTower, tower);
+        EXPECT_EQ(played.seen[0].m_PowerType, 1u);
         // The local side sends event 51 with the same seed, relative to its map's centre.
         const std::vector<SOpponentPlayedAPower> reported = Reported(match);
         ASSERT_EQ(reported.size(), 1u);
@@ -511,16 +503,16 @@ TEST_F(PowerFiring, WithoutThePlayedFlagOnlyTheDisplayEventIsSent)
     for (const bool flag : {true, false})
     {
         CMatchHarness match(script);
-        CPowerEventRecorder<CPowerPlayedEvent> played(match.GetBag(1).m_pEventManager);
-        CPowerEventRecorder<CPowerDisplayEvent> shown(match.GetBag(0).m_pEventManager);
+        CEventRecorder<CPowerPlayedEvent> played(match.GetBag(1).m_pEventManager);
+        CEventRecorder<CPowerDisplayEvent> shown(match.GetBag(0).m_pEventManager);
         // The opponent's copy fires on the local side: played on its own bus, shown on the screen's.
         Powers(match, 1).FirePowerTasks(1, CVec2(50.0f, 60.0f), 1, 0, 9, flag);
-        EXPECT_EQ(played.events.size(), flag ? 1u : 0u);
-        ASSERT_EQ(shown.events.size(), 1u);
-        EXPECT_EQ(shown.events[0].m_pTower, nullptr);
-        EXPECT_EQ(shown.events[0].m_PowerType, 1u);
-        EXPECT_EQ(shown.events[0].m_TargetSide, 0);
-        EXPECT_EQ(shown.events[0].m_FiringSide, 1);
+        EXPECT_EQ(played.seen.size(), flag ? 1u : 0u);
+        ASSERT_EQ(shown.seen.size(), 1u);
+        EXPECT_EQ(shown.seen[0].m_pTower, nullptr);
+        EXPECT_EQ(shown.seen[0].m_PowerType, 1u);
+        EXPECT_EQ(shown.seen[0].m_TargetSide, 0);
+        EXPECT_EQ(shown.seen[0].m_FiringSide, 1);
         // A Remote side reports nothing to the opponent.
         EXPECT_TRUE(Reported(match).empty());
     }
@@ -571,15 +563,15 @@ TEST_F(PowerFiring, APowerWithNothingToCarryItFiresNothingAndSaysWhy)
     {
         CMatchHarness match(script);
         CCaptureLog log;
-        CPowerEventRecorder<CPowerPlayedEvent> played(match.GetBag(0).m_pEventManager);
-        CPowerEventRecorder<CPowerDisplayEvent> shown(match.GetBag(0).m_pEventManager);
+        CEventRecorder<CPowerPlayedEvent> played(match.GetBag(0).m_pEventManager);
+        CEventRecorder<CPowerDisplayEvent> shown(match.GetBag(0).m_pEventManager);
         CPowerFactory& powers = Powers(match, 0);
         const size_t towers = Towers(match, 0).size();
         powers.FirePowerTasks(powers.StringToFlag(CPowerFactory::eCategory_PowerType, row.type), CVec2(10.0f, 10.0f), 0,
                               0, 4, true);
         EXPECT_TRUE(log.HasLineContaining(row.logged)) << row.type;
-        EXPECT_TRUE(played.events.empty()) << row.type;
-        EXPECT_TRUE(shown.events.empty()) << row.type;
+        EXPECT_TRUE(played.seen.empty()) << row.type;
+        EXPECT_TRUE(shown.seen.empty()) << row.type;
         EXPECT_TRUE(powers.GetFiredPowers().empty()) << row.type;
         EXPECT_EQ(Towers(match, 0).size(), towers) << row.type;
         EXPECT_TRUE(Reported(match).empty()) << row.type;

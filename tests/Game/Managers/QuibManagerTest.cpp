@@ -39,17 +39,11 @@
 #include "Game/Objects/Waves/WaveInfo.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
 const char kFolder[] = "Assets/JSON/QuibDefinitions/";
-
-template <class T> class CRecorder : public CObserver<T>
-{
-public:
-    void HandleEvent(T* event) override { events.push_back(*event); }
-    std::vector<T> events;
-};
 
 // A projectile that records what it touched.
 class CRecordingProjectile : public CProjectile
@@ -168,11 +162,11 @@ protected:
     CSparseGraph graph;
     CPath path{graph};
     CQuibManager manager;
-    CRecorder<CQuibPoppedEvent> popped;
-    CRecorder<CQuibEscapedEvent> escaped;
-    CRecorder<CQuibUpgradedEvent> upgraded;
-    CRecorder<CQuibSpawnedEvent> spawned;
-    CRecorder<CQuibSpawnModifiersChanged> modifiersChanged;
+    CEventRecorder<CQuibPoppedEvent> popped;
+    CEventRecorder<CQuibEscapedEvent> escaped;
+    CEventRecorder<CQuibUpgradedEvent> upgraded;
+    CEventRecorder<CQuibSpawnedEvent> spawned;
+    CEventRecorder<CQuibSpawnModifiersChanged> modifiersChanged;
 };
 } // namespace
 
@@ -1105,7 +1099,7 @@ TEST_F(QuibManagerTest, ModifierWithACountChangesThatManyQuibsAndOnlyTheKindItAf
     modifier.affects = SQuibSpawnModifier::kAffectsNatural;
     modifier.healthMultiplier = 2.0f;
     manager.AddQuibSpawnModifier(modifier);
-    EXPECT_EQ(modifiersChanged.events.size(), 1u);
+    EXPECT_EQ(modifiersChanged.seen.size(), 1u);
 
     CQuib* sent = world.quibs.Construct("Red.quib");
     ASSERT_NE(sent, nullptr);
@@ -1118,8 +1112,8 @@ TEST_F(QuibManagerTest, ModifierWithACountChangesThatManyQuibsAndOnlyTheKindItAf
     EXPECT_FLOAT_EQ(firstNatural->m_MaxHealth, 2.0f);
     EXPECT_FLOAT_EQ(secondNatural->m_MaxHealth, 1.0f);
     EXPECT_EQ(manager.GetQuibSpawnModifiers().front().persists, 0);
-    ASSERT_EQ(spawned.events.size(), 3u);
-    EXPECT_TRUE(spawned.events[0].m_bSent);
+    ASSERT_EQ(spawned.seen.size(), 3u);
+    EXPECT_TRUE(spawned.seen[0].m_bSent);
     EXPECT_EQ(manager.GetNaturalList().size(), 2u);
 }
 
@@ -1259,15 +1253,15 @@ TEST_F(QuibManagerStepTest, PoppedQuibSpreadsItsChildrenBehindAndAtItsDistance)
     for (const auto& c : cases)
     {
         manager.SafeClear();
-        popped.events.clear();
+        popped.seen.clear();
         CQuib* quib = OnPath(c.file, 500.0f);
         quib->ApplyDamage(10.0f, 1, false);
         Step();
-        ASSERT_EQ(popped.events.size(), 1u) << c.file;
-        EXPECT_FALSE(popped.events[0].m_bDestroyedEntirely);
+        ASSERT_EQ(popped.seen.size(), 1u) << c.file;
+        EXPECT_FALSE(popped.seen[0].m_bDestroyedEntirely);
         const auto quibs = manager.GetQuibs();
         ASSERT_EQ(quibs.size(), c.distances.size()) << c.file;
-        EXPECT_EQ(popped.events[0].m_pFirstChild, quibs.front());
+        EXPECT_EQ(popped.seen[0].m_pFirstChild, quibs.front());
         for (size_t i = 0; i < quibs.size(); ++i)
         {
             EXPECT_FLOAT_EQ(quibs[i]->m_Distance, c.distances[i]) << c.file << " child " << i;
@@ -1296,16 +1290,16 @@ TEST_F(QuibManagerStepTest, RBEDamageDestroysEntirelyWhereMultiLayerDamageLeaves
     ASSERT_FLOAT_EQ(-rbe->m_Health, 10.0f);
     rbe->AddStatusEffect(new CRBEDamageEffect(), false);
     Step();
-    ASSERT_EQ(popped.events.size(), 1u);
-    EXPECT_TRUE(popped.events[0].m_bDestroyedEntirely) << "an overkill of 10 reaches x = 10";
+    ASSERT_EQ(popped.seen.size(), 1u);
+    EXPECT_TRUE(popped.seen[0].m_bDestroyedEntirely) << "an overkill of 10 reaches x = 10";
     EXPECT_TRUE(manager.GetQuibs().empty());
 
     CQuib* multi = OnPath("Green.quib", 300.0f);
     multi->ApplyDamage(12.0f, 1, false);
     multi->AddStatusEffect(new CMultiLayerDamageEffect(true, 0.0f, true), false);
     Step();
-    ASSERT_EQ(popped.events.size(), 2u);
-    EXPECT_FALSE(popped.events[1].m_bDestroyedEntirely) << "10 is not greater than 10";
+    ASSERT_EQ(popped.seen.size(), 2u);
+    EXPECT_FALSE(popped.seen[1].m_bDestroyedEntirely) << "10 is not greater than 10";
     ASSERT_EQ(manager.GetQuibs().size(), 1u);
     CQuib* child = manager.GetQuibs().front();
     EXPECT_FLOAT_EQ(child->m_Health, 10.0f) << "the overkill is carried into the child";
@@ -1319,14 +1313,14 @@ TEST_F(QuibManagerStepTest, QuibAtThePathEndEscapesOnceInTheNextStep)
     quib->m_bHoldMovement = false;
     Step(1.0f);
     EXPECT_TRUE(quib->IsAtPathEnd());
-    EXPECT_TRUE(escaped.events.empty());
+    EXPECT_TRUE(escaped.seen.empty());
     Step(1.0f);
-    ASSERT_EQ(escaped.events.size(), 1u);
-    EXPECT_EQ(escaped.events[0].m_pQuib, quib);
+    ASSERT_EQ(escaped.seen.size(), 1u);
+    EXPECT_EQ(escaped.seen[0].m_pQuib, quib);
     EXPECT_TRUE(manager.GetQuibs().empty());
     EXPECT_TRUE(manager.GetNaturalList().empty());
     Step(1.0f);
-    EXPECT_EQ(escaped.events.size(), 1u);
+    EXPECT_EQ(escaped.seen.size(), 1u);
 }
 
 TEST_F(QuibManagerStepTest, PendingTypeReplacesTheQuibUnlessItPopped)
@@ -1334,10 +1328,10 @@ TEST_F(QuibManagerStepTest, PendingTypeReplacesTheQuibUnlessItPopped)
     CQuib* quib = OnPath("Rainbow.quib", 400.0f);
     quib->m_PendingUpgradeType = QT_Blue;
     Step();
-    ASSERT_EQ(upgraded.events.size(), 1u);
+    ASSERT_EQ(upgraded.seen.size(), 1u);
     ASSERT_EQ(manager.GetQuibs().size(), 1u);
     CQuib* replacement = manager.GetQuibs().front();
-    EXPECT_EQ(upgraded.events[0].m_pNewQuib, replacement);
+    EXPECT_EQ(upgraded.seen[0].m_pNewQuib, replacement);
     EXPECT_EQ(replacement->GetType(), static_cast<uint32_t>(QT_Blue));
     EXPECT_FLOAT_EQ(replacement->m_Distance, 400.0f);
     EXPECT_EQ(replacement->m_PendingUpgradeType, 0u);
@@ -1346,8 +1340,8 @@ TEST_F(QuibManagerStepTest, PendingTypeReplacesTheQuibUnlessItPopped)
     both->m_PendingUpgradeType = QT_Blue;
     both->ApplyDamage(5.0f, 1, false);
     Step();
-    EXPECT_EQ(upgraded.events.size(), 1u) << "a popped quib is not replaced";
-    EXPECT_EQ(popped.events.size(), 1u);
+    EXPECT_EQ(upgraded.seen.size(), 1u) << "a popped quib is not replaced";
+    EXPECT_EQ(popped.seen.size(), 1u);
 }
 
 TEST_F(QuibManagerStepTest, ModifiersRunOutByCountOrTimeWithOneNoticePerStep)
@@ -1360,11 +1354,11 @@ TEST_F(QuibManagerStepTest, ModifiersRunOutByCountOrTimeWithOneNoticePerStep)
     manager.AddQuibSpawnModifier(spent);
     manager.AddQuibSpawnModifier(spent);
     manager.AddQuibSpawnModifier(timed);
-    modifiersChanged.events.clear();
+    modifiersChanged.seen.clear();
 
     Step(0.04f);
     ASSERT_EQ(manager.GetQuibSpawnModifiers().size(), 1u);
-    EXPECT_EQ(modifiersChanged.events.size(), 1u);
+    EXPECT_EQ(modifiersChanged.seen.size(), 1u);
     const float expected[] = {0.02f, -0.02f};
     for (float remaining : expected)
     {
@@ -1374,7 +1368,7 @@ TEST_F(QuibManagerStepTest, ModifiersRunOutByCountOrTimeWithOneNoticePerStep)
     }
     Step(0.04f);
     EXPECT_TRUE(manager.GetQuibSpawnModifiers().empty());
-    EXPECT_EQ(modifiersChanged.events.size(), 2u);
+    EXPECT_EQ(modifiersChanged.seen.size(), 2u);
 }
 
 TEST_F(QuibManagerStepTest, DeletedQuibsStayValidUntilTheNextStep)

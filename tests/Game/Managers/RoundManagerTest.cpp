@@ -13,16 +13,10 @@
 #include "Game/Objects/Waves/QuibWave.h"
 #include "tests/Game/Objects/Waves/WaveSide.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-template <class T> class CEvents : public CObserver<T>
-{
-public:
-    void HandleEvent(T* event) override { seen.push_back(*event); }
-    std::vector<T> seen;
-};
-
 class RoundManagerTest : public ::testing::Test
 {
 protected:
@@ -70,9 +64,9 @@ protected:
     }
 
     CWaveSide side;
-    CEvents<CRoundStartedEvent> started;
-    CEvents<CRoundSetEvent> set;
-    CEvents<CQuibWaveQueueChanged> queueChanged;
+    CEventRecorder<CRoundStartedEvent> started;
+    CEventRecorder<CRoundSetEvent> set;
+    CEventRecorder<CQuibWaveQueueChanged> queueChanged;
 };
 
 TEST_F(RoundManagerTest, ANegativeRoundChangesNothing)

@@ -1,6 +1,7 @@
 // The tower tutorial and the sandbox in the real program's window: a tutorial match shows its
 // first tip, a click closes the tips and the first step points at the first tower's spot; a
 // sandbox match shows its panel. Setting KESH5_MATCH_SCREENSHOTS keeps the frames.
+#include "tests/Support/EventCounter.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
@@ -402,14 +403,6 @@ TEST_F(TutorialWindowTest, AClickOnYesInTheQuitQuestionLeavesTheTutorial)
 
 namespace
 {
-// Counts the boosts a side's event manager hears.
-template <class T> class CBoostCount : public CObserver<T>
-{
-public:
-    explicit CBoostCount(CEventManager* events) { CObserver<T>::Subscribe(events); }
-    void HandleEvent(T* /*event*/) override { ++count; }
-    int count = 0;
-};
 } // namespace
 
 // The two boost lessons through the window: once their tip is read, the arrow points at the HUD's
@@ -433,8 +426,8 @@ TEST_F(TutorialWindowTest, AClickOnThePowerTheArrowPointsAtFiresEachBoostLesson)
     CGameSystemPointers* opponent = Match()->GetSidePointers(1 - Match()->GetLocalSideIndex());
     ASSERT_NE(local, nullptr);
     ASSERT_NE(opponent, nullptr);
-    CBoostCount<CTowerBoostFiredEvent> towerBoosts(local->m_pEventManager);
-    CBoostCount<CQuibBoostFiredEvent> quibBoosts(opponent->m_pEventManager);
+    CEventCounter<CTowerBoostFiredEvent> towerBoosts(local->m_pEventManager);
+    CEventCounter<CQuibBoostFiredEvent> quibBoosts(opponent->m_pEventManager);
 
     struct SLesson
     {

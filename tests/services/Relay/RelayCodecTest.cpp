@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "services/Relay/FrameDecoder.h"
 #include "services/Relay/RelayCodec.h"
 
 using namespace kesh5::relay;

@@ -26,6 +26,7 @@
 
 #include <zlib.h>
 
+#include "services/Relay/BodyReader.h"
 #include "services/Relay/RelayCodec.h"
 #include "services/Relay/RelayServer.h"
 #include "services/Relay/ReplayRecording.h"

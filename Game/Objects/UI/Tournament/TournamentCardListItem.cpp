@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
@@ -164,8 +165,7 @@ CSprite* CTournamentCardListItem::MakeSprite(CBasePositionableObject* parent, CV
 
 std::string CTournamentCardListItem::Text(uint32_t number) const
 {
-    std::string text = m_pLoc != nullptr ? m_pLoc->GetText(number) : std::string();
-    return text.empty() ? std::string(TourCardEnglishText(number)) : text;
+    return LocTextOr(m_pLoc, number, TourCardEnglishText(number));
 }
 
 void CTournamentCardListItem::SetIsClub(bool club)
@@ -368,7 +368,7 @@ void CTournamentCardListItem::SetTournamentData(const std::shared_ptr<Tournament
     if (openLook)
     {
         const std::string key = StringHelper::Format("LOC_BROPEN_STAGE_%d", summary->open.stage);
-        m_Lines[0]->SetText(OpenLineText(summary->open, m_pLoc != nullptr ? m_pLoc->GetText(key) : std::string()));
+        m_Lines[0]->SetText(OpenLineText(summary->open, LocText(m_pLoc, key)));
     }
     LayoutLines();
     UpdateExpiryDisplay();

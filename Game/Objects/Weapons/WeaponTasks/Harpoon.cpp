@@ -6,7 +6,6 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
 
@@ -117,14 +116,7 @@ void CHarpoon::OnCutOffEnd()
     m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
     CQuib* quib = m_pHarpoonTarget;
     for (const tWeaponTaskPtr& child : children)
-    {
-        tWeaponTaskPtr clone = CloneSubtask(*child);
-        CWeaponTask* task = clone.get();
-        CWeaponTaskManager* manager = m_pGameSystemPointers->m_pWeaponTaskManager;
-        if (manager != nullptr)
-            manager->Add(std::move(clone));
-        task->FireAt(quib, quib->GetXY(), m_Direction);
-    }
+        FirePreparedSubtask(CloneSubtask(*child), quib, quib->GetXY(), m_Direction);
 }
 
 void CHarpoon::Draw()

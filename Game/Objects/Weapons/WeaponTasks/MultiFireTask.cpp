@@ -138,18 +138,17 @@ void CMultiFireTask::FireShots(CQuib* target, CVec2 position, CVec2 direction, u
         {
             if (manager == nullptr)
                 break;
-            tWeaponTaskPtr clone = subTask->CloneInto(&manager->GetPool());
-            CWeaponTask& fired = AdoptSubtask(clone);
-            if (m_bMarkIDForProjectiles && fired.m_TaskType == 0)
+            tWeaponTaskPtr copy = CloneSubtask(*subTask);
+            if (m_bMarkIDForProjectiles && copy->m_TaskType == 0)
             {
-                if (auto* projectile = dynamic_cast<CProjectile*>(&fired))
+                if (auto* projectile = dynamic_cast<CProjectile*>(copy.get()))
                 {
                     projectile->m_ProjectileId = m_ProjectileId;
                     if (airshipTarget)
                         projectile->AddHit(m_pTarget->GetId());
                 }
             }
-            fired.FireAt(shotTarget, point, GetVector2FromAngle(m_InitialOffset, 1.0f));
+            FirePreparedSubtask(std::move(copy), shotTarget, point, GetVector2FromAngle(m_InitialOffset, 1.0f));
             m_InitialOffset += m_AngleIncrement;
         }
 

@@ -257,27 +257,6 @@ CWeaponTask* CProjectile::LaunchSubtask(const CWeaponTask& prototype, CQuib* tar
     return FireSubtaskAt(prototype, target, GetXY(), m_Direction);
 }
 
-tWeaponTaskPtr CProjectile::CloneSubtask(const CWeaponTask& prototype) const
-{
-    CWeaponTaskManager* manager =
-        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
-    tWeaponTaskPtr clone = prototype.CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
-    PrepareSubtask(clone.get());
-    return clone;
-}
-
-CWeaponTask* CProjectile::FireSubtask(tWeaponTaskPtr clone, CQuib* target)
-{
-    CWeaponTaskManager* manager =
-        m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
-    CWeaponTask* task = clone.get();
-    if (manager != nullptr)
-        manager->Add(std::move(clone));
-    task->FireAt(target, GetXY(), m_Direction);
-    // Without a manager nothing would own the task past its firing; it did its work.
-    return manager != nullptr ? task : nullptr;
-}
-
 void CProjectile::OnCollision(CQuib* quib)
 {
     if (quib == nullptr || m_NumPersists == 0 || (m_bOnlyCollidePastCutOff && !m_bPastCutOff))

@@ -155,10 +155,6 @@ protected:
     // Fires a template at the target from where the projectile is, along its flight
     // (FireSubtaskAt): the live copy, or null.
     CWeaponTask* LaunchSubtask(const CWeaponTask& prototype, CQuib* target);
-    // The same in two halves, for kinds that set up the clone before it fires: the prepared
-    // clone (from the manager's pool when there is one), then its handing over and firing.
-    tWeaponTaskPtr CloneSubtask(const CWeaponTask& prototype) const;
-    CWeaponTask* FireSubtask(tWeaponTaskPtr clone, CQuib* target);
     const tWeaponTaskList& GetCollisionTasks() const { return m_CollisionTasks; }
     // Shows the compound sprite's frame at the time; a plain sprite has none.
     void SetCompoundTime(float time);

@@ -68,7 +68,7 @@ void CRBELimitedProjectile::OnCollision(CQuib* quib)
         auto* damage = dynamic_cast<CApplyDamageTask*>(clone.get());
         if (damage != nullptr && damage->m_bInformDamageFromParentTask)
             damage->m_Amount = std::min(cost, remaining);
-        FireSubtask(std::move(clone), quib);
+        FirePreparedSubtask(std::move(clone), quib, GetXY(), m_Direction);
     }
 
     if (m_RBESpent >= m_MaxRBE)
@@ -100,7 +100,7 @@ void CRBELimitedProjectile::Terminate()
                 collectable->m_MoneyRange = CVec2(static_cast<float>(m_RBESpent), static_cast<float>(m_RBESpent));
                 collectable->m_CollectableId = m_CollectableId;
             }
-            FireSubtask(std::move(clone), nullptr);
+            FirePreparedSubtask(std::move(clone), nullptr, GetXY(), m_Direction);
         }
     }
     CWeaponTask::Terminate();

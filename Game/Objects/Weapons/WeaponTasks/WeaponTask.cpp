@@ -84,12 +84,26 @@ CWeaponTask* CWeaponTask::FireSubtaskAt(const CWeaponTask& child, CQuib* target,
         child.FireInPlace(*this, target, position, direction);
         return nullptr;
     }
+    return FirePreparedSubtask(CloneSubtask(child), target, position, direction);
+}
+
+tWeaponTaskPtr CWeaponTask::CloneSubtask(const CWeaponTask& child) const
+{
     CWeaponTaskManager* manager = GetSideTaskManager();
-    tWeaponTaskPtr clone = child.CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
-    CWeaponTask& task = AdoptSubtask(clone);
-    task.FireAt(target, position, direction);
+    tWeaponTaskPtr copy = child.CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
+    PrepareSubtask(copy.get());
+    return copy;
+}
+
+CWeaponTask* CWeaponTask::FirePreparedSubtask(tWeaponTaskPtr copy, CQuib* target, CVec2 position, CVec2 direction)
+{
+    CWeaponTaskManager* manager = GetSideTaskManager();
+    CWeaponTask* task = copy.get();
+    if (manager != nullptr)
+        manager->Add(std::move(copy));
+    task->FireAt(target, position, direction);
     // Without a manager nothing owns the copy past its firing; it did its work.
-    return manager != nullptr ? &task : nullptr;
+    return manager != nullptr ? task : nullptr;
 }
 
 void CWeaponTask::FireSubTasks(CQuib* target, CVec2 position, CVec2 direction)

@@ -81,6 +81,11 @@ public:
     // prepared copy from the side's pool that joins the side's task manager. The copy, or null
     // when fired in place or when the side has no task manager.
     CWeaponTask* FireSubtaskAt(const CWeaponTask& child, CQuib* target, CVec2 position, CVec2 direction);
+    // The copy's path of FireSubtaskAt in two halves, for kinds that tell the copy more before it
+    // fires: the prepared copy of child (from the side's pool when there is one), then its joining
+    // the side's task manager and firing. The fired copy, or null when no manager took it.
+    tWeaponTaskPtr CloneSubtask(const CWeaponTask& child) const;
+    CWeaponTask* FirePreparedSubtask(tWeaponTaskPtr copy, CQuib* target, CVec2 position, CVec2 direction);
     // Builds this task's enabled children (none without a weapon factory) and fires each in turn at
     // a target: prepared by this task, joined to the side's task manager, then fired. Without a
     // task manager the children fire and go with the call.

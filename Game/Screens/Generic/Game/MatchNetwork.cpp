@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 #include "Game/Events/PlayerConnectionEvents.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
@@ -274,8 +275,8 @@ void CMatchNetwork::OnDisconnect(int player)
             return;
         }
         const CLoc* loc = m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pLoc : nullptr;
-        const std::string title = loc != nullptr ? loc->GetText(kSpectatorConnectionLostTitle) : std::string();
-        const std::string message = loc != nullptr ? loc->GetText(kSpectatorConnectionLostMessage) : std::string();
+        const std::string title = LocText(loc, kSpectatorConnectionLostTitle);
+        const std::string message = LocText(loc, kSpectatorConnectionLostMessage);
         SAlertScreenData data(&m_Screen, title.empty() ? "CONNECTION LOST" : title,
                               message.empty() ? "The connection to the match was lost." : message);
         data.buttonNameSuffix = "_SpectatorConnectionLost";

@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -139,7 +140,7 @@ int CreateDefeatDisplay(CStopSpectatingEvent::eEndKind reason, int roundLimitLiv
         PopupLayouts::MakeText(font, "", CVec2(0.0f, 37.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, parent);
     label->SetScale(1.3f, 1.3f);
     if (sequencer != nullptr && text != 0)
-        sequencer->AddSetText(group, label, loc != nullptr ? loc->GetText(text) : std::string(), startDelay);
+        sequencer->AddSetText(group, label, LocText(loc, text), startDelay);
     return group;
 }
 

@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/TowerFactory.h"
@@ -34,8 +35,7 @@ namespace
 // Texts the localisation files may carry; English when they do not.
 std::string ChallengeText(const CLoc* loc, uint32_t id, const char* english)
 {
-    const std::string text = loc != nullptr ? loc->GetText(id) : std::string();
-    return text.empty() ? std::string(english) : text;
+    return LocTextOr(loc, id, english);
 }
 
 // Our font is wider than the panels were drawn for: a number at its scale shrinks, when it must,

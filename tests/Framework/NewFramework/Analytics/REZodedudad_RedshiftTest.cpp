@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,34 +20,12 @@
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/Version.h"
+#include "tests/Support/LockedCaptureLog.h"
 #include "tests/Support/LoopbackHttpServer.h"
 
 namespace
 {
 using namespace AnalyticsEventGroups;
-
-class CSharedLog : public ILoggingComponent
-{
-public:
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.emplace_back(line);
-    }
-    int Count(const std::string& text)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        int count = 0;
-        for (const std::string& line : lines)
-            count += line.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
 
 // Keeps every request instead of sending it.
 class CRecordingHttp : public IHttpRequestManager
@@ -139,8 +118,7 @@ protected:
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
         LegacyFeatures::ResetForTests();
-        log = new CSharedLog();
-        CLogging::GetSingletonPtr()->AddComponent(log);
+        log.emplace();
         SetClock(&clock);
         sink = MakeSink(true, true);
         REZodedudad::Instance()->Add(&watcher, "WATCH", CVersion(), true);
@@ -151,6 +129,7 @@ protected:
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
         LegacyFeatures::ResetForTests();
+        log.reset();
         CLogging::DestroySingleton();
         SetClock(nullptr);
     }
@@ -175,7 +154,7 @@ protected:
     }
 
     CManualClock clock{0.0, 1700000000};
-    CSharedLog* log = nullptr;
+    std::optional<CLockedCaptureLog> log;
     CRecordingHttp http;
     CEventManager events;
     CWatchingDestination watcher;
@@ -364,9 +343,9 @@ TEST_F(REZodedudad_RedshiftTest, UnusableAnswersAreLoggedNeverAssertedAndDisable
         sink->SendDataEventWithID("u1", TowerPlaced(), Server0);
         events.ProcessQueue();
         ASSERT_EQ(http.sent.size(), 1u); // still sent: nothing was disabled by the row before
-        const int before = log->Count(row.logged);
+        const int before = log->CountLinesContaining(row.logged);
         Answer(0, row.body);
-        EXPECT_EQ(log->Count(row.logged), before + 1);
+        EXPECT_EQ(log->CountLinesContaining(row.logged), before + 1);
         EXPECT_TRUE(watcher.names.empty()); // no assertion event
     }
     // Well-formed answers that change nothing.
@@ -409,8 +388,7 @@ protected:
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
-        log = new CSharedLog();
-        CLogging::GetSingletonPtr()->AddComponent(log);
+        log.emplace();
 
         server.Server().Post(R"(/([^/]+)/mobile/([^/]+))",
                              [this](const httplib::Request& request, httplib::Response& response)
@@ -439,6 +417,7 @@ protected:
         sink.reset();
         server.Stop();
         BRManager::ResetForTests();
+        log.reset();
         CLogging::DestroySingleton();
         CCore::ResetForTests();
     }
@@ -467,7 +446,7 @@ protected:
         return posted;
     }
 
-    CSharedLog* log = nullptr;
+    std::optional<CLockedCaptureLog> log;
     CLoopbackHttpServer server;
     std::mutex mutex; // guards posted and replies
     std::vector<SPosted> posted;
@@ -528,9 +507,9 @@ TEST_F(REZodedudad_RedshiftCollectorTest, UnusableAnswersNeitherCrashNorLoop)
     Send("array");
     Send("sendText");
     ASSERT_TRUE(WaitForAnswers(3));
-    EXPECT_EQ(log->Count("Got mangled success response"), 1);
-    EXPECT_EQ(log->Count("is not a JSON object"), 1);
-    EXPECT_EQ(log->Count("\"send\" that is not a boolean"), 1);
+    EXPECT_EQ(log->CountLinesContaining("Got mangled success response"), 1);
+    EXPECT_EQ(log->CountLinesContaining("is not a JSON object"), 1);
+    EXPECT_EQ(log->CountLinesContaining("\"send\" that is not a boolean"), 1);
     // The facade handed out the three events and no assertion event.
     EXPECT_EQ(watcher.names, (std::vector<std::string>{"notJson", "array", "sendText"}));
 

@@ -22,6 +22,7 @@
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
+#include "tests/Support/EventCounter.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/services/SignedPost.h"
 #include "tests/services/ServicesDouble.h"
@@ -53,14 +54,6 @@ protected:
 
 private:
     nlohmann::json m_settings;
-};
-
-template <class T> class CChatEventCounter : public CObserver<T>
-{
-public:
-    explicit CChatEventCounter(CEventManager& events) { this->Subscribe(&events); }
-    void HandleEvent(T* /*event*/) override { ++count; }
-    int count = 0;
 };
 
 class ChatSystemManagerTest : public ::testing::Test
@@ -142,8 +135,8 @@ protected:
 
 TEST_F(ChatSystemManagerTest, WithoutAClientNothingIsPostedOrSentAndADisabledChatIsAnnouncedOnce)
 {
-    CChatEventCounter<CChatSystemBecameUnavailable> unavailable(events);
-    CChatEventCounter<CChatSystemBecameAvailable> available(events);
+    CEventCounter<CChatSystemBecameUnavailable> unavailable(events);
+    CEventCounter<CChatSystemBecameAvailable> available(events);
     CChatOverDouble chat(&events, Settings(false));
     std::string id = "untouched";
     chat.Process(frame);

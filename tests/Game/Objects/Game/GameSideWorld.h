@@ -25,14 +25,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
-
-// Records every event of one type that reaches its manager.
-template <class T> class CGameEventRecorder : public CObserver<T>
-{
-public:
-    void HandleEvent(T* event) override { events.push_back(*event); }
-    std::vector<T> events;
-};
+#include "tests/Support/EventRecorder.h"
 
 // One side of a match over definition files in a temporary folder: the side's managers lent to
 // its bag, a mode file "Test/Test.mode" the test writes, and a recorder of what the side sends to

@@ -34,8 +34,8 @@ protected:
     }
 
     CGameSideWorld world;
-    CGameEventRecorder<CLostGameEvent> lost;
-    CGameEventRecorder<CRoundEndedEvent> ended;
+    CEventRecorder<CLostGameEvent> lost;
+    CEventRecorder<CRoundEndedEvent> ended;
 };
 
 // A reading of the process clock the test chooses.
@@ -113,21 +113,21 @@ TEST_F(GameSide, PauseBetweenRoundsWaitsForTheRoundsOwnQuibs)
     CQuib* natural = world.AddQuib(false);
     world.AddQuib(true); // sent by the opponent: does not keep the round going
     world.Step(5);
-    EXPECT_TRUE(ended.events.empty());
+    EXPECT_TRUE(ended.seen.empty());
 
     // Popped without children: the quib manager's step takes it off the board.
     natural->m_bPopped = true;
     natural->m_bLeaveNoChildren = true;
     world.Step(1);
-    ASSERT_EQ(ended.events.size(), 1u);
-    EXPECT_EQ(ended.events[0].m_Round, 4);
+    ASSERT_EQ(ended.seen.size(), 1u);
+    EXPECT_EQ(ended.seen[0].m_Round, 4);
 
     // No second end before the next start.
     world.Step(10);
-    EXPECT_EQ(ended.events.size(), 1u);
+    EXPECT_EQ(ended.seen.size(), 1u);
     StartRound(5);
     world.Step(1);
-    EXPECT_EQ(ended.events.size(), 2u);
+    EXPECT_EQ(ended.seen.size(), 2u);
 }
 
 TEST_F(GameSide, WithoutPauseTheRoundEndsOnceSpawningIsDone)
@@ -136,14 +136,14 @@ TEST_F(GameSide, WithoutPauseTheRoundEndsOnceSpawningIsDone)
     world.Build(CGame::Local);
     world.AddQuib(false);
     world.Step(1);
-    EXPECT_TRUE(ended.events.empty()) << "no round has started";
+    EXPECT_TRUE(ended.seen.empty()) << "no round has started";
 
     StartRound(7);
     world.Step(1);
-    ASSERT_EQ(ended.events.size(), 1u);
-    EXPECT_EQ(ended.events[0].m_Round, 7);
+    ASSERT_EQ(ended.seen.size(), 1u);
+    EXPECT_EQ(ended.seen[0].m_Round, 7);
     world.Step(10);
-    EXPECT_EQ(ended.events.size(), 1u);
+    EXPECT_EQ(ended.seen.size(), 1u);
 }
 
 TEST_F(GameSide, RoundEndPaysTheRoundPlusNinetyNine)
@@ -168,15 +168,15 @@ TEST(GameSideRules, ConsumedTowersEndTheMatchEveryNthRound)
     {
         CGameSideWorld side;
         side.WriteMode({{"ConsumeMostExpensiveTowerRounds", c.rule}});
-        CGameEventRecorder<CLostGameEvent> losses;
+        CEventRecorder<CLostGameEvent> losses;
         losses.Subscribe(&side.events);
         CGame& game = side.Build(CGame::Local);
         side.events.SendEvent(new CRoundEndedEvent(c.round));
         EXPECT_EQ(game.m_bPaused, c.loses) << c.rule << " at round " << c.round;
-        ASSERT_EQ(losses.events.size(), c.loses ? 1u : 0u) << c.rule << " at round " << c.round;
+        ASSERT_EQ(losses.seen.size(), c.loses ? 1u : 0u) << c.rule << " at round " << c.round;
         if (c.loses)
         {
-            EXPECT_EQ(losses.events[0].m_Reason, CLostGameEvent::OutOfTowers);
+            EXPECT_EQ(losses.seen[0].m_Reason, CLostGameEvent::OutOfTowers);
         }
     }
 }
@@ -195,13 +195,13 @@ TEST(GameSideRules, DamageTakesLivesReportsThemAndLosesAtZero)
     {
         CGameSideWorld side;
         side.WriteMode({{"LoadTutorialScreens", c.tutorial}}, {{"Health", 3}});
-        CGameEventRecorder<CLostGameEvent> losses;
+        CEventRecorder<CLostGameEvent> losses;
         losses.Subscribe(&side.events);
         CGame& game = side.Build(CGame::Local);
         game.ApplyPlayerDamage(5, "test");
         EXPECT_EQ(side.Profile().m_Health, c.livesAfter);
         EXPECT_TRUE(game.m_bLivesLost);
-        ASSERT_EQ(losses.events.size(), c.losses);
+        ASSERT_EQ(losses.seen.size(), c.losses);
         const auto reports = side.Sent(eNET_OpponentSyncRetrieved);
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(CGameSideWorld::Read<SOpponentSyncRetrieved>(reports[0]).lives, c.livesAfter);
@@ -265,7 +265,7 @@ TEST_F(GameSide, LifeDrainTicksUntilTheSideLoses)
 
     world.Step(61);
     EXPECT_EQ(world.Profile().m_Health, 1);
-    EXPECT_TRUE(lost.events.empty());
+    EXPECT_TRUE(lost.seen.empty());
     // Re-armed with the timer alone.
     EXPECT_GT(game.GetDrainTimer(), 0.95f);
     EXPECT_LE(game.GetDrainTimer(), 1.0f);
@@ -274,8 +274,8 @@ TEST_F(GameSide, LifeDrainTicksUntilTheSideLoses)
     // The drain does not clamp the lives.
     EXPECT_EQ(world.Profile().m_Health, -1);
     EXPECT_TRUE(game.m_bPaused);
-    ASSERT_EQ(lost.events.size(), 1u);
-    EXPECT_EQ(lost.events[0].m_Reason, CLostGameEvent::OutOfLives);
+    ASSERT_EQ(lost.seen.size(), 1u);
+    EXPECT_EQ(lost.seen[0].m_Reason, CLostGameEvent::OutOfLives);
     EXPECT_TRUE(world.Sent(eNET_OpponentSyncRetrieved).empty()) << "the opponent's copy drains by itself";
 }
 

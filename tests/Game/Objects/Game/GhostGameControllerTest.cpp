@@ -61,7 +61,7 @@ protected:
     CEventManager replay; // the bus the recording's events come out on
     CGhostDelegate delegate;
     CGhostGameController ghost{1, &delegate};
-    CGameEventRecorder<CLostGameEvent> lost;
+    CEventRecorder<CLostGameEvent> lost;
     struct SLivesHeard : CObserver<CGameNetworkEvent<eNET_OpponentSyncRetrieved>>
     {
         void HandleEvent(CGameNetworkEvent<eNET_OpponentSyncRetrieved>* event) override
@@ -79,13 +79,13 @@ TEST_F(GhostGame, AQuibOfMoreLivesThanLeftEndsTheGhostAtZeroOnce)
     world.events.SendEvent(new CQuibEscapedEvent(quib));
     EXPECT_EQ(Lives(), 0);
     EXPECT_EQ(delegate.died, std::vector<int>{1});
-    ASSERT_EQ(lost.events.size(), 1u);
-    EXPECT_EQ(lost.events[0].m_Reason, CLostGameEvent::OutOfLives);
+    ASSERT_EQ(lost.seen.size(), 1u);
+    EXPECT_EQ(lost.seen[0].m_Reason, CLostGameEvent::OutOfLives);
     // A further escape in the same step changes nothing.
     world.events.SendEvent(new CQuibEscapedEvent(quib));
     EXPECT_EQ(Lives(), 0);
     EXPECT_EQ(delegate.died.size(), 1u);
-    EXPECT_EQ(lost.events.size(), 1u);
+    EXPECT_EQ(lost.seen.size(), 1u);
     EXPECT_EQ(lives_.lives, std::vector<int32_t>{0});
 }
 

@@ -50,20 +50,13 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
+#include "tests/Support/EventRecorder.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 
 namespace
 {
-template <class T> class CGuildDoubleRecorder : public CObserver<T>
-{
-public:
-    explicit CGuildDoubleRecorder(CEventManager& events) { this->Subscribe(&events); }
-    void HandleEvent(T* event) override { seen.push_back(*event); }
-    std::vector<T> seen;
-};
-
 // A clan chat that records which rooms it was started and stopped for, and opens none.
 class CGuildDoubleChat : public CChatSystemManager
 {
@@ -163,7 +156,7 @@ protected:
         events.ProcessQueue();
     }
 
-    template <class T> const T& Await(CGuildDoubleRecorder<T>& recorder)
+    template <class T> const T& Await(CEventRecorder<T>& recorder)
     {
         const size_t before = recorder.seen.size();
         EXPECT_TRUE(StepUntil([this] { Frame(); }, [&] { return recorder.seen.size() > before; }));
@@ -187,7 +180,7 @@ protected:
         guild.eStatus = NGuild::EStatus::OPEN;
         guild.sMetadata.Tagline = "we stay";
         guild.sMetadata.Symbol.Layers = {"colour_teal", "shape_ring", "", ""};
-        CGuildDoubleRecorder<NGuild::CCreateGuildResultEvent> created(events);
+        CEventRecorder<NGuild::CCreateGuildResultEvent> created(events);
         NGuild::CreateGuild(&events, REACH_REACHABLE, guild);
         const NGuild::CCreateGuildResultEvent& answer = Await(created);
         EXPECT_TRUE(answer.bSuccess) << answer.sMessage;
@@ -236,7 +229,7 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
     EXPECT_EQ(BankMedallions(ann), 300);
 
     // Bob and Cat join the open clan as members.
-    CGuildDoubleRecorder<NGuild::CJoinGuildResultEvent> joined(events);
+    CEventRecorder<NGuild::CJoinGuildResultEvent> joined(events);
     PlayAs(bob);
     NGuild::JoinGuild(&events, REACH_REACHABLE, id);
     EXPECT_TRUE(Await(joined).bSuccess);
@@ -247,12 +240,12 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
 
     // Bob holds no kick right: the service refuses, and Cat stays.
     PlayAs(bob);
-    CGuildDoubleRecorder<NGuild::CRemoveMemberResultEvent> removed(events);
+    CEventRecorder<NGuild::CRemoveMemberResultEvent> removed(events);
     NGuild::RemoveMember(&events, REACH_REACHABLE, id, cat.brapiID);
     const NGuild::CRemoveMemberResultEvent& kick = Await(removed);
     EXPECT_FALSE(kick.bSuccess);
     EXPECT_EQ(kick.eError, NGuild::EError::ERR_GUILD_PERMISSION_DENIED);
-    CGuildDoubleRecorder<NGuild::CFetchMembersResultEvent> members(events);
+    CEventRecorder<NGuild::CFetchMembersResultEvent> members(events);
     NGuild::FetchMembers(&events, REACH_REACHABLE, id, 50, {});
     const NGuild::CFetchMembersResultEvent& listed = Await(members);
     ASSERT_TRUE(listed.bSuccess) << listed.sMessage;
@@ -261,7 +254,7 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
     EXPECT_EQ(listed.mMembers.at(ann.brapiID).ePermissions, NGuild::EPermissions::LEADER);
 
     // The client's own search text finds the clan, with its metadata.
-    CGuildDoubleRecorder<NGuild::CFindGuildsResultEvent> found(events);
+    CEventRecorder<NGuild::CFindGuildsResultEvent> found(events);
     NGuild::FindGuilds(&events, REACH_REACHABLE, 0, false, NGuild::EStatus::OPEN | NGuild::EStatus::FILTERED, "keep",
                        "");
     const NGuild::CFindGuildsResultEvent& search = Await(found);
@@ -285,7 +278,7 @@ TEST_F(GuildDoubleTest, AClanFoundedByOnePlayerIsJoinedByAnotherAndAMemberWithou
     EXPECT_EQ(record["numMembers"], 3);
 
     // The client reads the same clan from that file, for players who ask without the service.
-    CGuildDoubleRecorder<NGuild::CFetchGuildsResultEvent> fetched(events);
+    CEventRecorder<NGuild::CFetchGuildsResultEvent> fetched(events);
     NGuild::FetchGuilds(&events, REACH_REACHABLE, fileIO.get(), {id}, false);
     const NGuild::CFetchGuildsResultEvent& file = Await(fetched);
     EXPECT_EQ(file.eError, NGuild::EError::ERR_GUILD_NO_ERROR) << file.sMessage;
@@ -316,7 +309,7 @@ TEST_F(GuildDoubleTest, ATakenNameCostsNothing)
     NGuild::SGuildInfo guild;
     guild.sGuildName = "keepers";
     guild.eStatus = NGuild::EStatus::FILTERED;
-    CGuildDoubleRecorder<NGuild::CCreateGuildResultEvent> created(events);
+    CEventRecorder<NGuild::CCreateGuildResultEvent> created(events);
     NGuild::CreateGuild(&events, REACH_REACHABLE, guild);
     const NGuild::CCreateGuildResultEvent& answer = Await(created);
     EXPECT_EQ(answer.eError, NGuild::EError::ERR_GUILD_NAME_EXISTS);
@@ -335,7 +328,7 @@ TEST_F(GuildDoubleTest, APastWeeksWarChestIsReadInOneChain)
     const std::string id = Found("Keepers");
     ASSERT_FALSE(id.empty());
     PlayAs(bob);
-    CGuildDoubleRecorder<NGuild::CJoinGuildResultEvent> joined(events);
+    CEventRecorder<NGuild::CJoinGuildResultEvent> joined(events);
     NGuild::JoinGuild(&events, REACH_REACHABLE, id);
     ASSERT_TRUE(Await(joined).bSuccess);
 
@@ -430,7 +423,7 @@ TEST_F(GuildDoubleTest, TheStartUpClanTaskTellsAKickedPlayerADeclinedApplicantAn
     ASSERT_FALSE(id.empty());
     CGuildDoubleChat chat(&events);
     bag->m_pChatSystemManager = &chat;
-    CGuildDoubleRecorder<COpenMenuPopupEvent> popups(events);
+    CEventRecorder<COpenMenuPopupEvent> popups(events);
     const auto run = [&]
     {
         PlayAs(bob);
@@ -449,7 +442,7 @@ TEST_F(GuildDoubleTest, TheStartUpClanTaskTellsAKickedPlayerADeclinedApplicantAn
     // Bob joins the open clan; the start-up sees a member as the profile says: no alert, and
     // the chat of the clan.
     PlayAs(bob);
-    CGuildDoubleRecorder<NGuild::CJoinGuildResultEvent> joined(events);
+    CEventRecorder<NGuild::CJoinGuildResultEvent> joined(events);
     NGuild::JoinGuild(&events, REACH_REACHABLE, id);
     ASSERT_TRUE(Await(joined).bSuccess);
     profile.JoinGuild(id, "Keepers", false);
@@ -459,7 +452,7 @@ TEST_F(GuildDoubleTest, TheStartUpClanTaskTellsAKickedPlayerADeclinedApplicantAn
 
     // Ann removes him: the next start-up tells him, drops the chat and records the kick.
     PlayAs(ann);
-    CGuildDoubleRecorder<NGuild::CRemoveMemberResultEvent> removed(events);
+    CEventRecorder<NGuild::CRemoveMemberResultEvent> removed(events);
     NGuild::RemoveMember(&events, REACH_REACHABLE, id, bob.brapiID);
     ASSERT_TRUE(Await(removed).bSuccess);
     run();
@@ -474,7 +467,7 @@ TEST_F(GuildDoubleTest, TheStartUpClanTaskTellsAKickedPlayerADeclinedApplicantAn
     byRequest.sGuildID = id;
     byRequest.sGuildName = "Keepers";
     byRequest.eStatus = NGuild::EStatus::FILTERED;
-    CGuildDoubleRecorder<NGuild::CUpdateGuildResultEvent> updated(events);
+    CEventRecorder<NGuild::CUpdateGuildResultEvent> updated(events);
     NGuild::UpdateGuild(&events, REACH_REACHABLE, byRequest);
     ASSERT_TRUE(Await(updated).bSuccess);
     PlayAs(bob);
@@ -482,7 +475,7 @@ TEST_F(GuildDoubleTest, TheStartUpClanTaskTellsAKickedPlayerADeclinedApplicantAn
     ASSERT_EQ(Await(joined).ePermissions, NGuild::EPermissions::PENDING);
     profile.JoinGuild(id, "Keepers", true);
     PlayAs(ann);
-    CGuildDoubleRecorder<NGuild::CAcceptMemberResultEvent> answered(events);
+    CEventRecorder<NGuild::CAcceptMemberResultEvent> answered(events);
     NGuild::AcceptMember(&events, REACH_REACHABLE, id, bob.brapiID, false);
     ASSERT_TRUE(Await(answered).bSuccess);
     run();
@@ -533,7 +526,7 @@ TEST_F(GuildDoubleTest, AClanMadeThroughTheCreationPopupIsFoundByAnotherPlayerAn
 
     // Bob searches for it and finds it, with the symbol Ann's popup chose.
     PlayAs(bob);
-    CGuildDoubleRecorder<NGuild::CFindGuildsResultEvent> found(events);
+    CEventRecorder<NGuild::CFindGuildsResultEvent> found(events);
     NGuild::FindGuilds(&events, REACH_REACHABLE, 0, false, NGuild::EStatus::OPEN | NGuild::EStatus::FILTERED, "keep",
                        "");
     const NGuild::CFindGuildsResultEvent& search = Await(found);

@@ -23,18 +23,10 @@
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-// Copies of every event of type T delivered.
-template <class T> class CGuildEventRecorder : public CObserver<T>
-{
-public:
-    explicit CGuildEventRecorder(CEventManager& events) { this->Subscribe(&events); }
-    void HandleEvent(T* event) override { seen.push_back(*event); }
-    std::vector<T> seen;
-};
-
 class GuildOperationsTest : public ModuleFixture
 {
 protected:
@@ -75,7 +67,7 @@ protected:
 TEST_F(GuildOperationsTest, WithoutANetworkACreateFailsAtOnceAndNothingIsSent)
 {
     SignIn();
-    CGuildEventRecorder<NGuild::CCreateGuildResultEvent> created(events);
+    CEventRecorder<NGuild::CCreateGuildResultEvent> created(events);
     NGuild::SGuildInfo guild;
     guild.sGuildName = "Keepers";
     guild.eStatus = NGuild::EStatus::OPEN;
@@ -88,7 +80,7 @@ TEST_F(GuildOperationsTest, WithoutANetworkACreateFailsAtOnceAndNothingIsSent)
     EXPECT_EQ(created.seen[0].uiRequestID, id);
     EXPECT_TRUE(http.sent.empty());
 
-    CGuildEventRecorder<NGuild::CFindGuildsResultEvent> found(events);
+    CEventRecorder<NGuild::CFindGuildsResultEvent> found(events);
     NGuild::FindGuilds(&events, REACH_NOT_REACHABLE, 3, false, -1, "x", "");
     ASSERT_EQ(found.seen.size(), 1u);
     EXPECT_EQ(found.seen[0].eError, NGuild::EError::ERR_GUILD_INTERNAL_REACHABILITY);
@@ -99,7 +91,7 @@ TEST_F(GuildOperationsTest, WithoutANetworkACreateFailsAtOnceAndNothingIsSent)
 
 TEST_F(GuildOperationsTest, SignedOutAJoinFailsWithTheSessionError)
 {
-    CGuildEventRecorder<NGuild::CJoinGuildResultEvent> joined(events);
+    CEventRecorder<NGuild::CJoinGuildResultEvent> joined(events);
     NGuild::JoinGuild(&events, REACH_REACHABLE, "g1");
     ASSERT_EQ(joined.seen.size(), 1u);
     EXPECT_EQ(joined.seen[0].eError, NGuild::EError::ERR_GUILD_INTERNAL_NO_LINK);
@@ -112,7 +104,7 @@ TEST_F(GuildOperationsTest, SignedOutAJoinFailsWithTheSessionError)
 TEST_F(GuildOperationsTest, ArgumentsAreCheckedInOrderBeforeAnythingIsSent)
 {
     SignIn();
-    CGuildEventRecorder<NGuild::CAddPermissionsResultEvent> added(events);
+    CEventRecorder<NGuild::CAddPermissionsResultEvent> added(events);
     NGuild::AddPermissions(&events, REACH_REACHABLE, "g1", "p2", NGuild::EPermissions::MEMBER);
     ASSERT_EQ(added.seen.size(), 1u);
     EXPECT_EQ(added.seen[0].eError, NGuild::EError::ERR_GUILD_BAD_PARAMETERS);
@@ -127,7 +119,7 @@ TEST_F(GuildOperationsTest, ArgumentsAreCheckedInOrderBeforeAnythingIsSent)
     EXPECT_EQ(PathOf(0), "/guild/members/permissions");
     EXPECT_EQ(Sent(0)["permissions"], 440);
 
-    CGuildEventRecorder<NGuild::CCreateGuildResultEvent> created(events);
+    CEventRecorder<NGuild::CCreateGuildResultEvent> created(events);
     NGuild::SGuildInfo disbanded;
     disbanded.sGuildName = "Gone";
     disbanded.eStatus = NGuild::EStatus::DISBANDED;
@@ -153,7 +145,7 @@ TEST_F(GuildOperationsTest, ArgumentsAreCheckedInOrderBeforeAnythingIsSent)
 TEST_F(GuildOperationsTest, ASearchPageAsksForItsOffsetAndCountsItsPages)
 {
     SignIn();
-    CGuildEventRecorder<NGuild::CFindGuildsResultEvent> found(events);
+    CEventRecorder<NGuild::CFindGuildsResultEvent> found(events);
     const uint32_t id = NGuild::FindGuilds(&events, REACH_REACHABLE, 2, false, 1, "ab", "");
     ASSERT_EQ(http.sent.size(), 1u);
     EXPECT_EQ(PathOf(0), "/guild/search");
@@ -195,7 +187,7 @@ TEST_F(GuildOperationsTest, AServiceErrorKeepsItsNameAsTheClanCode)
         {"ERR_GUILD_NAME_EXISTS", NGuild::EError::ERR_GUILD_NAME_EXISTS},
         {"ERR_SOMETHING_ELSE", NGuild::EError::ERR_GUILD_UNKNOWN},
     };
-    CGuildEventRecorder<NGuild::CJoinGuildResultEvent> joined(events);
+    CEventRecorder<NGuild::CJoinGuildResultEvent> joined(events);
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         NGuild::JoinGuild(&events, REACH_REACHABLE, "g1");
@@ -211,7 +203,7 @@ TEST_F(GuildOperationsTest, AServiceErrorKeepsItsNameAsTheClanCode)
 TEST_F(GuildOperationsTest, ALeaveWhoseReplySaysNoFailsWithoutAnErrorAndCarriesTheRepliedId)
 {
     SignIn("me");
-    CGuildEventRecorder<NGuild::CLeaveGuildResultEvent> left(events);
+    CEventRecorder<NGuild::CLeaveGuildResultEvent> left(events);
     NGuild::LeaveGuild(&events, REACH_REACHABLE, "g1", false);
     EXPECT_EQ(Sent(0)["brapiID"], "me");
     ReplyData(0, R"({"success":false,"brapiID":"me"})");
@@ -226,7 +218,7 @@ TEST_F(GuildOperationsTest, ALeaveWhoseReplySaysNoFailsWithoutAnErrorAndCarriesT
 
 TEST_F(GuildOperationsTest, AFileFetchRefusesIdsThatAreNoClanIds)
 {
-    CGuildEventRecorder<NGuild::CFetchGuildsResultEvent> fetched(events);
+    CEventRecorder<NGuild::CFetchGuildsResultEvent> fetched(events);
     NGuild::FetchGuilds(&events, REACH_REACHABLE, nullptr, {"g1", "../../secrets"}, false);
     ASSERT_EQ(fetched.seen.size(), 1u);
     EXPECT_EQ(fetched.seen[0].eError, NGuild::EError::ERR_GUILD_BAD_PARAMETERS);

@@ -690,7 +690,7 @@ public:
             CLobbyExits::BuildGamePacket(&m_pWorld->bag, *m_pLobby, m_pRules.get(), &m_Room);
         if (!packet)
             return false;
-        m_pPopups = std::make_unique<CScreenEventLog<CDisconnectGameEvent>>(&m_pWorld->events);
+        m_pPopups = std::make_unique<CEventRecorder<CDisconnectGameEvent>>(&m_pWorld->events);
         CGameScreen* game = m_pWorld->Open(*packet);
         if (!game)
             return false;
@@ -780,7 +780,7 @@ private:
     RoomInfo m_Room;
     std::unique_ptr<CLobbyNetHandler> m_pHandler;
     std::unique_ptr<CGameScreenWorld> m_pWorld;
-    std::unique_ptr<CScreenEventLog<CDisconnectGameEvent>> m_pPopups;
+    std::unique_ptr<CEventRecorder<CDisconnectGameEvent>> m_pPopups;
     LegacyNet::CGameNetTickMessage m_LastTick;
     unsigned int m_Frame = 0;
     bool m_bLoading = false;

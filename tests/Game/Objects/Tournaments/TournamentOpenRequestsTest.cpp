@@ -17,6 +17,7 @@
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Objects/Tournaments/TournamentOpenRequests.h"
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -24,16 +25,15 @@ using namespace Tournament;
 
 // Keeps a copy of every open event of type T, with a copy of the service error it points at
 // (valid only while the event is delivered).
-template <class T> class COpenEventRecorder : public CObserver<T>
+template <class T> class COpenEventRecorder : public CEventRecorder<T>
 {
 public:
-    explicit COpenEventRecorder(CEventManager& events) { this->Subscribe(&events); }
+    using CEventRecorder<T>::CEventRecorder;
     void HandleEvent(T* event) override
     {
-        seen.push_back(*event);
+        CEventRecorder<T>::HandleEvent(event);
         errors.push_back(event->serviceError != nullptr ? std::optional<BRError>(*event->serviceError) : std::nullopt);
     }
-    std::vector<T> seen;
     std::vector<std::optional<BRError>> errors;
 };
 

@@ -48,7 +48,7 @@ protected:
     CMatchReadyCheckCounter checks{&events};
     CFinishedCounter finished{&events};
     CBannerTaker banners{events};
-    CServiceEventLog<Tournament::PendingMatchupEvent> pending{events};
+    CEventRecorder<Tournament::PendingMatchupEvent> pending{events};
 };
 } // namespace
 
@@ -143,7 +143,7 @@ TEST_F(TournamentServiceMatchTest, WithoutAMapToActOnNothingIsAskedAndThePending
     manager.Pin(MatchmakingState::eIdle);
     Frames(1);
     ASSERT_EQ(Ctx().pending.handOffStep, CService::HANDOFF_REQUESTED);
-    CServiceEventLog<CDiscardMenuPopupsEvent> discards(events);
+    CEventRecorder<CDiscardMenuPopupsEvent> discards(events);
     Ctx().record.state.completed = true;
     Frames(3);
     EXPECT_EQ(checks.count, 0);
@@ -225,7 +225,7 @@ TEST_F(TournamentServiceMatchTest, AFullMatchAfterARequestIsAbandonedAndBeforeIt
 TEST_F(TournamentServiceMatchTest, TheReadyMatchOfTheRequestedTournamentPreparesItsLobbyAndAnnouncesIt)
 {
     CCaptureLog log;
-    CServiceEventLog<COpenMenuPopupEvent> popups(events);
+    CEventRecorder<COpenMenuPopupEvent> popups(events);
     events.SendEvent(new MatchmakingEvents::CMatchReadyEvent(MakeMatchReadyEvent("m1", true, "Glade", "T1")));
     EXPECT_EQ(Ctx().lobbyData, nullptr) << "nothing was requested: not listening";
 

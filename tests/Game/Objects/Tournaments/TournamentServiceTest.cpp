@@ -278,7 +278,7 @@ TEST_F(TournamentServiceTest, TheOpenStageScoreCountsMapsAndIsNotSentTwice)
 
 TEST_F(TournamentServiceTest, MissingPlayersAreAskedForOnceAndNeverTheByeOrAnEmptyId)
 {
-    CServiceEventLog<CPlayerStatsReceivedEvent> answers(events);
+    CEventRecorder<CPlayerStatsReceivedEvent> answers(events);
     Tournament::STournamentData& record = Ctx().record;
     record = Record(0, kServerTime);
     record.players = {"p1", "DUMMY", "", "p2"};
@@ -299,7 +299,7 @@ TEST_F(TournamentServiceTest, ATournamentPushWithoutADeliveryIdIsActedOnOnceAndR
 {
     Tournament::Settings::fServerTimeUpdateInterval = 1e6f;
     service->mainMenuShowing = true;
-    CServiceEventLog<Tournament::GoToTournamentEvent> goTo(events);
+    CEventRecorder<Tournament::GoToTournamentEvent> goTo(events);
     Ctx().record = Record(0, kServerTime);
     Ctx().pollTimer.Restart();
     CNotificationManager* notifications = CNotificationManager::GetInstance();

@@ -21,6 +21,7 @@
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
+#include "tests/Support/EventRecorder.h"
 
 // Matchmaking held in one state.
 class CTournamentPinnedManager : public CMatchmakingManager
@@ -70,15 +71,6 @@ protected:
         const auto found = screens.find(name);
         return found != screens.end() ? found->second : nullptr;
     }
-};
-
-// Keeps a copy of every event of one type.
-template <class T> class CServiceEventLog : public CObserver<T>
-{
-public:
-    explicit CServiceEventLog(CEventManager& events) { this->Subscribe(&events); }
-    void HandleEvent(T* event) override { seen.push_back(*event); }
-    std::vector<T> seen;
 };
 
 // Takes the banners the service queues, as the game's notification queue would, and counts them.

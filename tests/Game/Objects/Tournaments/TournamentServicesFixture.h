@@ -19,20 +19,20 @@
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/Modules/ModuleFixture.h"
+#include "tests/Support/EventRecorder.h"
 
 // Keeps a copy of every event of type T delivered, in order, with a copy of the service error
 // an event points at (the pointer is valid only while the event is delivered).
-template <class T> class CTournamentEventRecorder : public CObserver<T>
+template <class T> class CTournamentEventRecorder : public CEventRecorder<T>
 {
 public:
-    explicit CTournamentEventRecorder(CEventManager& events) { this->Subscribe(&events); }
+    using CEventRecorder<T>::CEventRecorder;
     void HandleEvent(T* event) override
     {
-        seen.push_back(*event);
+        CEventRecorder<T>::HandleEvent(event);
         if constexpr (requires { event->error->m_sTypeText; })
             errors.push_back(event->error != nullptr ? std::optional<BRError>(*event->error) : std::nullopt);
     }
-    std::vector<T> seen;
     std::vector<std::optional<BRError>> errors;
 };
 

@@ -136,7 +136,7 @@ TEST_F(PowerButtonTest, AFreePowerFiresWithNoEnergyAndIsNotSaved)
 {
     world.rules[0].GetInfo().PowerEnergyCost = 0;
     world.player.m_uEnergy = 0;
-    CCountingObserver<COutOfEnergyEvent> outOfEnergy(&world.events[0]);
+    CEventCounter<COutOfEnergyEvent> outOfEnergy(&world.events[0]);
     auto button = InstantButton();
     EXPECT_FALSE(button->GetPriceDisplay()->m_bVisible);
 
@@ -168,7 +168,7 @@ TEST_F(PowerButtonTest, WithoutEnoughEnergyOnlyOutOfEnergyIsSent)
         fresh.player.m_uEnergy = 4;
         fresh.Define(kSabotageSlow, ePowerCategory_Sabotage, row.placement, ePowerTargetingSide_Opponent);
         auto button = fresh.Button(kSabotageSlow);
-        CCountingObserver<COutOfEnergyEvent> outOfEnergy(&fresh.events[0]);
+        CEventCounter<COutOfEnergyEvent> outOfEnergy(&fresh.events[0]);
         auto* hud = new CGameHudScreen("GameHudScreen", fresh.bags[0].get());
         fresh.screens->Load(hud, nullptr, 0.0f, {});
 
@@ -220,7 +220,7 @@ TEST_F(PowerButtonTest, ATowerBoostTellsTheOpponentUnlessItIsTheMegaBoost)
         CPowerButtonWorld fresh;
         fresh.Define(row.power, ePowerCategory_Tower, ePowerPlacementMode_InstantUse, ePowerTargetingSide_Self);
         fresh.profiles[0].m_Powers = {fresh.powers.FlagToString(CPowerFactory::eCategory_PowerType, row.power)};
-        CCountingObserver<CTowerBoostFiredEvent> boosts(&fresh.events[0]);
+        CEventCounter<CTowerBoostFiredEvent> boosts(&fresh.events[0]);
         auto button = fresh.Button(row.power);
 
         CPowerButtonWorld::Click(*button);
@@ -241,7 +241,7 @@ TEST_F(PowerButtonTest, AQuibBoostLandsOnTheOpponentAndIsAnnounced)
 {
     world.Define(kQuibBoost, ePowerCategory_Quib, ePowerPlacementMode_InstantUse, ePowerTargetingSide_Opponent);
     world.profiles[0].m_Powers = {"QuibPower_Boost"};
-    CCountingObserver<CQuibBoostFiredEvent> boosts(&world.events[1]);
+    CEventCounter<CQuibBoostFiredEvent> boosts(&world.events[1]);
     auto button = world.Button(kQuibBoost);
 
     CPowerButtonWorld::Click(*button);

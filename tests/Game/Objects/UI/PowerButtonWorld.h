@@ -27,15 +27,7 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-
-// Counts the events of one type that reach a manager.
-template <class T> class CCountingObserver : public CObserver<T>
-{
-public:
-    explicit CCountingObserver(CEventManager* events) { CObserver<T>::Subscribe(events); }
-    void HandleEvent(T* /*event*/) override { ++count; }
-    int count = 0;
-};
+#include "tests/Support/EventCounter.h"
 
 // An energy update's total, as last heard.
 class CEnergyObserver : public CObserver<CEnergyUpdated>

@@ -13,17 +13,10 @@
 #include "Game/Events/TowerUpgradedEvent.h"
 #include "tests/Game/Objects/Towers/TowerTestWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-template <class T> class CHeard : public CObserver<T>
-{
-public:
-    explicit CHeard(CEventManager* events) { CObserver<T>::Subscribe(events); }
-    void HandleEvent(T* event) override { heard.push_back(*event); }
-    std::vector<T> heard;
-};
-
 class WeaponTest : public ::testing::Test
 {
 protected:
@@ -405,7 +398,7 @@ TEST_F(WeaponTest, TasksSwitchedOffByIndexStayOffUntilSwitchedOn)
 TEST_F(WeaponTest, TheBankCapsItsFundsGrowsWithInterestAndPaysOutOnce)
 {
     CWeapon* weapon = Arm(CTowerTestWorld::EagerWeapon());
-    CHeard<CGiveMoneyEvent> paid(&world.events);
+    CEventRecorder<CGiveMoneyEvent> paid(&world.events);
     weapon->m_MaxMoney = 500;
     weapon->m_InterestMultiplier = 1.25f;
     weapon->AddFunds(450);
@@ -417,8 +410,8 @@ TEST_F(WeaponTest, TheBankCapsItsFundsGrowsWithInterestAndPaysOutOnce)
 
     weapon->GivePlayerBankedMoney();
     weapon->GivePlayerBankedMoney();
-    ASSERT_EQ(paid.heard.size(), 1u);
-    EXPECT_EQ(paid.heard[0].m_Amount, 126);
+    ASSERT_EQ(paid.seen.size(), 1u);
+    EXPECT_EQ(paid.seen[0].m_Amount, 126);
     EXPECT_EQ(weapon->m_BankedMoney, 0u);
 }
 
@@ -426,20 +419,20 @@ TEST_F(WeaponTest, TheBankCapsItsFundsGrowsWithInterestAndPaysOutOnce)
 
 TEST_F(WeaponTest, AnAbilityIsAnnouncedOnceAndNeverForATowerATaskMade)
 {
-    CHeard<CTowerAddedManualWeaponEvent> added(&world.events);
+    CEventRecorder<CTowerAddedManualWeaponEvent> added(&world.events);
     CWeapon* weapon = Arm(CTowerTestWorld::EagerWeapon());
     weapon->m_bManuallyFired = true;
     weapon->RegisterSpecialAbility();
     weapon->RegisterSpecialAbility();
-    ASSERT_EQ(added.heard.size(), 1u);
-    EXPECT_EQ(added.heard[0].m_pWeapon, weapon);
+    ASSERT_EQ(added.seen.size(), 1u);
+    EXPECT_EQ(added.seen[0].m_pWeapon, weapon);
 
     CWeapon* other = CTowerTestWorld::EagerWeapon();
     other->m_bManuallyFired = true;
     CBaseTower* made = world.MakeTower(CVec2(0.0f, 0.0f), {other});
     made->m_bCreatedByTask = true;
     other->RegisterSpecialAbility();
-    EXPECT_EQ(added.heard.size(), 1u);
+    EXPECT_EQ(added.seen.size(), 1u);
     delete made;
 }
 

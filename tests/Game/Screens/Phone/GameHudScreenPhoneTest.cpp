@@ -171,7 +171,7 @@ TEST_F(GameHudScreenPhoneTest, TheWideLayoutSwapsItsTowersAndSendButtonsWithTheP
     globals->layoutScale = 1.0f;
     globals->wideLayoutWidth = 512;
     ASSERT_TRUE(CGameHudScreen_Phone::IsWideLayout());
-    CCountingObserver<STutorialEvent> tutorial(world.bags[0]->m_pEventManager);
+    CEventCounter<STutorialEvent> tutorial(world.bags[0]->m_pEventManager);
     auto* hud = world.Load<COpeningPhoneHud>(UIParadigm_Phone);
     auto cleanup = [hud]
     {

@@ -411,7 +411,7 @@ TEST_F(QuibSpawningScreenTabletTest, TheCamoToggleUnlocksAtItsRoundRaisesSmallSe
     world.bag.m_pGameRules->GetInfo().CamoUnlockRound = 5;
     world.bag.m_pGameRules->GetInfo().CamoCostMod = 1.5f;
     world.bag.m_pRoundManager->SetCurrentRound(3);
-    CScreenEventLog<CCamoPressed> camoEvents(&world.events);
+    CEventRecorder<CCamoPressed> camoEvents(&world.events);
     CQuibSpawningScreen_Tablet* strip = OpenStrip(1, SStripColumns{{"RedGroup1"}, {"DIVUGroup1"}});
     CToggleButton* camo = strip->GetCamoToggle();
     ASSERT_NE(camo, nullptr);
@@ -484,7 +484,7 @@ TEST_F(QuibSpawningScreenTabletTest, TheTutorialsFiltersLetOneSetOrOneButtonThro
 
 TEST_F(QuibSpawningScreenTabletTest, ShowAndUninitTellTheTutorial)
 {
-    CScreenEventLog<STutorialEvent> tutorial(&world.events);
+    CEventRecorder<STutorialEvent> tutorial(&world.events);
     CQuibSpawningScreen_Tablet* strip = OpenStrip(1, SStripColumns{{"RedGroup1"}, {}});
     strip->Show();
     strip->Uninit();

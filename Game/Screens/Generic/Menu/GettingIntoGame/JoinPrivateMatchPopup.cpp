@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/Graphics/Objects/NineSlice.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleMatchmaker.h"
@@ -454,5 +455,5 @@ void CJoinPrivateMatchPopup::ShowErrorPopup(const std::string& title, const std:
 std::string CJoinPrivateMatchPopup::LocalisedText(uint32_t number) const
 {
     const CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
-    return loc != nullptr ? loc->GetText(number) : std::string();
+    return LocText(loc, number);
 }

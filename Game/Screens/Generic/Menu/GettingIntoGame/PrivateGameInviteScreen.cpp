@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -218,7 +219,7 @@ void CPrivateGameInviteScreen::BuildToggle()
     m_pToggleButton->m_bVisible = false;
     m_pToggleButton->SetDisabled(true);
     m_pToggleButton->SetAlphaf(0.0f, SPRITE_CORNER_ALL);
-    const std::string caption = m_pLoc != nullptr ? m_pLoc->GetText(kInviteLocShowClan) : std::string();
+    const std::string caption = LocText(m_pLoc, kInviteLocShowClan);
     m_pToggleText =
         CardPopupParts::Text(m_pGamePointers, kInviteStrokeFont, caption, m_pToggleButton, CVec2(0.0f, -5.0f));
     m_pToggleText->SetScale(0.8f, 0.8f);
@@ -816,11 +817,11 @@ void CPrivateGameInviteScreen::HandleToggle()
     m_bClanSource = !m_bClanSource;
     if (!m_bClanSource)
     {
-        m_pToggleText->SetText(m_pLoc != nullptr ? m_pLoc->GetText(kInviteLocShowClan) : std::string());
+        m_pToggleText->SetText(LocText(m_pLoc, kInviteLocShowClan));
         ChangeSubState(eTransOutFriendList);
         return;
     }
-    m_pToggleText->SetText(m_pLoc != nullptr ? m_pLoc->GetText(kInviteLocShowFriends) : std::string());
+    m_pToggleText->SetText(LocText(m_pLoc, kInviteLocShowFriends));
     ChangeSubState(m_eSubState == eFriendList ? eTransOutFriendList : eTransOutLogin);
 }
 

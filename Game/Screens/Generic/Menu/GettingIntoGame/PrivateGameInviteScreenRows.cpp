@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUser.h"
 #include "Framework/NewFramework/Social/PrivateGameInterface.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -236,7 +237,7 @@ void CPrivateGameInviteScreen::ProcessGuildFetch()
     if (m_pGuildFetchTask == nullptr || !m_pGuildFetchTask->Update())
         return;
     std::shared_ptr<NGuild::CFetchBasicGuildInfoTask> fetch = std::move(m_pGuildFetchTask);
-    const std::string failed = m_pLoc != nullptr ? m_pLoc->GetText(kFriendRowLocClanFailed) : std::string();
+    const std::string failed = LocText(m_pLoc, kFriendRowLocClanFailed);
 
     // 2. Errors: the stats step may answer a bad response and the rows still show.
     bool tolerated = true;
@@ -266,7 +267,7 @@ void CPrivateGameInviteScreen::ProcessGuildFetch()
         m_Guild = fetch->m_Guild;
         CheckForClanMates();
         if (m_pList->GetItems().empty())
-            AddListMessage(m_pLoc != nullptr ? m_pLoc->GetText(kFriendRowLocNoClanMates) : std::string());
+            AddListMessage(LocText(m_pLoc, kFriendRowLocNoClanMates));
     }
     // 5. In.
     ChangeSubState(eTransInFriendList);

@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
@@ -194,7 +195,7 @@ std::string CRoomSelectScreen::GetRuleName(const RoomInfo& room) const
     if (!rules->DisplayNameFront.empty() || rules->RuleNames.empty())
         return rules->DisplayNameFront;
     const CLoc* loc = m_pGamePointers->m_pLoc;
-    return loc != nullptr ? loc->GetText("LOC_RULENAME_" + rules->RuleNames.front()) : std::string();
+    return LocText(loc, "LOC_RULENAME_" + rules->RuleNames.front());
 }
 
 // --- Screen ---

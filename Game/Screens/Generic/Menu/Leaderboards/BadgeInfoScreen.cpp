@@ -14,6 +14,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Events/ScreenResizedEvent.h"
@@ -170,20 +171,19 @@ CBadgeInfoScreen::SCardTexts CBadgeInfoScreen::CardTexts(size_t index) const
     const SWeeklyAwardInfo* band = list != nullptr ? list->GetInfoAt(index) : nullptr;
     if (band == nullptr)
         return texts;
-    auto text = [this](const std::string& key) { return m_pLoc != nullptr ? m_pLoc->GetText(key) : std::string(); };
     // The name: a prestige badge shares its display name with its plain form.
     std::string id = band->badge;
     if (const size_t cut = id.find("_prestige"); cut != std::string::npos)
         id = id.substr(0, cut);
-    texts.name = text(NBadges::GetBadgeInfoTextLocID(id, "DISPLAYNAME"));
+    texts.name = LocText(m_pLoc, NBadges::GetBadgeInfoTextLocID(id, "DISPLAYNAME"));
     if (m_eType == NLeaderboard::EType::WORLD)
-        texts.position = text(NBadges::GetBadgeInfoTextLocID(band->badge, "POSITIONINFO"));
+        texts.position = LocText(m_pLoc, NBadges::GetBadgeInfoTextLocID(band->badge, "POSITIONINFO"));
     // Band ranks count from 0 and show from 1.
     if (band->minRank != band->maxRank)
-        texts.ranks = StringHelper::Format(text("LOC_RANKINFO_n"), static_cast<int>(band->minRank + 1),
+        texts.ranks = StringHelper::Format(LocText(m_pLoc, "LOC_RANKINFO_n"), static_cast<int>(band->minRank + 1),
                                            static_cast<int>(band->maxRank + 1));
     else
-        texts.ranks = text(StringHelper::Format("LOC_RANKINFO_%d", static_cast<int>(index + 1)));
+        texts.ranks = LocText(m_pLoc, StringHelper::Format("LOC_RANKINFO_%d", static_cast<int>(index + 1)));
     if (band->medallions == 0 && band->tokens == 0)
         texts.rankY = 60.0f;
     return texts;

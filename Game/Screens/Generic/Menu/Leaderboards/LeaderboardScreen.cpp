@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
@@ -1281,7 +1282,7 @@ void CLeaderboardScreen::ShowPrestigeAlert()
 {
     if (m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
         m_pGamePointers->m_pPlayerProfile->SeenNewFeature("PRESTIGE_LB");
-    ShowAlert("PRESTIGE LEADERBOARD", m_pLoc != nullptr ? m_pLoc->GetText(111u) : std::string());
+    ShowAlert("PRESTIGE LEADERBOARD", LocText(m_pLoc, 111u));
 }
 
 void CLeaderboardScreen::SelectTab(Enum tab)

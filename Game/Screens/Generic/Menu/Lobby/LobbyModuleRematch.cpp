@@ -93,8 +93,7 @@ CPoppingObject* NewRematchPopper(CGameSystemPointers* pointers)
 
 std::string RematchLocText(CGameSystemPointers* pointers, uint32_t number, const char* fallback)
 {
-    const std::string text = LocText(pointers ? pointers->m_pLoc : nullptr, number);
-    return text.empty() ? std::string(fallback) : text;
+    return LocTextOr(pointers ? pointers->m_pLoc : nullptr, number, fallback);
 }
 
 // A button of the lobby sheet's rectangle, its presses heard by the lobby screen.

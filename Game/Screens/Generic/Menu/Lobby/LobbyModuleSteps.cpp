@@ -465,8 +465,7 @@ namespace
 // A text of the localisation files, or the fallback where they have none.
 std::string LoadoutLocText(CGameSystemPointers* pointers, uint32_t number, const char* fallback)
 {
-    const std::string text = LocText(pointers ? pointers->m_pLoc : nullptr, number);
-    return text.empty() ? std::string(fallback) : text;
+    return LocTextOr(pointers ? pointers->m_pLoc : nullptr, number, fallback);
 }
 
 // Where the rules changed the player's powers, as the message names it.

@@ -27,6 +27,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
@@ -187,8 +188,7 @@ CReplaySelectScreen::~CReplaySelectScreen()
 
 std::string CReplaySelectScreen::Text(uint32_t number) const
 {
-    std::string text = m_pLoc != nullptr ? m_pLoc->GetText(number) : std::string();
-    return text.empty() ? std::string(EnglishText(number)) : text;
+    return LocTextOr(m_pLoc, number, EnglishText(number));
 }
 
 std::string CReplaySelectScreen::FilterLabelText(eReplayFilter filter) const

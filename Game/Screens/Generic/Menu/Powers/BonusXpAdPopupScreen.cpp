@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Advertising/AdHandler.h"
@@ -335,6 +336,5 @@ void BonusXpAdPopupScreen::RewardBonusXp()
 std::string BonusXpAdPopupScreen::LocalisedText(uint32_t number, const char* fallback) const
 {
     CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
-    std::string text = loc != nullptr ? loc->GetText(number) : std::string();
-    return text.empty() ? std::string(fallback) : text;
+    return LocTextOr(loc, number, fallback);
 }

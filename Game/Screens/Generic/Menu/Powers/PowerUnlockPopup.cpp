@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Game/Events/PowerDeselectedEvent.h"
 #include "Game/Events/PowerSelectedEvent.h"
 #include "Game/Events/PowerUnlockedEvent.h"
@@ -564,8 +565,7 @@ std::string PowerUnlockPopupScreen::CategoryDisplayName() const
 std::string PowerUnlockPopupScreen::LocalisedText(uint32_t id) const
 {
     CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
-    std::string text = loc != nullptr ? loc->GetText(id) : std::string();
-    return text.empty() ? std::string(UnlockFallbackText(id)) : text;
+    return LocTextOr(loc, id, UnlockFallbackText(id));
 }
 
 void PowerUnlockPopupScreen::SaveProfile()

@@ -838,8 +838,7 @@ CPowerFactory* CPowersManagementScreen::Factory() const
 
 std::string CPowersManagementScreen::LocalisedText(uint32_t id) const
 {
-    const std::string text = LocText(m_pLoc, id);
-    return text.empty() ? std::string(PowersNoticeFallback(id)) : text;
+    return LocTextOr(m_pLoc, id, PowersNoticeFallback(id));
 }
 
 const SSpriteInfo* CPowersManagementScreen::PowerIcon(uint64_t power) const

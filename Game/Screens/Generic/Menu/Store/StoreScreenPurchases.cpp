@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Advertising/AdHandler.h"
@@ -491,7 +492,7 @@ void CStoreScreen::RestoreCompleted()
     m_bRebuildDue = true;
     RefreshPurchasedItems();
     const CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
-    ShowAlert(loc != nullptr ? loc->GetText(132) : std::string(), loc != nullptr ? loc->GetText(133) : std::string());
+    ShowAlert(LocText(loc, 132), LocText(loc, 133));
 }
 
 void CStoreScreen::RestoreFailed()
@@ -499,7 +500,7 @@ void CStoreScreen::RestoreFailed()
     ShowBusy(false);
     m_bRestoreRunning = false;
     const CLoc* loc = m_pGamePointers != nullptr ? m_pGamePointers->m_pLoc : nullptr;
-    ShowAlert(loc != nullptr ? loc->GetText(134) : std::string(), loc != nullptr ? loc->GetText(135) : std::string());
+    ShowAlert(LocText(loc, 134), LocText(loc, 135));
 }
 
 void CStoreScreen::HandleEvent(CQueuedPurchasesUpdated* /*event*/)

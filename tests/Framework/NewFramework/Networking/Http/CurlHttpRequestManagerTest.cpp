@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Framework/NewFramework/Networking/Http/HttpCallback.h"
 #include "Framework/NewFramework/Networking/Http/HttpRequest.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "tests/Support/LockedCaptureLog.h"
 #include "tests/Support/LoopbackHttpServer.h"
 
 #include <zlib.h>
@@ -68,31 +70,6 @@ struct SSeen
     std::map<std::string, std::string> headers;
 };
 
-class CSharedLog : public ILoggingComponent
-{
-public:
-    void Load() override {}
-    void Unload() override {}
-    void Print(const char* line) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.emplace_back(line);
-    }
-    bool Holds(const std::string& text)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const std::string& line : lines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
-
 std::string Deflated(const std::string& text)
 {
     uLongf length = compressBound(static_cast<uLong>(text.size()));
@@ -126,8 +103,7 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        log = new CSharedLog();
-        CLogging::GetSingletonPtr()->AddComponent(log);
+        log.emplace();
 
         // Each handler writes down what it was sent before it answers.
         server.Server().Get("/hello",
@@ -217,6 +193,7 @@ protected:
         }
         slowChanged.notify_all();
         server.Stop();
+        log.reset();
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
         CCore::ResetForTests();
@@ -254,7 +231,7 @@ protected:
     CLoopbackHttpServer server;
     std::unique_ptr<CCurlHttpRequestManager> http;
     CRecordingCallback callback;
-    CSharedLog* log = nullptr;
+    std::optional<CLockedCaptureLog> log;
     std::mutex seenMutex;
     std::vector<SSeen> seen;
     std::mutex slowMutex;
@@ -377,7 +354,7 @@ TEST_F(CurlHttpRequestManagerTest, HeaderWithALineBreakIsLeftOut)
     EXPECT_EQ(requests[0].headers.count("X-Injected"), 0u);
     EXPECT_EQ(requests[0].headers.count("X-Note"), 0u);
     EXPECT_EQ(requests[0].headers["X-Fine"], "b");
-    EXPECT_TRUE(log->Holds("Header X-Note of a request to"));
+    EXPECT_TRUE(log->HasLineContaining("Header X-Note of a request to"));
 }
 
 TEST_F(CurlHttpRequestManagerTest, ACallbackMaySendAgain)
@@ -549,7 +526,7 @@ TEST_F(CurlHttpRequestManagerTest, PlainHttpGoesOnlyToThisMachine)
     ASSERT_EQ(callback.failed.size(), 1u);
     EXPECT_EQ(callback.failed[0].m_iErrorKind, SHttpRequest::ERROR_OTHER);
     EXPECT_EQ(callback.failed[0].GetErrorString(), "Plain HTTP is only allowed to this machine");
-    EXPECT_TRUE(log->Holds("Plain HTTP to services.example.invalid refused"));
+    EXPECT_TRUE(log->HasLineContaining("Plain HTTP to services.example.invalid refused"));
 }
 
 TEST_F(CurlHttpRequestManagerTest, PlainHttpToANameThatLooksLikeLoopbackIsRefused)

@@ -92,7 +92,7 @@ TEST(AddCashMultTask, SourceListsChooseWhichPaymentsAreMultiplied)
 TEST(AddCashMultTask, TwoTasksMultiplyAndEachTakesOnlyItsOwnBack)
 {
     CEconomyMatch match;
-    CEconomyRecorder<CChangedMoneyMultEvent> changes(match.Events(0));
+    CEventRecorder<CChangedMoneyMultEvent> changes(match.Events(0));
     CWeaponTask* doubling =
         match.FireOne(0, AddCashMult({{"MoneySourceWhitelist", {"Task"}}, {"Multiplier", 2}, {"DurationTime", 5}}));
     CWeaponTask* tripling =
@@ -102,7 +102,7 @@ TEST(AddCashMultTask, TwoTasksMultiplyAndEachTakesOnlyItsOwnBack)
     EXPECT_TRUE(doubling->IsTerminated());
     EXPECT_FALSE(tripling->IsTerminated());
     EXPECT_DOUBLE_EQ(match.Profile(0).GetMoneyMult(MS_Task), 3.0);
-    EXPECT_EQ(changes.events.size(), 3u);
+    EXPECT_EQ(changes.seen.size(), 3u);
 }
 
 TEST(AddCashMultTask, EqualMultipliersOfTwoTasksAreRemovedOneAtATime)
@@ -152,7 +152,7 @@ TEST(GrantCashPerPopTask, PaysPerPopWhileItLivesAndFiresItsChildren)
     CEconomyMatch match;
     GivePopManager(match, 0);
     match.Profile(0).AddMoneyMult(MS_PerPop, 2.0f);
-    CEconomyRecorder<CHighlightCashGain> highlights(match.Events(0));
+    CEventRecorder<CHighlightCashGain> highlights(match.Events(0));
     CWeaponTask* task = match.FireOne(
         0, GrantCashPerPop(
                {{"Amount", 10}, {"Duration", 20}, {"Tasks", {{{"Type", "MoneyChange"}, {"MoneyRange", {1, 1}}}}}}));
@@ -164,10 +164,10 @@ TEST(GrantCashPerPopTask, PaysPerPopWhileItLivesAndFiresItsChildren)
     match.Step(0, 1, 21.0f);
     match.Step(0);
     EXPECT_TRUE(task->IsTerminated());
-    ASSERT_EQ(highlights.events.size(), 2u);
-    EXPECT_TRUE(highlights.events[0].m_bHighlight);
-    EXPECT_FALSE(highlights.events[1].m_bHighlight);
-    EXPECT_EQ(highlights.events[1].m_Pulses, -1);
+    ASSERT_EQ(highlights.seen.size(), 2u);
+    EXPECT_TRUE(highlights.seen[0].m_bHighlight);
+    EXPECT_FALSE(highlights.seen[1].m_bHighlight);
+    EXPECT_EQ(highlights.seen[1].m_Pulses, -1);
     Pop(match, 0, 5);
     EXPECT_DOUBLE_EQ(match.Profile(0).GetMoney(), 2100.0);
 }

@@ -16,15 +16,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/WeaponTaskWorld.h"
-
-// Records every event of one type that reaches a side's event manager.
-template <class T> class CEconomyRecorder : public CObserver<T>
-{
-public:
-    explicit CEconomyRecorder(CEventManager* events) { CObserver<T>::Subscribe(events); }
-    void HandleEvent(T* event, bool& /*handled*/) override { events.push_back(*event); }
-    std::vector<T> events;
-};
+#include "tests/Support/EventRecorder.h"
 
 // Two sides of a match for the economy tasks: each a weapon-task world (factory, TestTower and
 // weapon, event manager, game profile and task manager) with rules and a round manager of its

@@ -13,17 +13,11 @@
 #include "Game/Objects/Weapons/WeaponTasks/CollectCollectableTask.h"
 #include "Game/Objects/Weapons/WeaponTasks/CollectableTask.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/WeaponTaskWorld.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
 using json = nlohmann::json;
-
-template <class T> class CFarmRecorder : public CObserver<T>
-{
-public:
-    void HandleEvent(T* event) override { events.push_back(*event); }
-    std::vector<T> events;
-};
 
 // One side with a tower whose weapon drops collectables and may carry a collector.
 class FarmCollectablesTest : public ::testing::Test
@@ -99,9 +93,9 @@ protected:
     CWeaponTaskWorld world;
     CGameRules rules;
     CRoundManager* rounds = new CRoundManager();
-    CFarmRecorder<CGiveMoneyEvent> money;
-    CFarmRecorder<CGiveLivesEvent> lives;
-    CFarmRecorder<CCollectedCollectablesEvent> collected;
+    CEventRecorder<CGiveMoneyEvent> money;
+    CEventRecorder<CGiveLivesEvent> lives;
+    CEventRecorder<CCollectedCollectablesEvent> collected;
     bool defined = false;
 };
 } // namespace
@@ -139,13 +133,13 @@ TEST_F(FarmCollectablesTest, CollectingPaysTheAdjustedMoneyAndLivesOnceAndEnds)
     EXPECT_EQ(crate->m_Lives, 3u);
     crate->Collect();
     crate->Collect();
-    ASSERT_EQ(money.events.size(), 1u);
-    EXPECT_EQ(money.events[0].m_Amount, 240u) << "80 through the tower's 1.5, times the collectable's 2";
-    ASSERT_EQ(lives.events.size(), 1u);
-    EXPECT_TRUE(lives.events[0].m_bCapped);
-    EXPECT_EQ(lives.events[0].m_Amount, 3);
+    ASSERT_EQ(money.seen.size(), 1u);
+    EXPECT_EQ(money.seen[0].m_Amount, 240u) << "80 through the tower's 1.5, times the collectable's 2";
+    ASSERT_EQ(lives.seen.size(), 1u);
+    EXPECT_TRUE(lives.seen[0].m_bCapped);
+    EXPECT_EQ(lives.seen[0].m_Amount, 3);
     EXPECT_TRUE(crate->IsTerminated());
-    EXPECT_TRUE(collected.events.empty()) << "a collection by the collectable itself is not reported";
+    EXPECT_TRUE(collected.seen.empty()) << "a collection by the collectable itself is not reported";
 }
 
 TEST_F(FarmCollectablesTest, WithoutRangesNothingIsPaidAndNoEventSent)
@@ -153,8 +147,8 @@ TEST_F(FarmCollectablesTest, WithoutRangesNothingIsPaidAndNoEventSent)
     CCollectableTask* crate = FireOne(json::object());
     ASSERT_NE(crate, nullptr);
     crate->Collect();
-    EXPECT_TRUE(money.events.empty());
-    EXPECT_TRUE(lives.events.empty());
+    EXPECT_TRUE(money.seen.empty());
+    EXPECT_TRUE(lives.seen.empty());
     EXPECT_TRUE(crate->IsTerminated());
 }
 
@@ -164,8 +158,8 @@ TEST_F(FarmCollectablesTest, HealthGainOffGivesNoLives)
     CCollectableTask* crate = FireOne({{"LivesRange", {5, 5}}, {"LivesMultiplier", 2.0}});
     ASSERT_NE(crate, nullptr);
     crate->Collect();
-    ASSERT_EQ(lives.events.size(), 1u);
-    EXPECT_EQ(lives.events[0].m_Amount, 0);
+    ASSERT_EQ(lives.seen.size(), 1u);
+    EXPECT_EQ(lives.seen[0].m_Amount, 0);
 }
 
 TEST_F(FarmCollectablesTest, TheManualBonusDependsOnTheLifetime)
@@ -185,7 +179,7 @@ TEST_F(FarmCollectablesTest, TheManualBonusDependsOnTheLifetime)
     };
     for (const SCase& test : cases)
     {
-        money.events.clear();
+        money.seen.clear();
         SCollectableTaskKeys keys;
         keys.m_MoneyRange = CVec2(100.0f, 100.0f);
         keys.m_Duration = test.duration;
@@ -199,8 +193,8 @@ TEST_F(FarmCollectablesTest, TheManualBonusDependsOnTheLifetime)
             Steps(test.steps);
             crate->Collect();
         }
-        ASSERT_EQ(money.events.size(), 1u) << test.duration;
-        EXPECT_EQ(money.events[0].m_Amount, test.paid) << test.duration;
+        ASSERT_EQ(money.seen.size(), 1u) << test.duration;
+        EXPECT_EQ(money.seen[0].m_Amount, test.paid) << test.duration;
         Steps(1);
     }
 }
@@ -213,7 +207,7 @@ TEST_F(FarmCollectablesTest, ExpiryWithoutPaymentEndsSilently)
     EXPECT_FALSE(crate->IsTerminated());
     Steps(1);
     EXPECT_TRUE(crate->IsTerminated());
-    EXPECT_TRUE(money.events.empty());
+    EXPECT_TRUE(money.seen.empty());
 }
 
 TEST_F(FarmCollectablesTest, AutoCollectAndAReportedIdPayInTheFrameOfFiring)
@@ -221,7 +215,7 @@ TEST_F(FarmCollectablesTest, AutoCollectAndAReportedIdPayInTheFrameOfFiring)
     CCollectableTask* automatic = FireOne({{"MoneyRange", {5, 5}}, {"AutoCollect", true}});
     ASSERT_NE(automatic, nullptr);
     EXPECT_TRUE(automatic->IsTerminated());
-    EXPECT_EQ(money.events.size(), 1u);
+    EXPECT_EQ(money.seen.size(), 1u);
 
     // The opponent's client took the next one before this side fired it.
     world.tower.m_Id = 9;
@@ -233,7 +227,7 @@ TEST_F(FarmCollectablesTest, AutoCollectAndAReportedIdPayInTheFrameOfFiring)
     CCollectableTask* mirrored = Direct(keys);
     EXPECT_EQ(mirrored->m_CollectableId, next);
     EXPECT_TRUE(mirrored->IsTerminated());
-    EXPECT_EQ(money.events.size(), 2u);
+    EXPECT_EQ(money.seen.size(), 2u);
     EXPECT_TRUE(world.side.tasks->GetPendingCollectables().empty());
 }
 
@@ -248,7 +242,7 @@ TEST_F(FarmCollectablesTest, ReceivedIdsCollectLiveOnesAndRefuseImplausibleOnes)
     EXPECT_EQ(CCollectableTask::CollectReceived(*world.side.bag, {0, far, old, crate->m_CollectableId}), 1u);
     EXPECT_TRUE(crate->IsTerminated());
     EXPECT_TRUE(world.side.tasks->GetPendingCollectables().empty()) << "refused ids are not kept";
-    EXPECT_EQ(money.events.size(), 1u);
+    EXPECT_EQ(money.seen.size(), 1u);
 }
 
 TEST_F(FarmCollectablesTest, PendingIdsAreCapped)
@@ -274,8 +268,8 @@ TEST_F(FarmCollectablesTest, ABankCollectablePaysTheWeaponAndIsNeverDrawnOrColle
     EXPECT_EQ(world.weapon->m_BankedMoney, 1000u) << "capped at the bank's capacity";
     EXPECT_TRUE(bank->IsTerminated());
     bank->Collect();
-    EXPECT_TRUE(money.events.empty());
-    EXPECT_TRUE(lives.events.empty());
+    EXPECT_TRUE(money.seen.empty());
+    EXPECT_TRUE(lives.seen.empty());
 
     // A bank near the top of the range does not wrap.
     world.weapon->m_MaxMoney = 0xFFFFFFFFu;
@@ -307,13 +301,13 @@ TEST_F(FarmCollectablesTest, ACollectorPullsTheFirstCollectableInRangeToItsTower
     EXPECT_FLOAT_EQ(pull->GetDestination().x, 100.0f);
 
     Steps(1); // pulled 25 units, 15 short
-    EXPECT_TRUE(money.events.empty());
+    EXPECT_TRUE(money.seen.empty());
     Steps(1);
-    ASSERT_EQ(money.events.size(), 1u);
-    EXPECT_EQ(money.events[0].m_Amount, 20u);
+    ASSERT_EQ(money.seen.size(), 1u);
+    EXPECT_EQ(money.seen[0].m_Amount, 20u);
     EXPECT_TRUE(pull->IsTerminated());
-    ASSERT_EQ(collected.events.size(), 1u);
-    EXPECT_EQ(collected.events[0].m_Ids, std::vector<uint64_t>{pickup->m_CollectableId});
+    ASSERT_EQ(collected.seen.size(), 1u);
+    EXPECT_EQ(collected.seen[0].m_Ids, std::vector<uint64_t>{pickup->m_CollectableId});
     Steps(2); // both are deleted; nothing touches them afterwards
 }
 
@@ -346,7 +340,7 @@ TEST_F(FarmCollectablesTest, AReservedCollectableThatExpiresPaysNothingAndItsCol
     auto* pull = dynamic_cast<CCollectCollectableTask*>(fired[1]);
     ASSERT_NE(pull, nullptr);
     Steps(2); // the crate expires in its second step, before the collector's delay is over
-    EXPECT_TRUE(money.events.empty());
+    EXPECT_TRUE(money.seen.empty());
     EXPECT_EQ(pull->GetTarget(), nullptr);
     EXPECT_TRUE(pull->IsTerminated());
     Steps(2);
@@ -360,13 +354,13 @@ TEST_F(FarmCollectablesTest, SlotsAreEnabledOnlyOnceRoundsHaveStartedAndWithinTh
     world.tower.m_WeaponSlots[0]->m_bEnabled = false;
     Fire(json::array({crate, collector}), CVec2(90.0f, 100.0f));
     Steps(2);
-    EXPECT_EQ(money.events.size(), 1u);
+    EXPECT_EQ(money.seen.size(), 1u);
     EXPECT_FALSE(world.tower.m_WeaponSlots[0]->m_bEnabled) << "before the first round";
 
     rounds->m_CurrentRound = 1;
     Fire(json::array({crate, collector}), CVec2(90.0f, 100.0f));
     Steps(2);
-    EXPECT_EQ(money.events.size(), 2u);
+    EXPECT_EQ(money.seen.size(), 2u);
     EXPECT_TRUE(world.tower.m_WeaponSlots[0]->m_bEnabled);
 }
 

@@ -105,12 +105,12 @@ TEST(IncomeChangeTask, BonusMultiplierScalesTheChangeAndItsEvent)
     CEconomyMatch match;
     match.rules[0].GetInfo().BonusIncomeMul = 1.5f;
     match.rules[0].GetInfo().MinGiveCashAmount = 0.0;
-    CEconomyRecorder<CIncomeChangedEvent> changes(match.Events(0));
+    CEventRecorder<CIncomeChangedEvent> changes(match.Events(0));
     match.FireOne(0, IncomeChange({{"MoneyRange", {100, 100}}}));
     EXPECT_DOUBLE_EQ(match.Profile(0).GetBaseIncome(), 150.0);
-    ASSERT_EQ(changes.events.size(), 1u);
-    EXPECT_FLOAT_EQ(changes.events[0].m_Change, 150.0f);
-    EXPECT_EQ(changes.events[0].m_Kind, 3);
+    ASSERT_EQ(changes.seen.size(), 1u);
+    EXPECT_FLOAT_EQ(changes.seen[0].m_Change, 150.0f);
+    EXPECT_EQ(changes.seen[0].m_Kind, 3);
 }
 
 TEST(IncomeChangeTask, RulesBoundTheIncomeButTheEventCarriesTheWholeChange)
@@ -120,11 +120,11 @@ TEST(IncomeChangeTask, RulesBoundTheIncomeButTheEventCarriesTheWholeChange)
     match.rules[0].GetInfo().MinGiveCashAmount = 100.0;
     match.rules[0].GetInfo().MaxGiveCashAmount = 0.0;
     match.Profile(0).SetIncome(250.0);
-    CEconomyRecorder<CIncomeChangedEvent> changes(match.Events(0));
+    CEventRecorder<CIncomeChangedEvent> changes(match.Events(0));
     match.FireOne(0, IncomeChange({{"MoneyRange", {-1000, -1000}}}));
     EXPECT_DOUBLE_EQ(match.Profile(0).GetBaseIncome(), 100.0);
-    ASSERT_EQ(changes.events.size(), 1u);
-    EXPECT_FLOAT_EQ(changes.events[0].m_Change, -2000.0f);
+    ASSERT_EQ(changes.seen.size(), 1u);
+    EXPECT_FLOAT_EQ(changes.seen[0].m_Change, -2000.0f);
 }
 
 TEST(IncomeChangeTask, OnlyAPositivePerRoundTermCounts)
@@ -163,14 +163,14 @@ TEST(IncomeChangeTask, CopyingTheOpponentsIncomeIsCappedAfterTheChangeIsApplied)
         CEconomyMatch match;
         match.rules[0].GetInfo().MinGiveCashAmount = 0.0;
         match.Profile(1).SetIncome(row.opponentIncome);
-        CEconomyRecorder<CIncomeChangedEvent> changes(match.Events(0));
+        CEventRecorder<CIncomeChangedEvent> changes(match.Events(0));
         nlohmann::json keys = {{"MoneyRange", {100, 100}}, {"CopyOpponentsEco", true}};
         keys.update(row.extra);
         match.FireOne(0, IncomeChange(keys));
         EXPECT_DOUBLE_EQ(match.Profile(0).GetBaseIncome(), row.expected) << row.opponentIncome;
         // The change of the range was still applied first and announced.
-        ASSERT_EQ(changes.events.size(), 1u);
-        EXPECT_GT(changes.events[0].m_Change, 0.0f);
+        ASSERT_EQ(changes.seen.size(), 1u);
+        EXPECT_GT(changes.seen[0].m_Change, 0.0f);
         EXPECT_DOUBLE_EQ(match.Profile(1).GetBaseIncome(), row.opponentIncome);
     }
 }

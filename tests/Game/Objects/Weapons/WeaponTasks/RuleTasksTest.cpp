@@ -22,6 +22,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/UITowerCostMultTask.h"
 #include "tests/Game/Objects/Game/GameSideWorld.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/WeaponTaskWorld.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -46,13 +47,6 @@ public:
     std::array<CGame*, 2> games{};
     std::array<CGameSystemPointers*, 2> bags{};
     int local = 0;
-};
-
-template <class T> class CRuleRecorder : public CObserver<T>
-{
-public:
-    void HandleEvent(T* event) override { events.push_back(*event); }
-    std::vector<T> events;
 };
 
 // Side 0: a tower with a weapon and the task world's bag. Side 1: a whole game side, built
@@ -112,8 +106,8 @@ protected:
     CRuleTestSides sides;
     CGameRules rules;
     CRoundManager* rounds = new CRoundManager();
-    CRuleRecorder<CAddLifeVampireEffect> vampire;
-    CRuleRecorder<CFlashHealthBar> flash;
+    CEventRecorder<CAddLifeVampireEffect> vampire;
+    CEventRecorder<CFlashHealthBar> flash;
 };
 } // namespace
 
@@ -121,11 +115,11 @@ protected:
 
 TEST_F(RuleTasksTest, ALockInRoundsEndsAtItsRoundOrLaterWithOneEnableEvent)
 {
-    CRuleRecorder<CEnableUIFeatureEvent> enabled;
+    CEventRecorder<CEnableUIFeatureEvent> enabled;
     enabled.Subscribe(other.pointers->m_pEventManager);
     for (int reached : {7, 9})
     {
-        enabled.events.clear();
+        enabled.seen.clear();
         other.rounds.m_CurrentRound = 5;
         auto* lock = Make<CDisableUIFeatureTask>(other.pointers.get());
         const JSONObject keys =
@@ -146,7 +140,7 @@ TEST_F(RuleTasksTest, ALockInRoundsEndsAtItsRoundOrLaterWithOneEnableEvent)
         lock->Process(step);
         lock->Terminate();
         EXPECT_TRUE(lock->IsTerminated()) << reached;
-        EXPECT_EQ(enabled.events.size(), 1u) << reached;
+        EXPECT_EQ(enabled.seen.size(), 1u) << reached;
         EXPECT_EQ(other.Profile().m_UIFeatureLocks[kLockPowers], 0) << reached;
     }
     enabled.Subscribe(nullptr);
@@ -276,7 +270,7 @@ TEST_F(RuleTasksTest, PlayerDamageTakesLivesDownToTheMinimumAndPaysThemBack)
     for (const SCase& test : cases)
     {
         world.side.tasks->Clear();
-        vampire.events.clear();
+        vampire.seen.clear();
         other.Profile().m_Health = test.lives;
         tWeaponTaskList fired = world.Fire();
         ASSERT_EQ(fired.size(), 1u);
@@ -293,14 +287,14 @@ TEST_F(RuleTasksTest, PlayerDamageTakesLivesDownToTheMinimumAndPaysThemBack)
         {
             EXPECT_FLOAT_EQ(children[0]->m_LivesRange.x, static_cast<float>(test.taken));
             EXPECT_EQ(children[0]->m_Lives, static_cast<uint32_t>(test.taken));
-            ASSERT_EQ(vampire.events.size(), 1u);
-            EXPECT_EQ(vampire.events[0].m_DamagedSide, 1);
-            EXPECT_EQ(vampire.events[0].m_Amount, test.taken);
+            ASSERT_EQ(vampire.seen.size(), 1u);
+            EXPECT_EQ(vampire.seen[0].m_DamagedSide, 1);
+            EXPECT_EQ(vampire.seen[0].m_Amount, test.taken);
         }
         else
         {
             EXPECT_FLOAT_EQ(children[0]->m_MoneyRange.x, 7.0f) << "child 1";
-            EXPECT_TRUE(vampire.events.empty());
+            EXPECT_TRUE(vampire.seen.empty());
         }
     }
     EXPECT_FALSE(other.Sent(eNET_OpponentSyncRetrieved).empty()) << "the damaged side reports its lives";
@@ -322,8 +316,8 @@ TEST_F(RuleTasksTest, PlayerDamageFiredByTheLocalPlayerTakesNoLivesHere)
         Fire(task);
     }
     EXPECT_EQ(other.Profile().m_Health, 10);
-    EXPECT_EQ(vampire.events.size(), 1u) << "the effect shows on the firing client too; not without sending";
-    EXPECT_EQ(flash.events.size(), 1u);
+    EXPECT_EQ(vampire.seen.size(), 1u) << "the effect shows on the firing client too; not without sending";
+    EXPECT_EQ(flash.seen.size(), 1u);
     EXPECT_EQ(Collectables().size(), 2u);
 }
 

@@ -182,7 +182,7 @@ protected:
     CBattleCardDataList cardList{&world.bag};
     CGameScreenWorld world;
     CGameHudScreen* hud = nullptr;
-    CScreenEventLog<CCardPlacementDone> done{&world.events};
+    CEventRecorder<CCardPlacementDone> done{&world.events};
     size_t sent0 = 0;
 };
 } // namespace
@@ -622,7 +622,7 @@ TEST_F(CardBattleTutorialMatchTest, TheOverlayComesWithADealtHandInACardTutorial
 TEST_F(CardBattleTutorialMatchTest, TheOverlayPlaysTheFirstCardOntoTheOwnMap)
 {
     ASSERT_NE(Open("Modes/CardBattleTutorial.mode"), nullptr);
-    CScreenEventLog<CCardPlacementDone> done(&world.events);
+    CEventRecorder<CCardPlacementDone> done(&world.events);
     CGameProfile& profile = *world.Profile(0);
     const SBattleCardInfo* first = profile.m_Hand[0];
     // Time enough for the greeting and the first drag.

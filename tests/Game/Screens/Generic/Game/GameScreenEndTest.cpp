@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/IAnalytics.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/Event_ReachabilityChanged_iOSOnly.h"
@@ -1207,7 +1208,7 @@ TEST_F(GameScreenEnd, TheMatchLengthGoesToMatchmakingFromTheHostOrWhenTheOtherSi
         if (row.secondPlayerGone)
             world.helper.OnDisconnect(1);
         world.Profile(row.localSide)->m_TimePlayed = 12.5;
-        CScreenEventLog<MatchmakingEvents::CSetMatchDurationEvent> durations(&world.events);
+        CEventRecorder<MatchmakingEvents::CSetMatchDurationEvent> durations(&world.events);
         SendLost(CLostGameEvent::OutOfLives);
         ASSERT_EQ(durations.seen.size(), row.reports) << row.what;
         if (row.reports > 0)
@@ -1387,8 +1388,8 @@ TEST_F(GameScreenStopSpectating, AWatchedSideThatEndsTellsTheSpectatorWhoWonAndC
         world.bag.m_pBankData = &rowBank;
         CGameScreen* screen = Watch();
         ASSERT_NE(screen, nullptr) << row.name;
-        CScreenEventLog<CStopSpectatingEvent> stops(&world.events);
-        CScreenEventLog<CWonGameEvent> wins(&world.events);
+        CEventRecorder<CStopSpectatingEvent> stops(&world.events);
+        CEventRecorder<CWonGameEvent> wins(&world.events);
 
         row.end(*screen);
         ASSERT_EQ(stops.seen.size(), 1u) << row.name;
@@ -1411,7 +1412,7 @@ TEST_F(GameScreenStopSpectating, ASideThatDiesReportsBothRoundLimitLivesAndASurr
 {
     CGameScreen* screen = Watch();
     ASSERT_NE(screen, nullptr);
-    CScreenEventLog<CStopSpectatingEvent> stops(&world.events);
+    CEventRecorder<CStopSpectatingEvent> stops(&world.events);
     screen->HandleDied(0);
     screen->HandleSurrendered(1, SOpponentSurrendered());
     ASSERT_EQ(stops.seen.size(), 2u);

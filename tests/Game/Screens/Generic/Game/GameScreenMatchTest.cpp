@@ -464,7 +464,7 @@ TEST_F(GameScreenMatch, SuddenDeathCountsDownAndSendsTheLocalLivesOnce)
     CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
     world.Frames(1);
     screen->GetGameRules()->GetInfo().SuddenDeathRound = 2;
-    CScreenEventLog<CSuddenDeathEvent> shown(&world.events);
+    CEventRecorder<CSuddenDeathEvent> shown(&world.events);
     CRoundStartedEvent started(3);
     bool handled = false;
     screen->HandleEvent(&started, handled);
@@ -503,8 +503,8 @@ TEST_F(GameScreenMatch, TheRoundLimitDecidesByLivesCappedAtTheStartingHealth)
         world.Frames(1);
         screen->GetGameRules()->GetInfo().SuddenDeathRound = 2;
         screen->GetGameRules()->GetInfo().StartingHealth = 150;
-        CScreenEventLog<CSuddenDeathEvent> shown(&world.events);
-        CScreenEventLog<CLostGameEvent> lost(&world.events);
+        CEventRecorder<CSuddenDeathEvent> shown(&world.events);
+        CEventRecorder<CLostGameEvent> lost(&world.events);
         CRoundStartedEvent started(3);
         bool handled = false;
         screen->HandleEvent(&started, handled);
@@ -539,7 +539,7 @@ TEST_F(GameScreenMatch, ASpectatorShowsTheCountdownButSendsNothing)
     CGameScreen* screen = world.Open(packet);
     world.Frames(1);
     screen->GetGameRules()->GetInfo().SuddenDeathRound = 2;
-    CScreenEventLog<CSuddenDeathEvent> shown(&world.events);
+    CEventRecorder<CSuddenDeathEvent> shown(&world.events);
     CRoundStartedEvent started(3);
     bool handled = false;
     screen->HandleEvent(&started, handled);
@@ -640,7 +640,7 @@ TEST_F(GameScreenMatch, TheSameEarlyCamoWaveIsReportedOnce)
 
 TEST_F(GameScreenMatch, MatchDetailsAreDeclaredOnce)
 {
-    CScreenEventLog<MatchmakingEvents::CUpdateMatchEvent> updates(&world.events);
+    CEventRecorder<MatchmakingEvents::CUpdateMatchEvent> updates(&world.events);
     NBadges::SBadgeWinData ladder;
     ladder.type = "LADDER_RATING";
     ladder.rank = 12;
@@ -710,7 +710,7 @@ TEST_F(GameScreenMatch, AnOfflineMatchWaitsForNoOneButALiveOneForTheOpponentsLoa
 TEST_F(GameScreenMatch, TwoDisconnectReportsOfTheOpponentGiveOnePopupReportAndPause)
 {
     CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
-    CScreenEventLog<CDisconnectGameEvent> popups(&world.events);
+    CEventRecorder<CDisconnectGameEvent> popups(&world.events);
     screen->HandleDisconnected(1);
     screen->HandleDisconnected(1);
     EXPECT_EQ(popups.seen.size(), 1u);
@@ -731,8 +731,8 @@ TEST_F(GameScreenMatch, TheFirstOutcomeOfAMatchHolds)
          {SCase{"lost, then won", false, true}, SCase{"won, then lost", true, false}, SCase{"won twice", true, true}})
     {
         CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
-        CScreenEventLog<CWonGameEvent> won(&world.events);
-        CScreenEventLog<CLostGameEvent> lost(&world.events);
+        CEventRecorder<CWonGameEvent> won(&world.events);
+        CEventRecorder<CLostGameEvent> lost(&world.events);
         CEventManager::SendEvent(&world.events, row.firstWon ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))
                                                              : new CLostGameEvent(CLostGameEvent::OutOfLives));
         CEventManager::SendEvent(&world.events, row.secondWon ? static_cast<IEvent*>(new CWonGameEvent(0, 0, 0))

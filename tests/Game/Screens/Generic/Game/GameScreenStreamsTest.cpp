@@ -147,7 +147,7 @@ TEST_F(GameScreenStreams, AWatchedLiveMatchOnlyThreeSecondsBehindItsStreamsWaits
     packet.spectateClients = DigestForScreen(records, Replays::CSpectateClient::eSpectateMode_Live);
     CGameScreen* screen = world.Open(packet);
     ASSERT_NE(screen, nullptr);
-    CScreenEventLog<CSpectatorCatchingUpEvent> catching(&world.events);
+    CEventRecorder<CSpectatorCatchingUpEvent> catching(&world.events);
 
     world.Frames(120);
     EXPECT_TRUE(screen->HasStarted());
@@ -167,7 +167,7 @@ TEST_F(GameScreenStreams, ARecordingIsPlayedAtTheWatchSpeedWithoutCatchingUp)
     packet.spectateClients = DigestForScreen(records, Replays::CSpectateClient::eSpectateMode_Replay);
     CGameScreen* screen = world.Open(packet);
     ASSERT_NE(screen, nullptr);
-    CScreenEventLog<CSpectatorCatchingUpEvent> catching(&world.events);
+    CEventRecorder<CSpectatorCatchingUpEvent> catching(&world.events);
     screen->SetSpectateSpeed(2.0f);
 
     world.Frames(1); // the start
@@ -252,9 +252,9 @@ TEST_F(GameScreenStreams, AGhostMatchFollowsOnlyTheRecordedActionsAndEndsWithThe
     EXPECT_TRUE(screen->IsGhostMatch());
     ASSERT_NE(dynamic_cast<CGhostGameController*>(screen->GetController(1)), nullptr);
     EXPECT_EQ(world.Profile(1)->m_Health, 1);
-    CScreenEventLog<CWonGameEvent> won(&world.events);
-    CScreenEventLog<CLostGameEvent> lost(&world.events);
-    CScreenEventLog<CLostGameEvent> ghostLost(screen->GetSidePointers(1)->m_pEventManager);
+    CEventRecorder<CWonGameEvent> won(&world.events);
+    CEventRecorder<CLostGameEvent> lost(&world.events);
+    CEventRecorder<CLostGameEvent> ghostLost(screen->GetSidePointers(1)->m_pEventManager);
 
     // The recorded wave reaches the player's side after its time, and not before.
     world.Frames(1); // the start

@@ -36,8 +36,8 @@ TEST_F(GameScreenTest, SidesAreHeldByIndexAndLinkedToTheScreen)
 
 TEST_F(GameScreenTest, ABoostMissingFromTheLoadoutIsAssertedAndNothingFires)
 {
-    CCountingObserver<CTowerBoostFiredEvent> towerBoosts(&world.events[0]);
-    CCountingObserver<CQuibBoostFiredEvent> quibBoosts(&world.events[1]);
+    CEventCounter<CTowerBoostFiredEvent> towerBoosts(&world.events[0]);
+    CEventCounter<CQuibBoostFiredEvent> quibBoosts(&world.events[1]);
     CCaptureLog log;
 
     world.screen->ActivateTowerBoost(0, 0, false);
@@ -73,7 +73,7 @@ TEST_F(GameScreenTest, ATowerBoostFiresOnItsOwnSideAndIsCounted)
         const SPowerInfo* power = fresh.Define(row.power, ePowerCategory_Tower, ePowerPlacementMode_InstantUse,
                                                ePowerTargetingSide_Self, 3, static_cast<int>(row.side));
         fresh.rules[row.side].GetInfo().TowerBoostIgnoreDefaultBehaviour = row.ignoreDefault;
-        CCountingObserver<CTowerBoostFiredEvent> boosts(&fresh.events[row.side]);
+        CEventCounter<CTowerBoostFiredEvent> boosts(&fresh.events[row.side]);
 
         fresh.screen->ActivateTowerBoost(power, row.side, 0, false);
 
@@ -108,7 +108,7 @@ TEST_F(GameScreenTest, AQuibBoostLandsOnTheOpponentOrOnItselfInTheSandbox)
         fresh.rules[0].GetInfo().SandboxGame = row.sandbox ? 1 : 0;
         const SPowerInfo* power =
             fresh.Define(kQuibBoost, ePowerCategory_Quib, ePowerPlacementMode_InstantUse, row.targeting);
-        CCountingObserver<CQuibBoostFiredEvent> counted(&fresh.events[row.countedOn]);
+        CEventCounter<CQuibBoostFiredEvent> counted(&fresh.events[row.countedOn]);
 
         fresh.screen->ActivateQuibBoost(power, 0);
 

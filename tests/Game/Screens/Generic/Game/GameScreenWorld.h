@@ -47,6 +47,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Screens.h"
+#include "tests/Support/EventRecorder.h"
 
 // Unloads the match from the screen root it was loaded under and runs the root's frames until
 // the root has let it go (at most three), as the screen manager would.
@@ -220,13 +221,4 @@ public:
     CManualWeaponManager manualWeapons;
     CGameScreen* screen = nullptr;
     double total = 0.0;
-};
-
-// Keeps every event of type T that reaches the manager, in order.
-template <class T> class CScreenEventLog : public CObserver<T>
-{
-public:
-    explicit CScreenEventLog(CEventManager* events) { CObserver<T>::Subscribe(events); }
-    void HandleEvent(T* event) override { seen.push_back(*event); }
-    std::vector<T> seen;
 };

@@ -156,7 +156,7 @@ TEST_F(QuibSpawningRulesTest, MoneyEqualToTheCostSendsAndLeavesNothing)
     SQuibSetInfo set = SendSet(kSendCeramic, 40.0f, 2.5f);
     Sender().SetMoney(40.0);
     const double income = Sender().GetBaseIncome();
-    CScreenEventLog<CIncomeChangedEvent> incomes(&world.events);
+    CEventRecorder<CIncomeChangedEvent> incomes(&world.events);
     const size_t announced = world.CountSent(eNET_OpponentSentQuibWave);
     const size_t queued = TargetRounds().GetSendQueue().size();
     EXPECT_EQ(CQuibSpawningScreen::CheckAvailability(world.bag, set, false, false), eQuibSet_Available);

@@ -144,7 +144,7 @@ protected:
     CInput input;
     CTransitions transitions;
     CGameScreenWorld world;
-    CScreenEventLog<CChangeSimulationSpeedEvent> speedLog{&world.events};
+    CEventRecorder<CChangeSimulationSpeedEvent> speedLog{&world.events};
 };
 } // namespace
 
@@ -304,7 +304,7 @@ TEST_F(SpectatorHudScreenTest, InvitationsAreAskedForWhileWatchingButNotOverAQue
 {
     CSpectatorHudScreen* hud = Watch();
     ASSERT_NE(hud, nullptr);
-    CScreenEventLog<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent> asked{&world.events};
+    CEventRecorder<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent> asked{&world.events};
     HudFrames(hud, 2);
     EXPECT_EQ(asked.seen.size(), 2u);
 
@@ -685,7 +685,7 @@ TEST_F(SpectatorHudScreenTest, TheClanChatChosenInTheSharePopupLeavesForTheMenuW
     CSpectatorHudScreen* hud = Watch();
     Replays::Settings::ResetToDefaults();
     ASSERT_NE(hud, nullptr);
-    CScreenEventLog<COpenClanChatEvent> opened{&world.events};
+    CEventRecorder<COpenClanChatEvent> opened{&world.events};
     COpenClanChatEvent open;
     world.events.SendEvent(open);
     EXPECT_EQ(hud->GetNextScreen(), "MainMenuScreen");

@@ -153,7 +153,7 @@ TEST_F(TowerPickingScreensTest, ATargetTapReachesStrictlyWithin65AndNeverAnAircr
     STowerTargetScreenData data;
     data.secondFlag = true;
     data.sidePointers = Side();
-    CScreenEventLog<CPickedTowerTargetEvent> picked(Side()->m_pEventManager);
+    CEventRecorder<CPickedTowerTargetEvent> picked(Side()->m_pEventManager);
 
     struct SCase
     {
@@ -187,7 +187,7 @@ TEST_F(TowerPickingScreensTest, ATargetTapReachesStrictlyWithin65AndNeverAnAircr
 
 TEST_F(TowerPickingScreensTest, TheEndOfTheMatchClosesTheTargetScreenWithoutAnAnswer)
 {
-    CScreenEventLog<CPickedTowerTargetEvent> picked(Side()->m_pEventManager);
+    CEventRecorder<CPickedTowerTargetEvent> picked(Side()->m_pEventManager);
     CWonGameEvent won(0, 0, 0);
     CLostGameEvent lost(CLostGameEvent::Quit, "");
     CDisconnectGameEvent disconnect;

@@ -211,7 +211,7 @@ TEST_F(TowerPlacementScreenTest, FineMovementMovesAQuarterOfThePointersTravel)
     std::unique_ptr<CBaseTower> tower(world.towers.Construct("TackTower.tower"));
     ASSERT_NE(tower, nullptr);
     tower_placement::set_tower_position(*tower, CVec2(200.0f, 200.0f));
-    CScreenEventLog<CTowerMovedEvent> moved(&world.events);
+    CEventRecorder<CTowerMovedEvent> moved(&world.events);
     CVec2 last(0.0f, 0.0f);
 
     pointer.Press(CVec2(50.0f, 50.0f));
@@ -355,7 +355,7 @@ TEST_F(TowerPlacementScreenTest, EnergyPaysOnlyWhenThereIsEnoughAndNamesTheTower
 {
     std::unique_ptr<CBaseTower> tower(world.towers.Construct("TrackPower_SpikeStorm.tower"));
     ASSERT_NE(tower, nullptr);
-    CScreenEventLog<CEnergyUpdated> energy(&world.events);
+    CEventRecorder<CEnergyUpdated> energy(&world.events);
     world.profile.m_uEnergy = 3;
 
     // More than the player has: refused, nothing spent.
@@ -391,7 +391,7 @@ TEST_F(TowerPlacementScreenTest, ADodaRerozoIsNeverFollowedByAnother)
 TEST_F(TowerPlacementScreenTest, AScriptedDragPlacesAndPaysForTheTower)
 {
     const CVec2 spot = FindSpot("TackTower", true);
-    CScreenEventLog<CTowerPlacementDone> done(&world.events);
+    CEventRecorder<CTowerPlacementDone> done(&world.events);
     const double money = Profile().GetMoney();
     CTowerPlacementScreen* screen = OpenPlacement("TackTower", CVec2(spot.x - 40.0f, spot.y));
     ASSERT_NE(screen, nullptr);
@@ -493,7 +493,7 @@ TEST_F(TowerPlacementScreenTest, DroppingOnePointInsideTheMapEdgePlacesAndOnTheE
         CScriptedPointer freshPointer(freshInput);
         fresh.bag.m_pInput = &freshInput;
         fresh.Open(CGameScreenWorld::OfflinePacket());
-        CScreenEventLog<CTowerPlacementDone> done(&fresh.events);
+        CEventRecorder<CTowerPlacementDone> done(&fresh.events);
         const CVec2 drop(bounds.maxX - row.inset, bounds.minY + 50.0f);
         STowerPlacementData data;
         data.towerName = "TackTower";
@@ -560,7 +560,7 @@ TEST_F(TowerPlacementScreenTest, EveryCancelSendsTheRemovalAndAnUnplacedDone)
     {
         SCOPED_TRACE(row.name);
         const CVec2 spot = FindSpot("TackTower", true);
-        CScreenEventLog<CTowerPlacementDone> done(&world.events);
+        CEventRecorder<CTowerPlacementDone> done(&world.events);
         const size_t removals = world.CountSent(eNET_OpponentSoldATower);
         const double money = Profile().GetMoney();
         CTowerPlacementScreen* screen = OpenPlacement("TackTower", spot);
@@ -611,7 +611,7 @@ TEST_F(TowerPlacementScreenTest, AWonMatchCancelsAndGivesTheHudItsTowerSelection
 TEST_F(TowerPlacementScreenTest, ShiftKeepsTheScreenOpenWithANewTowerOfTheType)
 {
     const CVec2 spot = FindSpot("TackTower", true);
-    CScreenEventLog<CTowerPlacementDone> done(&world.events);
+    CEventRecorder<CTowerPlacementDone> done(&world.events);
     CTowerPlacementScreen* screen = OpenPlacement("TackTower", spot);
     ASSERT_NE(screen, nullptr);
     CBaseTower* first = screen->GetTower();
@@ -637,7 +637,7 @@ TEST_F(TowerPlacementScreenTest, ShiftKeepsTheScreenOpenWithANewTowerOfTheType)
 TEST_F(TowerPlacementScreenTest, APowerDropReportsAPlacementAndChangesNoMoney)
 {
     const CVec2 spot = FindSpot("TackTower", true);
-    CScreenEventLog<CTowerPlacementDone> done(&world.events);
+    CEventRecorder<CTowerPlacementDone> done(&world.events);
     const double money = Profile().GetMoney();
     const uint64_t energy = world.profile.m_uEnergy;
     CTowerPlacementScreen* screen = OpenPlacement("TrackPower_SpikeStorm", spot);
@@ -666,7 +666,7 @@ TEST_F(TowerPlacementScreenTest, APowerOpenedWhilePowersAreLockedIsCancelledAtOn
     const CVec2 spot = FindSpot("TackTower", true);
     Profile().m_UIFeatureLocks[GameUIFeature_Powers] = 1;
 
-    CScreenEventLog<CTowerPlacementDone> done(&world.events);
+    CEventRecorder<CTowerPlacementDone> done(&world.events);
     CTowerPlacementScreen* power = OpenPlacement("TrackPower_SpikeStorm", spot);
     ASSERT_NE(power, nullptr);
     ASSERT_EQ(done.seen.size(), 1u);
@@ -688,7 +688,7 @@ TEST_F(TowerPlacementScreenTest, APowerOpenedWhilePowersAreLockedIsCancelledAtOn
 
 TEST_F(TowerPlacementScreenTest, AScreenWithoutADefinitionWaitsToBeFinishedOrCancelled)
 {
-    CScreenEventLog<CTowerPlacementDone> done(&world.events);
+    CEventRecorder<CTowerPlacementDone> done(&world.events);
     CCaptureLog log;
     CTowerPlacementScreen* screen = OpenPlacement("NoSuchTower", CVec2(100.0f, 100.0f));
     ASSERT_NE(screen, nullptr);

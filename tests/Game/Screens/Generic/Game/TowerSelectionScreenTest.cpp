@@ -165,7 +165,7 @@ TEST_F(TowerSelectionScreenTest, AMouseClickPlacesAndASecondTowerClickCancelsThe
     Profile().SetMoney(1.0e6);
     Frame();
     HoverMouse(CVec2(300.0f, 300.0f));
-    CScreenEventLog<CTowerPlacementDone> done(&world.events);
+    CEventRecorder<CTowerPlacementDone> done(&world.events);
     const size_t removals = world.CountSent(eNET_OpponentSoldATower);
 
     panel->ScrollerClickedItem(panel->GetTowerScroller(), IndexOf(kRodoDiridi));
@@ -298,7 +298,7 @@ TEST_F(TowerSelectionScreenTest, AMouseDropSelectsTheNewTowerUnlessTheTutorialRe
 
 TEST_F(TowerSelectionScreenTest, ThePanelAndThePlacementTellTheTutorialWhenTheyShowAndClose)
 {
-    CScreenEventLog<STutorialEvent> tutorial(&world.events);
+    CEventRecorder<STutorialEvent> tutorial(&world.events);
     CTowerSelectionScreen* panel = Panel();
     ASSERT_NE(panel, nullptr);
     Profile().SetMoney(1.0e6);

@@ -21,6 +21,7 @@
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
@@ -34,14 +35,6 @@ public:
 
 private:
     GuildHubTest::SSignedInAs m_SignedIn;
-};
-
-template <class T> class CMembersEventCounter : public CObserver<T>
-{
-public:
-    explicit CMembersEventCounter(CEventManager* events) { this->Subscribe(events); }
-    void HandleEvent(T* /*event*/) override { ++count; }
-    int count = 0;
 };
 
 // The online services over a scripted HTTP client, signed in, with the server settings asking for
@@ -219,7 +212,7 @@ TEST_F(GuildMembersScreenTest, ALeadersThirdKickWithinTheWindowOpensTheLimitAler
 TEST_F(GuildMembersScreenTest, AKickRemovesTheRowAnnouncesItInTheRemovedMembersNameAndTellsTheHub)
 {
     CTestMembersScreen* screen = OpenMembers(GuildHubTest::kMe);
-    CMembersEventCounter<NGuild::CLocalGuildInfoModifiedEvent> modified(events);
+    CEventCounter<NGuild::CLocalGuildInfoModifiedEvent> modified(events);
 
     // A kick the services refused changes nothing, and the player is told why.
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PoppingObject.h"

@@ -17,18 +17,10 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Store/StoreSlides.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
-// Counts the events of one type.
-template <class T> class CEventCount : public CObserver<T>
-{
-public:
-    explicit CEventCount(CEventManager* events) { CObserver<T>::Subscribe(events); }
-    void HandleEvent(T* /*event*/) override { ++count; }
-    int count = 0;
-};
-
 class PowersTowersQuibsMenuTest : public PopupFixture
 {
 protected:
@@ -277,9 +269,9 @@ TEST_F(PowersTowersQuibsMenuTest, LabelsWiderThan160AreScaledDownTo160)
 
 TEST_F(PowersTowersQuibsMenuTest, ButtonsSlideInFromBothSidesAndTheHubIsReadyWhenTheyHaveRun)
 {
-    CEventCount<CShowTitleEvent> titles(events);
-    CEventCount<CShowEarnEnergyEvent> earnEnergy(events);
-    CEventCount<CShowEarnMedallionsEvent> earnMedallions(events);
+    CEventCounter<CShowTitleEvent> titles(events);
+    CEventCounter<CShowEarnEnergyEvent> earnEnergy(events);
+    CEventCounter<CShowEarnMedallionsEvent> earnMedallions(events);
     CPowersTowersQuibsMenuScreen* hub = OpenHub();
     EXPECT_EQ(titles.count, 1);
     EXPECT_EQ(earnEnergy.count, 1);
@@ -338,8 +330,8 @@ TEST_F(PowersTowersQuibsMenuTest, BackReturnsTheMenuToItsTopLevelAndHidesTheEarn
     for (const Row row : {Row{5, 1}, Row{4, 0}})
     {
         player->m_uEnergy = row.energy;
-        CEventCount<CHideEarnEnergyEvent> hideEnergy(events);
-        CEventCount<CHideEarnMedallionsEvent> hideMedallions(events);
+        CEventCounter<CHideEarnEnergyEvent> hideEnergy(events);
+        CEventCounter<CHideEarnMedallionsEvent> hideMedallions(events);
         CPowersTowersQuibsMenuScreen* hub = OpenReadyHub();
         mainMenu->ChangeState(CMainMenuScreen::eMM_SubMenu);
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Events/Observer.h"
+
+// Counts the events of type T delivered to it, for events a test need not keep.
+template <class T> class CEventCounter : public CObserver<T>
+{
+public:
+    explicit CEventCounter(CEventManager& events) { this->Subscribe(&events); }
+    explicit CEventCounter(CEventManager* events) { this->Subscribe(events); }
+    void HandleEvent(T* /*event*/) override { ++count; }
+
+    int count = 0;
+};
