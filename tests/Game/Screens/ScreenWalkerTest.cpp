@@ -51,6 +51,10 @@
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentSetupRules.h"
+#include "Game/Objects/Tournaments/TournamentRequests.h"
+#include "Game/Objects/Tournaments/TournamentResultEvents.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -378,6 +382,48 @@ std::string FoundTheWalkersClan(CStartedGame& game, int port)
     return JoinAsAnotherPlayer(port, created.answer->sGuildInfo.sGuildID, "Ann");
 }
 
+// A player in a tournament of her own, as the hub's MY TOURNAMENT opens it. The tournament is made
+// before the walk (CreateTheWalkersTournament).
+void InTheWalkersTournament(CMainMenuScreen&) {}
+
+// The walk's player signed in, then the creator of a private tournament on the double through the
+// game's own create request, with the wizard's defaults for four players on shipped maps; empty on
+// success, else what went wrong.
+std::string CreateTheWalkersTournament(CStartedGame& game)
+{
+    if (std::string failed = SignInTheWalker(game); !failed.empty())
+        return failed;
+    const auto frame = [&game] { StartedGameTest::RunFrame(game, 1.0f / 30.0f); };
+
+    Tournament::SSetupDefaults setup = Tournament::DefaultSetup();
+    setup.rules.maxPlayers = 4;
+    setup.rules.minPlayers = 2;
+    setup.rules.maps = {"Meadow", "Harbour"};
+    std::string creatorName;
+    if (CPlayerProfileV1* profile = game.GetGamePointers()->m_pPlayerProfile)
+        creatorName = profile->GetName();
+    const Tournament::STournamentPublicData summary = Tournament::BuildCreateSummary(
+        setup.rules, setup.state, SignedInUserID(), creatorName, static_cast<uint64_t>(BRManager::GetTimeMS()));
+    struct SCreated : CObserver<Tournament::CreateTournamentResultEvent>
+    {
+        void HandleEvent(Tournament::CreateTournamentResultEvent* event) override { answer = *event; }
+        std::optional<Tournament::CreateTournamentResultEvent> answer;
+    } created;
+    CEventManager* events = game.GetGamePointers()->m_pEventManager;
+    created.Subscribe(events);
+    const bool sent = Tournament::CreateTournament(events, REACH_REACHABLE, setup.rules, setup.state, summary);
+    const bool answered = sent && StepUntil(frame, [&created] { return created.answer.has_value(); });
+    created.Unsubscribe(events);
+    if (!sent)
+        return "the create request was not sent";
+    if (!answered)
+        return "the tournament's creation was never answered";
+    if (!created.answer->success)
+        return "the double refused the tournament: " + created.answer->errorText;
+    StartedGameTest::SettleServiceRequests(game);
+    return std::string();
+}
+
 // A player who has played the tutorial match, as its end leaves one: the menu's play buttons then
 // open their sub-menus instead of the tutorial.
 void PlayedTheTutorial(CMainMenuScreen& menu)
@@ -418,7 +464,10 @@ const SScreenRow kRows[] = {
     // The tournament hub's roads: its create button opens the tournament screen on its wizard, whose
     // first page is the base set-up and whose buttons open the advanced options and the rule notes.
     {"TournamentScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "CreateTournament"},
-    {"TournamentScreen_StagingArea", EOpen::MenuArea},
+    // The hub's MY TOURNAMENT opens the screen on the page of the player's tournament: the staging
+    // page of one she made and nobody else has joined.
+    {"TournamentScreen_StagingArea", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
+     "CurrentTournament", InTheWalkersTournament},
     {"TournamentScreen_LiveArea", EOpen::MenuArea},
     {"TournamentScreen_BaseSetup", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
      "CreateTournament"},
@@ -547,6 +596,23 @@ const SScreenRow kRows[] = {
 // Findings not mended, each with why and whose files hold it, so a reader can check it against the
 // screen: the walker's findings file (KESH5_WALKER_FINDINGS) lists every element behind a "*".
 // Presses that go unanswered or lead nowhere are named one by one, so that a new one fails.
+// The staging page's rules summary shows the towers the tournament allows, each registered with the
+// page like a button; the page's rule is that pressing one does nothing there. Seen only in some
+// walks: each press opens a fresh page, which asks the double for the roster's statistics, and on a
+// loaded machine the answer can come while a press is watched; the name it writes into the roster
+// is then taken for the press's answer.
+constexpr const char* kStagingTowerIcon =
+    "a tower of the rules summary: it shows whether the tournament allows the tower, and the page's rule is that "
+    "pressing it does nothing there";
+
+// The tournament screen's live page, opened alone.
+constexpr const char* kLiveAreaAlone =
+    "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a started tournament (the "
+    "hub's MY TOURNAMENT); the walk's player has none, so opened alone it asserts \"Bad screen data\", builds "
+    "nothing, and its back key is the container's. A tournament starts only with a second player, whose join the "
+    "double takes on the tournament's channel in her own signed-in session; the walk runs one game signed in as its "
+    "player, so it makes the staging row's tournament but seats nobody else in it";
+
 const SKnownFinding kKnown[] = {
     {"DecalShopScreen", "Buy", "button-outside-window",
      "the decal row steps 200 points from the centred card at x 256, so the Buy button of the card left of it, at "
@@ -751,30 +817,27 @@ const SKnownFinding kKnown[] = {
     {"TournamentGamePendingScreen", "*", "load-failure",
      "the bar asks the services for the other player's public statistics; the walk's tournament rival has no "
      "account on the double, so the download fails and is logged, and the bar keeps \"Player\""},
-    {"TournamentScreen_LiveArea", "*", "assertion",
-     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
-     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
-     "data\", builds nothing, and its back key is the container's"},
-    {"TournamentScreen_LiveArea", "Escape", "dead-end",
-     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
-     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
-     "data\", builds nothing, and its back key is the container's"},
-    {"TournamentScreen_LiveArea", "Escape", "no-answer",
-     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
-     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
-     "data\", builds nothing, and its back key is the container's"},
-    {"TournamentScreen_StagingArea", "*", "assertion",
-     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
-     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
-     "data\", builds nothing, and its back key is the container's"},
-    {"TournamentScreen_StagingArea", "Escape", "dead-end",
-     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
-     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
-     "data\", builds nothing, and its back key is the container's"},
-    {"TournamentScreen_StagingArea", "Escape", "no-answer",
-     "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a tournament the player has "
-     "joined (the hub's MY TOURNAMENT); the walk's new player has none, so opened alone it asserts \"Bad screen "
-     "data\", builds nothing, and its back key is the container's"},
+    {"TournamentScreen_LiveArea", "*", "assertion", kLiveAreaAlone},
+    {"TournamentScreen_LiveArea", "Escape", "dead-end", kLiveAreaAlone},
+    {"TournamentScreen_LiveArea", "Escape", "no-answer", kLiveAreaAlone},
+    {"TournamentScreen_StagingArea", "CopyCodeToClipboard", "no-answer",
+     "the copy icon puts the tournament's code on the platform's clipboard and draws nothing (the page's rule; "
+     "its own test reads the code back from the clipboard); the walk's headless platform keeps no clipboard, so "
+     "nothing changes; seen only in some walks, as the towers' presses (see kStagingTowerIcon)",
+     true},
+    {"TournamentScreen_StagingArea", "Tower_BombTower", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_BoomerangThrower", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_CobraRazevi", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_DazeZiraz", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_GlueGunner", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_IceTower", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_MortarTower", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_Quibchipper", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_RazeviAce", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_RazeviApprentice", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_RazeviBuccaneer", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_RazeviEngineer", "no-answer", kStagingTowerIcon, true},
+    {"TournamentScreen_StagingArea", "Tower_RazeviSub", "no-answer", kStagingTowerIcon, true},
     {"TournamentSelectScreen", "*", "log-error",
      "SEARCH with no code typed: the browser's search answer without a tournament is logged as \"Invalid result "
      "returned.\" and nothing is shown, as its search-result rule says"},
@@ -913,6 +976,11 @@ protected:
         if (GetParam().prepare == InTheWalkersClan)
         {
             const std::string failed = FoundTheWalkersClan(*game, s_pServices->HttpPort());
+            ASSERT_TRUE(failed.empty()) << failed;
+        }
+        if (GetParam().prepare == InTheWalkersTournament)
+        {
+            const std::string failed = CreateTheWalkersTournament(*game);
             ASSERT_TRUE(failed.empty()) << failed;
         }
         if (GetParam().prepare == SignedInOnTheDouble)

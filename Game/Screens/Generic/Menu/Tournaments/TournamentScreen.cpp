@@ -605,8 +605,13 @@ void CTournamentScreen::SetForwardButton(const std::string& folder, const std::s
     m_sForwardLayout = file;
     if (m_pTextureManager != nullptr && m_pForwardButton != nullptr)
         m_pForwardButton->Load(m_pTextureManager->LoadCompound(folder, file, true), true, true);
-    if (m_pForwardCaption != nullptr)
-        m_pForwardCaption->SetText(caption);
+    if (m_pForwardCaption == nullptr)
+        return;
+    // Each caption is fitted from its own size: our button art is narrower than the captions'
+    // offset was drawn for, and a short caption after a long one must not stay shrunk.
+    m_pForwardCaption->SetText(caption);
+    m_pForwardCaption->SetScale(1.0f, 1.0f);
+    UIHelpers::FitLabelInButton(m_pForwardCaption);
 }
 
 void CTournamentScreen::ShowForwardButton(bool immediate, bool force)

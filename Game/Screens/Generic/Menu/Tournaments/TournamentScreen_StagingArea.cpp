@@ -30,6 +30,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -51,6 +52,9 @@ constexpr float kStagingPlayerListWidth = 200.0f;
 constexpr float kStagingPanelHeight = 234.0f;
 constexpr float kStagingThumbPitch = 64.0f;
 constexpr int kStagingPlayerSlots = 16;
+// The code's line under "Code:" and the code's indent in its row.
+constexpr float kStagingCodeLineY = 13.0f;
+constexpr float kStagingCodeIndent = 5.0f;
 
 CTextObject* MakeStagingText(const std::shared_ptr<CFont>& font, const std::string& text, CVec2 at, SPRITE_ALIGNMENT ax,
                              SPRITE_ALIGNMENT ay, CBasePositionableObject* parent)
@@ -170,8 +174,10 @@ void CTournamentScreen_StagingArea::Init(IScreenData* data)
                                                cell("unlock_button_lobby_pressed"), nullptr, "TAP", true);
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         anchor->AddChild(button);
-        MakeStagingText(m_pFontManager != nullptr ? m_pFontManager->GetFont(kStagingF30) : nullptr, caption,
-                        CVec2(0.0f, -4.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+        CTextObject* label =
+            MakeStagingText(m_pFontManager != nullptr ? m_pFontManager->GetFont(kStagingF30) : nullptr, caption,
+                            CVec2(0.0f, -4.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
+        UIHelpers::FitLabelInButton(label);
         return button;
     };
     m_pMakePublicButton = makeButton("make_public", "MAKE PUBLIC");
@@ -336,38 +342,62 @@ void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* pan
     for (int i = 0; i < kStagingPlayerSlots; ++i)
         m_pPlayerList->AddItem(
             new CTourPlayerListItem(CVec2(96.0f, 20.0f), f24b, m_pGamePointers, GetAssetBag(), even, odd, disabled));
-    // 5. The code row.
+    // 5. The code row under the roster. The services' codes are 25 characters, far wider than the
+    //    room beside "Code:" that the row was laid out for, so the code has a line of its own under
+    //    the label, fitted to the roster's width with its copy button (FitCodeRow).
     auto* codeRow = new CBasePositionableObject();
-    codeRow->SetXY(-25.0f, 15.0f + 160.0f + 10.0f);
+    codeRow->SetXY(0.0f, 15.0f + 160.0f + 10.0f);
     area->AddChild(codeRow);
-    CTextObject* label =
-        MakeStagingText(f30, "Code:", CVec2(-5.0f, 0.0f), SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, codeRow);
-    label->SetScale(0.9f, 0.9f);
-    m_pCodeText = MakeStagingText(f30b, m_pTournament->id, CVec2(5.0f, 5.25f), SPRITE_ALIGNMENT_LEFT,
-                                  SPRITE_ALIGNMENT_CENTRE, codeRow);
-    m_pCodeText->SetScale(0.8f, 0.8f);
-    label->RefreshVertices();
-    m_pCodeText->RefreshVertices();
+    m_pCodeLabel =
+        MakeStagingText(f30, "Code:", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, codeRow);
+    m_pCodeLabel->SetScale(0.9f, 0.9f);
+    m_pCodeLabel->RefreshVertices();
+    m_pCodeText = MakeStagingText(f30b, m_pTournament->id, CVec2(kStagingCodeIndent, kStagingCodeLineY),
+                                  SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE, codeRow);
     // 6. The copy button; a click on the code copies too.
     if (CCore::IsClipboardSupported())
     {
         SSpriteInfo* copy =
             m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "copy_icon") : nullptr;
         m_pCopyButton = new CSpriteButton(m_pInput, "CopyCodeToClipboard", CVec2(0.0f, 0.0f), copy, true);
-        const float halfIconW = m_pCopyButton->GetW() * 0.5f;
-        const float halfIconH = m_pCopyButton->GetH() * 0.5f;
-        // The width read back is already scaled.
-        const float codeWidth = m_pCodeText->GetW();
-        m_pCopyButton->SetBoundingGeometry(
-            new AABoundingBox2D(CVec2(-halfIconW - codeWidth, -halfIconH), CVec2(halfIconW, halfIconH)));
         m_pCopyButton->SetScale(0.75f, 0.75f);
-        m_pCopyButton->SetY(4.25f);
-        PlaceCopyButton(m_pCopyButton, m_pCodeText);
+        m_pCopyButton->SetY(kStagingCodeLineY - 1.0f);
         codeRow->AddChild(m_pCopyButton);
         m_pCopyButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     }
+    FitCodeRow();
     // 7. Hidden until the page knows the tournament has a code to share.
     HideTournamentID();
+}
+
+void CTournamentScreen_StagingArea::FitCodeRow()
+{
+    CBasePositionableObject* row = m_pCodeText != nullptr ? m_pCodeText->GetParent() : nullptr;
+    if (row == nullptr)
+        return;
+    // 1. The code at its scale, shrunk to what the roster's width leaves beside the copy icon,
+    //    which stands an icon's width past the code's end (PlaceCopyButton).
+    const float iconW = m_pCopyButton != nullptr ? m_pCopyButton->GetW() : 0.0f;
+    const float copyRoom = m_pCopyButton != nullptr ? iconW * 1.5f - kStagingCodeIndent : 0.0f;
+    m_pCodeText->SetScale(0.8f, 0.8f);
+    m_pCodeText->ScaleToFit(kStagingPlayerListWidth - copyRoom, 0.0f);
+    const float codeWidth = m_pCodeText->GetW();
+    PlaceCopyButton(m_pCopyButton, m_pCodeText);
+    // 2. The row moves so that the line, code and icon, is centred under the roster, and the
+    //    label stays over the roster's middle.
+    const float lineMiddle = kStagingCodeIndent + (codeWidth + copyRoom) * 0.5f;
+    row->SetX(-lineMiddle);
+    if (m_pCodeLabel != nullptr)
+        m_pCodeLabel->SetX(lineMiddle);
+    if (m_pCopyButton == nullptr)
+        return;
+    // 3. The hit box reaches back over the code, so a click on the code copies it too; it is
+    //    measured with the icon's unscaled size, as when the icon was made.
+    const float scale = m_pCopyButton->GetScale().x > 0.0f ? m_pCopyButton->GetScale().x : 1.0f;
+    const float halfIconW = iconW / scale * 0.5f;
+    const float halfIconH = m_pCopyButton->GetH() / scale * 0.5f;
+    m_pCopyButton->SetBoundingGeometry(
+        new AABoundingBox2D(CVec2(-halfIconW - codeWidth, -halfIconH), CVec2(halfIconW, halfIconH)));
 }
 
 void CTournamentScreen_StagingArea::HideTournamentID()
@@ -487,9 +517,7 @@ void CTournamentScreen_StagingArea::UpdateVisualisation()
     }
     // 5. The code.
     m_pCodeText->SetText(record.id);
-    m_pCodeText->RefreshVertices();
-    if (!record.id.empty())
-        PlaceCopyButton(m_pCopyButton, m_pCodeText);
+    FitCodeRow();
     // 6. The players.
     UpdatePlayerList();
 }
@@ -652,6 +680,7 @@ void CTournamentScreen_StagingArea::Uninit()
     m_pCountText = nullptr;
     m_pMakePublicButton = nullptr;
     m_pReadyButton = nullptr;
+    m_pCodeLabel = nullptr;
     m_pCodeText = nullptr;
     m_pCopyButton = nullptr;
     m_pRulesText = nullptr;

@@ -97,6 +97,8 @@ private:
     void BuildPlayerArea(CBasePositionableObject* panel);
     // Scale 0.9, or less where the count is wider than the roster.
     void FitCountText();
+    // Fits the code to the roster's width and centres it with its copy button under "Code:".
+    void FitCodeRow();
     void OpenAlert(uint32_t title, uint32_t message);
     void TryJoin();
     bool IsListed() const;
@@ -114,6 +116,7 @@ private:
     CSpriteChangeButton* m_pMakePublicButton = nullptr;
     CSpriteChangeButton* m_pReadyButton = nullptr;
     SSpriteInfo* m_pStopwatch = nullptr;
+    CTextObject* m_pCodeLabel = nullptr;
     CTextObject* m_pCodeText = nullptr;
     CSpriteButton* m_pCopyButton = nullptr;
     CTextObject* m_pRulesText = nullptr;
