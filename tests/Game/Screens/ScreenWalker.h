@@ -48,8 +48,9 @@ struct SScreenRow
     const char* viaButton = nullptr;
     // The player's state its openers open it in, set before each opening; null for a new player.
     void (*prepare)(CMainMenuScreen& menu) = nullptr;
-    // The opener's own call that opens it, made once the via's presses are done, where what the
-    // opener opens it from draws nothing to press (a hit area, a record the services list).
+    // The opener's own call that opens it, made once the via's presses (if any) are done, where
+    // what opens it draws nothing to press: a hit area, a record the services list, what the game
+    // does on a services' answer.
     void (*ask)(CMainMenuScreen& menu) = nullptr;
 };
 
