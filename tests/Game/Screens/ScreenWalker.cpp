@@ -390,24 +390,14 @@ CBaseScreen* CWalker::OpenThrough(const SScreenRow& row)
                 m_sNotOpened += " " + drawn.name + (drawn.button->IsDisabled() ? " (disabled)" : "");
             return nullptr;
         }
-        // A press made while the opener still flies in its page is not taken: it is made again
-        // while nothing at all answers it.
-        for (int attempt = 0; attempt < 5 && button != buttons.end(); ++attempt)
+        // What the opener draws before its last press is the opener's, not the screen's.
+        if (&press == &presses.back())
         {
-            // What the opener draws before its last press is the opener's, not the screen's.
-            if (&press == &presses.back())
-            {
-                for (const SDrawnObject& object : m_frame.Objects())
-                    m_openerNodes.push_back(object.node);
-            }
-            const std::string before = ShownSignature(EShown::Pictures);
-            Click(button->box.Centre());
-            Settle(10, 60);
-            if (ShownSignature(EShown::Pictures) != before)
-                break;
-            buttons = Buttons(NewObjects());
-            button = std::find_if(buttons.begin(), buttons.end(), pressable);
+            for (const SDrawnObject& object : m_frame.Objects())
+                m_openerNodes.push_back(object.node);
         }
+        Click(button->box.Centre());
+        Settle(10, 60);
     }
     // 3. The opener's own call, where nothing it draws opens the screen: asked again until it
     // opens, as a player presses again once the opener has come to the page that holds it.
