@@ -128,6 +128,22 @@ bool ClosesAScreen(const std::string& name)
     return false;
 }
 
+// The YES of a lobby's or a match's own quit question, which leaves it for the menu; the main
+// menu's own question ("ConfirmYesQuit") ends the game, and is answered NO like any other.
+bool LeavesForTheMenu(const std::string& name)
+{
+    return name == "ConfirmYes_Quit";
+}
+
+// Whether a press on the way names the button: by its whole name, or by the start of it before a
+// "*" (buttons named after what they show, such as a clan's id).
+bool NamesButton(const std::string& press, const std::string& name)
+{
+    if (!press.empty() && press.back() == '*')
+        return name.compare(0, press.size() - 1, press, 0, press.size() - 1) == 0;
+    return name == press;
+}
+
 // A radio group's option already chosen: choosing it again is no change to answer.
 bool IsChosenOption(CBaseButton* button)
 {
@@ -352,6 +368,8 @@ CBaseScreen* CWalker::OpenThrough(const SScreenRow& row)
         presses.push_back(press);
     for (const std::string& press : presses)
     {
+        const auto pressable = [&press](const SDrawnButton& drawn)
+        { return NamesButton(press, drawn.name) && !drawn.button->IsDisabled(); };
         // An opener that waits on the services or flies its buttons in shows them late.
         std::vector<SDrawnButton> buttons;
         auto button = buttons.end();
@@ -359,9 +377,7 @@ CBaseScreen* CWalker::OpenThrough(const SScreenRow& row)
         for (int i = 0; i < 150 || std::chrono::steady_clock::now() < deadline; ++i)
         {
             buttons = Buttons(NewObjects());
-            button = std::find_if(buttons.begin(), buttons.end(),
-                                  [&press](const SDrawnButton& drawn)
-                                  { return drawn.name == press && !drawn.button->IsDisabled(); });
+            button = std::find_if(buttons.begin(), buttons.end(), pressable);
             if (button != buttons.end())
                 break;
             Frame();
@@ -383,7 +399,19 @@ CBaseScreen* CWalker::OpenThrough(const SScreenRow& row)
         Click(button->box.Centre());
         Settle(10, 60);
     }
-    // 3. The screen, once its opener has gone out of the way.
+    // 3. The opener's own call, where nothing it draws opens the screen: asked again until it
+    // opens, as a player presses again once the opener has come to the page that holds it.
+    const auto inTree = [this, &row] { return m_game.m_pScreenManager->GetScreenRecursive(row.name) != nullptr; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (row.ask != nullptr && !inTree() && std::chrono::steady_clock::now() < deadline)
+    {
+        for (const SDrawnObject& object : m_frame.Objects())
+            m_openerNodes.push_back(object.node);
+        row.ask(*m_pMenu);
+        for (int i = 0; i < 10 && !inTree(); ++i)
+            Frame();
+    }
+    // 4. The screen, once its opener has gone out of the way.
     for (int i = 0; i < 150 && Running(row.name) == nullptr; ++i)
         Frame();
     Settle(10, 60);
@@ -405,6 +433,19 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
         return m_pMenu;
     if (row.via != nullptr)
         return OpenThrough(row);
+    if (row.ask != nullptr)
+    {
+        // What the game does opens it, once the services have answered.
+        row.ask(*m_pMenu);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; (i < 150 || std::chrono::steady_clock::now() < deadline) && Running(row.name) == nullptr; ++i)
+            Frame();
+        Settle(10, 60);
+        CBaseScreen* opened = Running(row.name);
+        if (opened == nullptr)
+            m_sNotOpened = "not running after what opens it: " + TreeSignature();
+        return opened;
+    }
     if (row.menuButton)
     {
         m_pMenu->HandleButton(row.menuButton, "");
@@ -660,11 +701,16 @@ bool CWalker::FindWayBack(std::string& road)
         }
         else
         {
-            // The opener's own closing buttons lead back as well.
+            // The opener's own closing buttons lead back as well; a quit question that leaves for
+            // the menu is answered YES.
             const std::vector<SDrawnButton> buttons = Buttons(NewObjects(true));
-            const auto closing = std::find_if(buttons.begin(), buttons.end(),
-                                              [](const SDrawnButton& button)
-                                              { return !button.button->IsDisabled() && ClosesAScreen(button.name); });
+            auto closing = std::find_if(buttons.begin(), buttons.end(),
+                                        [](const SDrawnButton& button)
+                                        { return !button.button->IsDisabled() && LeavesForTheMenu(button.name); });
+            if (closing == buttons.end())
+                closing = std::find_if(buttons.begin(), buttons.end(),
+                                       [](const SDrawnButton& button)
+                                       { return !button.button->IsDisabled() && ClosesAScreen(button.name); });
             if (closing == buttons.end())
                 continue;
             road += " > " + closing->name;

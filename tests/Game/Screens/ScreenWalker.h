@@ -42,11 +42,16 @@ struct SScreenRow
     const char* menuButton = nullptr;
     // The screen whose button opens it, when only another screen opens it with what that screen
     // holds: that screen is opened as an area of the menu (with the data and menu button above),
-    // then its buttons clicked in turn ("A>B"); none when that screen opens it by itself.
+    // then its buttons clicked in turn ("A>B", "View_*" for the first whose name starts so); none
+    // when that screen opens it by itself.
     const char* via = nullptr;
     const char* viaButton = nullptr;
     // The player's state its openers open it in, set before each opening; null for a new player.
     void (*prepare)(CMainMenuScreen& menu) = nullptr;
+    // The opener's own call that opens it, made once the via's presses (if any) are done, where
+    // what opens it draws nothing to press: a hit area, a record the services list, what the game
+    // does on a services' answer.
+    void (*ask)(CMainMenuScreen& menu) = nullptr;
 };
 
 // How much of a frame counts when two are compared.

@@ -25,6 +25,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Guilds/Guild.h"
 #include "Game/Objects/Guilds/GuildEvents.h"
+#include "Game/Objects/Guilds/GuildStorage.h"
+#include "Game/Objects/Leaderboards/LeaderboardInfo.h"
+#include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
@@ -35,6 +38,16 @@
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Events/RequestSaveEvent.h"
+#include "Game/Objects/Profile/UploadConflictCallback.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRUtilities.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreen.h"
+#include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -247,6 +260,51 @@ IScreenData* NewCard(CMainMenuScreen&)
     return data;
 }
 
+// The walk's double: its relay, which the matches it lists name, and its signed routes.
+int s_relayTcpPort = 0;
+int s_httpPort = 0;
+
+// The player asks the replay browser to watch a match its list shows as still running, whose
+// record names the double's relay: the browser's own opening of a replay.
+void WatchARunningMatch(CMainMenuScreen& menu)
+{
+    auto* browser = dynamic_cast<Replays::CReplaySelectScreen*>(menu.GetScreenRecursive("ReplaySelectScreen"));
+    if (browser == nullptr)
+        return;
+    auto replay = std::make_shared<Replays::CReplay>();
+    replay->matchID = "WALKERLIVE";
+    replay->state = "running";
+    replay->matchMetadata.map = "Meadow";
+    replay->matchMetadata.gameModeName = "Assault";
+    replay->matchMetadata.roomName = "Assault_Free";
+    replay->matchMetadata.relayServerIP = "127.0.0.1";
+    replay->matchMetadata.relayServerPort = static_cast<uint16_t>(s_relayTcpPort);
+    replay->matchMetadata.players[0].name = "Ann";
+    replay->matchMetadata.players[1].name = "Ben";
+    replay->players = {"Ann", "Ben"};
+    browser->OpenReplay(replay);
+}
+
+// The lobby's own opening of the loadout popup for its first power slot, on the category of the
+// slot's power, as a press of that slot opens it: its button is an invisible hit area, and the
+// walk's practice lobby did not come past its map page to show it.
+void ChooseTheFirstPower(CMainMenuScreen& menu)
+{
+    auto* lobby = dynamic_cast<CLobbyScreen*>(menu.GetScreenRecursive("LobbyScreen"));
+    const SLobbyData* data = lobby != nullptr ? lobby->GetLobbyData() : nullptr;
+    CPowerFactory* powers = menu.GetGamePointers()->m_pPowerFactory;
+    if (data == nullptr || powers == nullptr)
+        return;
+    const SPowerInfo* info = powers->GetPowerInfo(data->GetPlayerPower(data->LocalPlayerIndex(), 0));
+    lobby->ShowPowerSelectPopup(info != nullptr ? info->Category : ePowerCategory_Unknown);
+}
+
+// The invitation card's offer of medallions for a player short of the entry.
+IScreenData* HandfulOfMedallions(CMainMenuScreen&)
+{
+    return new SMedallionBuyPopupData("HandfulMedallions");
+}
+
 // The advert handler's starter pack offer.
 IScreenData* StarterPack(CMainMenuScreen&)
 {
@@ -293,27 +351,42 @@ void InTheWalkersClan(CMainMenuScreen& menu)
     PassedClanIntroduction(menu);
 }
 
-// Another player of the double, made and signed in through its Steam account route as a second
-// game would be, who publishes her statistics as a game does at its start and joins the clan;
-// empty on success, else what went wrong.
-std::string JoinAsAnotherPlayer(int port, const std::string& clanID, const std::string& name)
+// The same player, while another clan has scored on this week's clan boards (made before the walk
+// too, FoundARivalClanOnTheBoards).
+void InTheWalkersClanBesideARival(CMainMenuScreen& menu)
+{
+    InTheWalkersClan(menu);
+}
+
+// A signed request to the double from another game: another player's, or another device of an account.
+std::pair<int, nlohmann::json> PostFromAnotherGame(int port, const std::string& path, const nlohmann::json& data,
+                                                   const std::string& session = "")
 {
     static int s_nonce = 0;
-    const auto post = [port](const std::string& path, const nlohmann::json& data, const std::string& session = "")
-    {
-        return PostSignedToDouble(port, path, data, KESH5_SIGNING_KEY, "walker-member-" + std::to_string(++s_nonce),
-                                  session, KESH5_APP_ID, KESH5_SKU_ID);
-    };
-    const std::string identifier = "walker-" + clanID + "-" + name;
+    return PostSignedToDouble(port, path, data, KESH5_SIGNING_KEY, "walker-member-" + std::to_string(++s_nonce),
+                              session, KESH5_APP_ID, KESH5_SKU_ID);
+}
+
+// Another player of the double, made and signed in through its Steam account route as a second
+// game would be, who publishes her statistics as a game does at its start: her session, or empty
+// with what went wrong.
+std::string SignInAnotherPlayer(int port, const std::string& identifier, const std::string& name, std::string& failed)
+{
     const nlohmann::json identity = {{"identifier", identifier},
                                      {"confirmation", BRSignature::Generate("", "", identifier, "")}};
     nlohmann::json create = identity;
     create["username"] = name;
-    if (const auto [status, reply] = post("/user/create/steam", create); status != 200)
-        return "the double made no account for " + name;
-    const auto [status, login] = post("/user/login/steam", identity);
+    if (const auto [status, reply] = PostFromAnotherGame(port, "/user/create/steam", create); status != 200)
+    {
+        failed = "the double made no account for " + name;
+        return std::string();
+    }
+    const auto [status, login] = PostFromAnotherGame(port, "/user/login/steam", identity);
     if (status != 200 || !login.is_object() || !login.contains("session"))
-        return "the double signed " + name + " in to no session";
+    {
+        failed = "the double signed " + name + " in to no session";
+        return std::string();
+    }
     const std::string session = login["session"].value("sessionID", "");
     SPlayerStats stats(login.value("user", nlohmann::json::object()).value("brapiID", ""));
     stats.Name = name;
@@ -323,10 +396,56 @@ std::string JoinAsAnotherPlayer(int port, const std::string& clanID, const std::
                                        {"data", NPlayerStats::WritePlayerStats(stats)},
                                        {"options", {{"isPublic", true}}},
                                        {"maximumBufferDuration", 0}};
-    if (const auto [saved, reply] = post("/storage/save/buffer", publicFile, session); saved != 200)
-        return name + "'s statistics were not published: " + reply.dump();
-    if (const auto [joined, reply] = post("/guild/members/join", {{"guildID", clanID}}, session); joined != 200)
+    if (const auto [saved, reply] = PostFromAnotherGame(port, "/storage/save/buffer", publicFile, session);
+        saved != 200)
+    {
+        failed = name + "'s statistics were not published: " + reply.dump();
+        return std::string();
+    }
+    return session;
+}
+
+// Another player who joins the clan; empty on success, else what went wrong.
+std::string JoinAsAnotherPlayer(int port, const std::string& clanID, const std::string& name)
+{
+    std::string failed;
+    const std::string session = SignInAnotherPlayer(port, "walker-" + clanID + "-" + name, name, failed);
+    if (session.empty())
+        return failed;
+    if (const auto [joined, reply] = PostFromAnotherGame(port, "/guild/members/join", {{"guildID", clanID}}, session);
+        joined != 200)
         return name + " could not join the clan: " + reply.dump();
+    return std::string();
+}
+
+// Another player who founds a clan of her own and plays a match for it this week, as her game
+// submits a match's score to her clan's board: the double's clan boards then list that clan;
+// empty on success, else what went wrong.
+std::string FoundARivalClanOnTheBoards(int port)
+{
+    static int s_rivals = 0;
+    const std::string number = std::to_string(++s_rivals);
+    std::string failed;
+    const std::string session = SignInAnotherPlayer(port, "walker-rival-" + number, "Cleo", failed);
+    if (session.empty())
+        return failed;
+    const nlohmann::json clan = {
+        {"name", "Rivals " + number}, {"status", "OPEN"}, {"tagline", "We play every week"}, {"maximumMembers", 30}};
+    const auto [created, founded] = PostFromAnotherGame(port, "/guild/create", clan, session);
+    const std::string clanID =
+        founded.is_object() && founded.contains("guild") ? founded["guild"].value("guildID", "") : "";
+    if (created != 200 || clanID.empty())
+        return "the double refused the rival clan: " + founded.dump();
+    const nlohmann::json score = {
+        {"scores",
+         {{{"leaderboardID", NLeaderboard::GetLookupID(NLeaderboard::SSettings::sTemplateID,
+                                                       NLeaderboard::EType::GUILD_OVERALL, clanID, false)},
+           {"setModifier", "INCREMENT"},
+           {"score", 480},
+           {"metadata", "Cleo"}}}}};
+    if (const auto [submitted, reply] = PostFromAnotherGame(port, "/leaderboard/set/multi", score, session);
+        submitted != 200)
+        return "the rival clan's score was refused: " + reply.dump();
     return std::string();
 }
 
@@ -343,11 +462,13 @@ std::string SignInTheWalker(CStartedGame& game)
     session->Open(true, true, false);
     if (!StepUntil(frame, [session] { return session->GetState() == BRSessionStateOpen && !SignedInUserID().empty(); }))
         return "the login page never signed the local account in";
+    StartedGameTest::SettleServiceRequests(game);
     return std::string();
 }
 
-// A signed-in player, as the open is shown to one: the game asks for an open's state only when signed in.
-// The sign-in is made before the walk (SignInTheWalker).
+// A signed-in player, as the open is shown to one and as the README asks of one who plays another
+// player: the game asks for an open's state only when signed in. The sign-in is made before the
+// walk (SignInTheWalker).
 void SignedInOnTheDouble(CMainMenuScreen&) {}
 
 // The walk's player signed in, then the founder of a clan on the double through the game's own
@@ -424,6 +545,58 @@ std::string CreateTheWalkersTournament(CStartedGame& game)
     return std::string();
 }
 
+// A signed-in player whose profile went up to the cloud once (made before the walk too,
+// SaveToTheCloud).
+void SignedInWithASaveInTheCloud(CMainMenuScreen&) {}
+
+// The profile saved and sent up as the menu saves it; empty on success, else what went wrong.
+std::string SaveToTheCloud(CStartedGame& game)
+{
+    CGameSystemPointers* pointers = game.GetGamePointers();
+    CPlayerProfileV1* profile = pointers->m_pPlayerProfile;
+    if (profile == nullptr)
+        return "the game has no profile";
+    profile->SetUploadMethod(eUpload_Immediate);
+    if (!profile->Save(pointers->m_pFileIO, UploadConflictCallback(pointers)))
+        return "the profile was not saved";
+    const auto frame = [&game] { StartedGameTest::RunFrame(game, 1.0f / 30.0f); };
+    const auto sent = []
+    {
+        const BRFileClientImpl* files = BRFileClient::s_Instance.GetImpl();
+        return files == nullptr || files->GetRunningTransferCount() == 0;
+    };
+    if (!StepUntil(frame, sent))
+        return "the profile's upload never ended";
+    StartedGameTest::SettleServiceRequests(game);
+    return std::string();
+}
+
+// Another device of the account saves more progress through the double's save route, then the
+// menu is asked to save: its upload meets the newer copy, and the menu's upload-conflict handler
+// opens the popup over what the file client downloaded of it.
+void AnotherDeviceSavedSince(CMainMenuScreen& menu)
+{
+    CGameSystemPointers* pointers = menu.GetGamePointers();
+    BRSession* session = BRSession::GetActiveSession();
+    if (pointers->m_pPlayerProfile == nullptr || session == nullptr)
+        return;
+    CPlayerProfileV1 other(*pointers->m_pPlayerProfile);
+    other.CanSave = false;
+    other.Medallions += 4000;
+    other.BattleScore += 900;
+    nlohmann::ordered_json root;
+    if (!other.BuildJSON(root))
+        return;
+    const std::string text = root.dump();
+    std::string deflated;
+    std::string encoded;
+    if (!compress(std::vector<char>(text.begin(), text.end()), deflated) || !string_to_base64(deflated, encoded))
+        return;
+    const nlohmann::json save = {{"filename", "Profile.save"}, {"data", encoded}, {"options", {{"isPublic", false}}}};
+    PostFromAnotherGame(s_httpPort, "/storage/save", save, session->GetAccessToken().sessionID);
+    CEventManager::SendEvent(pointers->m_pEventManager, new CRequestSaveEvent());
+}
+
 // A player who has played the tutorial match, as its end leaves one: the menu's play buttons then
 // open their sub-menus instead of the tutorial.
 void PlayedTheTutorial(CMainMenuScreen& menu)
@@ -454,12 +627,15 @@ const SScreenRow kRows[] = {
     {"CustomClubScreen", EOpen::MenuArea, -1.0f, nullptr, "CustomClub"},
     {"CustomClubAdvancedRulesScreen", EOpen::MenuQueue, -10.0f, AdvancedRules},
     {"RoomSelectScreen", EOpen::MenuArea},
-    {"ZelkMatchmakingScreen", EOpen::MenuArea},
+    {"ZelkMatchmakingScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "RoomSelectScreen", "RoomAssault_Free",
+     SignedInOnTheDouble},
     {"PlayWithFriendsScreen", EOpen::MenuArea, -1.0f, nullptr, "PlayWithFriends", nullptr, nullptr, PlayedTheTutorial},
-    {"LobbyScreen", EOpen::MenuArea},
+    {"LobbyScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TrainingScreen", "Practice"},
     {"LeaderboardScreen", EOpen::MenuArea, -1.0f, nullptr, "Leaderboards"},
     {"ReplaySelectScreen", EOpen::MenuArea, -1.0f, nullptr, "Lumo"},
-    {"SpectateWaitScreen", EOpen::MenuArea},
+    // The replay browser loads the wait as its own child for a match still running.
+    {"SpectateWaitScreen", EOpen::MenuArea, -1.0f, nullptr, "Lumo", "ReplaySelectScreen", nullptr, nullptr,
+     WatchARunningMatch},
     {"TournamentsMenuScreen", EOpen::MenuArea},
     // The tournament hub's roads: its create button opens the tournament screen on its wizard, whose
     // first page is the base set-up and whose buttons open the advanced options and the rule notes.
@@ -491,7 +667,9 @@ const SScreenRow kRows[] = {
      PassedClanIntroduction},
     {"GuildMembersScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen", "GuildMembersScreen",
      InTheWalkersClan},
-    {"GuildRemoteMembersScreen", EOpen::MenuArea},
+    // A clan of the boards, viewed from the hub's boards page.
+    {"GuildRemoteMembersScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen",
+     "GuildLeaderboardsScreen>View_*", InTheWalkersClanBesideARival},
     // The chat is the hub's first page, whose side button is disabled while it shows: the player
     // comes back to it from another page.
     {"GuildChatScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen",
@@ -506,7 +684,9 @@ const SScreenRow kRows[] = {
     {"GuildWarChestScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen", "GuildWarChestScreen",
      InTheWalkersClan},
     {"LoginScreen", EOpen::MenuArea},
-    {"SaveDataScreen", EOpen::MenuArea},
+    // The menu's upload-conflict handler opens the conflict over the menu.
+    {"SaveDataScreen", EOpen::OverMenu, -20.0f, nullptr, nullptr, nullptr, nullptr, SignedInWithASaveInTheCloud,
+     AnotherDeviceSavedSince},
     {"Editor", EOpen::MenuArea},
     // The popups over the menu: asked of its popup queue, as the game asks for a popup over the idle
     // menu; loaded straight over it where another helper's walk still does so.
@@ -522,14 +702,16 @@ const SScreenRow kRows[] = {
     {"RuleSetInfoScreen", EOpen::MenuQueue, -10.0f, RuleSet},
     {"TipsPopup", EOpen::MenuQueue, -10.0f, FirstTip},
     {"PowerInfoPopup", EOpen::MenuQueue, -10.0f, PowerInfo},
-    {"PowerSelectPopup", EOpen::MenuQueue, -10.0f},
+    // The lobby's loadout opens the powers of the slot pressed.
+    {"PowerSelectPopup", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TrainingScreen", "Practice", nullptr,
+     ChooseTheFirstPower},
     {"BuyOneUseTowerPopup", EOpen::MenuQueue, -10.0f, OneUseTower},
     {"PowerUnlockPopupScreen", EOpen::MenuQueue, -10.0f, PowerUnlock},
     // The powers screen's converter, for a player with experience to convert.
     {"ConvertXpPopupScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "PowersManagementScreen", "convert_xp",
      EarnedPowerExperience},
     {"ClubJoinPopup", EOpen::MenuQueue, -10.0f},
-    {"MedallionBuyPopup", EOpen::MenuQueue, -10.0f},
+    {"MedallionBuyPopup", EOpen::MenuQueue, -10.0f, HandfulOfMedallions},
     {"StarterPackPopup", EOpen::MenuQueue, -10.0f, StarterPack},
     {"BonusXpAdPopupScreen", EOpen::MenuQueue, -10.0f, BonusXpOffer},
     {"SharePopup", EOpen::MenuQueue, -10.0f, ShareReplay},
@@ -592,6 +774,12 @@ const SScreenRow kRows[] = {
     {"DisconnectScreen", EOpen::InMatch},
     {"CannedChatScreen", EOpen::InMatch},
 };
+
+// The loadout popup opened on the Tower tree (the walk's slot holds the Tower boost), for a new player.
+const char* const kLockedTreePower =
+    "the Tower tree of a new player: its root (the Tower boost) is already in the slot, and every other power of the "
+    "tree is locked; only a click on an unlocked power selects one (the popup's tree rule), so these presses change "
+    "nothing";
 
 // Findings not mended, each with why and whose files hold it, so a reader can check it against the
 // screen: the walker's findings file (KESH5_WALKER_FINDINGS) lists every element behind a "*".
@@ -668,18 +856,6 @@ const SKnownFinding kKnown[] = {
     {"GuildListScreen", "*", "log-error",
      "BACK from the clan list, with no account on the services for the walk's local player, logs the session's "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
-    {"GuildRemoteMembersScreen", "*", "assertion",
-     "opened alone: the hub loads it only from a VIEW of a clan listed on the clan boards, and the walk's double "
-     "holds no board scores, so the boards list no clan; without the hub's SGuildInfoSubScreenData it builds nothing "
-     "and its back key is the hub's"},
-    {"GuildRemoteMembersScreen", "Escape", "dead-end",
-     "opened alone: the hub loads it only from a VIEW of a clan listed on the clan boards, and the walk's double "
-     "holds no board scores, so the boards list no clan; without the hub's SGuildInfoSubScreenData it builds nothing "
-     "and its back key is the hub's"},
-    {"GuildRemoteMembersScreen", "Escape", "no-answer",
-     "opened alone: the hub loads it only from a VIEW of a clan listed on the clan boards, and the walk's double "
-     "holds no board scores, so the boards list no clan; without the hub's SGuildInfoSubScreenData it builds nothing "
-     "and its back key is the hub's"},
     {"GuildInfoScreen", "*", "text-outside-window",
      "the leader's name is a ticker scrolling in a window 25 points narrower than its header inset and clipped to "
      "that window by a scissor, as the hub's header places it; the walker reads both scrolling copies whole"},
@@ -713,11 +889,10 @@ const SKnownFinding kKnown[] = {
     {"LinkPromptPopup", "*", "log-error",
      "asked for over the idle menu with no handler (as the walk asks): its CloudConnect then logs \"No action on the "
      "cloud button as no handler specified\", as its rule says"},
-    {"LobbyScreen", "*", "assertion",
-     "the room road opens the lobby with its SLobbyScreenData; loaded without it, it asserts and closes (see "
-     "not-opened)"},
-    {"LobbyScreen", "*", "not-opened",
-     "the room road opens the lobby with its SLobbyScreenData; loaded without it, it asserts and closes"},
+    {"LobbyScreen", "*", "text-outside-panel",
+     "the map's name hangs from its thumbnail as a caption at (0, height x scale - 18), as the lobby's map step "
+     "places it, so it crosses the thumbnail's lower edge; our thumbnails (54 points wide here) are narrower than a "
+     "map name in vudadure_30_yellow_grey_stroke at 0.8 (art; the map is drawn at random, so any name)"},
     {"LoginScreen", "Back", "dead-end",
      "BACK closes the popup; a popup that no screen of the game opens, walked here as an area of the menu: the menu "
      "waits in its in-screen state, which only an area's own leaving ends"},
@@ -745,15 +920,23 @@ const SKnownFinding kKnown[] = {
     {"MainMenuScreen", "*", "log-error",
      "CloudConnect's login page signs the walk's local player in with the Steam identity, which has no account on the "
      "services yet: the session logs the first login's ERR_USER_CANNOT_FIND_ZELK, then creates the account"},
-    {"MedallionBuyPopup", "Buy", "no-answer",
-     "opened without the SMedallionBuyPopupData its opener passes (the invitation screen names \"HandfulMedallions\"): "
-     "with no product there is nothing to buy, and the popup stays closable"},
-    {"PowerSelectPopup", "*", "load-failure",
-     "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
-     "and closes (see not-opened)"},
-    {"PowerSelectPopup", "*", "not-opened",
-     "the lobby's loadout opens it with the loadout slot; asked for without one it logs \"opened without a loadout\" "
-     "and closes"},
+    {"MedallionBuyPopup", "\"200 medallions for %s.\" on Buy", "text-outside-button",
+     "the description is a caption the popup hangs from its Buy button at (0, height x scale - 17), below the button "
+     "as the popup places it, so its first line crosses the button's lower edge; the catalogue's own text keeps its "
+     "price placeholder, which the popup shows as written (it reads the file itself, not through the catalogue)"},
+    {"PowerSelectPopup", "LobbyPowerTree_power_38", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_39", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_40", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_41", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_42", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_43", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_44", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_45", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_46", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_47", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_48", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_49", "no-answer", kLockedTreePower},
+    {"PowerSelectPopup", "LobbyPowerTree_power_50", "no-answer", kLockedTreePower},
     {"PowersManagementScreen", "Back", "no-answer",
      "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
      "one an opening): the notice's alert takes the presses until its OK"},
@@ -773,42 +956,18 @@ const SKnownFinding kKnown[] = {
     {"RoomSelectScreen", "*", "log-error",
      "its Leaderboard button for a player not signed in: the board's check logs \"ZELK SESSION = FALSE\" as its table "
      "says"},
-    {"SaveDataScreen", "*", "assertion",
-     "opened without the conflicting cloud save its opener passes: the profile reader asserts on the missing save "
-     "file"},
     {"SaveDataScreen", "Escape", "dead-end",
-     "the popup's own rule: the back key does nothing and it has no closing button, the conflict must be settled by "
-     "USE and ACCEPT; opened without the conflict its only opener passes (the menu's upload-conflict handler gives the "
-     "cloud copy's folder, file and the file client's answer channel)"},
-    {"SaveDataScreen", "UseCloud", "dead-end",
-     "CANCEL of the warning leaves the conflict open again (the popup's own rule); ACCEPT takes the cloud copy and "
-     "restarts the menu; opened without the conflict its only opener passes (the menu's upload-conflict handler gives "
-     "the cloud copy's folder, file and the file client's answer channel)"},
-    {"SaveDataScreen", "UseLocal", "dead-end",
-     "CANCEL of the warning leaves the conflict open again (the popup's own rule); ACCEPT waits for the upload that "
-     "keeps the local save; opened without the conflict its only opener passes (the menu's upload-conflict handler "
-     "gives the cloud copy's folder, file and the file client's answer channel)"},
-    {"SaveDataScreen", "*", "log-error",
-     "opened without the conflicting cloud save its opener passes: it logs so, and moving the absent profile aside "
-     "fails"},
+     "the popup's own rule: the back key does nothing and it has no closing button; the conflict is settled by USE "
+     "and ACCEPT of one save (which its UseCloud and UseLocal presses walk), and until then the menu waits under it"},
     {"SaveDataScreen", "Escape", "no-answer",
      "the popup's own rule: the back key does nothing, the conflict must be settled"},
     {"SignInPopup", "*", "log-error",
      "SIGN IN asks the menu for the login; with no account on the services for the walk's local player the session "
      "logs its ERR_USER_CANNOT_FIND_ZELK answer"},
-    {"SpectateWaitScreen", "*", "assertion",
-     "opened alone, nothing asks to spectate, and the matchmaking manager over the idle menu is checking for "
-     "invitations (its CheckForInvites state), which the screen's status table (Idle, TestInternetAccess, "
-     "ConnectToRelay, CleanupMatch, SpectateWaiting) does not list: each status update raises the non-fatal \"Bad "
-     "state in spectate waiting!\", as that table says"},
-    {"SpectateWaitScreen", "Back", "dead-end",
-     "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
-     "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
-     "its in-screen state"},
-    {"SpectateWaitScreen", "Escape", "dead-end",
-     "opened without its opener and its data: the replay browser loads it as its own child with the running match's "
-     "CSpectateWaitScreenData; backing out unloads it and leaves the browser, but here it leaves the menu waiting in "
-     "its in-screen state"},
+    {"SpectateWaitScreen", "Back", "no-answer",
+     "the match the walk asks to watch is listed as running but plays on no relay, so the double's relay refuses the "
+     "spectator and the wait shows its refusal alert, which takes every press until its OK (which, like the back key, "
+     "leaves the wait and the browser shows again): BACK under the alert does nothing"},
     {"TQSplashScreen", "*", "log-error",
      "the walk loads the splash a second time in a game that has passed it: its first stage preloads the global sound "
      "table again, whose sounds are loaded, so the player refuses each name (a name loads once) and the effects keep "
@@ -853,9 +1012,6 @@ const SKnownFinding kKnown[] = {
     {"TrainingScreen", "CardBattleTutorial", "dead-end",
      "the card battles' tutorial leaves the menu for its tutorial match, which the walker does not play; the match's "
      "quit road is the match screen's own tests'"},
-    {"TrainingScreen", "Practice", "dead-end",
-     "practice opens its lobby, which asks before it is left (QUIT? YES leaves and the menu comes back); the walker "
-     "answers a quit question with NO"},
     {"TrainingScreen", "Tutorial", "dead-end",
      "TUTORIAL leaves the menu for the tutorial match, which the walker does not play; leaving it early through its "
      "quit question is the match window's test (a tutorial left through the quit confirmation ends on the menu)"},
@@ -863,8 +1019,6 @@ const SKnownFinding kKnown[] = {
      "the registry builds it under \"TransitionScreen\" but it names itself \"LoadingScreen\" (the loading screen's "
      "rule), and the walker finds a screen by its registry name; opened with no next screen, as here, it plays its "
      "opening, counts its quarter second and unloads itself: a passing screen its users load with the next one"},
-    {"ZelkMatchmakingScreen", "*", "log-error",
-     "opened without the screen data the matchmaking road passes: it logs \"Screen data not specified\""},
     {"TournamentOpenSubScreen_LiveArea", "*", "not-opened",
      "a page of the open screen, which chooses it only once entry has closed with nobody pending or the first "
      "qualifier is Active; the shipped season's entry band runs until 2036 and the double runs no stage tournaments "
@@ -955,7 +1109,10 @@ protected:
         {
             delete s_pServices;
             s_pServices = nullptr;
+            return;
         }
+        s_relayTcpPort = s_pServices->RelayTcpPort();
+        s_httpPort = s_pServices->HttpPort();
     }
     static void TearDownTestSuite()
     {
@@ -970,22 +1127,35 @@ protected:
         settings.localDouble = true;
         settings.Apply();
         StartedGameTest::PrepareProcess(platform);
+        // The clans the boards listed for an earlier row's game are no clans of this one.
+        NGuild::SStorage::ResetToDefaults();
         game = StartedGameTest::StartGame<CWalkedGame>();
         ASSERT_NE(game, nullptr);
         game->SetReachable();
-        if (GetParam().prepare == InTheWalkersClan)
+        const auto prepare = GetParam().prepare;
+        if (prepare == InTheWalkersClan || prepare == InTheWalkersClanBesideARival)
         {
             const std::string failed = FoundTheWalkersClan(*game, s_pServices->HttpPort());
             ASSERT_TRUE(failed.empty()) << failed;
         }
-        if (GetParam().prepare == InTheWalkersTournament)
+        if (prepare == InTheWalkersTournament)
         {
             const std::string failed = CreateTheWalkersTournament(*game);
             ASSERT_TRUE(failed.empty()) << failed;
         }
-        if (GetParam().prepare == SignedInOnTheDouble)
+        if (prepare == SignedInOnTheDouble || prepare == SignedInWithASaveInTheCloud)
         {
             const std::string failed = SignInTheWalker(*game);
+            ASSERT_TRUE(failed.empty()) << failed;
+        }
+        if (prepare == SignedInWithASaveInTheCloud)
+        {
+            const std::string failed = SaveToTheCloud(*game);
+            ASSERT_TRUE(failed.empty()) << failed;
+        }
+        if (prepare == InTheWalkersClanBesideARival)
+        {
+            const std::string failed = FoundARivalClanOnTheBoards(s_pServices->HttpPort());
             ASSERT_TRUE(failed.empty()) << failed;
         }
     }

@@ -1,6 +1,6 @@
 // In the real window: the powers screen over the main menu, its title between the category's two
 // pictures for every category the arrows step through, and no word of it mirrored with the right
-// picture.
+// picture; and the lobby's loadout popup on the tree it opens with.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,8 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Factories/PowerFactory.h"
+#include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersManagementScreen.h"
@@ -168,4 +170,26 @@ TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAn
         RunFrames(20);
     }
     EXPECT_EQ(unlockButtons, 1) << "only the power ready to unlock shows its unlock button";
+}
+
+// The lobby's loadout popup for an empty slot, which names no category: it opens on the first
+// tree it can show, drawn with its title, never on a category of no tree.
+TEST_F(PowersWindowTest, TheLoadoutOfAnEmptySlotOpensOnTheFirstTreeWithItsTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
+    auto* popup = dynamic_cast<CPowerSelectPopup*>(
+        GetScreenForParadigm("PowerSelectPopup", UIParadigm_Tablet, Menu()->GetGamePointers()));
+    ASSERT_NE(popup, nullptr);
+    SPowerSelectPopupData data;
+    data.category = ePowerCategory_Unknown;
+    data.loadout = {0, 38, 24};
+    Menu()->Load(popup, &data, -10.0f, 0);
+    ASSERT_TRUE(RunUntil([popup] { return popup->GetSubState() == SUBSTATE_SHOWN; }, 600));
+    RunFrames(30);
+    Screenshot("loadout_empty_slot");
+    EXPECT_EQ(popup->GetCurrentCategory(), ePowerCategory_Track);
+    ASSERT_NE(popup->GetTitle(), nullptr);
+    EXPECT_EQ(popup->GetTitle()->GetText(), "Track Powers");
+    const match_window::SDrawnBox title = match_window::DrawnBox(*popup->GetTitle());
+    EXPECT_GT(title.right - title.left, 20.0f) << "the title is drawn";
 }

@@ -170,16 +170,15 @@ void CLobbyScreen::ShowClubJoinPopup()
     OpenPopup("ClubJoinPopup", std::move(data), kPopupDepth);
 }
 
-void CLobbyScreen::ShowPowerSelectPopup(unsigned long long slot)
+void CLobbyScreen::ShowPowerSelectPopup(unsigned long long category)
 {
     auto data = std::make_unique<SPowerSelectPopupData>();
-    data->category = static_cast<uint32_t>(slot);
-    // The three default powers are offered in any case, then the player's own.
-    data->loadout = {10, 38, 24};
+    data->category = static_cast<uint32_t>(category);
+    // The loadout the popup edits is the player's, slot by slot (the popup holds three and fills
+    // the empty ones with the default powers when it closes).
     if (m_pLobbyData)
         for (uint64_t power : m_pLobbyData->GetPlayerPowerLoadout(m_pLobbyData->LocalPlayerIndex()))
-            if (power != 0)
-                data->loadout.push_back(static_cast<uint32_t>(power));
+            data->loadout.push_back(static_cast<uint32_t>(power));
     OpenPopup("PowerSelectPopup", std::move(data), kPopupDepth);
     DisplayFeatureMessage("POWERS", "Choose up to three powers of different kinds to take into the match.",
                           "POWERS_TUTORIAL_FEATURE");

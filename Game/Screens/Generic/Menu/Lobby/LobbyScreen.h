@@ -147,8 +147,9 @@ public:
     void ShowRuleSetPopup();
     void ShowReportPlayerScreen();
     void ShowClubJoinPopup();
-    // Opens the loadout popup for the slot, then the powers introduction until it was confirmed.
-    void ShowPowerSelectPopup(unsigned long long slot);
+    // Opens the loadout popup on a power category, then the powers introduction until it was
+    // confirmed.
+    void ShowPowerSelectPopup(unsigned long long category);
     void ShowPowerInfoPopup(const SPowerInfo* info);
     void ShowInvitePopup();
     // Asks matchmaking to invite the person (their account id and the given platform ids) to the

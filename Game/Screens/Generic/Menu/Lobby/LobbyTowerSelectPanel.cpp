@@ -704,7 +704,8 @@ bool CLobbyModule_TowerSelect::HandlePanelButton(CBaseButton* button)
         CLobbyScreen* screen = m_sData.pLobbyScreen;
         if (m_bPowersLocked || !screen)
             return true;
-        // A power the rules fix is only explained; any other slot opens the loadout popup.
+        // A power the rules fix is only explained; any other slot opens the loadout popup on the
+        // category of the slot's power (an empty slot names none: the popup shows its first).
         const unsigned long long slot = std::strtoull(name.c_str() + 13, nullptr, 10);
         CPowerFactory* powers = m_sData.pPointers ? m_sData.pPointers->m_pPowerFactory : nullptr;
         const uint64_t power = slot < static_cast<unsigned long long>(SLobbyData::kPowerSlots)
@@ -720,7 +721,7 @@ bool CLobbyModule_TowerSelect::HandlePanelButton(CBaseButton* button)
         if (info && fixed)
             screen->ShowPowerInfoPopup(info);
         else
-            screen->ShowPowerSelectPopup(slot);
+            screen->ShowPowerSelectPopup(info ? info->Category : ePowerCategory_Unknown);
         return true;
     }
     return false;

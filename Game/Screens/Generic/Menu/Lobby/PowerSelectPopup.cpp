@@ -149,8 +149,9 @@ void CPowerSelectPopup::Init(IScreenData* data)
         return;
     }
 
-    // The first category shown.
-    m_CurrentCategory = IsLockedCategory(select->category) ? m_SelectableCategories.front() : select->category;
+    // The first category shown; an empty slot names none, and a locked one cannot be shown.
+    m_CurrentCategory =
+        SelectListHas(m_SelectableCategories, select->category) ? select->category : m_SelectableCategories.front();
 
     // Fonts and widgets.
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kSelectSheet);

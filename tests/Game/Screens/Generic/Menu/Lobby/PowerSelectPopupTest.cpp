@@ -178,6 +178,18 @@ TEST_F(PowerSelectPopupTest, APowerOfAFourthCategoryOffersEveryFreeSlotForReplac
     EXPECT_EQ(SlotPowers(popup), (std::vector<uint64_t>{10, 52, 24}));
 }
 
+// The lobby's empty slot names no category: the popup opens on the first it can show, with the
+// slot left empty, and never on a category of no tree.
+TEST_F(PowerSelectPopupTest, AnEmptySlotOpensItOnTheFirstCategoryThatCanBeChosen)
+{
+    CPowerSelectPopup* popup = OpenWith(ePowerCategory_Unknown, {0, 38, 24});
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetCurrentCategory(), ePowerCategory_Track);
+    EXPECT_EQ(popup->GetTitle()->GetText(), "Track Powers");
+    EXPECT_EQ(SlotPowers(popup), (std::vector<uint64_t>{0, 38, 24}));
+    EXPECT_FALSE(popup->GetSlots()[0].filled);
+}
+
 TEST_F(PowerSelectPopupTest, AForcedPowerKeepsItsSlotLockedAndItsCategoryOutOfReach)
 {
     textures->AddSpriteInfoStruct("shared_sheet", "icon_38_greyed",
