@@ -107,28 +107,49 @@ CGameScreen* OpenPracticeMatch(CGameScreenWorld& world, CRoomDataList& rooms)
 }
 } // namespace
 
-// The trainer plays: its towers stand on its own side of whichever map the practice is on, and
-// its waves reach the player, so a practice can be lost as well as won.
-TEST(TrainingRoadTest, TheTrainerBuildsOnItsSideAndSendsItsWaves)
+// A practice match on the shipped "park", two frames in, and the trainer's side of it.
+class TrainingPracticeTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        game = OpenPracticeMatch(world, rooms);
+        ASSERT_NE(game, nullptr);
+        world.Frames(2);
+        ASSERT_TRUE(game->HasStarted());
+        local = game->GetLocalSideIndex();
+        trainer = 1 - local;
+        script = dynamic_cast<CCommandQueueGameController*>(game->GetController(trainer));
+        ASSERT_NE(script, nullptr) << "the trainer has no script";
+    }
+    void TearDown() override { world.bag.m_pRoomDataList = nullptr; }
+
+    // Whole seconds of frames until the trainer's side has played `seconds`, at most `limit`.
+    void PlayUntil(double seconds, int limit)
+    {
+        for (int second = 0; second < limit && world.Profile(trainer)->m_TimePlayed < seconds; ++second)
+            world.Frames(60);
+    }
+
     CGameScreenWorld world;
     CRoomDataList rooms;
-    CGameScreen* game = OpenPracticeMatch(world, rooms);
-    ASSERT_NE(game, nullptr);
-    world.Frames(2);
-    ASSERT_TRUE(game->HasStarted());
-    const int trainer = 1 - game->GetLocalSideIndex();
-    auto* controller = dynamic_cast<CCommandQueueGameController*>(game->GetController(trainer));
-    ASSERT_NE(controller, nullptr) << "the trainer has no script";
-    EXPECT_EQ(controller->GetName(), "Assets/JSON/GameModeDefinitions/Scripts/Practice.json");
-    ASSERT_FALSE(controller->GetCommands().empty());
+    CGameScreen* game = nullptr;
+    CCommandQueueGameController* script = nullptr;
+    int local = 0;
+    int trainer = 1;
+};
 
-    const CGameProfile* player = world.Profile(game->GetLocalSideIndex());
+// The trainer plays: its towers stand on its own side of whichever map the practice is on, and
+// its waves reach the player, so a practice can be lost as well as won.
+TEST_F(TrainingPracticeTest, TheTrainerBuildsOnItsSideAndSendsItsWaves)
+{
+    EXPECT_EQ(script->GetName(), "Assets/JSON/GameModeDefinitions/Scripts/Practice.json");
+    ASSERT_FALSE(script->GetCommands().empty());
+    const CGameProfile* player = world.Profile(local);
     ASSERT_NE(player, nullptr);
     const int livesBefore = player->m_Health;
     // Past the trainer's first two towers and its first two waves.
-    for (int second = 0; second < 200 && world.Profile(trainer)->m_TimePlayed < 70.0; ++second)
-        world.Frames(60);
+    PlayUntil(70.0, 200);
     ASSERT_GE(world.Profile(trainer)->m_TimePlayed, 70.0) << "the match stood still";
     const CTowerManager* towers = game->GetSidePointers(trainer)->m_pTowerManager;
     ASSERT_NE(towers, nullptr);
@@ -138,23 +159,13 @@ TEST(TrainingRoadTest, TheTrainerBuildsOnItsSideAndSendsItsWaves)
     }
     // The player built nothing, so the waves cost lives.
     EXPECT_LT(player->m_Health, livesBefore) << "the trainer's waves never reached the player";
-    world.bag.m_pRoomDataList = nullptr;
 }
 
 // A scripted tower where the map allows none (here, on a tower already standing) is moved to the
 // nearest point that allows it, not refused.
-TEST(TrainingRoadTest, AScriptedTowerWhereNoneMayStandMovesToTheNearestPointThatAllowsIt)
+TEST_F(TrainingPracticeTest, AScriptedTowerWhereNoneMayStandMovesToTheNearestPointThatAllowsIt)
 {
-    CGameScreenWorld world;
-    CRoomDataList rooms;
-    CGameScreen* game = OpenPracticeMatch(world, rooms);
-    ASSERT_NE(game, nullptr);
-    world.Frames(2);
-    const int trainer = 1 - game->GetLocalSideIndex();
-    auto* controller = dynamic_cast<CCommandQueueGameController*>(game->GetController(trainer));
-    ASSERT_NE(controller, nullptr);
-    for (int second = 0; second < 60 && world.Profile(trainer)->m_TimePlayed < 5.0; ++second)
-        world.Frames(60);
+    PlayUntil(5.0, 60);
     const CBaseTower* first = game->GetSidePointers(trainer)->m_pTowerManager->GetTowerByID(1001);
     ASSERT_NE(first, nullptr);
 
@@ -167,26 +178,19 @@ TEST(TrainingRoadTest, AScriptedTowerWhereNoneMayStandMovesToTheNearestPointThat
     onTop.x = first->GetXY().x - centre.x;
     onTop.y = first->GetXY().y - centre.y;
     SOpponentBuiltATower moved = onTop;
-    ASSERT_TRUE(controller->MoveOntoPlacementMask(moved));
+    ASSERT_TRUE(script->MoveOntoPlacementMask(moved));
     EXPECT_TRUE(moved.x != onTop.x || moved.y != onTop.y) << "it stayed on the first tower";
     EXPECT_LE(std::hypot(moved.x - onTop.x, moved.y - onTop.y), 60.0f) << "it went past the nearest free point";
 
     // Placed, it stands beside the first.
     world.Profile(trainer)->AddMoney(1000.0, MS_Debug);
-    controller->PerformCommand(moved);
+    script->PerformCommand(moved);
     EXPECT_NE(game->GetSidePointers(trainer)->m_pTowerManager->GetTowerByID(2001), nullptr);
-    world.bag.m_pRoomDataList = nullptr;
 }
 
 // Left to the trainer's waves, a player who builds nothing loses the practice: it ends by play.
-TEST(TrainingRoadTest, APlayerWhoBuildsNothingLosesThePracticeToTheTrainersWaves)
+TEST_F(TrainingPracticeTest, APlayerWhoBuildsNothingLosesThePracticeToTheTrainersWaves)
 {
-    CGameScreenWorld world;
-    CRoomDataList rooms;
-    CGameScreen* game = OpenPracticeMatch(world, rooms);
-    ASSERT_NE(game, nullptr);
-    world.Frames(2);
-    const int local = game->GetLocalSideIndex();
     const CGameProfile* player = world.Profile(local);
     ASSERT_NE(player, nullptr);
     for (int second = 0; second < 1200 && !game->GetSideGame(local)->m_bGameEnded; ++second)
@@ -196,5 +200,4 @@ TEST(TrainingRoadTest, APlayerWhoBuildsNothingLosesThePracticeToTheTrainersWaves
     EXPECT_LE(player->m_Health, 0);
     ASSERT_TRUE(game->IsOutcomeSettled());
     EXPECT_FALSE(game->HasWon());
-    world.bag.m_pRoomDataList = nullptr;
 }
