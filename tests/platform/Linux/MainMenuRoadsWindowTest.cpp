@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -537,11 +538,13 @@ void ExpectButtonLabelsInside(CBasePositionableObject& root)
 TEST_F(MainMenuRoadsWindowTest, BothStarterPacksStandInsideTheirBackgroundsWithTheirLabelsOnTheirButtons)
 {
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    // A screen reads its data and does not own it: the opener keeps it, here until the test ends.
+    std::vector<std::unique_ptr<SStarterPackPopupData>> offers;
     for (const char* product : {"StarterPack", "ClubStarterPack"})
     {
         SCOPED_TRACE(product);
-        auto* popup = dynamic_cast<CPopupScreenBase*>(
-            Open("StarterPackPopup", C_AdHandler::MakeStarterPackPopupData(product), -10.0f));
+        offers.emplace_back(C_AdHandler::MakeStarterPackPopupData(product));
+        auto* popup = dynamic_cast<CPopupScreenBase*>(Open("StarterPackPopup", offers.back().get(), -10.0f));
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(RunUntil([popup] { return popup->GetSubState() == SUBSTATE_SHOWN; }, 600));
         RunFrames(30);

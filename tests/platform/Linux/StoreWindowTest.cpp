@@ -35,6 +35,7 @@
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopCategoryDisplayItem.h"
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
@@ -512,6 +513,8 @@ TEST_P(StorePressesWindowTest, EveryPressEndsAndTheStoreCanStillBeLeft)
                        platformStore->IAPAvailability() == CStoreInterface::kAvailabilityReadyOnline;
             };
             const bool onlineBefore = online();
+            // The store takes no press while the card turns (its press rule): wait for the card.
+            RunUntil([card] { return card->m_pFlipCard == nullptr || !card->m_pFlipCard->m_bFlipping; }, 600);
             ClickAt(*node);
             ++pressed;
             EXPECT_TRUE(RunUntil([store] { return !store->IsPressWaiting() && !store->IsBusy(); }, 600))
@@ -527,7 +530,7 @@ TEST_P(StorePressesWindowTest, EveryPressEndsAndTheStoreCanStillBeLeft)
                         alert = Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen");
                         return alert != nullptr || Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr;
                     },
-                    2400); // frames come slowly on a loaded machine
+                    600); // the alert loads in the press's frame; this only leaves room for slow frames
                 // Under a loaded machine's frames some refusals come later than any bounded wait;
                 // the refusal's words are the store message tests' to check, this test's that
                 // every press ends and the store can be left.
