@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Utilities/JSON/JSON_PropertyReader.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/Managers/PremiumItemsManager.h"
+#include "Game/Objects/UI/ShopPriceLabels.h"
 
 SCatalogueOffer SCatalogueOffer::Read(CBaseFileIO* fileIO, CStoreInterface* store, const std::string& productId)
 {
@@ -61,4 +62,35 @@ SCatalogueOffer SCatalogueOffer::Read(CBaseFileIO* fileIO, CStoreInterface* stor
         }
     }
     return offer;
+}
+
+std::string SCatalogueOffer::PriceText(CGameSystemPointers* pointers) const
+{
+    SItemCostData priced;
+    priced.m_ProductID = m_ProductID;
+    const SKesh5Product* row = FindProductByName(m_ProductID);
+    priced.m_StoreProductID = row != nullptr ? row->platformId : std::string();
+    priced.m_Cost = m_Cost;
+    return NShop::GetItemCost(priced, pointers);
+}
+
+std::string SCatalogueOffer::DescriptionWithPrice(const std::string& price) const
+{
+    std::string filled;
+    for (size_t i = 0; i < m_Description.size(); ++i)
+    {
+        if (m_Description[i] == '%' && i + 1 < m_Description.size() && m_Description[i + 1] == 's')
+        {
+            filled += price;
+            ++i;
+        }
+        else if (m_Description[i] == '%' && i + 1 < m_Description.size() && m_Description[i + 1] == '%')
+        {
+            filled += '%';
+            ++i;
+        }
+        else
+            filled += m_Description[i];
+    }
+    return filled;
 }

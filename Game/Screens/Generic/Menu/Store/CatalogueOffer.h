@@ -4,6 +4,7 @@
 #include <string>
 
 class CBaseFileIO;
+class CGameSystemPointers;
 class CStoreInterface;
 
 // One product of "Assets/JSON/premium_items.json" as the store's popups show it, read from the file
@@ -25,4 +26,11 @@ struct SCatalogueOffer
     // reader's message and the offer holds what was read before it; an unknown id gives an empty
     // offer.
     static SCatalogueOffer Read(CBaseFileIO* fileIO, CStoreInterface* store, const std::string& productId);
+
+    // The price as the store's labels show it: the store's text after its currency's sign, written
+    // once; the catalogue's cost when the store has no price.
+    std::string PriceText(CGameSystemPointers* pointers) const;
+    // The description with each "%s" of the catalogue's text filled with the price and each "%%"
+    // made a percent sign; the text is never used as a format.
+    std::string DescriptionWithPrice(const std::string& price) const;
 };

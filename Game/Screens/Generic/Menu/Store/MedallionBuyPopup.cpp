@@ -21,7 +21,6 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/ShopPriceLabels.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
@@ -92,15 +91,10 @@ void CMedallionBuyPopup::Init(IScreenData* data)
     card->AddChild(buy);
     // 7. The price as the store's labels show it: the store's text after its currency's sign,
     // written once; the catalogue's cost when the store has no price.
-    SItemCostData priced;
-    priced.m_ProductID = m_ProductID;
-    const SKesh5Product* row = FindProductByName(m_ProductID);
-    priced.m_StoreProductID = row != nullptr ? row->platformId : std::string();
-    priced.m_Cost = offer.m_Cost;
-    m_sPrice = NShop::GetItemCost(priced, m_pGamePointers);
+    m_sPrice = offer.PriceText(m_pGamePointers);
     buy->AddChild(new CTextObject(CVec2(0.0f, -14.0f), FindFont(kMedallionLargeFont), m_sPrice));
-    // 8. The description.
-    m_sDescription = offer.m_Description;
+    // 8. The description, its price written in as the label shows it.
+    m_sDescription = offer.DescriptionWithPrice(m_sPrice);
     auto* description = new CTextObject(CVec2(0.0f, buy->GetH() * buy->GetScale().y - 17.0f),
                                         FindFont(kMedallionTextFont), m_sDescription);
     description->SetScale(0.8f, 0.8f);

@@ -131,7 +131,9 @@ void CStarterPackPopup::Init(IScreenData* data)
     }
 
     // 7. The offer's description.
-    auto* description = new CTextObject(CVec2(0.0f, 53.0f), FindFont(kStarterPackLargeFont), m_Offer.m_Description);
+    // Its price written in as the store's labels show it.
+    auto* description = new CTextObject(CVec2(0.0f, 53.0f), FindFont(kStarterPackLargeFont),
+                                        m_Offer.DescriptionWithPrice(m_Offer.PriceText(m_pGamePointers)));
     description->SetColour(CRGBA(255, 255, 255, 255), 0);
     // The catalogue's descriptions are sentences: shrunk to one line within the background, they
     // stay inside it and clear of the amounts' text below.

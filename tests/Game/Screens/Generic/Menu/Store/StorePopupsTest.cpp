@@ -20,6 +20,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/ConvertXpPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Store/CatalogueOffer.h"
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
@@ -340,6 +341,46 @@ TEST_F(StorePopupsTest, TheMedallionPopupClosesOneShownSecondAfterItsPurchase)
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
     Frame(popup, 0.5f);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
+}
+
+TEST_F(StorePopupsTest, TheMedallionPopupsDescriptionNamesThePriceItsLabelShows)
+{
+    const struct
+    {
+        const char* price;
+        const char* shown;
+    } rows[] = {
+        {"", "200 medallions for 1.99."},       // no store price: the catalogue's cost
+        {"$1.49", "200 medallions for $1.49."}, // the store's text
+    };
+    for (const auto& row : rows)
+    {
+        Price("keshvornix_handfulmedallions", row.price, "USD");
+        SMedallionBuyPopupData data("HandfulMedallions");
+        auto* popup = Open<CMedallionBuyPopup>("MedallionBuyPopup", &data);
+        EXPECT_EQ(popup->GetDescriptionText(), row.shown) << row.price;
+    }
+}
+
+TEST(CatalogueOfferTest, ADescriptionsPlaceholdersTakeThePriceAndNothingElse)
+{
+    const struct
+    {
+        const char* description;
+        const char* filled;
+    } rows[] = {
+        {"Only %s.", "Only $2.99."},
+        {"No price here", "No price here"},
+        {"%s, then %s", "$2.99, then $2.99"},
+        {"100%% more for %s", "100% more for $2.99"},
+        {"%d and %n stay as written, %", "%d and %n stay as written, %"},
+    };
+    for (const auto& row : rows)
+    {
+        SCatalogueOffer offer;
+        offer.m_Description = row.description;
+        EXPECT_EQ(offer.DescriptionWithPrice("$2.99"), row.filled) << row.description;
+    }
 }
 
 TEST_F(StorePopupsTest, TheMedallionPopupWritesTheStoresCurrencySignOnce)
