@@ -920,10 +920,10 @@ const SKnownFinding kKnown[] = {
     {"MainMenuScreen", "*", "log-error",
      "CloudConnect's login page signs the walk's local player in with the Steam identity, which has no account on the "
      "services yet: the session logs the first login's ERR_USER_CANNOT_FIND_ZELK, then creates the account"},
-    {"MedallionBuyPopup", "\"200 medallions for %s.\" on Buy", "text-outside-button",
+    {"MedallionBuyPopup", "\"200 medallions for 1.99.\" on Buy", "text-outside-button",
      "the description is a caption the popup hangs from its Buy button at (0, height x scale - 17), below the button "
-     "as the popup places it, so its first line crosses the button's lower edge; the catalogue's own text keeps its "
-     "price placeholder, which the popup shows as written (it reads the file itself, not through the catalogue)"},
+     "as the popup places it, so its first line crosses the button's lower edge (the walk's store has no price, so "
+     "the catalogue's cost is written in)"},
     {"PowerSelectPopup", "LobbyPowerTree_power_38", "no-answer", kLockedTreePower},
     {"PowerSelectPopup", "LobbyPowerTree_power_39", "no-answer", kLockedTreePower},
     {"PowerSelectPopup", "LobbyPowerTree_power_40", "no-answer", kLockedTreePower},
