@@ -875,7 +875,13 @@ const SKnownFinding kKnown[] = {
     {"GuildWarChestRewardScreen", "Open", "no-answer",
      "OPEN plays the chest's opening at once, a squash of the same picture, and pops the chest out after its group's "
      "1.0 s delay and the prizes in after 1.2 s (the popup's rule): no picture it shows changes within the walker's "
-     "30 frames"},
+     "30 frames, unless a slow frame carries the walk past the delay (seen once in a clean-clone run)",
+     true},
+    {"CustomClubScreen", "*", "log-error",
+     "CHALLENGE by a player not in the Club asks to join a match of the club's room, which the double refuses "
+     "(ERR_MATCHMAKING_CLUB_MEMBERSHIP_REQUIRED: club rooms take members only, a rule the services keep) and the "
+     "matchmaking logs; seen only when the join reaches the double within the walk",
+     true},
     {"GiftScreen", "*", "log-error",
      "the menu asks for it only while a gift waits; asked for with none (as here) it says so in the log, shows "
      "that no gift waits and closes on its button or the back key"},
