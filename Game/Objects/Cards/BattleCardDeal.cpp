@@ -7,9 +7,9 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
 
 namespace battle_cards
 {
@@ -66,11 +66,11 @@ uint32_t match_card_seed(const std::string& matchId)
     }
     return hash == 0 ? 1u : hash;
 }
-void deal_match_hands(CGameScreen& screen)
+void deal_match_hands(const SMatchDealing& match)
 {
-    const CGameRules* rules = screen.GetGameRules();
-    CGameSystemPointers* bag = screen.GetGamePointers();
-    if (rules == nullptr || !rules->GetInfo().UseCards || bag == nullptr)
+    const CGameRules* rules = match.rules;
+    CGameSystemPointers* bag = match.bag;
+    if (match.packet == nullptr || rules == nullptr || !rules->GetInfo().UseCards || bag == nullptr)
         return;
     CBattleCardDataList* cards = bag->m_pBattleCardDataList;
     if (cards == nullptr || !cards->IsCacheBuilt())
@@ -78,11 +78,11 @@ void deal_match_hands(CGameScreen& screen)
         LOG_ERROR("GameScreen: a card match without the card list deals no cards");
         return;
     }
-    const SGameScreenPacket& packet = screen.GetPacket();
+    const SGameScreenPacket& packet = *match.packet;
     const uint32_t seed = match_card_seed(packet.matchData.matchId);
     for (int side = 0; side < 2; ++side)
     {
-        CGame* game = screen.GetSideGame(side);
+        CGame* game = match.sides[static_cast<size_t>(side)];
         CGameProfile* profile = game != nullptr ? game->GetGameProfile() : nullptr;
         if (profile == nullptr)
             continue;
@@ -90,8 +90,7 @@ void deal_match_hands(CGameScreen& screen)
         for (const int32_t number : packet.players[static_cast<size_t>(side)].cards)
             names.push_back(std::to_string(number));
         const CPlayerProfileV1* player = bag->m_pPlayerProfile;
-        if (names.empty() && side == screen.GetLocalSideIndex() && player != nullptr &&
-            !rules->GetInfo().UseDefaultDeck)
+        if (names.empty() && side == match.localSide && player != nullptr && !rules->GetInfo().UseDefaultDeck)
             names = player->GetDeck(player->GetCurrentDeck());
         if (resolve_deck(*cards, names).size() < 6)
             names = cards->GetDefaultDeck();

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CBattleCardDataList;
-class CGameScreen;
+class CGame;
 class CGameProfile;
 class CGameRules;
+class CGameSystemPointers;
 struct SBattleCardInfo;
+struct SGameScreenPacket;
 
 namespace battle_cards
 {
@@ -31,5 +34,13 @@ uint32_t match_card_seed(const std::string& matchId);
 // A card match deals both sides' hands before the HUD shows them: each side's deck from the
 // packet's card numbers, else the local player's current deck (or the default deck, as the rules
 // say), else the default deck. Nothing outside a card match or without the card list.
-void deal_match_hands(CGameScreen& screen);
+struct SMatchDealing
+{
+    const SGameScreenPacket* packet = nullptr;
+    const CGameRules* rules = nullptr;
+    CGameSystemPointers* bag = nullptr; // the card list and the local player
+    std::array<CGame*, 2> sides{};
+    int localSide = 0;
+};
+void deal_match_hands(const SMatchDealing& match);
 } // namespace battle_cards

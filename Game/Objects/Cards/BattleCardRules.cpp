@@ -12,7 +12,6 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Screens/Generic/Game/TowerPlacement.h"
 
 namespace battle_cards
 {
@@ -44,7 +43,7 @@ double tower_card_price(const SBattleCardInfo& card, const CGameProfile& ownProf
     const unsigned base = section != nullptr ? static_cast<unsigned>(std::max(0, section->m_iCost)) : 0u;
     double price = base;
     if (tower.prototype != nullptr)
-        price = tower_placement::calculate_tower_cost(*tower.prototype, rules, own.GetCurrentRound(), base, false);
+        price = rules.CalculateTowerBuyPrice(tower.prototype.get(), base, own.GetCurrentRound());
     // Single precision, as the multipliers are: 0.5 and 1.2 make a 1000 price exactly 600.
     float multiplier = 1.0f;
     for (const float factor : ownProfile.m_UITowerCostMultipliers)

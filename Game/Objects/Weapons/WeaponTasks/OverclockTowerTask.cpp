@@ -10,7 +10,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/PlayerPickScreens.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
-#include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Objects/Weapons/WeaponTasks/TowerTargetScreenData.h"
 
 COverclockTowerTask::COverclockTowerTask(const COverclockTowerTask& other)
     : CWeaponTask(other), CObserver<CPickedTowerTargetEvent>(), m_bTargetChosen(other.m_bTargetChosen),

@@ -1,30 +1,25 @@
 #include "Game/Objects/Weapons/WeaponTasks/PlayerPickScreens.h"
 
-#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/BaseScreen.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Screens/QuibsBaseScreen.h"
-#include "Game/Screens/Screens.h"
+#include "Game/Objects/Weapons/WeaponTasks/PlayerPickHost.h"
 
-namespace
-{
-// Below the HUD's own widgets.
-constexpr float kPlayerPickScreenDepth = -5.0f;
-} // namespace
-
-bool LoadPlayerPickScreen(CGameSystemPointers* pointers, const std::string& name, IScreenData* data)
+IPlayerPickHost* FindPlayerPickHost(const CGameSystemPointers* pointers)
 {
     CScreenManager* screens = pointers != nullptr ? pointers->m_pScreenManager : nullptr;
     CBaseScreen* hud = screens != nullptr ? screens->GetScreenRecursive("GameHudScreen") : nullptr;
+    return dynamic_cast<IPlayerPickHost*>(hud);
+}
+
+bool LoadPlayerPickScreen(CGameSystemPointers* pointers, const std::string& name, IScreenData* data)
+{
+    IPlayerPickHost* hud = FindPlayerPickHost(pointers);
     if (hud == nullptr)
     {
         LOG_ERROR("No HUD to open %s on", name.c_str());
         return false;
     }
-    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, pointers);
-    if (screen == nullptr)
-        return false;
-    hud->Load(screen, data, kPlayerPickScreenDepth, {});
-    return true;
+    return hud->OpenPlayerPickScreen(pointers, name, data);
 }

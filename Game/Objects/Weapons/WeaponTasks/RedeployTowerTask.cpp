@@ -3,7 +3,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/PlayerPickScreens.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
-#include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
+#include "Game/Objects/Weapons/WeaponTasks/InGameTowerSelectionData.h"
 
 tWeaponTaskPtr CRedeployTowerTask::CloneInto(CWeaponTaskPool* pool) const
 {

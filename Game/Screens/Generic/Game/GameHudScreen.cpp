@@ -80,6 +80,8 @@ constexpr const char* kHudSmallBigFontName = "vudadure_30_yellow_grey_stroke";
 constexpr size_t kHudMaxPowerButtons = 3;
 constexpr const char* kHudLayoutFolder = "Assets/JSON/UILayout/";
 constexpr const char* kSignalLayout = "signal_ingame.json";
+// Below the HUD's own widgets.
+constexpr float kPlayerPickScreenDepth = -5.0f;
 // The maps are this tall; the side art and the centre strip sit at its half.
 constexpr float kHudMapHeight = 320.0f;
 const CRGBA kHudLivesColour{137, 233, 12, 255};
@@ -1004,6 +1006,15 @@ bool CGameHudScreen::CollectableInput()
 void CGameHudScreen::ChangeBlockTowerSelectionCount(int delta)
 {
     m_BlockTowerSelectionCount = std::max(0, m_BlockTowerSelectionCount + delta);
+}
+
+bool CGameHudScreen::OpenPlayerPickScreen(CGameSystemPointers* pointers, const std::string& name, IScreenData* data)
+{
+    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, pointers);
+    if (screen == nullptr)
+        return false; // logged by the registry
+    Load(screen, data, kPlayerPickScreenDepth, {});
+    return true;
 }
 
 void CGameHudScreen::ChangeBlockButtonSelectionCount(int delta)

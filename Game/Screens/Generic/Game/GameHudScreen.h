@@ -25,6 +25,7 @@
 #include "Game/Events/SuddenDeathEvent.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Spectate/WatchRequestPrompt.h"
+#include "Game/Objects/Weapons/WeaponTasks/PlayerPickHost.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class AbilityListHolder;
@@ -85,7 +86,8 @@ class CGameHudScreen : public CQuibsBaseScreen,
                        public CObserver<CFlashHealthBar>,
                        public CObserver<CSuddenDeathEvent>,
                        public CObserver<CWatchMatchEvent>,
-                       public CObserver<CPowerDisplayEvent>
+                       public CObserver<CPowerDisplayEvent>,
+                       public IPlayerPickHost
 {
 public:
     // The hand of battle cards (card matches only), or null.
@@ -122,7 +124,8 @@ public:
 
     // --- Input sharing ---
     // Add delta to a block count; a count never falls below 0.
-    void ChangeBlockTowerSelectionCount(int delta);
+    void ChangeBlockTowerSelectionCount(int delta) override;
+    bool OpenPlayerPickScreen(CGameSystemPointers* pointers, const std::string& name, IScreenData* data) override;
     virtual void ChangeBlockButtonSelectionCount(int delta);
     bool IsTowerSelectionBlocked() const { return m_BlockTowerSelectionCount > 0; }
     int GetBlockTowerSelectionCount() const { return m_BlockTowerSelectionCount; }

@@ -206,7 +206,8 @@ void CGameScreen::Init(IScreenData* data)
     BuildSides();
     ResetGame();
     CheckDisableAnalytics();
-    battle_cards::deal_match_hands(*this);
+    battle_cards::deal_match_hands(
+        {&m_Packet, GetGameRules(), GetGamePointers(), {GetSideGame(0), GetSideGame(1)}, GetLocalSideIndex()});
     LoadHUD();
     SubscribeObservers();
     SetMatchPresence();

@@ -9,6 +9,7 @@
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/TowerRemovedEvent.h"
 #include "Game/Events/WonGameEvent.h"
+#include "Game/Objects/Weapons/WeaponTasks/InGameTowerSelectionData.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseTower;
@@ -16,15 +17,6 @@ class CColouredQuad;
 class CCompoundSprite;
 class CMap;
 class CWeapon;
-
-// What a redeploy hands the move screen: the aircraft whose ability asks, its weapon, and whether
-// the screen takes over the weapon's cooldown.
-struct SInGameTowerSelectionData : public IScreenData
-{
-    CBaseTower* tower = nullptr;
-    CWeapon* weapon = nullptr;
-    bool flag = false;
-};
 
 // The player picks one of their towers and drags it to a new spot; on a valid release the
 // aircraft flies there carrying it and the opponent is told. Escape, a touch far from every

@@ -10,26 +10,13 @@
 #include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
+#include "Game/Objects/Weapons/WeaponTasks/TowerTargetScreenData.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseTower;
 class CTextObject;
 class CWeapon;
 class CWeaponTask;
-
-// What a tower pick is for: the asking tower and weapon, the task that waits for the answer (may
-// be null), whether the weapon's cooldown waits for the pick, whether a power asks, the prompt and
-// the side whose towers may be picked.
-struct STowerTargetScreenData : public IScreenData
-{
-    CBaseTower* tower = nullptr;
-    CWeapon* weapon = nullptr;
-    const CWeaponTask* task = nullptr; // compared only
-    bool firstFlag = false;            // hold the weapon's cooldown until a tower is picked
-    bool secondFlag = false;           // opened for a power
-    std::string prompt;
-    CGameSystemPointers* sidePointers = nullptr;
-};
 
 // The player picks one tower of a side: a tap picks the valid tower nearest it, strictly within
 // 65 points, and a tap on nothing cancels. The answer goes out at once as a

@@ -5,12 +5,12 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Weapons/WeaponTasks/PlayerPickHost.h"
+#include "Game/Objects/Weapons/WeaponTasks/PlayerPickScreens.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
-#include "Game/Screens/Generic/Game/GameHudScreen.h"
 
 CMoveToTouchMovement::CMoveToTouchMovement() : CWeaponTaskMovement(eMovement_MoveToTouch)
 {
@@ -49,9 +49,7 @@ void CMoveToTouchMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, cons
     const CGameSystemPointers* pointers = m_pOwner->m_pGameSystemPointers;
     const bool remote =
         pointers != nullptr && pointers->m_pTowerManager != nullptr && pointers->m_pTowerManager->IsRemote();
-    CScreenManager* screens = pointers != nullptr && !remote ? pointers->m_pScreenManager : nullptr;
-    CGameHudScreen* hud =
-        screens != nullptr ? dynamic_cast<CGameHudScreen*>(screens->GetScreenRecursive("GameHudScreen")) : nullptr;
+    IPlayerPickHost* hud = remote ? nullptr : FindPlayerPickHost(pointers);
     // A block this movement already holds (through a copy) is not taken twice.
     if (hud == m_pHudScreen)
         return;

@@ -2,7 +2,7 @@
 
 #include "Game/Objects/Weapons/WeaponTasks/Movements/WeaponTaskMovement.h"
 
-class CGameHudScreen;
+class IPlayerPickHost;
 
 // Lets the player steer the owner: while the pointer is held the owner flies straight towards it,
 // and once it is released it flies on to the last point and stays there. The movement reads the
@@ -29,7 +29,7 @@ public:
 
     float m_Speed = 0.0f; // "Speed": map units per second, not modified by the tower
     CVec2 m_TargetPoint;
-    CGameHudScreen* m_pHudScreen = nullptr; // not owned
+    IPlayerPickHost* m_pHudScreen = nullptr; // not owned
 
 private:
     CMoveToTouchMovement(const CMoveToTouchMovement& other);
