@@ -10,6 +10,8 @@
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Game/Factories/ProfileSkinDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"
+#include "Game/Objects/Profile/Badges/Badges.h"
 
 namespace
 {
@@ -18,6 +20,12 @@ constexpr char kWinsIcon[] = "player_card_wins_icon";
 constexpr char kLossesIcon[] = "player_card_losses_icon";
 constexpr float kIconSize = 14.0f;
 constexpr float kRecordY = 14.0f;
+// The clan's line between the name (y −12) and the record (y 14), smaller than both.
+constexpr float kClanY = 1.0f;
+constexpr float kClanScale = 0.6f;
+// The featured badge stands in the card's outer top corner, clear of the name.
+constexpr float kBadgeInset = 12.0f;
+constexpr float kBadgeY = -16.0f;
 } // namespace
 
 CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
@@ -49,6 +57,11 @@ CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
     m_fRecordX = textX;
     const SPRITE_ALIGNMENT align = look.mirrored ? SPRITE_ALIGNMENT_RIGHT : SPRITE_ALIGNMENT_LEFT;
     m_pNameText = AddText("", CVec2(textX, -12.0f), align);
+    m_pClanText = AddText("", CVec2(textX, kClanY), align);
+    m_pClanText->SetScale(kClanScale, kClanScale);
+    m_pBadgeHolder = new CBasePositionableObject();
+    m_pBadgeHolder->SetXY(look.mirrored ? -kWidth * 0.5f + kBadgeInset : kWidth * 0.5f - kBadgeInset, kBadgeY);
+    m_pBadgeHolder->SetParent(this);
     auto icon = [&](const char* cell)
     {
         const SSpriteInfo* info = textures ? textures->GetSpriteInfoPtr(kIconSheet, cell) : nullptr;
@@ -63,6 +76,7 @@ CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
     for (CTextObject* record : {m_pRecordText, m_pLossesText})
         record->SetScale(0.75f, 0.75f);
     UpdatePlayerStats(look.stats, look.gameMode);
+    FetchClan(look.clanId);
 
     // The marks, hidden until a step shows them.
     m_pReadyText = AddText("READY!", CVec2(0.0f, kHeight * 0.5f + 12.0f), SPRITE_ALIGNMENT_CENTRE);
@@ -71,6 +85,38 @@ CPlayerCard::CPlayerCard(const SPlayerCardLook& look)
     m_pKeyText = AddText("", CVec2(0.0f, kHeight * 0.5f + 28.0f), SPRITE_ALIGNMENT_CENTRE);
     for (CTextObject* mark : {m_pReadyText, m_pAwaitingText, m_pSkipText, m_pKeyText})
         mark->m_bVisible = false;
+}
+
+CPlayerCard::~CPlayerCard() = default;
+
+void CPlayerCard::FetchClan(const std::string& clanId)
+{
+    m_pClanFetch.reset();
+    m_pClanText->SetText("");
+    if (clanId.empty() || m_pPointers == nullptr)
+        return;
+    m_pClanFetch = std::make_shared<NGuild::CFetchGuildInfoWrapper>(m_pPointers, clanId);
+    m_pClanFetch->Start();
+}
+
+const std::string& CPlayerCard::GetClanName() const
+{
+    return m_pClanText->GetText();
+}
+
+void CPlayerCard::BuildBadge(const SPlayerStats& stats)
+{
+    if (m_pBadge != nullptr && stats.FeaturedBadge.id == m_sBadgeId)
+        return;
+    m_pBadgeHolder->DeleteChildren();
+    m_pBadge = nullptr;
+    m_sBadgeId = stats.FeaturedBadge.id;
+    if (m_sBadgeId.empty() || m_pPointers == nullptr)
+        return;
+    m_pBadge = NBadges::GetBadgeDisplayObj(stats.FeaturedBadge, m_pPointers, m_pFont, NBadges::BADGE_DISPLAY_TINY, 0,
+                                           stats.CountryCode, false);
+    if (m_pBadge != nullptr)
+        m_pBadge->SetParent(m_pBadgeHolder);
 }
 
 std::string CPlayerCard::PanelLayoutName(CGameSystemPointers* pointers, const std::string& profileSkin, bool blue)
@@ -157,6 +203,7 @@ void CPlayerCard::UpdatePlayerStats(const SPlayerStats& stats, uint32_t gameMode
 {
     // The lobby asks every frame; the texts are laid out again only when what they say changes.
     std::string record = FormatRecord(stats, gameMode, m_bWinPercentage);
+    BuildBadge(stats);
     if (stats.Name == m_sName && record == m_sRecord && m_pNameText->GetText() == m_sName)
         return;
     m_sName = stats.Name;
@@ -172,6 +219,16 @@ void CPlayerCard::UpdatePlayerStats(const SPlayerStats& stats, uint32_t gameMode
 void CPlayerCard::Process(const SGameTime& time)
 {
     CBasePositionableObject::Process(time);
+    // The clan's name once the service has answered; a failed fetch leaves the line empty.
+    if (m_pClanFetch != nullptr && m_pClanFetch->Update())
+    {
+        if (m_pClanFetch->m_eError == NGuild::EError::ERR_GUILD_NO_ERROR)
+            m_pClanText->SetText(m_pClanFetch->m_Guild.sGuildName);
+        else
+            LOG_WARNING("The player card's clan %s could not be fetched (%d)", m_sClanId.c_str(),
+                        static_cast<int>(m_pClanFetch->m_eError));
+        m_pClanFetch.reset();
+    }
     const float width = m_pRecordText->GetLineWidth(0);
     if (!m_bWinPercentage && width > 0.0f && width != m_fPlacedWinsWidth)
         PlaceRecord();
@@ -243,6 +300,8 @@ void CPlayerCard::Refresh(const std::shared_ptr<CAssetBag>& /*assets*/, const SP
     if (profileSkin != m_sProfileSkin)
         BuildPanel(profileSkin);
     m_sProfileSkin = profileSkin;
+    if (clanId != m_sClanId)
+        FetchClan(clanId);
     m_sClanId = clanId;
     UpdatePlayerStats(stats, gameMode);
 }

@@ -9,6 +9,10 @@
 
 class CAssetBag;
 class CCompoundSprite;
+namespace NGuild
+{
+class CFetchGuildInfoWrapper;
+}
 class CFont;
 class CSprite;
 class CGameSystemPointers;
@@ -32,8 +36,9 @@ struct SPlayerCardLook
 };
 
 // A player's card in the lobby: the panel (the profile skin's, else the side's colour), the avatar,
-// the name and the record beside its icons, with the marks the lobby's steps show on it (ready,
-// waiting for the player to join, map skipped).
+// the name, the clan (its name fetched from the clan service by id), the featured badge and the
+// record beside its icons, with the marks the lobby's steps show on it (ready, waiting for the
+// player to join, map skipped).
 class CPlayerCard : public CBasePositionableObject
 {
 public:
@@ -42,6 +47,7 @@ public:
     static constexpr float kHeight = 62.0f;
 
     explicit CPlayerCard(const SPlayerCardLook& look);
+    ~CPlayerCard() override;
 
     // --- Commands ---
     // Shows the statistics anew for the game mode.
@@ -61,7 +67,7 @@ public:
 
     // --- Per frame ---
     // Places the losses' pair again once the wins' number is measured (its font may load after
-    // the card is built).
+    // the card is built), and shows the clan's name once its fetch has answered.
     void Process(const SGameTime& time) override;
 
     // --- Queries ---
@@ -88,6 +94,10 @@ public:
     const std::string& GetKeyText() const;
     const std::string& GetProfileSkin() const { return m_sProfileSkin; }
     const std::string& GetClanId() const { return m_sClanId; }
+    // The clan's name as shown; empty while it is fetched, without a clan, or when the fetch failed.
+    const std::string& GetClanName() const;
+    // The featured badge's drawing; null when the player features none the game can draw.
+    const CBasePositionableObject* GetBadge() const { return m_pBadge; }
     bool IsBlue() const { return m_bBlue; }
     float GetW() const override { return kWidth; }
     float GetH() const override { return kHeight; }
@@ -98,6 +108,10 @@ private:
     void BuildPanel(const std::string& profileSkin);
     // Puts the record's texts beside their icons, towards the card's outer end.
     void PlaceRecord();
+    // Starts fetching the clan's name (none without a clan id); the name shows when it answers.
+    void FetchClan(const std::string& clanId);
+    // Replaces the badge with the one the statistics feature.
+    void BuildBadge(const SPlayerStats& stats);
 
     CGameSystemPointers* m_pPointers = nullptr;
     std::shared_ptr<CFont> m_pFont;
@@ -125,4 +139,9 @@ private:
     CTextObject* m_pAwaitingText = nullptr;
     CTextObject* m_pSkipText = nullptr;
     CTextObject* m_pKeyText = nullptr;
+    CTextObject* m_pClanText = nullptr;
+    CBasePositionableObject* m_pBadgeHolder = nullptr;
+    CBasePositionableObject* m_pBadge = nullptr;
+    std::string m_sBadgeId; // the featured badge drawn now
+    std::shared_ptr<NGuild::CFetchGuildInfoWrapper> m_pClanFetch;
 };

@@ -1,6 +1,6 @@
 // In the real window: the training lobby's two player cards, the local player's wearing the
-// profile skin the player chose, each with its name and record inside its panel and every icon a
-// picture. Setting KESH5_MATCH_SCREENSHOTS to a folder saves the frame there.
+// profile skin and the badge the player chose, each with its name and record inside its panel and
+// every icon a picture. Setting KESH5_MATCH_SCREENSHOTS to a folder saves the frame there.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,6 +17,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/Profile/Badges/BadgeType.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
@@ -50,6 +51,17 @@ SPlayerCardBox PlayerCardBoxOf(CBasePositionableObject& node, float width, float
         left = at.x - width;
     return {left, at.y - height * 0.5f, left + width, at.y + height * 0.5f};
 }
+// The card's text that shows the player's name.
+const CTextObject* FindName(const CPlayerCard& card)
+{
+    for (const CBasePositionableObject& child : card.GetChildren())
+    {
+        const auto* text = dynamic_cast<const CTextObject*>(&child);
+        if (text != nullptr && text->GetText() == card.GetName())
+            return text;
+    }
+    return nullptr;
+}
 } // namespace
 
 TEST_F(PlayerCardWindowTest, BothCardsDrawTheirPanelsAndKeepTheirTextsAndIconsInside)
@@ -71,6 +83,8 @@ TEST_F(PlayerCardWindowTest, BothCardsDrawTheirPanelsAndKeepTheirTextsAndIconsIn
     CPlayerProfileV1* profile = bag->m_pPlayerProfile;
     ASSERT_NE(profile, nullptr);
     profile->ProfileSkin = "GildedCard";
+    profile->BadgeFeatured.id = "gold";
+    profile->BadgeFeatured.type = NBadges::BadgeType::FlagToString(NBadges::BadgeType::WORLD);
     const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName(bag->m_pRoomDataList->m_sNewPlayerRoom);
     ASSERT_NE(room, nullptr);
     CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
@@ -157,6 +171,29 @@ TEST_F(PlayerCardWindowTest, BothCardsDrawTheirPanelsAndKeepTheirTextsAndIconsIn
             EXPECT_GE(box.left, panel.left) << text->GetText();
             EXPECT_LE(box.right, panel.right) << text->GetText();
         }
+    }
+    // The local player's featured badge is a picture in the card's outer top corner, clear of the
+    // name.
+    const CBasePositionableObject* badge = cards()[0]->GetBadge();
+    ASSERT_NE(badge, nullptr) << "the featured badge is not shown";
+    {
+        const SPlayerCardBox panel =
+            PlayerCardBoxOf(*cards()[0], CPlayerCard::kWidth, CPlayerCard::kHeight, SPRITE_ALIGNMENT_CENTRE);
+        ASSERT_FALSE(badge->GetChildren().empty());
+        auto* picture = dynamic_cast<CSprite*>(const_cast<CBasePositionableObject*>(&badge->GetChildren().front()));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->GetSpriteInfoStruct(), nullptr);
+        EXPECT_GT(picture->GetW(), 8.0f) << "the badge is no picture";
+        const SPlayerCardBox box = PlayerCardBoxOf(*picture, picture->GetW(), picture->GetH(), SPRITE_ALIGNMENT_CENTRE);
+        EXPECT_GE(box.left, panel.left);
+        EXPECT_LE(box.right, panel.right);
+        EXPECT_GE(box.top, panel.top);
+        EXPECT_LE(box.bottom, panel.bottom);
+        // The name, left-aligned from beside the avatar, ends before the badge begins.
+        auto* name = const_cast<CTextObject*>(FindName(*cards()[0]));
+        ASSERT_NE(name, nullptr);
+        const SPlayerCardBox named = PlayerCardBoxOf(*name, name->GetLineWidth(0), 10.0f, name->GetAlignmentX());
+        EXPECT_TRUE(named.right <= box.left || named.bottom <= box.top) << "the name runs into the badge";
     }
     EXPECT_EQ(cards()[0]->GetRecordTextObject()->GetText(), "0");
     EXPECT_EQ(cards()[0]->GetLossesTextObject()->GetText(), "0");

@@ -350,42 +350,86 @@ void StrikeOutInDescription(const SCardKit& kit, const SItemCostData& item, CTex
     description->AddChild(raised);
 }
 
+// On sale, when the catalogue has the full-price item: the price moves right and the full price,
+// struck out, stands left of it on the buy button.
+void AddSaleComparison(const SCardKit& kit, const SItemCostData& item, CSpriteChangeButton* buy,
+                       CBasePositionableObject* price)
+{
+    const CPremiumItemsManager* catalogue = kit.pointers != nullptr ? kit.pointers->m_pPremiumItemsManager : nullptr;
+    if (item.m_SaleForOriginalItem.empty() || catalogue == nullptr ||
+        !catalogue->HasItemCostDataByProductId(item.m_SaleForOriginalItem))
+        return;
+    const SItemCostData full = catalogue->GetItemCostDataByProductId(item.m_SaleForOriginalItem, true);
+    if (full.m_ProductID != item.m_SaleForOriginalItem)
+        return;
+    price->SetX(30.0f);
+    auto* old = new CBasePositionableObject();
+    old->SetX(-30.0f);
+    buy->AddChild(old);
+    SSpriteInfo* cross = kit.Frame("lobby_screen", "crossed_out");
+    if (item.m_CostType == "Medallions")
+    {
+        auto* was = static_cast<CValueDisplay*>(kit.PriceLabel(old, item, ReadUnsigned(full.m_Cost), -15.0f));
+        if (cross != nullptr)
+            was->AddForegroundSprite(cross, CVec2(0.0f, 0.0f));
+        return;
+    }
+    auto* was = static_cast<CTextObject*>(kit.PriceLabel(old, full, 0, -15.0f));
+    old->AddChild(new CSprite(CVec2(), cross, false));
+    was->ScaleToFit(55.0f, 0.0f);
+    static_cast<CTextObject*>(price)->ScaleToFit(55.0f, 0.0f);
+}
+
+// The banner of a skin sold with medallions: "Includes" and what it grants now; a boost strikes
+// out the default grant and hangs the multiplier's sash at the card's corner.
+void AddIncludesBanner(const SCardKit& kit, CShopDisplayItem* card, CBasePositionableObject* side,
+                       const SCardAmounts& medallions, bool clubMember)
+{
+    auto* banner = new CSprite(CVec2(53.0f, -26.0f), kit.Frame("shop_currency", "yellow_banner"), false);
+    banner->SetScale(0.8f, 0.8f);
+    side->AddChild(banner);
+    CTextObject* includes = kit.Text(banner, CVec2(7.0f, -14.0f), kCardTextFont, "Includes");
+    includes->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    // The banner stands at the card's right edge: the word keeps to the banner's width right of
+    // its middle, where it is placed.
+    if (banner->GetW() > 0.0f)
+        includes->ScaleToFit((banner->GetW() * 0.5f - 7.0f) * 2.0f - 4.0f, 0.5f);
+    auto* value =
+        new CValueDisplay(static_cast<long long>(std::min<uint64_t>(medallions.boosted, INT64_MAX)),
+                          kit.Font(kCardTextFont), kit.pointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_LEFT,
+                          CValueDisplay::VALUE_DISPLAY_MEDALLIONS_WHITE_TIGHT, "", "", false);
+    value->SetXY(5.0f, 3.0f);
+    banner->AddChild(value);
+    if (medallions.Ratio() <= 1)
+        return;
+    CTextObject* base = kit.Text(banner, CVec2(6.0f, -3.0f), kCardTextFont,
+                                 StringHelper::Format("%llu", static_cast<unsigned long long>(medallions.base)), 0.8f);
+    auto* cross = new CSprite(CVec2(), kit.Frame("lobby_screen", "crossed_out"), false);
+    cross->SetScale(0.8f, 0.8f);
+    base->AddChild(cross);
+    value->SetY(7.0f);
+    CFontManager* fonts = kit.pointers != nullptr ? kit.pointers->m_pFontManager : nullptr;
+    CBasePositionableObject* sash = CreateMultiplierSash(
+        MULTIPLIER_SASH_MEDALLIONS, static_cast<int>(std::min<uint64_t>(medallions.Ratio(), 1'000'000)), clubMember,
+        kit.Textures(), fonts);
+    if (sash == nullptr)
+        return;
+    sash->SetXY(68.0f, -84.0f);
+    side->AddChild(sash);
+    card->m_pMedallionSash = sash;
+}
+
 // The front's price with a sale's struck-out full price, the sale banner, the description and
 // the limited-time mark.
 void AddFrontOffer(const SCardKit& kit, const SItemCostData& item, CSpriteChangeButton* buy,
                    CBasePositionableObject* side, const SCardAmounts& medallions, const SCardAmounts& energy)
 {
     CGameSystemPointers* pointers = kit.pointers;
-    const CPremiumItemsManager* catalogue = pointers != nullptr ? pointers->m_pPremiumItemsManager : nullptr;
     // 17. The price.
     CBasePositionableObject* price = kit.PriceLabel(buy, item, ReadUnsigned(item.m_Cost), -15.0f);
-    // 18. On sale: the full price struck out beside it, when the catalogue has the full-price item.
-    if (!item.m_SaleForOriginalItem.empty() && item.m_CostType != "Ad" && catalogue != nullptr &&
-        catalogue->HasItemCostDataByProductId(item.m_SaleForOriginalItem))
-    {
-        const SItemCostData full = catalogue->GetItemCostDataByProductId(item.m_SaleForOriginalItem, true);
-        if (full.m_ProductID == item.m_SaleForOriginalItem)
-        {
-            price->SetX(30.0f);
-            auto* old = new CBasePositionableObject();
-            old->SetX(-30.0f);
-            buy->AddChild(old);
-            SSpriteInfo* cross = kit.Frame("lobby_screen", "crossed_out");
-            if (item.m_CostType == "Medallions")
-            {
-                auto* was = static_cast<CValueDisplay*>(kit.PriceLabel(old, item, ReadUnsigned(full.m_Cost), -15.0f));
-                if (cross != nullptr)
-                    was->AddForegroundSprite(cross, CVec2(0.0f, 0.0f));
-            }
-            else
-            {
-                auto* was = static_cast<CTextObject*>(kit.PriceLabel(old, full, 0, -15.0f));
-                old->AddChild(new CSprite(CVec2(), cross, false));
-                was->ScaleToFit(55.0f, 0.0f);
-                static_cast<CTextObject*>(price)->ScaleToFit(55.0f, 0.0f);
-            }
-        }
-    }
+    // 18. On sale: the full price struck out beside it.
+    if (item.m_CostType != "Ad")
+        AddSaleComparison(kit, item, buy, price);
     // 19. The sale banner.
     if (!item.m_SaleForOriginalItem.empty())
         AttachSaleBanner(side, kit.Font(kCardTextFont), kit.Textures());
@@ -556,6 +600,15 @@ CFlipCard* CShopDisplayItem::CreateSkinCard(CGameSystemPointers* pointers, IButt
         return nullptr;
     const SCardKit kit{pointers};
     CPlayerProfileV1* profile = kit.Profile();
+    // 1. The tower pictures stay loaded.
+    if (card->m_AssetBag)
+    {
+        for (const char* sheet : {"basic_avatars", "shop_towers"})
+            card->m_AssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, sheet);
+    }
+    // 2. The medallions a skin product grants with it.
+    const SCardAmounts medallions = SCardAmounts::Medallions(pointers, item->m_StoreProductID);
+    const bool clubMember = profile != nullptr && profile->HasCurrentClubRoomMembership();
     // 3. The skin; without it there is nothing to show.
     const bool projectile = item->m_UnlockType == "ProjectileSkin";
     CProjectileSkinDataList* skins = projectile ? pointers->m_pProjectileSkins : pointers->m_pTowerSkins;
@@ -575,6 +628,7 @@ CFlipCard* CShopDisplayItem::CreateSkinCard(CGameSystemPointers* pointers, IButt
     bool requirementMet = true;
     bool active = false;
     std::string status;
+    const STowerInfo* towerInfo = nullptr;
     if (projectile)
     {
         owned = profile->IsProjectileSkinUnlocked(skin->id);
@@ -598,27 +652,55 @@ CFlipCard* CShopDisplayItem::CreateSkinCard(CGameSystemPointers* pointers, IButt
         if (towerLocked)
             status = StringHelper::Format("Requires %s",
                                           towers->FlagToString(CTowerFactory::eCategory_DisplayName, tower).c_str());
+        towerInfo = towers != nullptr && tower != 0 ? towers->GetTowerInfo(tower) : nullptr;
     }
-    // 6. The front: icon, title, description, buy button with its price and status.
+    // The tower a tower skin dresses, small in the corner, when the shop's sheet draws it.
+    auto addTower = [&](CBasePositionableObject* side)
+    {
+        SSpriteInfo* cell = towerInfo != nullptr && kit.Textures() != nullptr
+                                ? kit.Textures()->FindSpriteInfoPtr("shop_towers", towerInfo->icon)
+                                : nullptr;
+        if (cell == nullptr)
+            return;
+        auto* picture = new CSprite(CVec2(-58.0f, -82.0f), cell, false);
+        picture->SetScale(0.4f, 0.4f);
+        side->AddChild(picture);
+    };
+    // Title and description, the same on both sides.
+    auto addTexts = [&](CBasePositionableObject* side)
+    {
+        CTextObject* title = kit.Text(side, CVec2(), kCardTitleFont, skin->displayName);
+        title->SetSpacing(CVec2(0.0f, 4.0f));
+        title->RefreshVertices();
+        title->SetScale(0.8f, 0.8f);
+        kit.Text(side, CVec2(0.0f, 30.0f), kCardTextFont, skin->displayDescription, 0.72f)->SetWrap(210.0f, true);
+    };
+    // 6. The front: icon, tower, limited-time mark, texts, the medallions it includes, and the buy
+    // button with its price, sale and status.
     CCompoundSprite* glow = nullptr;
     CBasePositionableObject* front = kit.Side(glow);
     kit.LoopingIcon(glow, kShopPath, skin->displayIcon, 0.9f);
-    kit.Text(front, CVec2(), kCardTitleFont, skin->displayName, 0.8f)->SetSpacing(CVec2(0.0f, 4.0f));
-    kit.Text(front, CVec2(0.0f, 30.0f), kCardTextFont, skin->displayDescription, 0.72f)->SetWrap(210.0f, true);
+    addTower(front);
+    if (item->m_IsLimitedEdition)
+        front->AddChild(CreateLimitedEditionSprite(kit.Textures()));
+    addTexts(front);
+    if (medallions.boosted != 0)
+        AddIncludesBanner(kit, card, front, medallions, clubMember);
     CSpriteChangeButton* buy = kit.Button(
         front, StringHelper::Format("Buy_%s_%s", skin->type.c_str(), item->m_ProductID.c_str()), false, true, delegate);
     buy->SetDisabled(!requirementMet || owned);
     card->m_pBuyButton = buy;
-    kit.PriceLabel(buy, *item, skin->medallionCost, -15.0f);
+    AddSaleComparison(kit, *item, buy, kit.PriceLabel(buy, *item, skin->medallionCost, -15.0f));
     card->m_pStatusText =
         kit.Text(buy, CVec2(0.0f, buy->GetH() * 0.5f * buy->GetScale().y - 17.0f), kCardTextFont, status, 0.8f);
-    // 7. The back: the flare, the icon, the toggle.
+    // 7. The back: the flare, the icon, the tower, the texts, the toggle.
     CCompoundSprite* backGlow = nullptr;
     CBasePositionableObject* back = kit.Side(backGlow);
     card->m_pFlare = kit.Layout(kTowersQuibsPath, "purchase_item_flare.json");
     backGlow->AddChild(card->m_pFlare);
     kit.LoopingIcon(backGlow, kShopPath, skin->displayIcon, 0.9f);
-    kit.Text(back, CVec2(), kCardTitleFont, skin->displayName, 0.8f);
+    addTower(back);
+    addTexts(back);
     AddToggle(kit, card, back, backGlow,
               StringHelper::Format("Toggle_%s_%s", skin->type.c_str(), item->m_ProductID.c_str()), owned, active,
               delegate);
@@ -657,13 +739,15 @@ CFlipCard* CShopDisplayItem::CreateDecalCard(CGameSystemPointers* pointers, IBut
     CCompoundSprite* glow = nullptr;
     CBasePositionableObject* front = kit.Side(glow);
     picture(glow);
+    if (item->m_IsLimitedEdition)
+        front->AddChild(CreateLimitedEditionSprite(kit.Textures()));
     kit.Text(front, CVec2(0.0f, 15.0f), kCardTitleFont, item->m_Name)->SetSpacing(CVec2(0.0f, 4.0f));
     CSpriteChangeButton* buy =
         kit.Button(front, StringHelper::Format("Buy_%s_%s", item->m_UnlockType.c_str(), item->m_ProductID.c_str()),
                    false, true, delegate);
     buy->SetDisabled(owned);
     card->m_pBuyButton = buy;
-    kit.PriceLabel(buy, *item, ReadUnsigned(item->m_Cost), -15.0f);
+    AddSaleComparison(kit, *item, buy, kit.PriceLabel(buy, *item, ReadUnsigned(item->m_Cost), -15.0f));
     card->m_pStatusText = kit.Text(buy, CVec2(0.0f, buy->GetH() * 0.5f * buy->GetScale().y - 17.0f), kCardTextFont,
                                    "Get this decal?", 0.8f);
     // 5. The back.

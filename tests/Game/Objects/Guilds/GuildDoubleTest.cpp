@@ -39,6 +39,7 @@
 #include "Game/Objects/Profile/Leaderboards/LeaderboardSettings.h"
 #include "Game/Objects/Profile/GuildJoinInfo.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildCreateScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildListScreen.h"
@@ -650,5 +651,43 @@ TEST_F(GuildDoubleTest, TheStatisticsPopupNamesTheViewedPlayersClanOnceTheServic
         EXPECT_EQ(message(other).find("Clan:"), std::string::npos) << unknown;
         EXPECT_NE(message(other).find("Battle score:"), std::string::npos);
         screens.Unload(other);
+    }
+}
+
+TEST_F(GuildDoubleTest, ALobbyPlayerCardNamesThePlayersClanOnceTheServiceHasAnsweredAndNoneForAnUnknownOne)
+{
+    const PurseDouble::SPursePlayer ann = MakePlayer("Ann", 300);
+    PlayAs(ann);
+    const std::string id = Found("Keepers");
+    ASSERT_FALSE(id.empty());
+    SGameTime time;
+    time.fDeltaTime = 0.016f;
+    const struct
+    {
+        std::string clanId;
+        const char* shown;
+    } rows[] = {{id, "Keepers"}, {"no-such-clan", ""}, {"", ""}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.clanId);
+        SPlayerCardLook look;
+        look.pointers = bag.get();
+        look.stats.Name = "Ann";
+        look.clanId = row.clanId;
+        CPlayerCard card(look);
+        EXPECT_EQ(card.GetClanName(), "") << "not before the answer";
+        // The fetch ends either way; then the line says what it found.
+        int frames = 0;
+        StepUntil(
+            [&]
+            {
+                card.Process(time);
+                Frame();
+                ++frames;
+            },
+            [&] { return !card.GetClanName().empty() || frames > 200; });
+        EXPECT_EQ(card.GetClanName(), row.shown);
+        EXPECT_EQ(card.GetClanId(), row.clanId);
+        card.DeleteChildren();
     }
 }

@@ -7,9 +7,15 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 
@@ -20,6 +26,11 @@ constexpr float kOverlayBarHeight = 30.0f;
 // Slid away, the bar waits this far above its place, clear of the screen's top edge.
 constexpr float kOverlayAwayRise = kOverlayBarHeight + 10.0f;
 const char* const kCounterLabels[] = {"Medallions", "Energy", "Battle score", "Tokens"};
+constexpr float kCounterScale = 0.7f;
+const char* const kBuySheet = "shop_currency";
+// A buy button stands this far right of its counter's text, measured from the text's edge to the
+// button's middle.
+constexpr float kBuyButtonGap = 14.0f;
 
 uint64_t SaturatingAdd(uint64_t total, uint32_t held)
 {
@@ -42,6 +53,7 @@ void CPlayerStatsOverlayScreen::Init(IScreenData* data)
 {
     CQuibsBaseScreen::Init(data);
     StartUsingAsset(CAssetBag::ASSET_FONT, kOverlayFont);
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, kBuySheet);
 
     // The totals the profile holds now; the update events keep them current.
     if (const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
@@ -58,9 +70,22 @@ void CPlayerStatsOverlayScreen::Init(IScreenData* data)
         auto* text = new CTextObject(CVec2(width * (0.125f + 0.25f * static_cast<float>(i)), kOverlayBarHeight * 0.5f),
                                      font, "");
         text->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-        text->SetScale(0.7f, 0.7f);
+        text->SetScale(kCounterScale, kCounterScale);
         text->SetParent(&m_Root);
         m_pCounterTexts[i] = text;
+    }
+    // The buy buttons beside the medallions and the energy.
+    CTextureManager* textures = m_pGamePointers ? m_pGamePointers->m_pTextureManager : nullptr;
+    auto frame = [textures](const char* name)
+    { return textures != nullptr ? textures->GetSpriteInfoPtr(kBuySheet, name) : nullptr; };
+    for (CSpriteChangeButton** button : {&m_pBuyMedallions, &m_pBuyEnergy})
+    {
+        const bool medallions = button == &m_pBuyMedallions;
+        *button = new CSpriteChangeButton(m_pInput, medallions ? "BuyMedallions" : "BuyEnergy",
+                                          CVec2(0.0f, kOverlayBarHeight * 0.5f), frame("buy_currency_button"),
+                                          frame("buy_currency_button_pressed"), nullptr, "TAP", true);
+        (*button)->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+        (*button)->SetParent(&m_Root);
     }
     RefreshCounters();
     SubscribeAll();
@@ -80,6 +105,8 @@ void CPlayerStatsOverlayScreen::Uninit()
     m_Root.DeleteChildren();
     m_pBar = nullptr;
     std::fill(std::begin(m_pCounterTexts), std::end(m_pCounterTexts), nullptr);
+    m_pBuyMedallions = nullptr;
+    m_pBuyEnergy = nullptr;
 }
 
 void CPlayerStatsOverlayScreen::SubscribeAll()
@@ -144,11 +171,70 @@ void CPlayerStatsOverlayScreen::Input(const SGameTime& time)
     // Nothing to press while it is away or told to take no input.
     if (!m_bInputEnabled || m_iState != OVERLAY_SHOWN)
         return;
-    InputAll(time);
+    PlaceBuyButtons();
+    if (AreBuyButtonsLive())
+        InputAll(time);
+}
+
+void CPlayerStatsOverlayScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
+{
+    if (button == nullptr || !AreBuyButtonsLive())
+        return;
+    const int counter = button == m_pBuyMedallions ? COUNTER_MEDALLIONS
+                        : button == m_pBuyEnergy   ? COUNTER_ENERGY
+                                                   : COUNTER_COUNT;
+    const char* product = BuyProductFor(counter);
+    if (product == nullptr || m_pEventManager == nullptr)
+        return;
+    // The menu opens the store as its STORE button does, on the product's category; the store's
+    // BACK and HOME lead back to the menu.
+    m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Store", product));
+}
+
+const char* CPlayerStatsOverlayScreen::BuyProductFor(int counter)
+{
+    // The cheapest offer of each currency, which every store catalogue of the game holds.
+    switch (counter)
+    {
+    case COUNTER_MEDALLIONS:
+        return "HandfulMedallions";
+    case COUNTER_ENERGY:
+        return "SmallEnergyPotion";
+    default:
+        return nullptr;
+    }
+}
+
+CSpriteChangeButton* CPlayerStatsOverlayScreen::GetBuyButton(int counter) const
+{
+    return counter == COUNTER_MEDALLIONS ? m_pBuyMedallions : counter == COUNTER_ENERGY ? m_pBuyEnergy : nullptr;
+}
+
+bool CPlayerStatsOverlayScreen::AreBuyButtonsLive() const
+{
+    if (!m_bBuyButtonsShown)
+        return false;
+    const auto* menu = dynamic_cast<const CMainMenuScreen*>(GetParent());
+    return menu == nullptr || menu->GetState() == CMainMenuScreen::eMM_Idle;
+}
+
+void CPlayerStatsOverlayScreen::PlaceBuyButtons()
+{
+    const bool live = AreBuyButtonsLive();
+    for (int counter : {COUNTER_MEDALLIONS, COUNTER_ENERGY})
+    {
+        CSpriteChangeButton* button = GetBuyButton(counter);
+        const CTextObject* text = m_pCounterTexts[counter];
+        if (button == nullptr || text == nullptr)
+            continue;
+        button->SetX(text->GetX() + text->GetSize().x * text->GetScale().x * 0.5f + kBuyButtonGap);
+        button->m_bVisible = live;
+    }
 }
 
 void CPlayerStatsOverlayScreen::Draw()
 {
+    PlaceBuyButtons();
     if (m_fSlide > 0.0f)
         m_Root.Draw(true);
 }

@@ -20,10 +20,13 @@
 
 class CColouredQuad;
 class CPlayerProfileV1;
+class CSpriteChangeButton;
 class CTextObject;
 
 // The currency bar over the menus: the player's medallions, energy, battle score and open
-// tournament tokens, with the buttons that buy and earn them. The main menu keeps it as a child;
+// tournament tokens, with the buttons that buy medallions and energy in the store (the ones that
+// earn them by watching an advert are never drawn: no advert provider serves this platform; their
+// events are only remembered). The main menu keeps it as a child;
 // other screens steer it only through events (in or away, counters, buttons) and the few calls
 // below. Totals are 64-bit and saturate: a counter shows the largest value, never a wrapped one.
 class CPlayerStatsOverlayScreen : public CQuibsBaseScreen,
@@ -61,6 +64,8 @@ public:
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
     void Draw() override;
+    // A buy button asks the main menu for the store, opened on that currency's cheapest offer.
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     // --- Commands ---
     // Moves the bar to a state; an unknown state is logged and ignored.
@@ -105,6 +110,13 @@ public:
     bool IsEarnEnergyShown() const { return m_bEarnEnergyShown; }
     bool IsEarnMedallionsShown() const { return m_bEarnMedallionsShown; }
     bool AreBuyButtonsShown() const { return m_bBuyButtonsShown; }
+    // The buy button of the medallions or the energy counter; null for another counter.
+    CSpriteChangeButton* GetBuyButton(int counter) const;
+    // Whether a buy button can be seen and pressed now: shown by the events, and the main menu it
+    // would ask for the store idle (any other screen over the menu would swallow the request).
+    bool AreBuyButtonsLive() const;
+    // The product the store opens on for the counter's buy button; empty for another counter.
+    static const char* BuyProductFor(int counter);
     // The text a counter shows now.
     const std::string& GetCounterText(int index) const;
 
@@ -126,10 +138,13 @@ private:
     void UnsubscribeAll();
     void RefreshCounters();
     void ReadProfile(const CPlayerProfileV1& profile);
+    void PlaceBuyButtons();
 
     CBasePositionableObject m_Root;
     CColouredQuad* m_pBar = nullptr; // owned by m_Root
     CTextObject* m_pCounterTexts[COUNTER_COUNT] = {};
+    CSpriteChangeButton* m_pBuyMedallions = nullptr; // owned by m_Root
+    CSpriteChangeButton* m_pBuyEnergy = nullptr;     // owned by m_Root
     std::string m_sCounterTexts[COUNTER_COUNT];
     int32_t m_iState = OVERLAY_SHOWN;
     float m_fSlide = 1.0f;

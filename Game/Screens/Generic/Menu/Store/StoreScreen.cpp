@@ -382,6 +382,27 @@ void CStoreScreen::ReadOpeningData(const SStoreScreenData& data)
             m_bAutoScroll = !m_ScrollTo.empty();
         }
     }
+    // A product named alone (a product link, the currency bar's buy buttons): the first category
+    // whose cards show it opens, scrolled to it.
+    const CPremiumItemsManager* catalogue =
+        m_pGamePointers != nullptr ? m_pGamePointers->m_pPremiumItemsManager : nullptr;
+    if (colon == std::string::npos && !data.m_sItem.empty() && catalogue != nullptr &&
+        catalogue->HasItemCostDataByProductId(data.m_sItem))
+    {
+        const uint64_t tags = catalogue->GetItemCostDataByProductId(data.m_sItem, false).m_Tags;
+        const auto category = std::find_if(m_Categories.begin(), m_Categories.end(),
+                                           [tags](const SStoreCategory& candidate) {
+                                               return candidate.m_CategoryId.rfind("Category_", 0) == 0 &&
+                                                      candidate.m_Filter.Matches(tags);
+                                           });
+        if (category != m_Categories.end())
+        {
+            m_OpeningFilter = category->m_Filter;
+            m_eTargetState = STATE_ITEMS;
+            m_ScrollTo.push_back(data.m_sItem);
+            m_bAutoScroll = true;
+        }
+    }
     // 3. Items named outright replace the link's.
     if (!data.m_Items.empty())
     {

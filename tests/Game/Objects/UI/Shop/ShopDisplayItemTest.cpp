@@ -26,6 +26,7 @@
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/ShopPriceLabels.h"
 #include "Game/VornixSpecialEvents.h"
 #include "Framework/NewFramework/Graphics/Fonts/Font.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
@@ -34,7 +35,9 @@
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "tests/Framework/NewFramework/Graphics/GraphicsResources.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Game/StartedGame.h"
 #include "tests/Game/TestGame.h"
 #include "tests/Support/SceneSearch.h"
 
@@ -697,5 +700,164 @@ TEST(ShopCardDescription, AnExperienceMultiplierBoughtBeforeStrikesOutItsOldNumb
         const CVec2 centre(where.x + where.width * 0.5f, where.y + where.height * 0.5f);
         EXPECT_EQ(line->GetXY(), centre) << "the line crosses the old number";
         EXPECT_EQ(raised->GetXY(), centre + CVec2(-1.0f, 11.0f));
+    }
+}
+
+// --- Skin and decal cards over the shipped catalogue, in a started game ---
+
+namespace
+{
+class ShopSkinCardTest : public SharedStartedGameTest
+{
+protected:
+    void SetUp() override
+    {
+        SharedStartedGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        pointers = game->GetGamePointers();
+        BRManager::GetManager()->StoreServerTime(kNowMs);
+    }
+    void TearDown() override
+    {
+        if (CSpecialEvents* events = CSpecialEvents::Get())
+            events->LoadSpecialEventList(json::array());
+        SharedStartedGameTest::TearDown();
+    }
+    // A medallion boost for every product, running now.
+    static void BoostMedallions(int multiplier)
+    {
+        CSpecialEvents* events = CSpecialEvents::Get();
+        ASSERT_NE(events, nullptr);
+        events->LoadSpecialEventList(
+            json::array({{{"type", CVornixSpecialEvents::MULT_MEDALLIONS},
+                          {"id", "boost"},
+                          {"start", kNowMs - 60'000},
+                          {"end", kNowMs + 3'600'000},
+                          {"rewards", json::array()},
+                          {"metadata", {{"specificProductIDs", {"none"}}, {"multiplier", multiplier}}}}}));
+    }
+    SItemCostData Catalogued(const std::string& productId) const
+    {
+        return pointers->m_pPremiumItemsManager->GetItemCostDataByProductId(productId, true);
+    }
+    // The banner sprite of the side, the one drawing "yellow_banner"; null when none.
+    static CSprite* BannerOf(const CBasePositionableObject* side)
+    {
+        for (const CBasePositionableObject& child : side->GetChildren())
+        {
+            auto* sprite = dynamic_cast<CSprite*>(const_cast<CBasePositionableObject*>(&child));
+            const SSpriteInfo* info = sprite != nullptr ? sprite->GetSpriteInfoStruct() : nullptr;
+            if (info != nullptr && info->name == "yellow_banner")
+                return sprite;
+        }
+        return nullptr;
+    }
+
+    static constexpr int64_t kNowMs = 1'800'000'000'000;
+    CGameSystemPointers* pointers = nullptr;
+};
+} // namespace
+
+TEST_F(ShopSkinCardTest, ATowerSkinSoldWithMedallionsShowsWhatItIncludesAndABoostStrikesOutTheDefault)
+{
+    const SItemCostData item = Catalogued("MechanicalTackTower");
+    ASSERT_EQ(item.m_UnlockType, "TowerSkin");
+    const uint64_t base = game->GetDefaultMedallionsIncreaseForPurchase(item.m_StoreProductID);
+    ASSERT_GT(base, 0u) << "a skin bought for the first time comes with medallions";
+    const std::string baseText = std::to_string(base);
+    for (const int multiplier : {1, 2})
+    {
+        SCOPED_TRACE(multiplier);
+        BoostMedallions(multiplier);
+        const std::string shownText = std::to_string(base * static_cast<uint64_t>(multiplier));
+        auto card = std::make_unique<CShopDisplayItem>(pointers, &item);
+        card->m_pFlipCard = CShopDisplayItem::CreateSkinCard(pointers, nullptr, &item, card.get(), false);
+        ASSERT_NE(card->m_pFlipCard, nullptr);
+        const CBasePositionableObject* front = card->m_pFlipCard->m_Sides[0];
+        CSprite* banner = BannerOf(front);
+        ASSERT_NE(banner, nullptr) << "no \"Includes\" banner";
+        EXPECT_EQ(banner->GetXY(), CVec2(53.0f, -26.0f));
+        EXPECT_TRUE(HasTextUnder(banner, "Includes"));
+        // The value display writes thousands with a separator.
+        std::vector<std::string> texts = TextsUnder(banner);
+        const auto has = [&texts](const std::string& digits)
+        {
+            return std::any_of(texts.begin(), texts.end(),
+                               [&digits](std::string text)
+                               {
+                                   text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+                                   return text == digits;
+                               });
+        };
+        EXPECT_TRUE(has(shownText)) << "the medallions it grants now";
+        // The default struck out only under a boost: a text of it with the cross drawn on it.
+        const CTextObject* struck = nullptr;
+        for (const CBasePositionableObject& child : banner->GetChildren())
+        {
+            const auto* text = dynamic_cast<const CTextObject*>(&child);
+            if (text != nullptr && !text->GetChildren().empty() &&
+                dynamic_cast<const CSprite*>(&text->GetChildren().front()) != nullptr)
+                struck = text;
+        }
+        EXPECT_EQ(struck != nullptr, multiplier > 1);
+        if (struck != nullptr)
+        {
+            EXPECT_EQ(struck->GetText(), baseText);
+        }
+        if (multiplier > 1)
+        {
+            ASSERT_NE(card->m_pMedallionSash, nullptr);
+            EXPECT_TRUE(HasTextUnder(card->m_pMedallionSash, "x2"));
+            EXPECT_EQ(card->m_pMedallionSash->GetXY(), CVec2(68.0f, -84.0f));
+        }
+        else
+        {
+            EXPECT_EQ(card->m_pMedallionSash, nullptr);
+        }
+        EXPECT_EQ(BannerOf(card->m_pFlipCard->m_Sides[1]), nullptr) << "the back has no banner";
+    }
+}
+
+TEST_F(ShopSkinCardTest, ASkinOnSaleStrikesOutItsFullPriceAndATowerSkinShowsItsTower)
+{
+    const SItemCostData full = Catalogued("MechanicalTackTower");
+    const SItemCostData sale = Catalogued("MechanicalTackTowerSale");
+    ASSERT_EQ(sale.m_SaleForOriginalItem, "MechanicalTackTower");
+    auto card = std::make_unique<CShopDisplayItem>(pointers, &sale);
+    card->m_pFlipCard = CShopDisplayItem::CreateSkinCard(pointers, nullptr, &sale, card.get(), false);
+    ASSERT_NE(card->m_pFlipCard, nullptr);
+    ASSERT_NE(card->m_pBuyButton, nullptr);
+    const std::string salePrice = NShop::GetItemCost(sale, pointers);
+    const std::string fullPrice = NShop::GetItemCost(full, pointers);
+    ASSERT_NE(salePrice, fullPrice);
+    std::vector<const CTextObject*> prices;
+    for (const CBasePositionableObject& child : card->m_pBuyButton->GetChildren())
+    {
+        if (const auto* text = dynamic_cast<const CTextObject*>(&child);
+            text != nullptr && text->GetText() == salePrice)
+        {
+            EXPECT_FLOAT_EQ(text->GetX(), 30.0f) << "the sale price moves right";
+            prices.push_back(text);
+        }
+        if (child.GetX() == -30.0f)
+        {
+            EXPECT_TRUE(HasTextUnder(&child, fullPrice)) << "the full price stands left of it";
+        }
+    }
+    EXPECT_EQ(prices.size(), 1u) << "the sale price on the buy button";
+    EXPECT_TRUE(HasTextUnder(card->m_pBuyButton, fullPrice));
+    // The tack tower the skin dresses, small in the front's corner and on the back.
+    for (unsigned side = 0; side < 2; ++side)
+    {
+        bool tower = false;
+        for (const CBasePositionableObject& child : card->m_pFlipCard->m_Sides[side]->GetChildren())
+        {
+            auto* sprite = dynamic_cast<CSprite*>(const_cast<CBasePositionableObject*>(&child));
+            const SSpriteInfo* info = sprite != nullptr ? sprite->GetSpriteInfoStruct() : nullptr;
+            tower = tower || (info != nullptr && child.GetXY() == CVec2(-58.0f, -82.0f) &&
+                              info->name.find("_icon") != std::string::npos);
+        }
+        EXPECT_TRUE(tower) << "side " << side << " shows no tower";
     }
 }

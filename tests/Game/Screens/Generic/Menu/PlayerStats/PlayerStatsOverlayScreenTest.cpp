@@ -1,5 +1,6 @@
 // The currency overlay: it slides in and away on the show event, its counters follow the update
-// and show events without wrapping, and its buttons follow their events.
+// and show events without wrapping, its buttons follow their events, and its buy buttons ask the
+// menu for the store on their currency's offer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,13 +8,19 @@
 #include <limits>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -36,6 +43,12 @@ protected:
         SGameTime time;
         time.fDeltaTime = seconds;
         overlay->Process(time);
+    }
+    // A frame's input, in which the buy buttons take their place and look.
+    void Input()
+    {
+        SGameTime time;
+        overlay->Input(time);
     }
 
     CPlayerStatsOverlayScreen* overlay = nullptr;
@@ -140,6 +153,55 @@ TEST_F(PlayerStatsOverlayScreenTest, CountersAndButtonsShowAndHideOnTheirEvents)
     EXPECT_FALSE(overlay->IsBattleScoreShown());
     overlay->ShowBattleScore();
     EXPECT_TRUE(overlay->IsBattleScoreShown());
+}
+
+TEST_F(PlayerStatsOverlayScreenTest, EachBuyButtonAsksTheMenuForTheStoreOnItsCurrencysOffer)
+{
+    CEventRecorder<CSimulateMenuButtonPressEvent> presses(game->GetGamePointers()->m_pEventManager);
+    const struct
+    {
+        int counter;
+        const char* name;
+        const char* product;
+    } rows[] = {
+        {CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS, "BuyMedallions", "HandfulMedallions"},
+        {CPlayerStatsOverlayScreen::COUNTER_ENERGY, "BuyEnergy", "SmallEnergyPotion"},
+    };
+    Input();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CSpriteChangeButton* button = overlay->GetBuyButton(row.counter);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetName(), row.name);
+        EXPECT_TRUE(button->m_bVisible);
+        // It stands right of its counter, inside the bar.
+        EXPECT_GT(button->GetX(), 0.0f);
+        EXPECT_LT(button->GetX(), (static_cast<float>(row.counter) + 1.0f) * 0.25f *
+                                      static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()));
+        presses.seen.clear();
+        SButtonCB cb;
+        overlay->ButtonPressed(button, cb);
+        ASSERT_EQ(presses.seen.size(), 1u);
+        EXPECT_EQ(presses.seen[0].sName, "Store");
+        EXPECT_EQ(presses.seen[0].sArgument, row.product);
+    }
+    EXPECT_EQ(overlay->GetBuyButton(CPlayerStatsOverlayScreen::COUNTER_BATTLE_SCORE), nullptr);
+
+    // Hidden, they are not drawn and a press that still reaches one asks for nothing.
+    Send(new CHideBuyInGameCurrencyButtonsEvent());
+    Input();
+    presses.seen.clear();
+    for (const auto& row : rows)
+    {
+        EXPECT_FALSE(overlay->GetBuyButton(row.counter)->m_bVisible) << row.name;
+        SButtonCB cb;
+        overlay->ButtonPressed(overlay->GetBuyButton(row.counter), cb);
+    }
+    EXPECT_TRUE(presses.seen.empty());
+    Send(new CShowBuyInGameCurrencyButtonsEvent());
+    Input();
+    EXPECT_TRUE(overlay->GetBuyButton(CPlayerStatsOverlayScreen::COUNTER_ENERGY)->m_bVisible);
 }
 
 TEST(PlayerStatsOverlayEventTest, WideAmountsClampIntoTheCounterFields)

@@ -26,6 +26,10 @@
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 
@@ -571,5 +575,45 @@ TEST_F(StorePopupsTest, AStarterPackBoostIsTheWholeRatioOfTheRaisedAmountToTheBa
         const CStarterPackPopup::SBoost boost{row.base, row.raised};
         EXPECT_EQ(boost.IsBoosted(), row.boosted) << row.base << " " << row.raised;
         EXPECT_EQ(boost.Multiplier(), row.multiplier) << row.base << " " << row.raised;
+    }
+}
+
+TEST_F(StorePopupsTest, EachStarterPackShowsItsPackInItsPanel)
+{
+    const struct
+    {
+        const char* product;
+        const char* panel;
+        const char* picture;
+    } rows[] = {
+        {"StarterPack", "starter_pack_panel", "starter_pack_chest"},
+        {"ClubStarterPack", "club_starter_pack_panel", "club_starter_pack_chest"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.product);
+        std::unique_ptr<SStarterPackPopupData> data(C_AdHandler::MakeStarterPackPopupData(row.product));
+        auto* popup = Open<CStarterPackPopup>("StarterPackPopup", data.get());
+        const CBasePositionableObject::ChildList& children = popup->GetRoot()->GetChildren();
+        const CCompoundSprite* background = nullptr;
+        for (const CBasePositionableObject& child : children)
+        {
+            if (background == nullptr && dynamic_cast<const CBaseButton*>(&child) == nullptr)
+                background = dynamic_cast<const CCompoundSprite*>(&child);
+        }
+        ASSERT_NE(background, nullptr);
+        std::vector<std::string> cells;
+        float pictureBottom = 0.0f;
+        for (CSprite* part : background->GetParts())
+        {
+            const SSpriteInfo* info = part != nullptr ? part->GetSpriteInfoStruct() : nullptr;
+            cells.push_back(info != nullptr ? info->name : "");
+            if (info != nullptr && info->name == row.picture)
+                pictureBottom = part->GetY() + part->GetH() * 0.5f;
+        }
+        EXPECT_EQ(cells, (std::vector<std::string>{row.panel, row.picture}));
+        // The picture fills the middle above the amounts, which stand at 20 points below it.
+        EXPECT_LT(pictureBottom, 10.0f);
+        EXPECT_GT(pictureBottom, -40.0f);
     }
 }

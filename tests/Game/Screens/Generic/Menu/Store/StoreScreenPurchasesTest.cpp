@@ -428,6 +428,42 @@ TEST_F(StorePurchasesTest, ALinkOpensItsCategoryAndScrollsOnlyWhenItNamesAnItem)
     }
 }
 
+TEST_F(StorePurchasesTest, AProductNamedAloneOpensTheFirstCategoryShowingItScrolledToIt)
+{
+    Item("HandfulMedallions", StoreTags::MEDALLIONS).m_Cost = "1";
+    Item("SmallEnergyPotion", StoreTags::ENERGY).m_Cost = "1";
+    Item("StarterPack", StoreTags::PACK | StoreTags::MEDALLIONS).m_Cost = "1";
+    const struct
+    {
+        const char* product;
+        CStoreScreen::eState state;
+        uint64_t someOf; // the opened category's filter
+    } rows[] = {
+        {"HandfulMedallions", CStoreScreen::STATE_ITEMS, StoreTags::MEDALLIONS},
+        {"SmallEnergyPotion", CStoreScreen::STATE_ITEMS, StoreTags::ENERGY},
+        // The medallions' page leaves packs out: the packs' page shows it.
+        {"StarterPack", CStoreScreen::STATE_ITEMS, StoreTags::PACK},
+        {"NoSuchProduct", CStoreScreen::STATE_CATEGORIES, StoreTags::ALL},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.product);
+        SStoreScreenData data;
+        data.m_sItem = row.product;
+        screen = new CStoreScreen(bag.get());
+        menu->Load(screen, &data, -1, 0);
+        const bool found = row.state == CStoreScreen::STATE_ITEMS;
+        EXPECT_EQ(screen->GetScrollToList(),
+                  found ? std::vector<std::string>{row.product} : std::vector<std::string>{});
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(screen->GetState(), row.state);
+        if (found)
+        {
+            EXPECT_NE(screen->GetShopDisplayList()->GetCurrentFilter().someOf & row.someOf, 0u);
+        }
+    }
+}
+
 TEST_F(StorePurchasesTest, FiveCardsGiveThreePagingDotsAndTheThirdLightsForTheLastTwo)
 {
     for (int i = 0; i < 3; ++i)
