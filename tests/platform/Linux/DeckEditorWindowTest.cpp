@@ -82,13 +82,16 @@ protected:
         }
     }
 
-    void Shoot(const std::string& name)
+    // The window's frame after a few more, saved under the name; empty, with a failure, when none
+    // is presented.
+    std::vector<unsigned char> Shoot(const std::string& name)
     {
         RunUntil([] { return false; }, 10);
         view.AskForFrame();
         std::vector<unsigned char> frame;
-        ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+        EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
         SaveScreenshot(frame, name);
+        return frame;
     }
 
     template <class T> T* Find(const std::string& name) { return Screens()->GetScreenRecursive<T>(name); }
@@ -138,6 +141,19 @@ protected:
         ASSERT_TRUE(RunUntil(
             [this] { return ReadyForAMatch() && Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks; }, 3000))
             << "the menu never came up";
+    }
+
+    // The idle menu's "Deck" choice, until the editor rests in its editing.
+    void OpenTheEditorFromTheMenu()
+    {
+        ASSERT_NO_FATAL_FAILURE(WaitForTheMenu());
+        if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+            Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600))
+            << "the menu never went idle";
+        Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
+        ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
+            << "the deck editor never settled";
     }
 
     // The first deck card, then the first unlocked collection card outside the deck, by clicks;
@@ -199,16 +215,8 @@ protected:
 
 TEST_F(DeckEditorWindowTest, TheMenuOpensTheEditorWhereADeckCardIsSwappedAndSaved)
 {
-    WaitForTheMenu();
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600))
-        << "the menu never went idle";
-
     // The menu's "Deck" choice opens the editor.
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
-    ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
-        << "the deck editor never settled";
+    ASSERT_NO_FATAL_FAILURE(OpenTheEditorFromTheMenu());
     Shoot("deck_editor");
     SwapTheFirstDeckCard("deck_editor");
 }
@@ -217,18 +225,9 @@ TEST_F(DeckEditorWindowTest, TheMenuOpensTheEditorWhereADeckCardIsSwappedAndSave
 // card quibs' sheet in their own colours, not from whatever sheet happens to be bound.
 TEST_F(DeckEditorWindowTest, TheCollectionsQuibSectionsShowTheirQuibsColours)
 {
-    WaitForTheMenu();
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600));
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
-    ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
-        << "the deck editor never settled";
-    RunUntil([] { return false; }, 10);
-    view.AskForFrame();
-    std::vector<unsigned char> frame;
-    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
-    SaveScreenshot(frame, "deck_editor_quib_sections");
+    ASSERT_NO_FATAL_FAILURE(OpenTheEditorFromTheMenu());
+    const std::vector<unsigned char> frame = Shoot("deck_editor_quib_sections");
+    ASSERT_FALSE(frame.empty());
 
     // Which channel leads in a quib's body: red for Red, blue for Blue.
     const std::vector<std::pair<std::string, int>> leads = {{"red_quib.json", 0}, {"blue_quib.json", 2}};
@@ -364,13 +363,7 @@ TEST_F(DeckEditorWindowTest, ALockedCardOfTheCollectionIsDrawnInOneLockedHue)
 // The other order: a collection card first, then the deck slot it is to take.
 TEST_F(DeckEditorWindowTest, ACollectionCardClickedBeforeADeckSlotTakesThatSlot)
 {
-    WaitForTheMenu();
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600));
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
-    ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
-        << "the deck editor never settled";
+    ASSERT_NO_FATAL_FAILURE(OpenTheEditorFromTheMenu());
     SwapTheFirstDeckCard("deck_editor_collection_first", true);
 }
 

@@ -265,6 +265,32 @@ TEST_F(SandboxPanelWindowTest, EveryTowerAtItsTiersAndEveryQuibKindFindTheirPict
     ASSERT_NE(local, nullptr);
     CLockedCaptureLog log;
 
+    // The grid's quibs, plain, then camo and regrowing.
+    ASSERT_NE(sandbox->GetQuibsButton(), nullptr);
+    const CVec2 quibsButton = sandbox->GetQuibsButton()->GetXYConcat();
+    ClickSandboxAt(CVec2(quibsButton.x - sandbox->GetQuibsButton()->GetW() * 0.5f,
+                         quibsButton.y + sandbox->GetQuibsButton()->GetH() * 0.5f));
+    ASSERT_TRUE(sandbox->IsQuibView()) << "the quibs button did not open the grid";
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 1)
+        {
+            ASSERT_NE(sandbox->GetCamoToggle(), nullptr);
+            ASSERT_NE(sandbox->GetRegrowToggle(), nullptr);
+            ClickSandboxAt(sandbox->GetCamoToggle()->GetXYConcat());
+            ClickSandboxAt(sandbox->GetRegrowToggle()->GetXYConcat());
+        }
+        // A few frames apart, so that they spread along the path.
+        for (CQuibButton* button : sandbox->GetQuibButtons())
+        {
+            ClickSandboxAt(button->GetXYConcat());
+            RunUntil([] { return false; }, 8);
+        }
+    }
+    EXPECT_FALSE(local->m_pQuibManager->GetQuibs().empty()) << "the grid spawned nothing";
+    RunUntil([] { return false; }, 20);
+    const std::vector<unsigned char> path = SandboxFrame("sandbox_every_quib");
+
     // Tiers of both paths in turn, so each tower shows a different pair of marks.
     const std::pair<unsigned int, unsigned int> tiers[] = {{4, 2}, {2, 4}, {3, 1}, {1, 3}, {2, 2}, {1, 0}};
     const RectStruct bounds = local->m_pMap->GetBounds();
@@ -306,29 +332,13 @@ TEST_F(SandboxPanelWindowTest, EveryTowerAtItsTiersAndEveryQuibKindFindTheirPict
     }
     EXPECT_GT(placed, 10u) << "too few towers found room on the half";
 
-    // The grid's quibs, plain, then camo and regrowing.
-    ASSERT_NE(sandbox->GetQuibsButton(), nullptr);
-    const CVec2 quibsButton = sandbox->GetQuibsButton()->GetXYConcat();
-    ClickSandboxAt(CVec2(quibsButton.x - sandbox->GetQuibsButton()->GetW() * 0.5f,
-                         quibsButton.y + sandbox->GetQuibsButton()->GetH() * 0.5f));
-    ASSERT_TRUE(sandbox->IsQuibView()) << "the quibs button did not open the grid";
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        if (pass == 1)
-        {
-            ASSERT_NE(sandbox->GetCamoToggle(), nullptr);
-            ASSERT_NE(sandbox->GetRegrowToggle(), nullptr);
-            ClickSandboxAt(sandbox->GetCamoToggle()->GetXYConcat());
-            ClickSandboxAt(sandbox->GetRegrowToggle()->GetXYConcat());
-        }
-        for (CQuibButton* button : sandbox->GetQuibButtons())
-            ClickSandboxAt(button->GetXYConcat());
-    }
-    EXPECT_FALSE(local->m_pQuibManager->GetQuibs().empty()) << "the grid spawned nothing";
     RunUntil([] { return false; }, 40);
     const std::vector<unsigned char> frame = SandboxFrame("sandbox_every_tower_and_quib");
 
     EXPECT_EQ(MissingArt(log.Lines()), "") << "art the towers and quibs asked for and did not find";
-    EXPECT_LT(ShareNear(frame, 0.0f, 512.0f, 0.0f, 384.0f, {{255, 0, 255}, {255, 140, 0}}), 0.0002)
-        << "check squares in the window";
+    for (const std::vector<unsigned char>* shot : {&path, &frame})
+    {
+        EXPECT_LT(ShareNear(*shot, 0.0f, 512.0f, 0.0f, 384.0f, {{255, 0, 255}, {255, 140, 0}}), 0.0002)
+            << "check squares in the window";
+    }
 }
