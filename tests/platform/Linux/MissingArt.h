@@ -8,8 +8,7 @@ namespace match_window
 // What the texture manager, the asset bag, the layout loader and the decal preview log when art is
 // missing.
 inline const char* const kMissingArtLines[] = {"No SSpriteInfo found", "No texture found with name",
-                                               "Texture not found?", "Couldn't load file",
-                                               "Missing decal sprite info"};
+                                               "Texture not found?", "Couldn't load file", "Missing decal sprite info"};
 
 // Those lines of the log, one an indented line; empty when none is there.
 inline std::string MissingArt(const std::vector<std::string>& lines)
