@@ -336,9 +336,11 @@ TEST_F(SandboxPanelWindowTest, EveryTowerAtItsTiersAndEveryQuibKindFindTheirPict
     const std::vector<unsigned char> frame = SandboxFrame("sandbox_every_tower_and_quib");
 
     EXPECT_EQ(MissingArt(log.Lines()), "") << "art the towers and quibs asked for and did not find";
+    // A missing sheet's magenta squares; a missing cell's orange is the log's to tell, as the
+    // match's flames and blasts come near that orange.
     for (const std::vector<unsigned char>* shot : {&path, &frame})
     {
-        EXPECT_LT(ShareNear(*shot, 0.0f, 512.0f, 0.0f, 384.0f, {{255, 0, 255}, {255, 140, 0}}), 0.0002)
+        EXPECT_LT(ShareNear(*shot, 0.0f, 512.0f, 0.0f, 384.0f, {{255, 0, 255}}), 0.0002)
             << "check squares in the window";
     }
 }
