@@ -76,7 +76,8 @@ struct SAsk
     std::string name;
 };
 
-// What one source file asks for: cells by literal (or same-file constant) sheet and literal cell,
+// What one source file asks for: cells by literal (or same-file constant) sheet and literal cell
+// (or a choice of two),
 // sheets and fonts handed to the asset bag, and whole "Assets/…" file paths.
 struct SCodeAsks
 {
@@ -89,7 +90,9 @@ struct SCodeAsks
 void CollectCodeAsks(const fs::path& path, SCodeAsks& asks)
 {
     static const std::regex constant(R"re(\b(k\w+)\s*=\s*"([^"]+)")re");
-    static const std::regex cell(R"re(GetSpriteInfoPtr\(\s*("([^"]+)"|k\w+)\s*,\s*"([^"]+)"\s*\))re");
+    // The cell may be a choice between two literals ("cond ? "a" : "b""): both are asked for.
+    static const std::regex cell(
+        R"re(GetSpriteInfoPtr\(\s*("([^"]+)"|k\w+)\s*,\s*(?:[\w.>!-]+\s*\?\s*"([^"]+)"\s*:\s*)?"([^"]+)"\s*\))re");
     static const std::regex bagged(R"re(ASSET_(TEXTURE|FONT)\s*,\s*"([^"]+)")re");
     static const std::regex file(R"re("(Assets/[^"<>%{}*]+\.(json|xml|png|vert|frag|fnt|wav|mp3|ogg))")re");
 
@@ -146,7 +149,9 @@ void CollectCodeAsks(const fs::path& path, SCodeAsks& asks)
                     continue;
                 sheet = found->second;
             }
-            asks.cells.push_back({asker, sheet, match[3]});
+            if (match[3].matched)
+                asks.cells.push_back({asker, sheet, match[3]});
+            asks.cells.push_back({asker, sheet, match[4]});
         }
         for (std::sregex_iterator it(line.begin(), line.end(), bagged), end; it != end; ++it)
             ((*it)[1] == "TEXTURE" ? asks.sheets : asks.fonts).push_back({asker, "", (*it)[2]});

@@ -82,13 +82,16 @@ protected:
         }
     }
 
-    void Shoot(const std::string& name)
+    // The window's frame after a few more, saved under the name; empty, with a failure, when none
+    // is presented.
+    std::vector<unsigned char> Shoot(const std::string& name)
     {
         RunUntil([] { return false; }, 10);
         view.AskForFrame();
         std::vector<unsigned char> frame;
-        ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+        EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
         SaveScreenshot(frame, name);
+        return frame;
     }
 
     template <class T> T* Find(const std::string& name) { return Screens()->GetScreenRecursive<T>(name); }
@@ -138,6 +141,19 @@ protected:
         ASSERT_TRUE(RunUntil(
             [this] { return ReadyForAMatch() && Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks; }, 3000))
             << "the menu never came up";
+    }
+
+    // The idle menu's "Deck" choice, until the editor rests in its editing.
+    void OpenTheEditorFromTheMenu()
+    {
+        ASSERT_NO_FATAL_FAILURE(WaitForTheMenu());
+        if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+            Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+        ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600))
+            << "the menu never went idle";
+        Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
+        ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
+            << "the deck editor never settled";
     }
 
     // The first deck card, then the first unlocked collection card outside the deck, by clicks;
@@ -199,18 +215,58 @@ protected:
 
 TEST_F(DeckEditorWindowTest, TheMenuOpensTheEditorWhereADeckCardIsSwappedAndSaved)
 {
-    WaitForTheMenu();
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600))
-        << "the menu never went idle";
-
     // The menu's "Deck" choice opens the editor.
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
-    ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
-        << "the deck editor never settled";
+    ASSERT_NO_FATAL_FAILURE(OpenTheEditorFromTheMenu());
     Shoot("deck_editor");
     SwapTheFirstDeckCard("deck_editor");
+}
+
+// The collection's quib sections show their quibs: the Red and Blue avatars are drawn from the
+// card quibs' sheet in their own colours, not from whatever sheet happens to be bound.
+TEST_F(DeckEditorWindowTest, TheCollectionsQuibSectionsShowTheirQuibsColours)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheEditorFromTheMenu());
+    const std::vector<unsigned char> frame = Shoot("deck_editor_quib_sections");
+    ASSERT_FALSE(frame.empty());
+
+    // Which channel leads in a quib's body: red for Red, blue for Blue.
+    const std::vector<std::pair<std::string, int>> leads = {{"red_quib.json", 0}, {"blue_quib.json", 2}};
+    CBattleCardCollectionDisplay* collection = Editor()->GetCollection();
+    int looked = 0;
+    for (size_t i = 0; i < collection->GetShownCards().size(); ++i)
+    {
+        auto* item = dynamic_cast<CBattleCardListItem*>(collection->GetItem(static_cast<int>(i)));
+        CBattleCardDisplayItem* card = item != nullptr ? item->GetCardItem() : nullptr;
+        if (card == nullptr || !item->IsInListArea() || card->GetCard() == nullptr)
+            continue;
+        const SBattleCardQuibSection* quib = card->GetCard()->GetQuibSection();
+        const auto lead =
+            std::find_if(leads.begin(), leads.end(),
+                         [&](const auto& entry) { return quib != nullptr && quib->m_sAvatarSprite == entry.first; });
+        if (lead == leads.end() || card->GetLayer(eBCDL_QuibAvatar).empty())
+            continue;
+        const CVec2 at = card->GetLayer(eBCDL_QuibAvatar).front()->GetXYConcat();
+        if (at.x < 4.0f || at.x > 508.0f || at.y < 4.0f || at.y > 380.0f)
+            continue;
+        // The middle of the body: most pixels led by the quib's channel.
+        size_t all = 0;
+        size_t led = 0;
+        for (int y = static_cast<int>((at.y - 2.0f) * 2.0f); y < static_cast<int>((at.y + 2.0f) * 2.0f); ++y)
+        {
+            for (int x = static_cast<int>((at.x - 2.0f) * 2.0f); x < static_cast<int>((at.x + 2.0f) * 2.0f); ++x)
+            {
+                const size_t pixel = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+                const int own = frame[pixel + static_cast<size_t>(lead->second)];
+                const int others = frame[pixel] + frame[pixel + 1] + frame[pixel + 2] - own;
+                ++all;
+                led += own > 80 && own * 2 > others + 60 ? 1 : 0;
+            }
+        }
+        ++looked;
+        EXPECT_GT(static_cast<double>(led) / static_cast<double>(std::max<size_t>(all, 1)), 0.6)
+            << lead->first << " of card " << i << " at " << at.x << ", " << at.y << " is not drawn in its colour";
+    }
+    EXPECT_GT(looked, 0) << "no Red or Blue quib section on screen";
 }
 
 // The collection draws a card the player does not own in the locked purple through the colourize
@@ -307,13 +363,7 @@ TEST_F(DeckEditorWindowTest, ALockedCardOfTheCollectionIsDrawnInOneLockedHue)
 // The other order: a collection card first, then the deck slot it is to take.
 TEST_F(DeckEditorWindowTest, ACollectionCardClickedBeforeADeckSlotTakesThatSlot)
 {
-    WaitForTheMenu();
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600));
-    Game()->GetGamePointers()->m_pEventManager->SendEvent(new CSimulateMenuButtonPressEvent("Deck", ""));
-    ASSERT_TRUE(RunUntil([this] { return EditorRestsIn(CBattleCardDeckScreen::eSS_Editing); }, 900))
-        << "the deck editor never settled";
+    ASSERT_NO_FATAL_FAILURE(OpenTheEditorFromTheMenu());
     SwapTheFirstDeckCard("deck_editor_collection_first", true);
 }
 

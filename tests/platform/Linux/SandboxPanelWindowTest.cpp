@@ -1,6 +1,7 @@
 // The sandbox's own panel in the real program's window: a tower dragged off its list onto the map
 // stands there for nothing, and a button of the quib grid spawns its
-// quib on the player's own paths. Setting KESH5_MATCH_SCREENSHOTS keeps the frames.
+// quib on the player's own paths; every tower at its tiers and every quib kind find their pictures.
+// Setting KESH5_MATCH_SCREENSHOTS keeps the frames.
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 #include <algorithm>
@@ -20,10 +21,13 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/UI/QuibButton.h"
+#include "Game/Objects/UI/ToggleButton.h"
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
+#include "tests/Support/LockedCaptureLog.h"
+#include "tests/platform/Linux/MissingArt.h"
 
 using namespace match_window;
 
@@ -248,4 +252,95 @@ TEST_F(SandboxPanelWindowTest, AQuickClickOnAListedTowerPicksItUpUntilAClickOnTh
     ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), before + 1) << "the click on the map placed nothing";
     EXPECT_NEAR(local->m_pTowerManager->GetTowers().back()->GetX(), spot.x, 1.0f);
     EXPECT_NEAR(local->m_pTowerManager->GetTowers().back()->GetY(), spot.y, 1.0f);
+}
+
+// Every tower type stands on the sandbox player's half at tiers of both paths, and every quib kind
+// of the grid comes down the paths, plain and then camo and regrowing: none asks for a picture the
+// pack lacks, and no missing-art check square is drawn.
+TEST_F(SandboxPanelWindowTest, EveryTowerAtItsTiersAndEveryQuibKindFindTheirPictures)
+{
+    CSandboxHud* sandbox = OpenSandbox();
+    ASSERT_NE(sandbox, nullptr);
+    CGameSystemPointers* local = Match()->GetSidePointers(Match()->GetLocalSideIndex());
+    ASSERT_NE(local, nullptr);
+    CLockedCaptureLog log;
+
+    // The grid's quibs, plain, then camo and regrowing.
+    ASSERT_NE(sandbox->GetQuibsButton(), nullptr);
+    const CVec2 quibsButton = sandbox->GetQuibsButton()->GetXYConcat();
+    ClickSandboxAt(CVec2(quibsButton.x - sandbox->GetQuibsButton()->GetW() * 0.5f,
+                         quibsButton.y + sandbox->GetQuibsButton()->GetH() * 0.5f));
+    ASSERT_TRUE(sandbox->IsQuibView()) << "the quibs button did not open the grid";
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 1)
+        {
+            ASSERT_NE(sandbox->GetCamoToggle(), nullptr);
+            ASSERT_NE(sandbox->GetRegrowToggle(), nullptr);
+            ClickSandboxAt(sandbox->GetCamoToggle()->GetXYConcat());
+            ClickSandboxAt(sandbox->GetRegrowToggle()->GetXYConcat());
+        }
+        // A few frames apart, so that they spread along the path.
+        for (CQuibButton* button : sandbox->GetQuibButtons())
+        {
+            ClickSandboxAt(button->GetXYConcat());
+            RunUntil([] { return false; }, 8);
+        }
+    }
+    EXPECT_FALSE(local->m_pQuibManager->GetQuibs().empty()) << "the grid spawned nothing";
+    RunUntil([] { return false; }, 20);
+    const std::vector<unsigned char> path = SandboxFrame("sandbox_every_quib");
+
+    // Tiers of both paths in turn, so each tower shows a different pair of marks.
+    const std::pair<unsigned int, unsigned int> tiers[] = {{4, 2}, {2, 4}, {3, 1}, {1, 3}, {2, 2}, {1, 0}};
+    const RectStruct bounds = local->m_pMap->GetBounds();
+    std::vector<CVec2> taken;
+    size_t placed = 0;
+    for (unsigned int bit = CTowerFactory::kFirstPlaceableBit; bit <= CTowerFactory::kLastPlaceableBit; ++bit)
+    {
+        STowerInfo* info = local->m_pTowerFactory->GetTowerInfo(1ull << bit);
+        if (info == nullptr)
+            continue;
+        CBaseTower* tower = local->m_pTowerFactory->Instantiate(info);
+        ASSERT_NE(tower, nullptr);
+        tower->SetGameSystemPointers(local);
+        bool found = false;
+        for (float y = bounds.minY + 16.0f; y < bounds.maxY - 16.0f && !found; y += 6.0f)
+        {
+            for (float x = bounds.minX + 16.0f; x < bounds.maxX - 16.0f && !found; x += 6.0f)
+            {
+                const CVec2 at(x, y);
+                const bool clear = std::none_of(taken.begin(), taken.end(),
+                                                [&](const CVec2& other) { return (other - at).Length() < 26.0f; });
+                tower->SetXY(at);
+                found = clear && local->m_pMap->CanPlaceTower(tower);
+            }
+        }
+        if (!found)
+        {
+            delete tower;
+            continue;
+        }
+        taken.push_back(tower->GetXY());
+        local->m_pTowerManager->Add(tower);
+        const auto& [first, second] = tiers[placed % std::size(tiers)];
+        for (unsigned int tier = 0; tier < first; ++tier)
+            local->m_pTowerManager->UpgradeTower(tower, 0, false, false, true);
+        for (unsigned int tier = 0; tier < second; ++tier)
+            local->m_pTowerManager->UpgradeTower(tower, 1, false, false, true);
+        ++placed;
+    }
+    EXPECT_GT(placed, 10u) << "too few towers found room on the half";
+
+    RunUntil([] { return false; }, 40);
+    const std::vector<unsigned char> frame = SandboxFrame("sandbox_every_tower_and_quib");
+
+    EXPECT_EQ(MissingArt(log.Lines()), "") << "art the towers and quibs asked for and did not find";
+    // A missing sheet's magenta squares; a missing cell's orange is the log's to tell, as the
+    // match's flames and blasts come near that orange.
+    for (const std::vector<unsigned char>* shot : {&path, &frame})
+    {
+        EXPECT_LT(ShareNear(*shot, 0.0f, 512.0f, 0.0f, 384.0f, {{255, 0, 255}}), 0.0002)
+            << "check squares in the window";
+    }
 }

@@ -15,16 +15,12 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/LockedCaptureLog.h"
+#include "tests/platform/Linux/MissingArt.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace
 {
 using ShopArtWindowTest = match_window::CMenuWindowFixture;
-
-// What the texture manager, the asset bag, the layout loader and the decal preview log when art is
-// missing.
-const char* const kMissingArtLines[] = {"No SSpriteInfo found", "No texture found with name", "Texture not found?",
-                                        "Couldn't load file", "Missing decal sprite info"};
 
 struct SShopArtScreen
 {
@@ -35,22 +31,6 @@ struct SShopArtScreen
     std::function<bool(CQuibsBaseScreen*)> settled;
 };
 
-std::string MissingArt(const std::vector<std::string>& lines)
-{
-    std::string missing;
-    for (const std::string& line : lines)
-    {
-        for (const char* text : kMissingArtLines)
-        {
-            if (line.find(text) != std::string::npos)
-            {
-                missing += "\n  " + line;
-                break;
-            }
-        }
-    }
-    return missing;
-}
 } // namespace
 
 TEST_F(ShopArtWindowTest, TheShopsAndThePowersScreenFindEveryPictureTheyAskFor)
@@ -90,7 +70,7 @@ TEST_F(ShopArtWindowTest, TheShopsAndThePowersScreenFindEveryPictureTheyAskFor)
         const std::vector<unsigned char> frame = Screenshot(entry.shot);
         ASSERT_FALSE(frame.empty());
 
-        EXPECT_EQ(MissingArt(log.Lines()), "") << "art the screen asked for and did not find";
+        EXPECT_EQ(match_window::MissingArt(log.Lines()), "") << "art the screen asked for and did not find";
         // Neither of the error sheet's squares (magenta for a missing sheet, orange for a missing
         // cell) is drawn; a few edge pixels of other art may come near those colours.
         EXPECT_LT(match_window::ShareNear(frame, 0.0f, 512.0f, 0.0f, 384.0f, {{255, 0, 255}, {255, 140, 0}}), 0.0002)

@@ -132,7 +132,7 @@ void CBattleCardDeckScreen::Init(IScreenData* data)
 
     // 3. Fonts, sheets and the locked and affordable cards' shaders.
     StartUsingAsset(CAssetBag::ASSET_FONT, kLabelFont);
-    for (const char* sheet : {"battle_cards", "power_cards", "in_game_hud", "lobby_screen"})
+    for (const char* sheet : {"battle_cards", "power_cards", "in_game_hud", "card_vornix_quibs", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     CBattleCardDisplayItem::RegisterColourizeShaders();
 

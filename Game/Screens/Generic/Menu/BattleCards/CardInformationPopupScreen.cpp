@@ -36,7 +36,7 @@ void CardInformationPopupScreen::Init(IScreenData* data)
 {
     CPopupScreenBase::Init(data);
     // 1. Sheets and fonts.
-    for (const char* sheet : {"battle_cards", "lobby_screen"})
+    for (const char* sheet : {"battle_cards", "power_cards", "in_game_hud", "card_vornix_quibs", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     for (const char* font :
          {"vudadure_44", "vudadure_20", "vudadure_20_black_stroke", "vudadure_30_yellow_grey_stroke", "vudadure_36"})

@@ -104,7 +104,7 @@ void CardLockedPopupScreen::Init(IScreenData* data)
 {
     // 1. The base, sheets and fonts.
     CPopupScreenBase::Init(data);
-    for (const char* sheet : {"battle_cards", "lobby_screen"})
+    for (const char* sheet : {"battle_cards", "power_cards", "in_game_hud", "card_vornix_quibs", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     for (const char* font :
          {"vudadure_44", "vudadure_20", "vudadure_24", "vudadure_30_yellow_grey_stroke", "vudadure_36"})

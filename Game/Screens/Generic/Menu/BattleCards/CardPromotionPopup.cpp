@@ -95,7 +95,8 @@ void CardPromotionPopup::Init(IScreenData* data)
         m_pScreenManager->Unload(this);
 
     // 2. Sheets and fonts.
-    for (const char* sheet : {"battle_cards", "championship", "lobby_screen"})
+    for (const char* sheet :
+         {"battle_cards", "power_cards", "in_game_hud", "card_vornix_quibs", "championship", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     for (const char* font : {"vudadure_44", kSlotLabelFont, kSmallFont, kPriceFont})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);

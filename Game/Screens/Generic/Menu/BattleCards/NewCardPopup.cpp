@@ -34,7 +34,7 @@ void CNewCardPopup::Init(IScreenData* data)
 {
     // 1. The base, sheets and fonts.
     CPopupScreenBase::Init(data);
-    for (const char* sheet : {"battle_cards", "lobby_screen"})
+    for (const char* sheet : {"battle_cards", "power_cards", "in_game_hud", "card_vornix_quibs", "lobby_screen"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
     for (const char* font : {"vudadure_30_yellow_grey_stroke", "vudadure_36", "vudadure_24"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
