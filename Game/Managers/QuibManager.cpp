@@ -550,7 +550,7 @@ void CQuibManager::Add(std::unique_ptr<CQuib> owned, bool sent, bool ownDecal)
     }
 
     // Tell the side.
-    SendEvent(CQuibSpawnedEvent(quib, sent, ownDecal));
+    SendEvent(CQuibSpawnedEvent(quib, sent, ownDecal, quib->GetType()));
 }
 
 void CQuibManager::ApplySpawnModifiers(CQuib* quib, bool sent)

@@ -98,11 +98,17 @@ void CRoundManager::StartGame(bool /*unused*/)
     // Retired: a round list someone still holds stays valid. A round copies what it needs from
     // its list, so a list only the retired ones hold is used by no match and goes.
     auto& data = *factory->GetFactoryData();
-    const std::lock_guard<std::mutex> lock(data.m_Mutex);
-    for (auto& [name, rounds] : data.m_Cache)
-        data.m_Retired.push_back(std::move(rounds));
-    data.m_Cache.clear();
-    std::erase_if(data.m_Retired, [](const auto& rounds) { return rounds.use_count() == 1; });
+    {
+        const std::lock_guard<std::mutex> lock(data.m_Mutex);
+        for (auto& [name, rounds] : data.m_Cache)
+            data.m_Retired.push_back(std::move(rounds));
+        data.m_Cache.clear();
+        std::erase_if(data.m_Retired, [](const auto& rounds) { return rounds.use_count() == 1; });
+    }
+    // The match's round lists are read now, under its rules, rather than by the first round that
+    // needs each: a file read and parsed inside a step stalls that frame.
+    for (const std::string& name : m_RoundHierarchy)
+        factory->GetInfo(name);
 }
 
 void CRoundManager::Clear()

@@ -69,6 +69,7 @@ void CEventManager::Clear()
                 entry.active = false;
                 m_pendingRemovals.push_back(entry.observer);
             }
+            list.heardStale = true;
         }
         m_pendingSubscriptions.clear();
         return;
@@ -76,6 +77,16 @@ void CEventManager::Clear()
     m_observers.clear();
     m_pendingSubscriptions.clear();
     m_pendingRemovals.clear();
+}
+
+void CEventManager::IgnoreKeys(const IObserver* observer, const std::type_info& type, uint32_t keys)
+{
+    SObserverList* list = FindList(CEventType(type));
+    SObserverEntry* entry = list != nullptr ? list->Find(observer) : nullptr;
+    if (entry == nullptr || (entry->ignored & keys) == keys)
+        return;
+    entry->ignored |= keys;
+    list->heardStale = true;
 }
 
 void CEventManager::SendEvent(CEventManager* manager, IEvent* event)
@@ -165,14 +176,20 @@ bool CEventManager::Deliver(IEvent& event)
     bool seen = false;
     if (SObserverList* list = FindList(CEventType(typeid(event))))
     {
+        // An observer that ignores the event's key counts as having seen it, as it would have.
+        const uint32_t key = event.GetDeliveryKey();
+        if (!list->AnyoneHears(key))
+            return list->anyActive;
         // By index: nothing appends during a delivery, but the entries' flags may change under us.
         std::vector<SObserverEntry>& entries = list->entries;
         for (size_t i = 0; i < entries.size(); ++i)
         {
             if (!entries[i].active)
                 continue;
-            entries[i].observer->HandleEvent_Internal(&event, handled);
             seen = true;
+            if ((entries[i].ignored & key) != 0)
+                continue;
+            entries[i].observer->HandleEvent_Internal(&event, handled);
             if (handled)
                 break;
         }
@@ -193,7 +210,10 @@ void CEventManager::AddPendingSubscribingObserver(IObserver* observer, const std
         }
         if (SObserverEntry* entry = list != nullptr ? list->Find(observer) : nullptr)
         {
+            // Subscribing anew: it hears every key again.
             entry->active = true;
+            entry->ignored = 0;
+            list->heardStale = true;
             reactivated = true;
         }
         it = m_pendingRemovals.erase(it);
@@ -210,6 +230,7 @@ void CEventManager::AddPendingRemovingObserver(IObserver* observer, const std::t
     if (SObserverEntry* entry = list != nullptr ? list->Find(observer) : nullptr)
     {
         entry->active = false;
+        list->heardStale = true;
         wasSubscribed = true;
     }
 
@@ -251,10 +272,15 @@ CEventManager::SObserverList* CEventManager::FindList(const CEventType& type)
 
 void CEventManager::SObserverList::Add(IObserver* observer)
 {
-    if (positions.Find(observer) != CObserverIndex::kNone)
+    if (const uint32_t position = positions.Find(observer); position != CObserverIndex::kNone)
+    {
+        entries[position].ignored = 0;
+        heardStale = true;
         return;
+    }
     positions.Set(observer, static_cast<uint32_t>(entries.size()));
-    entries.push_back({observer, true});
+    entries.push_back({observer, true, 0});
+    heardStale = true;
 }
 
 void CEventManager::SObserverList::Remove(const IObserver* observer)
@@ -263,7 +289,8 @@ void CEventManager::SObserverList::Remove(const IObserver* observer)
     if (position == CObserverIndex::kNone)
         return;
     positions.Erase(observer);
-    entries[position] = {nullptr, false};
+    entries[position] = {nullptr, false, 0};
+    heardStale = true;
     ++holes;
     if (holes * 2 < entries.size())
         return;
@@ -284,6 +311,24 @@ CEventManager::SObserverEntry* CEventManager::SObserverList::Find(const IObserve
 {
     const uint32_t position = positions.Find(observer);
     return position == CObserverIndex::kNone ? nullptr : &entries[position];
+}
+
+bool CEventManager::SObserverList::AnyoneHears(uint32_t key)
+{
+    if (heardStale)
+    {
+        heard = 0;
+        anyActive = false;
+        for (const SObserverEntry& entry : entries)
+        {
+            if (!entry.active)
+                continue;
+            anyActive = true;
+            heard |= ~entry.ignored;
+        }
+        heardStale = false;
+    }
+    return anyActive && (key == 0 || (heard & key) != 0);
 }
 
 size_t CEventManager::CObserverIndex::Home(const IObserver* observer) const

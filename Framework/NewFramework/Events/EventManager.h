@@ -31,6 +31,10 @@ public:
     void Unsubscribe(IObserver* observer, const std::type_info& type);
     // Drops every subscription at once without telling the observers.
     void Clear();
+    // The subscribed observer is not to hear events of the type whose delivery key has one of these
+    // bits, until it subscribes anew: a busy event is then passed over without calling the many
+    // observers it would not concern. Nothing happens for an observer that is not subscribed.
+    void IgnoreKeys(const IObserver* observer, const std::type_info& type, uint32_t keys);
 
     // Delivers at once to the observers of the event's exact type, then deletes it; null is ignored.
     void SendEvent(IEvent* event);
@@ -78,8 +82,9 @@ private:
 
     struct SObserverEntry
     {
-        IObserver* observer; // null: a hole left by an unsubscription
-        bool active;         // false for a hole, and for an entry whose removal waits for a delivery to end
+        IObserver* observer;  // null: a hole left by an unsubscription
+        bool active;          // false for a hole, and for an entry whose removal waits for a delivery to end
+        uint32_t ignored = 0; // the delivery keys the observer does not hear
     };
 
     // One event type's observers in the order they subscribed, which is the order they hear an
@@ -94,10 +99,17 @@ private:
         void Remove(const IObserver* observer);
         // The observer's entry, or null.
         SObserverEntry* Find(const IObserver* observer);
+        // Whether an active entry hears events of the key (0: any active entry at all).
+        bool AnyoneHears(uint32_t key);
 
         std::vector<SObserverEntry> entries;
         CObserverIndex positions; // of every observer in entries
         size_t holes = 0;
+        // The keys some active entry hears, and whether any entry is active: rebuilt on the first
+        // delivery after an entry changed, so a steady list answers without a walk.
+        uint32_t heard = 0;
+        bool anyActive = false;
+        bool heardStale = true;
     };
 
     // Returns true when the event was consumed (deleted), false when a persistent queued event is kept.

@@ -55,6 +55,13 @@ public:
     }
 
     CEventManager* GetSubscribedManager() const { return m_pSubscribedManager; }
+    // Events of T whose delivery key has one of these bits are not delivered here until the next
+    // subscription.
+    void IgnoreKeys(uint32_t keys)
+    {
+        if (m_pSubscribedManager)
+            m_pSubscribedManager->IgnoreKeys(this, typeid(T), keys);
+    }
 
     void HandleEvent_Internal(IEvent* event, bool& handled) override
     {

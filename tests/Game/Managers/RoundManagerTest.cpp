@@ -155,6 +155,24 @@ TEST_F(RoundManagerTest, StartGameReadsTheRoundFilesAgain)
     EXPECT_EQ(side.rounds.GetRoundHint(), "new1");
 }
 
+TEST_F(RoundManagerTest, AMatchStartReadsItsRoundFilesBeforeAnyRoundStarts)
+{
+    WriteRounds("Rounds/A.rounds", "a", 3, "Red");
+    WriteRounds("Rounds/B.rounds", "b", 6, "Red");
+    side.rounds.AddRoundHierarchy("Rounds/A.rounds");
+    side.rounds.AddRoundHierarchy("Rounds/B.rounds");
+    side.rounds.StartGame(true);
+    // What the files say after the match started is not what its rounds are made of, for the
+    // first file and for one only a later round reaches.
+    WriteRounds("Rounds/A.rounds", "late-a", 3, "Red");
+    WriteRounds("Rounds/B.rounds", "late-b", 6, "Red");
+
+    side.rounds.StartRound(2);
+    EXPECT_EQ(side.rounds.GetRoundHint(), "a2");
+    side.rounds.StartRound(5);
+    EXPECT_EQ(side.rounds.GetRoundHint(), "b5");
+}
+
 TEST_F(RoundManagerTest, AMatchStartFreesTheRetiredRoundListsThatNothingHolds)
 {
     WriteRounds("Rounds/A.rounds", "a", 3, "Red");

@@ -68,15 +68,24 @@ void CQuibSpawnedEventWeaponTask::HandleEvent(CQuibSpawnedEvent* event, bool& /*
     if (!m_bActive)
         return;
     CQuib* quib = m_pTarget;
-    if (quib != nullptr && !quib->m_bPopped && PassesFilter(*quib))
+    if (quib != nullptr && !quib->m_bPopped)
     {
-        CWeaponTaskManager* manager = GetSideTaskManager();
-        for (const tWeaponTaskPtr& prototype : m_SubTasks)
+        const uint32_t type = quib->GetType();
+        if (PassesFilter(*quib))
         {
-            tWeaponTaskPtr clone = prototype->CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
-            CWeaponTask& task = AdoptSubtask(clone);
-            task.TimeRemaining(m_Duration);
-            task.FireAt(quib, quib->GetXY(), CVec2(0.0f, 0.0f));
+            CWeaponTaskManager* manager = GetSideTaskManager();
+            for (const tWeaponTaskPtr& prototype : m_SubTasks)
+            {
+                tWeaponTaskPtr clone = prototype->CloneInto(manager != nullptr ? &manager->GetPool() : nullptr);
+                CWeaponTask& task = AdoptSubtask(clone);
+                task.TimeRemaining(m_Duration);
+                task.FireAt(quib, quib->GetXY(), CVec2(0.0f, 0.0f));
+            }
+        }
+        else if (m_bFilterByTypeOnly && type != 0 && (type & (type - 1)) == 0)
+        {
+            // Every later quib of the type is refused too: the side's manager need not ask again.
+            CObserver<CQuibSpawnedEvent>::IgnoreKeys(type);
         }
     }
     m_pTarget = nullptr;

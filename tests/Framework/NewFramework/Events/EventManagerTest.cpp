@@ -45,6 +45,20 @@ public:
     bool PersistsIfQueuedAndNotSeen() const override { return true; }
 };
 
+// An event sorted by a delivery key; persistent when asked.
+class CKeyedEvent : public IEvent
+{
+public:
+    explicit CKeyedEvent(uint32_t key, bool persists = false) : m_bPersists(persists)
+    {
+        m_DeliveryKey = key;
+        ++g_liveEvents;
+    }
+    ~CKeyedEvent() override { --g_liveEvents; }
+    bool PersistsIfQueuedAndNotSeen() const override { return m_bPersists; }
+    bool m_bPersists;
+};
+
 // An observer whose reaction to each event is set by the test.
 template <class T> class CTestObserver : public CObserver<T>
 {
@@ -195,6 +209,90 @@ TEST_F(EventManagerTest, SubscribingTwiceLeavesOneEntry)
     manager.SendEvent(new CTestEvent());
 
     EXPECT_EQ(observer.m_iReceived, 1);
+}
+
+TEST_F(EventManagerTest, ObserverIgnoringAKeyMissesOnlyThatKeysEventsAndTheRestKeepTheirOrder)
+{
+    CTestObserver<CKeyedEvent> a("a", &calls);
+    CTestObserver<CKeyedEvent> b("b", &calls);
+    CTestObserver<CKeyedEvent> c("c", &calls);
+    a.Subscribe(&manager);
+    b.Subscribe(&manager);
+    c.Subscribe(&manager);
+    b.IgnoreKeys(2);
+    // c learns what it ignores while hearing it.
+    c.onEvent = [&](CKeyedEvent* event)
+    {
+        if (event->GetDeliveryKey() == 4)
+            c.IgnoreKeys(4);
+    };
+
+    struct SCase
+    {
+        uint32_t key;
+        std::vector<std::string> heard;
+    };
+    const SCase cases[] = {
+        {4, {"a", "b", "c"}},                                        // c hears the first, then ignores the key
+        {4, {"a", "b"}},      {2, {"a", "c"}}, {0, {"a", "b", "c"}}, // an unsorted event reaches everyone
+        {1, {"a", "b", "c"}},
+    };
+    for (const SCase& row : cases)
+    {
+        calls.clear();
+        manager.SendEvent(new CKeyedEvent(row.key));
+        EXPECT_EQ(calls, row.heard) << "key " << row.key;
+    }
+
+    // A key that every observer ignores is heard by none and the event still goes.
+    a.IgnoreKeys(8);
+    b.IgnoreKeys(8);
+    c.IgnoreKeys(8 | 16);
+    calls.clear();
+    manager.SendEvent(new CKeyedEvent(8));
+    manager.SendEvent(new CKeyedEvent(16));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(g_liveEvents, 0);
+}
+
+TEST_F(EventManagerTest, IgnoredKeysCountAsSeenAndLastOnlyUntilTheNextSubscription)
+{
+    CTestObserver<CKeyedEvent> observer("o", &calls);
+    CTestObserver<CKeyedEvent> stranger("stranger", &calls);
+    observer.Subscribe(&manager);
+    observer.IgnoreKeys(2);
+    // Not subscribed: nothing to ignore, nothing breaks.
+    stranger.IgnoreKeys(2);
+
+    // Ignored by the one observer there is, a persistent event was seen all the same: it goes.
+    manager.QueueEvent(new CKeyedEvent(2, true));
+    manager.ProcessQueue();
+    EXPECT_EQ(g_liveEvents, 0);
+    EXPECT_EQ(observer.m_iReceived, 0);
+
+    // Subscribing again, through the observer or the manager, hears every key again.
+    observer.Subscribe(&manager);
+    manager.SendEvent(new CKeyedEvent(2));
+    EXPECT_EQ(observer.m_iReceived, 1);
+    observer.IgnoreKeys(2);
+    manager.Subscribe(&observer, typeid(CKeyedEvent));
+    manager.SendEvent(new CKeyedEvent(2));
+    EXPECT_EQ(observer.m_iReceived, 2);
+
+    // Leaving and coming back within one delivery is subscribing anew as well.
+    observer.IgnoreKeys(2);
+    CTestObserver<CKeyedEvent> mover("mover", &calls);
+    mover.Subscribe(&manager);
+    mover.onEvent = [&](CKeyedEvent*)
+    {
+        observer.Unsubscribe(&manager);
+        observer.Subscribe(&manager);
+    };
+    manager.SendEvent(new CKeyedEvent(1));
+    mover.onEvent = nullptr;
+    calls.clear();
+    manager.SendEvent(new CKeyedEvent(2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"o", "mover"}));
 }
 
 TEST_F(EventManagerTest, QueuedEventWaitsForThePassAndAHandlerQueueWaitsForTheNext)
