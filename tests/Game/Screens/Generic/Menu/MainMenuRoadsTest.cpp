@@ -10,7 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -43,11 +46,11 @@ void WithALiveChallenge(CMainMenuScreen& menu)
 {
     const int64_t now = BRManager::GetTimeMS();
     CSpecialEvents::Get()->LoadSpecialEventList(nlohmann::json::array({{{"type", "keshb_razevichallenge"},
-                                                                          {"start", now - 1000},
-                                                                          {"end", now + 90061000},
-                                                                          {"id", "road"},
-                                                                          {"rewards", nlohmann::json::array()},
-                                                                          {"metadata", nlohmann::json::object()}}}));
+                                                                        {"start", now - 1000},
+                                                                        {"end", now + 90061000},
+                                                                        {"id", "road"},
+                                                                        {"rewards", nlohmann::json::array()},
+                                                                        {"metadata", nlohmann::json::object()}}}));
     menu.UpdateChallengeButton();
 }
 
@@ -90,8 +93,13 @@ const SRoad kRoads[] = {
     {"BattleSchool", "QuickPlay", "TrainingScreen", {"SelectPlayScreen:TrainingScreen"}},
     // The tutorial matches: the road ends once the match runs. Its way out is the match's own
     // quit button and result screen, which the match window tests walk.
-    {"Tutorial", "QuickPlay", "GameScreen", {"SelectPlayScreen:TrainingScreen", "TrainingScreen:Tutorial"}, NoPreparation,
-     nullptr, {}},
+    {"Tutorial",
+     "QuickPlay",
+     "GameScreen",
+     {"SelectPlayScreen:TrainingScreen", "TrainingScreen:Tutorial"},
+     NoPreparation,
+     nullptr,
+     {}},
     {"CardBattleHelp",
      "QuickPlay",
      "GameScreen",
@@ -109,7 +117,8 @@ const SRoad kRoads[] = {
      {SPECIAL_KEY_ESCAPE, SPECIAL_KEY_RETURN}},
 };
 
-class MainMenuRoadsTest : public StartedGameTest, public ::testing::WithParamInterface<SRoad>
+// A started game whose screens run their frames headless, and the player's keys and clicks.
+class MainMenuRoadsFixture : public StartedGameTest
 {
 protected:
     void SetUp() override
@@ -179,13 +188,19 @@ protected:
         return screen != nullptr && screen->GetState() == SCREEN_RUNNING;
     }
 
-    // The menu opened as the splash opens it, past its start-up, slid in and idle.
-    CMainMenuScreen* OpenIdleMenu()
+    // The menu opened as the splash opens it, and running.
+    CMainMenuScreen* OpenMenu()
     {
         auto* menu = new CMainMenuScreen(Bag());
         // The menu deletes the record it is opened with.
         game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
         StepUntil([&] { return static_cast<CBaseScreen*>(menu)->GetState() == SCREEN_RUNNING; });
+        return menu;
+    }
+    // The menu past its start-up, slid in and idle.
+    CMainMenuScreen* OpenIdleMenu()
+    {
+        CMainMenuScreen* menu = OpenMenu();
         menu->ChangeState(CMainMenuScreen::eMM_ShowMenu);
         StepUntil([&] { return menu->GetState() == CMainMenuScreen::eMM_Idle; });
         return menu;
@@ -216,6 +231,10 @@ protected:
     }
 };
 
+class MainMenuRoadsTest : public MainMenuRoadsFixture, public ::testing::WithParamInterface<SRoad>
+{
+};
+
 // A failing road is named by its name, not by its bytes.
 void PrintTo(const SRoad& road, std::ostream* out)
 {
@@ -223,7 +242,55 @@ void PrintTo(const SRoad& road, std::ostream* out)
 }
 } // namespace MainMenuRoads
 
+using MainMenuRoads::MainMenuRoadsFixture;
 using MainMenuRoads::MainMenuRoadsTest;
+
+// Without a services address the start-up holds the menu at "Internet Connection Required": what
+// the player has there is the quit button and the support mail, each of which answers, and the
+// quit question can be left as well as answered.
+TEST_F(MainMenuRoadsFixture, TheOfflineMenuOffersQuitAndSupportAndItsQuitQuestionCanBeLeftOrAnswered)
+{
+    CCaptureLog log;
+    CMainMenuScreen* menu = OpenMenu();
+    ASSERT_TRUE(StepUntil([&] { return menu->GetState() == CMainMenuScreen::eMM_StartupTasks; }))
+        << "the menu never faded in";
+    ASSERT_NE(menu->GetStatusText(), nullptr);
+    EXPECT_TRUE(StepUntil([&] { return menu->GetStatusText()->GetText() == "Internet Connection Required"; }, 60));
+
+    // 1. The support button comes with those words and stands inside the window.
+    StepFor(2);
+    CSpriteChangeButton* support = menu->GetEmailSupportButton();
+    ASSERT_NE(support, nullptr) << "no support button while the start-up cannot go on";
+    const float w = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float h = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    const CVec3 at = support->GetAbsoluteXYZ();
+    EXPECT_TRUE(at.x > 0.0f && at.x < w && at.y > 0.0f && at.y < h)
+        << "the support button is off-screen at " << at.x << ", " << at.y;
+
+    // 2. The support mail goes out with the log and leaves the menu where it was.
+    menu->HandleButton("email_support", "");
+    EXPECT_TRUE(log.HasLineContaining("No desktop to open 'mailto:"));
+    StepFor(10);
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_StartupTasks);
+    EXPECT_EQ(menu->GetStatusText()->GetText(), "Internet Connection Required");
+
+    // 3. The back key asks the quit question; the back key again leaves it unanswered.
+    PressKey(SPECIAL_KEY_ESCAPE);
+    ASSERT_TRUE(StepUntil([&] { return Running("ConfirmationScreen"); })) << "no quit question";
+    StepFor(60);
+    PressKey(SPECIAL_KEY_ESCAPE);
+    EXPECT_TRUE(StepUntil([&] { return game->m_pScreenManager->GetScreenRecursive("ConfirmationScreen") == nullptr; }))
+        << "the quit question stayed";
+    EXPECT_FALSE(game->m_bQuitRequested);
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_StartupTasks);
+
+    // 4. Asked again and answered YES, the game ends.
+    PressKey(SPECIAL_KEY_ESCAPE);
+    ASSERT_TRUE(StepUntil([&] { return Running("ConfirmationScreen"); })) << "no second quit question";
+    StepFor(60);
+    PressKey(SPECIAL_KEY_RETURN);
+    EXPECT_TRUE(StepUntil([&] { return game->m_bQuitRequested; })) << "YES did not quit";
+}
 
 TEST_P(MainMenuRoadsTest, EachRoadOpensItsAreaAndThePlayersKeysLeadBackToTheIdleMenu)
 {
