@@ -1,6 +1,5 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -18,7 +17,7 @@ namespace
 constexpr const char* kIdPrefix = "Keshb_";
 constexpr size_t kRowsPerColumn = 8;
 // The panel is the alert's, enlarged to hold two columns of eight rows.
-constexpr float kPanelScale = 1.6f;
+constexpr float kPanelScale = 1.45f;
 // Room kept free inside the panel's edges, and under its title.
 constexpr float kSideMargin = 40.0f;
 constexpr float kTitleRoom = 90.0f;
@@ -66,6 +65,8 @@ void CAchievementScreen::Init(IScreenData* /*data*/)
     SAlertScreenData alert(nullptr, "ACHIEVEMENTS", "");
     alert.buttonText = "BACK";
     alert.scale = kPanelScale;
+    // The enlarged panel leaves no room beside it: the button stands inside its right edge.
+    alert.buttonXOffset = -30.0f;
     CAlertScreen::Init(&alert);
     BuildRows();
 }
@@ -83,9 +84,9 @@ void CAchievementScreen::BuildRows()
 
     // The summary under the title.
     const size_t total = profile->AchievementProgress.size();
-    const size_t done =
-        static_cast<size_t>(std::count_if(profile->AchievementProgress.begin(), profile->AchievementProgress.end(),
-                                          [](const auto& entry) { return entry.second >= 100.0f; }));
+    size_t done = 0;
+    for (const auto& [id, percent] : profile->AchievementProgress)
+        done += percent >= 100.0f ? 1u : 0u;
     m_pSummary = PopupLayouts::MakeText(font, StringHelper::Format("%zu of %zu complete", done, total),
                                         CVec2(centre.x, centre.y - halfH + kTitleRoom - 20.0f), SPRITE_ALIGNMENT_CENTRE,
                                         SPRITE_ALIGNMENT_CENTRE, GetRoot());

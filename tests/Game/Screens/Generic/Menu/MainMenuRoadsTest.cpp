@@ -25,6 +25,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
+#include "tests/Game/Screens/Generic/Menu/LiveChallenge.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -41,17 +42,6 @@ void NoPreparation(CMainMenuScreen&) {}
 void WithACrossPromotion(CMainMenuScreen& menu)
 {
     menu.SetCrossPromoLink("https://promo.example.invalid/keshb");
-}
-void WithALiveChallenge(CMainMenuScreen& menu)
-{
-    const int64_t now = BRManager::GetTimeMS();
-    CSpecialEvents::Get()->LoadSpecialEventList(nlohmann::json::array({{{"type", "keshb_razevichallenge"},
-                                                                        {"start", now - 1000},
-                                                                        {"end", now + 90061000},
-                                                                        {"id", "road"},
-                                                                        {"rewards", nlohmann::json::array()},
-                                                                        {"metadata", nlohmann::json::object()}}}));
-    menu.UpdateChallengeButton();
 }
 
 // One road: the menu's action, the buttons pressed on the way, what it ends on, and how the
@@ -89,7 +79,7 @@ const SRoad kRoads[] = {
     // No services here: the sign-in says it cannot reach them.
     {"CloudConnect", "CloudConnect", "AlertScreen"},
     {"CrossPromo", "CrossPromo", nullptr, {}, WithACrossPromotion, "promo.example.invalid/keshb"},
-    {"RazeviChallenge", "RazeviChallenge", "ChallengePopUp", {}, WithALiveChallenge},
+    {"RazeviChallenge", "RazeviChallenge", "ChallengePopUp", {}, LoadALiveChallenge},
     {"BattleSchool", "QuickPlay", "TrainingScreen", {"SelectPlayScreen:TrainingScreen"}},
     // The tutorial matches: the road ends once the match runs. Its way out is the match's own
     // quit button and result screen, which the match window tests walk.
@@ -130,27 +120,9 @@ protected:
 
     CGameSystemPointers* Bag() const { return game->GetGamePointers(); }
 
-    // Headless, no sheet reaches a graphics card, so none reports it has loaded: each is reported
-    // here, as the loader does once an upload is done, so that the screens run their frames.
-    void FinishAssetLoads()
-    {
-        std::list<CBaseScreen*> screens;
-        game->m_pScreenManager->GetScreenListRecursive(screens);
-        for (CBaseScreen* screen : screens)
-        {
-            for (const auto& [type, entries] : screen->GetAssetBag()->GetUsedAssets())
-            {
-                for (const auto& [name, entry] : entries)
-                {
-                    if (CTexture* texture = Bag()->m_pTextureManager->GetTextureHandlePtr(entry.texture))
-                        screen->GetAssetBag()->TextureEvent(TEXTURE_LOADED, texture);
-                }
-            }
-        }
-    }
     void Step()
     {
-        FinishAssetLoads();
+        FinishAssetLoads(*game);
         Frame(kFrameSeconds);
     }
     template <class TDone> bool StepUntil(TDone done, int frames = kRoadFrames)
