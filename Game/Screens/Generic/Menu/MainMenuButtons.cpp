@@ -610,15 +610,13 @@ void CMainMenuButtons::OpenChangeLog(const std::string& /*name*/, const std::str
     const std::string path =
         StringHelper::Format("changelog?version=%d&platform=%s", static_cast<int>(version), GetPlatformId().c_str());
     const std::string url = BREndpoints::GetPublicFileUrl(cluster, "appdocs/2", "appdocs", path);
-    // 5. The page shows, and 6. the blocking screen goes up behind it. A page the popup refuses
-    // (not a secure page of the services' sites) is told instead.
-    if (!m_Menu.m_pWebPopup->ShowWebPopup(url, MenuHalfW(), MenuHalfH()))
-    {
-        m_Menu.OpenAlert(kChangeLogTitle, "The change log of this version could not be opened.");
-        return;
-    }
+    // 5. The page goes up behind the blocking screen, and 6. shows. A page the popup refuses (not
+    // a secure page of the services' sites) is told, and the frame's step takes the blocking
+    // screen down again.
     m_Menu.LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
     m_Menu.m_bWebPopupOpen = true;
+    if (!m_Menu.m_pWebPopup->ShowWebPopup(url, MenuHalfW(), MenuHalfH()))
+        m_Menu.OpenAlert(kChangeLogTitle, "The change log of this version could not be opened.");
 }
 
 void CMainMenuButtons::OpenStoreOnTag(const std::string& name, const std::string& /*argument*/)

@@ -11,10 +11,10 @@ inline void LoadALiveChallenge(CMainMenuScreen& menu)
 {
     const int64_t now = BRManager::GetTimeMS();
     CSpecialEvents::Get()->LoadSpecialEventList(nlohmann::json::array({{{"type", "keshb_razevichallenge"},
-                                                                          {"start", now - 1000},
-                                                                          {"end", now + 90061000},
-                                                                          {"id", "road"},
-                                                                          {"rewards", nlohmann::json::array()},
-                                                                          {"metadata", nlohmann::json::object()}}}));
+                                                                        {"start", now - 1000},
+                                                                        {"end", now + 90061000},
+                                                                        {"id", "road"},
+                                                                        {"rewards", nlohmann::json::array()},
+                                                                        {"metadata", nlohmann::json::object()}}}));
     menu.UpdateChallengeButton();
 }
