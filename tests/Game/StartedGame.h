@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureLoaderListener.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
@@ -159,6 +162,26 @@ public:
         CApp::m_gameTime.fDeltaTime = seconds;
         started.DrawView();
         started.EndFrame();
+    }
+    // Headless, no sheet reaches a graphics card, so none reports it has loaded: each a screen of
+    // the tree uses is reported here, as the loader does once an upload is done, so that the
+    // screens show and run their frames.
+    static void FinishAssetLoads(CStartedGame& started)
+    {
+        CTextureManager* textures = started.GetGamePointers()->m_pTextureManager;
+        std::list<CBaseScreen*> screens;
+        started.m_pScreenManager->GetScreenListRecursive(screens);
+        for (CBaseScreen* screen : screens)
+        {
+            for (const auto& [type, entries] : screen->GetAssetBag()->GetUsedAssets())
+            {
+                for (const auto& [name, entry] : entries)
+                {
+                    if (CTexture* texture = textures ? textures->GetTextureHandlePtr(entry.texture) : nullptr)
+                        screen->GetAssetBag()->TextureEvent(TEXTURE_LOADED, texture);
+                }
+            }
+        }
     }
     // Runs frames until the requests the game sent to the services have been answered.
     static void SettleServiceRequests(CStartedGame& started)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
@@ -22,6 +24,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Social/BREventsPanelManager.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -34,12 +37,14 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildTOCScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/TitleOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentsMenuScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
+#include "tests/Game/Screens/Generic/Menu/LiveChallenge.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 
 namespace
@@ -383,7 +388,11 @@ TEST_F(MainMenuRoadsWindowTest, EveryButtonOfTheMenuOpensItsAreaAndTheBackKeyBri
     struct SRoad
     {
         const char* button;
-        const char* opens; // a screen that is up once the road has opened
+        const char* opens; // a screen that is up once the road has opened; null where none opens
+        // What the road needs over the idle menu before its press: its button exists only then.
+        void (*prepare)(CMainMenuScreen& menu) = nullptr;
+        // Where nothing is waited for: a screen the road may put up that must be gone at home.
+        const char* gone = nullptr;
     };
     const SRoad roads[] = {
         {"QuickPlay", "SelectPlayScreen"},
@@ -399,16 +408,35 @@ TEST_F(MainMenuRoadsWindowTest, EveryButtonOfTheMenuOpensItsAreaAndTheBackKeyBri
         {"Quibs", "DecalShopScreen"},
         {"Deck", "BattleCardDeckScreen"},
         {"Quit", "ConfirmationScreen"},
+        {"EventsPanel", "EventsPanelPopup"},
+        {"Achievements", "AchievementScreen"},
+        {"OpenHallOfFame", "TournamentOpenHallOfFameScreen"},
+        {"ChangeLog", "AlertScreen"}, // no page of the services' sites to show here
+        // The login against no services fails at once and takes its blocking screen away.
+        {"CloudConnect", nullptr, nullptr, "BRLoginInputBlockingScreen"},
+        {"RazeviChallenge", "ChallengePopUp", LoadALiveChallenge},
+        // The promotion's link goes to the system browser: the menu stays as it was.
+        {"CrossPromo", nullptr,
+         [](CMainMenuScreen& menu) { menu.SetCrossPromoLink("https://promo.example.invalid/"); }},
     };
     for (const SRoad& road : roads)
     {
         SCOPED_TRACE(road.button);
+        if (road.prepare)
+            road.prepare(*Menu());
         Menu()->HandleButton(road.button, "");
-        EXPECT_TRUE(RunUntil([&] { return Find(road.opens) != nullptr; }, 300)) << road.opens << " never opened";
+        if (road.opens)
+        {
+            EXPECT_TRUE(RunUntil([&] { return Find(road.opens) != nullptr; }, 300)) << road.opens << " never opened";
+        }
         RunFrames(20);
-        EXPECT_TRUE(BackOutHome(road.button, road.opens));
+        const char* leftOver = road.opens ? road.opens : road.gone;
+        EXPECT_TRUE(BackOutHome(road.button, leftOver ? leftOver : ""));
         RunFrames(5);
-        EXPECT_EQ(Find(road.opens), nullptr) << road.opens << " is still open at home";
+        if (leftOver)
+        {
+            EXPECT_EQ(Find(leftOver), nullptr) << leftOver << " is still open at home";
+        }
     }
 }
 
@@ -454,6 +482,44 @@ TEST_F(MainMenuRoadsWindowTest, TheTrainingScreensTutorialButtonStartsTheTutoria
 TEST_F(MainMenuRoadsWindowTest, TheTrainingScreensCardBattleHelpButtonStartsTheCardBattleTutorial)
 {
     ASSERT_NO_FATAL_FAILURE(StartTutorialFromTraining("CardBattleTutorial"));
+}
+
+TEST_F(MainMenuRoadsWindowTest, TheAchievementsListKeepsEveryRowInsideItsPanelAndEachNameClearOfItsProgress)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    CPlayerProfileV1* profile = Menu()->GetGamePointers()->m_pPlayerProfile;
+    profile->BattlesWon = 1;
+    profile->QuickplayMaxBattlesWonInRow = 7;
+    Menu()->HandleButton("Achievements", "");
+    CAchievementScreen* list = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            list = dynamic_cast<CAchievementScreen*>(Find("AchievementScreen"));
+            return list != nullptr && list->GetState() == SCREEN_RUNNING;
+        },
+        300));
+    RunFrames(60); // its slide-in
+    Screenshot("roads_achievements");
+
+    ASSERT_NE(list->GetBackground(), nullptr);
+    const SBox panel = DrawnBoxOf(*list->GetBackground());
+    ASSERT_EQ(list->GetRows().size(), 16u);
+    for (const CAchievementScreen::SRow& row : list->GetRows())
+    {
+        const SBox name = BoxOf(*row.name);
+        const SBox progress = BoxOf(*row.progress);
+        EXPECT_GT(name.right - name.left, 0.0f) << row.name->GetText() << ": its font was not loaded";
+        EXPECT_TRUE(Inside(name, panel)) << row.name->GetText() << " " << Describe(name) << " runs past its panel "
+                                         << Describe(panel);
+        EXPECT_TRUE(Inside(progress, panel))
+            << row.progress->GetText() << " " << Describe(progress) << " runs past its panel " << Describe(panel);
+        EXPECT_LE(name.right, progress.left + kSlack) << row.name->GetText() << " runs into its progress";
+    }
+    const SBox summary = BoxOf(*list->GetSummary());
+    EXPECT_TRUE(Inside(summary, panel));
+    EXPECT_LE(BoxOf(*list->GetTitleText()).bottom, summary.top + kSlack) << "the title covers the summary";
+    EXPECT_TRUE(BackOutHome("Achievements", "AchievementScreen"));
 }
 
 TEST_F(MainMenuRoadsWindowTest, TheNewsPanelAndItsTitleStayInsideTheWindow)

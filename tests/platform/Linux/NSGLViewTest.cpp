@@ -273,6 +273,37 @@ TEST_F(NSGLViewLoopTest, ClosingWhileMinimisedStillEndsCleanly)
     EXPECT_EQ(appDelegate.GetApp(), nullptr);
 }
 
+// The window manager's close request reaches SDL as the window's close event and, for the last
+// window, as a quit; each alone ends the game in the loop pass that reads it, every time, with the
+// window hidden at once so that the close never looks ignored while the game winds down.
+class NSGLViewCloseTest : public NSGLViewLoopTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(NSGLViewCloseTest, ACloseRequestEndsTheGameInThePassThatReadsIt)
+{
+    const bool windowEvent = GetParam();
+    ASSERT_TRUE(RunUntil([&] { return Frames() >= 3; }));
+    if (windowEvent)
+    {
+        PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    }
+    else
+    {
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    EXPECT_FALSE(view.RunLoopOnce()) << "the first pass after the request went on";
+    EXPECT_TRUE(view.IsTerminated());
+    EXPECT_NE(SDL_GetWindowFlags(view.GetWindow()) & SDL_WINDOW_HIDDEN, 0u) << "the window stayed up";
+    EXPECT_EQ(appDelegate.GetApp(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowEventOrQuit, NSGLViewCloseTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? std::string("WindowClose") : std::string("Quit"); });
+
 TEST_F(NSGLViewLoopTest, AResizeIsLaidOutByTheNextFrame)
 {
     ASSERT_TRUE(RunUntil([&] { return Frames() >= 2; }));

@@ -90,6 +90,7 @@
 namespace
 {
 const char* const kTournamentTutorialPrompt = "Tournaments_TutorialPrompt";
+const char* const kChangeLogTitle = "CHANGE LOG";
 
 float MenuHalfW()
 {
@@ -517,14 +518,21 @@ void CMainMenuButtons::OpenReplays(const std::string& name, const std::string& a
     LeaveForArea(name, argument);
 }
 
-void CMainMenuButtons::OpenHallOfFame(const std::string& /*name*/, const std::string& /*argument*/)
+void CMainMenuButtons::OpenHallOfFame(const std::string& name, const std::string& argument)
 {
-    // The hall of fame opens inside the tournaments menu; without it open there is nothing to do.
+    // Inside the tournaments menu the hall of fame opens in its place.
     CBaseScreen* parent = m_Menu.GetParent() ? m_Menu.GetParent() : &m_Menu;
-    auto* tournaments = dynamic_cast<CTournamentsMenuScreen*>(parent->GetScreenRecursive("TournamentsMenuScreen"));
-    if (!tournaments)
+    if (auto* tournaments = dynamic_cast<CTournamentsMenuScreen*>(parent->GetScreenRecursive("TournamentsMenuScreen")))
+    {
+        tournaments->CloseToScreen("TournamentOpenHallOfFameScreen", new STournamentOpenHallOfFameScreenData());
         return;
-    tournaments->CloseToScreen("TournamentOpenHallOfFameScreen", new STournamentOpenHallOfFameScreenData());
+    }
+    // The menu's own button shows while that menu is closed: the menu is left for the hall of
+    // fame as for its other areas, so that the press is never lost.
+    if (m_Menu.m_eState != CMainMenuScreen::eMM_Idle)
+        return;
+    m_Menu.m_pPendingScreenData = std::make_unique<STournamentOpenHallOfFameScreenData>();
+    LeaveForArea(name, argument);
 }
 
 void CMainMenuButtons::OpenGuilds(const std::string& /*name*/, const std::string& /*argument*/)
@@ -580,14 +588,20 @@ void CMainMenuButtons::SignIn(const std::string& /*name*/, const std::string& ar
 
 void CMainMenuButtons::OpenChangeLog(const std::string& /*name*/, const std::string& /*argument*/)
 {
-    // 1. Offline: nothing.
+    // 1. Offline: the player is told, where a silent press would look like a dead button.
     if (!m_Menu.m_pApp || m_Menu.m_pApp->GetGoogleReachable() == REACH_NOT_REACHABLE)
+    {
+        m_Menu.OpenAlert(kChangeLogTitle, "The change log needs an internet connection.");
         return;
+    }
     // 2. The web popup, made once.
     if (!m_Menu.m_pWebPopup)
         m_Menu.m_pWebPopup = Create_C_WebPopupInterface();
     if (!m_Menu.m_pWebPopup)
+    {
+        m_Menu.OpenAlert(kChangeLogTitle, "The change log cannot be shown on this machine.");
         return;
+    }
     // 3. The cluster, and 4. the page of this version's notes.
     BRManager* manager = BRManager::GetManager();
     BRSession* session = manager ? manager->GetSessionModule() : nullptr;
@@ -596,10 +610,13 @@ void CMainMenuButtons::OpenChangeLog(const std::string& /*name*/, const std::str
     const std::string path =
         StringHelper::Format("changelog?version=%d&platform=%s", static_cast<int>(version), GetPlatformId().c_str());
     const std::string url = BREndpoints::GetPublicFileUrl(cluster, "appdocs/2", "appdocs", path);
-    // 5. The page goes up behind the blocking screen, and 6. shows.
+    // 5. The page goes up behind the blocking screen, and 6. shows. A page the popup refuses (not
+    // a secure page of the services' sites) is told, and the frame's step takes the blocking
+    // screen down again.
     m_Menu.LoadOverMenu("BRLoginInputBlockingScreen", -20.0f);
     m_Menu.m_bWebPopupOpen = true;
-    m_Menu.m_pWebPopup->ShowWebPopup(url, MenuHalfW(), MenuHalfH());
+    if (!m_Menu.m_pWebPopup->ShowWebPopup(url, MenuHalfW(), MenuHalfH()))
+        m_Menu.OpenAlert(kChangeLogTitle, "The change log of this version could not be opened.");
 }
 
 void CMainMenuButtons::OpenStoreOnTag(const std::string& name, const std::string& /*argument*/)

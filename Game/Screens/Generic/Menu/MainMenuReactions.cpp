@@ -393,14 +393,16 @@ void CMainMenuScreen::ProcessZelkLoginPrompt()
 
 void CMainMenuScreen::HandleEvent(DisplayEmailSupportButtonEvent* /*event*/, bool& /*handled*/)
 {
-    if (m_pEmailSupportButton || !m_pBottomLayer)
+    // It is asked for while the start-up holds the menu, when only the quit layer is in view.
+    CBasePositionableObject* layer = m_pQuitLayer ? m_pQuitLayer : m_pBottomLayer;
+    if (m_pEmailSupportButton || !layer)
         return;
     m_pEmailSupportButton = new CSpriteChangeButton(
         m_pInput, "email_support", CVec2(),
         m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sound_white_bg_box") : nullptr, "TAP",
         true);
     m_pEmailSupportButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pEmailSupportButton->SetParent(m_pBottomLayer);
+    m_pEmailSupportButton->SetParent(layer);
     ScreenAnchors::Email = AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-20.0f, -20.0f));
     m_pEmailSupportButton->SetXY(MATHS::roundf(ScreenAnchors::Email.m_x), MATHS::roundf(ScreenAnchors::Email.m_y));
     auto* icon = new CSprite(

@@ -950,8 +950,12 @@ void CMainMenuScreen::Input(const SGameTime& time)
             InputAll(time);
         return;
     }
-    if (m_eState == eMM_StartupTasks && m_pQuitButton)
+    if (m_eState != eMM_StartupTasks)
+        return;
+    if (m_pQuitButton)
         m_pQuitButton->Input(time);
+    if (m_pEmailSupportButton)
+        m_pEmailSupportButton->Input(time);
 }
 
 bool CMainMenuScreen::HasCompletedLoading()
@@ -1073,6 +1077,13 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
             if (m_pSigningInHolder)
                 m_pSigningInHolder->m_bVisible = false;
             ChangeState(eMM_TitleIntro);
+            // The support button belongs to the start-up only.
+            if (m_pEmailSupportButton)
+            {
+                m_pEmailSupportButton->DeleteChildren();
+                delete m_pEmailSupportButton;
+                m_pEmailSupportButton = nullptr;
+            }
         }
         break;
     case eMM_TitleIntro:

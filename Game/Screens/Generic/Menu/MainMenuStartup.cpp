@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Events/DisplayEmailSupportButtonEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/MainMenuLinearTasks.h"
 #include "Game/Objects/Account/ContextSwitchTask.h"
@@ -50,10 +52,15 @@ void CMainMenuStartup::ProcessDeadline(float deltaSeconds, CTextObject* statusTe
         m_fStartupTaskTime = 0.0f;
     }
     m_fStartupTaskTime += deltaSeconds;
+    // A chain that cannot go on by itself (no network, an old build, a sign-in that gave up)
+    // leaves the player the quit button and a mail to support with the log.
+    if (m_pStartupTasks->HasStopped())
+        OfferSupport();
     // A task that stopped for good keeps its own words; any other that outlives its deadline is
     // started again, with the whole chain, after telling the player.
     if (m_fStartupTaskTime < SVitalTaskSettings::fTaskDeadline || m_pStartupTasks->HasStopped())
         return;
+    OfferSupport();
     LOG_WARNING("Start-up task %zu of 14 passed its deadline; the start-up tasks run again",
                 static_cast<size_t>(15 - left));
     m_pStartupTasks = make_main_menu_vital_tasks(*m_pPointers);
@@ -63,4 +70,12 @@ void CMainMenuStartup::ProcessDeadline(float deltaSeconds, CTextObject* statusTe
     // After the restart, whose first task writes its own line, so that this one is what shows.
     if (statusText)
         statusText->SetText("Still waiting for the server.\nTrying again...");
+}
+
+void CMainMenuStartup::OfferSupport()
+{
+    if (m_bSupportOffered || !m_pPointers)
+        return;
+    m_bSupportOffered = true;
+    CEventManager::SendEvent(m_pPointers->m_pEventManager, new DisplayEmailSupportButtonEvent());
 }

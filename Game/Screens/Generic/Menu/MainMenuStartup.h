@@ -22,7 +22,8 @@ public:
     // Builds and starts the chain, unless it runs already.
     void StartTasks();
     // One frame of the chain: a task past its deadline starts the chain again and says so in the
-    // status text. True once the chain has finished (it is dropped then).
+    // status text; a chain held for good or past its deadline offers the support button, once.
+    // True once the chain has finished (it is dropped then).
     bool ProcessTasks(float deltaSeconds, CTextObject* statusText);
     // The menu goes: the chain is dropped.
     void Reset() { m_pStartupTasks.reset(); }
@@ -30,6 +31,8 @@ public:
 
 private:
     void ProcessDeadline(float deltaSeconds, CTextObject* statusText);
+    // Asks the menu for its support button, the first time only.
+    void OfferSupport();
 
     CGameSystemPointers* m_pPointers;
     std::shared_ptr<IContextSwitch_Task> m_pContextSwitchTask;
@@ -37,4 +40,5 @@ private:
     // Seconds the chain's running task has held it, and how many tasks were left then.
     float m_fStartupTaskTime = 0.0f;
     size_t m_uStartupTasksLeft = 0;
+    bool m_bSupportOffered = false;
 };

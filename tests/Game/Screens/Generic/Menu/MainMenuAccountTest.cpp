@@ -72,19 +72,7 @@ protected:
     // menu shows, and it is set idle again.
     void RunMenu()
     {
-        std::list<CBaseScreen*> screens;
-        game->m_pScreenManager->GetScreenListRecursive(screens);
-        for (CBaseScreen* screen : screens)
-        {
-            for (const auto& [type, entries] : screen->GetAssetBag()->GetUsedAssets())
-            {
-                for (const auto& [name, entry] : entries)
-                {
-                    if (CTexture* texture = Bag()->m_pTextureManager->GetTextureHandlePtr(entry.texture))
-                        screen->GetAssetBag()->TextureEvent(TEXTURE_LOADED, texture);
-                }
-            }
-        }
+        FinishAssetLoads(*game);
         // The overlays the menu holds show first, the menu once they run.
         for (int frame = 0; frame < 5 && static_cast<CBaseScreen*>(menu)->GetState() != SCREEN_RUNNING; ++frame)
             Frame(0.0f);

@@ -2,6 +2,7 @@
 // actions.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <cmath>
 #include <string>
@@ -528,6 +529,41 @@ TEST_F(MainMenuScreenTest, TheUpdateNoticeOpensTheGamesStorePage)
     CCaptureLog log;
     menu->HandleButton("ConfirmYesUpdate", "");
     EXPECT_TRUE(log.HasLineContaining("No desktop to open 'https://store.steampowered.com/app/"));
+}
+
+TEST_F(MainMenuScreenTest, TheChangeLogTellsThePlayerWhyItsPageCannotShow)
+{
+    const struct
+    {
+        eREACH_Availability reach;
+        const char* says;
+    } cases[] = {
+        {REACH_NOT_REACHABLE, "The change log needs an internet connection."},
+        // No services address here, so no secure page of theirs for the popup to show.
+        {REACH_REACHABLE, "The change log of this version could not be opened."},
+    };
+    for (const auto& c : cases)
+    {
+        game->ConnectivityChanged(c.reach);
+        CMainMenuScreen* menu = Open();
+        menu->ChangeState(CMainMenuScreen::eMM_Idle);
+        menu->HandleButton("ChangeLog", "");
+        // The alert this press put up, among any an earlier row left sliding away.
+        std::list<CBaseScreen*> screens;
+        game->m_pScreenManager->GetScreenListRecursive(screens);
+        CAlertScreen* alert = nullptr;
+        for (CBaseScreen* screen : screens)
+        {
+            auto* shown = dynamic_cast<CAlertScreen*>(screen);
+            if (shown && shown->GetState() != SCREEN_UNLOAD_REQUESTED && shown->GetMessageText() &&
+                shown->GetMessageText()->GetText() == c.says)
+                alert = shown;
+        }
+        ASSERT_NE(alert, nullptr) << c.says;
+        EXPECT_EQ(alert->GetTitleText()->GetText(), "CHANGE LOG");
+        EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
+        game->m_pScreenManager->Unload(alert);
+    }
 }
 
 TEST_F(MainMenuScreenTest, TheCurrencyOverlayLoadsUnderTheMenuAtDepthMinusFive)

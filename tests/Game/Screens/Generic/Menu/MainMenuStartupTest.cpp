@@ -13,6 +13,7 @@
 #include "BuildInfo.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
@@ -114,6 +115,7 @@ TEST_F(MainMenuStartupTest, TheFourteenTasksAgainstTheDoubleReachTheIdleMenu)
         StepUntil([this, menu] { Step(menu); }, [menu] { return menu->GetState() == CMainMenuScreen::eMM_Idle; }))
         << menu->GetState() << " " << (menu->GetStatusText() ? menu->GetStatusText()->GetText() : "");
     EXPECT_EQ(menu->GetStartupTasks(), nullptr);
+    EXPECT_EQ(menu->GetEmailSupportButton(), nullptr) << "a start-up that went through needs no support";
     EXPECT_NE(std::find(changes.names.begin(), changes.names.end(), "menu"), changes.names.end());
 
     // The word list came from the double's public files.
@@ -140,6 +142,9 @@ TEST_F(MainMenuStartupTest, AnOutOfDateRevisionStopsTheChainForGood)
         Step(menu);
     EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_StartupTasks);
     EXPECT_EQ(menu->GetStatusText()->GetText(), stop);
+    // What is left to the player there: the quit button and a mail to support.
+    ASSERT_NE(menu->GetEmailSupportButton(), nullptr);
+    EXPECT_EQ(menu->GetEmailSupportButton()->GetName(), "email_support");
     SVitalTaskSettings::ResetToDefaults();
 }
 

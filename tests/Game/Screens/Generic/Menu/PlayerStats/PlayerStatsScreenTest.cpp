@@ -16,6 +16,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Messages/BRMessageUtility.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
@@ -163,6 +164,58 @@ TEST_F(PlayerStatsScreenTest, TheAchievementsScreenShowsItsTitleAndGoesBack)
     EXPECT_EQ(achievements->GetTitleText()->GetText(), "ACHIEVEMENTS");
     EXPECT_EQ(achievements->GetButtonLabel()->GetText(), "BACK");
     EXPECT_TRUE(achievements->HandleBackButton());
+}
+
+TEST_F(PlayerStatsScreenTest, TheAchievementsScreenListsTheProfilesSixteenAchievementsWithTheirProgress)
+{
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    profile->BattlesWon = 1;
+    profile->QuickplayMaxBattlesWonInRow = 10;
+    auto* achievements = new CAchievementScreen(game->GetGamePointers());
+    game->m_pScreenManager->Load(achievements, nullptr, -10.0f, SCREEN_FLAG_REPLACE_CHILDREN);
+
+    // Worked out as the screen opened, from the counters: a win, a streak of ten.
+    const std::vector<CAchievementScreen::SRow>& rows = achievements->GetRows();
+    ASSERT_EQ(rows.size(), 16u);
+    const auto shown = [&rows](const std::string& name)
+    {
+        for (const CAchievementScreen::SRow& row : rows)
+        {
+            if (row.name->GetText() == name)
+                return row.progress->GetText();
+        }
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(shown("Winner"), "DONE");
+    EXPECT_EQ(shown("Popping Streak"), "DONE") << "a streak of ten passes five";
+    EXPECT_EQ(shown("Unspoppable"), "50%") << "ten of twenty";
+    EXPECT_EQ(shown("Uber Popper"), "0%");
+    EXPECT_FLOAT_EQ(profile->GetAchievementProgress("Keshb_PoppingStreak"), 100.0f) << "completed ones are capped";
+    ASSERT_NE(achievements->GetSummary(), nullptr);
+    EXPECT_EQ(achievements->GetSummary()->GetText(), "2 of 16 complete");
+}
+
+TEST(AchievementScreenTextTest, NamesAreTheIdsWordsAndProgressIsWholePercentsUntilDone)
+{
+    const struct
+    {
+        const char* id;
+        const char* name;
+    } names[] = {
+        {"Keshb_TopTier", "Top Tier"},
+        {"Keshb_WhatDidYouExpect", "What Did You Expect"},
+        {"Keshb_Winner", "Winner"},
+        {"Other_Thing", "Other Thing"},
+    };
+    for (const auto& row : names)
+        EXPECT_EQ(CAchievementScreen::DisplayName(row.id), row.name) << row.id;
+    const struct
+    {
+        float percent;
+        const char* text;
+    } progress[] = {{0.0f, "0%"}, {49.9f, "49%"}, {99.99f, "99%"}, {100.0f, "DONE"}, {250.0f, "DONE"}, {-3.0f, "0%"}};
+    for (const auto& row : progress)
+        EXPECT_EQ(CAchievementScreen::ProgressText(row.percent), row.text) << row.percent;
 }
 
 TEST_F(PlayerStatsScreenTest, WithTheReplayFrontEndOffOrNoPlayerIdNothingIsSearched)
