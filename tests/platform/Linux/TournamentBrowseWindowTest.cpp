@@ -1,5 +1,5 @@
 // In the real window: the tournament browser in join mode, opened from the main menu, shows its
-// header and a first page of tournament cards.
+// header and a first page of tournament cards, a club card with its rules' icon.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,15 +12,19 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Screens/Screens.h"
+#include "tests/Support/DrawnFrame.h"
 #include "tests/platform/Linux/TournamentWindowFixture.h"
 
 namespace
@@ -65,7 +69,9 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
         summary->roundLimit = 30;
         summary->mapsPerGame = i % 2 == 0 ? 1 : 3;
         summary->gameMode = i % 3 == 1 ? GM_Defense : (i % 3 == 2 ? GM_CardBattle : GM_Assault);
-        summary->ruleSet = i == 2 ? "Speed" : "";
+        // A club card of two rules, with towers held back.
+        summary->ruleSet = i == 2 ? "Speed_Bananza" : "";
+        summary->restrictedTowerMask = i == 2 ? 6 : 0;
         page.push_back(summary);
     }
     screen->TournamentSearchResults(page);
@@ -101,4 +107,40 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
     ASSERT_NE(title, nullptr);
     EXPECT_LE(button->GetX() + button->GetW() * 0.5f, title->GetX() - title->GetW() * 0.5f)
         << "the title runs under the filter button";
+
+    // As drawn: the label's glyphs lie on the button's picture, and the club card shows its first
+    // rule's icon and the held-back towers' sign inside its panel.
+    CDrawnFrame drawn;
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse_drawn", frame, 1));
+    auto* club = dynamic_cast<CTournamentCardListItem*>(screen->GetList()->GetItems()[2]);
+    ASSERT_NE(club, nullptr);
+    CTextureManager* textures = Menu()->GetGamePointers()->m_pTextureManager;
+    ASSERT_NE(textures, nullptr);
+    ::SDrawnBox labelBox, buttonBox, cardBox, ruleBox, restrictedBox;
+    const SSpriteInfo* ruleFrame = nullptr;
+    for (const SDrawnObject& object : drawn.Objects())
+    {
+        if (object.node == label)
+            labelBox.Add(object.box);
+        else if (object.node == button)
+            buttonBox.Add(object.box);
+        else if (object.node == club->GetRightIcon())
+        {
+            ruleBox.Add(object.box);
+            ruleFrame = object.picture;
+        }
+        else if (object.node == club->GetRestrictedIcon())
+            restrictedBox.Add(object.box);
+        for (const CBasePositionableObject* node = object.node; node != nullptr; node = node->GetParent())
+            if (node == club && object.node != club->GetRightIcon() && object.node != club->GetRestrictedIcon() &&
+                object.box.Width() > 100.0f)
+                cardBox.Add(object.box);
+    }
+    EXPECT_FALSE(labelBox.IsEmpty()) << "the filter's label was not drawn";
+    EXPECT_TRUE(buttonBox.Holds(labelBox, 0.5f)) << "the filter's label runs past its button";
+    EXPECT_FALSE(ruleBox.IsEmpty()) << "the club card's rules icon was not drawn";
+    EXPECT_EQ(ruleFrame, textures->GetSpriteInfoPtr("rule_icons", "rulesIcon_Speed"));
+    EXPECT_FALSE(restrictedBox.IsEmpty()) << "the held-back towers' sign was not drawn";
+    EXPECT_TRUE(cardBox.Holds(ruleBox, 0.5f)) << "the rules icon lies outside its card";
+    EXPECT_TRUE(cardBox.Holds(restrictedBox, 0.5f)) << "the held-back towers' sign lies outside its card";
 }
