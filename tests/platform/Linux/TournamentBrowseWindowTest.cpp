@@ -24,7 +24,6 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Screens/Screens.h"
-#include "tests/Support/DrawnFrame.h"
 #include "tests/platform/Linux/TournamentWindowFixture.h"
 
 namespace
@@ -108,39 +107,30 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
     EXPECT_LE(button->GetX() + button->GetW() * 0.5f, title->GetX() - title->GetW() * 0.5f)
         << "the title runs under the filter button";
 
-    // As drawn: the label's glyphs lie on the button's picture, and the club card shows its first
-    // rule's icon and the held-back towers' sign inside its panel.
-    CDrawnFrame drawn;
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse_drawn", frame, 1));
+    // As laid out on screen: the label lies on the button's picture, and the club card shows its
+    // first rule's icon and the held-back towers' sign inside the card.
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse_club", frame, 1));
     auto* club = dynamic_cast<CTournamentCardListItem*>(screen->GetList()->GetItems()[2]);
     ASSERT_NE(club, nullptr);
     CTextureManager* textures = Menu()->GetGamePointers()->m_pTextureManager;
     ASSERT_NE(textures, nullptr);
-    ::SDrawnBox labelBox, buttonBox, cardBox, ruleBox, restrictedBox;
-    const SSpriteInfo* ruleFrame = nullptr;
-    for (const SDrawnObject& object : drawn.Objects())
+    const auto inside = [](const match_window::SDrawnBox& outer, const match_window::SDrawnBox& inner)
     {
-        if (object.node == label)
-            labelBox.Add(object.box);
-        else if (object.node == button)
-            buttonBox.Add(object.box);
-        else if (object.node == club->GetRightIcon())
-        {
-            ruleBox.Add(object.box);
-            ruleFrame = object.picture;
-        }
-        else if (object.node == club->GetRestrictedIcon())
-            restrictedBox.Add(object.box);
-        for (const CBasePositionableObject* node = object.node; node != nullptr; node = node->GetParent())
-            if (node == club && object.node != club->GetRightIcon() && object.node != club->GetRestrictedIcon() &&
-                object.box.Width() > 100.0f)
-                cardBox.Add(object.box);
-    }
-    EXPECT_FALSE(labelBox.IsEmpty()) << "the filter's label was not drawn";
-    EXPECT_TRUE(buttonBox.Holds(labelBox, 0.5f)) << "the filter's label runs past its button";
-    EXPECT_FALSE(ruleBox.IsEmpty()) << "the club card's rules icon was not drawn";
-    EXPECT_EQ(ruleFrame, textures->GetSpriteInfoPtr("rule_icons", "rulesIcon_Speed"));
-    EXPECT_FALSE(restrictedBox.IsEmpty()) << "the held-back towers' sign was not drawn";
-    EXPECT_TRUE(cardBox.Holds(ruleBox, 0.5f)) << "the rules icon lies outside its card";
-    EXPECT_TRUE(cardBox.Holds(restrictedBox, 0.5f)) << "the held-back towers' sign lies outside its card";
+        return inner.left >= outer.left - 0.5f && inner.right <= outer.right + 0.5f && inner.top >= outer.top - 0.5f &&
+               inner.bottom <= outer.bottom + 0.5f && inner.right > inner.left;
+    };
+    EXPECT_TRUE(inside(match_window::DrawnBox(*button), match_window::DrawnBox(*label)))
+        << "the filter's label runs past its button";
+    CSprite* rules = club->GetRightIcon();
+    CSprite* restricted = club->GetRestrictedIcon();
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(restricted, nullptr);
+    EXPECT_TRUE(rules->m_bVisible);
+    EXPECT_EQ(rules->GetSpriteInfoStruct(), textures->GetSpriteInfoPtr("rule_icons", "rulesIcon_Speed"));
+    EXPECT_TRUE(restricted->m_bVisible);
+    EXPECT_EQ(restricted->GetSpriteInfoStruct(), textures->GetSpriteInfoPtr("rule_icons", "restricted_tower_icon"));
+    const match_window::SDrawnBox card = match_window::DrawnBox(*club);
+    EXPECT_TRUE(inside(card, match_window::DrawnBox(*rules))) << "the rules icon lies outside its card";
+    EXPECT_TRUE(inside(card, match_window::DrawnBox(*restricted)))
+        << "the held-back towers' sign lies outside its card";
 }

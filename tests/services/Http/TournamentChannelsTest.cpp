@@ -438,16 +438,17 @@ TEST_F(TournamentChannelsTest, AFinalistsLeaveCompletesTheTournamentButNoOneLeav
     const STwoSeated two = SeatTwo(4, 5);
     ASSERT_FALSE(two.id.empty());
     const std::string& id = two.id;
-    const STournamentChannelPlayer& left = two.Left();
-    const STournamentChannelPlayer& right = two.Right();
+    const STournamentChannelPlayer& ann = two.ann; // the creator, who may kick
+    const STournamentChannelPlayer& bob = two.bob;
+    const int32_t bobSide = &two.Left() == &bob ? 0 : 1;
 
-    // Neither may leave for the other, nor forfeit the other's seat under its own name.
-    EXPECT_EQ(Post(left, id, 1008, Leave(right.id, 1, 0, 1)), "ERR_PUBSUB_PERMISSION_DENIED");
-    ASSERT_EQ(Post(right, id, 1008, Leave(right.id, 1, 0, 0)), "");
-    EXPECT_TRUE(ServicePosts(left, id, 1099).empty()) << "a forfeit of the other's seat was counted";
-    // The leave taken from its own seat ends the final.
-    ASSERT_EQ(Post(right, id, 1003, Leave(right.id, 1, 0, 1)), "");
-    ASSERT_TRUE(WaitForServicePosts(left, id, 1099, 1)) << "the final's forfeit was not seen";
-    EXPECT_EQ(ServicePosts(left, id, 1099).size(), 1u);
+    // Bob may not leave for Ann, nor forfeit her seat under his own name.
+    EXPECT_EQ(Post(bob, id, 1008, Leave(ann.id, 1, 0, 1 - bobSide)), "ERR_PUBSUB_PERMISSION_DENIED");
+    ASSERT_EQ(Post(bob, id, 1008, Leave(bob.id, 1, 0, 1 - bobSide)), "");
+    EXPECT_TRUE(ServicePosts(ann, id, 1099).empty()) << "a forfeit of the other's seat was counted";
+    // The leave taken from his own seat ends the final.
+    ASSERT_EQ(Post(bob, id, 1003, Leave(bob.id, 1, 0, bobSide)), "");
+    ASSERT_TRUE(WaitForServicePosts(ann, id, 1099, 1)) << "the final's forfeit was not seen";
+    EXPECT_EQ(ServicePosts(ann, id, 1099).size(), 1u);
     EXPECT_EQ(Document(id)["completed"], true);
 }
