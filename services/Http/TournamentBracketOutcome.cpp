@@ -87,8 +87,10 @@ std::array<int32_t, 2> CTournamentBracketOutcome::OverallOf(const SMatchup& matc
 bool CTournamentBracketOutcome::IsDeadFeeder(const SMatchup& feeder)
 {
     const std::array<int32_t, 2> overall = OverallOf(feeder);
-    const auto dead = [&](size_t side) { return overall[side] == kForfeited || feeder.players[side] == kEmptySeat; };
-    return dead(0) && dead(1);
+    bool dead = true;
+    for (size_t side = 0; side < 2; ++side)
+        dead = dead && (overall[side] == kForfeited || feeder.players[side] == kEmptySeat);
+    return dead;
 }
 
 void CTournamentBracketOutcome::ApplyPlay(SMatchup& matchup, const SInput& input, int32_t round, int32_t index)
