@@ -28,6 +28,13 @@ std::string SRuleSetInfo::GetNameAndVersionStr() const
     return StringHelper::Format("%s_%s", name.c_str(), version.c_str());
 }
 
+std::string SRuleSetInfo::GetIconName() const
+{
+    if (!DisplayIcon.empty() || RuleNames.empty())
+        return DisplayIcon;
+    return "rulesIcon_" + RuleNames.front();
+}
+
 CRuleSetDataList::CRuleSetDataList()
 {
     m_ListName = "ruleSets";

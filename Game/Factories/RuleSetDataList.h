@@ -42,6 +42,9 @@ struct SRuleSetInfo
 
     // "name_version", the key the rules popup remembers.
     std::string GetNameAndVersionStr() const;
+    // The frame of "rule_icons" that stands for the set: its display icon, else "rulesIcon_" and
+    // its first rule's name; empty when it has neither.
+    std::string GetIconName() const;
 };
 
 // The rule sets, from the server settings' "ruleSets" and the asset folder of rule sets, with

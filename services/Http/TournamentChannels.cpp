@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +20,7 @@ enum : uint64_t
     kStart = 1004,
     kModifyState = 1005,
     kSetStartTime = 1007,
+    kForfeit = 1008,
     kJoinByObject = 1051,
     kCancel = 1098,
     kComplete = 1099,
@@ -31,6 +31,9 @@ enum : uint64_t
     kAdminNotifyDoubleForfeit = 1201,
     kAdminDecision = 1301,
 };
+
+// A decision's value that sends a map back to be played again.
+constexpr int64_t kResetMap = 4;
 
 // A decimal text as the readers take it: 0 when it holds no number.
 uint64_t DecimalOf(const std::string& text)
@@ -133,7 +136,15 @@ std::string CTournamentChannels::Admit(const SPost& post)
     case kAdminDecision:
         return fromService || fromCreator ? std::string() : "Only the services or the creator decide this";
     case kLeave:
-        return fromPlayer || fromCreator ? std::string() : "Only the tournament's players post here";
+    case kForfeit:
+    {
+        if (!fromPlayer && !fromCreator)
+            return "Only the tournament's players post here";
+        const nlohmann::json body = nlohmann::json::parse(post.payload, nullptr, false);
+        if (!fromCreator && Member(body, "id", std::string()) != post.sender)
+            return "A player leaves only as itself";
+        return std::string();
+    }
     default:
         return fromPlayer || fromService ? std::string() : "Only the tournament's players post here";
     }
@@ -192,8 +203,20 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
             changed = true;
             replies.push_back(InboxNote(player, "LEAVE"));
         }
+        else if (TallyForfeitLocked(tournament, post))
+        {
+            changed = true;
+            replies.push_back({post.channel, std::string(), kComplete, std::string()});
+        }
         break;
     }
+    case kForfeit:
+        if (TallyForfeitLocked(tournament, post))
+        {
+            changed = true;
+            replies.push_back({post.channel, std::string(), kComplete, std::string()});
+        }
+        break;
     case kStart:
         tournament.startAt = post.createdAt + DecimalOf(post.payload);
         changed = true;
@@ -222,7 +245,9 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
         break;
     case kRelayResult:
     case kRelayResultAgain:
-        if (post.sender == m_serviceSender && TallyVerdictLocked(tournament, post))
+    case kAdminDecision:
+        if ((post.sender == m_serviceSender || post.sender == tournament.creator) &&
+            TallyVerdictLocked(tournament, post))
         {
             changed = true;
             replies.push_back({post.channel, std::string(), kComplete, std::string()});
@@ -301,26 +326,62 @@ bool CTournamentChannels::TallyVerdictLocked(STournament& tournament, const SPos
     const int32_t map = Member<int32_t>(position, "map", -1);
     if (round < 0 || matchup < 0 || map < 0 || !results.is_array() || results.size() != 2)
         return false;
-    int32_t winnerSide = -1;
+    if (post.type != kAdminDecision)
+        if (auto match = m_matches.find(Member(body, "matchId", std::string())); match != m_matches.end())
+            match->second.decided = true;
+    std::array<int32_t, 2> sides{};
     for (size_t side = 0; side < 2; ++side)
-        if (results[side].is_number_integer() && results[side].get<int64_t>() == 1)
-            winnerSide = static_cast<int32_t>(side);
-    if (auto match = m_matches.find(Member(body, "matchId", std::string())); match != m_matches.end())
-        match->second.decided = true;
-    if (winnerSide < 0)
-        return false;
+    {
+        const int64_t value = results[side].is_number_integer() ? results[side].get<int64_t>() : -1;
+        if (value == kResetMap)
+        {
+            tournament.mapResults.erase({round, matchup, map});
+            return false;
+        }
+        if (value < CTournamentBracketOutcome::kLost || value > CTournamentBracketOutcome::kBye)
+            return false;
+        sides[side] = static_cast<int32_t>(value);
+    }
     // A map counts once, by its latest verdict: a repeat changes nothing, a map reset and played
     // again is decided anew.
-    tournament.mapWinners.insert_or_assign(std::make_tuple(round, matchup, map), winnerSide);
+    tournament.mapResults.insert_or_assign({round, matchup, map}, sides);
+    return CompleteIfFinalDecidedLocked(tournament);
+}
 
-    // The final's last map decided ends the tournament.
-    int32_t won = 0;
-    for (const auto& [where, side] : tournament.mapWinners)
-        if (std::get<0>(where) == round && std::get<1>(where) == matchup && side == winnerSide)
-            ++won;
-    const int32_t rounds =
-        tournament.maxPlayers > 0 ? static_cast<int32_t>(std::floor(std::log2(tournament.maxPlayers))) : 0;
-    if (round != rounds - 1 || won < (tournament.mapsPerGame + 1) / 2 || tournament.completed)
+bool CTournamentChannels::TallyForfeitLocked(STournament& tournament, const SPost& post)
+{
+    const nlohmann::json body = nlohmann::json::parse(post.payload, nullptr, false);
+    const nlohmann::json position = nlohmann::json::parse(Member(body, "position", std::string()), nullptr, false);
+    const int32_t round = Member<int32_t>(position, "round", -1);
+    const int32_t matchup = Member<int32_t>(position, "match", -1);
+    const int32_t side = Member<int32_t>(position, "side", -1);
+    // Before the start there is no bracket to forfeit in.
+    const std::string player = Member(body, "id", std::string());
+    if (round < 0 || matchup < 0 || (side != 0 && side != 1) || IsBeforeStart(tournament, post.createdAt) ||
+        !IsPlayer(tournament, player))
+        return false;
+    // Only the leaver's own seat is forfeited, whatever side the message names.
+    if (CTournamentBracketOutcome::PlayerAt(BracketOf(tournament), {round, matchup, side}) != player)
+        return false;
+    tournament.forfeits.emplace_back(round, matchup, side);
+    return CompleteIfFinalDecidedLocked(tournament);
+}
+
+CTournamentBracketOutcome::SInput CTournamentChannels::BracketOf(const STournament& tournament)
+{
+    return {.players = tournament.players,
+            .seed = tournament.startAt,
+            .maxPlayers = tournament.maxPlayers,
+            .mapsPerGame = tournament.mapsPerGame,
+            .mapResults = tournament.mapResults,
+            .forfeits = tournament.forfeits};
+}
+
+bool CTournamentChannels::CompleteIfFinalDecidedLocked(STournament& tournament) const
+{
+    if (tournament.completed || tournament.startAt == 0)
+        return false;
+    if (!CTournamentBracketOutcome::IsFinalDecided(BracketOf(tournament)))
         return false;
     tournament.completed = true;
     return true;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <map>
 #include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "Http/TournamentBracketOutcome.h"
 
 class CTournamentIndex;
 class CUserStore;
@@ -24,8 +27,9 @@ class CUserStore;
 // "cancelled" follow what the channel took. The player's "tournament_inbox" hears of a create, a
 // join and a leave (type 1999). When the relay decides a match that a player posted as a map of
 // the tournament, the services post the verdict (1107); the verdicts observed on the channel,
-// the services' own read back at start among them, complete the tournament (1099) once they decide
-// the final. Any thread; the caller posts what Observe and MatchDecided answer.
+// the services' own read back at start among them, and the leaves after the start complete the
+// tournament (1099) once they decide the final, whether by play or by a bye. Any thread; the
+// caller posts what Observe and MatchDecided answer.
 class CTournamentChannels
 {
 public:
@@ -85,16 +89,23 @@ private:
         bool completed = false;
         bool cancelled = false;
         std::vector<std::string> players;
-        std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> mapWinners; // side, by round, matchup and map
+        // What the verdicts and the leaves after the start did to the bracket.
+        std::map<CTournamentBracketOutcome::tPosition, std::array<int32_t, 2>> mapResults;
+        std::vector<CTournamentBracketOutcome::tMatchupSide> forfeits;
     };
 
     static std::string IdOf(const std::string& channel);
     static bool IsBeforeStart(const STournament& tournament, uint64_t createdAt);
     bool IsPlayer(const STournament& tournament, const std::string& id) const;
     void ApplyCreateLocked(STournament& tournament, const SPost& post);
-    // Counts the services' verdict on a map; true when it decides the final, which completes the
-    // tournament.
+    // Counts a verdict on a map (the relay's or a decision); true when it decides the final.
     bool TallyVerdictLocked(STournament& tournament, const SPost& post);
+    // Counts a leave or forfeit after the start against the leaver's matchup; true when it decides
+    // the final.
+    bool TallyForfeitLocked(STournament& tournament, const SPost& post);
+    static CTournamentBracketOutcome::SInput BracketOf(const STournament& tournament);
+    // Whether the tournament, not yet completed, now has its final decided; marks it completed.
+    bool CompleteIfFinalDecidedLocked(STournament& tournament) const;
     // The index keys that follow the players and the end.
     void PublishLocked(const std::string& id, const STournament& tournament);
     SServicePost InboxNote(const std::string& player, const std::string& tournamentId) const;

@@ -1,5 +1,5 @@
 // In the real window: the tournament browser in join mode, opened from the main menu, shows its
-// header and a first page of tournament cards.
+// header and a first page of tournament cards, a club card with its rules' icon.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,11 +12,14 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
+#include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
@@ -65,7 +68,9 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
         summary->roundLimit = 30;
         summary->mapsPerGame = i % 2 == 0 ? 1 : 3;
         summary->gameMode = i % 3 == 1 ? GM_Defense : (i % 3 == 2 ? GM_CardBattle : GM_Assault);
-        summary->ruleSet = i == 2 ? "Speed" : "";
+        // A club card of two rules, with towers held back.
+        summary->ruleSet = i == 2 ? "Speed_Bananza" : "";
+        summary->restrictedTowerMask = i == 2 ? 6 : 0;
         page.push_back(summary);
     }
     screen->TournamentSearchResults(page);
@@ -101,4 +106,31 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
     ASSERT_NE(title, nullptr);
     EXPECT_LE(button->GetX() + button->GetW() * 0.5f, title->GetX() - title->GetW() * 0.5f)
         << "the title runs under the filter button";
+
+    // As laid out on screen: the label lies on the button's picture, and the club card shows its
+    // first rule's icon and the held-back towers' sign inside the card.
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse_club", frame, 1));
+    auto* club = dynamic_cast<CTournamentCardListItem*>(screen->GetList()->GetItems()[2]);
+    ASSERT_NE(club, nullptr);
+    CTextureManager* textures = Menu()->GetGamePointers()->m_pTextureManager;
+    ASSERT_NE(textures, nullptr);
+    const auto inside = [](const match_window::SDrawnBox& outer, const match_window::SDrawnBox& inner)
+    {
+        return inner.left >= outer.left - 0.5f && inner.right <= outer.right + 0.5f && inner.top >= outer.top - 0.5f &&
+               inner.bottom <= outer.bottom + 0.5f && inner.right > inner.left;
+    };
+    EXPECT_TRUE(inside(match_window::DrawnBox(*button), match_window::DrawnBox(*label)))
+        << "the filter's label runs past its button";
+    CSprite* rules = club->GetRightIcon();
+    CSprite* restricted = club->GetRestrictedIcon();
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(restricted, nullptr);
+    EXPECT_TRUE(rules->m_bVisible);
+    EXPECT_EQ(rules->GetSpriteInfoStruct(), textures->GetSpriteInfoPtr("rule_icons", "rulesIcon_Speed"));
+    EXPECT_TRUE(restricted->m_bVisible);
+    EXPECT_EQ(restricted->GetSpriteInfoStruct(), textures->GetSpriteInfoPtr("rule_icons", "restricted_tower_icon"));
+    const match_window::SDrawnBox card = match_window::DrawnBox(*club);
+    EXPECT_TRUE(inside(card, match_window::DrawnBox(*rules))) << "the rules icon lies outside its card";
+    EXPECT_TRUE(inside(card, match_window::DrawnBox(*restricted)))
+        << "the held-back towers' sign lies outside its card";
 }

@@ -108,16 +108,50 @@ protected:
         return nlohmann::json::parse(result->body, nullptr, false);
     }
 
-    static std::string Leave(const std::string& player)
+    static std::string Leave(const std::string& player, int32_t round = -1, int32_t matchup = -1, int32_t side = -1)
     {
-        return nlohmann::json{{"id", player}, {"position", R"({"map":-1,"match":-1,"round":-1,"side":-1})"}}.dump();
+        const nlohmann::json position = {
+            {"round", round}, {"match", matchup}, {"map", round < 0 ? -1 : 0}, {"side", side}};
+        return nlohmann::json{{"id", player}, {"position", position.dump()}}.dump();
     }
 
-    // The host opens a match, both post it as the map at the first matchup's round and map (the
-    // host on side 0), both take their relay seats and the host concedes; the match's id, empty
-    // when a step failed.
+    // Ann's tournament of the seats with Bob in it, started at a past time of the remainder (see
+    // PastStartWithRemainder); the id is empty when a step was refused.
+    struct STwoSeated
+    {
+        STournamentChannelPlayer ann;
+        STournamentChannelPlayer bob;
+        std::string id;
+        // The players as seated: the first by id, and the other.
+        const STournamentChannelPlayer& Left() const { return ann.id < bob.id ? ann : bob; }
+        const STournamentChannelPlayer& Right() const { return ann.id < bob.id ? bob : ann; }
+    };
+    STwoSeated SeatTwo(int32_t maxPlayers, uint64_t remainder)
+    {
+        STwoSeated two{Player("Ann"), Player("Bob"), std::string()};
+        const std::string id = Create(two.ann, maxPlayers);
+        if (Post(two.bob, id, 1002, two.bob.id).empty() &&
+            Post(two.ann, id, 1007, std::to_string(PastStartWithRemainder(remainder))).empty())
+            two.id = id;
+        return two;
+    }
+
+    // A start time already past whose remainder by twelve is the one given: it seeds the seating,
+    // and twelve covers every draw of a shuffle of up to four.
+    static uint64_t PastStartWithRemainder(uint64_t remainder)
+    {
+        const auto now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        const uint64_t past = static_cast<uint64_t>(now) - 60000;
+        return past - past % 12 + remainder;
+    }
+
+    // The host opens a match, both post it as the map at the matchup's round and map (the host on
+    // side 0), both take their relay seats and the host concedes; the match's id, empty when a
+    // step failed.
     std::string PlayOnTheRelay(const STournamentChannelPlayer& host, const STournamentChannelPlayer& guest,
-                               const std::string& id, int32_t round, int32_t map)
+                               const std::string& id, int32_t round, int32_t map, int32_t matchup = 0)
     {
         auto [createStatus, created] = calls.Call(
             "/matchmaking/anon/create",
@@ -131,7 +165,7 @@ protected:
         const std::string matchId = created["matchID"].get<std::string>();
         const auto change = [&](int side)
         {
-            return nlohmann::json{{"position", {{"round", round}, {"match", 0}, {"map", map}, {"side", side}}},
+            return nlohmann::json{{"position", {{"round", round}, {"match", matchup}, {"map", map}, {"side", side}}},
                                   {"matchId", matchId},
                                   {"state", "TMS_InGame"}}
                 .dump();
@@ -377,4 +411,44 @@ TEST_F(TournamentChannelsTest, AFinalsVerdictsCountAcrossARestartOfTheServices)
     EXPECT_EQ(Document(id)["completed"], true);
     for (const nlohmann::json& verdict : ServicePosts(bob, id, 1107))
         EXPECT_EQ(verdict["results"], nlohmann::json::array({0, 1}));
+}
+
+TEST_F(TournamentChannelsTest, AFinalWonByAByeCompletesTheTournament)
+{
+    // Two players in eight seats; a start seeded so that both meet in the second semi-final, the
+    // first one being two empty seats, so that its winner has a bye in the final.
+    const STwoSeated two = SeatTwo(8, 9);
+    ASSERT_FALSE(two.id.empty());
+    const std::string& id = two.id;
+    const STournamentChannelPlayer& ann = two.ann;
+    const STournamentChannelPlayer& left = two.Left();
+    const STournamentChannelPlayer& right = two.Right();
+
+    ASSERT_FALSE(PlayOnTheRelay(left, right, id, 1, 0, 1).empty());
+    ASSERT_TRUE(WaitForServicePosts(ann, id, 1107, 1));
+    ASSERT_TRUE(WaitForServicePosts(ann, id, 1099, 1)) << "the final's bye was not seen";
+    EXPECT_EQ(ServicePosts(ann, id, 1099).size(), 1u);
+    EXPECT_EQ(Document(id)["completed"], true);
+}
+
+TEST_F(TournamentChannelsTest, AFinalistsLeaveCompletesTheTournamentButNoOneLeavesForAnother)
+{
+    // Two players in four seats: each has a bye in the first round, and the first by id sits on the
+    // final's left.
+    const STwoSeated two = SeatTwo(4, 5);
+    ASSERT_FALSE(two.id.empty());
+    const std::string& id = two.id;
+    const STournamentChannelPlayer& ann = two.ann; // the creator, who may kick
+    const STournamentChannelPlayer& bob = two.bob;
+    const int32_t bobSide = &two.Left() == &bob ? 0 : 1;
+
+    // Bob may not leave for Ann, nor forfeit her seat under his own name.
+    EXPECT_EQ(Post(bob, id, 1008, Leave(ann.id, 1, 0, 1 - bobSide)), "ERR_PUBSUB_PERMISSION_DENIED");
+    ASSERT_EQ(Post(bob, id, 1008, Leave(bob.id, 1, 0, 1 - bobSide)), "");
+    EXPECT_TRUE(ServicePosts(ann, id, 1099).empty()) << "a forfeit of the other's seat was counted";
+    // The leave taken from his own seat ends the final.
+    ASSERT_EQ(Post(bob, id, 1003, Leave(bob.id, 1, 0, bobSide)), "");
+    ASSERT_TRUE(WaitForServicePosts(ann, id, 1099, 1)) << "the final's forfeit was not seen";
+    EXPECT_EQ(ServicePosts(ann, id, 1099).size(), 1u);
+    EXPECT_EQ(Document(id)["completed"], true);
 }

@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Loc/LocText.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Tournaments/SeasonData.h"
@@ -318,12 +319,15 @@ void CTournamentCardListItem::SetTournamentData(const std::shared_ptr<Tournament
     if (!openLook && m_pTextures != nullptr)
         m_pLeftIcon->SetTexture(m_pTextures->GetSpriteInfoPtr(kTourCardSheet, ModeIconFrame(summary->gameMode)), true);
 
-    // 5. The rule icon.
+    // 5. The rule icon: a combination of club rules is named by its rules, and shows its set's icon.
     m_pRightIcon->m_bVisible = !summary->ruleSet.empty() && !openLook;
-    if (m_pRightIcon->m_bVisible && m_pTextures != nullptr)
+    CRuleSetDataList* ruleSets = m_pPointers != nullptr ? m_pPointers->m_pRuleSetDataList : nullptr;
+    if (m_pRightIcon->m_bVisible && m_pTextures != nullptr && ruleSets != nullptr)
     {
-        if (const SSpriteInfo* icon = m_pTextures->GetSpriteInfoPtr("rule_icons", "rulesIcon_" + summary->ruleSet))
-            m_pRightIcon->SetTexture(icon, true);
+        const SRuleSetInfo* ruleSet = ruleSets->GetInfo(summary->ruleSet);
+        const std::string frame = ruleSet != nullptr ? ruleSet->GetIconName() : std::string();
+        if (!frame.empty() && m_pTextures->GetSpriteInfoExists("rule_icons", frame))
+            m_pRightIcon->SetTexture(m_pTextures->GetSpriteInfoPtr("rule_icons", frame), true);
     }
 
     // 6.-7. The open's icon and number, or the creator's name cut to fit.

@@ -52,6 +52,9 @@ public:
     // The info lines: open line, players, round limit, best-of, start line.
     CTextObject* GetInfoLine(size_t index) const { return index < m_Lines.size() ? m_Lines[index] : nullptr; }
     CSprite* GetLeftIcon() const { return m_pLeftIcon; }
+    // The club rules' icon, and the sign of towers held back.
+    CSprite* GetRightIcon() const { return m_pRightIcon; }
+    CSprite* GetRestrictedIcon() const { return m_pRestrictedIcon; }
 
     // --- Texts, apart from the scene ---
     // The mode icon's frame; an unknown mode is logged and shows the assault icon.

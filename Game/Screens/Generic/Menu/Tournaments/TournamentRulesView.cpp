@@ -128,10 +128,7 @@ void CTournamentScreen_LiveArea::ShowRules()
     {
         const SRuleSetInfo* found = ruleSets->GetInfo(rules.ruleSet.empty() ? "Default" : rules.ruleSet);
         const SRuleSetInfo ruleSet = found != nullptr ? *found : SRuleSetInfo();
-        std::string ruleIcon = ruleSet.DisplayIcon;
-        if (ruleIcon.empty() && !ruleSet.RuleNames.empty())
-            ruleIcon = "rulesIcon_" + ruleSet.RuleNames.front();
-        auto* ruleSprite = new CSprite(CVec2(0.0f, iconY), cell("rule_icons", ruleIcon), false);
+        auto* ruleSprite = new CSprite(CVec2(0.0f, iconY), cell("rule_icons", ruleSet.GetIconName()), false);
         ruleSprite->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
         block->AddChild(ruleSprite);
         CTextObject* ruleName = AddRulesText(f24b, ruleSet.DisplayName, CVec2(0.0f, iconY + 5.0f), 1.0f,

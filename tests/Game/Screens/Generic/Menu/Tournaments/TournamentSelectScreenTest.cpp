@@ -11,7 +11,10 @@
 #include "Framework/NewFramework/Graphics/Lists/UIListController_Scroller.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/RuleSetDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Spectate/SearchFilter.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
@@ -217,6 +220,54 @@ TEST_F(TournamentSelectScreenTest, BackInJoinModeLeadsToTheHubAndForgetsTheSearc
     EXPECT_EQ(screen->GetTargetScreen(), "TournamentsMenuScreen");
     EXPECT_TRUE(Tournament::Session::LastSearchParameters.text.empty());
     EXPECT_EQ(screen->GetState(), CTournamentSelectScreen::State_Leaving);
+}
+
+TEST_F(TournamentSelectScreenTest, ClubCardsShowTheirRuleSetsIconAndTheHeldBackTowersSign)
+{
+    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>());
+    ASSERT_TRUE(bag->m_pRuleSetDataList->BuildFromFolderData(CRuleSetDataList::kFolder, bag.get()));
+    CTextureManager* textures = bag->m_pTextureManager;
+    ASSERT_NE(textures, nullptr);
+    const struct
+    {
+        const char* ruleSet;
+        uint32_t restrictedTowers;
+        const char* icon; // of "rule_icons"; null: no club icon
+    } rows[] = {
+        {"Speed_Bananza", 4, "rulesIcon_Speed"},
+        {"Bananza_PlayWithFire_SuddenDeath", 0, "rulesIcon_Bananza"},
+        {"SuddenDeath", 1, "rulesIcon_SuddenDeath"},
+        {"", 0, nullptr},
+    };
+    CTournamentSelectScreen* screen = OpenBrowser(false);
+    ASSERT_NE(screen, nullptr);
+    tSummaries page = Page(std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        page[i]->ruleSet = rows[i].ruleSet;
+        page[i]->restrictedTowerMask = rows[i].restrictedTowers;
+    }
+    ASSERT_NO_FATAL_FAILURE(AnswerFirstPage(screen, page));
+    ASSERT_EQ(screen->GetList()->GetItems().size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(page[i]->ruleSet);
+        auto* card = dynamic_cast<CTournamentCardListItem*>(screen->GetList()->GetItems()[i]);
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->GetSummary(), page[i]);
+        ASSERT_NE(card->GetRightIcon(), nullptr);
+        EXPECT_EQ(card->GetRightIcon()->m_bVisible, rows[i].icon != nullptr);
+        if (rows[i].icon != nullptr)
+        {
+            ASSERT_TRUE(textures->GetSpriteInfoExists("rule_icons", rows[i].icon));
+            EXPECT_EQ(card->GetRightIcon()->GetSpriteInfoStruct(),
+                      textures->GetSpriteInfoPtr("rule_icons", rows[i].icon));
+        }
+        ASSERT_NE(card->GetRestrictedIcon(), nullptr);
+        EXPECT_EQ(card->GetRestrictedIcon()->m_bVisible, rows[i].restrictedTowers != 0);
+        EXPECT_EQ(card->GetRestrictedIcon()->GetSpriteInfoStruct(),
+                  textures->GetSpriteInfoPtr("rule_icons", "restricted_tower_icon"));
+    }
 }
 
 TEST_F(TournamentSelectScreenTest, ClickingACardOpensItsTournamentAndAPlaceholderDoesNothing)
