@@ -685,20 +685,21 @@ void CRoomSelectScreen::AddRuleIcons(CRoomScrollerItem& item, const RoomInfo& ro
     // with the rule set's name.
     const float halfWidth = face != nullptr ? std::abs(face->GetW()) * 0.5f * face->GetScale().x : 90.0f;
     const float y = HasRoomHeader(room.imageIndex) ? -70.0f : -105.0f;
-    auto place = [&](const std::string& cell, float x) -> CSprite*
-    {
-        const SSpriteInfo* art = m_pTextureManager != nullptr && !cell.empty()
-                                     ? m_pTextureManager->FindSpriteInfoPtr("rule_icons", cell)
-                                     : nullptr;
-        if (art == nullptr)
-            return nullptr;
-        auto* icon = new CSprite(CVec2(x, y), art, false);
-        icon->SetScale(kRoomRuleIconScale, kRoomRuleIconScale);
-        item.m_pFront->AddChild(icon);
-        return icon;
-    };
-    item.m_pRuleIcon = place(GetRuleIcon(room), kRoomRuleIconInset - halfWidth);
-    item.m_pRestrictionIcon = place(GetRestrictionIcon(room), halfWidth - kRoomRuleIconInset);
+    item.m_pRuleIcon = AddRuleIcon(item, GetRuleIcon(room), CVec2(kRoomRuleIconInset - halfWidth, y));
+    item.m_pRestrictionIcon = AddRuleIcon(item, GetRestrictionIcon(room), CVec2(halfWidth - kRoomRuleIconInset, y));
+}
+
+CSprite* CRoomSelectScreen::AddRuleIcon(CRoomScrollerItem& item, const std::string& cell, CVec2 at)
+{
+    const SSpriteInfo* art = m_pTextureManager != nullptr && !cell.empty()
+                                 ? m_pTextureManager->FindSpriteInfoPtr("rule_icons", cell)
+                                 : nullptr;
+    if (art == nullptr)
+        return nullptr;
+    auto* icon = new CSprite(at, art, false);
+    icon->SetScale(kRoomRuleIconScale, kRoomRuleIconScale);
+    item.m_pFront->AddChild(icon);
+    return icon;
 }
 
 void CRoomSelectScreen::AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts)

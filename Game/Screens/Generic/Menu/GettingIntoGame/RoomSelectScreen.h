@@ -195,6 +195,8 @@ private:
     void AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts);
     // The rule set's icon and the room's restriction on the card's front, each only with its art.
     void AddRuleIcons(CRoomScrollerItem& item, const RoomInfo& room, const CSprite* face);
+    // One icon of the "rule_icons" sheet on the card's front; null when the sheet lacks it.
+    CSprite* AddRuleIcon(CRoomScrollerItem& item, const std::string& cell, CVec2 at);
     // The room's rule set, or null when the list has none of its name.
     const SRuleSetInfo* RuleSetOf(const RoomInfo& room) const;
     std::shared_ptr<CFont> CardFont(const char* name) const;

@@ -52,7 +52,7 @@ public:
     CBasePositionableObject* GetGroup() const { return m_pGroup; }
 
 private:
-    CBasePositionableObject* m_pGroup = nullptr; // owned; under the parent
-    CCannedChatChoices* m_pChoices = nullptr;    // in the group
+    CBasePositionableObject* m_pGroup = nullptr;            // owned; under the parent
+    CCannedChatChoices* m_pChoices = nullptr;               // in the group
     std::array<CCannedChatMessageDisplay*, 2> m_Displays{}; // in the group
 };
