@@ -571,14 +571,22 @@ void CLobbyModule_Loadout::BuildSkipButton()
 
 void CLobbyModule_Loadout::BuildBackButton()
 {
-    const CLobbyRules* rules = m_sData.pLobbyRules;
-    const SLobbyData& lobby = *m_sData.pLobbyData;
-    if (m_pBackButton || !rules || !rules->CanChooseMap || lobby.LocalPlayerIndex() != 0 || lobby.GetPlayerReady(0))
+    if (m_pBackButton || !IsHostWhoMayGoBack())
         return;
     m_pBackButton = CLobbyModule_Map::AddCornerButton(m_sData, "Back", "BACK", "back_button.json", true,
                                                       CLobbyModule_Map::kMainMenuLayoutFolder);
     if (m_pBackButton && m_pQuitButton)
         m_pQuitButton->SetInvisibleAndDisabled();
+}
+
+bool CLobbyModule_Loadout::IsHostWhoMayGoBack() const
+{
+    // Going back renegotiates the map with a guest: a lobby without a live opponent (training)
+    // has nobody to choose with, and its back key asks as in every other lobby.
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    return rules && rules->CanChooseMap && rules->HasLiveOpponent && lobby.LocalPlayerIndex() == 0 &&
+           !lobby.GetPlayerReady(0);
 }
 
 void CLobbyModule_Loadout::BuildChat()
@@ -942,9 +950,8 @@ bool CLobbyModule_Loadout::HandleBackButton()
     if (m_pChat && m_pChat->Close())
         return true;
     // The host who chose the map and is not yet ready goes back to the choice; the guest is told.
-    const CLobbyRules* rules = m_sData.pLobbyRules;
     SLobbyData& lobby = *m_sData.pLobbyData;
-    if (rules && rules->CanChooseMap && lobby.LocalPlayerIndex() == 0 && !lobby.GetPlayerReady(0))
+    if (IsHostWhoMayGoBack())
     {
         ResetAndRefund();
         lobby.hostOptionsPending = true;

@@ -175,6 +175,8 @@ private:
     void HideSkipButton();
     // The host who chooses the map may go back to it until ready: Back in place of Quit.
     void BuildBackButton();
+    // The host of a live match who chose the map and is not yet ready.
+    bool IsHostWhoMayGoBack() const;
     // The players' speech and the phrases, once; what was said before the step is dropped.
     void BuildChat();
     // Back to the map: the host went back, or the opponent announced a skip or the host's Back.
