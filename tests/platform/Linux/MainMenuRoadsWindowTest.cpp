@@ -654,6 +654,38 @@ TEST_F(MainMenuRoadsWindowTest, TheClubOfferAndTheCustomClubKeepTheirTextsInside
         EXPECT_EQ(set->name, rule->GetRuleName()) << "no rule set of its own";
     }
     Screenshot("roads_custom_club");
+
+    // Its three corner buttons as drawn: inside the window, clear of each other, words on their art.
+    const auto width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const auto height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    const SBox window{0.0f, 0.0f, width, height};
+    const struct
+    {
+        const char* what;
+        CBasePositionableObject* button;
+    } corners[] = {{"BACK", club->GetBackButton()},
+                   {"CREATE MATCH", club->GetChallengeButton()},
+                   {"ADVANCED SETTINGS", club->GetAdvancedRulesButton()}};
+    std::vector<SBox> drawn;
+    for (const auto& corner : corners)
+    {
+        ASSERT_NE(corner.button, nullptr) << corner.what;
+        drawn.push_back(DrawnBoxOf(*corner.button));
+        EXPECT_GT(drawn.back().right - drawn.back().left, 0.0f) << corner.what << " has no width";
+        EXPECT_TRUE(Inside(drawn.back(), window))
+            << corner.what << " " << Describe(drawn.back()) << " is cut by the window";
+        ExpectLabelsInside(*corner.button, corner.what);
+    }
+    for (size_t a = 0; a < drawn.size(); ++a)
+    {
+        for (size_t b = a + 1; b < drawn.size(); ++b)
+        {
+            const bool apart = drawn[a].right <= drawn[b].left + kSlack || drawn[b].right <= drawn[a].left + kSlack ||
+                               drawn[a].bottom <= drawn[b].top + kSlack || drawn[b].bottom <= drawn[a].top + kSlack;
+            EXPECT_TRUE(apart) << corners[a].what << " " << Describe(drawn[a]) << " overlaps " << corners[b].what << " "
+                               << Describe(drawn[b]);
+        }
+    }
 }
 
 TEST_F(MainMenuRoadsWindowTest, TheClansIntroductionKeepsEnterClansOnItsButton)

@@ -25,6 +25,7 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/RuleListItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/TowerListItem.h"
@@ -355,6 +356,7 @@ void CCustomClubScreen::BuildButtons()
         made->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
         button->AddChild(made);
         made->RefreshVertices();
+        return made;
     };
     auto flashing = [&](const char* name, const char* folder, const char* layout, CBasePositionableObject* group)
     {
@@ -366,7 +368,8 @@ void CCustomClubScreen::BuildButtons()
         return button;
     };
     m_pBackButton = flashing("Back", "Assets/JSON/UILayout/Main Menu/", "back_button.json", m_pLeftGroup);
-    caption(m_pBackButton, "BACK", CVec2(15.0f, 5.0f), 1.0f);
+    // Our font runs wider than the plank left room for after its arrow.
+    UIHelpers::FitLabelInButton(caption(m_pBackButton, "BACK", CVec2(15.0f, 5.0f), 1.0f));
     m_pChallengeButton = flashing("Challenge", "Assets/JSON/UILayout/", "prize_info_icon.json", m_pRightGroup);
     caption(m_pChallengeButton, "CREATE\nMATCH", CVec2(-30.0f, 0.0f), 0.8f);
     m_pAdvancedRulesButton =
@@ -381,11 +384,14 @@ void CCustomClubScreen::BuildButtons()
     m_vBackSize = size(m_pBackButton);
     m_vChallengeSize = size(m_pChallengeButton);
     m_vAdvancedSize = size(m_pAdvancedRulesButton);
-    ScreenAnchors::Back = AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom,
-                                           CVec2(-w / 2.0f + m_vBackSize.x + 5.0f, -h / 2.0f - m_vBackSize.y + 2.0f));
+    // Our corner art is centred on its button's place: half a button in from the corner puts its
+    // edge 5 points from the window's, and keeps CREATE MATCH clear of ADVANCED SETTINGS.
+    ScreenAnchors::Back =
+        AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom,
+                         CVec2(-w / 2.0f + m_vBackSize.x / 2.0f + 5.0f, -h / 2.0f - m_vBackSize.y + 2.0f));
     ScreenAnchors::Challenge =
         AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom,
-                         CVec2(-w / 2.0f - m_vChallengeSize.x - 5.0f, -h / 2.0f - m_vBackSize.y + 2.0f));
+                         CVec2(-w / 2.0f - m_vChallengeSize.x / 2.0f - 5.0f, -h / 2.0f - m_vBackSize.y + 2.0f));
     ScreenAnchors::AdvancedRules =
         AnchoredPosition(AnchoredPosition::Bottom, CVec2(0.0f, -h / 2.0f - m_vAdvancedSize.y - 7.0f));
     PlaceButtons();

@@ -52,7 +52,9 @@ public:
     CTextObject* m_pLabelText = nullptr;         // the first entry label
     CBasePositionableObject* m_pFront = nullptr; // the two faces, children of the item
     CBasePositionableObject* m_pBack = nullptr;
-    CBaseButton* m_pCloseButton = nullptr; // on the back
+    CBaseButton* m_pCloseButton = nullptr;       // on the back
+    class CSprite* m_pRuleIcon = nullptr;        // the rule set's, on the front; absent without art
+    class CSprite* m_pRestrictionIcon = nullptr; // what the room takes away, on the front
     bool m_bFrontShown = true;
     bool m_bExpired = false;
     bool m_bAvailable = true;

@@ -63,6 +63,8 @@ constexpr float kCardStep = 190.0f;
 constexpr float kCloseButtonGap = 6.0f; // between the close button and the top of the card's back
 constexpr float kRoomSlideSeconds = 0.3f;
 constexpr float kInfoButtonScale = 1.5f;
+constexpr float kRoomRuleIconScale = 0.9f;
+constexpr float kRoomRuleIconInset = 25.0f; // from the face's side edges
 // The shown population never grows past this, whatever the services or the multiplier say.
 constexpr uint64_t kMaxShownPlayers = 999999999;
 } // namespace
@@ -186,10 +188,15 @@ bool CRoomSelectScreen::HasRoomHeader(int imageIndex)
     return imageIndex < 20 || imageIndex > 22;
 }
 
-std::string CRoomSelectScreen::GetRuleName(const RoomInfo& room) const
+const SRuleSetInfo* CRoomSelectScreen::RuleSetOf(const RoomInfo& room) const
 {
     CRuleSetDataList* ruleSets = m_pGamePointers != nullptr ? m_pGamePointers->m_pRuleSetDataList : nullptr;
-    const SRuleSetInfo* rules = ruleSets != nullptr ? ruleSets->GetInfo(room.ruleSet) : nullptr;
+    return ruleSets != nullptr ? ruleSets->GetInfo(room.ruleSet) : nullptr;
+}
+
+std::string CRoomSelectScreen::GetRuleName(const RoomInfo& room) const
+{
+    const SRuleSetInfo* rules = RuleSetOf(room);
     if (rules == nullptr)
         return std::string();
     if (!rules->DisplayNameFront.empty() || rules->RuleNames.empty())
@@ -563,6 +570,7 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
             name->SetScale(scale, scale);
         }
     }
+    AddRuleIcons(*item, room, face);
     if (room.payout > 0)
     {
         CTextObject* prize = PopupLayouts::MakeText(CardFont("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
@@ -648,6 +656,50 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     close->SetDisabled(true);
     item->m_pCloseButton = close;
     return item;
+}
+
+std::string CRoomSelectScreen::GetRuleIcon(const RoomInfo& room) const
+{
+    const SRuleSetInfo* rules = RuleSetOf(room);
+    if (rules == nullptr)
+        return std::string();
+    if (!rules->DisplayIcon.empty() || rules->RuleNames.empty())
+        return rules->DisplayIcon;
+    return "rulesIcon_" + rules->RuleNames.front();
+}
+
+std::string CRoomSelectScreen::GetRestrictionIcon(const RoomInfo& room)
+{
+    if (std::find(room.eventRules.begin(), room.eventRules.end(), "DisableLotteryTower") != room.eventRules.end())
+        return "no_bonus_tower";
+    if (!room.restrictedTowers.empty())
+        return "restricted_tower_icon";
+    if (room.IsClubRoom() && room.gameMode == GM_CardBattle)
+        return "card_battles_small";
+    return std::string();
+}
+
+void CRoomSelectScreen::AddRuleIcons(CRoomScrollerItem& item, const RoomInfo& room, const CSprite* face)
+{
+    // The rule set's icon in from the face's left edge, a restriction in from its right, level
+    // with the rule set's name.
+    const float halfWidth = face != nullptr ? std::abs(face->GetW()) * 0.5f * face->GetScale().x : 90.0f;
+    const float y = HasRoomHeader(room.imageIndex) ? -70.0f : -105.0f;
+    item.m_pRuleIcon = AddRuleIcon(item, GetRuleIcon(room), CVec2(kRoomRuleIconInset - halfWidth, y));
+    item.m_pRestrictionIcon = AddRuleIcon(item, GetRestrictionIcon(room), CVec2(halfWidth - kRoomRuleIconInset, y));
+}
+
+CSprite* CRoomSelectScreen::AddRuleIcon(CRoomScrollerItem& item, const std::string& cell, CVec2 at)
+{
+    const SSpriteInfo* art = m_pTextureManager != nullptr && !cell.empty()
+                                 ? m_pTextureManager->FindSpriteInfoPtr("rule_icons", cell)
+                                 : nullptr;
+    if (art == nullptr)
+        return nullptr;
+    auto* icon = new CSprite(at, art, false);
+    icon->SetScale(kRoomRuleIconScale, kRoomRuleIconScale);
+    item.m_pFront->AddChild(icon);
+    return icon;
 }
 
 void CRoomSelectScreen::AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts)

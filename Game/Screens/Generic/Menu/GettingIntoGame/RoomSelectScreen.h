@@ -22,6 +22,7 @@ class CRoomScrollerItem;
 class CSprite;
 class CTextObject;
 struct RoomInfo;
+struct SRuleSetInfo;
 
 // The arena rooms of one game mode as a deck of cards, "RoomSelectScreen". A room's entry button
 // runs the checks for entering (internet, account, club, medallions or a ticket), then the screen
@@ -129,6 +130,11 @@ public:
     static bool HasRoomHeader(int imageIndex);
     // The front's rule name: the rule set's front name, else the localised name of its first rule.
     std::string GetRuleName(const RoomInfo& room) const;
+    // The rule set's icon in the "rule_icons" sheet: its own, else the first rule's; empty without.
+    std::string GetRuleIcon(const RoomInfo& room) const;
+    // What the room takes away, as an icon: no bonus tower, restricted towers, or a club's card
+    // battle; empty for none. One stands in the place, the most telling first.
+    static std::string GetRestrictionIcon(const RoomInfo& room);
     static constexpr const char* kArenaRulesMessage =
         "1) Medallion entry fee to each arena.\n2) Winner takes all.\n3) Keep an eye out for Club Arenas as they have "
         "special new rulesets and maps to play with.\n\nGet medallions by winning, playing Assault or Defensive modes, "
@@ -187,6 +193,12 @@ private:
     CRoomScrollerItem* CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts);
     // The entry button's labels: what the press costs, or what it does instead.
     void AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts);
+    // The rule set's icon and the room's restriction on the card's front, each only with its art.
+    void AddRuleIcons(CRoomScrollerItem& item, const RoomInfo& room, const CSprite* face);
+    // One icon of the "rule_icons" sheet on the card's front; null when the sheet lacks it.
+    CSprite* AddRuleIcon(CRoomScrollerItem& item, const std::string& cell, CVec2 at);
+    // The room's rule set, or null when the list has none of its name.
+    const SRuleSetInfo* RuleSetOf(const RoomInfo& room) const;
     std::shared_ptr<CFont> CardFont(const char* name) const;
     // "Awakens in:" with the time until the room starts.
     std::string GetAwakeningText(const RoomInfo& room, uint64_t now) const;

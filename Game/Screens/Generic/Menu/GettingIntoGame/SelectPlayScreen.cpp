@@ -18,7 +18,11 @@
 #include "Game/Events/ShowEarnEnergyEvent.h"
 #include "Game/Events/ShowEarnMedallionsEvent.h"
 #include "Game/Events/ShowTitleEvent.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/UIHelpers.h"
@@ -37,6 +41,7 @@ constexpr const char* kSelectPlayFont = "vudadure_30_yellow_grey_stroke";
 constexpr float kSelectPlaySlideSeconds = 0.2f;
 constexpr uint64_t kMSPerHour = 3600000;
 constexpr uint32_t kEnergyThatHidesEarnButton = 5;
+constexpr const char* kSelectPlaySchoolFeature = "Sandbox_Battleschool";
 } // namespace
 
 std::vector<CSelectPlayScreen::SModeButton> CSelectPlayScreen::GetModeButtons(bool privateMatch)
@@ -117,8 +122,26 @@ void CSelectPlayScreen::Init(IScreenData* data)
         CreateButton(modes[i].name, modes[i].label, modes[i].layout, false, CVec2(x, y), scale);
     }
 
-    // 5. The free club entry's countdown on Custom Club.
+    // 5. A limited-time arena room open now: its quib and "OPEN!" on Battle Arenas.
     CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    AddOpenRoomBadge(profile != nullptr && profile->HasCurrentClubRoomMembership());
+
+    // Battle School's sandbox is news until the player has been told of it once.
+    CFlashingButton* school = GetButton("TrainingScreen");
+    SCompoundSprite* glow =
+        school != nullptr && m_pTextureManager != nullptr
+            ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", "notification_animation.json", true)
+            : nullptr;
+    if (glow != nullptr && profile != nullptr && !profile->KnowsAboutAndHasSeenFeature(kSelectPlaySchoolFeature))
+    {
+        m_pSchoolNotification = new CCompoundSprite(CVec2(-90.0f, 0.0f), glow, m_pEventManager);
+        m_pSchoolNotification->SetScale(0.85f, 0.85f);
+        school->AddChild(m_pSchoolNotification);
+        CAnimationSystem::AnimateLooping_r(m_pSchoolNotification);
+        profile->AddFeature(kSelectPlaySchoolFeature, true);
+    }
+
+    // The free club entry's countdown on Custom Club.
     CFlashingButton* club = GetButton("CustomClub");
     if (club != nullptr && profile != nullptr && !profile->HasCurrentClubRoomMembership() &&
         !profile->HasFreeClubMemberEntry())
@@ -201,6 +224,32 @@ CFlashingButton* CSelectPlayScreen::CreateButton(const std::string& name, const 
     }
     m_Buttons.push_back(button);
     return button;
+}
+
+void CSelectPlayScreen::AddOpenRoomBadge(bool clubMember)
+{
+    CFlashingButton* arena = GetButton("ArenaMode");
+    CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+    if (arena == nullptr || rooms == nullptr || m_pTextureManager == nullptr)
+        return;
+    // A club room is not advertised here: most players could not enter it.
+    const RoomInfo* room =
+        rooms->GetHighestRankLimitedTimeRoomForMode(m_pGamePointers, GM_Arena, clubMember, m_bPrivate);
+    if (room == nullptr || room->IsClubRoom())
+        return;
+    const SSpriteInfo* icon =
+        m_pTextureManager->FindSpriteInfoPtr("lobby_screen", CRoomDataList::GetMainMenuIcon(*room));
+    if (icon == nullptr)
+        return;
+    const float halfW = arena->GetW() * 0.5f;
+    auto* badge = new CSprite(CVec2(halfW - 12.0f, -10.0f), icon, false);
+    arena->AddChild(badge);
+    std::shared_ptr<CFont> font =
+        m_pFontManager != nullptr ? m_pFontManager->GetFont("vudadure_22_black_stroke") : nullptr;
+    m_pOpenBadgeText = PopupLayouts::MakeText(font, "OPEN!", CVec2(halfW, 4.0f), SPRITE_ALIGNMENT_CENTRE,
+                                              SPRITE_ALIGNMENT_CENTRE, arena);
+    if (m_pOpenBadgeText != nullptr)
+        m_pOpenBadgeText->SetAngle(-15.0f);
 }
 
 CFlashingButton* CSelectPlayScreen::GetButton(const std::string& name) const

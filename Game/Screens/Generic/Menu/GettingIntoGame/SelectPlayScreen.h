@@ -13,6 +13,8 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CFlashingButton;
+class CCompoundSprite;
+class CTextObject;
 
 // The menu of play modes, "SelectPlayScreen": one large button per mode stacked down the middle,
 // sliding in from alternate sides, and a Back button. A chosen mode slides the buttons out and
@@ -65,6 +67,10 @@ public:
     bool IsAwaitingClub() const { return m_bAwaitingClub; }
     const std::string& GetTarget() const { return m_sTarget; }
     CFlashingButton* GetButton(const std::string& name) const;
+    // The "OPEN!" of a limited-time arena room on Battle Arenas; null while none is open.
+    CTextObject* GetOpenBadgeText() const { return m_pOpenBadgeText; }
+    // The news mark on Battle School, shown until the player has seen it once.
+    CCompoundSprite* GetSchoolNotification() const { return m_pSchoolNotification; }
 
 protected:
     // Opens the registry's screen of the name under the parent (tests see what would open).
@@ -76,6 +82,9 @@ private:
     void ActOnTarget();
     void ActOnPendingButton(const std::string& name);
     void ShowClubInfo();
+    // The quib of the best limited-time arena room running now, with "OPEN!", on Battle Arenas;
+    // nothing without one, for a club room, or when its picture is not in the sheet.
+    void AddOpenRoomBadge(bool clubMember);
     CBaseScreen* ParentOrSelf();
 
     int m_eState = STATE_OPENING;
@@ -89,5 +98,7 @@ private:
     std::vector<CFlashingButton*> m_Buttons;
     bool m_bPrivate = false;
     bool m_bAwaitingClub = false;
+    CTextObject* m_pOpenBadgeText = nullptr;          // on the arena button
+    CCompoundSprite* m_pSchoolNotification = nullptr; // on the Battle School button
     float m_fWidth = 0.0f;
 };

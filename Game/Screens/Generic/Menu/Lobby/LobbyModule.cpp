@@ -5,6 +5,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Audio/GameSFXManager.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GlobalGameValues.h"
@@ -261,6 +262,16 @@ bool CLobbyModule::HandleInviteButton(const std::string& name)
         m_sData.pLobbyScreen->ShowInvitePopup();
     else if (CCore::IsClipboardSupported())
         CCore::CopyToClipboard(GetInviteCode());
+    return true;
+}
+
+bool CLobbyModule::HandleCardButton(const std::string& name)
+{
+    if (name != "Card_0" && name != "Card_1")
+        return false;
+    C_GameSFXManager::PlayFromEnum(SFX_TAP);
+    if (m_sData.pLobbyScreen != nullptr)
+        m_sData.pLobbyScreen->ShowPlayerStatsPopup(name == "Card_0" ? 0 : 1);
     return true;
 }
 

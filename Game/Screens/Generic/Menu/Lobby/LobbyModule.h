@@ -146,6 +146,9 @@ public:
     // While the code shows, "Invite" opens the invitation popup and "CopyCodeToClipboard" copies
     // the code; false for any other button.
     bool HandleInviteButton(const std::string& name);
+    // A player's card ("Card_0", "Card_1") opens that player's statistics; false for any other
+    // button.
+    bool HandleCardButton(const std::string& name);
 
     int GetStatus() const { return m_iStatus; }
     eLobbyState GetLobbyState() const { return m_eLobbyState; }

@@ -231,6 +231,8 @@ void CLobbyModule_EditDeck::Process(const SGameTime& time)
 void CLobbyModule_EditDeck::Input(const SGameTime& time)
 {
     CLobbyModule_Loadout::Input(time);
+    if (IsChatOpen())
+        return;
     if (m_sData.pLobbyScreen != nullptr)
         m_sData.pLobbyScreen->InputAll(time);
     // The strip's deck cards show their focus card; the editor checks the canned chat itself.

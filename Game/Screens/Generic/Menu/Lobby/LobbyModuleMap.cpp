@@ -29,7 +29,6 @@
 
 namespace
 {
-constexpr const char* kLobbyLayoutFolder = "Assets/JSON/UILayout/Lobby Screen/";
 constexpr float kMapSlideSeconds = 0.5f;
 
 void SetMessageLine(const SLobbyModuleData& data, const std::string& text)
@@ -146,14 +145,14 @@ bool CLobbyModule_Map::RefuseEmptyMapList()
 }
 
 CFlashingButton* CLobbyModule_Map::AddCornerButton(const SLobbyModuleData& data, const char* name, const char* label,
-                                                   const char* layout, bool left)
+                                                   const char* layout, bool left, const char* folder)
 {
     CBasePositionableObject* panel = left ? data.pLeftPanel : data.pRightPanel;
     CGameSystemPointers* pointers = data.pPointers;
     if (panel == nullptr || pointers == nullptr || data.pLobbyScreen == nullptr)
         return nullptr;
     SCompoundSprite* compound = pointers->m_pTextureManager != nullptr
-                                    ? pointers->m_pTextureManager->LoadCompound(kLobbyLayoutFolder, layout, false)
+                                    ? pointers->m_pTextureManager->LoadCompound(folder, layout, false)
                                     : nullptr;
     auto* button = new CFlashingButton(pointers->m_pInput, name, CVec2(0.0f, 0.0f), compound, true, "TAP");
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, data.pLobbyScreen});

@@ -21,10 +21,13 @@ public:
 
     void Input(const SGameTime& time) override;
 
+    static constexpr const char* kLobbyLayoutFolder = "Assets/JSON/UILayout/Lobby Screen/";
+    static constexpr const char* kMainMenuLayoutFolder = "Assets/JSON/UILayout/Main Menu/";
+
     // A corner button in a holder of its own on the left or right panel, which the step slides;
     // null without the panel or the screen.
     static CFlashingButton* AddCornerButton(const SLobbyModuleData& data, const char* name, const char* label,
-                                            const char* layout, bool left);
+                                            const char* layout, bool left, const char* folder = kLobbyLayoutFolder);
 
     // The index one step along the list, wrapping at both ends; 0 for an empty list.
     static int StepMapIndex(int current, int step, int count);

@@ -169,8 +169,7 @@ CLobbyModule_Rematch::~CLobbyModule_Rematch()
 {
     // The items hang under the experience panel, the panels under their groups.
     m_PowerItems.clear();
-    for (CBasePositionableObject** group :
-         {&m_pMainPanel, &m_pLeftGroup, &m_pChatGroup, &m_pXpGroup, &m_pMultiplierGroup})
+    for (CBasePositionableObject** group : {&m_pMainPanel, &m_pLeftGroup, &m_pXpGroup, &m_pMultiplierGroup})
         DeleteRematchNode(*group);
     DeleteRematchNode(m_pDoublePrizePanel);
 }
@@ -429,24 +428,11 @@ void CLobbyModule_Rematch::BuildDoublePrizePanel()
 
 void CLobbyModule_Rematch::BuildChat()
 {
-    m_pChatGroup = new CBasePositionableObject();
-    if (m_sData.pTopPanel)
-        m_pChatGroup->SetParent(m_sData.pTopPanel);
-    CGameSystemPointers* pointers = m_sData.pPointers;
-    if (!pointers)
-        return;
     const CVec2 panel = m_pMainPanel->GetXY();
-    for (int p = 0; p < 2; ++p)
-    {
-        auto* display = new CCannedChatMessageDisplay(pointers, p == 0, false);
-        display->SetXY(panel.x + (p == 0 ? -100.0f : 100.0f), panel.y);
-        display->SetEnabled(false);
-        display->SetParent(m_pChatGroup);
-        m_ChatDisplays[static_cast<size_t>(p)] = display;
-    }
-    m_pChatChoices = new CCannedChatChoices(pointers, ECannedChatLocation::Rematch, false, false);
-    m_pChatChoices->SetXY(panel.x, panel.y - 35.0f);
-    m_pChatChoices->SetParent(m_pChatGroup);
+    m_pChat = std::make_unique<CLobbyChat>(m_sData.pPointers, m_sData.pTopPanel, ECannedChatLocation::Rematch,
+                                           CLobbyChat::SPlacement{.player0 = CVec2(panel.x - 100.0f, panel.y),
+                                                                  .player1 = CVec2(panel.x + 100.0f, panel.y),
+                                                                  .choices = CVec2(panel.x, panel.y - 35.0f)});
 }
 
 bool CLobbyModule_Rematch::ShouldJoinClub() const
@@ -483,29 +469,18 @@ void CLobbyModule_Rematch::BuildClubOffer()
 
 CCannedChatMessageDisplay* CLobbyModule_Rematch::GetChatDisplay(int player) const
 {
-    return IsRematchPlayer(player) ? m_ChatDisplays[static_cast<size_t>(player)] : nullptr;
+    return IsRematchPlayer(player) && m_pChat ? m_pChat->GetDisplay(player) : nullptr;
 }
 
 void CLobbyModule_Rematch::ProcessChat()
 {
     SLobbyData& lobby = *m_sData.pLobbyData;
-    if (m_pChatChoices)
-    {
-        const bool offline = !IsOnline();
-        const bool enable =
-            HasLiveOpponent() && (lobby.opponentPresent || offline) && (lobby.connectionExpected || offline);
-        if (m_pChatChoices->IsEnabled() != enable)
-            m_pChatChoices->SetEnabled(enable);
-    }
-    for (int p = 0; p < 2; ++p)
-    {
-        if (!lobby.GetHasPendingPlayerCannedChatMessage(p))
-            continue;
-        const auto message = lobby.GetPendingPlayerCannedChatMessage(p);
-        if (CCannedChatMessageDisplay* display = m_ChatDisplays[static_cast<size_t>(p)])
-            display->ShowMessage(message.first, message.second);
-    }
-    lobby.ClearPendingPlayerCannedChatMessages();
+    if (!m_pChat)
+        return;
+    const bool offline = !IsOnline();
+    m_pChat->SetChoicesEnabled(HasLiveOpponent() && (lobby.opponentPresent || offline) &&
+                               (lobby.connectionExpected || offline));
+    m_pChat->ShowPending(lobby);
 }
 
 void CLobbyModule_Rematch::BuildRematchButton()
@@ -1114,9 +1089,8 @@ void CLobbyModule_Rematch::Process(const SGameTime& time)
             if (HasLiveOpponent() && m_sData.pNetHandler)
                 m_sData.pNetHandler->SendNetEvent(eNET_OpponentRematchDeclined);
         }
-        for (CCannedChatMessageDisplay* display : m_ChatDisplays)
-            if (display)
-                display->SetEnabled(true);
+        if (m_pChat)
+            m_pChat->SetDisplaysEnabled(true);
         m_iStatus = STATUS_INTERACTIVE;
         return;
     }
@@ -1187,12 +1161,8 @@ void CLobbyModule_Rematch::Input(const SGameTime& time)
     if (bothAccepted)
         return;
     // The open phrase fan takes the input for itself.
-    if (m_pChatChoices && m_pChatChoices->IsEnabled())
-    {
-        m_pChatChoices->Input(time);
-        if (m_pChatChoices->IsOpen())
-            return;
-    }
+    if (m_pChat && m_pChat->Input(time))
+        return;
     if (m_sData.pLobbyScreen)
         m_sData.pLobbyScreen->InputAll(time);
 }
@@ -1201,9 +1171,7 @@ bool CLobbyModule_Rematch::HandleBackButton()
 {
     if (m_iStatus != STATUS_INTERACTIVE)
         return false;
-    if (m_pChatChoices && m_pChatChoices->IsOpen())
-        m_pChatChoices->Close();
-    else
+    if (!m_pChat || !m_pChat->Close())
         Quit();
     return true;
 }
@@ -1251,12 +1219,8 @@ void CLobbyModule_Rematch::HandleButton(CBaseButton* button)
     }
     else if (name == "ConfirmYes_Everyplay")
         SendEveryplayAnalytics();
-    else if (name == "Card_0" || name == "Card_1")
-    {
-        C_GameSFXManager::PlayFromEnum(SFX_TAP);
-        if (m_sData.pLobbyScreen)
-            m_sData.pLobbyScreen->ShowPlayerStatsPopup(name == "Card_0" ? 0 : 1);
-    }
+    else if (HandleCardButton(name))
+        return;
     else if (name == "ShareReplay" && m_sData.pLobbyScreen)
         m_sData.pLobbyScreen->ShowShareReplayPopup();
     else if (name == "DoublePrize")
@@ -1312,11 +1276,11 @@ void CLobbyModule_Rematch::Exit()
     data.AddPair("opponentAnsweredRematch", lobby.GetPlayerDidRespondToRematch(opponent) ? 1 : 0);
     data.AddPair("opponentWantsRematch", lobby.GetPlayerRematchResponse(opponent) ? 1 : 0);
     REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
-    if (m_pChatChoices)
-        m_pChatChoices->SetEnabled(false);
-    for (CCannedChatMessageDisplay* display : m_ChatDisplays)
-        if (display)
-            display->SetEnabled(false);
+    if (m_pChat)
+    {
+        m_pChat->SetChoicesEnabled(false);
+        m_pChat->SetDisplaysEnabled(false);
+    }
     m_MainSlide = CLobbySlide(0.0f, 1.0f, CLobbySlide::kPanelSeconds);
     m_PanelPop = CLobbySlide(0.0f, 1.0f, kPanelPopSeconds);
     m_bPanelIn = false;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Objects/Matchmaking/MatchData.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyChat.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbySlide.h"
 
@@ -160,7 +162,7 @@ public:
     CFlashingButton* GetReportButton() const { return m_pReportButton; }
     CFlashingButton* GetQuitButton() const { return m_pQuitButton; }
     bool HasReportedDisconnect() const { return m_bDisconnectReported; }
-    CCannedChatChoices* GetChatChoices() const { return m_pChatChoices; }
+    CCannedChatChoices* GetChatChoices() const { return m_pChat ? m_pChat->GetChoices() : nullptr; }
     bool IsClubOfferShown() const { return m_pClubGroup != nullptr; }
     CCannedChatMessageDisplay* GetChatDisplay(int player) const;
     const std::vector<SPowerItem>& GetPowerItems() const { return m_PowerItems; }
@@ -225,7 +227,7 @@ private:
 
     CBasePositionableObject* m_pMainPanel = nullptr; // owned; under the bottom edge panel
     CBasePositionableObject* m_pLeftGroup = nullptr; // owned; under the left edge panel
-    CBasePositionableObject* m_pChatGroup = nullptr; // owned; under the top edge panel
+    std::unique_ptr<CLobbyChat> m_pChat;             // under the top edge panel
     CPoppingObject* m_pSharePanel = nullptr;         // on the main panel; only when sharing is possible
     CFlashingButton* m_pShareButton = nullptr;
     CBasePositionableObject* m_pXpGroup = nullptr; // owned; under the left or right edge panel
@@ -237,8 +239,6 @@ private:
     CPoppingObject* m_pDoublePrizePanel = nullptr; // owned; under the top edge panel
     CSpriteChangeButton* m_pDoublePrizeButton = nullptr;
     std::vector<SPowerItem> m_PowerItems; // under the experience panel
-    CCannedChatChoices* m_pChatChoices = nullptr;
-    std::array<CCannedChatMessageDisplay*, 2> m_ChatDisplays{};
     CSpriteChangeButton* m_pRematchButton = nullptr;
     CBasePositionableObject* m_pClubGroup = nullptr; // on the main panel; only while offered
     CRipplingTextObject* m_pTitle = nullptr;

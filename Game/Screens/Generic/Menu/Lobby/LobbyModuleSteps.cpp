@@ -44,9 +44,13 @@
 
 namespace
 {
-constexpr int kTickSeconds = 5;          // the countdown ticks its last five whole seconds
-constexpr float kSkipBarY = 118.0f;      // the skip bar's centre, from the top
-constexpr float kSkipWordsWidth = 74.0f; // from the words' start to the price's round button
+constexpr int kTickSeconds = 5;                    // the countdown ticks its last five whole seconds
+constexpr float kLoadoutFallbackCountdown = 29.9f; // just under 30, so the first whole second shown is 30
+constexpr float kLoadoutLongestCountdown = 60.0f;
+constexpr float kLoadoutChatSideX = 50.0f; // the speech displays, from the screen's side
+constexpr float kLoadoutChatY = 80.0f;     // and from its top
+constexpr float kSkipBarY = 118.0f;        // the skip bar's centre, from the top
+constexpr float kSkipWordsWidth = 74.0f;   // from the words' start to the price's round button
 constexpr float kSkipValueScale = 0.7f;
 
 void SetMessage(const SLobbyModuleData& data, const std::string& text)
@@ -447,9 +451,11 @@ void CLobbyModule_PayIn::Process(const SGameTime& time)
 
 CLobbyModule_Loadout::~CLobbyModule_Loadout()
 {
-    if (m_pQuitButton)
+    for (CFlashingButton* button : {m_pQuitButton, m_pBackButton})
     {
-        CBasePositionableObject* holder = m_pQuitButton->GetParent();
+        if (!button)
+            continue;
+        CBasePositionableObject* holder = button->GetParent();
         holder->DeleteChildren();
         delete holder;
     }
@@ -488,10 +494,17 @@ void CLobbyModule_Loadout::Enter()
 {
     const CLobbyRules* rules = m_sData.pLobbyRules;
     m_fTimeLeft = rules ? static_cast<float>(std::max(0, rules->Countdown)) : 30.0f;
-    m_iLastTick = static_cast<int>(std::ceil(m_fTimeLeft));
     m_iStatus = STATUS_INTERACTIVE;
+    if (m_sData.pCountdownText)
+    {
+        m_sData.pCountdownText->m_bVisible = true;
+        if (m_fTimeLeft > 0.0f)
+            m_sData.pCountdownText->SetText("");
+    }
     if (!m_pQuitButton)
         m_pQuitButton = CLobbyModule_Map::AddCornerButton(m_sData, "Quit", "QUIT", "quit_button_active.json", true);
+    BuildBackButton();
+    BuildChat();
     if (rules && m_sData.pRoom && m_sData.pLobbyData)
         m_iSelectableMaps =
             static_cast<int>(CLobbyRuleFactory::InitialiseMapData(m_sData.pPointers, *rules, m_sData.pRoom->index,
@@ -556,6 +569,61 @@ void CLobbyModule_Loadout::BuildSkipButton()
     m_pSkipValue->SetParent(m_pSkipButton);
 }
 
+void CLobbyModule_Loadout::BuildBackButton()
+{
+    if (m_pBackButton || !IsHostWhoMayGoBack())
+        return;
+    m_pBackButton = CLobbyModule_Map::AddCornerButton(m_sData, "Back", "BACK", "back_button.json", true,
+                                                      CLobbyModule_Map::kMainMenuLayoutFolder);
+    if (m_pBackButton && m_pQuitButton)
+        m_pQuitButton->SetInvisibleAndDisabled();
+}
+
+bool CLobbyModule_Loadout::IsHostWhoMayGoBack() const
+{
+    // Going back renegotiates the map with a guest: a lobby without a live opponent (training)
+    // has nobody to choose with, and its back key asks as in every other lobby.
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    return rules && rules->CanChooseMap && rules->HasLiveOpponent && lobby.LocalPlayerIndex() == 0 &&
+           !lobby.GetPlayerReady(0);
+}
+
+void CLobbyModule_Loadout::BuildChat()
+{
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    lobby.ClearPendingPlayerCannedChatMessages(); // said before this step, not to show now
+    if (m_pChat)
+        return;
+    // Each player speaks from the top corner on that player's side; the phrases open mid-screen.
+    const float width = LobbyDrawing::ScreenWidth();
+    const float height = LobbyDrawing::ScreenHeight();
+    m_pChat = std::make_unique<CLobbyChat>(
+        m_sData.pPointers, m_sData.pTopPanel, ECannedChatLocation::Lobby,
+        CLobbyChat::SPlacement{.player0 = LobbyDrawing::FromTopLeft(kLoadoutChatSideX, kLoadoutChatY),
+                               .player1 = LobbyDrawing::FromTopLeft(width - kLoadoutChatSideX, kLoadoutChatY),
+                               .choices = LobbyDrawing::FromTopLeft(width / 2.0f, height / 2.0f - 5.0f)});
+    m_pChat->SetDisplaysEnabled(true);
+}
+
+bool CLobbyModule_Loadout::IsChatOpen() const
+{
+    return m_pChat && m_pChat->GetChoices() && m_pChat->GetChoices()->IsOpen();
+}
+
+void CLobbyModule_Loadout::Input(const SGameTime& time)
+{
+    if (m_iStatus == STATUS_INTERACTIVE && m_pChat)
+        m_pChat->Input(time);
+}
+
+void CLobbyModule_Loadout::ReturnToMap()
+{
+    ResetAndRefund();
+    m_eNextLobbyState = LOBBY_STATE_MAP;
+    Exit();
+}
+
 void CLobbyModule_Loadout::HideSkipButton()
 {
     if (m_pSkipButton)
@@ -605,9 +673,7 @@ void CLobbyModule_Loadout::SkipMapRequested(bool local)
                                           : std::string("NONE"));
         REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, 2);
     }
-    ResetAndRefund();
-    m_eNextLobbyState = LOBBY_STATE_MAP;
-    Exit();
+    ReturnToMap();
 }
 
 void CLobbyModule_Loadout::ResetAndRefund()
@@ -641,20 +707,43 @@ void CLobbyModule_Loadout::SetLoadoutPower(int slot, uint64_t power, bool store,
     SetLoadoutPowerDisplay(slot, power);
 }
 
+bool CLobbyModule_Loadout::IsPowerChoiceAllowed(uint64_t held, uint64_t wanted) const
+{
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    if (!rules || held == wanted)
+        return true;
+    CPowerFactory* powers = m_sData.pPointers ? m_sData.pPointers->m_pPowerFactory : nullptr;
+    // Powers drawn alike for both players, and the rules' forced ones, stay where they are.
+    const std::vector<uint64_t> forced = rules->GetForcedPowerTypes(powers);
+    if (held != 0 && (rules->ForceRandomisePowersSame || std::find(forced.begin(), forced.end(), held) != forced.end()))
+    {
+        LOG_ERROR("CLobbyModule_Loadout: forced power %llu cannot be replaced", static_cast<unsigned long long>(held));
+        return false;
+    }
+    const std::vector<uint64_t> banned = rules->GetBannedPowerTypes(powers);
+    if (std::find(banned.begin(), banned.end(), wanted) != banned.end())
+    {
+        LOG_ERROR("CLobbyModule_Loadout: power %llu is banned here", static_cast<unsigned long long>(wanted));
+        return false;
+    }
+    return true;
+}
+
 void CLobbyModule_Loadout::HandleEvent(PowerLoadoutChanged* event)
 {
     if (!event)
         return;
     SLobbyData& lobby = *m_sData.pLobbyData;
     const std::array<uint64_t, SLobbyData::kPowerSlots> before = lobby.GetPlayerPowerLoadout(lobby.LocalPlayerIndex());
+    CGameSystemPointers* pointers = m_sData.pPointers;
     for (int slot = 0; slot < SLobbyData::kPowerSlots; ++slot)
     {
         const size_t index = static_cast<size_t>(slot);
-        SetLoadoutPower(slot, index < event->m_Powers.size() ? event->m_Powers[index] : 0, true, true);
+        const uint64_t wanted = index < event->m_Powers.size() ? event->m_Powers[index] : 0;
+        SetLoadoutPower(slot, IsPowerChoiceAllowed(before[index], wanted) ? wanted : before[index], true, true);
     }
 
     // The profile remembers the choice for the next lobby.
-    CGameSystemPointers* pointers = m_sData.pPointers;
     CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
     CPowerFactory* powers = pointers ? pointers->m_pPowerFactory : nullptr;
     if (!profile || !powers)
@@ -689,6 +778,36 @@ void CLobbyModule_Loadout::SetReady()
     if (m_sData.pNetHandler)
         m_sData.pNetHandler->SendNetEvent(eNET_OpponentReadyStatus);
     HideSkipButton();
+    // Ready, the host's choice of map stands: Back gives way to Quit.
+    if (m_pBackButton)
+    {
+        m_pBackButton->SetInvisibleAndDisabled();
+        if (m_pQuitButton)
+            m_pQuitButton->SetVisibleAndEnabled();
+    }
+}
+
+void CLobbyModule_Loadout::ForceReady()
+{
+    C_GameSFXManager::PlayFromEnum(SFX_TIMED_OUT);
+    SetReady();
+}
+
+void CLobbyModule_Loadout::Exit()
+{
+    m_iStatus = STATUS_FINISHED;
+    if (m_pChat)
+    {
+        m_pChat->SetChoicesEnabled(false);
+        m_pChat->SetDisplaysEnabled(false);
+    }
+    // Without a countdown the players face each other: "VS" stands where the seconds would.
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+    if (m_sData.pCountdownText && rules && rules->Countdown < 1)
+    {
+        m_sData.pCountdownText->SetText("VS");
+        m_sData.pCountdownText->m_bVisible = true;
+    }
 }
 
 void CLobbyModule_Loadout::Process(const SGameTime& time)
@@ -701,10 +820,22 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
 
     if (m_sData.pLobbyScreen && m_sData.pLobbyScreen->IsLeaving())
         return;
+    // What either player said since the last frame.
+    if (m_pChat)
+        m_pChat->ShowPending(lobby);
     // The opponent's skip sends both players back to the map.
     if (rules && rules->CanSkipMap && lobby.mapSkipRequested)
     {
         SkipMapRequested(false);
+        return;
+    }
+    // The host went back to the map choice: the guest follows.
+    if (rules && rules->CanChooseMap && lobby.hostOptionsPending)
+    {
+        if (lobby.mapSkipRequested)
+            SkipMapRequested(false);
+        else
+            ReturnToMap();
         return;
     }
 
@@ -713,29 +844,12 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
     ShowInviteCodeDisplay(ShouldShowInviteCode());
+    // Someone to talk to: a live opponent who is here (or any, without a connection).
+    if (m_pChat)
+        m_pChat->SetChoicesEnabled(rules && rules->HasLiveOpponent && (lobby.opponentPresent || g_bSkipGameConnection));
 
-    // The countdown: a tick as each of the last five whole seconds is reached, ready at zero.
-    if (!rules || rules->UseTimer)
-    {
-        m_fTimeLeft = std::max(0.0f, m_fTimeLeft - time.fDeltaTime);
-        const int whole = static_cast<int>(std::ceil(m_fTimeLeft));
-        while (m_iLastTick > whole)
-        {
-            --m_iLastTick;
-            if (m_iLastTick >= 1 && m_iLastTick <= kTickSeconds)
-            {
-                m_Ticks.push_back(m_iLastTick);
-                C_GameSFXManager::PlayFromEnum(SFX_TICK);
-            }
-        }
-        if (m_sData.pCountdownText)
-            m_sData.pCountdownText->SetText(std::to_string(whole));
-        // Too late to skip in the last five seconds.
-        if (m_fTimeLeft <= static_cast<float>(kTickSeconds))
-            HideSkipButton();
-        if (m_fTimeLeft <= 0.0f && !lobby.GetPlayerReady(lobby.LocalPlayerIndex()))
-            ForceReady();
-    }
+    if ((!rules || rules->UseTimer) && !ProcessCountdown(time.fDeltaTime))
+        return;
 
     // Both ready (or no one to wait for): on to the match.
     const bool live = rules && rules->HasLiveOpponent;
@@ -743,12 +857,63 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
         Exit();
 }
 
+bool CLobbyModule_Loadout::ProcessCountdown(float deltaTime)
+{
+    const float before = m_fTimeLeft;
+    // A public lobby always counts down, whatever its rules say; a private or training one may wait.
+    if (before <= 0.0f)
+    {
+        const bool training = m_sData.pRoom && m_sData.pRoom->gameMode == GM_Training;
+        if (!m_sData.pLobbyData->isPrivate && !training)
+            m_fTimeLeft = kLoadoutFallbackCountdown;
+        return true;
+    }
+
+    // Time is up: the player goes ready and the step leaves, ready opponent or not.
+    float left = before - deltaTime;
+    if (left <= 0.0f)
+    {
+        m_fTimeLeft = 0.0f;
+        TickDown(before, left);
+        if (m_sData.pCountdownText)
+            m_sData.pCountdownText->SetText("0");
+        ForceReady();
+        Exit();
+        return false;
+    }
+    // Longer than a lobby may last: cut short and the player readied.
+    if (left > kLoadoutLongestCountdown)
+    {
+        left = kLoadoutFallbackCountdown;
+        ForceReady();
+    }
+    TickDown(before, left);
+    m_fTimeLeft = left;
+    if (m_sData.pCountdownText)
+        m_sData.pCountdownText->SetText(std::to_string(static_cast<int>(std::ceil(left))));
+    // Too late to skip in the last five seconds.
+    if (left <= static_cast<float>(kTickSeconds))
+        HideSkipButton();
+    return true;
+}
+
+void CLobbyModule_Loadout::TickDown(float before, float after)
+{
+    // One tick as each of the last five whole seconds is passed.
+    const int whole = static_cast<int>(before);
+    if (whole >= 1 && whole <= kTickSeconds && after < static_cast<float>(whole))
+    {
+        m_Ticks.push_back(whole);
+        C_GameSFXManager::PlayFromEnum(SFX_TICK);
+    }
+}
+
 void CLobbyModule_Loadout::HandleButton(CBaseButton* button)
 {
     if (!button || m_iStatus != STATUS_INTERACTIVE)
         return;
     const std::string& name = button->GetName();
-    if (HandleInviteButton(name))
+    if (HandleInviteButton(name) || HandleCardButton(name))
         return;
     // A press the step does not allow yet (a loadout still to fill) is ignored: only the
     // countdown makes a player ready without it.
@@ -765,7 +930,7 @@ void CLobbyModule_Loadout::HandleButton(CBaseButton* button)
         else
             SkipMapRequested(true);
     }
-    else if (name == "Quit")
+    else if (name == "Quit" || name == "Back")
         HandleBackButton();
     else if (name == "ConfirmYes_Quit")
         Quit();
@@ -782,6 +947,20 @@ bool CLobbyModule_Loadout::CanReadyUp() const
 
 bool CLobbyModule_Loadout::HandleBackButton()
 {
+    if (m_pChat && m_pChat->Close())
+        return true;
+    // The host who chose the map and is not yet ready goes back to the choice; the guest is told.
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    if (IsHostWhoMayGoBack())
+    {
+        ResetAndRefund();
+        lobby.hostOptionsPending = true;
+        if (m_sData.pNetHandler)
+            m_sData.pNetHandler->SendNetEvent(eNET_HostCancelledOptions);
+        m_eNextLobbyState = LOBBY_STATE_MAP;
+        Exit();
+        return true;
+    }
     if (m_sData.pLobbyScreen)
         m_sData.pLobbyScreen->ShowQuitConfirm();
     return true;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Events/PowerLoadoutChanged.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyChat.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleReconnect.h"
@@ -118,11 +120,16 @@ public:
     // The Quit button's holder goes with the step.
     ~CLobbyModule_Loadout() override;
     void Enter() override;
-    void Exit() override { m_iStatus = STATUS_FINISHED; }
+    // Finishes; without a countdown the countdown's place says "VS".
+    void Exit() override;
     void Process(const SGameTime& time) override;
-    // Asks before leaving: the entry is paid by now.
+    // The chat's open fan takes the input first; the steps give theirs only while it is closed.
+    void Input(const SGameTime& time) override;
+    // An open chat fan closes; else the host who chose the map and is not ready goes back to the
+    // map step; anyone else is asked before leaving, the entry being paid by now.
     bool HandleBackButton() override;
-    // "Ready" readies the local player; "Quit" asks, and the question's yes leaves.
+    // "Ready" readies the local player; "Quit" and "Back" act as the back key, the question's yes
+    // leaves; a player's card opens that player's statistics.
     void HandleButton(CBaseButton* button) override;
     // The popup's new loadout: each slot is stored, sent and shown; changed slots go into the
     // profile's power trees, which is then saved.
@@ -133,11 +140,16 @@ public:
     // Shows a slot's power; nothing here.
     virtual void SetLoadoutPowerDisplay(int /*slot*/, uint64_t /*power*/) {}
     CFlashingButton* GetQuitButton() const { return m_pQuitButton; }
+    const CLobbyChat* GetChat() const { return m_pChat.get(); }
+    // Whether the chat's fan is open, so that nothing else takes input.
+    bool IsChatOpen() const;
+    // The private host's way back to the map choice; absent for everyone else.
+    CFlashingButton* GetBackButton() const { return m_pBackButton; }
 
     // The local player is ready (the ready button, or the countdown's end).
     virtual void SetReady();
-    // The countdown ran out: the player is made ready.
-    virtual void ForceReady() { SetReady(); }
+    // The countdown ran out (or was cut short): the player is made ready, with its sound.
+    virtual void ForceReady();
     // Whether the ready button may be pressed: the opponent of a live match is there.
     virtual bool CanReadyUp() const;
     float GetTimeLeft() const { return m_fTimeLeft; }
@@ -155,14 +167,30 @@ public:
     CValueDisplay* GetSkipValue() const { return m_pSkipValue; }
 
 private:
+    // Whether the rules let a slot holding one power take another: a forced power stays, a banned
+    // one cannot come in.
+    bool IsPowerChoiceAllowed(uint64_t held, uint64_t wanted) const;
     // The "Skip Map?" bar over the map's thumbnail, once, when the rules offer skips.
     void BuildSkipButton();
     void HideSkipButton();
+    // The host who chooses the map may go back to it until ready: Back in place of Quit.
+    void BuildBackButton();
+    // The host of a live match who chose the map and is not yet ready.
+    bool IsHostWhoMayGoBack() const;
+    // The players' speech and the phrases, once; what was said before the step is dropped.
+    void BuildChat();
+    // Back to the map: the host went back, or the opponent announced a skip or the host's Back.
+    void ReturnToMap();
+    // Runs the countdown one frame; false when it ran out and the step left.
+    bool ProcessCountdown(float deltaTime);
+    // A tick as one of the last five whole seconds is passed.
+    void TickDown(float before, float after);
 
     float m_fTimeLeft = 0.0f;
-    int m_iLastTick = 0;
     std::vector<int> m_Ticks;
+    std::unique_ptr<CLobbyChat> m_pChat;          // under the top panel
     CFlashingButton* m_pQuitButton = nullptr;     // in its holder on the left panel
+    CFlashingButton* m_pBackButton = nullptr;     // in its holder on the left panel
     CSpriteChangeButton* m_pSkipButton = nullptr; // on the top panel; absent without skips
     CValueDisplay* m_pSkipValue = nullptr;        // on the skip button
     int m_iSelectableMaps = 0;

@@ -100,6 +100,8 @@ void CLobbyModule_TowerSelect::Input(const SGameTime& time)
         lobby.GetPlayerTower(lobby.LocalPlayerIndex(), kBonusSlot) == 0)
         return;
     CLobbyModule_Loadout::Input(time);
+    if (IsChatOpen())
+        return;
     // The panel's buttons report to the lobby screen, which hands the presses back by name; then
     // the tower list follows a drag.
     if (m_sData.pLobbyScreen)
@@ -377,7 +379,7 @@ bool CLobbyModule_TowerSelect::IsSlotFixed(int slot) const
 
 void CLobbyModule_TowerSelect::ForceReady()
 {
-    SetReady();
+    CLobbyModule_Loadout::ForceReady();
     SLobbyData& lobby = *m_sData.pLobbyData;
     const int local = lobby.LocalPlayerIndex();
     for (int slot = 0; slot < LobbyTowers::kChosenSlots && !m_OwnedCandidates.empty(); ++slot)

@@ -22,6 +22,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerSelectPopup.h"
@@ -170,16 +171,32 @@ void CLobbyScreen::ShowClubJoinPopup()
     OpenPopup("ClubJoinPopup", std::move(data), kPopupDepth);
 }
 
-void CLobbyScreen::ShowPowerSelectPopup(unsigned long long category)
+SPowerSelectPopupData CLobbyScreen::BuildPowerSelectData(unsigned long long category) const
 {
-    auto data = std::make_unique<SPowerSelectPopupData>();
-    data->category = static_cast<uint32_t>(category);
+    SPowerSelectPopupData data;
+    data.category = static_cast<uint32_t>(category);
     // The loadout the popup edits is the player's, slot by slot (the popup holds three and fills
     // the empty ones with the default powers when it closes).
     if (m_pLobbyData)
         for (uint64_t power : m_pLobbyData->GetPlayerPowerLoadout(m_pLobbyData->LocalPlayerIndex()))
-            data->loadout.push_back(static_cast<uint32_t>(power));
-    OpenPopup("PowerSelectPopup", std::move(data), kPopupDepth);
+            data.loadout.push_back(static_cast<uint32_t>(power));
+    // What the rules force stays in its slot, and what they ban cannot be picked; powers drawn
+    // alike for both players are all forced.
+    if (const CLobbyRules* rules = GetLobbyRules())
+    {
+        CPowerFactory* powers = m_pGamePointers ? m_pGamePointers->m_pPowerFactory : nullptr;
+        for (uint64_t power : rules->GetForcedPowerTypes(powers))
+            data.forced.push_back(static_cast<uint32_t>(power));
+        if (rules->ForceRandomisePowersSame)
+            data.forced.insert(data.forced.end(), data.loadout.begin(), data.loadout.end());
+        data.banned = rules->GetBannedPowerTypes(powers);
+    }
+    return data;
+}
+
+void CLobbyScreen::ShowPowerSelectPopup(unsigned long long category)
+{
+    OpenPopup("PowerSelectPopup", std::make_unique<SPowerSelectPopupData>(BuildPowerSelectData(category)), kPopupDepth);
     DisplayFeatureMessage("POWERS", "Choose up to three powers of different kinds to take into the match.",
                           "POWERS_TUTORIAL_FEATURE");
 }

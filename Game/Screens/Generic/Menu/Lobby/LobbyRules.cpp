@@ -2,6 +2,28 @@
 
 #include <algorithm>
 
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Factories/PowerFactory.h"
+
+namespace
+{
+std::vector<uint64_t> LobbyRulePowerTypes(CPowerFactory* powers, const std::vector<std::string>& names)
+{
+    std::vector<uint64_t> types;
+    if (!powers)
+        return types;
+    for (const std::string& name : names)
+    {
+        const uint64_t type = powers->StringToFlag(CPowerFactory::eCategory_PowerType, name);
+        if (type == 0)
+            LOG_ERROR("CLobbyRules: no power is named \"%s\"", name.c_str());
+        else
+            types.push_back(type);
+    }
+    return types;
+}
+} // namespace
+
 bool CLobbyRules::IsTrackInSelectableList(std::string track) const
 {
     return SelectableTrackList.empty() ||
@@ -33,4 +55,14 @@ SRandomTowerSlot CLobbyRules::GetRandomTowerSlotInfo(int slot) const
     if (slot < 0 || slot >= static_cast<int>(RandomTowerSlotInfo.size()))
         return SRandomTowerSlot();
     return RandomTowerSlotInfo[static_cast<size_t>(slot)];
+}
+
+std::vector<uint64_t> CLobbyRules::GetForcedPowerTypes(CPowerFactory* powers) const
+{
+    return LobbyRulePowerTypes(powers, ForcedPowers);
+}
+
+std::vector<uint64_t> CLobbyRules::GetBannedPowerTypes(CPowerFactory* powers) const
+{
+    return LobbyRulePowerTypes(powers, BannedPowers);
 }

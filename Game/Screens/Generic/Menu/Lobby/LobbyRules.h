@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Game/Factories/LobbyRulesInfo.h"
+
+class CPowerFactory;
 
 // The rules of one lobby and the match after it: which steps run, what they cost, which towers,
 // powers and tracks may be chosen. Read-only once built, apart from the selectable tracks.
@@ -21,6 +25,10 @@ public:
     bool IsFreeEnergyMode() const;
     // A copy of the slot's constraints; slots outside 0 to 2 give the unbounded slot.
     SRandomTowerSlot GetRandomTowerSlotInfo(int slot) const;
+    // The forced and the banned powers as power types; a name the factory does not know is logged
+    // and left out.
+    std::vector<uint64_t> GetForcedPowerTypes(CPowerFactory* powers) const;
+    std::vector<uint64_t> GetBannedPowerTypes(CPowerFactory* powers) const;
     // Whether a slot index is one of a loadout's tower slots (0 to 2) or the lottery slot (3).
     static bool IsTowerSlot(int slot) { return slot >= 0 && slot <= 3; }
 };

@@ -30,6 +30,7 @@ struct SReportPlayerScreenData;
 struct SRuleSetPopupInfo;
 struct CSharePopupData;
 struct SPowerInfo;
+struct SPowerSelectPopupData;
 class IScreenData;
 
 // The battle lobby, "LobbyScreen": it owns the lobby's data, rules, network handler and its own
@@ -172,6 +173,8 @@ public:
     // What the popups show: the local player's statistics with the losses booked at entry taken
     // off, the room's rules card, the report of the opponent, the replay to share.
     SPlayerStatsScreenData BuildPlayerStatsData(int playerIndex);
+    // The loadout popup's record: the player's slots, and the rules' forced and banned powers.
+    SPowerSelectPopupData BuildPowerSelectData(unsigned long long category) const;
     SRuleSetPopupInfo BuildRuleSetPopupInfo() const;
     SReportPlayerScreenData BuildReportPlayerData();
     CSharePopupData BuildShareReplayData() const;

@@ -3,6 +3,8 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/VornixSpecialEvents.h"
+#include "tests/Game/Screens/Generic/Menu/GettingIntoGame/ScopedServerClock.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace
@@ -789,24 +792,6 @@ TEST_F(RoomSelectScreenTest, ACardWonByWinsIsCelebratedOnceWhenTheCardRoomsOpen)
 
 namespace
 {
-// A clock the test moves, the server's time known from its start; the system clock comes back after.
-class CScopedServerClock
-{
-public:
-    explicit CScopedServerClock(std::time_t start) : m_clock(0.0, start)
-    {
-        SetClock(&m_clock);
-        BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(start) * 1000);
-    }
-    ~CScopedServerClock() { SetClock(nullptr); }
-    CScopedServerClock(const CScopedServerClock&) = delete;
-    CScopedServerClock& operator=(const CScopedServerClock&) = delete;
-    void Advance(double seconds) { m_clock.Advance(seconds); }
-
-private:
-    CManualClock m_clock;
-};
-
 float AlphaOf(const CTextObject* text)
 {
     return text != nullptr ? static_cast<float>(text->GetColourTop().A()) / 255.0f : -1.0f;
@@ -873,4 +858,59 @@ TEST_F(RoomSelectScreenTest, ALimitedTimeRoomAwakensTellsItsTimeLeftAndFadesWhen
     EXPECT_EQ(card->m_pPlayerText->GetText(), "Active Players:\n0");
     EXPECT_NEAR(AlphaOf(card->m_pPlayerText), CRoomScrollerItem::kExpiredAlpha, 1.0f / 255.0f);
     EXPECT_NEAR(AlphaOf(card->m_pLabelText), CRoomScrollerItem::kExpiredAlpha, 1.0f / 255.0f);
+}
+
+TEST_F(RoomSelectScreenTest, ACardShowsItsRuleSetsIconAndWhatTheRoomTakesAway)
+{
+    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
+    ASSERT_TRUE(bag->m_pRuleSetDataList->BuildFromFolderData(CRuleSetDataList::kFolder, bag.get()));
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Plain", "gameMode": "Arena", "RuleSet": "Default", "entryCost": 10, "payout": 18},
+        {"name": "Arena_Barred", "gameMode": "Arena", "RuleSet": "Default", "entryCost": 10, "payout": 18},
+        {"name": "Arena_NoBonus", "gameMode": "Arena", "RuleSet": "Default", "entryCost": 10, "payout": 18},
+        {"name": "Arena_Unknown", "gameMode": "Arena", "RuleSet": "NoSuchRules", "entryCost": 10, "payout": 18}])"),
+                       true);
+    rooms.GetRoomByName("Arena_Barred")->restrictedTowers = {"TackTower"};
+    rooms.GetRoomByName("Arena_NoBonus")->restrictedTowers = {"TackTower"};
+    rooms.GetRoomByName("Arena_NoBonus")->eventRules = {"DisableLotteryTower"};
+    OpenFor(GM_Arena);
+
+    const struct
+    {
+        const char* room;
+        const char* ruleIcon;    // null: none
+        const char* restriction; // null: none
+    } rows[] = {
+        {"Arena_Plain", "ruleset_default", nullptr},
+        {"Arena_Barred", "ruleset_default", "restricted_tower_icon"},
+        {"Arena_NoBonus", "ruleset_default", "no_bonus_tower"},
+        {"Arena_Unknown", "ruleset_default", nullptr}, // an unknown rule set plays by the default
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.room);
+        CRoomScrollerItem* card = nullptr;
+        for (int i = 0; screen->GetCard(i) != nullptr; ++i)
+            if (screen->GetCard(i)->GetRoomName() == row.room)
+                card = screen->GetCard(i);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->m_pFace, nullptr);
+        const float half = std::abs(card->m_pFace->GetW()) * 0.5f;
+        for (const auto& [sprite, cell, left] : {std::tuple{card->m_pRuleIcon, row.ruleIcon, true},
+                                                 std::tuple{card->m_pRestrictionIcon, row.restriction, false}})
+        {
+            if (cell == nullptr)
+            {
+                EXPECT_EQ(sprite, nullptr);
+                continue;
+            }
+            ASSERT_NE(sprite, nullptr) << cell;
+            EXPECT_EQ(sprite->GetSpriteInfoStruct(), textures->FindSpriteInfoPtr("rule_icons", cell)) << cell;
+            // In from its side of the face, on the front.
+            const float x = sprite->GetXY().x;
+            EXPECT_EQ(left, x < 0.0f) << cell << " at " << x;
+            EXPECT_LT(std::abs(x) + std::abs(sprite->GetW()) * sprite->GetScale().x * 0.5f, half) << cell;
+            EXPECT_EQ(sprite->GetParent(), card->m_pFront);
+        }
+    }
 }

@@ -1,9 +1,17 @@
 // The play-mode screen: its two variants, the slide, the club explanation and Back.
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 
+#include <nlohmann/json.hpp>
+
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/VornixSpecialEvents.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
+#include "tests/Game/Screens/Generic/Menu/GettingIntoGame/ScopedServerClock.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace
@@ -160,4 +168,83 @@ TEST_F(SelectPlayScreenTest, BackInThePrivateVariantLeadsToTheFriendsScreen)
         Frame(screen, 0.05f);
     ASSERT_EQ(screen->opened.size(), 1u);
     EXPECT_EQ(screen->opened[0].name, "PlayWithFriendsScreen");
+}
+
+TEST_F(SelectPlayScreenTest, AnOpenLimitedTimeArenaRoomMarksBattleArenasWithItsQuibAndOpen)
+{
+    constexpr std::time_t kNow = 1800000000;
+    CScopedServerClock clock(kNow);
+    const struct
+    {
+        const char* what;
+        const char* roomTypes;
+        int64_t startsIn; // seconds from now
+        bool marked;
+    } rows[] = {
+        {"a room running now", "[]", -60, true},
+        {"a room not yet started", "[]", 600, false},
+        {"a club room", R"(["Club"])", -60, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        CRoomDataList rooms;
+        rooms.RebuildCache(nlohmann::json::parse(std::string(R"([
+            {"name": "Arena_Bronze", "gameMode": "Arena", "entryCost": 25, "payout": 45, "enabled": true},
+            {"name": "Arena_Frost", "gameMode": "Arena", "entryCost": 10, "payout": 20, "enabled": true,
+             "hidden": true, "ImageIndex": 3, "roomTypes": )") +
+                                                 row.roomTypes + "}]"),
+                           true);
+        CVornixSpecialEvents events;
+        const uint64_t start = static_cast<uint64_t>(static_cast<int64_t>(kNow) + row.startsIn) * 1000;
+        events.LoadSpecialEventList(nlohmann::json::array({{{"type", CVornixSpecialEvents::LIMITED_TIME_ROOM},
+                                                            {"start", start},
+                                                            {"end", start + 3600 * 1000},
+                                                            {"id", "frost"},
+                                                            {"rewards", nlohmann::json::array()},
+                                                            {"metadata", {{"roomID", "Arena_Frost"}}}}}));
+        rooms.AddFromEvents();
+        bag->m_pRoomDataList = &rooms;
+        OpenVariant(false);
+        CFlashingButton* arena = screen->GetButton("ArenaMode");
+        ASSERT_NE(arena, nullptr);
+        CTextObject* open = screen->GetOpenBadgeText();
+        const CSprite* quib = nullptr;
+        for (const CBasePositionableObject& child : arena->GetChildren())
+        {
+            auto* sprite = const_cast<CSprite*>(dynamic_cast<const CSprite*>(&child));
+            if (sprite != nullptr &&
+                sprite->GetSpriteInfoStruct() == textures->FindSpriteInfoPtr("lobby_screen", "ltd_time_quib_Index_03"))
+                quib = sprite;
+        }
+        if (row.marked)
+        {
+            ASSERT_NE(open, nullptr);
+            EXPECT_EQ(open->GetText(), "OPEN!");
+            EXPECT_EQ(open->GetParent(), arena);
+            EXPECT_FLOAT_EQ(open->GetAngle(), -15.0f);
+            EXPECT_NE(quib, nullptr) << "the room's quib is not on the button";
+        }
+        else
+        {
+            EXPECT_EQ(open, nullptr);
+            EXPECT_EQ(quib, nullptr);
+        }
+        menu->Unload(screen);
+        bag->m_pRoomDataList = nullptr;
+    }
+}
+
+TEST_F(SelectPlayScreenTest, BattleSchoolIsMarkedAsNewOnlyUntilThePlayerHasSeenIt)
+{
+    OpenVariant(false);
+    ASSERT_NE(screen->GetSchoolNotification(), nullptr) << "a first visit marks Battle School";
+    EXPECT_EQ(screen->GetSchoolNotification()->GetParent(), screen->GetButton("TrainingScreen"));
+    EXPECT_TRUE(profile.KnowsAboutAndHasSeenFeature("Sandbox_Battleschool"));
+    menu->Unload(screen);
+    OpenVariant(false);
+    EXPECT_EQ(screen->GetSchoolNotification(), nullptr) << "seen once, the mark does not come back";
+    menu->Unload(screen);
+    OpenVariant(true);
+    EXPECT_EQ(screen->GetSchoolNotification(), nullptr) << "the private variant has no Battle School";
 }

@@ -133,15 +133,15 @@ TEST_F(LobbyModuleTest, TheLoadoutCountdownTicksItsLastFiveSecondsAndReadiesAtZe
         loadout.Process(frame);
     EXPECT_EQ(loadout.GetTicks(), (std::vector<int>{5, 4, 3, 2, 1}));
     EXPECT_FALSE(side.lobby->GetPlayerReady(0));
+    EXPECT_EQ(loadout.GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
     loadout.Process(frame);
     EXPECT_TRUE(side.lobby->GetPlayerReady(0));
     EXPECT_EQ(side.link.Sent(eNET_OpponentReadyStatus), 1);
-    // Waiting for the opponent's readiness keeps the step running.
-    EXPECT_EQ(loadout.GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
-    side.lobby->SetPlayerReady(1, true);
-    loadout.Process(frame);
+    // Time is up for both lobbies: the step leaves without waiting for the opponent's readiness.
+    EXPECT_FALSE(side.lobby->GetPlayerReady(1));
     EXPECT_EQ(loadout.GetStatus(), CLobbyModule::STATUS_FINISHED);
-    EXPECT_EQ(side.link.Sent(eNET_OpponentReadyStatus), 1);
+    EXPECT_EQ(loadout.GetNextLobbyState(), CLobbyModule::LOBBY_STATE_START_GAME);
+    EXPECT_EQ(loadout.GetTicks(), (std::vector<int>{5, 4, 3, 2, 1}));
 }
 
 TEST_F(LobbyModuleTest, TheOpponentQuittingIsShownOnceAndLeavesTheLobby)
@@ -835,7 +835,7 @@ protected:
             rules.CanSkipMap = true;
             rules.CostToSkipMap = 2;
             rules.MaxMapSkips = 2;
-            rules.Countdown = 300; // nobody is made ready while the test looks
+            rules.Countdown = 60; // the longest a lobby counts: nobody is made ready while the test looks
         }
         return RunToLoadout(nullptr);
     }

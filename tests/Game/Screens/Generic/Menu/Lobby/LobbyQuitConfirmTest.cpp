@@ -16,28 +16,6 @@ namespace
 constexpr uint32_t kEntry = 30;
 constexpr uint32_t kPrize = 55;
 
-// Runs the paid lobby until the step the test asks for is interactive; the host confirms the
-// first map on the way when the step wanted is a later one.
-CLobbyModule* RunUntil(CLobbyScreenWorld& lobby, const std::function<bool(CLobbyModule*)>& wanted)
-{
-    for (int i = 0; i < 600; ++i)
-    {
-        CLobbyModule* module = lobby.screen.GetModule();
-        if (module && module->GetStatus() == CLobbyModule::STATUS_INTERACTIVE)
-        {
-            if (wanted(module))
-                return module;
-            if (dynamic_cast<CLobbyModule_MapSelect*>(module))
-            {
-                CBaseButton confirm(nullptr, "Confirm", false);
-                lobby.screen.HandleButton(&confirm);
-            }
-        }
-        lobby.Frame(0.05f);
-    }
-    return nullptr;
-}
-
 void OpenPaidLobby(CLobbyScreenWorld& lobby)
 {
     lobby.profile.Medallions = 50;
@@ -45,12 +23,6 @@ void OpenPaidLobby(CLobbyScreenWorld& lobby)
     lobby.Open(lobby.Record());
     lobby.Lobby().opponentLobbyLoaded = true;
     lobby.Lobby().opponentPresent = true;
-}
-
-void Press(CLobbyScreenWorld& lobby, const char* name)
-{
-    CBaseButton button(nullptr, name, false);
-    lobby.screen.HandleButton(&button);
 }
 
 bool IsMapSelect(CLobbyModule* module)
@@ -85,17 +57,19 @@ TEST(LobbyQuitConfirmTest, BackAndQuitInThePaidStepsAskAndOnlyYesForfeits)
         const char* step;
         bool (*is)(CLobbyModule*);
         bool cards;
-    } rows[] = {
-        {"map select", IsMapSelect, false}, {"tower select", IsTowerSelect, false}, {"card deck", IsDeckStep, true}};
+        bool chooseMap; // the host who chose the map goes back to it from the loadout instead
+    } rows[] = {{"map select", IsMapSelect, false, true},
+                {"tower select", IsTowerSelect, false, false},
+                {"card deck", IsDeckStep, true, false}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.step);
         CLobbyScreenWorld lobby(kEntry, kPrize);
         OpenPaidLobby(lobby);
-        lobby.Rules().CanChooseMap = true;
+        lobby.Rules().CanChooseMap = row.chooseMap;
         if (row.cards)
             lobby.Rules().LoadoutType = "Cards";
-        CLobbyModule* step = RunUntil(lobby, row.is);
+        CLobbyModule* step = lobby.RunUntil(row.is);
         ASSERT_NE(step, nullptr) << "the lobby never reached the step";
         ASSERT_TRUE(lobby.Lobby().entryCharged);
         const uint32_t medallions = lobby.profile.Medallions;
@@ -112,7 +86,7 @@ TEST(LobbyQuitConfirmTest, BackAndQuitInThePaidStepsAskAndOnlyYesForfeits)
             << lobby.screen.GetQuitConfirmMessage();
 
         // No: the lobby goes on as before.
-        Press(lobby, "ConfirmNo_Quit");
+        lobby.Press("ConfirmNo_Quit");
         for (int i = 0; i < 5; ++i)
             lobby.Frame(0.05f);
         EXPECT_EQ(lobby.screen.GetModule(), step);
@@ -122,7 +96,7 @@ TEST(LobbyQuitConfirmTest, BackAndQuitInThePaidStepsAskAndOnlyYesForfeits)
         EXPECT_EQ(lobby.Lobby().players[1].stats.MedallionsCurrent, opponentMedallions);
 
         // Yes: the player forfeits and the opponent is shown winning the pot.
-        Press(lobby, "ConfirmYes_Quit");
+        lobby.Press("ConfirmYes_Quit");
         EXPECT_TRUE(lobby.Lobby().localPlayerQuit);
         EXPECT_TRUE(lobby.screen.IsLeaving());
         for (int i = 0; i < 200 && lobby.screen.GetModule(); ++i)
@@ -139,7 +113,7 @@ TEST(LobbyQuitConfirmTest, TheDrawnMapStepLeavesTheBackKeyAlone)
     OpenPaidLobby(lobby);
     lobby.Rules().CanChooseMap = false;
     CLobbyModule* step =
-        RunUntil(lobby, [](CLobbyModule* module) { return dynamic_cast<CLobbyModule_MapRandomise*>(module); });
+        lobby.RunUntil([](CLobbyModule* module) { return dynamic_cast<CLobbyModule_MapRandomise*>(module); });
     ASSERT_NE(step, nullptr);
     EXPECT_FALSE(lobby.screen.HandleBackButton());
     EXPECT_FALSE(lobby.Lobby().localPlayerQuit);

@@ -2,6 +2,7 @@
 
 // One lobby screen over a room of the test's choosing, with a player profile, an event bus and the
 // analytics events it reports; the lobby's link is an in-memory one whose peer the test may play.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -20,6 +22,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
@@ -117,6 +120,30 @@ public:
         SGameTime time;
         time.fDeltaTime = seconds;
         screen.Process(time);
+    }
+    // Runs the lobby until a step the test wants is interactive; the host confirms a map choice
+    // on the way. Null when none came.
+    CLobbyModule* RunUntil(const std::function<bool(CLobbyModule*)>& wanted)
+    {
+        for (int i = 0; i < 600; ++i)
+        {
+            CLobbyModule* module = screen.GetModule();
+            if (module && module->GetStatus() == CLobbyModule::STATUS_INTERACTIVE)
+            {
+                if (wanted(module))
+                    return module;
+                if (dynamic_cast<CLobbyModule_MapSelect*>(module) != nullptr)
+                    Press("Confirm");
+            }
+            Frame(0.05f);
+        }
+        return nullptr;
+    }
+    // A press of the named button, as the screen hands it to the step.
+    void Press(const char* name)
+    {
+        CBaseButton button(nullptr, name, false);
+        screen.HandleButton(&button);
     }
     SLobbyData& Lobby() { return *screen.GetLobbyData(); }
     CLobbyRules& Rules() { return *screen.GetLobbyRules(); }
