@@ -28,6 +28,7 @@
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -173,12 +174,15 @@ public:
         started.m_pScreenManager->GetScreenListRecursive(screens);
         for (CBaseScreen* screen : screens)
         {
-            for (const auto& [type, entries] : screen->GetAssetBag()->GetUsedAssets())
+            const std::shared_ptr<CAssetBag>& bag = screen->GetAssetBag();
+            if (!bag || !textures)
+                continue;
+            for (const auto& [type, entries] : bag->GetUsedAssets())
             {
                 for (const auto& [name, entry] : entries)
                 {
-                    if (CTexture* texture = textures ? textures->GetTextureHandlePtr(entry.texture) : nullptr)
-                        screen->GetAssetBag()->TextureEvent(TEXTURE_LOADED, texture);
+                    if (CTexture* texture = textures->GetTextureHandlePtr(entry.texture))
+                        bag->TextureEvent(TEXTURE_LOADED, texture);
                 }
             }
         }

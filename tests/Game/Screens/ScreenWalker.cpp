@@ -187,32 +187,9 @@ CWalker::~CWalker()
     m_data.clear();
 }
 
-void CWalker::FinishAssetLoads()
-{
-    // Headless, no texture reaches a graphics card, so none reports it has loaded: the walker
-    // reports it for every screen, as the loader does once the upload is done.
-    CTextureManager* textures = m_game.GetGamePointers()->m_pTextureManager;
-    std::list<CBaseScreen*> screens;
-    m_game.m_pScreenManager->GetScreenListRecursive(screens);
-    for (CBaseScreen* screen : screens)
-    {
-        const std::shared_ptr<CAssetBag>& bag = screen->GetAssetBag();
-        if (!bag || !textures)
-            continue;
-        for (const auto& [type, entries] : bag->GetUsedAssets())
-        {
-            for (const auto& [name, entry] : entries)
-            {
-                if (CTexture* texture = textures->GetTextureHandlePtr(entry.texture))
-                    bag->TextureEvent(TEXTURE_LOADED, texture);
-            }
-        }
-    }
-}
-
 void CWalker::Frame()
 {
-    FinishAssetLoads();
+    StartedGameTest::FinishAssetLoads(m_game);
     m_frame.Clear();
     StartedGameTest::RunFrame(m_game, kFrameSeconds);
 }

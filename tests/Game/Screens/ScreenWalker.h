@@ -137,7 +137,6 @@ private:
     void Frame();
     // Whether a screen or a request waits on the services.
     bool IsWaiting() const;
-    void FinishAssetLoads();
     // The last frame's drawn objects that the menu alone did not draw, nor (unless asked) the
     // screen that opened the walked one.
     std::vector<const SDrawnObject*> NewObjects(bool withOpener = false) const;
