@@ -521,6 +521,25 @@ std::vector<SDrawnButton> CWalker::Buttons(const std::vector<const SDrawnObject*
     return buttons;
 }
 
+std::vector<SDrawnButton> CWalker::PressableButtons() const
+{
+    std::vector<SDrawnButton> buttons = Buttons(NewObjects());
+    std::unordered_set<const CBaseButton*> drawn;
+    for (const SDrawnButton& button : buttons)
+        drawn.insert(button.button);
+    std::unordered_set<const CBasePositionableObject*> old(m_menuNodes.begin(), m_menuNodes.end());
+    old.insert(m_openerNodes.begin(), m_openerNodes.end());
+    for (const SDrawnObject& object : m_frame.Objects())
+    {
+        CBaseButton* button = object.visible || object.text ? nullptr : AsButton(object.node);
+        if (button == nullptr || object.box.Area() <= 0.0f || old.count(object.node) != 0 || drawn.count(button) != 0)
+            continue;
+        drawn.insert(button);
+        buttons.push_back({button, button->GetName(), object.box, {object.box}, RootOf(object.node)});
+    }
+    return buttons;
+}
+
 void CWalker::Read(const std::string& screen, std::vector<SFinding>& out) const
 {
     const std::vector<const SDrawnObject*> objects = NewObjects();
@@ -741,7 +760,7 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
     };
     std::vector<SPress> presses{{"", {}}};
     {
-        std::vector<SDrawnButton> buttons = Buttons(NewObjects());
+        std::vector<SDrawnButton> buttons = PressableButtons();
         std::sort(buttons.begin(), buttons.end(),
                   [](const SDrawnButton& a, const SDrawnButton& b)
                   { return a.name != b.name ? a.name < b.name : a.box.min.y < b.box.min.y; });
@@ -769,7 +788,7 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
         CVec2 at = press.at;
         if (!press.name.empty())
         {
-            const std::vector<SDrawnButton> buttons = Buttons(NewObjects());
+            const std::vector<SDrawnButton> buttons = PressableButtons();
             float best = -1.0f;
             for (const SDrawnButton& button : buttons)
             {

@@ -141,6 +141,9 @@ private:
     // screen that opened the walked one.
     std::vector<const SDrawnObject*> NewObjects(bool withOpener = false) const;
     std::vector<SDrawnButton> Buttons(const std::vector<const SDrawnObject*>& objects) const;
+    // What a player can press: the drawn buttons, and the clear ones laid over a picture or a
+    // text (a header's region, an edit field) that draw only a transparent area.
+    std::vector<SDrawnButton> PressableButtons() const;
     // The faults a player sees in the last frame.
     void Read(const std::string& screen, std::vector<SFinding>& out) const;
     void ReadLog(const std::string& screen, size_t fromLine, const std::string& road, std::vector<SFinding>& out) const;

@@ -818,6 +818,9 @@ const SKnownFinding kKnown[] = {
     {"AgeGatePromptPopup", "Accept", "dead-end",
      "ACCEPT with no age typed shows an alert and leaves the popup up; its back key does nothing and it has no closing "
      "button: the way on is an age typed and ACCEPT (the popup's own rule); no code of the game opens it"},
+    {"AgeGatePromptPopup", "Text_Edit", "dead-end",
+     "the age field opens the keyboard's input over the popup; the popup's back key does nothing and it has no "
+     "closing button: the way on is an age typed and ACCEPT (the popup's own rule); no code of the game opens it"},
     {"AgeGatePromptPopup", "Escape", "dead-end",
      "its back key does nothing and it has no closing button: the way on is an age typed and ACCEPT (the popup's own "
      "rule); no code of the game opens it"},
@@ -959,6 +962,9 @@ const SKnownFinding kKnown[] = {
     {"PrivateGameInviteScreen", "*", "log-error",
      "its sign-in press, with no account on the services for the walk's local player: the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
+    {"ReplaySelectScreen", "category_live", "no-answer",
+     "LIVE is the category the browser opens on: choosing the category already shown changes nothing (the "
+     "browser's category rule), as the other categories' presses answer"},
     {"RoomSelectScreen", "*", "log-error",
      "its Leaderboard button for a player not signed in: the board's check logs \"ZELK SESSION = FALSE\" as its table "
      "says"},
