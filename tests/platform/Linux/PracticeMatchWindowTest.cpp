@@ -2,7 +2,9 @@
 // of the map, where the player sees them, and its first waves come down the player's path.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -20,7 +22,16 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Screens/Generic/EndGame/EndGameScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/RuleSetPopup.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
+#include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 using namespace match_window;
@@ -50,18 +61,40 @@ protected:
         SLobbyData lobby(*screen, bag->m_pPowerFactory, &noSettings);
         return CLobbyExits::BuildGamePacket(bag, lobby, rules.get(), room);
     }
+
+    // The practice opened once the menu is up, for a player who has read its opening tip, whose
+    // popup would hold the match.
+    void OpenPractice()
+    {
+        ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000))
+            << "the first screen never finished its loading";
+        Game()->GetGamePointers()->m_pPlayerProfile->TipsSeen |= 0x20000000;
+        std::unique_ptr<SGameScreenPacket> packet = PracticePacket();
+        ASSERT_NE(packet, nullptr) << "no practice room in the shipped settings";
+        OpenMatch(*packet);
+    }
+
+    // A left click at a point of the layout, through SDL's queue as the window reports it.
+    void ClickAt(const CVec2& at)
+    {
+        const float scale = CGlobalVariables::Instance()->viewScale;
+        for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            SDL_Event event = PointerEvent(type, at, false, scale);
+            SDL_PushEvent(&event);
+            RunUntil([] { return false; }, 3);
+        }
+    }
+    static CVec2 MiddleOf(const SDrawnBox& box)
+    {
+        return CVec2((box.left + box.right) * 0.5f, (box.top + box.bottom) * 0.5f);
+    }
 };
 } // namespace
 
 TEST_F(PracticeMatchWindowTest, TheTrainerBuildsOnItsOwnHalfWhereThePlayerSeesIt)
 {
-    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
-    CGameSystemPointers* bag = Game()->GetGamePointers();
-    // A player who has read the practice's opening tip, whose popup would hold the match.
-    bag->m_pPlayerProfile->TipsSeen |= 0x20000000;
-    std::unique_ptr<SGameScreenPacket> packet = PracticePacket();
-    ASSERT_NE(packet, nullptr) << "no practice room in the shipped settings";
-    ASSERT_NO_FATAL_FAILURE(OpenMatch(*packet));
+    ASSERT_NO_FATAL_FAILURE(OpenPractice());
     CGameScreen* match = Match();
     ASSERT_NE(match, nullptr);
     const int trainer = 1 - match->GetLocalSideIndex();
@@ -101,4 +134,98 @@ TEST_F(PracticeMatchWindowTest, TheTrainerBuildsOnItsOwnHalfWhereThePlayerSeesIt
             EXPECT_LE(at.x, middle) << "on the player's half";
         }
     }
+}
+
+// The HUD's Quit? asks first; YES ends the practice as a defeat, and the end screen's HOME
+// leaves it for the main menu.
+TEST_F(PracticeMatchWindowTest, QuitAnsweredYesEndsThePracticeAndHomeLeavesItForTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPractice());
+    RunUntil([] { return false; }, 30);
+    auto* hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
+    ASSERT_NE(hud, nullptr) << "the practice has no tablet HUD";
+    ASSERT_NE(hud->GetQuitButton(), nullptr);
+
+    // The room's rules come first; their popup's close button sends them away.
+    CRuleSetPopup* rules = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            rules = Screens()->GetScreenRecursive<CRuleSetPopup>("RuleSetPopup");
+            return rules != nullptr && rules->GetSubState() == SUBSTATE_SHOWN && rules->GetContinueButton() != nullptr;
+        },
+        600))
+        << "the practice showed no rules";
+    ClickAt(MiddleOf(DrawnBox(*rules->GetContinueButton())));
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("RuleSetPopup") == nullptr; }, 600))
+        << "the rules stayed";
+
+    // The quit button, clicked in the window, asks.
+    const SDrawnBox quit = DrawnBox(*hud->GetQuitButton());
+    ClickAt(MiddleOf(quit));
+    CConfirmationScreen* question = nullptr;
+    std::string open;
+    for (CBaseScreen* screen : Screens()->GetChildren())
+    {
+        open += screen->GetName() + " ";
+        for (CBaseScreen* child : screen->GetChildren())
+            open += "[" + child->GetName() + "] ";
+    }
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            question = Screens()->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+            return question != nullptr && question->GetSubState() == SUBSTATE_SHOWN;
+        },
+        600))
+        << "the quit button at (" << quit.left << ".." << quit.right << ", " << quit.top << ".." << quit.bottom
+        << ") asked nothing; open: " << open;
+    RunUntil([] { return false; }, 10);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "practice_quit_question");
+    EXPECT_NE(Match(), nullptr) << "asking ended the practice";
+
+    // YES, clicked in the window, ends the practice as a defeat; the end screen's HOME goes home.
+    auto* yes = dynamic_cast<CBasePositionableObject*>(question->GetYesButton());
+    ASSERT_NE(yes, nullptr);
+    ClickAt(MiddleOf(DrawnBox(*yes)));
+    CEndGameScreen* end = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            end = Screens()->GetScreenRecursive<CEndGameScreen>("EndGameScreen");
+            return end != nullptr && end->GetSubState() == CEndGameScreen::eSub_Waiting && end->GetButton("Home");
+        },
+        1800))
+        << "YES brought no end screen";
+    EXPECT_TRUE(Match()->IsOutcomeSettled());
+    EXPECT_FALSE(Match()->HasWon()) << "quitting won the practice";
+    ClickAt(MiddleOf(DrawnBox(*end->GetButton("Home"))));
+    std::string seen;
+    const bool back = RunUntil(
+        [&]
+        {
+            return Match() == nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
+                   Screens()->GetScreenRecursive("LoadingScreen") == nullptr;
+        },
+        2400);
+    if (!back)
+    {
+        const std::function<void(const CBaseScreen&, int)> list = [&](const CBaseScreen& screen, int depth)
+        {
+            for (const CBaseScreen* child : screen.GetChildren())
+            {
+                seen += std::string(static_cast<size_t>(depth), '>') + child->GetName() + " ";
+                list(*child, depth + 1);
+            }
+        };
+        list(*Screens(), 0);
+        view.AskForFrame();
+        std::vector<unsigned char> after;
+        if (RunUntil([&] { return view.TakeFrame(after); }, 600))
+            SaveScreenshot(after, "practice_after_home");
+    }
+    ASSERT_TRUE(back) << "HOME did not lead to the menu; the screens are " << seen;
 }

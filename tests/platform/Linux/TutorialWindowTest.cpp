@@ -1,6 +1,7 @@
 // The tower tutorial and the sandbox in the real program's window: a tutorial match shows its
 // first tip, a click closes the tips and the first step points at the first tower's spot; a
 // sandbox match shows its panel. Setting KESH5_MATCH_SCREENSHOTS keeps the frames.
+#include "tests/Support/DrawnFrame.h"
 #include "tests/Support/EventCounter.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
@@ -28,6 +29,7 @@
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
 
 #include <cmath>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -37,6 +39,26 @@ using namespace match_window;
 
 namespace
 {
+// The drawn frame, and the words one label had as it was drawn: the label may be gone by the
+// time the frame is read.
+class CLabelWatch : public CDrawnFrame
+{
+public:
+    explicit CLabelWatch(const CTextObject* label) : m_pLabel(label) {}
+    void ObjectDrawn(CBasePositionableObject& object) override
+    {
+        CDrawnFrame::ObjectDrawn(object);
+        if (&object == m_pLabel)
+            m_Wrapped = m_pLabel->GetWrappedText();
+    }
+    const CTextObject* Label() const { return m_pLabel; }
+    const std::string& Wrapped() const { return m_Wrapped; }
+
+private:
+    const CTextObject* m_pLabel;
+    std::string m_Wrapped;
+};
+
 class TutorialWindowTest : public CMatchWindowFixture
 {
 protected:
@@ -108,6 +130,25 @@ protected:
         SaveScreenshot(frame, name);
         return frame;
     }
+    // The box of everything the frame drew at or below the node, in design points.
+    static ::SDrawnBox DrawnUnder(const CDrawnFrame& drawn, const CBasePositionableObject* root)
+    {
+        ::SDrawnBox box;
+        for (const SDrawnObject& object : drawn.Objects())
+        {
+            if (!object.visible)
+                continue;
+            for (const CBasePositionableObject* up = object.node; up != nullptr; up = up->GetParent())
+            {
+                if (up == root)
+                {
+                    box.Add(object.box);
+                    break;
+                }
+            }
+        }
+        return box;
+    }
     // Waits for the tip popup, then clicks its OK in the window; the tip it showed.
     int CloseTip()
     {
@@ -142,11 +183,38 @@ TEST_F(TutorialWindowTest, TheTutorialShowsItsTipsThenPointsAtTheFirstSpot)
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TipsPopup") != nullptr; }, 900))
         << "no tip came";
     RunUntil([] { return false; }, 40);
+    std::unique_ptr<CDrawnFrame> drawn = std::make_unique<CDrawnFrame>();
     Frame("tutorial_first_tip");
     EXPECT_TRUE(Match()->IsGamePaused());
     auto* hud = Match()->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->GetBlockButtonSelectionCount(), 1);
+
+    // As drawn, each power circle with its counts keeps clear of the round's title and of the
+    // tip's title.
+    auto* tips = Screens()->GetScreenRecursive<CTipsScreen>("TipsPopup");
+    ASSERT_NE(tips, nullptr);
+    ASSERT_NE(tips->GetTitle(), nullptr);
+    ASSERT_NE(hud->GetRoundText(), nullptr);
+    const struct
+    {
+        const char* name;
+        ::SDrawnBox box;
+    } titles[] = {{"the round's title", DrawnUnder(*drawn, hud->GetRoundText())},
+                  {"the tip's title", DrawnUnder(*drawn, tips->GetTitle())}};
+    for (const auto& title : titles)
+    {
+        ASSERT_FALSE(title.box.IsEmpty()) << title.name << " was not drawn";
+        for (size_t i = 0; i < hud->GetPowerButtons().size(); ++i)
+        {
+            const ::SDrawnBox power = DrawnUnder(*drawn, hud->GetPowerButtons()[i]);
+            ASSERT_FALSE(power.IsEmpty()) << "power " << i << " was not drawn";
+            EXPECT_TRUE(power.Intersection(title.box).IsEmpty())
+                << "power " << i << " (" << power.min.y << ".." << power.max.y << ") lies over " << title.name << " ("
+                << title.box.min.y << ".." << title.box.max.y << ")";
+        }
+    }
+    drawn.reset();
 
     // The top bar's power circles keep clear of the round's title and of one another.
     const CTextObject* title = hud->GetRoundText();
@@ -365,6 +433,45 @@ TEST_F(TutorialWindowTest, TheUpgradeLessonBuysTheSecondPathFromTheFirstTowersMe
         << "the menu stayed open";
     EXPECT_EQ(CloseTip(), 7);
     EXPECT_TRUE(RunUntil([this] { return !Match()->IsGamePaused(); }, 60)) << "the match stayed paused";
+
+    // The menu closed in the frame of the purchase, and the lesson keeps clicks off the tower
+    // now: its menu is opened over the HUD as a click opens it, to show the bought tier. Its
+    // "BOUGHT" lies whole inside its box, as drawn.
+    STowerUpgradeData again;
+    again.tower = tower;
+    auto* hud = Match()->GetScreenRecursive<CGameHudScreen>("GameHudScreen");
+    ASSERT_NE(hud, nullptr);
+    hud->Load(GetScreenForParadigm("TowerUpgradeMenu", CGlobalVariables::Instance()->uiParadigm, local), &again, -3.0f,
+              {});
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            menu = Screens()->GetScreenRecursive<CTowerUpgradeScreen_Tablet>("TowerUpgradeScreen");
+            return menu != nullptr && menu->GetState() == SCREEN_RUNNING;
+        },
+        300))
+        << "the upgraded tower's menu did not open";
+    RunUntil([] { return false; }, 20);
+    CTowerUpgradeButtons_Tablet* bought = menu->GetPathWidget(1);
+    ASSERT_NE(bought, nullptr);
+    CLabelWatch watch(bought->GetCurrentLabel());
+    Frame("tutorial_bought_upgrade");
+    ::SDrawnBox label;
+    ::SDrawnBox box;
+    for (const SDrawnObject& object : watch.Objects())
+    {
+        if (object.node == watch.Label() && object.visible)
+            label = object.box;
+        if (object.node == bought->GetCurrentBox() && object.visible)
+            box = object.box;
+    }
+    EXPECT_EQ(bought->GetCurrentLabel()->GetText(), "BOUGHT");
+    ASSERT_FALSE(label.IsEmpty()) << "the bought tier's label was not drawn";
+    ASSERT_FALSE(box.IsEmpty()) << "the bought tier's box was not drawn";
+    EXPECT_EQ(words(watch.Wrapped()), words("BOUGHT")) << "the label breaks its word";
+    EXPECT_TRUE(box.Holds(label, 0.5f)) << "\"BOUGHT\" (" << label.min.x << ".." << label.max.x << ", " << label.min.y
+                                        << ".." << label.max.y << ") runs past its box (" << box.min.x << ".."
+                                        << box.max.x << ", " << box.min.y << ".." << box.max.y << ")";
 }
 
 // The tutorial's quit question answers a pointer as it answers Return: a click on YES leaves the

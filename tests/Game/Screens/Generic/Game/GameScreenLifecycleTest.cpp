@@ -35,6 +35,7 @@
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "tests/Game/Audio/FakeAudio.h"
+#include "tests/Game/Objects/Profile/ProfileTestSupport.h"
 #include "tests/Game/Objects/Spectate/RecordingBytes.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 
@@ -201,6 +202,37 @@ TEST_F(GameScreenLifecycle, GameIdsCountOnFromTheProfilesCounter)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetGameId(), 43u);
     EXPECT_EQ(world.profile.LatestGameID, 43u) << "the profile saves the counter for the next run";
+}
+
+// A restart is a new process: its own counter starts again, so only the saved profile carries the
+// count from one run to the next.
+TEST_F(GameScreenLifecycle, GameIdsKeepCountingAcrossARestartFromTheSavedProfile)
+{
+    CProfileTestWorld files;
+    std::unique_ptr<CPlayerProfileV1> firstRun = files.MakeProfile();
+    world.bag.m_pPlayerProfile = firstRun.get();
+    for (const uint64_t expected : {1u, 2u})
+    {
+        CGameScreen* match = world.Open(CGameScreenWorld::OfflinePacket());
+        ASSERT_NE(match, nullptr);
+        EXPECT_EQ(match->GetGameId(), expected) << "the first run's matches";
+    }
+    delete world.screen;
+    world.screen = nullptr;
+    ASSERT_TRUE(firstRun->Save(files.m_pFileIO.get(), nullptr));
+
+    // The next run loads the file into a fresh record, as the program does at start-up.
+    CGameScreen::ResetGameIdCounter();
+    std::unique_ptr<CPlayerProfileV1> nextRun = files.MakeProfile();
+    ASSERT_TRUE(nextRun->Load(files.m_pFileIO.get(), true)) << "the saved profile did not load";
+    nextRun->Apply();
+    world.bag.m_pPlayerProfile = nextRun.get();
+    CGameScreen* match = world.Open(CGameScreenWorld::OfflinePacket());
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->GetGameId(), 3u) << "the next run's first match";
+    delete world.screen;
+    world.screen = nullptr;
+    world.bag.m_pPlayerProfile = &world.profile;
 }
 
 TEST_F(GameScreenLifecycle, TwoTowerBoostsAndOneQuibBoostReachTheBankAsTwoAndOne)

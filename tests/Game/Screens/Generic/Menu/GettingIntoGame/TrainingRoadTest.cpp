@@ -3,8 +3,12 @@
 // shipped mode files, the lobby's packet for the match and "GameScreen" with both sides built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,11 +16,18 @@
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Managers/PathManager.h"
 #include "Game/Managers/TowerManager.h"
+#include "Game/Objects/Maps/Map.h"
+#include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/Game/CommandQueueGameController.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Screens/Generic/Game/TowerPlacement.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Factories/TowerFactory.h"
+#include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/ZelkMatchmakingScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
@@ -131,6 +142,68 @@ protected:
             world.Frames(60);
     }
 
+    // Points of the player's map where a tower may stand near enough to the path to reach it,
+    // apart from one another.
+    std::vector<CVec2> SpotsBesideThePath() const
+    {
+        CGameSystemPointers* side = game->GetSidePointers(local);
+        std::unique_ptr<CBaseTower> probe(side->m_pTowerFactory->Construct("TackTower.tower"));
+        std::vector<CVec2> spots;
+        if (probe == nullptr || side->m_pMap == nullptr)
+            return spots;
+        const RectStruct bounds = side->m_pMap->GetBounds();
+        const auto paths = side->m_pPathManager->GetPaths();
+        for (float y = bounds.minY + 15.0f; y < bounds.maxY - 15.0f; y += 6.0f)
+        {
+            for (float x = bounds.minX + 15.0f; x < bounds.maxX - 15.0f; x += 6.0f)
+            {
+                const CVec2 at(x, y);
+                probe->SetXY(at);
+                if (!side->m_pMap->CanPlaceTower(probe.get()))
+                    continue;
+                float nearest = std::numeric_limits<float>::max();
+                for (const auto& [path, weight] : paths)
+                {
+                    float distance = 0.0f;
+                    float along = 0.0f;
+                    CVec2 direction;
+                    path->GetNearestPointOnPath(at, distance, along, direction, true);
+                    nearest = std::min(nearest, distance);
+                }
+                const bool apart = std::none_of(spots.begin(), spots.end(),
+                                                [&](const CVec2& spot) { return (spot - at).Length() < 26.0f; });
+                if (nearest >= 14.0f && nearest <= 30.0f && apart)
+                    spots.push_back(at);
+            }
+        }
+        return spots;
+    }
+
+    // Buys a tower of the type for the player at the point, as the placement screen's drop does.
+    bool BuyTower(const std::string& type, const CVec2& at)
+    {
+        CGameSystemPointers& side = *game->GetSidePointers(local);
+        STowerInfo* definition = side.m_pTowerFactory->GetInfo(type + ".tower");
+        if (definition == nullptr)
+            return false;
+        const int levels[2] = {0, 0};
+        CBaseTower* tower =
+            tower_placement::make_tower(*definition, *side.m_pTowerFactory, *side.m_pTowerManager, at, levels);
+        if (tower == nullptr)
+            return false;
+        const unsigned int cost = CTowerPlacementScreen::CalculateTowerBaseCost(*side.m_pGameRules, *definition, false);
+        const tower_placement::SBuyOutcome outcome =
+            tower_placement::buy_and_complete_placement(side, *game, *tower, nullptr, cost, false);
+        if (!outcome.IsBought())
+        {
+            CTowerManager* aircraft = side.m_pAircraftManager;
+            tower_placement::cancel_placement(*side.m_pTowerManager,
+                                              aircraft != nullptr ? *aircraft : *side.m_pTowerManager,
+                                              side.m_pEventManager, tower);
+        }
+        return outcome.IsBought();
+    }
+
     CGameScreenWorld world;
     CRoomDataList rooms;
     CGameScreen* game = nullptr;
@@ -200,4 +273,32 @@ TEST_F(TrainingPracticeTest, APlayerWhoBuildsNothingLosesThePracticeToTheTrainer
     EXPECT_LE(player->m_Health, 0);
     ASSERT_TRUE(game->IsOutcomeSettled());
     EXPECT_FALSE(game->HasWon());
+}
+
+// A player who lines the path with towers outlasts the trainer, whose few towers give way to the
+// rounds: the trainer's lives run out and the practice is won by play.
+TEST_F(TrainingPracticeTest, APlayerWhoseTowersHoldThePathWinsThePracticeWhenTheTrainersLivesRunOut)
+{
+    const std::vector<CVec2> spots = SpotsBesideThePath();
+    ASSERT_GE(spots.size(), 12u) << "too few places beside the path";
+    const CGameProfile* player = world.Profile(local);
+    const CGameProfile* trainerProfile = world.Profile(trainer);
+    size_t built = 0;
+    for (int second = 0; second < 1200 && !game->GetSideGame(local)->m_bGameEnded; ++second)
+    {
+        // Whenever the cash is there, one more tower beside the path.
+        const char* type = built % 2 == 0 ? "TackTower" : "BombTower";
+        if (built < spots.size() && player->GetMoney() >= 600.0)
+        {
+            ASSERT_TRUE(BuyTower(type, spots[built])) << type << " at " << spots[built].x << ", " << spots[built].y;
+            ++built;
+        }
+        world.Frames(60);
+    }
+    ASSERT_TRUE(game->GetSideGame(local)->m_bGameEnded)
+        << "the practice still runs: " << player->m_Health << " lives to the trainer's " << trainerProfile->m_Health;
+    EXPECT_LE(trainerProfile->m_Health, 0);
+    EXPECT_GT(player->m_Health, 0) << "the player's towers did not hold";
+    ASSERT_TRUE(game->IsOutcomeSettled());
+    EXPECT_TRUE(game->HasWon());
 }
