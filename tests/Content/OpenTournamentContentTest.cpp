@@ -218,6 +218,15 @@ TEST_F(OpenTournamentContentTest, EveryPrizeTierOfAShippedOpenNamesABadgeTheStag
                 ExpectLayout("Assets/JSON/UILayout/BR Open/Badges/", badge->id + "-br_open.json", {"br_open_badges"});
                 ExpectLayout("Assets/JSON/UILayout/BR Open/Badges/", badge->id + "-br_open_anim.json",
                              {"br_open_badges"});
+                // On the staging page the badges stand 55 apart at 0.6 with their tier names 16
+                // under their middles: a larger badge runs into its neighbour and its name.
+                CCompoundSprite shown(
+                    CVec2(0.0f, 0.0f),
+                    textures->LoadCompound("Assets/JSON/UILayout/BR Open/Badges/", badge->id + "-br_open.json", false),
+                    nullptr);
+                EXPECT_GT(shown.GetW(), 0.0f);
+                EXPECT_LE(shown.GetW() * 0.6f, 55.0f) << "two badges overlap side by side";
+                EXPECT_LE(shown.GetH() * 0.6f / 2.0f, 16.0f) << "the badge covers its tier name";
                 // The award popup's title for this season's theme and tier.
                 const std::string key = "LOC_BADGE_AWARD_DESC_" + season.themeName + "_" + std::to_string(tier);
                 EXPECT_FALSE(loc.GetText(key).empty()) << key << " has no text";
