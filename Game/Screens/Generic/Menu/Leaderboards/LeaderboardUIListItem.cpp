@@ -129,10 +129,11 @@ void CLeaderboardUIListItem::SetPlayerStats(const SPlayerStats& stats, CGameSyst
 
 void CLeaderboardUIListItem::ShowName(const std::string& name)
 {
-    // The name column's room at the row's text scale, and how far a name may shrink into it.
-    constexpr float kNameRoom = 90.0f;
+    // The room from the name's start to the score's, and how far a name may shrink into it: far
+    // enough for the two words of any new account's name.
+    constexpr float kNameRoom = 96.0f;
     constexpr float kNameScale = 0.75f;
-    constexpr float kNameMinScale = 0.5f;
+    constexpr float kNameMinScale = 0.45f;
     if (m_pNameText == nullptr)
         return;
     m_pNameText->SetScale(kNameScale, kNameScale);
