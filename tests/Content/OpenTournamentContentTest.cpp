@@ -1,7 +1,8 @@
 // The open tournament's screens find their art in the shipped pack: every season of the fallback
 // settings has its theme sheet with each cell the open's pages (and the tournament pages of an
 // open) look up, its theme's layouts, and a hall-of-fame row icon; the open's shared layouts load
-// with nothing logged and draw only from sheets the screen that shows them holds.
+// with nothing logged and draw only from sheets the screen that shows them holds; every prize tier
+// of a shipped open names a badge the staging page draws and the award popup titles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,11 @@
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Game/Factories/PrizeDataList.h"
 #include "Game/Objects/Tournaments/SeasonData.h"
+#include "Game/Objects/Tournaments/TournamentSeasonData.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "tests/Content/SheetPackFixture.h"
 #include "tests/Support/CaptureLog.h"
 
@@ -43,6 +48,12 @@ protected:
             seasons.push_back(season);
         }
         return seasons;
+    }
+
+    static nlohmann::json ShippedSettings()
+    {
+        std::ifstream in(std::filesystem::path(KESH5_RESOURCE_DIR) / "Assets/JSON/ServerSettings/DefaultSettings.json");
+        return nlohmann::json::parse(in, nullptr, false);
     }
 
     // Loads a layout as the screens do, and checks it loaded cleanly from cells of held sheets.
@@ -161,4 +172,67 @@ TEST_F(OpenTournamentContentTest, TheOpensSharedLayoutsAndCellsAreShipped)
     };
     for (const SOpenCell& cell : cells)
         EXPECT_TRUE(textures->GetSpriteInfoExists(cell.sheet, cell.cell)) << cell.sheet << " " << cell.cell;
+}
+
+TEST_F(OpenTournamentContentTest, EveryPrizeTierOfAShippedOpenNamesABadgeTheStagingPageDrawsAndThePopupTitles)
+{
+    const nlohmann::json settings = ShippedSettings();
+    ASSERT_TRUE(settings.is_object());
+    // The prize list as the game fills it from the served tournament block.
+    Tournament::Settings::ResetToDefaults();
+    {
+        CCaptureLog log;
+        Tournament::Settings::ReadFromSKU(settings["settings"]["tournament_settings"], nullptr);
+        for (const std::string& line : log.lines)
+            ADD_FAILURE() << "logged while reading the tournament block: " << line;
+    }
+    CPrizeDataList& prizes = Tournament::Settings::OpenPrizeList();
+    const CLoc loc(files.get());
+
+    int opens = 0;
+    for (const nlohmann::json& event : settings.value("events", nlohmann::json::array()))
+    {
+        if (event.value("type", std::string()) != "keshb_brseason")
+            continue;
+        const TournamentSeason::CSeasonData season = TournamentSeason::CTournamentSeasonData::ReadSeason(
+            event.value("id", std::string()), event.value("start", uint64_t{0}), event.value("end", uint64_t{0}),
+            event.value("metadata", nlohmann::json::object()));
+        for (const TournamentSeason::COpenData& open : season.opens)
+        {
+            ++opens;
+            ASSERT_FALSE(open.prizeTiers.empty()) << open.id << " has no prize tiers";
+            for (size_t tier = 0; tier < open.prizeTiers.size(); ++tier)
+            {
+                const TournamentSeason::COpenPrizeTier& prizeTier = open.prizeTiers[tier];
+                SCOPED_TRACE(open.id + " " + prizeTier.name);
+                // The staging page shows a tier's badge prizes, the leaving page awards the first.
+                const SPrizeInfo* badge = nullptr;
+                for (const std::string& name : prizeTier.prizeNames)
+                {
+                    const SPrizeInfo* prize = prizes.HasInfo(name) ? prizes.GetInfo(name, false) : nullptr;
+                    EXPECT_NE(prize, nullptr) << name << " is not in the open prize list";
+                    if (prize != nullptr && prize->type == 4096 && badge == nullptr)
+                        badge = prize;
+                }
+                ASSERT_NE(badge, nullptr) << "the tier names no badge prize";
+                ExpectLayout("Assets/JSON/UILayout/BR Open/Badges/", badge->id + "-br_open.json", {"br_open_badges"});
+                ExpectLayout("Assets/JSON/UILayout/BR Open/Badges/", badge->id + "-br_open_anim.json",
+                             {"br_open_badges"});
+                // On the staging page the badges stand 55 apart at 0.6 with their tier names 16
+                // under their middles: a larger badge runs into its neighbour and its name.
+                CCompoundSprite shown(
+                    CVec2(0.0f, 0.0f),
+                    textures->LoadCompound("Assets/JSON/UILayout/BR Open/Badges/", badge->id + "-br_open.json", false),
+                    nullptr);
+                EXPECT_GT(shown.GetW(), 0.0f);
+                EXPECT_LE(shown.GetW() * 0.6f, 55.0f) << "two badges overlap side by side";
+                EXPECT_LE(shown.GetH() * 0.6f / 2.0f, 16.0f) << "the badge covers its tier name";
+                // The award popup's title for this season's theme and tier.
+                const std::string key = "LOC_BADGE_AWARD_DESC_" + season.themeName + "_" + std::to_string(tier);
+                EXPECT_FALSE(loc.GetText(key).empty()) << key << " has no text";
+            }
+        }
+    }
+    EXPECT_GT(opens, 0) << "the fallback settings ship no open";
+    Tournament::Settings::ResetToDefaults();
 }

@@ -238,6 +238,9 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
     const CSprite* leaderIcon = leaderIcons.back();
     EXPECT_LE(HubSpan(*leaderIcon, leaderIcon->GetW()).right, window.left) << "the leader's name covers its icon";
     EXPECT_GT(window.right, HubSpan(*leaderBox, leaderBox->GetW()).left + leaderBox->GetW() / 2.0f);
+    // A scrolling name shows only inside its box, short of the options button beside it.
+    EXPECT_LE(window.right, HubSpan(*leaderBox, leaderBox->GetW()).right + 0.5f)
+        << "the leader's name runs past its box";
     // The side buttons' words lie on their faces once their font has loaded.
     for (const auto& [name, button] : hub->GetSideButtons())
     {

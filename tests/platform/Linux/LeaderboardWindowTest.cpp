@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/Objects/Leaderboards/CurrentLeaderboardIDEvent.h"
 #include "Game/Objects/Leaderboards/LeaderboardInfo.h"
+#include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardScreen.h"
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardUIListItem.h"
 #include "Game/GameSystemPointers.h"
@@ -213,4 +215,45 @@ TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
     };
     visit(*header);
     EXPECT_EQ(headings, 3) << "the column headings were not found under the header";
+
+    // The header's side plates stay under the outer tabs: nothing of them shows around a tab.
+    CBasePositionableObject* headerArt = board->GetTitleText()->GetParent();
+    ASSERT_NE(headerArt, nullptr);
+    std::vector<CCompoundSprite*> plates;
+    for (const CBasePositionableObject& child : headerArt->GetChildren())
+    {
+        if (auto* plate = dynamic_cast<CCompoundSprite*>(const_cast<CBasePositionableObject*>(&child)))
+            plates.push_back(plate);
+    }
+    ASSERT_EQ(plates.size(), 2u) << "the header's two side plates were not found";
+    for (CCompoundSprite* plate : plates)
+    {
+        const NLeaderboard::EType::Enum outer =
+            plate->GetX() < 0.0f ? NLeaderboard::EType::WORLD : NLeaderboard::EType::LADDER_RATING;
+        CSpriteChangeButton* tab = board->GetTabButton(outer);
+        ASSERT_NE(tab, nullptr);
+        ExpectInside(DrawnBox(*plate), DrawnBox(*tab), plate->GetX() < 0.0f ? "the left plate" : "the right plate");
+    }
+
+    // With no band rows the band column stays empty: no bare ladder stub in it.
+    CUIList* bands = board->GetBandList();
+    if (bands->GetItems().empty())
+    {
+        const match_window::SDrawnBox column = DrawnBox(*bands);
+        EXPECT_LT(match_window::ShareNear(frame, column.left, column.right, column.top - 5.0f, column.top + 40.0f,
+                                          {{71, 12, 168}}),
+                  0.002)
+            << "a bar stands in the empty band column";
+    }
+
+    // The player's own row shows the player's whole name, clear of the score beside it.
+    CLeaderboardUIListItem* own = board->GetOwnRow();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->m_pNameText, nullptr);
+    const std::string name = Menu()->GetGamePointers()->m_pPlayerProfile->GetName();
+    EXPECT_EQ(own->m_pNameText->GetText(), name);
+    ASSERT_NE(own->m_pScoreValue, nullptr);
+    EXPECT_LE(DrawnBox(*own->m_pNameText).right, DrawnBox(*own->m_pScoreValue).left + 0.5f)
+        << "\"" << name << "\" runs into the score";
+    ExpectInside(DrawnBox(*own->m_pNameText), DrawnBox(*own), "the own row's name");
 }

@@ -425,7 +425,9 @@ void CGuildInfoScreen::FitLeaderTicker(float regionWidth)
     // A name that fits stands still; only a longer one scrolls.
     ticker->m_bStaticWhenFits = true;
     m_pLeaderText = ticker;
-    m_pLeaderText->SetXY(20.0f, 0.0f);
+    // The window is centred on the ticker: 10 right of the inset's centre it lies between the
+    // leader icon and the inset's right edge, where the options button stands beside it.
+    m_pLeaderText->SetXY(10.0f, 0.0f);
     m_pLeaderInset->AddChild(m_pLeaderText);
 }
 

@@ -221,6 +221,9 @@ void CLeaderboardScreen::SetupLeaderboards()
     // 5. The band ladder and the player's marker on it.
     const std::vector<CUIListItem*>& bands = m_pBandList->GetItems();
     const size_t n = bands.size();
+    // With no band rows there is nothing to climb: a ladder would be a bare stub in the column.
+    if (n == 0)
+        return;
     const float h = m_pBandList->GetH();
     const float f = CGlobalVariables::Instance()->uiParadigm == UIParadigm_Tablet ? 0.2f : 0.1f;
     auto weight = [f](size_t i, bool prestigeRows) -> float
@@ -401,8 +404,7 @@ CLeaderboardUIListItem* CLeaderboardScreen::CreateLeaderboardItem(const NLeaderb
 
     // 7. The name, and the score or "NO SCORE".
     row->m_pNameText = addText(entry.displayName, 152.0f - w / 2.0f);
-    row->m_pNameText->TruncateTo(120);
-    row->m_pNameText->SetScale(0.75f, 0.75f);
+    row->ShowName(entry.displayName);
     if (entry.score == -1)
     {
         row->m_pNoScoreText = addText("NO SCORE", w / 2.0f - 85.0f);

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardUIListItem.h"
 
+#include <algorithm>
+
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
@@ -122,9 +124,27 @@ void CLeaderboardUIListItem::SetPlayerStats(const SPlayerStats& stats, CGameSyst
             content->AddChild(m_pAvatar);
         }
     }
-    if (m_pNameText != nullptr)
-    {
-        m_pNameText->SetText(stats.Name);
-        m_pNameText->TruncateTo(90);
-    }
+    ShowName(stats.Name);
+}
+
+void CLeaderboardUIListItem::ShowName(const std::string& name)
+{
+    // The room from the name's start to the score's, and how far a name may shrink into it: far
+    // enough for the two words of any new account's name.
+    constexpr float kNameRoom = 96.0f;
+    constexpr float kNameScale = 0.75f;
+    constexpr float kNameMinScale = 0.45f;
+    if (m_pNameText == nullptr)
+        return;
+    m_pNameText->SetScale(kNameScale, kNameScale);
+    m_pNameText->SetText(name);
+    m_pNameText->RefreshVertices();
+    const float width = m_pNameText->GetW();
+    if (width <= kNameRoom)
+        return;
+    // A new account's name is two words, the second telling players apart: cutting it to the words
+    // that fit would leave every such player the same first word.
+    const float scale = std::max(kNameMinScale, kNameScale * kNameRoom / width);
+    m_pNameText->SetScale(scale, scale);
+    m_pNameText->TruncateTo(static_cast<unsigned int>(kNameRoom));
 }

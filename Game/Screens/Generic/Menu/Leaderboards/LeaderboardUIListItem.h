@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Game/Objects/Profile/PlayerStats.h"
@@ -27,6 +28,9 @@ public:
     // Downloaded statistics: the flag, the avatar and the name follow them.
     void SetPlayerStats(const SPlayerStats& stats, CGameSystemPointers* pointers, const std::shared_ptr<CAssetBag>& bag,
                         bool showFlag, bool showAvatar);
+    // The name in its column: whole, shrunk a little where it must be, and cut to the words that
+    // fit only below that.
+    void ShowName(const std::string& name);
     // The row's alpha at a y in a list of the height: 0 beyond 10 points outside, a 20-point ramp
     // across each edge, else 1.
     static float EdgeAlpha(float y, float listHeight);
