@@ -330,7 +330,7 @@ void CLobbyModule_MapSelect::HandleButton(CBaseButton* button)
     if (button == nullptr || m_iStatus != STATUS_INTERACTIVE)
         return;
     const std::string& name = button->GetName();
-    if (HandleInviteButton(name))
+    if (HandleInviteButton(name) || HandleCardButton(name))
         return;
     if (name == "Quit")
         HandleBackButton();
@@ -409,6 +409,17 @@ void CLobbyModule_MapRandomise::Exit()
     m_sData.pLobbyData->mapRandomising = false;
     m_fPickTimer = -1.0f;
     m_iPicksLeft = 0;
+}
+
+void CLobbyModule_MapRandomise::HandleButton(CBaseButton* button)
+{
+    if (button == nullptr || m_iStatus != STATUS_INTERACTIVE)
+        return;
+    const std::string& name = button->GetName();
+    if (HandleInviteButton(name))
+        return;
+    if (name == "AlertOk_DC")
+        PlayerDisconnected(true);
 }
 
 void CLobbyModule_MapRandomise::RandomMap()

@@ -94,6 +94,8 @@ public:
     void Enter() override;
     void Exit() override;
     void Process(const SGameTime& time) override;
+    // The invitation's buttons, and the disconnection alert's OK.
+    void HandleButton(CBaseButton* button) override;
 
     // The host's candidates: the maps not yet played in this lobby, else all of them.
     static std::vector<std::string> UnchosenMaps(const std::vector<std::string>& maps,

@@ -183,17 +183,26 @@ TEST(LobbyLoadoutTest, TheGuestFollowsTheHostBackToTheMapAndCannotGoBackItself)
     EXPECT_EQ(guest->GetStatus(), CLobbyModule::STATUS_FINISHED);
 }
 
-TEST(LobbyLoadoutTest, APlayersCardOpensThatPlayersStatistics)
+TEST(LobbyLoadoutTest, APlayersCardOpensThatPlayersStatisticsInTheMapAndLoadoutSteps)
 {
-    CLobbyScreenWorld lobby;
-    OpenLoadoutLobby(lobby);
-    ASSERT_NE(lobby.RunUntil(IsLoadoutTowerStep), nullptr);
-    for (const char* card : {"Card_0", "Card_1"})
+    const struct
     {
-        const int before = lobby.screen.GetPopupsAsked();
-        lobby.Press(card);
-        EXPECT_EQ(lobby.screen.GetPopupsAsked(), before + 1) << card;
-        EXPECT_EQ(lobby.screen.GetLastPopupName(), "PlayerStatsScreen") << card;
+        const char* step;
+        bool (*reached)(CLobbyModule*);
+    } steps[] = {{"map choice", IsLoadoutMapStep}, {"tower choice", IsLoadoutTowerStep}};
+    for (const auto& step : steps)
+    {
+        CLobbyScreenWorld lobby;
+        OpenLoadoutLobby(lobby);
+        lobby.Rules().CanChooseMap = true;
+        ASSERT_NE(lobby.RunUntil(step.reached), nullptr) << step.step;
+        for (const char* card : {"Card_0", "Card_1"})
+        {
+            const int before = lobby.screen.GetPopupsAsked();
+            lobby.Press(card);
+            EXPECT_EQ(lobby.screen.GetPopupsAsked(), before + 1) << step.step << ": " << card;
+            EXPECT_EQ(lobby.screen.GetLastPopupName(), "PlayerStatsScreen") << step.step << ": " << card;
+        }
     }
 }
 

@@ -198,3 +198,14 @@ TEST_F(LobbyModuleMapTest, AMapTheListDoesNotHoldIsReportedAndTheShownMapStays)
     EXPECT_EQ(step.GetShownMap(), 1) << "an unknown map changes nothing";
     EXPECT_TRUE(log.HasLineContaining("Map Nowhere not found in map list"));
 }
+
+TEST_F(LobbyModuleMapTest, TheDrawingStepLeavesTheLobbyWhenTheLostConnectionsAlertIsAnswered)
+{
+    auto side = Side(1, {"A", "B", "C"});
+    CLobbyModule_MapRandomise step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, Data(*side));
+    step.Enter();
+    ASSERT_EQ(step.GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    Press(step, "AlertOk_DC");
+    EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_LEAVING);
+    EXPECT_EQ(step.GetNextLobbyState(), CLobbyModule::LOBBY_STATE_LEAVE);
+}
