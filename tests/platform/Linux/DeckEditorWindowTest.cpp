@@ -400,13 +400,16 @@ TEST_F(DeckEditorWindowTest, TheCardLobbysDeckStepOpensTheEditorAndWarnsOnceOfAn
         << (lobby() && lobby()->GetLobbyData() ? lobby()->GetLobbyData()->lobbyState : -2);
     Shoot("lobby_deck_strip");
 
-    // READY, QUIT and the deck and powers buttons are all on screen, inside the window and apart.
+    // READY, the way out and the deck and powers buttons are all on screen, inside the window and
+    // apart. The host of a lobby with a map choice leaves by BACK, to the map, in place of QUIT.
+    const bool back = deckStep()->GetBackButton() != nullptr;
+    EXPECT_TRUE(back) << "the private host who chose the map has no BACK to the map step";
     const struct
     {
         const char* name;
         CBasePositionableObject* node;
     } buttons[] = {{"READY", deckStep()->GetReadyButton()},
-                   {"QUIT", deckStep()->GetQuitButton()},
+                   {back ? "BACK" : "QUIT", back ? deckStep()->GetBackButton() : deckStep()->GetQuitButton()},
                    {"EDIT DECK", deckStep()->GetEditButton()},
                    {"POWERS", deckStep()->GetPowersButton()}};
     std::vector<match_window::SDrawnBox> boxes;
