@@ -23,7 +23,9 @@
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/Chat/CannedChatChoices.h"
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Spectate/Replay.h"
@@ -259,4 +261,68 @@ TEST_F(SpectatorHudWindowTest, EachPlayersBubbleHoldsItsPhraseAndItsFace)
                 << "side " << side << " " << Describe(content) << " in " << Describe(bubble);
         }
     }
+}
+
+TEST_F(SpectatorHudWindowTest, TheFansPhrasesStayInsideTheirBubbles)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    ASSERT_NO_FATAL_FAILURE(WatchRecordedMatch());
+    auto* chat = Screens()->GetScreenRecursive<CCannedChatScreen>("CannedChatScreen");
+    ASSERT_NE(chat, nullptr);
+    CCannedChatMessageDisplay* host = chat->GetDisplay(0);
+    ASSERT_NE(host, nullptr);
+
+    // A player's panel in the middle of the window with its fan open, drawn with the chat.
+    auto* choices = new CCannedChatChoices(Game()->GetGamePointers(), ECannedChatLocation::Game, false, true);
+    const CVec2 origin = host->GetXYConcat();
+    choices->SetXY(256.0f - origin.x, 200.0f - origin.y);
+    choices->SetParent(host);
+    choices->GetIconPopper()->SetPoppingState(POPPED_IN);
+    SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+    choices->ButtonPressed(choices->GetIconButton(), cb);
+    RunUntil([] { return false; }, 20);
+    ASSERT_TRUE(choices->IsOpen());
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "canned_chat_fan");
+
+    const auto sorted = [](SDrawnBox box)
+    {
+        if (box.left > box.right)
+            std::swap(box.left, box.right);
+        if (box.top > box.bottom)
+            std::swap(box.top, box.bottom);
+        return box;
+    };
+    size_t phrases = 0;
+    for (CBaseButton* button : choices->GetMessageButtons())
+    {
+        auto* bubble = dynamic_cast<CCompoundSprite*>(button);
+        if (bubble == nullptr)
+            continue; // a face
+        CSprite* art = bubble->GetSpriteByIndex(0);
+        ASSERT_NE(art, nullptr) << button->GetName() << "'s bubble has no picture";
+        EXPECT_NE(art->GetSpriteInfoStruct(), nullptr) << button->GetName() << "'s bubble is empty";
+        CTextObject* phrase = nullptr;
+        for (const CBasePositionableObject& child : bubble->GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                phrase = const_cast<CTextObject*>(text);
+        }
+        ASSERT_NE(phrase, nullptr) << button->GetName() << " has no phrase";
+        const SDrawnBox outer = sorted(DrawnBox(*art));
+        const SDrawnBox words = sorted(DrawnBox(*phrase));
+        EXPECT_GE(words.left, outer.left)
+            << button->GetName() << " \"" << phrase->GetText() << "\" " << Describe(words) << " in " << Describe(outer);
+        EXPECT_LE(words.right, outer.right)
+            << button->GetName() << " \"" << phrase->GetText() << "\" " << Describe(words) << " in " << Describe(outer);
+        EXPECT_GE(words.top, outer.top) << button->GetName() << " " << Describe(words) << " in " << Describe(outer);
+        EXPECT_LE(words.bottom, outer.bottom)
+            << button->GetName() << " " << Describe(words) << " in " << Describe(outer);
+        ++phrases;
+    }
+    EXPECT_GE(phrases, 3u) << "the fan offers hardly any phrase in a match";
+    choices->SetParent(nullptr);
+    delete choices;
 }
