@@ -13,6 +13,8 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
@@ -20,6 +22,7 @@
 #include "Game/Events/CannedChatMessageEvent.h"
 #include "Game/Factories/CannedChatDataList.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/Chat/CannedChatArt.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/PoppingObject.h"
 
@@ -39,20 +42,24 @@ constexpr unsigned kChatDestinations = 2;
 struct SChatTextSlot
 {
     CVec2 position;
+    const char* bubble;
     bool mirrored;
 };
 struct SChatFaceSlot
 {
     CVec2 position;
+    CVec2 faceOffset;
     float angle;
 };
 constexpr SChatTextSlot kChatTextSlots[kChatSlotsPerKind] = {
-    {{60.0f, -44.0f}, false}, {{70.0f, -22.0f}, false}, {{75.0f, 0.0f}, false},
-    {{70.0f, 17.0f}, true},   {{60.0f, 39.0f}, true},
+    {{60.0f, -44.0f}, "chat_bubble_01", false}, {{70.0f, -22.0f}, "chat_bubble_02", false},
+    {{75.0f, 0.0f}, "chat_bubble_03", false},   {{70.0f, 17.0f}, "chat_bubble_02", true},
+    {{60.0f, 39.0f}, "chat_bubble_01", true},
 };
 constexpr SChatFaceSlot kChatFaceSlots[kChatSlotsPerKind] = {
-    {{-30.0f, -55.0f}, 115.0f}, {{-53.0f, -32.0f}, 85.0f}, {{-65.0f, 0.0f}, 55.0f},
-    {{-53.0f, 32.0f}, 22.5f},   {{-30.0f, 55.0f}, -15.0f},
+    {{-30.0f, -55.0f}, {-2.0f, 3.0f}, 115.0f}, {{-53.0f, -32.0f}, {0.0f, 0.0f}, 85.0f},
+    {{-65.0f, 0.0f}, {0.0f, 0.0f}, 55.0f},     {{-53.0f, 32.0f}, {0.0f, 0.0f}, 22.5f},
+    {{-30.0f, 55.0f}, {0.0f, 0.0f}, -15.0f},
 };
 
 CPoppingObject* MakeChatPopper(CGameSystemPointers* pointers, ePoppingState state, CBasePositionableObject* parent)
@@ -109,6 +116,8 @@ CCannedChatChoices::CCannedChatChoices(CGameSystemPointers* pointers, ECannedCha
     {
         m_pSwitcherPopper = MakeChatPopper(pointers, POPPED_OUT, this);
         m_pSwitcherPopper->SetY(100.0f);
+        if (CCompoundSprite* panel = CCannedChatArt::MakeLayout(pointers, "chat_switching", 0.0f, 0.0f))
+            panel->SetParent(m_pSwitcherPopper);
         if (const std::shared_ptr<CFont> font = ChatFont(pointers, kChatPackFont))
         {
             m_pPackLabel = new CTextObject(CVec2(0.0f, -5.0f), font, StringHelper::Format("Pack %i", 1));
@@ -191,31 +200,46 @@ void CCannedChatChoices::PopulateChoices()
         if (counter >= kChatSlotsPerKind)
             continue;
         const std::string name = StringHelper::Format("Message_%u", message.m_uiMessageIndex);
-        CSpriteButton* button = nullptr;
+        CBaseButton* button = nullptr;
+        CSprite* node = nullptr;
         if (face)
         {
             const SChatFaceSlot& slot = kChatFaceSlots[counter];
-            button =
+            auto* circle =
                 new CSpriteButton(input, name, slot.position, ChatFrame(m_pGamePointers, "chat_bubble_circle"), true);
-            button->SetScale(0.5f, 0.5f);
-            button->SetAngle(slot.angle);
+            circle->SetScale(0.5f, 0.5f);
+            circle->SetAngle(slot.angle);
+            // The face is turned back so that it stays upright in its turned circle.
+            if (CCompoundSprite* picture =
+                    CCannedChatArt::MakeLayout(m_pGamePointers, message.m_sData, slot.faceOffset.x, slot.faceOffset.y))
+            {
+                picture->SetAngle(-slot.angle);
+                picture->SetParent(circle);
+            }
+            button = circle;
+            node = circle;
         }
         else
         {
             const SChatTextSlot& slot = kChatTextSlots[counter];
-            button = new CSpriteButton(input, name, slot.position, ChatFrame(m_pGamePointers, "chat_bubble"), true);
+            auto* bubble = new CCompoundSpriteButton(input, name, slot.position,
+                                                     CCannedChatArt::Layout(m_pGamePointers, slot.bubble), true);
             // A mirrored slot turns the bubble upside down; its phrase is turned back to read upright.
-            button->SetScale(0.7f, slot.mirrored ? -0.7f : 0.7f);
+            bubble->SetScale(0.7f, slot.mirrored ? -0.7f : 0.7f);
             if (font != nullptr)
             {
                 auto* phrase = new CTextObject(CVec2(-2.0f, -2.0f), font, message.m_sData);
                 phrase->SetColour(CRGBA(0, 0, 0, 255), 0);
                 phrase->SetScale(0.9f / 0.7f, slot.mirrored ? -0.9f / 0.7f : 0.9f / 0.7f);
-                phrase->SetParent(button);
+                // One line: the fan's bubbles stand too close for two.
+                phrase->ScaleToFit(CCannedChatArt::kPhraseRoom, 0.0f);
+                phrase->SetParent(bubble);
             }
+            button = bubble;
+            node = bubble;
         }
         ++counter;
-        button->SetParent(m_pChoicesPopper);
+        node->SetParent(m_pChoicesPopper);
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         AddButton(button);
         m_MessageButtons.push_back(button);

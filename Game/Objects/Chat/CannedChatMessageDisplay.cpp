@@ -7,9 +7,11 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Factories/CannedChatDataList.h"
+#include "Game/Objects/Chat/CannedChatArt.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/PoppingObject.h"
 
@@ -18,6 +20,8 @@ namespace
 constexpr const char* kBubbleSheet = "chat_sheet";
 constexpr const char* kBubbleFont = "vudadure_36";
 constexpr float kBubbleShowTime = 5.0f;
+// A long phrase shrinks to this, then takes two lines.
+constexpr float kPhraseMinScale = 0.6f;
 } // namespace
 
 CCannedChatMessageDisplay::CCannedChatMessageDisplay(CGameSystemPointers* pointers, bool flipX, bool flipY)
@@ -53,18 +57,41 @@ void CCannedChatMessageDisplay::ShowMessage(unsigned packIndex, unsigned message
 
     // 2. A new bubble in place of the old, turned towards its player.
     m_pPopper->DeleteChildren();
+    m_pBubble = nullptr;
+    m_pPhrase = nullptr;
+    m_pFace = nullptr;
     const float sx = m_bFlipX ? -1.0f : 1.0f;
     const float sy = m_bFlipY ? -1.0f : 1.0f;
-    CTextureManager* textures = m_pGamePointers->m_pTextureManager;
     const bool face = message->m_uiType == SChatMessageInfo::kTypeFace;
-    const SSpriteInfo* frame =
-        textures != nullptr ? textures->GetSpriteInfoPtr(kBubbleSheet, face ? "chat_bubble_circle" : "chat_bubble")
-                            : nullptr;
-    auto* bubble = new CSprite(face ? CVec2(55.0f * sx, 45.0f * sy) : CVec2(80.0f * sx, 30.0f * sy), frame, false);
-    bubble->SetParent(m_pPopper);
     m_sShownText.clear();
-    if (!face)
+    if (face)
     {
+        // The circle faces its player; the face inside it stays upright and plays on.
+        CTextureManager* textures = m_pGamePointers->m_pTextureManager;
+        const CVec2 at(55.0f * sx, 45.0f * sy);
+        auto* circle = new CSprite(
+            at, textures != nullptr ? textures->GetSpriteInfoPtr(kBubbleSheet, "chat_bubble_circle") : nullptr, false);
+        circle->SetScale(m_bFlipX ? 1.0f : -1.0f, m_bFlipY ? -1.0f : 1.0f);
+        circle->SetParent(m_pPopper);
+        m_pBubble = circle;
+        m_pFace = CCannedChatArt::MakeLayout(m_pGamePointers, message->m_sData + "_animation", at.x,
+                                             m_bFlipY ? -48.0f : at.y);
+        if (m_pFace != nullptr)
+        {
+            m_pFace->PlayLoopingRecursive(0.0f);
+            m_pFace->SetParent(m_pPopper);
+        }
+    }
+    else
+    {
+        // The bubble's tail points back at its player.
+        CCompoundSprite* bubble = CCannedChatArt::MakeLayout(m_pGamePointers, "chat_bubble_01", 80.0f * sx, 30.0f * sy);
+        if (bubble != nullptr)
+        {
+            bubble->SetScale(m_bFlipX ? -1.0f : 1.0f, m_bFlipY ? 1.0f : -1.0f);
+            bubble->SetParent(m_pPopper);
+        }
+        m_pBubble = bubble;
         const std::shared_ptr<CFont> font = m_pGamePointers->m_pFontManager != nullptr
                                                 ? m_pGamePointers->m_pFontManager->GetFont(kBubbleFont)
                                                 : nullptr;
@@ -73,7 +100,9 @@ void CCannedChatMessageDisplay::ShowMessage(unsigned packIndex, unsigned message
             auto* phrase = new CTextObject(CVec2(78.0f * sx, 32.0f * sy), font, message->m_sData);
             phrase->SetColour(CRGBA(0, 0, 0, 255), 0);
             phrase->SetScale(0.9f, 0.9f);
+            phrase->ScaleToFit(CCannedChatArt::kPhraseRoom, kPhraseMinScale);
             phrase->SetParent(m_pPopper);
+            m_pPhrase = phrase;
         }
         m_sShownText = message->m_sData;
     }

@@ -5,8 +5,10 @@
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 
+class CCompoundSprite;
 class CGameSystemPointers;
 class CPoppingObject;
+class CSprite;
 class CTextObject;
 struct SGameTime;
 
@@ -31,6 +33,11 @@ public:
     bool IsShowing() const;
     // The phrase on show; empty for a face or when nothing was shown.
     const std::string& GetShownText() const { return m_sShownText; }
+    // What the bubble on show is drawn of: its art, its phrase (null for a face) and its face
+    // (null for a phrase); all null before the first message.
+    CSprite* GetBubble() const { return m_pBubble; }
+    CTextObject* GetPhrase() const { return m_pPhrase; }
+    CCompoundSprite* GetFace() const { return m_pFace; }
 
 private:
     CGameSystemPointers* m_pGamePointers = nullptr;
@@ -40,4 +47,7 @@ private:
     bool m_bEnabled = true;
     float m_fHideTimer = -1.0f;
     std::string m_sShownText;
+    CSprite* m_pBubble = nullptr;       // below the popper
+    CTextObject* m_pPhrase = nullptr;   // below the popper
+    CCompoundSprite* m_pFace = nullptr; // below the popper
 };

@@ -10,21 +10,28 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSpriteButton.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Game/Factories/CannedChatDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/Chat/CannedChatChoices.h"
+#include "Game/Objects/Chat/CannedChatMessageDisplay.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
+#include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Objects/UI/HealthBar.h"
 #include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
@@ -163,4 +170,159 @@ TEST_F(SpectatorHudWindowTest, TheWatchersNextTournamentMatchDropsTheGamePending
     auto* bar = Screens()->GetScreenRecursive<CTournamentGamePendingScreen>("TournamentGamePendingScreen");
     ASSERT_NE(bar, nullptr) << "the spectator HUD opened no bar";
     EXPECT_EQ(bar->GetOpponentId(), "rival");
+}
+
+TEST_F(SpectatorHudWindowTest, EachPlayersBubbleHoldsItsPhraseAndItsFace)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    ASSERT_NO_FATAL_FAILURE(WatchRecordedMatch());
+    auto* chat = Screens()->GetScreenRecursive<CCannedChatScreen>("CannedChatScreen");
+    ASSERT_NE(chat, nullptr) << "the spectator HUD opened no chat";
+
+    // The free pack's longest phrase and its first face, as the game read them.
+    CCannedChatDataList* packs = Game()->GetGamePointers()->m_pCannedChatDataList;
+    ASSERT_NE(packs, nullptr);
+    const SChatPackInfo* pack = packs->GetInfo(0u);
+    ASSERT_NE(pack, nullptr);
+    const SChatMessageInfo* longest = nullptr;
+    const SChatMessageInfo* face = nullptr;
+    for (const SChatMessageInfo& message : pack->m_vMessages)
+    {
+        if (message.m_uiType == SChatMessageInfo::kTypeFace)
+        {
+            if (face == nullptr)
+                face = &message;
+        }
+        else if (longest == nullptr || message.m_sData.size() > longest->m_sData.size())
+        {
+            longest = &message;
+        }
+    }
+    ASSERT_NE(longest, nullptr);
+    ASSERT_NE(face, nullptr) << "the free pack ships no face";
+
+    // Each side shows a phrase, then a face; the other side the other one.
+    for (int round = 0; round < 2; ++round)
+    {
+        for (unsigned side = 0; side < 2; ++side)
+        {
+            const SChatMessageInfo* shown = (side + static_cast<unsigned>(round)) % 2 == 0 ? longest : face;
+            chat->ShowMessage(side, shown->m_uiPackIndex, shown->m_uiMessageIndex);
+        }
+        RunUntil([] { return false; }, 40);
+        view.AskForFrame();
+        std::vector<unsigned char> frame;
+        ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+        SaveScreenshot(frame, "canned_chat_bubbles_" + std::to_string(round));
+
+        for (unsigned side = 0; side < 2; ++side)
+        {
+            CCannedChatMessageDisplay* display = chat->GetDisplay(side);
+            ASSERT_NE(display, nullptr);
+            ASSERT_TRUE(display->IsShowing());
+            ASSERT_NE(display->GetBubble(), nullptr) << "side " << side << " shows no bubble";
+            auto* compound = dynamic_cast<CCompoundSprite*>(display->GetBubble());
+            CSprite* art = compound != nullptr ? compound->GetSpriteByIndex(0) : display->GetBubble();
+            ASSERT_NE(art, nullptr) << "side " << side << ": the bubble's layout has no picture";
+            EXPECT_NE(art->GetSpriteInfoStruct(), nullptr) << "side " << side << ": the bubble's picture is empty";
+            // A mirrored picture's box comes with its sides swapped.
+            SDrawnBox bubble = DrawnBox(*art);
+            if (bubble.left > bubble.right)
+                std::swap(bubble.left, bubble.right);
+            if (bubble.top > bubble.bottom)
+                std::swap(bubble.top, bubble.bottom);
+            const bool phrase = (side + static_cast<unsigned>(round)) % 2 == 0;
+            CBasePositionableObject* inside = nullptr;
+            if (phrase)
+            {
+                EXPECT_EQ(display->GetShownText(), longest->m_sData);
+                EXPECT_EQ(display->GetFace(), nullptr);
+                inside = display->GetPhrase();
+            }
+            else
+            {
+                EXPECT_EQ(display->GetPhrase(), nullptr);
+                ASSERT_NE(display->GetFace(), nullptr) << "side " << side << " shows no face";
+                CSprite* picture = display->GetFace()->GetSpriteByIndex(0);
+                ASSERT_NE(picture, nullptr) << "side " << side << ": the face's layout has no picture";
+                EXPECT_NE(picture->GetSpriteInfoStruct(), nullptr) << "side " << side << ": the face is empty";
+                inside = picture;
+            }
+            ASSERT_NE(inside, nullptr) << "side " << side;
+            const SDrawnBox content = DrawnBox(*inside);
+            EXPECT_GT(content.right - content.left, 1.0f) << "side " << side << " draws nothing in its bubble";
+            EXPECT_GE(content.left, bubble.left)
+                << "side " << side << " " << Describe(content) << " in " << Describe(bubble);
+            EXPECT_LE(content.right, bubble.right)
+                << "side " << side << " " << Describe(content) << " in " << Describe(bubble);
+            EXPECT_GE(content.top, bubble.top)
+                << "side " << side << " " << Describe(content) << " in " << Describe(bubble);
+            EXPECT_LE(content.bottom, bubble.bottom)
+                << "side " << side << " " << Describe(content) << " in " << Describe(bubble);
+        }
+    }
+}
+
+TEST_F(SpectatorHudWindowTest, TheFansPhrasesStayInsideTheirBubbles)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    ASSERT_NO_FATAL_FAILURE(WatchRecordedMatch());
+    auto* chat = Screens()->GetScreenRecursive<CCannedChatScreen>("CannedChatScreen");
+    ASSERT_NE(chat, nullptr);
+    CCannedChatMessageDisplay* host = chat->GetDisplay(0);
+    ASSERT_NE(host, nullptr);
+
+    // A player's panel in the middle of the window with its fan open, drawn with the chat.
+    auto* choices = new CCannedChatChoices(Game()->GetGamePointers(), ECannedChatLocation::Game, false, true);
+    const CVec2 origin = host->GetXYConcat();
+    choices->SetXY(256.0f - origin.x, 200.0f - origin.y);
+    choices->SetParent(host);
+    choices->GetIconPopper()->SetPoppingState(POPPED_IN);
+    SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+    choices->ButtonPressed(choices->GetIconButton(), cb);
+    RunUntil([] { return false; }, 20);
+    ASSERT_TRUE(choices->IsOpen());
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "canned_chat_fan");
+
+    const auto sorted = [](SDrawnBox box)
+    {
+        if (box.left > box.right)
+            std::swap(box.left, box.right);
+        if (box.top > box.bottom)
+            std::swap(box.top, box.bottom);
+        return box;
+    };
+    size_t phrases = 0;
+    for (CBaseButton* button : choices->GetMessageButtons())
+    {
+        auto* bubble = dynamic_cast<CCompoundSprite*>(button);
+        if (bubble == nullptr)
+            continue; // a face
+        CSprite* art = bubble->GetSpriteByIndex(0);
+        ASSERT_NE(art, nullptr) << button->GetName() << "'s bubble has no picture";
+        EXPECT_NE(art->GetSpriteInfoStruct(), nullptr) << button->GetName() << "'s bubble is empty";
+        CTextObject* phrase = nullptr;
+        for (const CBasePositionableObject& child : bubble->GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child))
+                phrase = const_cast<CTextObject*>(text);
+        }
+        ASSERT_NE(phrase, nullptr) << button->GetName() << " has no phrase";
+        const SDrawnBox outer = sorted(DrawnBox(*art));
+        const SDrawnBox words = sorted(DrawnBox(*phrase));
+        EXPECT_GE(words.left, outer.left)
+            << button->GetName() << " \"" << phrase->GetText() << "\" " << Describe(words) << " in " << Describe(outer);
+        EXPECT_LE(words.right, outer.right)
+            << button->GetName() << " \"" << phrase->GetText() << "\" " << Describe(words) << " in " << Describe(outer);
+        EXPECT_GE(words.top, outer.top) << button->GetName() << " " << Describe(words) << " in " << Describe(outer);
+        EXPECT_LE(words.bottom, outer.bottom)
+            << button->GetName() << " " << Describe(words) << " in " << Describe(outer);
+        ++phrases;
+    }
+    EXPECT_GE(phrases, 3u) << "the fan offers hardly any phrase in a match";
+    choices->SetParent(nullptr);
+    delete choices;
 }

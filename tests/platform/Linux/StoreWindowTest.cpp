@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -48,6 +49,27 @@
 
 namespace
 {
+// Where a text's glyphs are drawn, in window points: a wrapped block does not sit centred on
+// its position, so its box comes from its quads.
+match_window::SDrawnBox GlyphsBox(CTextObject& text)
+{
+    text.RefreshVertices();
+    const CVec2 at = text.GetXYConcat();
+    const CVec2 scale = text.GetScaleConcat();
+    match_window::SDrawnBox box{1e9f, -1e9f, 1e9f, -1e9f};
+    constexpr int kCorners = 6; // two triangles a glyph
+    for (const CTextObject::SCharRenderInfo& glyph : text.GetGlyphInfos())
+    {
+        for (int k = 0; glyph.pFirstVertex != nullptr && k < kCorners; ++k)
+        {
+            const float x = at.x + glyph.pFirstVertex[k].x * scale.x;
+            const float y = at.y + glyph.pFirstVertex[k].y * scale.y;
+            box = {std::min(box.left, x), std::max(box.right, x), std::min(box.top, y), std::max(box.bottom, y)};
+        }
+    }
+    return box;
+}
+
 class StoreWindowTest : public match_window::CMenuWindowFixture
 {
 protected:
@@ -398,6 +420,21 @@ TEST_F(StoreWindowTest, EveryCategorysCardsShowTheirItemsPictures)
             if (card == nullptr || card->GetItemData() == nullptr)
                 continue;
             const std::string& product = card->GetItemData()->m_ProductID;
+            // A standard card's title keeps to the card and ends above its tag line.
+            if (CTextObject* title = card->GetTitleText())
+            {
+                const match_window::SDrawnBox words = GlyphsBox(*title);
+                EXPECT_LE(words.right - words.left, 160.0f * std::abs(title->GetParent()->GetScaleConcat().x) + 0.5f)
+                    << product << "'s title runs past its card";
+                for (CTextObject* below : {card->GetTaglineText(), card->GetDescriptionText()})
+                {
+                    if (below == nullptr)
+                        continue;
+                    const match_window::SDrawnBox under = GlyphsBox(*below);
+                    EXPECT_LE(words.bottom, under.top) << product << "'s title \"" << title->GetText()
+                                                       << "\" runs into \"" << below->GetText() << "\"";
+                }
+            }
             // A decal sold by its decal file alone has no icon: its card shows the decal on quibs.
             if (card->GetItemData()->m_Icon.empty() && card->GetItemData()->m_UnlockType == "Decal")
             {

@@ -1,6 +1,8 @@
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -421,8 +423,8 @@ void AddIncludesBanner(const SCardKit& kit, CShopDisplayItem* card, CBasePositio
 
 // The front's price with a sale's struck-out full price, the sale banner, the description and
 // the limited-time mark.
-void AddFrontOffer(const SCardKit& kit, const SItemCostData& item, CSpriteChangeButton* buy,
-                   CBasePositionableObject* side, const SCardAmounts& medallions, const SCardAmounts& energy)
+CTextObject* AddFrontOffer(const SCardKit& kit, const SItemCostData& item, CSpriteChangeButton* buy,
+                           CBasePositionableObject* side, const SCardAmounts& medallions, const SCardAmounts& energy)
 {
     CGameSystemPointers* pointers = kit.pointers;
     // 17. The price.
@@ -434,13 +436,14 @@ void AddFrontOffer(const SCardKit& kit, const SItemCostData& item, CSpriteChange
     if (!item.m_SaleForOriginalItem.empty())
         AttachSaleBanner(side, kit.Font(kCardTextFont), kit.Textures());
     // 20. The description, with a raised number struck out.
+    CTextObject* description = nullptr;
     if (!item.m_Description.empty())
     {
         const float base = medallions.boosted == 0 && energy.boosted == 0 ? 40.0f
                            : item.m_Tagline.empty()                       ? 20.0f
                                                                           : 30.0f;
-        CTextObject* description = kit.Text(side, CVec2(0.0f, base + std::trunc(item.m_DescriptionOffsetY)),
-                                            kCardTextFont, item.m_Description, 0.72f);
+        description = kit.Text(side, CVec2(0.0f, base + std::trunc(item.m_DescriptionOffsetY)), kCardTextFont,
+                               item.m_Description, 0.72f);
         description->SetWrap(210.0f, true);
         description->RefreshVertices();
         StrikeOutInDescription(kit, item, description, medallions);
@@ -452,6 +455,7 @@ void AddFrontOffer(const SCardKit& kit, const SItemCostData& item, CSpriteChange
         item.m_ProductID == "ClubRoomEntrySale" || item.m_ProductID == "ClubRoomEntryPlusSale";
     if (item.m_IsLimitedEdition && !ownCountdown)
         side->AddChild(CreateLimitedEditionSprite(kit.Textures()));
+    return description;
 }
 
 // The toggle of a cosmetic's back: its state and hint texts and the tick, stored in the card.
@@ -496,6 +500,61 @@ CShopDisplayItem* CShopDisplayItem::BuildFromInfo(const SItemCostData* item, CGa
         card->m_pBuyButton->RegisterListener({.uTouchMask = 15, .uModes = 9, .pDelegate = delegate});
     return card;
 }
+
+namespace
+{
+// How far a text's drawn glyphs reach above and below its position, in its parent's frame: a
+// wrapped block does not sit centred on its position.
+constexpr unsigned kGlyphCorners = 6; // two triangles a glyph
+
+std::pair<float, float> DrawnRows(CTextObject* text)
+{
+    text->RefreshVertices();
+    float top = 0.0f;
+    float bottom = 0.0f;
+    bool any = false;
+    for (const CTextObject::SCharRenderInfo& glyph : text->GetGlyphInfos())
+    {
+        for (unsigned k = 0; glyph.pFirstVertex != nullptr && k < kGlyphCorners; ++k)
+        {
+            const float y = glyph.pFirstVertex[k].y;
+            top = any ? std::min(top, y) : y;
+            bottom = any ? std::max(bottom, y) : y;
+            any = true;
+        }
+    }
+    return {text->GetY() + top * text->GetScale().y, text->GetY() + bottom * text->GetScale().y};
+}
+
+// A title keeps to the card's width and its lines end above the texts under it: a long one
+// shrinks, then takes two lines, then shrinks again until it clears them.
+void FitTitle(CTextObject* title, std::initializer_list<CTextObject*> below)
+{
+    constexpr float kRoom = 160.0f;
+    constexpr float kGap = 2.0f;
+    title->ScaleToFit(kRoom, 0.6f);
+    float limit = 0.0f;
+    bool any = false;
+    for (CTextObject* text : below)
+    {
+        if (text == nullptr)
+            continue;
+        const float top = DrawnRows(text).first - kGap;
+        limit = any ? std::min(limit, top) : top;
+        any = true;
+    }
+    const float foot = DrawnRows(title).second;
+    if (!any || foot <= limit)
+        return;
+    // Shrunk about its position, so its last line's foot lands on the limit.
+    const float reach = (foot - title->GetY()) / title->GetScale().y;
+    if (reach <= 0.0f)
+        return;
+    const float scale = std::max(limit - title->GetY(), 1.0f) / reach;
+    title->SetScale(scale, scale);
+    title->RefreshVertices();
+}
+} // namespace
 
 CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* pointers, const SItemCostData* item,
                                                           CShopDisplayItem* card, bool back)
@@ -545,11 +604,18 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
     // 13 and 14. Title and tag line.
     CTextObject* title = kit.Text(side, CVec2(0.0f, 3.0f), kCardTitleFont, item->m_Name);
     title->SetSpacing(CVec2(0.0f, 4.0f));
-    title->RefreshVertices();
     title->SetScale(0.8f, 0.8f);
-    title->SetWrap(200.0f, true);
+    CTextObject* tagline = nullptr;
     if (!item->m_Tagline.empty())
-        kit.Text(side, CVec2(0.0f, 20.0f), kCardTextFont, item->m_Tagline, 0.7f)->SetWrap(200.0f, true);
+    {
+        tagline = kit.Text(side, CVec2(0.0f, 20.0f), kCardTextFont, item->m_Tagline, 0.7f);
+        tagline->SetWrap(200.0f, true);
+    }
+    if (!back)
+    {
+        card->m_pTitleText = title;
+        card->m_pTaglineText = tagline;
+    }
     // 15. The buy button: disabled when it cannot be bought, when bought, and on the back.
     CSpriteChangeButton* buy =
         kit.Button(side, "Buy_" + item->m_CostType + "_" + item->m_ProductID, true, true, nullptr);
@@ -564,8 +630,9 @@ CBasePositionableObject* CShopDisplayItem::CreateItemSide(CGameSystemPointers* p
     {
         // 17 to 21. The price, the sale, the description and the limited-time mark.
         card->m_pBuyButton = buy;
-        AddFrontOffer(kit, *item, buy, side, medallions, energy);
+        card->m_pDescriptionText = AddFrontOffer(kit, *item, buy, side, medallions, energy);
     }
+    FitTitle(title, {tagline, back ? nullptr : card->m_pDescriptionText});
     // 22. A boosted reward says so, unless the club card's own reward shows it.
     if (bonus && item->m_UnlockType != "ClubUnlock")
     {

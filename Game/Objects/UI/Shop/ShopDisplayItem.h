@@ -67,6 +67,10 @@ public:
     void SetCountText(const std::string& format);
     // Plays the purchase flare once from its start.
     void PlayFlare();
+    // The standard card's front title, tag line and description (null on other cards, and without one).
+    CTextObject* GetTitleText() const { return m_pTitleText; }
+    CTextObject* GetTaglineText() const { return m_pTaglineText; }
+    CTextObject* GetDescriptionText() const { return m_pDescriptionText; }
 
     const SItemCostData* GetItemData() const { return m_pItemData; }
 
@@ -82,6 +86,9 @@ public:
     CTextObject* m_pStatusText = nullptr;
     std::string m_CountFormat;
     CTextObject* m_pCountText = nullptr;
+    CTextObject* m_pTitleText = nullptr;       // the front's title, below the card
+    CTextObject* m_pTaglineText = nullptr;     // the front's tag line; null without one
+    CTextObject* m_pDescriptionText = nullptr; // the front's description; null without one
     bool m_bFadeCount = false;
     CBasePositionableObject* m_pActiveTick = nullptr;
     CSpriteChangeButton* m_pToggleButton = nullptr;
