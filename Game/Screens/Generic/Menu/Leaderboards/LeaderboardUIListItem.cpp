@@ -133,7 +133,7 @@ void CLeaderboardUIListItem::ShowName(const std::string& name)
     // enough for the two words of any new account's name.
     constexpr float kNameRoom = 96.0f;
     constexpr float kNameScale = 0.75f;
-    constexpr float kNameMinScale = 0.45f;
+    constexpr float kNameMinScale = 0.4f;
     if (m_pNameText == nullptr)
         return;
     m_pNameText->SetScale(kNameScale, kNameScale);
