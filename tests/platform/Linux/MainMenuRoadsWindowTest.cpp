@@ -46,94 +46,18 @@
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Screens/Generic/Menu/LiveChallenge.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
+#include "tests/platform/Linux/PanelBoxes.h"
 
 namespace
 {
 using match_window::CMenuWindowFixture;
 
-// A node's box in window points, from its world origin, its alignment and its concatenated scale.
-struct SBox
-{
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-};
-
-SBox BoxOf(CBasePositionableObject& node)
-{
-    const CVec3 at = node.GetAbsoluteXYZ();
-    // The concatenated scale holds the node's own, which GetW and GetH have already applied.
-    const CVec2 scale = node.GetScaleConcat();
-    const float w = node.GetSize().x * scale.x;
-    const float h = node.GetSize().y * scale.y;
-    SBox box;
-    switch (node.GetAlignmentX())
-    {
-    case SPRITE_ALIGNMENT_LEFT:
-        box.left = at.x;
-        break;
-    case SPRITE_ALIGNMENT_RIGHT:
-        box.left = at.x - w;
-        break;
-    default:
-        box.left = at.x - w * 0.5f;
-        break;
-    }
-    switch (node.GetAlignmentY())
-    {
-    case SPRITE_ALIGNMENT_TOP:
-        box.top = at.y;
-        break;
-    case SPRITE_ALIGNMENT_BOTTOM:
-        box.top = at.y - h;
-        break;
-    default:
-        box.top = at.y - h * 0.5f;
-        break;
-    }
-    box.right = box.left + w;
-    box.bottom = box.top + h;
-    return box;
-}
-
-// What a button draws: the parts of its compound that are not transparent (a clear pad may widen
-// its bounds past its plank), or the node's own box.
-SBox DrawnBoxOf(CBasePositionableObject& node)
-{
-    auto* compound = dynamic_cast<CCompoundSprite*>(&node);
-    bool any = false;
-    SBox drawn;
-    if (compound)
-    {
-        for (CSprite* part : compound->GetParts())
-        {
-            if (part->GetCornerAlpha(SPRITE_CORNER_TOP_LEFT) <= 0.0f)
-                continue;
-            const SBox box = BoxOf(*part);
-            drawn = any ? SBox{std::min(drawn.left, box.left), std::min(drawn.top, box.top),
-                               std::max(drawn.right, box.right), std::max(drawn.bottom, box.bottom)}
-                        : box;
-            any = true;
-        }
-    }
-    return any ? drawn : BoxOf(node);
-}
-
-// Half a point of slack: boxes are rounded to whole points when placed.
-constexpr float kSlack = 0.5f;
-
-bool Inside(const SBox& inner, const SBox& outer)
-{
-    return inner.left >= outer.left - kSlack && inner.right <= outer.right + kSlack &&
-           inner.top >= outer.top - kSlack && inner.bottom <= outer.bottom + kSlack;
-}
-
-std::string Describe(const SBox& box)
-{
-    return "[" + std::to_string(box.left) + ", " + std::to_string(box.top) + " .. " + std::to_string(box.right) + ", " +
-           std::to_string(box.bottom) + "]";
-}
+using panel_boxes::BoxOf;
+using panel_boxes::Describe;
+using panel_boxes::DrawnBoxOf;
+using panel_boxes::Inside;
+using panel_boxes::kSlack;
+using panel_boxes::SBox;
 
 // Every visible, non-empty label below a button (or below the node given) lies inside that button.
 void ExpectLabelsInside(CBasePositionableObject& button, const std::string& what,
