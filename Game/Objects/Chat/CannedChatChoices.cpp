@@ -165,6 +165,8 @@ void CCannedChatChoices::ClearMessageButtons()
         if (auto* node = dynamic_cast<CBasePositionableObject*>(button))
         {
             m_pChoicesPopper->RemoveChild(node);
+            // A node does not free its children: a face's picture and a bubble's phrase go too.
+            node->DeleteChildren();
             delete node;
         }
     }
