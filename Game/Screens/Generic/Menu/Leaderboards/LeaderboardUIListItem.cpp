@@ -146,5 +146,9 @@ void CLeaderboardUIListItem::ShowName(const std::string& name)
     // that fit would leave every such player the same first word.
     const float scale = std::max(kNameMinScale, kNameScale * kNameRoom / width);
     m_pNameText->SetScale(scale, scale);
-    m_pNameText->TruncateTo(static_cast<unsigned int>(kNameRoom));
+    m_pNameText->RefreshVertices();
+    // A name shrunk to fit exactly stays whole: the cut measures in whole points and would take
+    // its last word for the rounding alone.
+    if (m_pNameText->GetW() > kNameRoom + 0.5f)
+        m_pNameText->TruncateTo(static_cast<unsigned int>(kNameRoom));
 }
