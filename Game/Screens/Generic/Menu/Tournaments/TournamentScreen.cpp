@@ -15,7 +15,6 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
-#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
@@ -39,7 +38,7 @@
 #include "Game/Objects/Tournaments/TournamentOpenManager.h"
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentLoadingCover.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
@@ -257,19 +256,9 @@ void CTournamentScreen::BuildLayout()
     // Loading overlay over the whole window, beyond the design size too.
     const float coverW = std::max(W, static_cast<float>(display->fullWidth)) * 2.0f;
     const float coverH = std::max(H, static_cast<float>(display->fullHeight)) * 2.0f;
-    m_pLoadingOverlay = new CBasePositionableObject();
-    m_pLoadingOverlay->SetXY(W / 2.0f, H / 2.0f);
-    m_pLoadingOverlay->SetWH(CVec2(coverW, coverH));
+    m_pLoadingOverlay =
+        MakeTournamentLoadingCover(m_pTextureManager, m_pCaptionFont, CVec2(W / 2.0f, H / 2.0f), CVec2(coverW, coverH));
     m_pRoot->AddChild(m_pLoadingOverlay);
-    auto* dark = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(coverW, coverH));
-    dark->SetColour(CRGBA(0, 0, 0, 220), 4);
-    m_pLoadingOverlay->AddChild(dark);
-    SSpriteInfo* wheel =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
-    m_pLoadingOverlay->AddChild(new CSpinner(wheel));
-    auto* loading = new CTextObject(CVec2(0.0f, 30.0f), m_pCaptionFont, "Loading...");
-    loading->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pLoadingOverlay->AddChild(loading);
     m_pLoadingOverlay->m_bVisible = m_bRequestInProgress;
 
     // Tagline at the top centre, above the screen until the slide-in.

@@ -14,7 +14,6 @@
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
-#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IO/Input.h"
@@ -37,7 +36,7 @@
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/AnchoredObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Objects/UI/Spinner.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentLoadingCover.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -219,19 +218,9 @@ void CTournamentOpenScreen::BuildLayout()
     // Loading panel over the layout area, drawn under the buttons: BACK stays in reach while it waits.
     const float panelW = std::max(static_cast<float>(display->fullWidth), H * display->layoutAspectRatio);
     const float panelH = std::max(static_cast<float>(display->fullHeight), H);
-    m_pLoadingPanel = new CBasePositionableObject();
-    m_pLoadingPanel->SetXY(W / 2.0f, H / 2.0f);
-    m_pLoadingPanel->SetWH(CVec2(panelW, panelH));
+    m_pLoadingPanel =
+        MakeTournamentLoadingCover(m_pTextureManager, m_pLabelFont, CVec2(W / 2.0f, H / 2.0f), CVec2(panelW, panelH));
     m_pRoot->AddChild(m_pLoadingPanel);
-    auto* dark = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(panelW, panelH));
-    dark->SetColour(CRGBA(0, 0, 0, 220), 4);
-    m_pLoadingPanel->AddChild(dark);
-    SSpriteInfo* wheel =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
-    m_pLoadingPanel->AddChild(new CSpinner(wheel));
-    auto* loading = new CTextObject(CVec2(0.0f, 30.0f), m_pLabelFont, "Loading...");
-    loading->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
-    m_pLoadingPanel->AddChild(loading);
     m_pLoadingPanel->m_bVisible = m_bBusy;
 
     // Back, bottom left.
