@@ -30,6 +30,7 @@
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/SceneSearch.h"
+#include "tests/Support/TestDeadline.h"
 #include "tests/Support/TestPrograms.h"
 #include "tests/platform/Linux/ServicesWindowFixture.h"
 
@@ -199,6 +200,9 @@ class StoreTestPurchasePressesWindowTest : public StoreTestPurchaseWindowTest,
 
 TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheStoreCanStillBeLeft)
 {
+    // Every press is a round trip to the double and a popup's slide in and out: a page of them is
+    // long by design, and under a loaded machine longer than one ordinary test's deadline.
+    TestDeadline::StretchForTheRunningTest(2);
     CStoreScreen* store = OpenPricedStore();
     ASSERT_NE(store, nullptr);
     CShopCategoryDisplayItem* tile = nullptr;

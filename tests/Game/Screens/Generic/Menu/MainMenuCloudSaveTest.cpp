@@ -71,18 +71,20 @@ protected:
         EXPECT_TRUE(open) << "the player was never signed in";
         return open ? BRSession::GetActiveSession()->GetUserDetails().brapiID : std::string();
     }
-    // Frames until the uploads and requests the program sent have been answered, and a few more.
+    // Frames until the uploads and requests the program sent have been answered, and a few more;
+    // those frames may start another upload (a merged save is sent back), which is waited for too,
+    // since a fetch of a file still being sent is refused.
     void Settle()
     {
-        ASSERT_TRUE(StepUntil([this] { Step(); },
-                              []
-                              {
-                                  return ServiceRequestsSettled() && BRFileClient::s_Instance.GetImpl() &&
-                                         BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0;
-                              }));
+        const auto idle = []
+        {
+            return ServiceRequestsSettled() && BRFileClient::s_Instance.GetImpl() &&
+                   BRFileClient::s_Instance.GetImpl()->GetRunningTransferCount() == 0;
+        };
+        ASSERT_TRUE(StepUntil([this] { Step(); }, idle));
         for (int frame = 0; frame < 40; ++frame)
             Step();
-        ASSERT_TRUE(StepUntil([this] { Step(); }, [] { return ServiceRequestsSettled(); }));
+        ASSERT_TRUE(StepUntil([this] { Step(); }, idle));
     }
     // A second computer of the same player: the same platform identity, no save, no session.
     void MoveToAnEmptyComputer()
