@@ -57,6 +57,7 @@
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Settings/ReplaySettings.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentContainer.h"
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/MatchmakingVersion.h"
@@ -1038,7 +1039,8 @@ void CReplaySelectScreen::HandleButton(CBaseButton* button)
         BRSession* session = BRManager::GetManager() ? BRManager::GetManager()->GetSessionModule() : nullptr;
         const BRSessionState state = session != nullptr ? session->GetState() : BRSessionStateClosed;
         if (state == BRSessionStateOpen || state == BRSessionStateOpenNewUser)
-            CloseToScreen("TournamentSelectScreen", nullptr);
+            // Opened from here, the browser is for watching, with the last search.
+            CloseToScreen("TournamentSelectScreen", TournamentContainer::NewSelectScreenData(true));
         else
         {
             SSignInPopupData popup;
