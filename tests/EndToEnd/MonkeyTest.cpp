@@ -43,11 +43,15 @@ namespace
 // rendering a screen's first frame can take a second or two; a loop that stops is silent for good.
 constexpr std::chrono::seconds kPingDeadline{8};
 // Log lines that are faults wherever they appear, beside the driver's own error test.
-constexpr const char* kFaultTexts[] = {"Assertion", "assertion failed", "ERROR: AddressSanitizer",
-                                       "ERROR: LeakSanitizer", "runtime error:"};
+constexpr const char* kFaultTexts[] = {
+    "Assertion", "assertion failed", "_BRAssert(", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"};
 // Known faults the walk meets on the tree as it is, kept so that a new one still fails: a part of
-// the line, and why it is let pass. None so far.
-constexpr const char* kAllowed[] = {""};
+// the line, and why it is let pass.
+constexpr const char* kAllowed[] = {
+    // A new player's start may open only a cached session, and a new machine has no token file: the
+    // login fails with no error set, which the menu's login handler reports and goes on from.
+    "State is BRSessionStateClosedLoginFailed but no error reported",
+};
 
 bool IsFault(const std::string& line)
 {
