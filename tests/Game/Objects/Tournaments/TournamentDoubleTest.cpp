@@ -138,6 +138,20 @@ protected:
                                 FourSeatSummary(creator.id, name, isPublic));
     }
 
+    // The creator's tournament made and its answer heard: its id, or empty (and a failure) when it
+    // was not made.
+    std::string MadeTournament(const SPlayer& creator, const std::string& name, bool isPublic)
+    {
+        CTournamentEventRecorder<CreateTournamentResultEvent> created(events);
+        if (!MakeTournament(creator, name, isPublic) || !AwaitOne(created))
+        {
+            ADD_FAILURE() << "the create request was not sent or not answered";
+            return std::string();
+        }
+        EXPECT_TRUE(created.seen[0].success) << created.seen[0].errorText;
+        return created.seen[0].success ? created.seen[0].tournament.id : std::string();
+    }
+
     // The player's record rebuilt from the whole channel.
     STournamentData Read(const SPlayer& player, const std::string& id)
     {
@@ -259,11 +273,8 @@ TEST_F(TournamentDoubleTest, TheRelaysVerdictSettlesTheMapForBothPlayersWithinSe
     // once Bob has joined: the two meet in the final.
     const SPlayer ann = MakePlayer("Ann");
     const SPlayer bob = MakePlayer("Bob");
-    CTournamentEventRecorder<CreateTournamentResultEvent> created(events);
-    ASSERT_TRUE(MakeTournament(ann, "Ann", false));
-    ASSERT_TRUE(AwaitOne(created));
-    ASSERT_TRUE(created.seen[0].success) << created.seen[0].errorText;
-    const std::string id = created.seen[0].tournament.id;
+    const std::string id = MadeTournament(ann, "Ann", false);
+    ASSERT_FALSE(id.empty());
     CTournamentEventRecorder<JoinTournamentResultEvent> joined(events);
     ASSERT_TRUE(JoinTournament(&events, REACH_REACHABLE, Read(bob, id)));
     ASSERT_TRUE(AwaitOne(joined));
@@ -328,11 +339,8 @@ TEST_F(TournamentDoubleTest, AJoinByAGuessedIdIsRefusedAndTheRealOneTakesThePlay
 {
     const SPlayer ann = MakePlayer("Ann");
     const SPlayer bob = MakePlayer("Bob");
-    CTournamentEventRecorder<CreateTournamentResultEvent> created(events);
-    ASSERT_TRUE(MakeTournament(ann, "Ann", true));
-    ASSERT_TRUE(AwaitOne(created));
-    ASSERT_TRUE(created.seen[0].success) << created.seen[0].errorText;
-    const std::string id = created.seen[0].tournament.id;
+    const std::string id = MadeTournament(ann, "Ann", true);
+    ASSERT_FALSE(id.empty());
 
     // Bob's game joins the record it read, under an id one digit off the real one: the services
     // take no join on a channel no one listed.
