@@ -65,8 +65,10 @@
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSetupRules.h"
+#include "Game/Objects/Tournaments/TournamentPubSub.h"
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
+#include "Game/Settings/TournamentSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
@@ -370,7 +372,8 @@ std::pair<int, nlohmann::json> PostFromAnotherGame(int port, const std::string& 
 // Another player of the double, made and signed in through its Steam account route as a second
 // game would be, who publishes her statistics as a game does at its start: her session, or empty
 // with what went wrong.
-std::string SignInAnotherPlayer(int port, const std::string& identifier, const std::string& name, std::string& failed)
+std::string SignInAnotherPlayer(int port, const std::string& identifier, const std::string& name, std::string& failed,
+                                std::string* brapiID = nullptr)
 {
     const nlohmann::json identity = {{"identifier", identifier},
                                      {"confirmation", BRSignature::Generate("", "", identifier, "")}};
@@ -389,6 +392,8 @@ std::string SignInAnotherPlayer(int port, const std::string& identifier, const s
     }
     const std::string session = login["session"].value("sessionID", "");
     SPlayerStats stats(login.value("user", nlohmann::json::object()).value("brapiID", ""));
+    if (brapiID != nullptr)
+        *brapiID = stats.BRID;
     stats.Name = name;
     stats.Wins = 12;
     stats.Losses = 7;
@@ -509,8 +514,8 @@ void InTheWalkersTournament(CMainMenuScreen&) {}
 
 // The walk's player signed in, then the creator of a private tournament on the double through the
 // game's own create request, with the wizard's defaults for four players on shipped maps; empty on
-// success, else what went wrong.
-std::string CreateTheWalkersTournament(CStartedGame& game)
+// success, else what went wrong. The tournament's id goes to `id` when one is asked for.
+std::string CreateTheWalkersTournament(CStartedGame& game, std::string* id = nullptr)
 {
     if (std::string failed = SignInTheWalker(game); !failed.empty())
         return failed;
@@ -542,6 +547,71 @@ std::string CreateTheWalkersTournament(CStartedGame& game)
     if (!created.answer->success)
         return "the double refused the tournament: " + created.answer->errorText;
     StartedGameTest::SettleServiceRequests(game);
+    if (id != nullptr)
+        *id = created.answer->tournament.id;
+    return std::string();
+}
+
+// A player in a started tournament of her own, with a rival in its bracket and their first match
+// still to come, as the hub's MY TOURNAMENT opens it on its live page. Made before the walk
+// (StartTheWalkersTournament).
+void InTheWalkersStartedTournament(CMainMenuScreen&) {}
+
+// One request of the game's own, sent on its bus and answered by the double: its result event, or
+// none when it was not sent or never answered.
+template <class TResult, class TSend> std::optional<TResult> AnsweredRequest(CStartedGame& game, const TSend& send)
+{
+    struct SAnswer : CObserver<TResult>
+    {
+        void HandleEvent(TResult* event) override { answer = *event; }
+        std::optional<TResult> answer;
+    } heard;
+    CEventManager* events = game.GetGamePointers()->m_pEventManager;
+    heard.Subscribe(events);
+    const auto frame = [&game] { StartedGameTest::RunFrame(game, 1.0f / 30.0f); };
+    const bool answered = send(events) && StepUntil(frame, [&heard] { return heard.answer.has_value(); });
+    heard.Unsubscribe(events);
+    StartedGameTest::SettleServiceRequests(game);
+    return answered ? heard.answer : std::nullopt;
+}
+
+// The walk's tournament (CreateTheWalkersTournament), joined by Cleo in her own session on the
+// tournament's channel as her game's join posts it, then started by the walk's player through the
+// game's own requests; empty on success, else what went wrong.
+std::string StartTheWalkersTournament(CStartedGame& game, int port)
+{
+    std::string id;
+    if (std::string failed = CreateTheWalkersTournament(game, &id); !failed.empty())
+        return failed;
+    std::string failed;
+    std::string cleo;
+    const std::string session = SignInAnotherPlayer(port, "walker-tournament-" + id, "Cleo", failed, &cleo);
+    if (session.empty())
+        return failed;
+    const nlohmann::json join = {{"channels", {"tournament_" + id}},
+                                 {"messageData", {{"payload", cleo}}},
+                                 {"expiresIn", 604800000},
+                                 {"type", Tournament::Tournament_PubSub::kJoin},
+                                 {"isPublic", true}};
+    if (const auto [status, reply] = PostFromAnotherGame(port, "/pubsub/global/send", join, session); status != 200)
+        return "Cleo could not join the tournament: " + reply.dump();
+
+    const auto read = AnsweredRequest<Tournament::UpdateTournamentResultEvent>(
+        game, [&id](CEventManager* events)
+        { return Tournament::GetTournamentData(events, REACH_REACHABLE, Tournament::STournamentData(id)); });
+    if (!read || !read->success)
+        return "the walk's player could not read her tournament";
+    if (read->tournament.players.size() != 2)
+        return "the tournament does not hold Cleo: " + std::to_string(read->tournament.players.size()) + " players";
+    // Started at once, as a room may be shortened: the bracket is drawn when its start is reached.
+    const uint64_t delay = Tournament::Settings::uiTimeToStartPrivate;
+    Tournament::Settings::uiTimeToStartPrivate = 0;
+    const auto started = AnsweredRequest<Tournament::StartTournamentResultEvent>(
+        game, [&read](CEventManager* events)
+        { return Tournament::StartTournament(events, REACH_REACHABLE, read->tournament, false); });
+    Tournament::Settings::uiTimeToStartPrivate = delay;
+    if (!started || !started->success)
+        return "the double refused the tournament's start";
     return std::string();
 }
 
@@ -644,7 +714,10 @@ const SScreenRow kRows[] = {
     // page of one she made and nobody else has joined.
     {"TournamentScreen_StagingArea", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
      "CurrentTournament", InTheWalkersTournament},
-    {"TournamentScreen_LiveArea", EOpen::MenuArea},
+    // The same road for a tournament under way: the live page of a started one, her rival seated and
+    // their first match pending.
+    {"TournamentScreen_LiveArea", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
+     "CurrentTournament", InTheWalkersStartedTournament},
     {"TournamentScreen_BaseSetup", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen",
      "CreateTournament"},
     {"TournamentSelectScreen", EOpen::MenuArea, -1.0f, nullptr, nullptr, "TournamentsMenuScreen", "JoinTournament"},
@@ -792,14 +865,6 @@ const char* const kLockedTreePower =
 constexpr const char* kStagingTowerIcon =
     "a tower of the rules summary: it shows whether the tournament allows the tower, and the page's rule is that "
     "pressing it does nothing there";
-
-// The tournament screen's live page, opened alone.
-constexpr const char* kLiveAreaAlone =
-    "a page of the tournament screen, loaded by it with the STournamentSubScreenData of a started tournament (the "
-    "hub's MY TOURNAMENT); the walk's player has none, so opened alone it asserts \"Bad screen data\", builds "
-    "nothing, and its back key is the container's. A tournament starts only with a second player, whose join the "
-    "double takes on the tournament's channel in her own signed-in session; the walk runs one game signed in as its "
-    "player, so it makes the staging row's tournament but seats nobody else in it";
 
 const SKnownFinding kKnown[] = {
     {"DecalShopScreen", "Buy", "button-outside-window",
@@ -988,9 +1053,6 @@ const SKnownFinding kKnown[] = {
     {"TournamentGamePendingScreen", "*", "load-failure",
      "the bar asks the services for the other player's public statistics; the walk's tournament rival has no "
      "account on the double, so the download fails and is logged, and the bar keeps \"Player\""},
-    {"TournamentScreen_LiveArea", "*", "assertion", kLiveAreaAlone},
-    {"TournamentScreen_LiveArea", "Escape", "dead-end", kLiveAreaAlone},
-    {"TournamentScreen_LiveArea", "Escape", "no-answer", kLiveAreaAlone},
     {"TournamentScreen_StagingArea", "CopyCodeToClipboard", "no-answer",
      "the copy icon puts the tournament's code on the platform's clipboard and draws nothing (the page's rule; "
      "its own test reads the code back from the clipboard); the walk's headless platform keeps no clipboard, so "
@@ -1153,6 +1215,11 @@ protected:
         if (prepare == InTheWalkersTournament)
         {
             const std::string failed = CreateTheWalkersTournament(*game);
+            ASSERT_TRUE(failed.empty()) << failed;
+        }
+        if (prepare == InTheWalkersStartedTournament)
+        {
+            const std::string failed = StartTheWalkersTournament(*game, s_pServices->HttpPort());
             ASSERT_TRUE(failed.empty()) << failed;
         }
         if (prepare == SignedInOnTheDouble || prepare == SignedInWithASaveInTheCloud)

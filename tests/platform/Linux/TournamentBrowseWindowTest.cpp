@@ -133,4 +133,27 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
     EXPECT_TRUE(inside(card, match_window::DrawnBox(*rules))) << "the rules icon lies outside its card";
     EXPECT_TRUE(inside(card, match_window::DrawnBox(*restricted)))
         << "the held-back towers' sign lies outside its card";
+
+    // The held-back towers' sign clear of every line it stands beside, and the cut name clear of the
+    // icons at its bar's ends.
+    const auto apart = [](const match_window::SDrawnBox& a, const match_window::SDrawnBox& b)
+    { return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top; };
+    const match_window::SDrawnBox sign = match_window::DrawnBox(*restricted);
+    for (size_t k = 0; k < 5; ++k)
+    {
+        CTextObject* line = club->GetInfoLine(k);
+        ASSERT_NE(line, nullptr);
+        if (!line->m_bVisible || line->GetText().empty())
+            continue;
+        EXPECT_TRUE(apart(sign, match_window::DrawnBox(*line)))
+            << "the held-back towers' sign lies over \"" << line->GetText() << "\"";
+    }
+    CTextObject* name = club->GetTitleText();
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(name->GetText(), creators[2]) << "the long name is cut";
+    EXPECT_EQ(name->GetText().substr(name->GetText().size() - 3), "...");
+    const match_window::SDrawnBox nameBox = match_window::DrawnBox(*name);
+    EXPECT_GE(match_window::DrawnBox(*rules).left - nameBox.right, 2.0f) << "the cut name touches the rules icon";
+    EXPECT_GE(nameBox.left - match_window::DrawnBox(*club->GetLeftIcon()).right, 2.0f)
+        << "the cut name touches the mode icon";
 }

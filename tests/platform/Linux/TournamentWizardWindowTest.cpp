@@ -1,5 +1,6 @@
 // In the real window: the tournament screen opened without a tournament shows the create wizard's
-// settings page (its option rows, tick boxes, sliders, club rules and powers), then its map page.
+// settings page (its option rows, tick boxes, sliders, club rules with their notes and powers), then
+// its map page.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
+#include "Game/Screens/Generic/Menu/Tournaments/TournamentRuleInfoPopup.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenRequests.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_BaseSetup.h"
 #include "Game/Screens/Screens.h"
@@ -64,6 +66,68 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
                                       {{0x8c, 0xc4, 0xec}}),
               0.3)
         << "the lives row is not drawn at " << centreX << ", " << top;
+
+    // The club rules' notes: each rule's icon beside its line, every one inside the popup's panel.
+    CBaseButton* notesButton = nullptr;
+    for (CBaseButton* button : settings->GetButtons())
+    {
+        if (button->GetName() == "ClubRulesInfo")
+            notesButton = button;
+    }
+    ASSERT_NE(notesButton, nullptr);
+    SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+    settings->ButtonPressed(notesButton, click);
+    TournamentRuleInfoPopup* notes = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            notes = Screens()->GetScreenRecursive<TournamentRuleInfoPopup>("TournamentRuleInfoPopup");
+            return notes != nullptr && notes->GetContentHolder() != nullptr;
+        },
+        600))
+        << "the club rules' notes never opened";
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_club_rules", frame, 60));
+    ASSERT_NE(notes->GetBackground(), nullptr);
+    const match_window::SDrawnBox notesPanel = match_window::DrawnBox(*notes->GetBackground());
+    std::vector<match_window::SDrawnBox> icons;
+    std::vector<match_window::SDrawnBox> lines;
+    for (const CBasePositionableObject& holder : notes->GetContentHolder()->GetChildren())
+    {
+        for (const CBasePositionableObject& child : holder.GetChildren())
+        {
+            auto& node = const_cast<CBasePositionableObject&>(child);
+            const match_window::SDrawnBox box = match_window::DrawnBox(node);
+            SCOPED_TRACE(dynamic_cast<CTextObject*>(&node) != nullptr ? dynamic_cast<CTextObject*>(&node)->GetText()
+                                                                      : std::string("an icon"));
+            EXPECT_GT(box.right, box.left) << "nothing is drawn";
+            EXPECT_GE(box.left, notesPanel.left);
+            EXPECT_LE(box.right, notesPanel.right);
+            EXPECT_GE(box.top, notesPanel.top);
+            EXPECT_LE(box.bottom, notesPanel.bottom);
+            if (dynamic_cast<CTextObject*>(&node) != nullptr)
+                lines.push_back(box);
+            else
+                icons.push_back(box);
+        }
+    }
+    EXPECT_EQ(icons.size(), 5u);
+    EXPECT_EQ(lines.size(), 5u);
+    const auto apart = [](const match_window::SDrawnBox& a, const match_window::SDrawnBox& b)
+    { return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top; };
+    for (const std::vector<match_window::SDrawnBox>* row : {&icons, &lines})
+    {
+        for (size_t a = 0; a < row->size(); ++a)
+        {
+            for (size_t b = a + 1; b < row->size(); ++b)
+            {
+                EXPECT_TRUE(apart((*row)[a], (*row)[b])) << "the notes' rows " << a << " and " << b << " overlap";
+            }
+        }
+    }
+    notes->HandleBackButton();
+    ASSERT_TRUE(RunUntil(
+        [&] { return Screens()->GetScreenRecursive<TournamentRuleInfoPopup>("TournamentRuleInfoPopup") == nullptr; },
+        600));
 
     // Four players, then the map page: two slots of the shipped maps.
     ASSERT_TRUE(settings->GetPlayersGroup()->SetSelectedID("4"));

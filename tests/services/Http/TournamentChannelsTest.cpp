@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,6 +257,46 @@ TEST_F(TournamentChannelsTest, AChannelTakesEachMessageOnlyFromThoseWhoMayPostIt
     ASSERT_EQ(messages.size(), 4u);
     for (const nlohmann::json& message : messages)
         EXPECT_NE(message["sender"], eve.id);
+}
+
+TEST_F(TournamentChannelsTest, TournamentIdsAreDrawnSoNoOneJoinsOneByGuessingItsId)
+{
+    const STournamentChannelPlayer ann = Player("Ann");
+    const STournamentChannelPlayer eve = Player("Eve");
+    std::vector<std::string> ids;
+    std::set<char> digits;
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string id = Create(ann, 4);
+        ASSERT_TRUE(std::regex_match(id, std::regex("T[0-9a-f]{24}"))) << id;
+        ids.push_back(id);
+        digits.insert(id.begin() + 1, id.end());
+    }
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "no id is handed out twice";
+    EXPECT_EQ(digits.size(), 16u) << "every digit of the alphabet is drawn";
+    // Ids one after another share no long common start and are not one apart: the next is no
+    // step from the last.
+    for (size_t k = 1; k < ids.size(); ++k)
+    {
+        SCOPED_TRACE(ids[k - 1] + " then " + ids[k]);
+        EXPECT_NE(ids[k - 1].substr(0, 13), ids[k].substr(0, 13));
+        const uint64_t before = std::stoull(ids[k - 1].substr(13), nullptr, 16);
+        const uint64_t after = std::stoull(ids[k].substr(13), nullptr, 16);
+        EXPECT_NE(after, before + 1);
+    }
+
+    // A join, or a create, on an id no one listed is refused, even one a digit off a real one.
+    std::string guessed = ids.back();
+    guessed.back() = guessed.back() == '0' ? '1' : '0';
+    for (const std::string& made : {guessed, std::string("T") + std::string(24, '0'), std::string("T1")})
+    {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(Post(eve, made, 1002, eve.id), "ERR_PUBSUB_PERMISSION_DENIED");
+        EXPECT_EQ(Post(eve, made, 1001, "{}"), "ERR_PUBSUB_PERMISSION_DENIED");
+        EXPECT_TRUE(Channel(eve, made).empty());
+    }
+    // The real one takes her.
+    EXPECT_EQ(Post(eve, ids.back(), 1002, eve.id), "");
 }
 
 TEST_F(TournamentChannelsTest, TheIndexFollowsThePlayersAndAFullTournamentTakesNoMore)

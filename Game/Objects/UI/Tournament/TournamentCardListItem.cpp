@@ -34,6 +34,7 @@ constexpr const char* kTourCardTitleFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kTourCardLineFont = "vudadure_24_black_stroke";
 constexpr const char* kTourCardSmallFont = "vudadure_24";
 constexpr float kTourCardPopSeconds = 0.5f;
+constexpr float kTourCardLineScale = 0.7f;
 
 // English wording of the numbered texts, for languages that do not number them.
 const char* TourCardEnglishText(uint32_t number)
@@ -53,10 +54,11 @@ const char* TourCardEnglishText(uint32_t number)
     }
 }
 
+// A text's laid-out width already carries its scale.
 float TourCardTextWidth(CTextObject* text)
 {
     text->RefreshVertices();
-    return text->GetW() * text->GetScale().x;
+    return text->GetW();
 }
 
 // The "elastic_out" pop of a card: overshoots, then settles at 1.
@@ -137,7 +139,7 @@ CTournamentCardListItem::CTournamentCardListItem(const CVec2& size, CGameSystemP
     m_pPanel->AddChild(m_pInfo);
     const char* initial[] = {"", "Players: 0/0", "Round limit: 0", "Best of 3 Games", ""};
     for (size_t i = 0; i < m_Lines.size(); ++i)
-        m_Lines[i] = UIHelpers::AddText(m_pLineFont, initial[i], CVec2(), 0.7f, SPRITE_ALIGNMENT_LEFT,
+        m_Lines[i] = UIHelpers::AddText(m_pLineFont, initial[i], CVec2(), kTourCardLineScale, SPRITE_ALIGNMENT_LEFT,
                                         SPRITE_ALIGNMENT_TOP, m_pInfo);
     m_Lines[4]->m_bVisible = !view;
 
@@ -389,6 +391,36 @@ void CTournamentCardListItem::LayoutLines()
         line->SetXY(0.0f, y);
         y += 11.0f;
     }
+    FitLinesBesideRestrictedIcon();
+}
+
+void CTournamentCardListItem::FitLinesBesideRestrictedIcon()
+{
+    for (CTextObject* line : m_Lines)
+        line->SetScale(kTourCardLineScale, kTourCardLineScale);
+    if (!m_pRestrictedIcon->m_bVisible)
+        return;
+    // Our line font sets the lines wider than the room left of the sign: the lines beside it
+    // shrink, all by one factor so that they still read as one block, until the sign stands clear.
+    constexpr float kGap = 2.0f;
+    const CVec2 iconScale = m_pRestrictedIcon->GetScale();
+    const float iconTop = m_pRestrictedIcon->GetY() - m_pInfo->GetY();
+    const float iconBottom = iconTop + m_pRestrictedIcon->GetH() * iconScale.y;
+    const float room = m_pRestrictedIcon->GetX() - m_pRestrictedIcon->GetW() * iconScale.x - kGap - m_pInfo->GetX();
+    float factor = 1.0f;
+    for (CTextObject* line : m_Lines)
+    {
+        if (line->GetText().empty() || !line->m_bVisible)
+            continue;
+        line->RefreshVertices();
+        const bool beside = line->GetY() < iconBottom && line->GetY() + line->GetH() > iconTop;
+        if (beside && line->GetW() > room && room > 0.0f)
+            factor = std::min(factor, room / line->GetW());
+    }
+    if (factor >= 1.0f)
+        return;
+    for (CTextObject* line : m_Lines)
+        line->SetScale(kTourCardLineScale * factor, kTourCardLineScale * factor);
 }
 
 void CTournamentCardListItem::UpdateExpiryDisplay()

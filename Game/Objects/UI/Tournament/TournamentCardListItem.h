@@ -72,6 +72,8 @@ private:
     CSprite* MakeSprite(CBasePositionableObject* parent, CVec2 at, const std::string& sheet, const std::string& frame);
     std::string Text(uint32_t number) const;
     void LayoutLines();
+    // The lines beside the sign of held-back towers shrink to end before it.
+    void FitLinesBesideRestrictedIcon();
 
     CVec2 m_vCardSize;
     CGameSystemPointers* m_pPointers = nullptr; // not owned

@@ -1,6 +1,7 @@
 // test-labels: threads
 // A tournament made, joined, started and read by two players through the services double on
-// 127.0.0.1: the index entry, the channel's messages and the record each player rebuilds.
+// 127.0.0.1: the index entry, the channel's messages and the record each player rebuilds, and a join
+// by a guessed id refused.
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -137,6 +138,20 @@ protected:
                                 FourSeatSummary(creator.id, name, isPublic));
     }
 
+    // The creator's tournament made and its answer heard: its id, or empty (and a failure) when it
+    // was not made.
+    std::string MadeTournament(const SPlayer& creator, const std::string& name, bool isPublic)
+    {
+        CTournamentEventRecorder<CreateTournamentResultEvent> created(events);
+        if (!MakeTournament(creator, name, isPublic) || !AwaitOne(created))
+        {
+            ADD_FAILURE() << "the create request was not sent or not answered";
+            return std::string();
+        }
+        EXPECT_TRUE(created.seen[0].success) << created.seen[0].errorText;
+        return created.seen[0].success ? created.seen[0].tournament.id : std::string();
+    }
+
     // The player's record rebuilt from the whole channel.
     STournamentData Read(const SPlayer& player, const std::string& id)
     {
@@ -258,11 +273,8 @@ TEST_F(TournamentDoubleTest, TheRelaysVerdictSettlesTheMapForBothPlayersWithinSe
     // once Bob has joined: the two meet in the final.
     const SPlayer ann = MakePlayer("Ann");
     const SPlayer bob = MakePlayer("Bob");
-    CTournamentEventRecorder<CreateTournamentResultEvent> created(events);
-    ASSERT_TRUE(MakeTournament(ann, "Ann", false));
-    ASSERT_TRUE(AwaitOne(created));
-    ASSERT_TRUE(created.seen[0].success) << created.seen[0].errorText;
-    const std::string id = created.seen[0].tournament.id;
+    const std::string id = MadeTournament(ann, "Ann", false);
+    ASSERT_FALSE(id.empty());
     CTournamentEventRecorder<JoinTournamentResultEvent> joined(events);
     ASSERT_TRUE(JoinTournament(&events, REACH_REACHABLE, Read(bob, id)));
     ASSERT_TRUE(AwaitOne(joined));
@@ -321,4 +333,32 @@ TEST_F(TournamentDoubleTest, TheRelaysVerdictSettlesTheMapForBothPlayersWithinSe
     EXPECT_EQ(settled.GetTournamentWinner(), bob.id);
     EXPECT_EQ(Document(id)["completed"], true);
     EXPECT_EQ(Text(Read(ann, id)), Text(settled)) << "both players see the same end";
+}
+
+TEST_F(TournamentDoubleTest, AJoinByAGuessedIdIsRefusedAndTheRealOneTakesThePlayer)
+{
+    const SPlayer ann = MakePlayer("Ann");
+    const SPlayer bob = MakePlayer("Bob");
+    const std::string id = MadeTournament(ann, "Ann", true);
+    ASSERT_FALSE(id.empty());
+
+    // Bob's game joins the record it read, under an id one digit off the real one: the services
+    // take no join on a channel no one listed.
+    STournamentData guessed = Read(bob, id);
+    ASSERT_EQ(guessed.id, id);
+    guessed.id.back() = guessed.id.back() == '0' ? '1' : '0';
+    PlayAs(bob);
+    CTournamentEventRecorder<JoinTournamentResultEvent> refused(events);
+    ASSERT_TRUE(JoinTournament(&events, REACH_REACHABLE, guessed));
+    ASSERT_TRUE(AwaitOne(refused));
+    EXPECT_FALSE(refused.seen[0].success) << "a join on " << guessed.id << " was taken";
+    EXPECT_EQ(Read(ann, id).players, std::vector<std::string>{ann.id});
+
+    // By the real id he is in.
+    PlayAs(bob);
+    CTournamentEventRecorder<JoinTournamentResultEvent> joined(events);
+    ASSERT_TRUE(JoinTournament(&events, REACH_REACHABLE, Read(bob, id)));
+    ASSERT_TRUE(AwaitOne(joined));
+    EXPECT_TRUE(joined.seen[0].success);
+    EXPECT_EQ(Read(ann, id).players, (std::vector<std::string>{ann.id, bob.id}));
 }

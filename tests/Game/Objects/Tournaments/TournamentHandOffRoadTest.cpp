@@ -3,9 +3,11 @@
 // Ann makes and starts it, Bob joins it; each client's own tournament service reads the bracket,
 // the host of the first map creates its match and posts the match id on the tournament, the other
 // joins that match, they meet on the relay, and each service prepares the lobby of that one match
-// and announces it with the match popup.
+// and announces it with the match popup; a player who restarts finds its tournament again and plays
+// its match to the result the relay saw.
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "BuildInfo.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/BaseScreen.h"
@@ -40,8 +43,10 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyConnectSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetConnectionManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
+#include "Game/Events/NetworkEvents.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/MainMenuLinearTasks.h"
@@ -64,6 +69,7 @@
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
 #include "tests/Game/TwoClientsOnTheDouble.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
@@ -248,6 +254,13 @@ protected:
         Settings::PubSubUpdateRates = {
             {EPlayerType::Viewer, 1.0f}, {EPlayerType::Player, 1.0f}, {EPlayerType::Creator, 1.0f}};
         Settings::fServerTimeUpdateInterval = 1e6f;
+        // The account the services post their verdicts as, as the shipped settings name it.
+        std::ifstream file(std::string(KESH5_SOURCE_DIR) + "/content/Assets/JSON/ServerSettings/DefaultSettings.json");
+        const nlohmann::json pack = nlohmann::json::parse(file, nullptr, false);
+        const nlohmann::json::json_pointer account("/settings/tournament_settings/service_account_id");
+        ASSERT_TRUE(pack.is_object() && pack.contains(account) && pack[account].is_string())
+            << "the shipped settings name no service account";
+        Settings::sServiceAccountId = pack[account].get<std::string>();
         ASSERT_NO_FATAL_FAILURE(StartDouble());
         BRManager::GetManager()->StoreServerTime(static_cast<int64_t>(std::time(nullptr)) * 1000);
         m_started = std::chrono::steady_clock::now();
@@ -368,6 +381,66 @@ protected:
             record.bracket.GetMatchupAtPosition(record.bracket.GetCurrentMatchupPositionForPlayer(player.brapiID));
         return record.id == id && matchup != nullptr && matchup->players[0] != "DUMMY" &&
                matchup->players[1] != "DUMMY" && !matchup->players[1].empty();
+    }
+
+    // The two players' first match, from their screens on the tournament to its end: the service
+    // of each hands it to matchmaking, both go on into it on the relay, the loser concedes there as
+    // its game screen does, and the services' verdict reaches the winner's bracket.
+    void PlayTheFirstMatch(CHandOffPlayer& winner, CHandOffPlayer& loser, const std::string& id)
+    {
+        // 1. Both on the tournament screen: the match comes to both lobbies.
+        for (CHandOffPlayer* player : {&winner, &loser})
+        {
+            player->screen.shown = id;
+            player->service->SetPriority(id, CService::PRIORITY_FOREGROUND);
+        }
+        ASSERT_TRUE(FramesUntil([&] { return winner.Lobby() != nullptr && loser.Lobby() != nullptr; }, 60))
+            << "winner step " << winner.service->GetRegularContext().pending.handOffStep << ", loser step "
+            << loser.service->GetRegularContext().pending.handOffStep;
+        const std::string matchId = winner.Lobby()->matchData.matchId;
+        ASSERT_FALSE(matchId.empty());
+        EXPECT_EQ(loser.Lobby()->matchData.matchId, matchId) << "one match for both";
+
+        // 2. The match starts: both sides are in it on the relay, and each service knows it.
+        ASSERT_TRUE(FramesUntil(
+            [&]
+            {
+                return winner.manager.GetCurrentState() == MatchmakingState::eInGame &&
+                       loser.manager.GetCurrentState() == MatchmakingState::eInGame;
+            },
+            30))
+            << "winner " << GetMatchmakingStateName(winner.manager.GetCurrentState()) << ", loser "
+            << GetMatchmakingStateName(loser.manager.GetCurrentState());
+        CHandOffPlayer& host = winner.Lobby()->isHost ? winner : loser;
+        ASSERT_TRUE(FramesUntil(
+            [&] { return host.service->GetRegularContext().pending.handOffStep == CService::HANDOFF_IN_GAME; }, 10))
+            << "the host's service never saw its match under way: step "
+            << host.service->GetRegularContext().pending.handOffStep;
+
+        // 3. The loser concedes through the relay, which carries it to the winner.
+        CEventRecorder<CGameNetworkEvent<eNET_OpponentSurrendered>> surrendered(winner.events);
+        loser.queue.Send(LegacyNet::CPlayerDefeatedMessage(LegacyNet::CPlayerDefeatedMessage::eSurrendered, true));
+        ASSERT_TRUE(FramesUntil([&] { return !surrendered.seen.empty(); }, 20))
+            << "the concession never crossed the relay";
+
+        // 4. The services' verdict settles the map on the winner's bracket: the final of two, so the
+        // tournament is over and won.
+        const SBracketPosition at = winner.Record().bracket.GetCurrentMatchupPositionForPlayer(winner.brapiID);
+        const auto mapOf = [&](const CHandOffPlayer& player)
+        {
+            const SMatchupData* matchup = player.Record().bracket.GetMatchupAtPosition(at);
+            return matchup != nullptr && static_cast<size_t>(at.map) < matchup->maps.size()
+                       ? matchup->maps[static_cast<size_t>(at.map)]
+                       : SMatchupMapData();
+        };
+        ASSERT_TRUE(FramesUntil([&] { return mapOf(winner).hasRelayResult && winner.Record().state.completed; }, 30))
+            << "the verdict never reached the winner's bracket";
+        const SMatchupMapData map = mapOf(winner);
+        const size_t side = static_cast<size_t>(at.side);
+        EXPECT_EQ(map.matchId, matchId);
+        EXPECT_EQ(map.result[side], EResult::TR_WIN);
+        EXPECT_EQ(map.result[1 - side], EResult::TR_LOSS);
+        EXPECT_EQ(winner.Record().GetTournamentWinner(), winner.brapiID);
     }
 
     std::vector<std::unique_ptr<CHandOffPlayer>> players;
@@ -501,7 +574,7 @@ TEST_F(TournamentHandOffRoadTest, ATournamentMadeAndJoinedHandsItsFirstMatchInto
     }
 }
 
-TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsFindsItsTournamentThroughItsInboxAndMeetsItsMatch)
+TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsFindsItsTournamentThroughItsInboxAndPlaysItsMatchToItsResult)
 {
     Settings::fInboxUpdateInterval = 1.0f;
     CHandOffPlayer& ann = AddPlayer("Ann");
@@ -528,22 +601,11 @@ TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsFindsItsTournamentThroughIts
         << bob.profile.ActiveTournamentID << "', inbox read to " << bob.profile.TournamentInboxLastReadTimestamp;
     EXPECT_EQ(bob.profile.ActiveTournamentID, id) << "kept for the next start";
 
-    // 4. Their match comes to both lobbies.
-    ann.screen.shown = id;
-    bob.screen.shown = id;
-    ann.service->SetPriority(id, CService::PRIORITY_FOREGROUND);
-    bob.service->SetPriority(id, CService::PRIORITY_FOREGROUND);
-    ASSERT_TRUE(FramesUntil([&] { return ann.Lobby() != nullptr && bob.Lobby() != nullptr; }, 60))
-        << "Ann step " << ann.service->GetRegularContext().pending.handOffStep << ", Bob step "
-        << bob.service->GetRegularContext().pending.handOffStep << ", summaries "
-        << ann.service->GetRegularContext().publicData.IsValid()
-        << bob.service->GetRegularContext().publicData.IsValid() << " '"
-        << ann.service->GetRegularContext().publicData.creator << "' '"
-        << bob.service->GetRegularContext().publicData.creator << "'";
-    EXPECT_EQ(ann.Lobby()->matchData.matchId, bob.Lobby()->matchData.matchId);
+    // 4. Their match comes to both lobbies and is played: Bob wins it and with it the tournament.
+    PlayTheFirstMatch(bob, ann, id);
 }
 
-TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsWithItsTournamentSavedTakesItUpFromTheIndexAndPollsItAgain)
+TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsWithItsTournamentSavedTakesItUpFromTheIndexAndPlaysItsMatch)
 {
     // The inbox stays unread: only what the profile kept can lead back to the tournament.
     Settings::fInboxUpdateInterval = 1e6f;
@@ -594,4 +656,7 @@ TEST_F(TournamentHandOffRoadTest, APlayerWhoRestartsWithItsTournamentSavedTakesI
     EXPECT_EQ(bob.profile.ActiveTournamentID, id) << "kept for the next start";
     EXPECT_EQ(bob.profile.TournamentInboxLastReadTimestamp, 0u) << "the inbox played no part";
     EXPECT_FALSE(log.HasLineContaining("Ignoring a second create message")) << "the create read again is no news";
+
+    // 4. His match is handed to him and played: Ann concedes, and Bob's bracket has his win.
+    PlayTheFirstMatch(bob, ann, id);
 }

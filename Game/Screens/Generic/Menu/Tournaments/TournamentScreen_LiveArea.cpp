@@ -224,8 +224,11 @@ void CTournamentScreen_LiveArea::Init(IScreenData* data)
                                              cell("unlock_button_lobby_pressed"), nullptr, "TAP", true);
     m_pRulesButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pRulesAnchor->AddChild(m_pRulesButton);
-    AddText(m_pRulesButton, m_pFontManager != nullptr ? m_pFontManager->GetFont(kF30) : nullptr, "VIEW RULES",
-            CVec2(0.0f, -4.0f), 1.0f);
+    CTextObject* rulesCaption =
+        AddText(m_pRulesButton, m_pFontManager != nullptr ? m_pFontManager->GetFont(kF30) : nullptr, "VIEW RULES",
+                CVec2(0.0f, -4.0f), 1.0f);
+    // Our stroke font runs wider than the button was drawn for: the caption is set to fit it.
+    rulesCaption->ScaleToFit(m_pRulesButton->GetW() - 12.0f, 0.5f);
     // 14. The slots from the first record.
     UpdateBracketObjects(&m_FirstRecord, true);
     UpdateVisualisation(&m_FirstRecord, true);

@@ -66,6 +66,19 @@ constexpr size_t kRuleCount = 5;
 constexpr size_t kMaxClubRules = 3;
 constexpr const char* kClubRulesFeature = "Tournaments_ClubRules";
 
+// A line of an info popup's notes. The font is white and the popup's paper light: its lines are
+// set in ink.
+void AddNoteText(CBasePositionableObject* content, const std::shared_ptr<CFont>& font, const std::string& text,
+                 CVec2 at, float wrap, SPRITE_ALIGNMENT alignX)
+{
+    auto* line = new CTextObject(at, font, text);
+    line->SetWrap(wrap, true);
+    line->SetAlignmentX(alignX);
+    line->SetColour(CRGBA(72, 46, 22, 255), 0);
+    content->AddChild(line);
+    line->RefreshVertices();
+}
+
 // The info buttons' popups: title and body texts, and the popup's size.
 struct SRuleInfo
 {
@@ -471,10 +484,8 @@ void CTournamentScreen_BaseSetup::OpenRuleInfo(const std::string& name)
             continue;
         std::shared_ptr<CFont> font = m_pFontManager != nullptr ? m_pFontManager->GetFont(kFont24) : nullptr;
         auto* content = new CBasePositionableObject();
-        auto* body = new CTextObject(CVec2(0.0f, 0.0f), font, Tournament::ScreenText(m_pLoc, info.body));
-        body->SetWrap(270.0f, true);
-        content->AddChild(body);
-        body->RefreshVertices();
+        AddNoteText(content, font, Tournament::ScreenText(m_pLoc, info.body), CVec2(0.0f, 0.0f), 270.0f,
+                    SPRITE_ALIGNMENT_CENTRE);
         LoadRuleInfoPopup(Tournament::ScreenText(m_pLoc, info.title), content, info.size);
         return;
     }
@@ -513,11 +524,7 @@ void CTournamentScreen_BaseSetup::OpenClubRulesInfo()
         // The description runs to the character before the next tag, or to the end.
         const size_t end = k + 1 < tags.size() ? tags[k + 1].first - 1 : text.size();
         const std::string description = end > close + 1 ? text.substr(close + 1, end - close - 1) : std::string();
-        auto* line = new CTextObject(CVec2(-125.0f, y - 130.0f), font, description);
-        line->SetWrap(300.0f, true);
-        line->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-        content->AddChild(line);
-        line->RefreshVertices();
+        AddNoteText(content, font, description, CVec2(-125.0f, y - 130.0f), 300.0f, SPRITE_ALIGNMENT_LEFT);
         y += 220.0f / static_cast<float>(tags.size() + 1);
     }
     // 3. The popup.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -507,6 +508,53 @@ TEST_F(TournamentWizardTest, InfoButtonsOpenTheirPopupsAndTheClubRulesOneIsLarge
     EXPECT_EQ(popup->GetTitle()->GetText(), Text(275));
     EXPECT_FLOAT_EQ(popup->GetPanelRoot()->GetW(), 400.0f);
     EXPECT_FLOAT_EQ(popup->GetPanelRoot()->GetH(), 260.0f);
+}
+
+TEST_F(TournamentWizardTest, TheClubRulesPopupShowsEachRulesIconBesideItsLineAndNoneOfItsTags)
+{
+    CTournamentScreen_BaseSetup* page = SettingsPage();
+    ASSERT_NE(page, nullptr);
+    auto* popup = PopupOf<TournamentRuleInfoPopup>(page, "ClubRulesInfo", "TournamentRuleInfoPopup", 0.2f);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetContentHolder(), nullptr);
+    std::vector<CSprite*> icons;
+    std::vector<CTextObject*> lines;
+    std::function<void(const CBasePositionableObject&)> collect = [&](const CBasePositionableObject& node)
+    {
+        for (const CBasePositionableObject& child : node.GetChildren())
+        {
+            auto* object = const_cast<CBasePositionableObject*>(&child);
+            if (auto* text = dynamic_cast<CTextObject*>(object))
+                lines.push_back(text);
+            else if (auto* sprite = dynamic_cast<CSprite*>(object))
+                icons.push_back(sprite);
+            collect(child);
+        }
+    };
+    collect(*popup->GetContentHolder());
+
+    // The shipped text names one icon a rule, in the order the page lists them.
+    const std::vector<std::string> frames = {"rule_speed", "rule_bananza", "rule_random", "rule_boost", "rule_fire"};
+    ASSERT_EQ(icons.size(), frames.size());
+    ASSERT_EQ(lines.size(), frames.size());
+    for (size_t k = 0; k < frames.size(); ++k)
+    {
+        SCOPED_TRACE(frames[k]);
+        ASSERT_TRUE(textures->GetSpriteInfoExists("rule_icons", frames[k]));
+        EXPECT_EQ(icons[k]->GetSpriteInfoStruct(), textures->GetSpriteInfoPtr("rule_icons", frames[k]))
+            << "the tag's icon is drawn, not a stand-in";
+        const std::string& line = lines[k]->GetText();
+        EXPECT_FALSE(line.empty());
+        EXPECT_EQ(line.find_first_of("{}"), std::string::npos) << line;
+        EXPECT_EQ(line.find("rule_icons"), std::string::npos) << "the tag is no text: " << line;
+        // The icon stands left of its line, on its row.
+        EXPECT_LT(icons[k]->GetX(), lines[k]->GetX());
+        EXPECT_FLOAT_EQ(icons[k]->GetY(), lines[k]->GetY());
+        if (k > 0)
+        {
+            EXPECT_GT(lines[k]->GetY(), lines[k - 1]->GetY()) << "the rows run down the popup";
+        }
+    }
 }
 
 TEST_F(TournamentWizardTest, TheAdvancedSettingsPopupSendsItsBoxesOnOkAndNothingOnCancel)
