@@ -983,6 +983,15 @@ void CMainMenuScreen::Process(const SGameTime& time)
     PlaceHallOfFameLayer();
     ProcessFirstUpload();
 
+    // The match network queue, once real-time networking has started: the screens the menu and
+    // its parent load afterwards copy it from them.
+    if (m_pGamePointers)
+    {
+        m_pNetworkQueue = m_pGamePointers->m_pNetworkQueue;
+        if (GetParent())
+            GetParent()->m_pNetworkQueue = m_pNetworkQueue;
+    }
+
     // What waits for the first upload after a login runs only from a settled menu.
     if ((m_eState == eMM_SubMenu || m_eState == eMM_Idle) && !m_bSawChoseServerSave)
     {

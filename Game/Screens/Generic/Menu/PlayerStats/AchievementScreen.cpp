@@ -1,7 +1,10 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -95,8 +98,15 @@ void CAchievementScreen::BuildRows()
     const float columnW = (2.0f * (halfW - kSideMargin) - kColumnGap) * 0.5f;
     const float top = centre.y - halfH + kTitleRoom;
     const float step = (2.0f * halfH - kTitleRoom - kBottomRoom) / static_cast<float>(kRowsPerColumn);
-    size_t index = 0;
+    // In alphabetical order of the names shown, so that a player finds one by its name.
+    std::vector<std::pair<std::string, float>> entries;
     for (const auto& [id, percent] : profile->AchievementProgress)
+        entries.emplace_back(DisplayName(id), percent);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b)
+              { return StringHelper::ToLower(a.first) < StringHelper::ToLower(b.first); });
+    size_t index = 0;
+    for (const auto& [name, percent] : entries)
     {
         const size_t column = index / kRowsPerColumn;
         const float left = centre.x - halfW + kSideMargin + static_cast<float>(column) * (columnW + kColumnGap);
@@ -104,8 +114,8 @@ void CAchievementScreen::BuildRows()
         SRow row;
         row.progress = PopupLayouts::MakeText(font, ProgressText(percent), CVec2(left + columnW, y),
                                               SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, GetRoot());
-        row.name = PopupLayouts::MakeText(font, DisplayName(id), CVec2(left, y), SPRITE_ALIGNMENT_LEFT,
-                                          SPRITE_ALIGNMENT_CENTRE, GetRoot());
+        row.name = PopupLayouts::MakeText(font, name, CVec2(left, y), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE,
+                                          GetRoot());
         // A long name shrinks to the room its progress leaves it.
         const float room = columnW - row.progress->GetW() - kNameToProgressGap;
         if (row.name->GetW() > room && row.name->GetW() > 0.0f)
