@@ -1014,6 +1014,10 @@ void CMainMenuScreen::Process(const SGameTime& time)
         m_pGifts->ProcessInbox(GetPopupsOpen());
     }
 
+    // The news and challenge buttons follow the news and the live challenge in every state: the
+    // challenge's countdown stays in view over a sub-menu.
+    UpdateEventPanelButton();
+    UpdateChallengeButton();
     RefreshDailySpinButton();
 
     // The change-log page: once it is down, its blocking screen goes with it.
@@ -1186,8 +1190,6 @@ void CMainMenuScreen::ProcessIdle(float deltaSeconds)
     // The new-decal marker follows the profile.
     ShowNewDecalMarker();
     // The weekly results, the sign-in prompt and the store's product links, in this order.
-    UpdateEventPanelButton();
-    UpdateChallengeButton();
     ProcessLeaderboards(deltaSeconds);
     ProcessLadders(deltaSeconds);
     ProcessZelkLoginPrompt();

@@ -1,6 +1,6 @@
 // The main menu's frame step, headless over the shipped pack: the match network queue handed on,
 // queued purchases granted once the menu is past its start-up, invitations polled and announced
-// only where nothing is in the way, and the daily spin's button saying when the next spin is due.
+// only where nothing is in the way, and the challenge and daily-spin buttons counting down.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +21,7 @@
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "tests/Game/Screens/Generic/Menu/LiveChallenge.h"
 #include "tests/Game/StartedGame.h"
 
 namespace
@@ -260,4 +261,22 @@ TEST_F(MainMenuFrameTest, APurchaseQueuedWhileTheMenuStartsIsGrantedOnceItIsPast
     EXPECT_EQ(profile->m_uEnergy, energy + 20);
     Step(menu);
     EXPECT_EQ(profile->m_uEnergy, energy + 20);
+}
+
+TEST_F(MainMenuFrameTest, TheChallengeButtonsCountdownMovesOnWhileASubMenuIsOpen)
+{
+    BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000});
+    CMainMenuScreen* menu = Open();
+    LoadALiveChallenge(*menu);
+    ASSERT_NE(menu->GetChallengeTimeText(), nullptr);
+    menu->ForceState(CMainMenuScreen::eMM_SubMenu);
+    Step(menu);
+    const std::string before = menu->GetChallengeTimeText()->GetText();
+    ASSERT_FALSE(before.empty());
+
+    // An hour later, the sub-menu still open.
+    BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000} + 3'600'000);
+    Step(menu);
+    EXPECT_NE(menu->GetChallengeTimeText()->GetText(), before);
+    EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_SubMenu);
 }
