@@ -27,6 +27,12 @@ constexpr float kTitleRoom = 90.0f;
 constexpr float kBottomRoom = 40.0f;
 constexpr float kColumnGap = 30.0f;
 constexpr float kNameToProgressGap = 12.0f;
+
+// Alphabetical order of the shown names, whatever their case.
+bool NameComesFirst(const std::pair<std::string, float>& a, const std::pair<std::string, float>& b)
+{
+    return StringHelper::ToLower(a.first) < StringHelper::ToLower(b.first);
+}
 } // namespace
 
 CAchievementScreen::CAchievementScreen(CGameSystemPointers* pointers) : CAlertScreen(pointers, "AchievementScreen") {}
@@ -102,9 +108,7 @@ void CAchievementScreen::BuildRows()
     std::vector<std::pair<std::string, float>> entries;
     for (const auto& [id, percent] : profile->AchievementProgress)
         entries.emplace_back(DisplayName(id), percent);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b)
-              { return StringHelper::ToLower(a.first) < StringHelper::ToLower(b.first); });
+    std::sort(entries.begin(), entries.end(), NameComesFirst);
     size_t index = 0;
     for (const auto& [name, percent] : entries)
     {
