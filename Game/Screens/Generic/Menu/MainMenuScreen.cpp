@@ -27,6 +27,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Game/Objects/Profile/Ladder/LadderSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Platform/Core.h"
@@ -1194,6 +1195,10 @@ void CMainMenuScreen::ProcessIdle(float deltaSeconds)
     ProcessLadders(deltaSeconds);
     ProcessZelkLoginPrompt();
     ProcessIAPLinks();
+    // A ladder season that begins or ends while the menu is up; its seasons are known by the
+    // server's clock only.
+    if (BRManager::IsServerTimeAvailable() && NLadder::SSettings::ProcessEvents(m_pGamePointers))
+        CEventManager::SendEvent(m_pEventManager, new CSKUFieldUpdatedEvent("ladderEvents"));
     // A live event that announces itself, once the profile is in and nothing else is up.
     C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
     if (ads != nullptr && s_bProfileLoaded && !m_pPressedButton && !GetPopupsQueued() && !GetPopupsOpen())

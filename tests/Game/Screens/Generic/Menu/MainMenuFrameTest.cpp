@@ -1,9 +1,12 @@
 // The main menu's frame step, headless over the shipped pack: the match network queue handed on,
 // queued purchases granted once the menu is past its start-up, invitations polled and announced
-// only where nothing is in the way, and the challenge and daily-spin buttons counting down.
+// only where nothing is in the way, the challenge and daily-spin buttons counting down, and a
+// ladder season taken up as it begins.
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -13,6 +16,9 @@
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/ZelkHelpers/SpecialEvents.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
@@ -21,8 +27,10 @@
 #include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/LiveChallenge.h"
 #include "tests/Game/StartedGame.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -67,6 +75,9 @@ protected:
     }
 
     CGameSystemPointers* Bag() const { return game->GetGamePointers(); }
+
+    // Set by a test that needs time to stand still; the tear-down puts the system clock back.
+    CManualClock frozen;
 
     CPollCountingMenu* Open()
     {
@@ -194,6 +205,8 @@ TEST_F(MainMenuFrameTest, AnInvitationIsAnnouncedOnlyFromASettledMenuWithNothing
 
 TEST_F(MainMenuFrameTest, TheDailySpinButtonSaysSpinWhileASpinIsDueAndCountsDownToTheNextOtherwise)
 {
+    // The clocks stand still, so that the countdown reads a whole day.
+    SetClock(&frozen);
     DailySpinPopup::Settings::Enabled = true;
     DailySpinPopup::Settings::SpinResetDuration = 86'400'000;
     BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000});
@@ -279,4 +292,30 @@ TEST_F(MainMenuFrameTest, TheChallengeButtonsCountdownMovesOnWhileASubMenuIsOpen
     Step(menu);
     EXPECT_NE(menu->GetChallengeTimeText()->GetText(), before);
     EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_SubMenu);
+}
+
+TEST_F(MainMenuFrameTest, ALadderSeasonThatBeginsWhileTheMenuIsIdleIsTakenAndAnnouncedOnce)
+{
+    const int64_t now = 1'800'000'000'000;
+    BRManager::GetManager()->StoreServerTime(now);
+    CMainMenuScreen* menu = Open();
+    menu->ChangeState(CMainMenuScreen::eMM_Idle);
+    Step(menu);
+    CEventRecorder<CSKUFieldUpdatedEvent> fields(Bag()->m_pEventManager);
+
+    // The season's event arrives with the live events; its window has begun.
+    CSpecialEvents::Get()->LoadSpecialEventList(nlohmann::json::array(
+        {{{"type", CVornixSpecialEvents::LADDER_SEASON},
+          {"start", now - 1000},
+          {"end", now + 86'400'000},
+          {"id", "spring-event"},
+          {"rewards", nlohmann::json::array()},
+          {"metadata", {{"SeasonName", "Spring"}, {"SeasonId", "spring"}, {"Banding", nlohmann::json::array()}}}}}));
+    Step(menu);
+    Step(menu);
+    EXPECT_EQ(Bag()->m_pPlayerProfile->CurrentSeason.sID, "spring");
+    int announced = 0;
+    for (const CSKUFieldUpdatedEvent& field : fields.seen)
+        announced += field.m_sField == "ladderEvents" ? 1 : 0;
+    EXPECT_EQ(announced, 1) << "once for the change, not once a frame";
 }
