@@ -27,6 +27,25 @@ void StartUsingSpriteTexture(CBaseScreen& screen, CSprite* sprite)
     if (frame && frame->pTexture)
         screen.StartUsingAsset(CAssetBag::ASSET_TEXTURE, frame->pTexture->m_sName);
 }
+
+// A label stands beside the place of an icon, which our button art does not draw: one wider than
+// the room there moves in towards the middle, and shrinks when the button cannot hold it at all.
+// Nothing changes while the label has no width yet.
+void KeepLabelOnButton(CTextObject* label, const CBasePositionableObject* button)
+{
+    constexpr float kMargin = 4.0f;
+    if (!label || !button || label->GetW() <= 0.0f || button->GetW() <= 0.0f)
+        return;
+    const float room = button->GetW() - 2.0f * kMargin;
+    float scale = label->GetScale().x;
+    if (label->GetW() * scale > room)
+    {
+        scale = room / label->GetW();
+        label->SetScale(scale, scale);
+    }
+    const float reach = 0.5f * (room - label->GetW() * scale);
+    label->SetX(MATHS::roundf(MATHS::clamp(label->GetX(), -reach, reach)));
+}
 } // namespace
 
 CConfirmationScreen::CConfirmationScreen(CGameSystemPointers* pointers)
@@ -219,6 +238,9 @@ void CConfirmationScreen::Process(const SGameTime& time)
     CPopupScreenBase::Process(time);
     if (m_pRoot)
         m_pRoot->Process_r(time);
+    // The labels' widths are known once their font has loaded.
+    KeepLabelOnButton(m_pYesLabel, dynamic_cast<CBasePositionableObject*>(m_pYesButton));
+    KeepLabelOnButton(m_pNoLabel, dynamic_cast<CBasePositionableObject*>(m_pNoButton));
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         ButtonActs(button);
 }

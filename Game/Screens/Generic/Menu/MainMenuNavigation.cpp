@@ -32,6 +32,7 @@
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
+#include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
@@ -173,6 +174,7 @@ bool CMainMenuScreen::ShouldHandlePrivateMatchInvite()
 
 void CMainMenuScreen::ProcessInvites()
 {
+    CBaseScreen& parent = GetParent() ? *GetParent() : *this;
     // A tournament match comes first: no invitation is looked for meanwhile.
     Tournament::CService* tournaments = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
     if (tournaments && tournaments->HasPendingOrActiveMatch())
@@ -180,15 +182,11 @@ void CMainMenuScreen::ProcessInvites()
         if (CMatchmakingManager* matchmaking = m_pGamePointers->m_pMatchmakingManager)
             matchmaking->StopCheckingForInvites();
     }
-    else
+    else if (CMainMenuInviteGate::MayCheckForInvites(parent))
     {
-        bool covered = false;
-        for (const char* name : kInviteBlockingScreens)
-            covered = covered || IsScreenOpen(name);
-        if (!covered)
-            CheckForInvites(GetName());
+        CheckForInvites(GetName());
     }
-    if (!GetPopupsOpen() && !GetPopupsQueued())
+    if (CMainMenuInviteGate::IsReadyForInvites(m_eState, parent, GetPopupsOpen(), GetPopupsQueued()))
         ReadyForInvites();
 }
 

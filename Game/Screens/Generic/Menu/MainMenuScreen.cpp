@@ -27,6 +27,7 @@
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Game/Objects/Profile/Ladder/LadderSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Platform/Core.h"
@@ -983,6 +984,15 @@ void CMainMenuScreen::Process(const SGameTime& time)
     PlaceHallOfFameLayer();
     ProcessFirstUpload();
 
+    // The match network queue, once real-time networking has started: the screens the menu and
+    // its parent load afterwards copy it from them.
+    if (m_pGamePointers)
+    {
+        m_pNetworkQueue = m_pGamePointers->m_pNetworkQueue;
+        if (GetParent())
+            GetParent()->m_pNetworkQueue = m_pNetworkQueue;
+    }
+
     // What waits for the first upload after a login runs only from a settled menu.
     if ((m_eState == eMM_SubMenu || m_eState == eMM_Idle) && !m_bSawChoseServerSave)
     {
@@ -1005,6 +1015,10 @@ void CMainMenuScreen::Process(const SGameTime& time)
         m_pGifts->ProcessInbox(GetPopupsOpen());
     }
 
+    // The news and challenge buttons follow the news and the live challenge in every state: the
+    // challenge's countdown stays in view over a sub-menu.
+    UpdateEventPanelButton();
+    UpdateChallengeButton();
     RefreshDailySpinButton();
 
     // The change-log page: once it is down, its blocking screen goes with it.
@@ -1177,12 +1191,14 @@ void CMainMenuScreen::ProcessIdle(float deltaSeconds)
     // The new-decal marker follows the profile.
     ShowNewDecalMarker();
     // The weekly results, the sign-in prompt and the store's product links, in this order.
-    UpdateEventPanelButton();
-    UpdateChallengeButton();
     ProcessLeaderboards(deltaSeconds);
     ProcessLadders(deltaSeconds);
     ProcessZelkLoginPrompt();
     ProcessIAPLinks();
+    // A ladder season that begins or ends while the menu is up; its seasons are known by the
+    // server's clock only.
+    if (BRManager::IsServerTimeAvailable() && NLadder::SSettings::ProcessEvents(m_pGamePointers))
+        CEventManager::SendEvent(m_pEventManager, new CSKUFieldUpdatedEvent("ladderEvents"));
     // A live event that announces itself, once the profile is in and nothing else is up.
     C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr;
     if (ads != nullptr && s_bProfileLoaded && !m_pPressedButton && !GetPopupsQueued() && !GetPopupsOpen())

@@ -1,7 +1,10 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/AchievementScreen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -24,6 +27,12 @@ constexpr float kTitleRoom = 90.0f;
 constexpr float kBottomRoom = 40.0f;
 constexpr float kColumnGap = 30.0f;
 constexpr float kNameToProgressGap = 12.0f;
+
+// Alphabetical order of the shown names, whatever their case.
+bool NameComesFirst(const std::pair<std::string, float>& a, const std::pair<std::string, float>& b)
+{
+    return StringHelper::ToLower(a.first) < StringHelper::ToLower(b.first);
+}
 } // namespace
 
 CAchievementScreen::CAchievementScreen(CGameSystemPointers* pointers) : CAlertScreen(pointers, "AchievementScreen") {}
@@ -95,8 +104,13 @@ void CAchievementScreen::BuildRows()
     const float columnW = (2.0f * (halfW - kSideMargin) - kColumnGap) * 0.5f;
     const float top = centre.y - halfH + kTitleRoom;
     const float step = (2.0f * halfH - kTitleRoom - kBottomRoom) / static_cast<float>(kRowsPerColumn);
-    size_t index = 0;
+    // In alphabetical order of the names shown, so that a player finds one by its name.
+    std::vector<std::pair<std::string, float>> entries;
     for (const auto& [id, percent] : profile->AchievementProgress)
+        entries.emplace_back(DisplayName(id), percent);
+    std::sort(entries.begin(), entries.end(), NameComesFirst);
+    size_t index = 0;
+    for (const auto& [name, percent] : entries)
     {
         const size_t column = index / kRowsPerColumn;
         const float left = centre.x - halfW + kSideMargin + static_cast<float>(column) * (columnW + kColumnGap);
@@ -104,8 +118,8 @@ void CAchievementScreen::BuildRows()
         SRow row;
         row.progress = PopupLayouts::MakeText(font, ProgressText(percent), CVec2(left + columnW, y),
                                               SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_CENTRE, GetRoot());
-        row.name = PopupLayouts::MakeText(font, DisplayName(id), CVec2(left, y), SPRITE_ALIGNMENT_LEFT,
-                                          SPRITE_ALIGNMENT_CENTRE, GetRoot());
+        row.name = PopupLayouts::MakeText(font, name, CVec2(left, y), SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE,
+                                          GetRoot());
         // A long name shrinks to the room its progress leaves it.
         const float room = columnW - row.progress->GetW() - kNameToProgressGap;
         if (row.name->GetW() > room && row.name->GetW() > 0.0f)
