@@ -190,6 +190,21 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
         << "\"Set Round:\" (" << caption.left << ".." << caption.right << ") runs under the top bar (" << bar.left
         << ".." << bar.right << ")";
 
+    // The sandbox's own bar: "SANDBOX MODE" from the outer end and the energy count beside the
+    // middle, one clear of the other.
+    CTextObject* sandboxName = hud->GetNameText(1);
+    CTextObject* energy = hud->GetEnergyText();
+    ASSERT_NE(sandboxName, nullptr);
+    ASSERT_NE(energy, nullptr) << "the sandbox shows no energy count";
+    EXPECT_EQ(sandboxName->GetText(), "SANDBOX MODE");
+    const SDrawnBox nameBox = DrawnBox(*sandboxName);
+    const SDrawnBox count = DrawnBox(*energy);
+    EXPECT_GT(nameBox.right - nameBox.left, 20.0f) << "\"SANDBOX MODE\" was shrunk away";
+    EXPECT_TRUE(count.right <= nameBox.left || nameBox.right <= count.left || count.bottom <= nameBox.top ||
+                nameBox.bottom <= count.top)
+        << "the energy count (" << count.left << ".." << count.right << ") lies on \"SANDBOX MODE\" (" << nameBox.left
+        << ".." << nameBox.right << ")";
+
     // The previews are drawn from the quibs' own sheet: the middle of the Red and Blue boxes shows
     // the quib's colour, not another sheet's pixels.
     const std::vector<std::pair<size_t, SMatchRGB>> previews = {{0, {0xe5, 0x39, 0x35}}, {1, {0x1e, 0x88, 0xe5}}};
