@@ -182,8 +182,6 @@ public:
     int GetLivesMaximum(int side) const { return side == 0 || side == 1 ? m_LivesMaximum[side] : 0; }
     CTextObject* GetNameText(int side) const { return side == 0 || side == 1 ? m_pNameText[side] : nullptr; }
     CTextObject* GetLivesText(int side) const { return side == 0 || side == 1 ? m_pLivesText[side] : nullptr; }
-    // The local player's energy count beside the middle of its bar; null when the rules have no powers.
-    CTextObject* GetEnergyText() const { return m_pEnergyText; }
     CCompoundSprite* GetSignalIcon() const { return m_pSignalIcon; }
     CBasePositionableObject* GetLivesBarBackground(int side) const;
     // The art beside the play rectangle: 0 the left piece, 1 the right; null without art.
