@@ -333,6 +333,16 @@ protected:
         }
         ADD_FAILURE() << "no card for " << room;
     }
+    // The deck's card of the room, else null.
+    CRoomScrollerItem* CardOf(const std::string& room) const
+    {
+        for (int i = 0; screen->GetCard(i) != nullptr; ++i)
+        {
+            if (screen->GetCard(i)->GetRoomName() == room)
+                return screen->GetCard(i);
+        }
+        return nullptr;
+    }
     void Slide()
     {
         for (int i = 0; i < 20; ++i)
@@ -889,10 +899,7 @@ TEST_F(RoomSelectScreenTest, ACardShowsItsRuleSetsIconAndWhatTheRoomTakesAway)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.room);
-        CRoomScrollerItem* card = nullptr;
-        for (int i = 0; screen->GetCard(i) != nullptr; ++i)
-            if (screen->GetCard(i)->GetRoomName() == row.room)
-                card = screen->GetCard(i);
+        CRoomScrollerItem* card = CardOf(row.room);
         ASSERT_NE(card, nullptr);
         ASSERT_NE(card->m_pFace, nullptr);
         const float half = std::abs(card->m_pFace->GetW()) * 0.5f;
@@ -939,10 +946,7 @@ TEST_F(RoomSelectScreenTest, EachCardWearsThePictureOfItsRoomsImageIndexAlongThe
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.room);
-        CRoomScrollerItem* card = nullptr;
-        for (int i = 0; screen->GetCard(i) != nullptr; ++i)
-            if (screen->GetCard(i)->GetRoomName() == row.room)
-                card = screen->GetCard(i);
+        CRoomScrollerItem* card = CardOf(row.room);
         ASSERT_NE(card, nullptr);
         ASSERT_NE(card->m_pFace, nullptr);
         if (row.picture == nullptr)
