@@ -222,6 +222,20 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
     const SHubSpan scoreIcon = HubSpan(*score->GetIcon(), score->GetIcon()->GetW());
     const SHubSpan scoreText = HubSpan(*score->GetText(), score->GetText()->GetW());
     EXPECT_LE(scoreIcon.right, scoreText.left) << "the keys' number overlaps its icon";
+    // The number and its key stand on the middle of their box, as the member count does on its own.
+    ASSERT_NE(score->GetParent(), nullptr);
+    const match_window::SDrawnBox scoreBox =
+        match_window::DrawnBox(*const_cast<CBasePositionableObject*>(score->GetParent()));
+    const float boxMiddle = (scoreBox.top + scoreBox.bottom) / 2.0f;
+    for (CBasePositionableObject* part : {static_cast<CBasePositionableObject*>(score->GetText()),
+                                          static_cast<CBasePositionableObject*>(score->GetIcon())})
+    {
+        const match_window::SDrawnBox drawn = match_window::DrawnBox(*part);
+        EXPECT_NEAR((drawn.top + drawn.bottom) / 2.0f, boxMiddle, 1.0f)
+            << (part == score->GetIcon() ? "the key" : "the keys' number") << " is off the middle of its box";
+        EXPECT_GE(drawn.top, scoreBox.top - 0.5f);
+        EXPECT_LE(drawn.bottom, scoreBox.bottom + 0.5f);
+    }
     const auto* leader = dynamic_cast<const CTickerTextObject*>(hub->GetLeaderText());
     ASSERT_NE(leader, nullptr);
     const CBasePositionableObject* leaderBox = hub->GetLeaderInset();

@@ -42,6 +42,13 @@ using match_window::CServicesWindowFixture;
 class LeaderboardWindowTest : public CServicesWindowFixture
 {
 protected:
+    // The double publishes the shipped settings, as the program's own double does: their award
+    // bands name the boundary ranks of each board's banding file.
+    std::vector<std::string> ServicesArguments() const override
+    {
+        return {"--server-settings",
+                std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json"};
+    }
     // A signed request of a player, as the client's modules sign one.
     nlohmann::json Post(const std::string& path, const nlohmann::json& body, const std::string& session = "")
     {
@@ -235,16 +242,25 @@ TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
         ExpectInside(DrawnBox(*plate), DrawnBox(*tab), plate->GetX() < 0.0f ? "the left plate" : "the right plate");
     }
 
-    // With no band rows the band column stays empty: no bare ladder stub in it.
+    // The band column: one row a band of the world board, each a badge, the first band's threshold
+    // the score at its last rank (Ann's), the lower bands "-" while no one stands at their last rank;
+    // all of it inside the column.
     CUIList* bands = board->GetBandList();
-    if (bands->GetItems().empty())
+    std::vector<std::string> thresholds;
+    for (CUIListItem* item : bands->GetItems())
     {
-        const match_window::SDrawnBox column = DrawnBox(*bands);
-        EXPECT_LT(match_window::ShareNear(frame, column.left, column.right, column.top - 5.0f, column.top + 40.0f,
-                                          {{71, 12, 168}}),
-                  0.002)
-            << "a bar stands in the empty band column";
+        CValueDisplay* value = ChildOf<CValueDisplay>(*item);
+        ASSERT_NE(value, nullptr) << "a band row without its threshold";
+        ASSERT_NE(value->GetText(), nullptr);
+        thresholds.push_back(value->GetText()->GetText());
+        EXPECT_GE(item->GetChildren().size(), 3u) << "band " << thresholds.size() << " has no badge";
     }
+    EXPECT_EQ(thresholds, (std::vector<std::string>{"900", "-", "-"}));
+    const match_window::SDrawnBox column = DrawnBox(*bands);
+    EXPECT_GT(
+        match_window::ShareNear(frame, column.left, column.left + 30.0f, column.top, column.bottom, {{71, 12, 168}}),
+        0.01)
+        << "no ladder stands in the band column";
 
     // The player's own row shows the player's whole name, clear of the score beside it.
     CLeaderboardUIListItem* own = board->GetOwnRow();

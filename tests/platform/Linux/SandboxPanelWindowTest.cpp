@@ -25,6 +25,7 @@
 #include "Game/Objects/UI/TowerSelectionButtons.h"
 #include "Game/Screens/Generic/Game/SandboxHud.h"
 #include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "tests/Support/LockedCaptureLog.h"
 #include "tests/platform/Linux/MissingArt.h"
@@ -189,6 +190,32 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
                 bar.bottom <= caption.top)
         << "\"Set Round:\" (" << caption.left << ".." << caption.right << ") runs under the top bar (" << bar.left
         << ".." << bar.right << ")";
+
+    // The sandbox's own bar: "SANDBOX MODE" from the outer end and the energy count beside the
+    // middle, one clear of the other.
+    CTextObject* sandboxName = hud->GetNameText(1);
+    ASSERT_NE(sandboxName, nullptr);
+    ASSERT_NE(sandboxName->GetParent(), nullptr);
+    // The count is the player's energy, a text beside the name under the HUD's root.
+    const CPlayerProfileV1* profile = Game()->GetGamePointers()->m_pPlayerProfile;
+    ASSERT_NE(profile, nullptr);
+    const std::string energyShown = std::to_string(profile->m_uEnergy);
+    CTextObject* energy = nullptr;
+    for (const CBasePositionableObject& child : sandboxName->GetParent()->GetChildren())
+    {
+        if (auto* text = dynamic_cast<CTextObject*>(const_cast<CBasePositionableObject*>(&child));
+            text != nullptr && text->m_bVisible && text->GetText() == energyShown)
+            energy = text;
+    }
+    ASSERT_NE(energy, nullptr) << "the sandbox shows no energy count";
+    EXPECT_EQ(sandboxName->GetText(), "SANDBOX MODE");
+    const SDrawnBox nameBox = DrawnBox(*sandboxName);
+    const SDrawnBox count = DrawnBox(*energy);
+    EXPECT_GT(nameBox.right - nameBox.left, 20.0f) << "\"SANDBOX MODE\" was shrunk away";
+    EXPECT_TRUE(count.right <= nameBox.left || nameBox.right <= count.left || count.bottom <= nameBox.top ||
+                nameBox.bottom <= count.top)
+        << "the energy count (" << count.left << ".." << count.right << ") lies on \"SANDBOX MODE\" (" << nameBox.left
+        << ".." << nameBox.right << ")";
 
     // The previews are drawn from the quibs' own sheet: the middle of the Red and Blue boxes shows
     // the quib's colour, not another sheet's pixels.

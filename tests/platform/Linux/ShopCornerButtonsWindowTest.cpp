@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -38,6 +39,30 @@ void ExpectLabelInsideFace(CFlashingButton* button, const std::string& word)
     EXPECT_GE(drawn.left, centre - half - 0.5f) << word << " starts left of its button";
     EXPECT_LE(drawn.right, centre + half + 0.5f) << word << " ends right of its button";
 }
+
+// The button's picture (its layout's second sprite) lies within the face too, clear of the word.
+void ExpectIconInsideFace(CFlashingButton* button, const std::string& word)
+{
+    ASSERT_NE(button, nullptr) << word;
+    CSprite* face = button->GetSpriteByID(1);
+    CSprite* icon = button->GetSpriteByID(2);
+    ASSERT_NE(face, nullptr) << word;
+    ASSERT_NE(icon, nullptr) << word << " has no picture";
+    const match_window::SDrawnBox faceBox = match_window::DrawnBox(*face);
+    const match_window::SDrawnBox iconBox = match_window::DrawnBox(*icon);
+    EXPECT_GE(iconBox.left, faceBox.left - 0.5f) << word << "'s picture overhangs its button on the left";
+    EXPECT_LE(iconBox.right, faceBox.right + 0.5f) << word << "'s picture overhangs its button on the right";
+    EXPECT_GE(iconBox.top, faceBox.top - 0.5f) << word << "'s picture overhangs its button at the top";
+    EXPECT_LE(iconBox.bottom, faceBox.bottom + 0.5f) << word << "'s picture overhangs its button at the bottom";
+    for (const CBasePositionableObject& child : button->GetChildren())
+    {
+        if (const auto* text = dynamic_cast<const CTextObject*>(&child); text != nullptr && text->GetText() == word)
+        {
+            const match_window::SDrawnBox label = match_window::DrawnBox(*const_cast<CTextObject*>(text));
+            EXPECT_LE(label.right, iconBox.left + 0.5f) << word << " runs into its picture";
+        }
+    }
+}
 } // namespace
 
 TEST_F(ShopCornerButtonsWindowTest, TheShopsCornerWordsEndInsideTheirButtons)
@@ -56,6 +81,7 @@ TEST_F(ShopCornerButtonsWindowTest, TheShopsCornerWordsEndInsideTheirButtons)
         << "the tower shop never slid in";
     ExpectLabelInsideFace(towerShop->GetHomeButton(), "HOME");
     ExpectLabelInsideFace(towerShop->GetQuibsButton(), "QUIBS");
+    ExpectIconInsideFace(towerShop->GetQuibsButton(), "QUIBS");
     EXPECT_FALSE(Screenshot("tower_shop_corners").empty());
     Menu()->Unload(towers);
     RunFrames(10);
@@ -71,5 +97,6 @@ TEST_F(ShopCornerButtonsWindowTest, TheShopsCornerWordsEndInsideTheirButtons)
         << "the decal shop never slid in";
     ExpectLabelInsideFace(decalShop->GetHomeButton(), "HOME");
     ExpectLabelInsideFace(decalShop->GetTowersButton(), "TOWERS");
+    ExpectIconInsideFace(decalShop->GetTowersButton(), "TOWERS");
     EXPECT_FALSE(Screenshot("decal_shop_corners").empty());
 }

@@ -219,8 +219,6 @@ void CGameHudScreen::Init(IScreenData* data)
             m_pBarBackground[0]->m_bVisible = false;
         if (m_pNameText[0] != nullptr)
             m_pNameText[0]->m_bVisible = false;
-        if (m_pNameText[1] != nullptr)
-            m_pNameText[1]->SetText("SANDBOX MODE");
         if (m_pSignalIcon != nullptr)
             m_pSignalIcon->m_bVisible = false;
     }
@@ -537,6 +535,9 @@ void CGameHudScreen::BuildTexts()
             name = packet->players[side].stats.Name;
         else if (side == m_LocalSide && m_pGamePointers != nullptr && m_pGamePointers->m_pPlayerProfile != nullptr)
             name = m_pGamePointers->m_pPlayerProfile->GetName();
+        // The sandbox names its second bar after itself, before the names are fitted to their room.
+        if (side == 1 && IsSandbox())
+            name = "SANDBOX MODE";
         m_pNameText[side] = PopupLayouts::MakeText(m_pHudFont, name, CVec2(HudRound(outer + inward * 45.0f), y), align,
                                                    SPRITE_ALIGNMENT_CENTRE, m_pRoot.get());
         if (side == 1 && !ShowsOpponentLives())
@@ -557,7 +558,15 @@ void CGameHudScreen::FitNamesBeside(float innerLeft, float innerRight)
         if (name == nullptr || !name->m_bVisible)
             continue;
         // Side 0's name runs right from its place, side 1's left.
-        const float room = side == 0 ? innerLeft - kGap - name->GetX() : name->GetX() - (innerRight + kGap);
+        float room = side == 0 ? innerLeft - kGap - name->GetX() : name->GetX() - (innerRight + kGap);
+        // The local name also ends short of the energy count, which stands on its bar beside the middle.
+        if (side == m_LocalSide && m_pEnergyText != nullptr && m_pEnergyText->m_bVisible)
+        {
+            m_pEnergyText->RefreshVertices();
+            const float count = m_pEnergyText->GetW();
+            room = std::min(room, side == 0 ? m_pEnergyText->GetX() - count - kGap - name->GetX()
+                                            : name->GetX() - (m_pEnergyText->GetX() + count + kGap));
+        }
         name->RefreshVertices();
         const float width = name->GetW(); // the laid-out width carries the text's scale
         if (room <= 0.0f || width <= room)

@@ -1,14 +1,42 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 
+#include <cmath>
+
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+
+namespace
+{
+// The picture stands this far in from the face's top edge and is centred across it.
+constexpr float kPictureInset = 4.0f;
+} // namespace
 
 void CRoomScrollerItem::Draw(bool drawChildren)
 {
     if (!m_bInView)
         return;
     CBaseScrollerItem::Draw(drawChildren);
+}
+
+std::string CRoomScrollerItem::PictureCellName(int imageIndex)
+{
+    return StringHelper::Format("room_picture_%02d", imageIndex);
+}
+
+void CRoomScrollerItem::AddPicture(CTextureManager* textures, int imageIndex)
+{
+    if (textures == nullptr || m_pFront == nullptr || m_pFace == nullptr || imageIndex < 0)
+        return;
+    SSpriteInfo* cell = textures->FindSpriteInfoPtr("lobby_screen", PictureCellName(imageIndex));
+    if (cell == nullptr)
+        return;
+    m_pPicture = new CSprite(CVec2(), cell, false);
+    m_pPicture->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
+    m_pPicture->SetXY(m_pFace->GetX(), m_pFace->GetY() - std::abs(m_pFace->GetH()) * 0.5f + kPictureInset);
+    m_pFront->AddChild(m_pPicture);
 }
 
 void CRoomScrollerItem::SetAvailable(bool available)

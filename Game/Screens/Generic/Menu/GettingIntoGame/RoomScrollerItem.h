@@ -7,6 +7,7 @@
 
 class CBaseButton;
 class CTextObject;
+class CTextureManager;
 
 // One room card of the room-select deck: the room it stands for and the parts of the card that
 // change after it is built. The nodes are children of the card; the item does not own them.
@@ -20,6 +21,11 @@ public:
 
     // Drawn only while the deck marks it visible.
     void Draw(bool drawChildren) override;
+    // The lobby sheet's cell of the picture for a room's image index ("room_picture_00" for 0).
+    static std::string PictureCellName(int imageIndex);
+    // Lays the room's picture along the head of the face, over the face and under what follows it
+    // on the front; an index without a picture of its own keeps the plain face.
+    void AddPicture(CTextureManager* textures, int imageIndex);
     // The entry button stays off while the room has not started.
     void SetAvailable(bool available);
     // An expired card greys out and can no longer be entered: its entry layer fades to half, its
@@ -49,6 +55,7 @@ public:
     CTextObject* m_pAwakeningText = nullptr;           // on the entry button until the room starts
     CBasePositionableObject* m_pFadeLayer = nullptr;   // the entry, faded when expired
     class CSprite* m_pFace = nullptr;
+    class CSprite* m_pPicture = nullptr;         // the room's, on the face's head; absent without art
     CTextObject* m_pLabelText = nullptr;         // the first entry label
     CBasePositionableObject* m_pFront = nullptr; // the two faces, children of the item
     CBasePositionableObject* m_pBack = nullptr;

@@ -549,6 +549,7 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     SetupSprite(&face, front, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     item->m_pFace = face;
+    item->AddPicture(m_pTextureManager, room.imageIndex);
     // The entry lies in a layer of its own, which fades when a limited-time room is over.
     auto* fade = new CBasePositionableObject();
     front->AddChild(fade);

@@ -238,6 +238,13 @@ void CGuildInfoScreen::BuildHeader()
         new CValueDisplay(0, fonts ? fonts->GetFont("vudadure_30_grey_stroke") : nullptr, p, SPRITE_ALIGNMENT_CENTRE,
                           SPRITE_ALIGNMENT_LEFT, static_cast<CValueDisplay::eValueDisplayType>(11), "", "", false);
     score->AddChild(m_pScoreDisplay);
+    // The display raises this font's digits for a face that draws them low; ours draws them on the
+    // line, so the number would ride high in its box: the display goes down by that much and the
+    // key stays on the box's middle.
+    const float raised = m_pScoreDisplay->GetText()->GetY();
+    m_pScoreDisplay->SetY(-raised);
+    if (CSprite* key = m_pScoreDisplay->GetIcon())
+        key->SetY(key->GetY() + raised);
 
     m_pLeaderInset = inset(5);
     m_pLeaderIcon = CardPopupParts::Sprite(p, "clans_sheet", "clans_leader_icon", m_pLeaderInset,

@@ -333,6 +333,16 @@ protected:
         }
         ADD_FAILURE() << "no card for " << room;
     }
+    // The deck's card of the room, else null.
+    CRoomScrollerItem* CardOf(const std::string& room) const
+    {
+        for (int i = 0; screen->GetCard(i) != nullptr; ++i)
+        {
+            if (screen->GetCard(i)->GetRoomName() == room)
+                return screen->GetCard(i);
+        }
+        return nullptr;
+    }
     void Slide()
     {
         for (int i = 0; i < 20; ++i)
@@ -889,10 +899,7 @@ TEST_F(RoomSelectScreenTest, ACardShowsItsRuleSetsIconAndWhatTheRoomTakesAway)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.room);
-        CRoomScrollerItem* card = nullptr;
-        for (int i = 0; screen->GetCard(i) != nullptr; ++i)
-            if (screen->GetCard(i)->GetRoomName() == row.room)
-                card = screen->GetCard(i);
+        CRoomScrollerItem* card = CardOf(row.room);
         ASSERT_NE(card, nullptr);
         ASSERT_NE(card->m_pFace, nullptr);
         const float half = std::abs(card->m_pFace->GetW()) * 0.5f;
@@ -912,5 +919,60 @@ TEST_F(RoomSelectScreenTest, ACardShowsItsRuleSetsIconAndWhatTheRoomTakesAway)
             EXPECT_LT(std::abs(x) + std::abs(sprite->GetW()) * sprite->GetScale().x * 0.5f, half) << cell;
             EXPECT_EQ(sprite->GetParent(), card->m_pFront);
         }
+    }
+}
+
+TEST_F(RoomSelectScreenTest, EachCardWearsThePictureOfItsRoomsImageIndexAlongTheHeadOfItsFace)
+{
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Meadow", "gameMode": "Arena", "ImageIndex": 0},
+        {"name": "Arena_Bronze", "gameMode": "Arena", "ImageIndex": 5, "entryCost": 25, "payout": 45},
+        {"name": "Arena_Silver", "gameMode": "Arena", "ImageIndex": 6, "entryCost": 100, "payout": 180},
+        {"name": "Arena_Club", "gameMode": "Arena", "ImageIndex": 7, "roomTypes": ["Club"]},
+        {"name": "Arena_Undrawn", "gameMode": "Arena", "ImageIndex": 15}])"),
+                       true);
+    OpenFor(GM_Arena);
+
+    const struct
+    {
+        const char* room;
+        const char* picture; // null: the plain face
+    } rows[] =
+        {
+            {"Arena_Meadow", "room_picture_00"}, {"Arena_Bronze", "room_picture_05"},
+            {"Arena_Silver", "room_picture_06"}, {"Arena_Club", "room_picture_07"},
+            {"Arena_Undrawn", nullptr}, // an index no picture is drawn for keeps the face as it is
+        };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.room);
+        CRoomScrollerItem* card = CardOf(row.room);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->m_pFace, nullptr);
+        if (row.picture == nullptr)
+        {
+            EXPECT_EQ(card->m_pPicture, nullptr);
+            continue;
+        }
+        ASSERT_NE(card->m_pPicture, nullptr);
+        const SSpriteInfo* cell = textures->FindSpriteInfoPtr("lobby_screen", row.picture);
+        ASSERT_NE(cell, nullptr) << row.picture << " is not drawn";
+        EXPECT_EQ(card->m_pPicture->GetSpriteInfoStruct(), cell);
+        // On the front, drawn after the face and before everything else on it.
+        ASSERT_EQ(card->m_pPicture->GetParent(), card->m_pFront);
+        const auto& children = card->m_pFront->GetChildren();
+        auto at = children.begin();
+        ASSERT_EQ(&*at, card->m_pFace);
+        ++at;
+        EXPECT_EQ(&*at, card->m_pPicture);
+        // Inside the face, at its head, above the rule name and the entry button.
+        const float faceHalfW = std::abs(card->m_pFace->GetW()) * 0.5f;
+        const float faceTop = card->m_pFace->GetY() - std::abs(card->m_pFace->GetH()) * 0.5f;
+        const float top = card->m_pPicture->GetY();
+        const float bottom = top + std::abs(card->m_pPicture->GetH());
+        EXPECT_GE(top, faceTop);
+        EXPECT_LT(top, faceTop + 10.0f) << "the picture does not stand at the face's head";
+        EXPECT_LE(std::abs(card->m_pPicture->GetW()) * 0.5f, faceHalfW);
+        EXPECT_LE(bottom, -75.0f) << "the picture runs under the rule name";
     }
 }
