@@ -835,7 +835,7 @@ void CQuibManager::Process(const SGameTime& time)
         }
 
         quib->Process(time);
-        if (quib->m_bPopped)
+        if (quib->IsPopped())
         {
             if (m_pPopManager)
                 m_pPopManager->CreatePop(quib->GetXY());
@@ -972,7 +972,7 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
         {
             child->m_LastPopReward = std::trunc(quib->m_LastPopReward);
             child->ApplyDamage(overkill, quib->m_LastDamageTypes, false);
-            if (child->m_bPopped && multiLayer != nullptr)
+            if (child->IsPopped() && multiLayer != nullptr)
                 multiLayer->IncreasePopCount(1);
         }
 
@@ -980,7 +980,7 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
         if (surplus > 0.0f && (quib->m_StatusEffects & QSE_RBEDamage) != 0)
         {
             child->ApplyDamage(surplus, quib->m_LastDamageTypes, false);
-            if (child->m_bPopped)
+            if (child->IsPopped())
                 surplus -= static_cast<float>(child->GetTrueRBE());
             else
                 surplus = 0.0f;
@@ -1012,7 +1012,7 @@ void CQuibManager::RecursivePop(tOwnedQuibs& list)
         for (size_t i = first; i < list.size(); ++i)
         {
             CQuib* quib = list[i].get();
-            if (!quib->m_bPopped)
+            if (!quib->IsPopped())
             {
                 list[kept++] = std::move(list[i]);
                 continue;
@@ -2482,7 +2482,7 @@ void CQuibManager::NullifyTargetIfInvalid(CQuib** target)
     if (target == nullptr || *target == nullptr)
         return;
     const CQuib* quib = *target;
-    if (quib->m_bPopped || (quib->m_pPath != nullptr && quib->IsAtPathEnd()) || quib->m_PendingUpgradeType != 0)
+    if (quib->IsPopped() || (quib->m_pPath != nullptr && quib->IsAtPathEnd()) || quib->m_PendingUpgradeType != 0)
         *target = nullptr;
 }
 

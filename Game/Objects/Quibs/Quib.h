@@ -360,6 +360,19 @@ public:
     // Out of its manager's grid: its slot empties and its cell's reach no longer follows it.
     void LeaveGrid();
     bool IsTargetable() const { return !m_bPopped && !m_bCaptured && m_bTargetable; }
+    // The three states IsTargetable reads.
+    bool IsPopped() const { return m_bPopped; }
+    bool IsCaptured() const { return m_bCaptured; }
+    bool IsMarkedTargetable() const { return m_bTargetable; }
+    void SetPopped(bool popped) { m_bPopped = popped; }
+    void SetCaptured(bool captured) { m_bCaptured = captured; }
+    void SetTargetable(bool targetable) { m_bTargetable = targetable; }
+    // Asks early for the lines a target's checks read: its path and its states.
+    void PrefetchTargetState() const
+    {
+        __builtin_prefetch(&m_pPath);
+        __builtin_prefetch(&m_bPopped);
+    }
 
     static std::atomic<uint32_t> iIDPool;
 
@@ -400,12 +413,17 @@ public:
     uint32_t m_GridRank = UINT32_MAX;       // its place in the manager's last distance order
     uint32_t m_PendingUpgradeType = 0;      // replaced by this type in the next step
     int32_t m_LastMoveFlags = 0;
-    bool m_bCaptured = false;
-    bool m_bTargetable = true;
     bool m_bHoldMovement = false;       // set by effects that move or stop the quib themselves
     bool m_bHoldMovementByTask = false; // the same, for weapon tasks
-    bool m_bPopped = false;
     bool m_bDeleted = false;
+
+private:
+    // The states IsTargetable reads, written through their setters only.
+    bool m_bCaptured = false;
+    bool m_bTargetable = true;
+    bool m_bPopped = false;
+
+public:
     uint64_t m_StatusImmunity = 0;
     uint32_t m_DamageImmunity = 0;
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
