@@ -603,11 +603,20 @@ void CQuib::WidenGridReach()
         m_pGridSlot->position = GetXYInline();
 }
 
+void CQuib::CopyTargetableToSlot()
+{
+    if (m_pGridSlot != nullptr)
+        m_pGridSlot->targetable = IsTargetable();
+}
+
 void CQuib::LeaveGrid()
 {
     m_pGridReach = nullptr;
     if (m_pGridSlot != nullptr)
+    {
         m_pGridSlot->quib = nullptr;
+        m_pGridSlot->targetable = false;
+    }
     m_pGridSlot = nullptr;
 }
 

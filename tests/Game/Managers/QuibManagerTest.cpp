@@ -885,6 +885,60 @@ TEST_F(QuibManagerTest, QueriesSkipUntargetableQuibsAndAnEmptySideAnswersNothing
     EXPECT_EQ(manager.GetLastQuib({100.0f, 100.0f}, 10.0f), visible);
 }
 
+// The searches read whether a quib is a target from its grid entry: a quib popped, captured or
+// made untargetable after the rebuild is passed over by every search at once, and found again
+// once it is a target again, without a rebuild between.
+TEST_F(QuibManagerTest, AQuibTakenOutOfPlayAfterTheRebuildIsPassedOverUntilItIsATargetAgain)
+{
+    const CVec2 point(100.0f, 100.0f);
+    const float radius = 30.0f;
+    const struct
+    {
+        const char* how;
+        void (*set)(CQuib&, bool outOfPlay);
+    } cases[] = {
+        {"popped", [](CQuib& q, bool out) { q.SetPopped(out); }},
+        {"captured", [](CQuib& q, bool out) { q.SetCaptured(out); }},
+        {"untargetable", [](CQuib& q, bool out) { q.SetTargetable(!out); }},
+    };
+    const CEveryQuibTaken every;
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        // The changing quib wins every mode while it is a target: further along, last listed,
+        // stronger and nearer the point.
+        CQuib* changing = Place({101.0f, 100.0f}, 50.0f, 3);
+        CQuib* staying = Place({110.0f, 100.0f}, 20.0f, 1);
+        manager.RebuildGrid();
+        auto expectEverySearchFinds = [&](CQuib* first, const std::vector<CQuib*>& listed, const char* when)
+        {
+            EXPECT_EQ(manager.GetFirstQuib(point, radius), first) << c.how << when;
+            EXPECT_EQ(manager.GetFirstQuib(), first) << c.how << when;
+            EXPECT_EQ(manager.GetStrongestQuib(point, radius), first) << c.how << when;
+            EXPECT_EQ(manager.GetStrongestQuib(), first) << c.how << when;
+            EXPECT_EQ(manager.GetClosestQuib(point, radius), first) << c.how << when;
+            EXPECT_EQ(manager.GetLastQuib(point, radius), staying) << c.how << when;
+            for (const uint32_t mode : {1u, 4u, 8u})
+            {
+                EXPECT_EQ(manager.FindPreferredInRange(mode, point, radius, every), first) << c.how << when << mode;
+            }
+            EXPECT_EQ(manager.FindPreferredInRange(2, point, radius, every), staying) << c.how << when;
+            EXPECT_EQ(manager.FindLastInRange(point, radius, every), listed.back()) << c.how << when;
+            std::vector<CQuib*> found;
+            manager.GetQuibsInRange(found, point, radius);
+            EXPECT_EQ(found, listed) << c.how << when;
+            CRecordingProjectile projectile;
+            projectile.StandAt(point, radius, 5);
+            manager.HandleCollision(&projectile);
+            EXPECT_EQ(projectile.hits, listed) << c.how << when;
+        };
+        c.set(*changing, true);
+        expectEverySearchFinds(staying, {staying}, ": out of play");
+        c.set(*changing, false);
+        expectEverySearchFinds(changing, {changing, staying}, ": back in play");
+    }
+}
+
 TEST_F(QuibManagerTest, ProjectileHitsOnlyAsManyQuibsAsItsPierceInDistanceOrder)
 {
     CQuib* near = Place({105.0f, 100.0f}, 10.0f);
