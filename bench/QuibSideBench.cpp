@@ -162,7 +162,7 @@ public:
             digest.Add(quib->m_Health);
             digest.Add(quib->m_Distance);
             digest.Add(quib->m_StatusEffects);
-            digest.Add(quib->m_bPopped);
+            digest.Add(quib->IsPopped());
             digest.Add(quib->m_DrawLayer);
             digest.Add(quib->m_LastMoveFlags);
             digest.Add(quib->m_MoveState.fraction);

@@ -159,9 +159,9 @@ struct STouchProbe
                                                      const STouchProbe& probe)
 {
 #if defined(__SSE2__)
-    static_assert(sizeof(SQuibGridSlot) == 24 && offsetof(SQuibGridSlot, position) == 8 &&
-                      offsetof(SQuibGridSlot, radius) == 16 && offsetof(SQuibGridSlot, hitAddon) == 20,
-                  "a slot's position, radius and hit addon are its last four floats");
+    static_assert(offsetof(SQuibGridSlot, position) == 8 && offsetof(SQuibGridSlot, radius) == 16 &&
+                      offsetof(SQuibGridSlot, hitAddon) == 20,
+                  "a slot's position, radius and hit addon are four floats side by side");
     if (fourReadable)
     {
         __m128 x = _mm_loadu_ps(&slots[0].position.x);
@@ -182,6 +182,10 @@ struct STouchProbe
         __m128 far = _mm_and_ps(_mm_cmpgt_ps(squared, _mm_mul_ps(reach, reach)), _mm_cmpge_ps(quibRadius, zero));
         if (!(probe.radius >= 0.0f))
             far = zero;
+        // Most slots lie far beyond touching: those settle without the exact tests.
+        const uint32_t lanesWanted = (1u << count) - 1u;
+        if ((static_cast<uint32_t>(_mm_movemask_ps(far)) & lanesWanted) == lanesWanted)
+            return 0;
         // Touching circles.
         const __m128 both = _mm_add_ps(radius, quibRadius);
         const __m128 circles = _mm_cmpge_ps(_mm_mul_ps(both, both), squared);
@@ -203,7 +207,7 @@ struct STouchProbe
         const __m128 leaving = _mm_or_ps(_mm_cmple_ps(t1, one), _mm_cmpge_ps(t2, zero));
         const __m128 line = _mm_and_ps(_mm_and_ps(meets, entering), _mm_and_ps(_mm_cmple_ps(t2, one), leaving));
         const __m128 touches = _mm_andnot_ps(far, _mm_or_ps(circles, line));
-        return static_cast<uint32_t>(_mm_movemask_ps(touches)) & ((1u << count) - 1u);
+        return static_cast<uint32_t>(_mm_movemask_ps(touches)) & lanesWanted;
     }
 #endif
     uint32_t lanes = 0;
@@ -835,7 +839,7 @@ void CQuibManager::Process(const SGameTime& time)
         }
 
         quib->Process(time);
-        if (quib->m_bPopped)
+        if (quib->IsPopped())
         {
             if (m_pPopManager)
                 m_pPopManager->CreatePop(quib->GetXY());
@@ -972,7 +976,7 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
         {
             child->m_LastPopReward = std::trunc(quib->m_LastPopReward);
             child->ApplyDamage(overkill, quib->m_LastDamageTypes, false);
-            if (child->m_bPopped && multiLayer != nullptr)
+            if (child->IsPopped() && multiLayer != nullptr)
                 multiLayer->IncreasePopCount(1);
         }
 
@@ -980,7 +984,7 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
         if (surplus > 0.0f && (quib->m_StatusEffects & QSE_RBEDamage) != 0)
         {
             child->ApplyDamage(surplus, quib->m_LastDamageTypes, false);
-            if (child->m_bPopped)
+            if (child->IsPopped())
                 surplus -= static_cast<float>(child->GetTrueRBE());
             else
                 surplus = 0.0f;
@@ -1012,7 +1016,7 @@ void CQuibManager::RecursivePop(tOwnedQuibs& list)
         for (size_t i = first; i < list.size(); ++i)
         {
             CQuib* quib = list[i].get();
-            if (!quib->m_bPopped)
+            if (!quib->IsPopped())
             {
                 list[kept++] = std::move(list[i]);
                 continue;
@@ -1208,7 +1212,7 @@ void CQuibManager::RebuildGrid()
             keys.lastDistance = entry.distance;
         }
         SQuibGridSlot& slot = m_Slots[place];
-        slot = {entry.quib, entry.position, entry.radius, entry.hitAddon};
+        slot = {entry.quib, entry.position, entry.radius, entry.hitAddon, entry.quib->IsTargetable()};
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
         m_SlotOfRank[rank] = place;
@@ -1458,19 +1462,8 @@ CQuibManager::SCell CQuibManager::GetCell(const CVec2& position) const
 
 namespace
 {
-// Calls visit(column, row) for each cell of the window that held quibs at the last rebuild (its
-// row's bit set in the column's used rows), column by column and up each column: a cell that held
-// no quib at the rebuild holds none until the next.
-template <typename TWindow, typename TUsedRows, typename TVisit>
-[[gnu::always_inline]] inline void VisitUsedCells(const TWindow& window, const TUsedRows& usedRowsByColumn,
-                                                  TVisit&& visit)
-{
-    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
-    {
-        for (uint32_t rows = usedRowsByColumn[static_cast<size_t>(column)] & window.rows; rows != 0; rows &= rows - 1)
-            visit(column, std::countr_zero(rows));
-    }
-}
+// A search that passes over no cell by keys of its own.
+constexpr auto kEveryCell = [](int, int) { return true; };
 } // namespace
 
 [[gnu::always_inline]] inline CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
@@ -1520,6 +1513,50 @@ uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
     return !(dx * dx + dy * dy > slack * slack);
 }
 
+template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
+[[gnu::always_inline]] inline void CQuibManager::WalkSearchRanges(const CVec2& point, float radius, TMayHold&& mayHold,
+                                                                  TVisit&& visit) const
+{
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    if constexpr (kOrder != eWalkOrder::CellsFirst)
+    {
+        if (!visit(large, true))
+            return;
+    }
+    // A cell that held no quib at the rebuild holds none until the next: only the rows of used
+    // cells are read. The visitor's own keys first, which are the cheaper test.
+    const SWindow window = GetWindow(point, radius);
+    auto visitCell = [&](int column, int row) __attribute__((always_inline))
+    {
+        return !mayHold(column, row) || !CellCanReach(column, row, point, radius) ||
+               visit(CellRange(column, row), false);
+    };
+    if constexpr (kOrder == eWalkOrder::Backwards)
+    {
+        for (int column = window.lastColumn; column >= window.firstColumn; --column)
+        {
+            for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0;)
+            {
+                const int row = 31 - std::countl_zero(rows);
+                rows &= ~(1u << row);
+                if (!visitCell(column, row))
+                    return;
+            }
+        }
+        return;
+    }
+    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    {
+        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+        {
+            if (!visitCell(column, std::countr_zero(rows)))
+                return;
+        }
+    }
+    if constexpr (kOrder == eWalkOrder::CellsFirst)
+        visit(large, true);
+}
+
 bool CQuibManager::PassesFilter(const CQuib* quib) const
 {
     return m_pCurrentFilter == nullptr || m_pCurrentFilter->Filter(quib);
@@ -1556,95 +1593,67 @@ CQuib* CQuibManager::FindTarget(uint32_t mode, const CVec2& point, float radius)
     }
 }
 
+template <bool kLast> CQuib* CQuibManager::GetEndQuib(const CVec2& point, float radius)
+{
+    // The end quib of each cell that is acceptable, then the first of the large quibs that beats
+    // it. A cell's walk, from its end, stops where it cannot beat best.
+    CQuib* best = nullptr;
+    auto beats = [&best](const CQuib& quib)
+    { return best == nullptr || QuibCompare_DistanceThenStrength(quib, *best) != kLast; };
+    // A cell whose end quib at the rebuild was beyond best is passed over.
+    auto mayHold = [&](int column, int row)
+    {
+        if (best == nullptr || m_bDistanceOrderStale)
+            return true;
+        return kLast ? CellMayComeLast(column, row, best->m_Distance) : CellMayComeFirst(column, row, best->m_Distance);
+    };
+    WalkSearchRanges<eWalkOrder::CellsFirst>(
+        point, radius, mayHold, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
+            for (uint32_t n = range.begin; n < range.end; ++n)
+            {
+                const SQuibGridSlot& slot = m_Slots[kLast ? range.end - 1 - (n - range.begin) : n];
+                if (slot.quib == nullptr)
+                    continue;
+                if (!beats(*slot.quib))
+                {
+                    if (large)
+                        continue;
+                    break;
+                }
+                if (slot.targetable && IsInRange(slot, point, radius) && PassesFilter(slot.quib))
+                {
+                    best = slot.quib;
+                    return !large;
+                }
+            }
+            return true;
+        });
+    return best;
+}
+
 CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
 {
-    // The furthest acceptable quib of each cell; a cell's walk stops where it cannot beat best.
-    CQuib* best = nullptr;
-    VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
-                   [&](int column, int row)
-                   {
-                       // A cell whose first quib at the rebuild was behind best stops its walk at once.
-                       if (best != nullptr && !m_bDistanceOrderStale &&
-                           !CellMayComeFirst(column, row, best->m_Distance))
-                           return;
-                       if (!CellCanReach(column, row, point, radius))
-                           return;
-                       const SSlotRange& range = CellRange(column, row);
-                       for (uint32_t i = range.begin; i < range.end; ++i)
-                       {
-                           const SQuibGridSlot& slot = m_Slots[i];
-                           if (slot.quib == nullptr)
-                               continue;
-                           if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
-                               break;
-                           if (!slot.quib->IsTargetable())
-                               continue;
-                           if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
-                           {
-                               best = slot.quib;
-                               break;
-                           }
-                       }
-                   });
-
-    // The large quibs.
-    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
-    {
-        const SQuibGridSlot& slot = m_Slots[i];
-        if (slot.quib == nullptr)
-            continue;
-        if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
-            continue;
-        if (!slot.quib->IsTargetable())
-            continue;
-        if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
-            return slot.quib;
-    }
-
-    // Otherwise the best of the cells.
-    return best;
+    return GetEndQuib<false>(point, radius);
 }
 
 CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
 {
-    CQuib* best = nullptr;
-    VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
-                   [&](int column, int row)
-                   {
-                       // A cell whose last quib at the rebuild was ahead of best stops its walk at once.
-                       if (best != nullptr && !m_bDistanceOrderStale && !CellMayComeLast(column, row, best->m_Distance))
-                           return;
-                       if (!CellCanReach(column, row, point, radius))
-                           return;
-                       const SSlotRange& range = CellRange(column, row);
-                       for (uint32_t i = range.end; i-- > range.begin;)
-                       {
-                           const SQuibGridSlot& slot = m_Slots[i];
-                           if (slot.quib == nullptr)
-                               continue;
-                           if (best != nullptr && QuibCompare_DistanceThenStrength(*slot.quib, *best))
-                               break;
-                           if (!slot.quib->IsTargetable())
-                               continue;
-                           if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
-                           {
-                               best = slot.quib;
-                               break;
-                           }
-                       }
-                   });
-    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-    for (uint32_t i = overflow.end; i-- > overflow.begin;)
+    return GetEndQuib<true>(point, radius);
+}
+
+template <typename TReaches>
+[[gnu::always_inline]] inline CQuib* CQuibManager::StrongestOfRange(const SSlotRange& range, CQuib* best,
+                                                                    TReaches&& reaches) const
+{
+    // Every test is free of side effects: the slot's first.
+    for (uint32_t i = range.begin; i < range.end; ++i)
     {
-        const SQuibGridSlot& slot = m_Slots[i];
-        if (slot.quib == nullptr)
+        const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
+        if (!slot.targetable || !reaches(slot))
             continue;
-        if (best != nullptr && QuibCompare_DistanceThenStrength(*slot.quib, *best))
+        if (best != nullptr && !QuibCompare_StrengthThenDistance(*slot.quib, *best))
             continue;
-        if (!slot.quib->IsTargetable())
-            continue;
-        if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
+        if (PassesFilter(slot.quib))
             return slot.quib;
     }
     return best;
@@ -1653,46 +1662,17 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
 CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
 {
     EnsureStrengthSlots();
-    // The large quibs first.
+    // The strongest acceptable of the large quibs, then the strongest of each cell that beats best.
     CQuib* best = nullptr;
-    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
-    {
-        const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
-        if (slot.quib != nullptr && slot.quib->IsTargetable() && IsInRange(slot, point, radius) &&
-            PassesFilter(slot.quib))
-        {
-            best = slot.quib;
-            break;
-        }
-    }
-
-    // The strongest acceptable quib of each cell that beats best.
-    VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
-                   [&](int column, int row)
-                   {
-                       // A cell whose quibs are all weaker than best has none that beats it.
-                       if (best != nullptr && !CellMayBeStronger(column, row, RbeOf(best->m_pInfo)))
-                           return;
-                       if (!CellCanReach(column, row, point, radius))
-                           return;
-                       const SSlotRange& range = CellRange(column, row);
-                       for (uint32_t i = range.begin; i < range.end; ++i)
-                       {
-                           const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
-                           if (slot.quib == nullptr)
-                               continue;
-                           if (best != nullptr && !QuibCompare_StrengthThenDistance(*slot.quib, *best))
-                               continue;
-                           if (!slot.quib->IsTargetable())
-                               continue;
-                           if (IsInRange(slot, point, radius) && PassesFilter(slot.quib))
-                           {
-                               best = slot.quib;
-                               break;
-                           }
-                       }
-                   });
+    // A cell whose quibs are all weaker than best has none that beats it.
+    auto mayHold = [&](int column, int row)
+    { return best == nullptr || CellMayBeStronger(column, row, RbeOf(best->m_pInfo)); };
+    auto reaches = [&](const SQuibGridSlot& slot) { return IsInRange(slot, point, radius); };
+    WalkSearchRanges<eWalkOrder::LargeFirst>(
+        point, radius, mayHold, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
+            best = StrongestOfRange(range, best, reaches);
+            return true;
+        });
     return best;
 }
 
@@ -1701,33 +1681,25 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
     // Equal distances go to the quib met last; the hit addon widens the range only.
     CQuib* best = nullptr;
     float bestDistanceSquared = 1e37f;
-    auto consider = [&](const SQuibGridSlot& slot)
-    {
-        // The distance first, from the slot: a quib farther than the best so far cannot be chosen,
-        // and the tests, free of side effects, then need not read it.
-        const float dx = slot.position.x - point.x;
-        const float dy = slot.position.y - point.y;
-        const float distanceSquared = dx * dx + dy * dy;
-        if (!(distanceSquared <= bestDistanceSquared))
-            return;
-        if (slot.quib == nullptr || !IsInRange(slot, point, radius) || !slot.quib->IsTargetable() ||
-            !PassesFilter(slot.quib))
-            return;
-        best = slot.quib;
-        bestDistanceSquared = distanceSquared;
-    };
-    VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
-                   [&](int column, int row)
-                   {
-                       if (!CellCanReach(column, row, point, radius))
-                           return;
-                       const SSlotRange& range = CellRange(column, row);
-                       for (uint32_t i = range.begin; i < range.end; ++i)
-                           consider(m_Slots[i]);
-                   });
-    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
-        consider(m_Slots[i]);
+    WalkSearchRanges<eWalkOrder::CellsFirst>(
+        point, radius, kEveryCell, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
+            for (uint32_t i = range.begin; i < range.end; ++i)
+            {
+                // The distance first, from the slot: a quib farther
+                // than the best so far cannot be chosen.
+                const SQuibGridSlot& slot = m_Slots[i];
+                const float dx = slot.position.x - point.x;
+                const float dy = slot.position.y - point.y;
+                const float distanceSquared = dx * dx + dy * dy;
+                if (!(distanceSquared <= bestDistanceSquared))
+                    continue;
+                if (!slot.targetable || !IsInRange(slot, point, radius) || !PassesFilter(slot.quib))
+                    continue;
+                best = slot.quib;
+                bestDistanceSquared = distanceSquared;
+            }
+            return true;
+        });
     return best;
 }
 
@@ -1741,14 +1713,14 @@ CQuib* CQuibManager::GetFirstQuib()
             const SSlotRange& range = CellRange(column, row);
             for (uint32_t i = range.begin; i < range.end; ++i)
             {
-                CQuib* quib = m_Slots[i].quib;
-                if (quib == nullptr)
+                const SQuibGridSlot& slot = m_Slots[i];
+                if (slot.quib == nullptr)
                     continue;
-                if (best != nullptr && !QuibCompare_DistanceThenStrength(*quib, *best))
+                if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
                     break;
-                if (quib->IsTargetable() && PassesFilter(quib))
+                if (slot.targetable && PassesFilter(slot.quib))
                 {
-                    best = quib;
+                    best = slot.quib;
                     break;
                 }
             }
@@ -1757,13 +1729,13 @@ CQuib* CQuibManager::GetFirstQuib()
     const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
     for (uint32_t i = overflow.begin; i < overflow.end; ++i)
     {
-        CQuib* quib = m_Slots[i].quib;
-        if (quib == nullptr)
+        const SQuibGridSlot& slot = m_Slots[i];
+        if (!slot.targetable)
             continue;
-        if (best != nullptr && !QuibCompare_DistanceThenStrength(*quib, *best))
+        if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
             continue;
-        if (quib->IsTargetable() && PassesFilter(quib))
-            return quib;
+        if (PassesFilter(slot.quib))
+            return slot.quib;
     }
     return best;
 }
@@ -1771,36 +1743,12 @@ CQuib* CQuibManager::GetFirstQuib()
 CQuib* CQuibManager::GetStrongestQuib()
 {
     EnsureStrengthSlots();
-    CQuib* best = nullptr;
-    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-    for (uint32_t i = overflow.begin; i < overflow.end; ++i)
-    {
-        CQuib* quib = m_Slots[m_StrengthSlots[i]].quib;
-        if (quib != nullptr && quib->IsTargetable() && PassesFilter(quib))
-        {
-            best = quib;
-            break;
-        }
-    }
+    auto everywhere = [](const SQuibGridSlot&) { return true; };
+    CQuib* best = StrongestOfRange(m_SlotRanges[kOverflowRange], nullptr, everywhere);
     for (int column = 0; column < kGridColumns; ++column)
     {
         for (int row = 0; row < kGridRows; ++row)
-        {
-            const SSlotRange& range = CellRange(column, row);
-            for (uint32_t i = range.begin; i < range.end; ++i)
-            {
-                CQuib* quib = m_Slots[m_StrengthSlots[i]].quib;
-                if (quib == nullptr)
-                    continue;
-                if (best != nullptr && !QuibCompare_StrengthThenDistance(*quib, *best))
-                    continue;
-                if (quib->IsTargetable() && PassesFilter(quib))
-                {
-                    best = quib;
-                    break;
-                }
-            }
-        }
+            best = StrongestOfRange(CellRange(column, row), best, everywhere);
     }
     return best;
 }
@@ -1832,10 +1780,10 @@ CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float ra
 
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
 {
-    // The range test reads the slot alone, so the many quibs out of range are never touched; the
-    // filter's terms are gathered once for all the quibs in range, and a filter that excludes
-    // nothing is not asked at all. A wide range lists most of the side: the quibs of slots ahead
-    // are asked for early. The quibs go behind what the list holds.
+    // The range and target tests read the slot alone, so the quibs are not touched unless the
+    // filter has terms to ask them; the filter's terms are gathered once for all the quibs in
+    // range. Then the targets of slots ahead are asked for early. The quibs go behind what the
+    // list holds.
     const CQuibFilterMasks filter(m_pCurrentFilter);
     // The quibs taken wait in a batch of the search's own and join the list a batch at a time:
     // the compiler cannot tell a write into the list from one into the slots or the point, so it
@@ -1850,13 +1798,12 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
         const SQuibGridSlot* const slots = m_Slots.data();
         for (uint32_t i = range.begin, end = range.end; i < end; ++i)
         {
-            PrefetchSlotQuib(i + kSlotPrefetchDistance);
+            if constexpr (!kEveryQuibPasses)
+                PrefetchSlotQuib(i + kSlotPrefetchDistance);
             const SQuibGridSlot& slot = slots[i];
-            CQuib* const quib = slot.quib;
-            if (quib == nullptr || !IsInRange(slot, at, radius) || !quib->IsTargetable() ||
-                !(kEveryQuibPasses || filter.Passes(quib)))
+            if (!slot.targetable || !IsInRange(slot, at, radius) || !(kEveryQuibPasses || filter.Passes(slot.quib)))
                 continue;
-            batch[batched++] = quib;
+            batch[batched++] = slot.quib;
             if (batched == kBatch)
             {
                 list.insert(list.end(), batch.begin(), batch.end());
@@ -1864,15 +1811,13 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
             }
         }
     };
-    auto listWindow = [&]<bool kEveryQuibPasses>()
+    auto listWindow = [&]<bool kEveryQuibPasses>() __attribute__((always_inline))
     {
-        VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
-                       [&](int column, int row)
-                       {
-                           if (CellCanReach(column, row, point, radius))
-                               listRange.template operator()<kEveryQuibPasses>(CellRange(column, row));
-                       });
-        listRange.template operator()<kEveryQuibPasses>(m_SlotRanges[kOverflowRange]);
+        WalkSearchRanges<eWalkOrder::CellsFirst>(
+            point, radius, kEveryCell, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
+                listRange.template operator()<kEveryQuibPasses>(range);
+                return true;
+            });
     };
     if (filter.PassesEveryQuib())
         listWindow.template operator()<true>();
@@ -1883,37 +1828,24 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
 
 CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept)
 {
-    // The listing's tests, each free of side effects, so the order they run in does not matter.
-    auto takes = [&](const SQuibGridSlot& slot)
-    {
-        return slot.quib != nullptr && IsInRange(slot, point, radius) && slot.quib->IsTargetable() &&
-               PassesFilter(slot.quib) && accept.Accepts(*slot.quib);
-    };
     // The listing's order reversed: the large quibs, then the columns, rows and slots backwards.
-    const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-    for (uint32_t i = overflow.end; i-- > overflow.begin;)
-    {
-        if (takes(m_Slots[i]))
-            return m_Slots[i].quib;
-    }
-    const SWindow window = GetWindow(point, radius);
-    for (int column = window.lastColumn; column >= window.firstColumn; --column)
-    {
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0;)
-        {
-            const int row = 31 - std::countl_zero(rows);
-            rows &= ~(1u << row);
-            if (!CellCanReach(column, row, point, radius))
-                continue;
-            const SSlotRange& range = CellRange(column, row);
+    // The listing's tests, each free of side effects, so the order they run in does not matter.
+    CQuib* taken = nullptr;
+    WalkSearchRanges<eWalkOrder::Backwards>(
+        point, radius, kEveryCell, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
             for (uint32_t i = range.end; i-- > range.begin;)
             {
-                if (takes(m_Slots[i]))
-                    return m_Slots[i].quib;
+                const SQuibGridSlot& slot = m_Slots[i];
+                if (slot.targetable && IsInRange(slot, point, radius) && PassesFilter(slot.quib) &&
+                    accept.Accepts(*slot.quib))
+                {
+                    taken = slot.quib;
+                    return false;
+                }
             }
-        }
-    }
-    return nullptr;
+            return true;
+        });
+    return taken;
 }
 
 namespace
@@ -1980,21 +1912,28 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
     auto search = [&]<uint32_t kMode, bool kOrdered>() -> CQuib*
     {
         SPreferredQuib choice(kMode);
-        // Every test is free of side effects, so the cheap comparison of values goes first.
-        auto qualifies = [&](const SQuibGridSlot& slot)
+        // Every test is free of side effects, so the order they run in does not matter.
+        auto qualifies = [&](const SQuibGridSlot& slot) __attribute__((always_inline))
         {
-            return slot.quib->IsTargetable() && IsInRange(slot, point, radius) && PassesFilter(slot.quib) &&
+            return slot.targetable && IsInRange(slot, point, radius) && PassesFilter(slot.quib) &&
                    accept.Accepts(*slot.quib);
         };
-        auto consider = [&](const SQuibGridSlot& slot)
+        // The nearest so far settles most slots by the slot alone; the other modes' values are the
+        // quib's, which the slot's tests spare reading.
+        auto consider = [&](const SQuibGridSlot& slot) __attribute__((always_inline))
         {
-            if (slot.quib != nullptr && choice.WouldWin(slot, point) && qualifies(slot))
+            const bool wins = kMode == kPreferClose
+                                  ? choice.WouldWin(slot, point) && slot.targetable && IsInRange(slot, point, radius)
+                                  : slot.targetable && IsInRange(slot, point, radius) && choice.WouldWin(slot, point);
+            if (wins && PassesFilter(slot.quib) && accept.Accepts(*slot.quib))
                 choice.Take(slot, point);
         };
         // Whether a quib of the cell may take the choice, from the ends of its lists at the rebuild:
-        // the walk of a cell that cannot stops at its first quib, so the cell is passed over unread.
-        auto mayWin = [&](int column, int row)
+        // a cell that cannot is passed over unread.
+        auto mayWin = [&](int column, int row) __attribute__((always_inline))
         {
+            if (!kOrdered)
+                return true;
             switch (kMode)
             {
             case kPreferFirst:
@@ -2005,81 +1944,74 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                 return CellMayBeStronger(column, row, choice.bestRBE);
             }
         };
-        VisitUsedCells(GetWindow(point, radius), m_UsedRowsByColumn,
-                       [&](int column, int row)
-                       {
-                           if (kOrdered && !mayWin(column, row))
-                               return;
-                           if (!CellCanReach(column, row, point, radius))
-                               return;
-                           const SSlotRange& range = CellRange(column, row);
-                           if (!kOrdered)
-                           {
-                               for (uint32_t i = range.begin; i < range.end; ++i)
-                                   consider(m_Slots[i]);
-                               return;
-                           }
-                           switch (kMode)
-                           {
-                           case kPreferFirst:
-                               // Furthest first, in runs of equal distance: the last of a run that qualifies wins
-                               // it, and past a run behind the choice none of the cell can win.
-                               for (uint32_t i = range.begin; i < range.end;)
-                               {
-                                   if (m_Slots[i].quib == nullptr)
-                                   {
-                                       ++i;
-                                       continue;
-                                   }
-                                   if (m_Slots[i].quib->m_Distance < choice.best)
-                                       break;
-                                   const uint32_t after = GetDistanceRunEnd(i);
-                                   for (uint32_t back = after; back != i;)
-                                   {
-                                       --back;
-                                       if (m_Slots[back].quib != nullptr && qualifies(m_Slots[back]))
-                                       {
-                                           choice.Take(m_Slots[back], point);
-                                           break;
-                                       }
-                                   }
-                                   i = after;
-                               }
-                               break;
-                           case kPreferLast:
-                               // From the back: the first taken wins the cell, as the quibs before it in the list
-                               // are further along or lose the tie.
-                               for (uint32_t i = range.end; i-- > range.begin;)
-                               {
-                                   const SQuibGridSlot& slot = m_Slots[i];
-                                   if (slot.quib == nullptr)
-                                       continue;
-                                   if (slot.quib->m_Distance > choice.best)
-                                       break;
-                                   if (qualifies(slot))
-                                   {
-                                       choice.Take(slot, point);
-                                       break;
-                                   }
-                               }
-                               break;
-                           default:
-                               // The strength list keeps the distance list's order among equal RBE.
-                               for (uint32_t i = range.begin; i < range.end; ++i)
-                               {
-                                   const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
-                                   if (slot.quib == nullptr)
-                                       continue;
-                                   if (RbeOf(slot.quib->m_pInfo) < choice.bestRBE)
-                                       break;
-                                   consider(slot);
-                               }
-                               break;
-                           }
-                       });
-        const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
-        for (uint32_t i = overflow.begin; i < overflow.end; ++i)
-            consider(m_Slots[i]);
+        auto visit = [&](const SSlotRange& range, bool large) __attribute__((always_inline))
+        {
+            if (!kOrdered || large)
+            {
+                for (uint32_t i = range.begin; i < range.end; ++i)
+                    consider(m_Slots[i]);
+                return true;
+            }
+            switch (kMode)
+            {
+            case kPreferFirst:
+                // Furthest first, in runs of equal distance: the last of a run that qualifies wins
+                // it, and past a run behind the choice none of the cell can win.
+                for (uint32_t i = range.begin; i < range.end;)
+                {
+                    if (m_Slots[i].quib == nullptr)
+                    {
+                        ++i;
+                        continue;
+                    }
+                    if (m_Slots[i].quib->m_Distance < choice.best)
+                        break;
+                    const uint32_t after = GetDistanceRunEnd(i);
+                    for (uint32_t back = after; back != i;)
+                    {
+                        --back;
+                        if (qualifies(m_Slots[back]))
+                        {
+                            choice.Take(m_Slots[back], point);
+                            break;
+                        }
+                    }
+                    i = after;
+                }
+                break;
+            case kPreferLast:
+                // From the back: the first taken wins the cell, as the quibs before it in the list
+                // are further along or lose the tie.
+                for (uint32_t i = range.end; i-- > range.begin;)
+                {
+                    const SQuibGridSlot& slot = m_Slots[i];
+                    if (slot.quib == nullptr)
+                        continue;
+                    if (slot.quib->m_Distance > choice.best)
+                        break;
+                    if (qualifies(slot))
+                    {
+                        choice.Take(slot, point);
+                        break;
+                    }
+                }
+                break;
+            default:
+                // The strength list keeps the distance list's order among equal RBE.
+                for (uint32_t i = range.begin; i < range.end; ++i)
+                {
+                    const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
+                    if (slot.quib == nullptr)
+                        continue;
+                    if (RbeOf(slot.quib->m_pInfo) < choice.bestRBE)
+                        break;
+                    consider(slot);
+                }
+                break;
+            }
+            return true;
+        };
+        WalkSearchRanges<eWalkOrder::CellsFirst>(point, radius, mayWin, visit);
         return choice.chosen;
     };
     if (m_bDistanceOrderStale || mode == kPreferClose)
@@ -2411,8 +2343,9 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
                 {
                     const uint32_t index = i + static_cast<uint32_t>(std::countr_zero(lanes));
                     lanes &= lanes - 1;
-                    CQuib* quib = m_Slots[index].quib;
-                    if (quib == nullptr || !CollideWith(projectile, *quib))
+                    // The slot's copy settles the quibs out of play without reading them.
+                    const SQuibGridSlot& slot = m_Slots[index];
+                    if (!slot.targetable || !CollideWith(projectile, *slot.quib))
                         continue;
                     // Once it collides no more, no later quib is touched.
                     if (spent() || projectile->m_CollisionType == CProjectile::Collision_None)
@@ -2482,7 +2415,7 @@ void CQuibManager::NullifyTargetIfInvalid(CQuib** target)
     if (target == nullptr || *target == nullptr)
         return;
     const CQuib* quib = *target;
-    if (quib->m_bPopped || (quib->m_pPath != nullptr && quib->IsAtPathEnd()) || quib->m_PendingUpgradeType != 0)
+    if (quib->IsPopped() || (quib->m_pPath != nullptr && quib->IsAtPathEnd()) || quib->m_PendingUpgradeType != 0)
         *target = nullptr;
 }
 

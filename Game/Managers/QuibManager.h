@@ -311,14 +311,35 @@ private:
     }
     void FillStrengthSlots() const;
     bool PassesFilter(const CQuib* quib) const;
-    // Asks early for what a search reads of the quib of a slot some places ahead, when there is one.
+    // Asks early for what a search's filter reads of the quib of a slot some places ahead, when
+    // it is a target.
     static constexpr uint32_t kSlotPrefetchDistance = 8;
     void PrefetchSlotQuib(uint32_t slot) const
     {
-        if (slot < m_Slots.size() && m_Slots[slot].quib != nullptr)
+        if (slot < m_Slots.size() && m_Slots[slot].targetable)
             m_Slots[slot].quib->PrefetchSearchLines();
     }
     static bool IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius);
+    // The order a search reads its ranges in: the cells' then the large quibs', the large quibs'
+    // first, or every range backwards (the large quibs', then the columns and rows from the last).
+    enum class eWalkOrder
+    {
+        CellsFirst,
+        LargeFirst,
+        Backwards,
+    };
+    // The walk every range search makes: calls visit(range, large) for the large quibs' range and
+    // for each cell of the window around the point that held quibs at the last rebuild, that
+    // mayHold(column, row) keeps and that the radius may reach, in the order; a visit that answers
+    // false ends the walk. A cell's range is in distance order; large is true for the large quibs'.
+    template <eWalkOrder kOrder, typename TMayHold, typename TVisit>
+    void WalkSearchRanges(const CVec2& point, float radius, TMayHold&& mayHold, TVisit&& visit) const;
+    // GetFirstQuib (the furthest along) or GetLastQuib (the least far) in range.
+    template <bool kLast> CQuib* GetEndQuib(const CVec2& point, float radius);
+    // The strongest target of a range's strength list that reaches(slot) takes, that beats best
+    // and that the filter passes; best when none.
+    template <typename TReaches>
+    CQuib* StrongestOfRange(const SSlotRange& range, CQuib* best, TReaches&& reaches) const;
     // Lets a projectile that touches a quib hit it, unless the projectile or the quib refuses;
     // whether it hit (only a hit changes anything).
     bool CollideWith(CProjectile* projectile, CQuib& quib);

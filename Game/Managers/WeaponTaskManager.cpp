@@ -217,10 +217,7 @@ void CWeaponTaskManager::CleanTargets() const
         if (i + kPrefetchQuibAhead < count)
         {
             if (const CQuib* ahead = *m_TargetSlots[i + kPrefetchQuibAhead].slot)
-            {
-                __builtin_prefetch(&ahead->m_pPath);
-                __builtin_prefetch(&ahead->m_bPopped);
-            }
+                ahead->PrefetchTargetState();
         }
         CleanTargetSlot(*m_TargetSlots[i].task, m_TargetSlots[i].slot);
     }

@@ -652,7 +652,7 @@ void CGame::HandleDeclaredEmptyRegions(const SOpponentDeclaredEmptyRegions& decl
             {
                 for (CQuib* quib : quibs->GetQuibsBetweenDistancesSecondsAgo(lower, upper, lookBack))
                 {
-                    quib->m_bPopped = true;
+                    quib->SetPopped(true);
                     quib->m_bLeaveNoChildren = true;
                 }
             }

@@ -129,7 +129,7 @@ void CQuib::Process(const SGameTime& time)
     m_UnplayedAnimationTime += time.fDeltaTime;
 
     // A trapped quib does nothing more.
-    if (m_bCaptured)
+    if (IsCaptured())
         return;
 
     // Effects in ascending type; a finishing effect still applies its factor in this step.
@@ -278,7 +278,7 @@ void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
     m_Health -= amount;
     m_LastDamageTypes = damageTypes;
     if (m_Health <= 0.0f)
-        m_bPopped = true;
+        SetPopped(true);
 
     // The look follows the damage, and a glued blimp's overlay with it. Most quibs have neither
     // to change, so the work is kept out of the hits' path.
@@ -603,18 +603,27 @@ void CQuib::WidenGridReach()
         m_pGridSlot->position = GetXYInline();
 }
 
+void CQuib::CopyTargetableToSlot()
+{
+    if (m_pGridSlot != nullptr)
+        m_pGridSlot->targetable = IsTargetable();
+}
+
 void CQuib::LeaveGrid()
 {
     m_pGridReach = nullptr;
     if (m_pGridSlot != nullptr)
+    {
         m_pGridSlot->quib = nullptr;
+        m_pGridSlot->targetable = false;
+    }
     m_pGridSlot = nullptr;
 }
 
 void CQuib::SetToBeDeleted()
 {
     LeaveGrid();
-    m_bPopped = true;
+    SetPopped(true);
     m_bDeleted = true;
     tQuibNotSummonedHook::unlink();
 }

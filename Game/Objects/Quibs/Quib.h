@@ -104,13 +104,17 @@ struct SQuibGridReach
 
 // A quib's entry in its manager's compact grid: where it is and how large, copied so that a search
 // settles the quibs it cannot reach without touching them. The quib keeps the position current as
-// it moves and empties the entry when it leaves the grid.
-struct SQuibGridSlot
+// it moves and empties the entry when it leaves the grid. Two to a cache line, so that no slot
+// spans two.
+struct alignas(32) SQuibGridSlot
 {
     CQuib* quib = nullptr; // null once the quib left the grid
     CVec2 position;
     float radius = 0.0f;
     float hitAddon = 0.0f;
+    // CQuib::IsTargetable, kept current by the quib's setters: the searches settle the quibs out
+    // of play without reading them either.
+    bool targetable = false;
 };
 
 // A ring of the last N ids, overwriting the oldest when full.
@@ -360,6 +364,31 @@ public:
     // Out of its manager's grid: its slot empties and its cell's reach no longer follows it.
     void LeaveGrid();
     bool IsTargetable() const { return !m_bPopped && !m_bCaptured && m_bTargetable; }
+    // The three states IsTargetable reads; each change is copied into the quib's grid slot.
+    bool IsPopped() const { return m_bPopped; }
+    bool IsCaptured() const { return m_bCaptured; }
+    bool IsMarkedTargetable() const { return m_bTargetable; }
+    void SetPopped(bool popped)
+    {
+        m_bPopped = popped;
+        CopyTargetableToSlot();
+    }
+    void SetCaptured(bool captured)
+    {
+        m_bCaptured = captured;
+        CopyTargetableToSlot();
+    }
+    void SetTargetable(bool targetable)
+    {
+        m_bTargetable = targetable;
+        CopyTargetableToSlot();
+    }
+    // Asks early for the lines a target's checks read: its path and its states.
+    void PrefetchTargetState() const
+    {
+        __builtin_prefetch(&m_pPath);
+        __builtin_prefetch(&m_bPopped);
+    }
 
     static std::atomic<uint32_t> iIDPool;
 
@@ -400,12 +429,18 @@ public:
     uint32_t m_GridRank = UINT32_MAX;       // its place in the manager's last distance order
     uint32_t m_PendingUpgradeType = 0;      // replaced by this type in the next step
     int32_t m_LastMoveFlags = 0;
-    bool m_bCaptured = false;
-    bool m_bTargetable = true;
     bool m_bHoldMovement = false;       // set by effects that move or stop the quib themselves
     bool m_bHoldMovementByTask = false; // the same, for weapon tasks
-    bool m_bPopped = false;
     bool m_bDeleted = false;
+
+private:
+    // The states IsTargetable reads, written through their setters only, which keep the grid
+    // slot's copy.
+    bool m_bCaptured = false;
+    bool m_bTargetable = true;
+    bool m_bPopped = false;
+
+public:
     uint64_t m_StatusImmunity = 0;
     uint32_t m_DamageImmunity = 0;
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
@@ -419,6 +454,8 @@ private:
 
     // Takes the quib's present position into its grid cell's reach.
     void WidenGridReach();
+    // Copies IsTargetable into the quib's grid slot, when it has one.
+    void CopyTargetableToSlot();
     // Runs an effect's Remove, clears its bits and deletes it.
     void DropStatusEffect(tStatusEffectMap::iterator it);
     // Calls visit(iterator) for every effect held when the walk starts, in ascending type. An

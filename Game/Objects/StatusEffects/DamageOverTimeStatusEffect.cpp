@@ -44,6 +44,6 @@ void CDamageOverTimeStatusEffect::Process(const SGameTime& time)
         return;
     m_Elapsed -= m_TickInterval;
     m_pQuib->ApplyDamage(1.0f, 0, false);
-    if (m_pQuib->m_bPopped && tower != nullptr)
+    if (m_pQuib->IsPopped() && tower != nullptr)
         tower->IncPopCount(1);
 }

@@ -100,10 +100,10 @@ void CGlueStatusEffect::Process(const SGameTime& time)
         if (m_DamageTimer >= m_TickInterval)
         {
             m_DamageTimer -= m_TickInterval;
-            const bool wasPopped = m_pQuib->m_bPopped;
+            const bool wasPopped = m_pQuib->IsPopped();
             m_pQuib->ApplyDamage(1.0f, 0, false);
             // Only the tick that pops the quib counts for the tower.
-            if (!wasPopped && m_pQuib->m_bPopped && GetUserTower() != nullptr)
+            if (!wasPopped && m_pQuib->IsPopped() && GetUserTower() != nullptr)
                 GetUserTower()->IncPopCount(1);
         }
     }

@@ -27,7 +27,7 @@ void CHoldQuibStatusEffect::Apply()
 {
     if (m_pQuib == nullptr)
         return;
-    m_pQuib->m_bTargetable = false;
+    m_pQuib->SetTargetable(false);
     m_pQuib->m_bHoldMovement = true;
 }
 
@@ -35,6 +35,6 @@ void CHoldQuibStatusEffect::Remove()
 {
     if (m_pQuib == nullptr)
         return;
-    m_pQuib->m_bTargetable = true;
+    m_pQuib->SetTargetable(true);
     m_pQuib->m_bHoldMovement = false;
 }

@@ -68,7 +68,7 @@ void CMoveOnCurveStatusEffect::Process(const SGameTime& time)
 void CMoveOnCurveStatusEffect::Remove()
 {
     // Only a finished flight gives the quib back.
-    if (m_pQuib == nullptr || m_pQuib->m_bPopped || !m_bFinished)
+    if (m_pQuib == nullptr || m_pQuib->IsPopped() || !m_bFinished)
         return;
     m_pQuib->RemoveStatusEffect(QSE_QuibChipperSuck);
     m_pQuib->m_DrawLayer = m_SavedLayer;

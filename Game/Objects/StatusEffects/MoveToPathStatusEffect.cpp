@@ -86,7 +86,7 @@ void CMoveToPathStatusEffect::Remove()
 {
     if (m_pQuib == nullptr)
         return;
-    if (!m_pQuib->m_bPopped)
+    if (!m_pQuib->IsPopped())
         m_pQuib->m_DrawLayer = m_SavedLayer;
     m_pQuib->m_bHoldMovement = false;
     m_pQuib->m_bHoldMovementByTask = false;

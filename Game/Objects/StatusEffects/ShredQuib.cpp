@@ -67,7 +67,7 @@ void CShredQuib::Apply()
 
     // Hidden, out of reach, held.
     m_pQuib->m_bVisible = false;
-    m_pQuib->m_bTargetable = false;
+    m_pQuib->SetTargetable(false);
     m_pQuib->m_bHoldMovement = true;
 
     // Inside the tower.
@@ -175,7 +175,7 @@ void CShredQuib::Process(const SGameTime& time)
         m_pQuib->AddStatusEffect(marker, false);
     }
     m_pQuib->ApplyDamage(static_cast<float>(m_DamagePerShred), kShredDamageType, false);
-    if (tower != nullptr && m_pQuib->m_bPopped)
+    if (tower != nullptr && m_pQuib->IsPopped())
     {
         // A popped blimp is done with; its children are not shredded on.
         if (m_pQuib->IsBlimp())
@@ -190,7 +190,7 @@ void CShredQuib::Process(const SGameTime& time)
 void CShredQuib::Remove()
 {
     // A popped quib stays popped.
-    if (m_pQuib == nullptr || m_pQuib->m_bPopped)
+    if (m_pQuib == nullptr || m_pQuib->IsPopped())
         return;
 
     // It leaves the tower's store.
@@ -208,7 +208,7 @@ void CShredQuib::Remove()
 
     // Seen and hittable again.
     m_pQuib->m_bVisible = true;
-    m_pQuib->m_bTargetable = true;
+    m_pQuib->SetTargetable(true);
 
     // Thrown back onto its path; the throw lets go of it when it lands.
     auto* throwBack = new CMoveOnCurveStatusEffect(kThrowDuration, m_pQuib->IsBlimp() ? kBlimpThrowOffset : 0.0f);

@@ -150,6 +150,6 @@ void CVacStatusEffect::HandleEvent(CTowerRemovedEvent* event, bool& /*handled*/)
 
 void CVacStatusEffect::Remove()
 {
-    if (m_pQuib != nullptr && !m_pQuib->m_bPopped && m_bFinished && !m_bReleased)
+    if (m_pQuib != nullptr && !m_pQuib->IsPopped() && m_bFinished && !m_bReleased)
         m_pQuib->m_DrawLayer = m_SavedLayer;
 }

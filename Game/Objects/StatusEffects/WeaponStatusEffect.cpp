@@ -45,12 +45,12 @@ void CWeaponStatusEffect::Apply()
         return;
 
     // Whether the quib was already popped.
-    m_bPoppedAtApply = m_pQuib->m_bPopped;
+    m_bPoppedAtApply = m_pQuib->IsPopped();
 
     // The delay runs out first; a copy on a child layer carries what is left of it.
     if (m_ApplyDelay > 0)
         --m_ApplyDelay;
-    else if (!m_pQuib->m_bPopped && (m_FireMode & eFireMode_OnApply) != 0)
+    else if (!m_pQuib->IsPopped() && (m_FireMode & eFireMode_OnApply) != 0)
         FireWeapon();
 
     // The last layer that may carry it.
@@ -62,7 +62,7 @@ void CWeaponStatusEffect::Remove()
 {
     if (m_pQuib == nullptr)
         return;
-    const bool poppedSinceApply = m_pQuib->m_bPopped && !m_bPoppedAtApply;
+    const bool poppedSinceApply = m_pQuib->IsPopped() && !m_bPoppedAtApply;
     if ((m_FireMode & eFireMode_OnPop) != 0 && poppedSinceApply)
         FireWeapon();
     if ((m_FireMode & eFireMode_OnLastPop) != 0 && poppedSinceApply && m_RemainingDepth == 0)

@@ -71,7 +71,7 @@ float AircraftHeading(const CVec2& v)
 
 bool AircraftQuibGone(const CQuib* quib)
 {
-    return quib != nullptr && (quib->m_bPopped || quib->m_bDeleted);
+    return quib != nullptr && (quib->IsPopped() || quib->m_bDeleted);
 }
 } // namespace
 

@@ -684,7 +684,7 @@ TEST_F(QuibManagerTest, PreferredSearchChoosesAsAPassOverTheRangedListEvenAfterD
     {
         const CVec2 at(static_cast<float>(next(512)), static_cast<float>(next(384)));
         CQuib* quib = Place(at, static_cast<float>(next(40)) * 25.0f, 1 + next(4));
-        quib->m_bTargetable = next(10) != 0;
+        quib->SetTargetable(next(10) != 0);
         placed.push_back(quib);
     }
     placed.push_back(Place({250.0f, 190.0f}, 500.0f, 3, 80.0f));
@@ -822,7 +822,7 @@ TEST_F(QuibManagerTest, TargetSearchesChooseAsAPassOverTheRangedListAmongRunsOfE
     {
         const CVec2 at(static_cast<float>(next(512)), static_cast<float>(next(384)));
         CQuib* quib = Place(at, static_cast<float>(next(6)) * 50.0f, 1 + next(3));
-        quib->m_bTargetable = next(8) != 0;
+        quib->SetTargetable(next(8) != 0);
         placed.push_back(quib);
     }
     std::vector<CQuib*> large = {Place({200.0f, 150.0f}, 250.0f, 3, 60.0f), Place({300.0f, 250.0f}, 0.0f, 1, 60.0f)};
@@ -879,10 +879,64 @@ TEST_F(QuibManagerTest, QueriesSkipUntargetableQuibsAndAnEmptySideAnswersNothing
     EXPECT_EQ(manager.GetLastQuib({0.0f, 0.0f}, 500.0f), nullptr);
     CQuib* hidden = Place({100.0f, 100.0f}, 90.0f);
     CQuib* visible = Place({100.0f, 100.0f}, 10.0f);
-    hidden->m_bTargetable = false;
+    hidden->SetTargetable(false);
     manager.RebuildGrid();
     EXPECT_EQ(manager.GetFirstQuib({100.0f, 100.0f}, 10.0f), visible);
     EXPECT_EQ(manager.GetLastQuib({100.0f, 100.0f}, 10.0f), visible);
+}
+
+// The searches read whether a quib is a target from its grid entry: a quib popped, captured or
+// made untargetable after the rebuild is passed over by every search at once, and found again
+// once it is a target again, without a rebuild between.
+TEST_F(QuibManagerTest, AQuibTakenOutOfPlayAfterTheRebuildIsPassedOverUntilItIsATargetAgain)
+{
+    const CVec2 point(100.0f, 100.0f);
+    const float radius = 30.0f;
+    const struct
+    {
+        const char* how;
+        void (*set)(CQuib&, bool outOfPlay);
+    } cases[] = {
+        {"popped", [](CQuib& q, bool out) { q.SetPopped(out); }},
+        {"captured", [](CQuib& q, bool out) { q.SetCaptured(out); }},
+        {"untargetable", [](CQuib& q, bool out) { q.SetTargetable(!out); }},
+    };
+    const CEveryQuibTaken every;
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        // The changing quib wins every mode while it is a target: further along, last listed,
+        // stronger and nearer the point.
+        CQuib* changing = Place({101.0f, 100.0f}, 50.0f, 3);
+        CQuib* staying = Place({110.0f, 100.0f}, 20.0f, 1);
+        manager.RebuildGrid();
+        auto expectEverySearchFinds = [&](CQuib* first, const std::vector<CQuib*>& listed, const char* when)
+        {
+            EXPECT_EQ(manager.GetFirstQuib(point, radius), first) << c.how << when;
+            EXPECT_EQ(manager.GetFirstQuib(), first) << c.how << when;
+            EXPECT_EQ(manager.GetStrongestQuib(point, radius), first) << c.how << when;
+            EXPECT_EQ(manager.GetStrongestQuib(), first) << c.how << when;
+            EXPECT_EQ(manager.GetClosestQuib(point, radius), first) << c.how << when;
+            EXPECT_EQ(manager.GetLastQuib(point, radius), staying) << c.how << when;
+            for (const uint32_t mode : {1u, 4u, 8u})
+            {
+                EXPECT_EQ(manager.FindPreferredInRange(mode, point, radius, every), first) << c.how << when << mode;
+            }
+            EXPECT_EQ(manager.FindPreferredInRange(2, point, radius, every), staying) << c.how << when;
+            EXPECT_EQ(manager.FindLastInRange(point, radius, every), listed.back()) << c.how << when;
+            std::vector<CQuib*> found;
+            manager.GetQuibsInRange(found, point, radius);
+            EXPECT_EQ(found, listed) << c.how << when;
+            CRecordingProjectile projectile;
+            projectile.StandAt(point, radius, 5);
+            manager.HandleCollision(&projectile);
+            EXPECT_EQ(projectile.hits, listed) << c.how << when;
+        };
+        c.set(*changing, true);
+        expectEverySearchFinds(staying, {staying}, ": out of play");
+        c.set(*changing, false);
+        expectEverySearchFinds(changing, {changing, staying}, ": back in play");
+    }
 }
 
 TEST_F(QuibManagerTest, ProjectileHitsOnlyAsManyQuibsAsItsPierceInDistanceOrder)
@@ -1377,7 +1431,7 @@ TEST_F(QuibManagerStepTest, DeletedQuibsStayValidUntilTheNextStep)
     CQuib* target = quib;
     quib->ApplyDamage(5.0f, 1, false);
     Step();
-    EXPECT_TRUE(target->m_bPopped) << "still readable in the step it left";
+    EXPECT_TRUE(target->IsPopped()) << "still readable in the step it left";
     CQuibManager::NullifyTargetIfInvalid(&target);
     EXPECT_EQ(target, nullptr);
     Step();
@@ -2038,9 +2092,9 @@ TEST_F(QuibManagerTest, ClosestSearchChoosesAsAPassOverTheRangedListWhenNearerQu
         if (i % 53 == 0)
             at.y = std::numeric_limits<float>::quiet_NaN();
         CQuib* quib = Place(at, static_cast<float>(next(500)), 1 + next(3), 5.0f, static_cast<float>(next(3)));
-        quib->m_bTargetable = next(4) != 0;
-        quib->m_bPopped = next(9) == 0;
-        quib->m_bCaptured = next(11) == 0;
+        quib->SetTargetable(next(4) != 0);
+        quib->SetPopped(next(9) == 0);
+        quib->SetCaptured(next(11) == 0);
         quibs.push_back(quib);
     }
     manager.RebuildGrid();
@@ -2085,7 +2139,7 @@ TEST_F(QuibManagerTest, AListingThroughAFilterHoldsThePlainListingsQuibsThatTheF
         infos.back().type = next(4) == 0 ? QT_Lead : QT_Red;
         quib->m_StatusEffects = next(3) == 0 ? uint64_t{QSE_Camo} : uint64_t{0};
         quib->m_LastMoveFlags = next(5) == 0 ? CQuib::kUndergroundFlag : 0;
-        quib->m_bTargetable = next(9) != 0;
+        quib->SetTargetable(next(9) != 0);
     }
     manager.RebuildGrid();
 
@@ -2148,7 +2202,7 @@ TEST_F(QuibManagerTest, AListingOfAnyLengthHoldsItsQuibsInTheGridsOrderBehindWha
             const bool large = next(40) == 0;
             CQuib* quib = Place({static_cast<float>(next(504)), static_cast<float>(next(384))},
                                 static_cast<float>(next(30)) * 10.0f, 1, large ? 100.0f : 5.0f);
-            quib->m_bTargetable = next(8) != 0;
+            quib->SetTargetable(next(8) != 0);
         }
         manager.RebuildGrid();
         std::vector<CQuib*> expected;

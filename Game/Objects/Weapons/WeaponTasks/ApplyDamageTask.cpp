@@ -41,7 +41,7 @@ void CApplyDamageTask::Hit(CQuib* target, const CModifierStack& stack, CWeapon* 
 {
     target->ApplyDamage(dealt.damage, m_DamageType, dealt.canPopAll);
     // The pop counts for this task's tower only.
-    if (target->m_bPopped && weapon != nullptr && weapon->GetUserTower() != nullptr)
+    if (target->IsPopped() && weapon != nullptr && weapon->GetUserTower() != nullptr)
         weapon->GetUserTower()->IncPopCount(1);
 }
 

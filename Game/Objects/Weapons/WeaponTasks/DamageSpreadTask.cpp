@@ -102,7 +102,7 @@ bool CDamageSpreadTask::HitPlace(CQuib* quib)
     if (quib == nullptr)
         return false;
     const float budget = static_cast<float>(m_Amount);
-    if (quib->m_bPopped)
+    if (quib->IsPopped())
     {
         // The layer beneath a popped quib: no pop is counted here.
         // A layer of no health would be "hit" for nothing in every sweep, for ever.
@@ -120,7 +120,7 @@ bool CDamageSpreadTask::HitPlace(CQuib* quib)
     const float damage = std::min(quib->m_Health, budget);
     quib->ApplyDamage(damage, m_DamageType, false);
     m_Amount = static_cast<uint32_t>(budget - damage);
-    if (quib->m_bPopped && GetUserTower() != nullptr)
+    if (quib->IsPopped() && GetUserTower() != nullptr)
         GetUserTower()->IncPopCount(1);
     return true;
 }
@@ -129,7 +129,7 @@ float CDamageSpreadTask::GetLayerDamage(const CQuib& quib, float budget) const
 {
     // Red quibs never take more once popped; nor quibs without children or out of reach.
     if (quib.GetType() == QT_Red || quib.m_pInfo == nullptr || quib.m_pInfo->childQuibNames.empty() ||
-        quib.m_bCaptured || !quib.m_bTargetable)
+        quib.IsCaptured() || !quib.IsMarkedTargetable())
         return -1.0f;
     CGameSystemPointers* bag = m_pGameSystemPointers;
     SQuibInfo* child = bag != nullptr && bag->m_pQuibFactory != nullptr

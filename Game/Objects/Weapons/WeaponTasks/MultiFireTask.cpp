@@ -81,7 +81,7 @@ void CMultiFireTask::FireAt(CQuib* target, CVec2 position, CVec2 direction)
             target->RecordProjectileHit(m_ProjectileId);
     }
 
-    if (m_pTarget != nullptr && m_pTarget->m_bPopped)
+    if (m_pTarget != nullptr && m_pTarget->IsPopped())
         m_pTarget = nullptr;
 
     FireShots(m_pTarget, position, direction, m_ShotDelay > 0.0f ? 1 : m_FireCount);
@@ -185,7 +185,7 @@ CQuib* CMultiFireTask::FindTarget() const
 
 void CMultiFireTask::Process(const SGameTime& time)
 {
-    if (m_pTarget != nullptr && m_pTarget->m_bPopped)
+    if (m_pTarget != nullptr && m_pTarget->IsPopped())
         m_pTarget = nullptr;
     if (m_FireCount == 0)
     {

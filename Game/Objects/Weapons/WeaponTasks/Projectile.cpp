@@ -216,7 +216,7 @@ void CProjectile::PrefetchStepData() const
 void CProjectile::Process(const SGameTime& time)
 {
     // A target on its way out is let go.
-    if (m_pTarget != nullptr && (m_pTarget->m_bPopped || m_pTarget->m_bDeleted))
+    if (m_pTarget != nullptr && (m_pTarget->IsPopped() || m_pTarget->m_bDeleted))
         m_pTarget = nullptr;
 
     // The hits of the step.

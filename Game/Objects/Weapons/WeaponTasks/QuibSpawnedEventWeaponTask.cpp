@@ -68,7 +68,7 @@ void CQuibSpawnedEventWeaponTask::HandleEvent(CQuibSpawnedEvent* event, bool& /*
     if (!m_bActive)
         return;
     CQuib* quib = m_pTarget;
-    if (quib != nullptr && !quib->m_bPopped)
+    if (quib != nullptr && !quib->IsPopped())
     {
         const uint32_t type = quib->GetType();
         if (PassesFilter(*quib))

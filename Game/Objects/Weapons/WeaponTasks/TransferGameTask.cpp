@@ -88,7 +88,7 @@ void CTransferGameTask::FireAt(CQuib* target, CVec2 /*position*/, CVec2 /*direct
     if (cooldown != m_CooldownTimes.end() && GetWeapon() != nullptr)
         GetWeapon()->m_CooldownTime = cooldown->second;
 
-    m_pQuib->m_bTargetable = false;
+    m_pQuib->SetTargetable(false);
     m_pQuib->m_bHoldMovementByTask = true;
     m_bTransferred = false;
 }
@@ -127,7 +127,7 @@ void CTransferGameTask::Process(const SGameTime& time)
     if (left.x * d.x + left.y * d.y < 0.0f)
     {
         m_pQuib->SetXY(m_ReturnTarget);
-        m_pQuib->m_bTargetable = true;
+        m_pQuib->SetTargetable(true);
         m_pQuib->m_bHoldMovementByTask = false;
         m_pQuib->RemoveStatusEffect(m_pQuib->m_StatusEffects & ~kKeptEffects);
         m_pQuib = nullptr;

@@ -116,7 +116,7 @@ TEST_F(GameSide, PauseBetweenRoundsWaitsForTheRoundsOwnQuibs)
     EXPECT_TRUE(ended.seen.empty());
 
     // Popped without children: the quib manager's step takes it off the board.
-    natural->m_bPopped = true;
+    natural->SetPopped(true);
     natural->m_bLeaveNoChildren = true;
     world.Step(1);
     ASSERT_EQ(ended.seen.size(), 1u);
@@ -422,7 +422,7 @@ TEST_F(GameSide, DeclarationForAnotherMapIsDroppedWithAReport)
     CCaptureLog log;
     game.HandleDeclaredEmptyRegions(declaration);
     EXPECT_TRUE(log.HasLineContaining("Path count mismatch when trying to sync empty regions"));
-    EXPECT_FALSE(quib->m_bPopped);
+    EXPECT_FALSE(quib->IsPopped());
 }
 
 // --- Controllers ---

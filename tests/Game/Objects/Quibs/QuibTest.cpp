@@ -78,10 +78,10 @@ TEST_F(QuibTest, DamageThatLeavesExactlyZeroHealthPops)
 {
     quib.m_Health = 3.0f;
     quib.ApplyDamage(2.0f, 1, false);
-    EXPECT_FALSE(quib.m_bPopped);
+    EXPECT_FALSE(quib.IsPopped());
     quib.ApplyDamage(1.0f, 1, false);
     EXPECT_FLOAT_EQ(quib.m_Health, 0.0f);
-    EXPECT_TRUE(quib.m_bPopped);
+    EXPECT_TRUE(quib.IsPopped());
     EXPECT_EQ(quib.m_LastDamageTypes, 1u);
 }
 
@@ -135,7 +135,7 @@ TEST_F(QuibTest, DamageThatIsNotAFiniteNumberChangesNothing)
                 new CDamageMultiplierStatusEffect(QSE_DamageMultiplier, 5.0f, 1, test.multiplier, test.addend), false);
         target.ApplyDamage(test.amount, 1, false);
         EXPECT_FLOAT_EQ(target.m_Health, 4.0f) << test.name;
-        EXPECT_FALSE(target.m_bPopped) << test.name;
+        EXPECT_FALSE(target.IsPopped()) << test.name;
         EXPECT_EQ(target.m_LastDamageTypes, 0u) << test.name;
 
         // A finite hit afterwards still lands.
@@ -275,7 +275,7 @@ TEST_F(QuibTest, StepProcessesEffectsInAscendingTypeAndSkipsThemWhenCaptured)
     SGameTime time;
     quib.Process(time);
     EXPECT_EQ(log.processed, (std::vector<uint64_t>{QSE_Ice, QSE_Camo, QSE_DamageMultiplier}));
-    quib.m_bCaptured = true;
+    quib.SetCaptured(true);
     quib.Process(time);
     EXPECT_EQ(log.processed.size(), 3u);
 }
@@ -497,7 +497,7 @@ TEST_F(QuibTest, DeletedQuibIsPoppedAndNotTargetable)
 {
     EXPECT_TRUE(quib.IsTargetable());
     quib.SetToBeDeleted();
-    EXPECT_TRUE(quib.m_bPopped);
+    EXPECT_TRUE(quib.IsPopped());
     EXPECT_TRUE(quib.m_bDeleted);
     EXPECT_FALSE(quib.IsTargetable());
 }

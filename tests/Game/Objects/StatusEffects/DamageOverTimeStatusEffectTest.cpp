@@ -65,7 +65,7 @@ TEST_F(DamageOverTimeTest, APopByATickIsCreditedToTheTowerThatAppliedIt)
     EXPECT_FLOAT_EQ(quib->m_Health, 1.0f);
     EXPECT_EQ(world.tower.m_PopCount, 0u) << "damage alone is no pop";
     CStatusEffectTestWorld::Steps(quib, 15);
-    EXPECT_TRUE(quib->m_bPopped);
+    EXPECT_TRUE(quib->IsPopped());
     EXPECT_EQ(world.tower.m_PopCount, 1u);
 }
 
@@ -127,7 +127,7 @@ TEST_F(DamageOverTimeTest, WithoutATowerItHasNoRangeAndCreditsNothing)
     CQuib* quib = world.Quib(QT_Red, 1.0f, CVec2(5000.0f, 5000.0f));
     Burn(quib, 0.0f, 0.0f, false, false);
     CStatusEffectTestWorld::Steps(quib, 1);
-    EXPECT_TRUE(quib->m_bPopped);
+    EXPECT_TRUE(quib->IsPopped());
     EXPECT_TRUE(quib->IsStatusEffectPresent(QSE_DamageOverTime));
     EXPECT_EQ(world.tower.m_PopCount, 0u);
 }
@@ -157,7 +157,7 @@ TEST_F(DamageOverTimeTest, NapalmCreditsEveryTickWhetherOrNotTheQuibPopped)
     ceramic->AddStatusEffect(napalm, false);
     CStatusEffectTestWorld::Steps(ceramic, 10, 0.1f);
     EXPECT_FLOAT_EQ(ceramic->m_Health, 8.0f);
-    EXPECT_FALSE(ceramic->m_bPopped);
+    EXPECT_FALSE(ceramic->IsPopped());
     EXPECT_EQ(world.tower.m_PopCount, 2u);
 }
 

@@ -111,7 +111,7 @@ TEST_F(ShredQuibTest, ACeramicIsShreddedOnePointAtATimeAndEachPopIsCredited)
     CQuib* ceramic = world.Quib(QT_Ceramic, 3.0f, CVec2(200.0f, 200.0f));
     Shred(ceramic, 5.0f, 0.5f, 9);
     EXPECT_FALSE(ceramic->m_bVisible);
-    EXPECT_FALSE(ceramic->m_bTargetable);
+    EXPECT_FALSE(ceramic->IsMarkedTargetable());
     EXPECT_TRUE(ceramic->m_bHoldMovement);
     EXPECT_EQ(ceramic->GetXY(), world.tower.GetXY()) << "parked on the tower";
 
@@ -119,7 +119,7 @@ TEST_F(ShredQuibTest, ACeramicIsShreddedOnePointAtATimeAndEachPopIsCredited)
     EXPECT_FLOAT_EQ(ceramic->m_Health, 2.0f);
     EXPECT_EQ(ceramic->m_LastDamageTypes, CShredQuib::kShredDamageType);
     CStatusEffectTestWorld::Steps(ceramic, 8, 0.125f);
-    EXPECT_TRUE(ceramic->m_bPopped);
+    EXPECT_TRUE(ceramic->IsPopped());
     EXPECT_EQ(world.tower.m_PopCount, 1u);
     EXPECT_TRUE(left.quibs.empty());
 }
@@ -130,9 +130,9 @@ TEST_F(ShredQuibTest, ABlimpPoppedByAShredEndsTheShreddingAndCountsOnePop)
     CShredQuib* shred = Shred(divu, 1.0f, 0.5f, 1);
     CStatusEffectTestWorld::Steps(divu, 1, 0.8f);
     EXPECT_FLOAT_EQ(divu->m_Health, 50.0f);
-    EXPECT_FALSE(divu->m_bPopped);
+    EXPECT_FALSE(divu->IsPopped());
     CStatusEffectTestWorld::Steps(divu, 1, 0.8f);
-    EXPECT_TRUE(divu->m_bPopped);
+    EXPECT_TRUE(divu->IsPopped());
     EXPECT_EQ(shred->m_ShredsLeft, 0u);
     EXPECT_EQ(world.tower.m_PopCount, 1u);
     CStatusEffectTestWorld::Steps(divu, 1, 0.01f);
@@ -147,10 +147,10 @@ TEST_F(ShredQuibTest, ASurvivorIsThrownBackAndLeavesTheStoreWhenItsTimeRunsOut)
     EXPECT_TRUE(red->IsStatusEffectPresent(QSE_ShredQuib));
     CStatusEffectTestWorld::Steps(red, 1, 0.2f);
     EXPECT_FALSE(red->IsStatusEffectPresent(QSE_ShredQuib));
-    EXPECT_FALSE(red->m_bPopped);
+    EXPECT_FALSE(red->IsPopped());
     EXPECT_FLOAT_EQ(red->m_Health, 1.0f);
     EXPECT_TRUE(red->m_bVisible);
-    EXPECT_TRUE(red->m_bTargetable);
+    EXPECT_TRUE(red->IsMarkedTargetable());
     EXPECT_TRUE(red->IsStatusEffectPresent(QSE_MoveOnCurve)) << "thrown back onto the path";
     EXPECT_TRUE(red->m_bHoldMovement) << "the throw holds it until it lands";
     ASSERT_EQ(left.quibs.size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(ShredQuibTest, WithoutATowerTheShredsHappenButNothingMovesAndNothingIsCre
     Shred(ceramic, 5.0f, 0.5f, 1, false, false);
     EXPECT_EQ(ceramic->GetXY(), CVec2(300.0f, 300.0f));
     CStatusEffectTestWorld::Steps(ceramic, 2, 0.5f);
-    EXPECT_TRUE(ceramic->m_bPopped);
+    EXPECT_TRUE(ceramic->IsPopped());
     EXPECT_EQ(world.tower.m_PopCount, 0u);
 }
 

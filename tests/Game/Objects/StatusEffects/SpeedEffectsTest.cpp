@@ -167,7 +167,7 @@ TEST_F(SpeedEffectsTest, GlueTicksOnePointPerIntervalAtMostOncePerStepAndCredits
     EXPECT_FLOAT_EQ(subject->m_Health, 2.0f);
     world.Step(subject, 62);
     EXPECT_FLOAT_EQ(subject->m_Health, 0.0f);
-    EXPECT_TRUE(subject->m_bPopped);
+    EXPECT_TRUE(subject->IsPopped());
     EXPECT_EQ(world.tower.GetPopCount(), 1u);
     world.Step(subject, 30);
     EXPECT_EQ(world.tower.GetPopCount(), 1u) << "ticks on a popped quib credit nothing more";
@@ -210,7 +210,7 @@ TEST_F(SpeedEffectsTest, GlueAndIceFollowTheRegrowthLookAtTheNextStep)
 
 TEST_F(SpeedEffectsTest, HoldParksTheQuibUntilRemovedAndLeavesItTargetable)
 {
-    quib->m_bTargetable = false;
+    quib->SetTargetable(false);
     quib->AddStatusEffect(new CHoldQuibStatusEffect(QSE_HoldQuib, 1.0f, 1), false);
     EXPECT_EQ(quib->m_StatusEffects, 0x80000000ull);
     world.Step(quib, 600);

@@ -92,9 +92,9 @@ TEST_F(WeaponStatusEffectTest, RemovalFiresOnPopOnLastPopAndOnRemoveEachOnItsOwn
     for (const auto& c : cases)
     {
         CQuib* quib = world.Quib(QT_Ceramic, 100.0f);
-        quib->m_bPopped = c.poppedAtApply;
+        quib->SetPopped(c.poppedAtApply);
         quib->AddStatusEffect(Carry(c.mode), false);
-        quib->m_bPopped = c.poppedAtApply || c.poppedLater;
+        quib->SetPopped(c.poppedAtApply || c.poppedLater);
         quib->GetStatusEffect(QSE_IceShards)->m_RemainingDepth = c.remainingDepth;
         quib->RemoveStatusEffect(QSE_IceShards);
         EXPECT_EQ(Firings(quib), c.firings) << c.mode << " " << c.poppedAtApply << c.poppedLater << c.remainingDepth;
@@ -114,7 +114,7 @@ TEST_F(WeaponStatusEffectTest, AnApplyDelayIsCarriedDownTheLayersBeforeTheWeapon
     EXPECT_EQ(Firings(third), 1);
 
     CQuib* popped = world.Quib(QT_Ceramic, 100.0f);
-    popped->m_bPopped = true;
+    popped->SetPopped(true);
     popped->AddStatusEffect(Carry(eMode::eFireMode_OnApply), false);
     EXPECT_EQ(Firings(popped), 0) << "a popped quib is not fired on";
 }

@@ -297,7 +297,7 @@ TEST_F(AircraftTest, AnAttackRunGoesOutAndBackAndEndsWithoutATarget)
     EXPECT_FLOAT_EQ(plane->m_AttackCurves[0].controlPoint1.x, side.launcher->GetLaunchPosition().x + 200.0f);
 
     // The quib goes: the run is flown to its end, then no target ends the aircraft.
-    quib->m_bPopped = true;
+    quib->SetPopped(true);
     int steps = 0;
     while (!plane->m_bMarkedForRemoval && steps < 2000)
     {

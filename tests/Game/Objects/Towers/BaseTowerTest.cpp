@@ -233,7 +233,7 @@ TEST_F(BaseTowerTest, LeavingOutTheSearchesOfACooldownChangesNoShotNorAnyTargetT
             if (step == 40)
                 far = side.PlaceQuib(CVec2(150.0f, 100.0f), 20.0f);
             if (step == 60)
-                far->m_bPopped = true;
+                far->SetPopped(true);
             if (step == 70)
                 near->SetXY(CVec2(120.0f, 100.0f));
             side.quibs.RebuildGrid();

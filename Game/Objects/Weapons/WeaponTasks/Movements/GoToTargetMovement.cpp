@@ -86,7 +86,7 @@ void CGoToTargetMovement::OnCollision(CQuib* quib)
     float bestSquared = kFarAway;
     for (CQuib* candidate : m_InRange)
     {
-        if (candidate->m_bPopped || candidate->m_bHoldMovementByTask || !candidate->IsTargetable() ||
+        if (candidate->IsPopped() || candidate->m_bHoldMovementByTask || !candidate->IsTargetable() ||
             candidate->IsUnderground())
             continue;
         if (projectile != nullptr && candidate->CheckHit(projectile))

@@ -100,7 +100,7 @@ bool CTargetMovement::TargetIsValid(const CQuib* quib) const
 
 bool CTargetMovement::TargetIsValid(const CQuib* quib, const CProjectile* owner)
 {
-    if (quib == nullptr || quib->m_bPopped || quib->m_bCaptured || !quib->IsTargetable() || quib->IsUnderground())
+    if (quib == nullptr || quib->IsPopped() || quib->IsCaptured() || !quib->IsTargetable() || quib->IsUnderground())
         return false;
     return owner == nullptr || !quib->CheckHit(owner);
 }
@@ -200,7 +200,7 @@ void CTargetMovement::Process(const SGameTime& time)
         return;
     CWeaponTask* owner = m_pOwner;
 
-    if (m_pTarget != nullptr && (m_pTarget->m_bPopped || IsHitByOwner(m_pTarget)))
+    if (m_pTarget != nullptr && (m_pTarget->IsPopped() || IsHitByOwner(m_pTarget)))
         m_pTarget = nullptr;
 
     // A searched quib steers this step only; the next step searches again.

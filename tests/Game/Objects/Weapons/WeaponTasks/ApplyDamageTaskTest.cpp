@@ -52,7 +52,7 @@ TEST_F(ApplyDamageTaskTest, APopPaysThisTasksRewardAndCountsForItsTower)
     CQuib* red = world.Quib(QT_Red);
     red->m_LastPopReward = 0.0f;
     Make(1, kPiercing).FireAt(red, CVec2(), CVec2());
-    EXPECT_TRUE(red->m_bPopped);
+    EXPECT_TRUE(red->IsPopped());
     EXPECT_FLOAT_EQ(red->m_LastPopReward, 3.0f) << "in place when the quib pops";
     EXPECT_EQ(world.tower.m_PopCount, 1u);
     EXPECT_TRUE(task.IsTerminated());
@@ -66,7 +66,7 @@ TEST_F(ApplyDamageTaskTest, TheTowersDamageModifierScalesTheAmount)
     CQuib* tough = world.Quib(QT_Ceramic, 10.0f);
     Make(1, kPiercing).FireAt(tough, CVec2(), CVec2());
     EXPECT_FLOAT_EQ(tough->m_Health, 7.0f);
-    EXPECT_FALSE(tough->m_bPopped);
+    EXPECT_FALSE(tough->IsPopped());
     EXPECT_EQ(world.tower.m_PopCount, 0u);
 }
 
@@ -77,7 +77,7 @@ TEST_F(ApplyDamageTaskTest, AnImmuneQuibIsUnharmedUnlessTheTowerPopsEverythingBu
     world.tower.m_ModifierStack.AddModifier(richer, 0);
     CQuib* black = world.Quib(QT_Black, 1.0f, kExplosive);
     Make(1, kExplosive).FireAt(black, CVec2(), CVec2());
-    EXPECT_FALSE(black->m_bPopped);
+    EXPECT_FALSE(black->IsPopped());
     EXPECT_FLOAT_EQ(black->m_LastPopReward, 2.0f);
 
     CApplyDamageTask forced;
@@ -87,7 +87,7 @@ TEST_F(ApplyDamageTaskTest, AnImmuneQuibIsUnharmedUnlessTheTowerPopsEverythingBu
     forced.m_Amount = 1;
     forced.m_DamageType = kExplosive;
     forced.FireAt(black, CVec2(), CVec2());
-    EXPECT_TRUE(black->m_bPopped);
+    EXPECT_TRUE(black->IsPopped());
     EXPECT_EQ(world.tower.m_PopCount, 0u) << "a task without a weapon counts no pop";
 }
 
@@ -158,7 +158,7 @@ TEST_F(ApplyDamageTaskTest, AHitDealtInPlaceDoesWhatTheCopyItsParentPreparesDoes
         hit.FireInPlace(parent, inPlace, CVec2(), CVec2());
 
         EXPECT_FLOAT_EQ(inPlace->m_Health, copied->m_Health) << c.name;
-        EXPECT_EQ(inPlace->m_bPopped, copied->m_bPopped) << c.name;
+        EXPECT_EQ(inPlace->IsPopped(), copied->IsPopped()) << c.name;
         EXPECT_FLOAT_EQ(inPlace->m_LastPopReward, copied->m_LastPopReward) << c.name;
         EXPECT_EQ(side.tower.m_PopCount, 2 * popsByCopy) << c.name;
         EXPECT_FALSE(hit.IsTerminated()) << c.name << ": the hit stays a template";
@@ -213,7 +213,7 @@ TEST_F(ApplyDamageTaskTest, AHitDealtOnceForManyQuibsDoesWhatEachHitInPlaceDoes)
             popsInPlace += side.tower.m_PopCount - popsBefore;
             dealt.Deal(0, onceDealt);
             EXPECT_EQ(onceDealt->m_Health, eachInPlace->m_Health);
-            EXPECT_EQ(onceDealt->m_bPopped, eachInPlace->m_bPopped);
+            EXPECT_EQ(onceDealt->IsPopped(), eachInPlace->IsPopped());
             EXPECT_EQ(onceDealt->m_LastPopReward, eachInPlace->m_LastPopReward);
         }
         EXPECT_EQ(side.tower.m_PopCount, 2 * popsInPlace);
@@ -277,7 +277,7 @@ TEST_F(ApplyDamageTaskTest, HitsDealtTogetherDoWhatEachHitInPlaceDoesQuibByQuib)
                 popsInPlace += side.tower.m_PopCount - popsBefore;
                 dealt.Deal(i, together);
                 EXPECT_EQ(together->m_Health, eachInPlace->m_Health);
-                EXPECT_EQ(together->m_bPopped, eachInPlace->m_bPopped);
+                EXPECT_EQ(together->IsPopped(), eachInPlace->IsPopped());
                 EXPECT_EQ(std::bit_cast<uint32_t>(together->m_LastPopReward),
                           std::bit_cast<uint32_t>(eachInPlace->m_LastPopReward))
                     << q.cashBase;
@@ -389,7 +389,7 @@ TEST_F(ApplyDamageTaskTest, HitsDealtOverAListDoWhatDealingEachHitAtEachQuibDoes
                 continue;
             EXPECT_EQ(std::bit_cast<uint32_t>(listed[q]->m_Health), std::bit_cast<uint32_t>(oneByOne[q]->m_Health))
                 << q;
-            EXPECT_EQ(listed[q]->m_bPopped, oneByOne[q]->m_bPopped) << q;
+            EXPECT_EQ(listed[q]->IsPopped(), oneByOne[q]->IsPopped()) << q;
             EXPECT_EQ(std::bit_cast<uint32_t>(listed[q]->m_LastPopReward),
                       std::bit_cast<uint32_t>(oneByOne[q]->m_LastPopReward))
                 << q;

@@ -70,9 +70,9 @@ TEST_F(DamageSpreadTaskTest, TheBudgetGoesToTheStrongestFirstEachTakingWhatItsHe
     CDamageSpreadTask* spread = Make(10);
     ASSERT_NE(spread, nullptr);
     spread->FireAt(nullptr, kCentre, CVec2());
-    EXPECT_TRUE(strongest->m_bPopped);
-    EXPECT_TRUE(middle->m_bPopped);
-    EXPECT_FALSE(weakest->m_bPopped);
+    EXPECT_TRUE(strongest->IsPopped());
+    EXPECT_TRUE(middle->IsPopped());
+    EXPECT_FALSE(weakest->IsPopped());
     EXPECT_FLOAT_EQ(weakest->m_Health, 2.0f);
     EXPECT_EQ(spread->m_Amount, 0u);
     EXPECT_EQ(world.world.tower.m_PopCount, 2u);
@@ -88,7 +88,7 @@ TEST_F(DamageSpreadTaskTest, AtEqualStrengthTheQuibFurthestAlongIsFirst)
     CDamageSpreadTask* spread = Make(3);
     ASSERT_NE(spread, nullptr);
     spread->FireAt(nullptr, kCentre, CVec2());
-    EXPECT_TRUE(ahead->m_bPopped);
+    EXPECT_TRUE(ahead->IsPopped());
     EXPECT_FLOAT_EQ(behind->m_Health, 1.0f);
 }
 
@@ -99,7 +99,7 @@ TEST_F(DamageSpreadTaskTest, APoppedQuibWithChildrenDrainsTheRestLayerByLayerWit
     CDamageSpreadTask* spread = Make(5);
     ASSERT_NE(spread, nullptr);
     spread->FireAt(nullptr, kCentre, CVec2());
-    EXPECT_TRUE(blue->m_bPopped);
+    EXPECT_TRUE(blue->IsPopped());
     EXPECT_EQ(spread->m_Amount, 0u) << "every later sweep takes a red's health from the budget";
     EXPECT_FLOAT_EQ(blue->m_Health, -4.0f);
     EXPECT_TRUE(blue->IsStatusEffectPresent(QSE_MultiLayerDamage));
@@ -116,8 +116,8 @@ TEST_F(DamageSpreadTaskTest, WithNothingLeftToTakeItTheSpreadStopsWithBudgetLeft
     CDamageSpreadTask* spread = Make(10);
     ASSERT_NE(spread, nullptr);
     spread->FireAt(nullptr, kCentre, CVec2());
-    EXPECT_TRUE(red->m_bPopped);
-    EXPECT_TRUE(hollow->m_bPopped);
+    EXPECT_TRUE(red->IsPopped());
+    EXPECT_TRUE(hollow->IsPopped());
     EXPECT_EQ(spread->m_Amount, 8u);
     EXPECT_FALSE(red->IsStatusEffectPresent(QSE_MultiLayerDamage));
 }
@@ -131,7 +131,7 @@ TEST_F(DamageSpreadTaskTest, ImmunityAndFractionsStillCostTheBudget)
         CDamageSpreadTask* spread = Make(10);
         ASSERT_NE(spread, nullptr);
         spread->FireAt(nullptr, kCentre, CVec2());
-        EXPECT_TRUE(frail->m_bPopped);
+        EXPECT_TRUE(frail->IsPopped());
         EXPECT_EQ(spread->m_Amount, 9u);
     }
     CQuibRangeWorld other;
@@ -146,7 +146,7 @@ TEST_F(DamageSpreadTaskTest, ImmunityAndFractionsStillCostTheBudget)
     ASSERT_NE(spread, nullptr);
     spread->FireAt(nullptr, kCentre, CVec2());
     EXPECT_FLOAT_EQ(lead->m_Health, 2.0f) << "immune: untouched";
-    EXPECT_FALSE(lead->m_bPopped);
+    EXPECT_FALSE(lead->IsPopped());
     EXPECT_EQ(spread->m_Amount, 0u) << "charged 2 a sweep as if it had taken the hit";
 }
 
@@ -162,7 +162,7 @@ TEST_F(DamageSpreadTaskTest, NoBudgetNoTowerOrCamoQuibsChangeWhatIsHit)
     CDamageSpreadTask* none = Make(0);
     ASSERT_NE(none, nullptr);
     none->FireAt(nullptr, kCentre, CVec2());
-    EXPECT_FALSE(plain->m_bPopped);
+    EXPECT_FALSE(plain->IsPopped());
     EXPECT_TRUE(none->IsTerminated());
 
     tWeaponTaskPtr copy = none->Clone();
@@ -170,9 +170,9 @@ TEST_F(DamageSpreadTaskTest, NoBudgetNoTowerOrCamoQuibsChangeWhatIsHit)
     spread.m_Amount = 10;
     spread.SetUserTower(nullptr);
     spread.FireAt(nullptr, kCentre, CVec2());
-    EXPECT_TRUE(plain->m_bPopped);
-    EXPECT_FALSE(camo->m_bPopped) << "the task cannot see camo";
-    EXPECT_FALSE(far->m_bPopped) << "50 map units of range";
+    EXPECT_TRUE(plain->IsPopped());
+    EXPECT_FALSE(camo->IsPopped()) << "the task cannot see camo";
+    EXPECT_FALSE(far->IsPopped()) << "50 map units of range";
     EXPECT_EQ(world.world.tower.m_PopCount, 0u) << "no tower, no pop counted";
     EXPECT_EQ(world.quibs->m_pCurrentFilter, own);
 }
@@ -245,7 +245,7 @@ TEST_F(DamageSpreadTaskTest, EveryBudgetHitsAsAFullSortOfTheQuibsInRangeWould)
         {
             SCOPED_TRACE(i);
             EXPECT_EQ(placed[0][i]->m_Health, placed[1][i]->m_Health);
-            EXPECT_EQ(placed[0][i]->m_bPopped, placed[1][i]->m_bPopped);
+            EXPECT_EQ(placed[0][i]->IsPopped(), placed[1][i]->IsPopped());
             EXPECT_EQ(placed[0][i]->m_Distance, placed[1][i]->m_Distance);
         }
     }

@@ -103,7 +103,7 @@ TEST_F(FireOverTimeTaskTest, ATickWithNoQuibInRangeFiresWithNoTarget)
 {
     CQuib* given = world.AddQuib(CVec2(205.0f, 200.0f));
     CFireOverTimeTask* task = Fire(OverTime({}), given);
-    given->m_bPopped = true;
+    given->SetPopped(true);
     world.quibs.RebuildGrid();
     task->Process(CTowerTestWorld::Step(0.5f));
     task->Process(CTowerTestWorld::Step(0.0f));

@@ -62,7 +62,7 @@ TEST_F(HarpoonTest, TheGrabPullsTheQuibHomeAndTheChildrenActOnItThere)
     EXPECT_TRUE(harpoon->IsTerminated());
     EXPECT_FLOAT_EQ(red->GetXY().x, 0.0f);
     // The child hit the quib at the end of the flight: it popped, for the harpoon's tower.
-    EXPECT_TRUE(red->m_bPopped);
+    EXPECT_TRUE(red->IsPopped());
     EXPECT_EQ(world.tower.m_PopCount, 1u);
 }
 
@@ -84,7 +84,7 @@ TEST_F(HarpoonTest, AQuibGoneBeforeTheCutOffEndsTheHarpoonInsteadOfFiring)
     harpoon->OnCutOffEnd();
     EXPECT_TRUE(harpoon->IsTerminated());
     EXPECT_EQ(TaskCount(), 1u);
-    EXPECT_FALSE(red->m_bPopped);
+    EXPECT_FALSE(red->IsPopped());
 }
 
 TEST(HarpoonPierceTest, HitsOnlyUsePierce)
@@ -117,7 +117,7 @@ TEST(HarpoonPierceTest, HitsOnlyUsePierce)
         EXPECT_EQ(harpoon->m_NumPersists, c.persists == -1 ? -1 : 0);
         // No collision children.
         EXPECT_EQ(world.side.tasks->GetObjects().size(), before);
-        EXPECT_FALSE(blimp->m_bPopped);
+        EXPECT_FALSE(blimp->IsPopped());
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F(MultiFireTaskTest, AMarkedAirshipTargetGoesOnEachProjectilesOwnHitList)
 TEST_F(MultiFireTaskTest, APoppedTargetIsDroppedBeforeTheFirstShot)
 {
     CQuib* red = world.AddQuib(CVec2(60.0f, 50.0f));
-    red->m_bPopped = true;
+    red->SetPopped(true);
     CMultiFireTask* task = Fire(Multi({}), red);
     EXPECT_EQ(task->m_pTarget, nullptr);
     for (CProjectile* projectile : world.Projectiles())

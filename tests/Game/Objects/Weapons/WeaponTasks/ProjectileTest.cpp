@@ -110,7 +110,7 @@ TEST_F(ProjectileTest, WithOnePersistTheHitFiresItsChildrenAndEndsTheProjectile)
     EXPECT_EQ(dart->GetCollisionTaskCount(), 1u);
 
     dart->OnCollision(red);
-    EXPECT_TRUE(red->m_bPopped);
+    EXPECT_TRUE(red->IsPopped());
     EXPECT_EQ(world.tower.m_PopCount, 1u);
     EXPECT_EQ(dart->m_NumPersists, 0);
     EXPECT_TRUE(dart->IsTerminated());
@@ -122,7 +122,7 @@ TEST_F(ProjectileTest, WithOnePersistTheHitFiresItsChildrenAndEndsTheProjectile)
     // A spent projectile hits nothing more.
     CQuib* blue = world.Quib(QT_Blue);
     dart->OnCollision(blue);
-    EXPECT_FALSE(blue->m_bPopped);
+    EXPECT_FALSE(blue->IsPopped());
 }
 
 TEST_F(ProjectileTest, AQuibTheDamageCannotHurtStopsTheProjectileWithItsSound)
@@ -157,7 +157,7 @@ TEST_F(ProjectileTest, AQuibTheDamageCannotHurtStopsTheProjectileWithItsSound)
         dart->OnCollision(quib);
         EXPECT_EQ(dart->m_NumPersists, test.persistsAfter) << test.name;
         EXPECT_EQ(dart->IsTerminated(), test.persistsAfter == 0) << test.name;
-        EXPECT_FALSE(quib->m_bPopped) << test.name;
+        EXPECT_FALSE(quib->IsPopped()) << test.name;
         EXPECT_EQ(sounds.Played(), test.sounds) << test.name;
     }
 }
@@ -333,11 +333,11 @@ TEST_F(ProjectileTest, ANoneProjectileFiresItsChildrenWhereItsFlightEnds)
     CQuib* target = world.Quib(QT_Red);
     CProjectile* shell = Launch(bomb, target);
     shell->Process(world.side.time);
-    EXPECT_FALSE(target->m_bPopped);
+    EXPECT_FALSE(target->IsPopped());
     shell->Process(world.side.time);
     EXPECT_TRUE(shell->m_bPastCutOff);
     EXPECT_TRUE(shell->IsTerminated());
-    EXPECT_TRUE(target->m_bPopped) << "the children fire at the projectile's target";
+    EXPECT_TRUE(target->IsPopped()) << "the children fire at the projectile's target";
 }
 
 // The steps leave turning the node to the frame: whatever the steps did to the flight, the drawn

@@ -120,7 +120,7 @@ TEST_F(RBELimitedProjectileTest, WithoutABudgetTheFirstHitEndsItUnharmed)
     bolt->OnCollision(quib);
     EXPECT_TRUE(bolt->IsTerminated());
     EXPECT_TRUE(DamageAmounts().empty());
-    EXPECT_FALSE(quib->m_bPopped);
+    EXPECT_FALSE(quib->IsPopped());
 }
 
 TEST_F(RBELimitedProjectileTest, AQuibThatLostPartOfItsLayerCostsLess)

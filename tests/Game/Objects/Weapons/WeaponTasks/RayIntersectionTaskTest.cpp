@@ -210,7 +210,7 @@ TEST_F(RayIntersectionTaskTest, HitsAloneDealWhatTheirCopiesDoChildByChild)
         }
         for (const CQuib* quib : placed)
             outcomes[together].push_back(
-                {quib->m_Health, quib->m_bPopped, std::bit_cast<uint32_t>(quib->m_LastPopReward)});
+                {quib->m_Health, quib->IsPopped(), std::bit_cast<uint32_t>(quib->m_LastPopReward)});
         pops[together] = side.world.tower.m_PopCount;
         if (together)
         {

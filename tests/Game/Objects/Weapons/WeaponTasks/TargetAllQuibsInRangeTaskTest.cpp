@@ -164,7 +164,7 @@ TEST_F(TargetAllQuibsInRangeTaskTest, HitsReachEveryQuibAndTheWeaponKeepsALiveTa
         all->FireAt(nullptr, CVec2(100.0f, 100.0f), CVec2(1.0f, 0.0f));
 
         EXPECT_FLOAT_EQ(near->m_Health, 2.0f) << c.name;
-        EXPECT_TRUE(nearer->m_bPopped) << c.name;
+        EXPECT_TRUE(nearer->IsPopped()) << c.name;
         EXPECT_FLOAT_EQ(beyond->m_Health, 3.0f) << c.name;
         EXPECT_EQ(side.world.tower.m_PopCount, 1u) << c.name << ": the pop counts for the weapon's tower";
         if (c.withRecording)

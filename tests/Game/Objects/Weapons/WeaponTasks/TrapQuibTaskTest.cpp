@@ -34,7 +34,7 @@ TEST_F(TrapQuibTaskTest, RemovesTheQuibWholeAndCreditsItsRBEToTheTower)
     EXPECT_TRUE(fired[0]->IsTerminated());
     EXPECT_EQ(tower->GetPopCount(), 5u);
     EXPECT_TRUE(quib->m_bHoldMovementByTask);
-    EXPECT_TRUE(quib->m_bPopped) << "the damage is forced through every immunity";
+    EXPECT_TRUE(quib->IsPopped()) << "the damage is forced through every immunity";
 }
 
 TEST_F(TrapQuibTaskTest, WithoutAQuibATowerOrTheSwitchNothingHappensAndItStillEnds)
@@ -62,7 +62,7 @@ TEST_F(TrapQuibTaskTest, WithoutAQuibATowerOrTheSwitchNothingHappensAndItStillEn
         task.FireAt(row.withQuib ? quib : nullptr, CVec2(), CVec2());
         EXPECT_TRUE(task.IsTerminated()) << row.name;
         EXPECT_EQ(tower->GetPopCount(), 0u) << row.name;
-        EXPECT_FALSE(quib->m_bPopped) << row.name;
+        EXPECT_FALSE(quib->IsPopped()) << row.name;
         EXPECT_FALSE(quib->m_bHoldMovementByTask) << row.name;
         task.SetUserTower(nullptr);
     }

@@ -209,7 +209,7 @@ TEST_F(TargetMovementTest, APopWithoutChildrenLeavesTheMissileSearching)
     CTargetMovement* homing = Launch({}, target);
     CQuibPoppedEvent popped(target, nullptr, true);
     world.quibs.TellPopped(popped);
-    target->m_bPopped = true;
+    target->SetPopped(true);
     EXPECT_EQ(homing->m_pTarget, nullptr);
     EXPECT_EQ(homing->FindTarget(), other);
 }
@@ -218,7 +218,7 @@ TEST_F(TargetMovementTest, TheTaskManagerClearsALockedQuibThatWentAway)
 {
     CQuib* target = world.AddQuib(CVec2(100.0f, 50.0f));
     CTargetMovement* homing = Launch({}, target);
-    target->m_bPopped = true;
+    target->SetPopped(true);
     world.tasks.CleanTargets();
     EXPECT_EQ(homing->m_pTarget, nullptr);
 }
