@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -153,10 +156,20 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     Shoot("room_select");
     {
         // The centred card stands at the window's centre, whole; every card keeps inside the
-        // window's height (the neighbours may run past its sides).
+        // window's height, and a card drawn beside it is whole too, clear of the deck's arrows.
         const float w = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
         const float h = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
         const int centre = rooms->GetCentreCard();
+        ASSERT_NE(rooms->GetDeck(), nullptr);
+        std::vector<const CBasePositionableObject*> arrows;
+        for (const CBasePositionableObject* arrow :
+             {static_cast<const CBasePositionableObject*>(rooms->GetDeck()->GetPreviousArrow()),
+              static_cast<const CBasePositionableObject*>(rooms->GetDeck()->GetNextArrow())})
+        {
+            if (arrow != nullptr && arrow->GetVisibleConcat())
+                arrows.push_back(arrow);
+        }
+        int drawn = 0;
         for (int i = 0; rooms->GetCard(i) != nullptr; ++i)
         {
             SCOPED_TRACE(rooms->GetCard(i)->GetRoomName());
@@ -172,12 +185,27 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
             ASSERT_GT(half.y, 0.0f);
             EXPECT_GE(at.y - half.y, 0.0f) << "the card runs past the window's top";
             EXPECT_LE(at.y + half.y, h) << "the card runs past the window's bottom";
+            if (rooms->GetCard(i)->GetVisibleConcat())
+            {
+                ++drawn;
+                EXPECT_GE(at.x - half.x, 0.0f) << "the card is cut by the window's left edge";
+                EXPECT_LE(at.x + half.x, w) << "the card is cut by the window's right edge";
+                for (const CBasePositionableObject* arrow : arrows)
+                {
+                    const float arrowHalf = arrow->GetHalfSize().x * std::abs(arrow->GetScaleConcat().x);
+                    const float arrowX = arrow->GetXYConcat().x;
+                    EXPECT_TRUE(arrowX + arrowHalf <= at.x - half.x || arrowX - arrowHalf >= at.x + half.x)
+                        << "an arrow at " << arrowX << " lies on the card";
+                }
+            }
             if (i != centre)
                 continue;
+            EXPECT_TRUE(rooms->GetCard(i)->GetVisibleConcat()) << "the centred card is not drawn";
             EXPECT_NEAR(at.x, w * 0.5f, 1.0f) << "the centred card is off the window's centre";
             EXPECT_GE(at.x - half.x, 0.0f);
             EXPECT_LE(at.x + half.x, w);
         }
+        EXPECT_GE(drawn, 1);
         // Behind the cards' tops, right of them, the menu's sky stands as a backdrop, not a bare black.
         EXPECT_GT(BrightnessAt(kMatchWindowWidth - 100, 120), 24) << "the room list has no backdrop";
     }

@@ -920,6 +920,9 @@ void CRoomSelectScreen::Process(const SGameTime& time)
         RefreshCards(BRManager::GetUnsignedTimeMS());
     }
 
+    // 4. A narrow window leaves no room for the neighbours beside the centred card.
+    HideCutCards();
+
     // 5. The lit dot follows the centre card.
     if (m_pDeck != nullptr)
     {
@@ -936,6 +939,27 @@ void CRoomSelectScreen::Process(const SGameTime& time)
     }
 }
 
+void CRoomSelectScreen::HideCutCards()
+{
+    if (m_pDeck == nullptr)
+        return;
+    const bool moving = m_pDeck->IsDragging() || m_pDeck->IsAutoScrolling();
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    for (size_t i = 0; i < m_vCards.size(); ++i)
+    {
+        CRoomScrollerItem& card = *m_vCards[i];
+        bool whole = card.m_pFace != nullptr;
+        if (whole)
+        {
+            const float x = card.m_pFace->GetXYConcat().x;
+            const float half = card.m_pFace->GetHalfSize().x * std::abs(card.m_pFace->GetScaleConcat().x);
+            whole = x - half >= 0.0f && x + half <= width;
+        }
+        // The centred card stands whatever the window: it is the one the player enters.
+        card.m_bVisible = moving || whole || static_cast<int>(i) == m_iCentreCard;
+    }
+}
+
 void CRoomSelectScreen::Input(const SGameTime& time)
 {
     if (m_eState != Shown || m_pPendingButton != nullptr)
@@ -947,7 +971,8 @@ void CRoomSelectScreen::Input(const SGameTime& time)
     }
     const bool moving = m_pDeck != nullptr && (m_pDeck->IsDragging() || m_pDeck->IsAutoScrolling());
     for (size_t i = 0; i < m_vCards.size(); ++i)
-        m_vCards[i]->SetButtonsDisabled(moving || std::abs(static_cast<int>(i) - m_iCentreCard) > 1);
+        m_vCards[i]->SetButtonsDisabled(moving || !m_vCards[i]->m_bVisible ||
+                                        std::abs(static_cast<int>(i) - m_iCentreCard) > 1);
     if (!moving)
         InputAll(time);
 }

@@ -207,6 +207,8 @@ private:
     // Each frame: a waiting card counts down and opens when its room begins; a running
     // limited-time card tells its time left, and greys out for good when the room is over.
     void RefreshCards(uint64_t now);
+    // At rest only the cards the window shows whole are drawn; while the deck moves all slide.
+    void HideCutCards();
     void RequestPlayerCounts();
     SEntryFacts GatherEntryFacts(const RoomInfo& room) const;
     void EnterRoom(CBaseButton* button);
