@@ -37,7 +37,8 @@ inline void ExpectStepInsideTheWindow(CLobbyScreen& lobby, CScreenManager& scree
 
     // 1. The words on the lobby's four panels.
     std::vector<const CTextObject*> texts;
-    for (const CBasePositionableObject* panel : {shown.pTopPanel, shown.pBottomPanel, shown.pLeftPanel, shown.pRightPanel})
+    for (const CBasePositionableObject* panel :
+         {shown.pTopPanel, shown.pBottomPanel, shown.pLeftPanel, shown.pRightPanel})
     {
         if (panel != nullptr)
             panel_boxes::CollectShownTexts(*panel, texts);
@@ -74,7 +75,8 @@ inline void ExpectStepInsideTheWindow(CLobbyScreen& lobby, CScreenManager& scree
     auto* overlay = screens.GetScreenRecursive<CPlayerStatsOverlayScreen>("PlayerStatsOverlayScreen");
     if (overlay != nullptr)
     {
-        EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_HIDDEN) << "the currency bar covers the lobby";
+        EXPECT_EQ(overlay->GetState(), CPlayerStatsOverlayScreen::OVERLAY_HIDDEN)
+            << "the currency bar covers the lobby";
     }
 }
 } // namespace lobby_step_fit
