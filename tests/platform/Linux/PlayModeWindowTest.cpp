@@ -210,14 +210,16 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
         EXPECT_GT(BrightnessAt(kMatchWindowWidth - 100, 120), 24) << "the room list has no backdrop";
     }
 
-    // A card's info button turns it to the room's rules.
-    ASSERT_NE(rooms->GetCard(0)->m_pHelpButton, nullptr);
-    ClickAt(*dynamic_cast<CBasePositionableObject*>(rooms->GetCard(0)->m_pHelpButton));
-    ASSERT_TRUE(RunUntil([&] { return !rooms->GetCard(0)->IsFrontShown(); }, 300)) << "the card never turned";
+    // The centred card's info button turns it to the room's rules.
+    CRoomScrollerItem* shownCard = rooms->GetCard(rooms->GetCentreCard());
+    ASSERT_NE(shownCard, nullptr);
+    ASSERT_NE(shownCard->m_pHelpButton, nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(shownCard->m_pHelpButton));
+    ASSERT_TRUE(RunUntil([&] { return !shownCard->IsFrontShown(); }, 300)) << "the card never turned";
     RunUntil([] { return false; }, 20);
     Shoot("room_card_rules");
-    ClickAt(*dynamic_cast<CBasePositionableObject*>(rooms->GetCard(0)->m_pCloseButton));
-    ASSERT_TRUE(RunUntil([&] { return rooms->GetCard(0)->IsFrontShown(); }, 300)) << "the card never turned back";
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(shownCard->m_pCloseButton));
+    ASSERT_TRUE(RunUntil([&] { return shownCard->IsFrontShown(); }, 300)) << "the card never turned back";
 
     // 3. Back returns to the play modes.
     ASSERT_NE(rooms->GetBackButton(), nullptr);
