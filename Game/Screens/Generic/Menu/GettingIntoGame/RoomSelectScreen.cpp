@@ -1015,6 +1015,18 @@ void CRoomSelectScreen::HandleButton(CBaseButton* button)
         m_bVideoAccepted = true;
         return;
     }
+    // The club explanation's answers: OK enters the room pressed, CANCEL stays.
+    if (name == "ConfirmYes_ClubInfo")
+    {
+        Close();
+        return;
+    }
+    if (name == "ConfirmNo_ClubInfo")
+    {
+        m_sPendingAction.clear();
+        m_iSelectedCard = -1;
+        return;
+    }
     if (name == "ConfirmNoVideoEnergy" || name == "ConfirmNoVideoMedallions")
     {
         REZodedudadData declined("videoDeclined");
@@ -1112,6 +1124,9 @@ void CRoomSelectScreen::EnterRoom(CBaseButton* button)
         m_bHasTicket = facts.tickets > 0;
         m_bEnteredViaAd = false;
         m_sPendingAction = button->GetName();
+        // A non-member's free try of a club room waits for the explanation's answer.
+        if (room->IsClubRoom() && !facts.clubMember && ShowClubInfoPopup())
+            return;
         Close();
         return;
     case ENTRY_STORE:
@@ -1240,6 +1255,31 @@ bool CRoomSelectScreen::ShowVideoPrompt()
     data.buttonNameSuffix = prompt.action;
     OpenScreen(Root(), "ConfirmationScreen", &data, -10.0f);
     m_bVideoPromptShown = true;
+    return true;
+}
+
+bool CRoomSelectScreen::ShowClubInfoPopup()
+{
+    // 1. A player who has tried a club room knows them.
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile == nullptr || profile->HasEverEnteredFreeClub())
+        return false;
+
+    // 2. How often a non-member may try one, in whole hours.
+    const uint64_t hours = profile->FreeClubEntryPeriodMS / 3600000u;
+    const std::string period = std::to_string(hours) + (hours == 1 ? " hour" : " hours");
+
+    // 3. The explanation, with its picture where the sheet has it.
+    SConfirmationScreenData data(this, nullptr, "Club Rooms",
+                                 "This is a super special Club Room.\nNon-members can try Club Rooms once every " +
+                                     period + ". If you love them, then Join the Club!");
+    if (m_pTextureManager != nullptr && m_pTextureManager->GetSpriteInfoExists("shop_currency", "join_club_graphic"))
+        data.sprites.push_back(
+            new CSprite(CVec2(), m_pTextureManager->GetSpriteInfoPtr("shop_currency", "join_club_graphic"), false));
+    data.buttonNameSuffix = "_ClubInfo";
+    data.yesText = "OK";
+    data.noText = "CANCEL";
+    OpenScreen(Root(), "ConfirmationScreen", &data, -10.0f);
     return true;
 }
 

@@ -152,6 +152,9 @@ public:
     int ShowNewCardPopups();
     // Opens "SignInPopup" for a room that needs an account.
     void ShowSignInPrompt();
+    // Explains club rooms to a non-member trying one for free, once: false when the player has
+    // tried one before, and the entry goes on at once. Its OK enters; CANCEL stays.
+    bool ShowClubInfoPopup();
     // The offer of a rewarded video before a battle: energy while the player has less than the
     // most, else medallions; empty title when none is offered.
     struct SVideoPrompt
