@@ -61,9 +61,8 @@ protected:
 
     CLobbyScreen* Lobby() { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); }
 
-    // The menu, then the training room's lobby on its loadout step; false when it never got there.
-    // With offerSkips the lobby's rules offer map skips, as an arena's do.
-    bool OpenTrainingLoadout(bool unlockAllTowers = false, bool offerSkips = false)
+    // The menu, then the training room's lobby loading over it; false when either is missing.
+    bool LoadTrainingLobby(bool unlockAllTowers)
     {
         if (!RunUntil(
                 [this]
@@ -90,6 +89,15 @@ protected:
         if (unlockAllTowers && bag->m_pPlayerProfile)
             bag->m_pPlayerProfile->UnlockedTowers = LobbyTowers::SelectableTypes();
         LoadPrivateLobby(*menu, *room);
+        return true;
+    }
+
+    // The menu, then the training room's lobby on its loadout step; false when it never got there.
+    // With offerSkips the lobby's rules offer map skips, as an arena's do.
+    bool OpenTrainingLoadout(bool unlockAllTowers = false, bool offerSkips = false)
+    {
+        if (!LoadTrainingLobby(unlockAllTowers))
+            return false;
 
         // Without a live opponent the lobby passes the waiting step; the host confirms a map.
         const bool choosing = RunUntil(
@@ -552,22 +560,8 @@ protected:
     // The menu, then the training lobby whose rules are changed before its map step is built.
     bool OpenTrainingLobby(bool chooseMap, const char* loadoutType)
     {
-        if (!RunUntil(
-                [this]
-                {
-                    return Screens() != nullptr && Screens()->GetScreenRecursive("MainMenuScreen") != nullptr &&
-                           Screens()->GetScreenRecursive("TQSplashScreen") == nullptr;
-                },
-                3000))
+        if (!LoadTrainingLobby(false))
             return false;
-        CGameSystemPointers* bag = Game()->GetGamePointers();
-        const RoomInfo* room = bag && bag->m_pRoomDataList
-                                   ? bag->m_pRoomDataList->GetRoomByName(bag->m_pRoomDataList->m_sNewPlayerRoom)
-                                   : nullptr;
-        CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
-        if (!room || !menu)
-            return false;
-        LoadPrivateLobby(*menu, *room);
         if (!RunUntil([this] { return Lobby() != nullptr && Lobby()->GetLobbyRules() != nullptr; }, 600))
             return false;
         Lobby()->GetLobbyRules()->CanChooseMap = chooseMap;
