@@ -18,6 +18,7 @@
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
@@ -30,6 +31,7 @@
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/PanelBoxes.h"
 
 using namespace match_window;
 
@@ -220,6 +222,27 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     Shoot("room_card_rules");
     ClickAt(*dynamic_cast<CBasePositionableObject*>(shownCard->m_pCloseButton));
     ASSERT_TRUE(RunUntil([&] { return shownCard->IsFrontShown(); }, 300)) << "the card never turned back";
+
+    // A non-member's first free try of a club room is explained in a question whose words stay
+    // inside the window; CANCEL leaves the room list as it was.
+    Game()->GetGamePointers()->m_pPlayerProfile->FreeClubEntryPeriodMS = 24u * 3600000u;
+    ASSERT_TRUE(rooms->ShowClubInfoPopup());
+    ASSERT_TRUE(RunUntil([this] { return Find<CConfirmationScreen>("ConfirmationScreen") != nullptr; }, 300))
+        << "no club explanation";
+    Shoot("room_club_info");
+    auto* question = Find<CConfirmationScreen>("ConfirmationScreen");
+    ASSERT_NE(question->GetMessageText(), nullptr);
+    EXPECT_NE(question->GetMessageText()->GetText().find("once every 24 hours"), std::string::npos);
+    const panel_boxes::SBox window{0.0f, 0.0f, static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()),
+                                   static_cast<float>(CGlobalVariables::Instance()->screenHeight.load())};
+    ASSERT_NE(question->GetRoot(), nullptr);
+    panel_boxes::ExpectTextsInside(*question->GetRoot(), window, "club explanation");
+    ASSERT_NE(question->GetNoButton(), nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetNoButton()));
+    ASSERT_TRUE(RunUntil([this] { return Find<CConfirmationScreen>("ConfirmationScreen") == nullptr; }, 300))
+        << "CANCEL leaves the question up";
+    EXPECT_TRUE(RunUntil([&] { return rooms->GetState() == CRoomSelectScreen::Shown; }, 60));
+    EXPECT_EQ(rooms->GetSelectedCard(), -1);
 
     // 3. Back returns to the play modes.
     ASSERT_NE(rooms->GetBackButton(), nullptr);
