@@ -622,3 +622,27 @@ TEST_F(LobbyStepsWindowTest, TheCardLobbysDeckStepStaysInsideTheWindow)
     ASSERT_NE(ReachStep<CLobbyModule_EditDeck>(), nullptr) << "the card lobby never reached its deck step";
     ExpectStepInsideTheWindow("lobby_step_card_deck");
 }
+
+TEST_F(LobbyStepsWindowTest, ASkippedMapIsDrawnAgainUnderSkippingInsideTheWindow)
+{
+    ASSERT_TRUE(OpenTrainingLobby(false, "Towers"));
+    Lobby()->GetLobbyRules()->CanSkipMap = true;
+    Lobby()->GetLobbyRules()->CostToSkipMap = 2;
+    Game()->GetGamePointers()->m_pPlayerProfile->m_uEnergy = 10;
+    auto* loadout = ReachStep<CLobbyModule_TowerSelect>();
+    ASSERT_NE(loadout, nullptr) << "the lobby never reached its tower step";
+    ASSERT_NE(loadout->GetSkipButton(), nullptr) << "no skip offered";
+    ClickAt(*loadout->GetSkipButton());
+    auto* drawing = ReachStep<CLobbyModule_MapRandomise>();
+    ASSERT_NE(drawing, nullptr) << "the skip never led to a new draw";
+    ASSERT_NE(drawing->GetSkippingText(), nullptr);
+    EXPECT_TRUE(drawing->GetSkippingText()->GetVisibleConcat()) << "no \"Skipping...\" while the map is drawn";
+    // The words stand on the map's thumbnail.
+    const SLobbyModuleData& shown = drawing->GetData();
+    ASSERT_NE(shown.pMapPreview, nullptr);
+    const panel_boxes::SBox words = panel_boxes::BoxOf(*drawing->GetSkippingText());
+    const panel_boxes::SBox thumbnail = CentredBoxOf(*shown.pMapPreview);
+    EXPECT_GE(words.left, thumbnail.left - panel_boxes::kSlack) << "\"Skipping...\" runs past the thumbnail";
+    EXPECT_LE(words.right, thumbnail.right + panel_boxes::kSlack) << "\"Skipping...\" runs past the thumbnail";
+    ExpectStepInsideTheWindow("lobby_step_map_skipping");
+}
