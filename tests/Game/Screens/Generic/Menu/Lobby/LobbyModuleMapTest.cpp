@@ -157,9 +157,16 @@ TEST_F(LobbyModuleMapTest, AfterAMapSkipTheThumbnailSaysSkippingUntilTheNextMapI
         auto side = Side(1, {"A", "B", "C"});
         if (skipped)
             side->lobby->AddPlayerMapSkips(1); // the opponent skipped
-        CSprite preview(CVec2(), nullptr, false);
+        // The thumbnail, and what the step puts on it, freed after the step as the lobby frees it.
+        struct SPreviewHolder
+        {
+            SPreviewHolder() { preview->SetParent(&root); }
+            ~SPreviewHolder() { root.DeleteChildren(); }
+            CBasePositionableObject root;
+            CSprite* preview = new CSprite(CVec2(), nullptr, false);
+        } holder;
         SLobbyModuleData data = Data(*side);
-        data.pMapPreview = &preview;
+        data.pMapPreview = holder.preview;
         CLobbyModule_MapRandomise step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, data);
         if (!skipped)
         {
@@ -168,7 +175,7 @@ TEST_F(LobbyModuleMapTest, AfterAMapSkipTheThumbnailSaysSkippingUntilTheNextMapI
         }
         ASSERT_NE(step.GetSkippingText(), nullptr);
         EXPECT_EQ(step.GetSkippingText()->GetText(), "Skipping...");
-        EXPECT_EQ(step.GetSkippingText()->GetParent(), &preview);
+        EXPECT_EQ(step.GetSkippingText()->GetParent(), holder.preview);
         EXPECT_FALSE(step.GetSkippingText()->m_bVisible) << "shown before the step begins";
         step.Enter();
         EXPECT_TRUE(step.GetSkippingText()->m_bVisible);
