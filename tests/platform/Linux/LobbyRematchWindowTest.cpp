@@ -25,6 +25,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/platform/Linux/LobbyStepFit.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 using namespace match_window;
@@ -114,6 +115,8 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     SaveScreenshot(frame, "lobby_rematch");
+    // Nothing of the step is cut by the window or stands under the currency bar.
+    lobby_step_fit::ExpectStepInsideTheWindow(*lobby(), *Screens(), "rematch");
 
     // The Rematch button is shown and lies inside the window.
     CSpriteChangeButton* button = rematch()->GetRematchButton();

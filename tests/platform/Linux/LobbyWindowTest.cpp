@@ -31,6 +31,7 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/platform/Linux/LobbyStepFit.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 using namespace match_window;
@@ -60,9 +61,8 @@ protected:
 
     CLobbyScreen* Lobby() { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); }
 
-    // The menu, then the training room's lobby on its loadout step; false when it never got there.
-    // With offerSkips the lobby's rules offer map skips, as an arena's do.
-    bool OpenTrainingLoadout(bool unlockAllTowers = false, bool offerSkips = false)
+    // The menu, then the training room's lobby loading over it; false when either is missing.
+    bool LoadTrainingLobby(bool unlockAllTowers)
     {
         if (!RunUntil(
                 [this]
@@ -89,6 +89,15 @@ protected:
         if (unlockAllTowers && bag->m_pPlayerProfile)
             bag->m_pPlayerProfile->UnlockedTowers = LobbyTowers::SelectableTypes();
         LoadPrivateLobby(*menu, *room);
+        return true;
+    }
+
+    // The menu, then the training room's lobby on its loadout step; false when it never got there.
+    // With offerSkips the lobby's rules offer map skips, as an arena's do.
+    bool OpenTrainingLoadout(bool unlockAllTowers = false, bool offerSkips = false)
+    {
+        if (!LoadTrainingLobby(unlockAllTowers))
+            return false;
 
         // Without a live opponent the lobby passes the waiting step; the host confirms a map.
         const bool choosing = RunUntil(
@@ -408,18 +417,8 @@ TEST_F(LobbyWindowTest, EscapeInTheTowerStepAsksAndNoKeepsThePlayerInTheLobby)
 
 namespace
 {
-// The node's box on the window, in points, for a node drawn about its centre.
-struct SLobbyFitBox
-{
-    float left, top, right, bottom;
-};
-SLobbyFitBox LobbyFitBoxOf(const CBasePositionableObject& node)
-{
-    const CVec2 at = node.GetXYConcat();
-    const CVec2 scale = node.GetScaleConcat();
-    const CVec2 half(node.GetHalfSize().x * std::abs(scale.x), node.GetHalfSize().y * std::abs(scale.y));
-    return {at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y};
-}
+using SLobbyFitBox = panel_boxes::SBox;
+using lobby_step_fit::CentredBoxOf;
 } // namespace
 
 TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem)
@@ -455,7 +454,7 @@ TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem
     {
         SCOPED_TRACE(name);
         ASSERT_NE(node, nullptr);
-        const SLobbyFitBox box = LobbyFitBoxOf(*node);
+        const SLobbyFitBox box = CentredBoxOf(*node);
         EXPECT_GT(box.right - box.left, 0.0f) << "no size to measure";
         EXPECT_GE(box.left, 0.0f) << "cut by the window's left edge";
         EXPECT_LE(box.right, width) << "cut by the window's right edge";
@@ -468,14 +467,14 @@ TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem
     ASSERT_NE(loadout, nullptr);
     const CFlashingButton* quit = loadout->GetQuitButton();
     ASSERT_NE(quit, nullptr);
-    const SLobbyFitBox face = LobbyFitBoxOf(*quit);
+    const SLobbyFitBox face = CentredBoxOf(*quit);
     int labels = 0;
     for (const CBasePositionableObject& child : quit->GetChildren())
     {
         if (dynamic_cast<const CTextObject*>(&child) == nullptr)
             continue;
         ++labels;
-        const SLobbyFitBox label = LobbyFitBoxOf(child);
+        const SLobbyFitBox label = CentredBoxOf(child);
         EXPECT_GE(label.left, face.left) << "QUIT runs past its button's left side";
         EXPECT_LE(label.right, face.right) << "QUIT runs past its button's right side";
         // Our plank has no picture beside the word: it stands on the middle.
@@ -514,7 +513,7 @@ TEST_F(LobbyWindowTest, TheSkipBarStandsUnderTheMapsNameInsideTheWindow)
     ASSERT_NE(skip, nullptr) << "no skip bar";
     EXPECT_TRUE(skip->GetVisibleConcat());
     EXPECT_FALSE(skip->IsDisabled());
-    const SLobbyFitBox bar = LobbyFitBoxOf(*skip);
+    const SLobbyFitBox bar = CentredBoxOf(*skip);
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     EXPECT_GE(bar.left, 0.0f);
     EXPECT_LE(bar.right, width);
@@ -522,8 +521,8 @@ TEST_F(LobbyWindowTest, TheSkipBarStandsUnderTheMapsNameInsideTheWindow)
     const SLobbyModuleData& shared = loadout->GetData();
     ASSERT_NE(shared.pMapNameText, nullptr);
     ASSERT_NE(shared.pMapPreview, nullptr);
-    EXPECT_GE(bar.top, LobbyFitBoxOf(*shared.pMapNameText).bottom) << "the bar covers the map's name";
-    EXPECT_GE(bar.top, LobbyFitBoxOf(*shared.pMapPreview).bottom) << "the bar covers the thumbnail";
+    EXPECT_GE(bar.top, CentredBoxOf(*shared.pMapNameText).bottom) << "the bar covers the map's name";
+    EXPECT_GE(bar.top, CentredBoxOf(*shared.pMapPreview).bottom) << "the bar covers the thumbnail";
     // The words end before the price's round button begins.
     const CTextObject* words = nullptr;
     for (const CBasePositionableObject& child : skip->GetChildren())
@@ -550,4 +549,100 @@ TEST_F(LobbyWindowTest, TheSkipBarStandsUnderTheMapsNameInsideTheWindow)
         << "the skip never led back to the map";
     EXPECT_EQ(Lobby()->GetCurrentEnergy(), before - 2);
     EXPECT_EQ(Lobby()->GetLobbyData()->GetPlayerMapSkipsUsed(Lobby()->GetLobbyData()->LocalPlayerIndex()), 1);
+}
+
+namespace
+{
+// Each lobby step of the training room, measured as it stands once interactive.
+class LobbyStepsWindowTest : public LobbyWindowTest
+{
+protected:
+    // The menu, then the training lobby whose rules are changed before its map step is built.
+    bool OpenTrainingLobby(bool chooseMap, const char* loadoutType)
+    {
+        if (!LoadTrainingLobby(false))
+            return false;
+        if (!RunUntil([this] { return Lobby() != nullptr && Lobby()->GetLobbyRules() != nullptr; }, 600))
+            return false;
+        Lobby()->GetLobbyRules()->CanChooseMap = chooseMap;
+        Lobby()->GetLobbyRules()->LoadoutType = loadoutType;
+        return true;
+    }
+
+    // Runs until the lobby's step is of the kind and interactive, then lets it settle.
+    template <class TStep> TStep* ReachStep()
+    {
+        const bool reached = RunUntil(
+            [this]
+            {
+                return Lobby() != nullptr && dynamic_cast<TStep*>(Lobby()->GetModule()) != nullptr &&
+                       Lobby()->GetModule()->GetStatus() == CLobbyModule::STATUS_INTERACTIVE;
+            },
+            900);
+        if (!reached)
+            return nullptr;
+        RunUntil([] { return false; }, 40);
+        return Lobby() != nullptr ? dynamic_cast<TStep*>(Lobby()->GetModule()) : nullptr;
+    }
+
+    // The step on screen, saved and measured.
+    void ExpectStepInsideTheWindow(const std::string& step)
+    {
+        view.AskForFrame();
+        std::vector<unsigned char> frame;
+        ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+        SaveScreenshot(frame, step);
+        ASSERT_NE(Lobby(), nullptr);
+        lobby_step_fit::ExpectStepInsideTheWindow(*Lobby(), *Screens(), step);
+    }
+};
+} // namespace
+
+TEST_F(LobbyStepsWindowTest, TheMapChoiceAndTheTowerStepStayInsideTheWindow)
+{
+    ASSERT_TRUE(OpenTrainingLobby(true, "Towers"));
+    ASSERT_NE(ReachStep<CLobbyModule_MapSelect>(), nullptr) << "the lobby never reached its map choice";
+    ExpectStepInsideTheWindow("lobby_step_map_select");
+    CBaseButton confirm(nullptr, "Confirm", false);
+    Lobby()->HandleButton(&confirm);
+    ASSERT_NE(ReachStep<CLobbyModule_TowerSelect>(), nullptr) << "the lobby never reached its tower step";
+    ExpectStepInsideTheWindow("lobby_step_towers");
+}
+
+TEST_F(LobbyStepsWindowTest, TheDrawnMapStaysInsideTheWindow)
+{
+    ASSERT_TRUE(OpenTrainingLobby(false, "Towers"));
+    ASSERT_NE(ReachStep<CLobbyModule_MapRandomise>(), nullptr) << "the lobby never drew its map";
+    ExpectStepInsideTheWindow("lobby_step_map_randomise");
+}
+
+TEST_F(LobbyStepsWindowTest, TheCardLobbysDeckStepStaysInsideTheWindow)
+{
+    ASSERT_TRUE(OpenTrainingLobby(false, "Cards"));
+    ASSERT_NE(ReachStep<CLobbyModule_EditDeck>(), nullptr) << "the card lobby never reached its deck step";
+    ExpectStepInsideTheWindow("lobby_step_card_deck");
+}
+
+TEST_F(LobbyStepsWindowTest, ASkippedMapIsDrawnAgainUnderSkippingInsideTheWindow)
+{
+    ASSERT_TRUE(OpenTrainingLobby(false, "Towers"));
+    Lobby()->GetLobbyRules()->CanSkipMap = true;
+    Lobby()->GetLobbyRules()->CostToSkipMap = 2;
+    Game()->GetGamePointers()->m_pPlayerProfile->m_uEnergy = 10;
+    auto* loadout = ReachStep<CLobbyModule_TowerSelect>();
+    ASSERT_NE(loadout, nullptr) << "the lobby never reached its tower step";
+    ASSERT_NE(loadout->GetSkipButton(), nullptr) << "no skip offered";
+    ClickAt(*loadout->GetSkipButton());
+    auto* drawing = ReachStep<CLobbyModule_MapRandomise>();
+    ASSERT_NE(drawing, nullptr) << "the skip never led to a new draw";
+    ASSERT_NE(drawing->GetSkippingText(), nullptr);
+    EXPECT_TRUE(drawing->GetSkippingText()->GetVisibleConcat()) << "no \"Skipping...\" while the map is drawn";
+    // The words stand on the map's thumbnail.
+    const SLobbyModuleData& shown = drawing->GetData();
+    ASSERT_NE(shown.pMapPreview, nullptr);
+    const panel_boxes::SBox words = panel_boxes::BoxOf(*drawing->GetSkippingText());
+    const panel_boxes::SBox thumbnail = CentredBoxOf(*shown.pMapPreview);
+    EXPECT_GE(words.left, thumbnail.left - panel_boxes::kSlack) << "\"Skipping...\" runs past the thumbnail";
+    EXPECT_LE(words.right, thumbnail.right + panel_boxes::kSlack) << "\"Skipping...\" runs past the thumbnail";
+    ExpectStepInsideTheWindow("lobby_step_map_skipping");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,13 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
+#include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
@@ -27,6 +31,7 @@
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/PanelBoxes.h"
 
 using namespace match_window;
 
@@ -153,10 +158,20 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     Shoot("room_select");
     {
         // The centred card stands at the window's centre, whole; every card keeps inside the
-        // window's height (the neighbours may run past its sides).
+        // window's height, and a card drawn beside it is whole too, clear of the deck's arrows.
         const float w = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
         const float h = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
         const int centre = rooms->GetCentreCard();
+        ASSERT_NE(rooms->GetDeck(), nullptr);
+        std::vector<const CBasePositionableObject*> arrows;
+        for (const CBasePositionableObject* arrow :
+             {static_cast<const CBasePositionableObject*>(rooms->GetDeck()->GetPreviousArrow()),
+              static_cast<const CBasePositionableObject*>(rooms->GetDeck()->GetNextArrow())})
+        {
+            if (arrow != nullptr && arrow->GetVisibleConcat())
+                arrows.push_back(arrow);
+        }
+        int drawn = 0;
         for (int i = 0; rooms->GetCard(i) != nullptr; ++i)
         {
             SCOPED_TRACE(rooms->GetCard(i)->GetRoomName());
@@ -172,24 +187,62 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
             ASSERT_GT(half.y, 0.0f);
             EXPECT_GE(at.y - half.y, 0.0f) << "the card runs past the window's top";
             EXPECT_LE(at.y + half.y, h) << "the card runs past the window's bottom";
+            if (rooms->GetCard(i)->GetVisibleConcat())
+            {
+                ++drawn;
+                EXPECT_GE(at.x - half.x, 0.0f) << "the card is cut by the window's left edge";
+                EXPECT_LE(at.x + half.x, w) << "the card is cut by the window's right edge";
+                for (const CBasePositionableObject* arrow : arrows)
+                {
+                    const float arrowHalf = arrow->GetHalfSize().x * std::abs(arrow->GetScaleConcat().x);
+                    const float arrowX = arrow->GetXYConcat().x;
+                    EXPECT_TRUE(arrowX + arrowHalf <= at.x - half.x || arrowX - arrowHalf >= at.x + half.x)
+                        << "an arrow at " << arrowX << " lies on the card";
+                }
+            }
             if (i != centre)
                 continue;
+            EXPECT_TRUE(rooms->GetCard(i)->GetVisibleConcat()) << "the centred card is not drawn";
             EXPECT_NEAR(at.x, w * 0.5f, 1.0f) << "the centred card is off the window's centre";
             EXPECT_GE(at.x - half.x, 0.0f);
             EXPECT_LE(at.x + half.x, w);
         }
+        EXPECT_GE(drawn, 1);
         // Behind the cards' tops, right of them, the menu's sky stands as a backdrop, not a bare black.
         EXPECT_GT(BrightnessAt(kMatchWindowWidth - 100, 120), 24) << "the room list has no backdrop";
     }
 
-    // A card's info button turns it to the room's rules.
-    ASSERT_NE(rooms->GetCard(0)->m_pHelpButton, nullptr);
-    ClickAt(*dynamic_cast<CBasePositionableObject*>(rooms->GetCard(0)->m_pHelpButton));
-    ASSERT_TRUE(RunUntil([&] { return !rooms->GetCard(0)->IsFrontShown(); }, 300)) << "the card never turned";
+    // The centred card's info button turns it to the room's rules.
+    CRoomScrollerItem* shownCard = rooms->GetCard(rooms->GetCentreCard());
+    ASSERT_NE(shownCard, nullptr);
+    ASSERT_NE(shownCard->m_pHelpButton, nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(shownCard->m_pHelpButton));
+    ASSERT_TRUE(RunUntil([&] { return !shownCard->IsFrontShown(); }, 300)) << "the card never turned";
     RunUntil([] { return false; }, 20);
     Shoot("room_card_rules");
-    ClickAt(*dynamic_cast<CBasePositionableObject*>(rooms->GetCard(0)->m_pCloseButton));
-    ASSERT_TRUE(RunUntil([&] { return rooms->GetCard(0)->IsFrontShown(); }, 300)) << "the card never turned back";
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(shownCard->m_pCloseButton));
+    ASSERT_TRUE(RunUntil([&] { return shownCard->IsFrontShown(); }, 300)) << "the card never turned back";
+
+    // A non-member's first free try of a club room is explained in a question whose words stay
+    // inside the window; CANCEL leaves the room list as it was.
+    Game()->GetGamePointers()->m_pPlayerProfile->FreeClubEntryPeriodMS = 24u * 3600000u;
+    ASSERT_TRUE(rooms->ShowClubInfoPopup());
+    ASSERT_TRUE(RunUntil([this] { return Find<CConfirmationScreen>("ConfirmationScreen") != nullptr; }, 300))
+        << "no club explanation";
+    Shoot("room_club_info");
+    auto* question = Find<CConfirmationScreen>("ConfirmationScreen");
+    ASSERT_NE(question->GetMessageText(), nullptr);
+    EXPECT_NE(question->GetMessageText()->GetText().find("once every 24 hours"), std::string::npos);
+    const panel_boxes::SBox window{0.0f, 0.0f, static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()),
+                                   static_cast<float>(CGlobalVariables::Instance()->screenHeight.load())};
+    ASSERT_NE(question->GetRoot(), nullptr);
+    panel_boxes::ExpectTextsInside(*question->GetRoot(), window, "club explanation");
+    ASSERT_NE(question->GetNoButton(), nullptr);
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetNoButton()));
+    ASSERT_TRUE(RunUntil([this] { return Find<CConfirmationScreen>("ConfirmationScreen") == nullptr; }, 300))
+        << "CANCEL leaves the question up";
+    EXPECT_TRUE(RunUntil([&] { return rooms->GetState() == CRoomSelectScreen::Shown; }, 60));
+    EXPECT_EQ(rooms->GetSelectedCard(), -1);
 
     // 3. Back returns to the play modes.
     ASSERT_NE(rooms->GetBackButton(), nullptr);

@@ -921,6 +921,9 @@ void CRoomSelectScreen::Process(const SGameTime& time)
         RefreshCards(BRManager::GetUnsignedTimeMS());
     }
 
+    // 4. A narrow window leaves no room for the neighbours beside the centred card.
+    HideCutCards();
+
     // 5. The lit dot follows the centre card.
     if (m_pDeck != nullptr)
     {
@@ -937,6 +940,27 @@ void CRoomSelectScreen::Process(const SGameTime& time)
     }
 }
 
+void CRoomSelectScreen::HideCutCards()
+{
+    if (m_pDeck == nullptr)
+        return;
+    const bool moving = m_pDeck->IsDragging() || m_pDeck->IsAutoScrolling();
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    for (size_t i = 0; i < m_vCards.size(); ++i)
+    {
+        CRoomScrollerItem& card = *m_vCards[i];
+        bool whole = card.m_pFace != nullptr;
+        if (whole)
+        {
+            const float x = card.m_pFace->GetXYConcat().x;
+            const float half = card.m_pFace->GetHalfSize().x * std::abs(card.m_pFace->GetScaleConcat().x);
+            whole = x - half >= 0.0f && x + half <= width;
+        }
+        // The centred card stands whatever the window: it is the one the player enters.
+        card.m_bVisible = moving || whole || static_cast<int>(i) == m_iCentreCard;
+    }
+}
+
 void CRoomSelectScreen::Input(const SGameTime& time)
 {
     if (m_eState != Shown || m_pPendingButton != nullptr)
@@ -948,7 +972,8 @@ void CRoomSelectScreen::Input(const SGameTime& time)
     }
     const bool moving = m_pDeck != nullptr && (m_pDeck->IsDragging() || m_pDeck->IsAutoScrolling());
     for (size_t i = 0; i < m_vCards.size(); ++i)
-        m_vCards[i]->SetButtonsDisabled(moving || std::abs(static_cast<int>(i) - m_iCentreCard) > 1);
+        m_vCards[i]->SetButtonsDisabled(moving || !m_vCards[i]->m_bVisible ||
+                                        std::abs(static_cast<int>(i) - m_iCentreCard) > 1);
     if (!moving)
         InputAll(time);
 }
@@ -989,6 +1014,18 @@ void CRoomSelectScreen::HandleButton(CBaseButton* button)
         if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
             ads->ShowRewardedAd(name == "ConfirmYesVideoEnergy" ? "energy" : "medallions", "ChampBracketPrompt");
         m_bVideoAccepted = true;
+        return;
+    }
+    // The club explanation's answers: OK enters the room pressed, CANCEL stays.
+    if (name == "ConfirmYes_ClubInfo")
+    {
+        Close();
+        return;
+    }
+    if (name == "ConfirmNo_ClubInfo")
+    {
+        m_sPendingAction.clear();
+        m_iSelectedCard = -1;
         return;
     }
     if (name == "ConfirmNoVideoEnergy" || name == "ConfirmNoVideoMedallions")
@@ -1088,6 +1125,9 @@ void CRoomSelectScreen::EnterRoom(CBaseButton* button)
         m_bHasTicket = facts.tickets > 0;
         m_bEnteredViaAd = false;
         m_sPendingAction = button->GetName();
+        // A non-member's free try of a club room waits for the explanation's answer.
+        if (room->IsClubRoom() && !facts.clubMember && ShowClubInfoPopup())
+            return;
         Close();
         return;
     case ENTRY_STORE:
@@ -1216,6 +1256,31 @@ bool CRoomSelectScreen::ShowVideoPrompt()
     data.buttonNameSuffix = prompt.action;
     OpenScreen(Root(), "ConfirmationScreen", &data, -10.0f);
     m_bVideoPromptShown = true;
+    return true;
+}
+
+bool CRoomSelectScreen::ShowClubInfoPopup()
+{
+    // 1. A player who has tried a club room knows them.
+    const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (profile == nullptr || profile->HasEverEnteredFreeClub())
+        return false;
+
+    // 2. How often a non-member may try one, in whole hours.
+    const uint64_t hours = profile->FreeClubEntryPeriodMS / 3600000u;
+    const std::string period = std::to_string(hours) + (hours == 1 ? " hour" : " hours");
+
+    // 3. The explanation, with its picture where the sheet has it.
+    SConfirmationScreenData data(this, nullptr, "Club Rooms",
+                                 "This is a super special Club Room.\nNon-members can try Club Rooms once every " +
+                                     period + ". If you love them, then Join the Club!");
+    if (m_pTextureManager != nullptr && m_pTextureManager->GetSpriteInfoExists("shop_currency", "join_club_graphic"))
+        data.sprites.push_back(
+            new CSprite(CVec2(), m_pTextureManager->GetSpriteInfoPtr("shop_currency", "join_club_graphic"), false));
+    data.buttonNameSuffix = "_ClubInfo";
+    data.yesText = "OK";
+    data.noText = "CANCEL";
+    OpenScreen(Root(), "ConfirmationScreen", &data, -10.0f);
     return true;
 }
 

@@ -152,6 +152,9 @@ public:
     int ShowNewCardPopups();
     // Opens "SignInPopup" for a room that needs an account.
     void ShowSignInPrompt();
+    // Explains club rooms to a non-member trying one for free, once: false when the player has
+    // tried one before, and the entry goes on at once. Its OK enters; CANCEL stays.
+    bool ShowClubInfoPopup();
     // The offer of a rewarded video before a battle: energy while the player has less than the
     // most, else medallions; empty title when none is offered.
     struct SVideoPrompt
@@ -207,6 +210,8 @@ private:
     // Each frame: a waiting card counts down and opens when its room begins; a running
     // limited-time card tells its time left, and greys out for good when the room is over.
     void RefreshCards(uint64_t now);
+    // At rest only the cards the window shows whole are drawn; while the deck moves all slide.
+    void HideCutCards();
     void RequestPlayerCounts();
     SEntryFacts GatherEntryFacts(const RoomInfo& room) const;
     void EnterRoom(CBaseButton* button);

@@ -7,6 +7,7 @@ class CBaseButton;
 class CBasePositionableObject;
 class CCompoundSprite;
 class CPlayerCard;
+class CPlayerOnlineStatusText;
 class CPoppingObject;
 class CSignalDisplayObject;
 class CValueDisplay;
@@ -42,9 +43,10 @@ struct SLobbyModuleData
     CBasePositionableObject* pSpinner = nullptr;
     CBasePositionableObject* pWaitPanel = nullptr;
     CSignalDisplayObject* pSignal = nullptr;
-    CValueDisplay* pEnergyDisplay = nullptr; // none in free-energy mode
-    CPoppingObject* pMapPopper = nullptr;    // the map preview pops in here
-    CSprite* pMapPreview = nullptr;          // the shown map's thumbnail, in the popper
+    CValueDisplay* pEnergyDisplay = nullptr;                  // none in free-energy mode
+    CPlayerOnlineStatusText* pOpponentOnlineStatus = nullptr; // only where the rules show it
+    CPoppingObject* pMapPopper = nullptr;                     // the map preview pops in here
+    CSprite* pMapPreview = nullptr;                           // the shown map's thumbnail, in the popper
     std::array<CPlayerCard*, 2> pPlayerCards{};
     std::array<CBaseButton*, 2> pCardButtons{};
     std::array<CValueDisplay*, 2> pCardMedallionDisplays{}; // hidden until a cup counts them

@@ -286,12 +286,12 @@ bool CLobbyModule_EditDeck::HandleBackButton()
     return CLobbyModule_Loadout::HandleBackButton();
 }
 
-void CLobbyModule_EditDeck::SetReady()
+void CLobbyModule_EditDeck::SetReady(int player, bool ready)
 {
-    CLobbyModule_Loadout::SetReady();
+    CLobbyModule_Loadout::SetReady(player, ready);
+    if (player != m_sData.pLobbyData->LocalPlayerIndex() || !ready)
+        return;
     if (m_pDeckScreen != nullptr)
         m_pDeckScreen->HideEditOptions();
     PopPanels(false);
-    if (m_pReadyButton != nullptr)
-        m_pReadyButton->SetDisabled(true);
 }

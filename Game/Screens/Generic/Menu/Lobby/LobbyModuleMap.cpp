@@ -21,7 +21,9 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -364,6 +366,26 @@ CLobbyModule_MapRandomise::CLobbyModule_MapRandomise(eLobbyState state, eLobbySt
             LOG_WARNING("CLobbyModule_MapRandomise - no unchosen maps remaining");
         m_Maps = std::move(candidates);
     }
+
+    // 2. After a skip, the thumbnail says so while the next map is drawn.
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    if (m_sData.pMapPreview != nullptr && (lobby.GetPlayerMapSkipsUsed(0) > 0 || lobby.GetPlayerMapSkipsUsed(1) > 0))
+    {
+        m_pSkippingText =
+            LobbyDrawing::AddText(m_sData, m_sData.pMapPreview, LobbyDrawing::kNameFont, "Skipping...", CVec2());
+        if (m_pSkippingText != nullptr)
+        {
+            // Our font runs wider than the thumbnail: the words shrink to stand on it.
+            m_pSkippingText->ScaleToFit(std::abs(m_sData.pMapPreview->GetW() * m_sData.pMapPreview->GetScale().x),
+                                        0.5f);
+            m_pSkippingText->m_bVisible = false;
+        }
+    }
+}
+
+CLobbyModule_MapRandomise::~CLobbyModule_MapRandomise()
+{
+    delete m_pSkippingText;
 }
 
 std::vector<std::string> CLobbyModule_MapRandomise::UnchosenMaps(const std::vector<std::string>& maps,
@@ -385,6 +407,8 @@ void CLobbyModule_MapRandomise::Enter()
     m_iStatus = STATUS_INTERACTIVE;
     if (m_sData.pMapPopper != nullptr)
         m_sData.pMapPopper->PopIn();
+    if (m_pSkippingText != nullptr)
+        m_pSkippingText->m_bVisible = true;
     SLobbyData& lobby = *m_sData.pLobbyData;
     lobby.mapSkipCompleted = false;
     lobby.mapRandomising = true;
@@ -406,7 +430,15 @@ void CLobbyModule_MapRandomise::Exit()
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
     m_iStatus = STATUS_LEAVING;
+    if (m_pSkippingText != nullptr)
+        m_pSkippingText->m_bVisible = false;
     m_sData.pLobbyData->mapRandomising = false;
+    // The new map is drawn: the skip marks on the cards have done their work.
+    for (CPlayerCard* card : m_sData.pPlayerCards)
+    {
+        if (card != nullptr)
+            card->ShowSkip(false);
+    }
     m_fPickTimer = -1.0f;
     m_iPicksLeft = 0;
 }

@@ -9,6 +9,7 @@
 
 class CFlashingButton;
 class CTextureManager;
+class CTextObject;
 struct SSpriteInfo;
 class CSpriteChangeButton;
 
@@ -90,6 +91,8 @@ public:
     static constexpr float kLeaveSeconds = 1.0f;
 
     CLobbyModule_MapRandomise(eLobbyState state, eLobbyState next, const SLobbyModuleData& data);
+    // The "Skipping..." text goes with the step.
+    ~CLobbyModule_MapRandomise() override;
 
     void Enter() override;
     void Exit() override;
@@ -102,9 +105,13 @@ public:
                                                  const std::set<std::string>& used);
     int GetPicksLeft() const { return m_iPicksLeft; }
     int GetPicksShown() const { return m_iPicksShown; }
+    // "Skipping..." on the map's thumbnail while a skip draws the next map; null without a skip.
+    const CTextObject* GetSkippingText() const { return m_pSkippingText; }
 
 private:
     void RandomMap();
+
+    CTextObject* m_pSkippingText = nullptr; // on the map preview; owned here
 
     float m_fPickTimer = -1.0f;
     int m_iPicksLeft = 0;

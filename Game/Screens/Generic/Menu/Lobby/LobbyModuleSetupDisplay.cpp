@@ -12,6 +12,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusText.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/Spinner.h"
@@ -124,6 +125,23 @@ void CLobbyModule_Setup::BuildDisplay()
         m_sData.pNameTexts[local]->SetXY(
             FromTopLeft(localHosts ? signalWidth + 15.0f : width - signalWidth - 15.0f, kBarY).x,
             FromTopLeft(0.0f, kBarY).y);
+    }
+
+    // 6. Whether the opponent is online, on the opponent's half by the centre, where the rules ask.
+    const CLobbyRules* shownRules = m_sData.pLobbyRules;
+    if (!m_sData.pOpponentOnlineStatus && shownRules && shownRules->ShowOpponentOnlineStatus &&
+        shownRules->HasLiveOpponent && top)
+    {
+        const int opponent = lobby.opponentIndex;
+        const bool opponentLeft = IsLeftSide(opponent);
+        auto* status =
+            new CPlayerOnlineStatusText(Font(m_sData, kNameFont), lobby.players[opponent].stats.BRID, pointers);
+        status->SetAlignmentXY(opponentLeft ? SPRITE_ALIGNMENT_RIGHT : SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
+        const CVec2 at = FromTopLeft(width * 0.5f + (opponentLeft ? -45.0f : 45.0f), kBarY);
+        status->SetXY(at.x, at.y);
+        status->SetScale(0.75f, 0.75f);
+        status->SetParent(top);
+        m_sData.pOpponentOnlineStatus = status;
     }
 
     // 7. The energy the player has in this lobby, on the local half by the centre.

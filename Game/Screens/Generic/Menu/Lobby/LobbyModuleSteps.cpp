@@ -46,6 +46,7 @@ namespace
 {
 constexpr int kTickSeconds = 5;                    // the countdown ticks its last five whole seconds
 constexpr float kLoadoutFallbackCountdown = 29.9f; // just under 30, so the first whole second shown is 30
+constexpr unsigned char kReadyGreyedShade = 110;   // a ready button that cannot be pressed yet
 constexpr float kLoadoutLongestCountdown = 60.0f;
 constexpr float kLoadoutChatSideX = 50.0f; // the speech displays, from the screen's side
 constexpr float kLoadoutChatY = 80.0f;     // and from its top
@@ -493,8 +494,15 @@ std::string PowerPlaceName(const RoomInfo* room)
 void CLobbyModule_Loadout::Enter()
 {
     const CLobbyRules* rules = m_sData.pLobbyRules;
+    SLobbyData& players = *m_sData.pLobbyData;
+    // An opponent who is not live waits for nobody; the first frame shows it on the card.
+    if (rules && !rules->HasLiveOpponent)
+        players.SetPlayerReady(players.opponentIndex, true);
     m_fTimeLeft = rules ? static_cast<float>(std::max(0, rules->Countdown)) : 30.0f;
     m_iStatus = STATUS_INTERACTIVE;
+    // A match without game traffic has no opponent to wait for.
+    if (g_bSkipGameConnection)
+        SetReady(players.opponentIndex, true);
     if (m_sData.pCountdownText)
     {
         m_sData.pCountdownText->m_bVisible = true;
@@ -686,8 +694,8 @@ void CLobbyModule_Loadout::ResetAndRefund()
         if (m_sData.pEnergyDisplay)
             m_sData.pEnergyDisplay->SetValue(m_sData.pLobbyScreen->GetCurrentEnergy());
     }
-    lobby.SetPlayerReady(0, false);
-    lobby.SetPlayerReady(1, false);
+    SetReady(0, false);
+    SetReady(1, false);
 }
 
 void CLobbyModule_Loadout::SetLoadoutPower(int slot, uint64_t power, bool store, bool send)
@@ -768,29 +776,71 @@ void CLobbyModule_Loadout::HandleEvent(PowerLoadoutChanged* event)
         profile->Save(pointers->m_pFileIO, nullptr);
 }
 
-void CLobbyModule_Loadout::SetReady()
+void CLobbyModule_Loadout::SetReady(int player, bool ready)
 {
-    SLobbyData& lobby = *m_sData.pLobbyData;
-    const int local = lobby.LocalPlayerIndex();
-    if (lobby.GetPlayerReady(local))
+    if (player < 0 || player > 1)
         return;
-    lobby.SetPlayerReady(local, true);
-    if (m_sData.pNetHandler)
-        m_sData.pNetHandler->SendNetEvent(eNET_OpponentReadyStatus);
-    HideSkipButton();
-    // Ready, the host's choice of map stands: Back gives way to Quit.
-    if (m_pBackButton)
+    SLobbyData& lobby = *m_sData.pLobbyData;
+    const CLobbyRules* rules = m_sData.pLobbyRules;
+
+    // 1. An opponent who is not live is always ready.
+    const bool live = rules == nullptr || rules->HasLiveOpponent;
+    if (player == lobby.opponentIndex && !ready)
+        ready = !live;
+
+    // 2. Handled in this step, and kept in the lobby data.
+    m_ReadyHandled[static_cast<size_t>(player)] = true;
+    lobby.SetPlayerReady(player, ready);
+
+    // 3. The local player's readiness goes to the opponent; ready, the map stands: no skip, and
+    // the host's Back gives way to Quit.
+    if (player == lobby.LocalPlayerIndex())
     {
-        m_pBackButton->SetInvisibleAndDisabled();
-        if (m_pQuitButton)
-            m_pQuitButton->SetVisibleAndEnabled();
+        if (m_sData.pNetHandler)
+            m_sData.pNetHandler->SendNetEvent(eNET_OpponentReadyStatus);
+        if (ready)
+        {
+            HideSkipButton();
+            if (m_pBackButton)
+            {
+                m_pBackButton->SetInvisibleAndDisabled();
+                if (m_pQuitButton)
+                    m_pQuitButton->SetVisibleAndEnabled();
+            }
+        }
     }
+
+    // 4.-5. Heard, and shown on the player's card.
+    if (ready)
+        C_GameSFXManager::PlayFromEnum(SFX_PLAYER_READY);
+    if (CPlayerCard* card = m_sData.pPlayerCards[static_cast<size_t>(player)])
+        card->SetReady(ready);
+    RefreshReadyButton();
+
+    // 6. Both ready: on to the match.
+    if (lobby.GetPlayerReady(0) && lobby.GetPlayerReady(1) && m_iStatus == STATUS_INTERACTIVE)
+        Exit();
+}
+
+void CLobbyModule_Loadout::RefreshReadyButton()
+{
+    CFlashingButton* button = GetReadyButton();
+    if (button == nullptr)
+        return;
+    const SLobbyData& lobby = *m_sData.pLobbyData;
+    const bool ready = lobby.GetPlayerReady(lobby.LocalPlayerIndex());
+    const bool pressable = !ready && CanReadyUp();
+    if (button->IsDisabled() == pressable)
+        button->SetDisabled(!pressable);
+    // We have one face for the button: a ready player's stands lit, one that cannot ready yet greys.
+    const unsigned char shade = ready || pressable ? 255 : kReadyGreyedShade;
+    button->SetColour(shade, shade, shade, SPRITE_CORNER_ALL);
 }
 
 void CLobbyModule_Loadout::ForceReady()
 {
     C_GameSFXManager::PlayFromEnum(SFX_TIMED_OUT);
-    SetReady();
+    SetReady(m_sData.pLobbyData->LocalPlayerIndex(), true);
 }
 
 void CLobbyModule_Loadout::Exit()
@@ -839,22 +889,28 @@ void CLobbyModule_Loadout::Process(const SGameTime& time)
         return;
     }
 
+    // Readiness that arrived (the opponent's, from the network) reaches the step, one player a frame.
+    for (int player = 0; player < 2; ++player)
+    {
+        if (!m_ReadyHandled[static_cast<size_t>(player)] && lobby.GetPlayerReady(player))
+        {
+            SetReady(player, true);
+            return;
+        }
+    }
+
     // The opponent's card as it stands; the code while a private host's guest is not there.
     CheckOpponentLobbyLoaded();
     if (m_iStatus != STATUS_INTERACTIVE)
         return;
     ShowInviteCodeDisplay(ShouldShowInviteCode());
+    RefreshReadyButton();
     // Someone to talk to: a live opponent who is here (or any, without a connection).
     if (m_pChat)
         m_pChat->SetChoicesEnabled(rules && rules->HasLiveOpponent && (lobby.opponentPresent || g_bSkipGameConnection));
 
-    if ((!rules || rules->UseTimer) && !ProcessCountdown(time.fDeltaTime))
-        return;
-
-    // Both ready (or no one to wait for): on to the match.
-    const bool live = rules && rules->HasLiveOpponent;
-    if (lobby.GetPlayerReady(lobby.LocalPlayerIndex()) && (!live || lobby.GetPlayerReady(lobby.opponentIndex)))
-        Exit();
+    if (!rules || rules->UseTimer)
+        ProcessCountdown(time.fDeltaTime);
 }
 
 bool CLobbyModule_Loadout::ProcessCountdown(float deltaTime)
@@ -878,7 +934,8 @@ bool CLobbyModule_Loadout::ProcessCountdown(float deltaTime)
         if (m_sData.pCountdownText)
             m_sData.pCountdownText->SetText("0");
         ForceReady();
-        Exit();
+        if (m_iStatus == STATUS_INTERACTIVE)
+            Exit(); // ready opponent or not
         return false;
     }
     // Longer than a lobby may last: cut short and the player readied.
@@ -918,7 +975,7 @@ void CLobbyModule_Loadout::HandleButton(CBaseButton* button)
     // A press the step does not allow yet (a loadout still to fill) is ignored: only the
     // countdown makes a player ready without it.
     if (name == "Ready" && CanReadyUp())
-        SetReady();
+        SetReady(m_sData.pLobbyData->LocalPlayerIndex(), true);
     else if (name == "SkipMap")
     {
         const CLobbyRules* rules = m_sData.pLobbyRules;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,12 +147,19 @@ public:
     // The private host's way back to the map choice; absent for everyone else.
     CFlashingButton* GetBackButton() const { return m_pBackButton; }
 
-    // The local player is ready (the ready button, or the countdown's end).
-    virtual void SetReady();
+    // A player's readiness, the local one's (the ready button, the countdown's end) or the
+    // opponent's as it arrived: stored, shown on the player's card, the local one's sent; an
+    // opponent who is not live stays ready. Both ready, the step ends.
+    virtual void SetReady(int player, bool ready);
     // The countdown ran out (or was cut short): the player is made ready, with its sound.
     virtual void ForceReady();
     // Whether the ready button may be pressed: the opponent of a live match is there.
     virtual bool CanReadyUp() const;
+    // The ready button as the local player's readiness stands: a ready player's cannot be pressed
+    // again, nor one that may not ready up yet, which is greyed out.
+    void RefreshReadyButton();
+    // The step's ready button; none here.
+    virtual CFlashingButton* GetReadyButton() const { return nullptr; }
     float GetTimeLeft() const { return m_fTimeLeft; }
     // The whole seconds at which a tick played, in order.
     const std::vector<int>& GetTicks() const { return m_Ticks; }
@@ -188,6 +196,7 @@ private:
 
     float m_fTimeLeft = 0.0f;
     std::vector<int> m_Ticks;
+    std::array<bool, 2> m_ReadyHandled{};         // SetReady has run for the player in this step
     std::unique_ptr<CLobbyChat> m_pChat;          // under the top panel
     CFlashingButton* m_pQuitButton = nullptr;     // in its holder on the left panel
     CFlashingButton* m_pBackButton = nullptr;     // in its holder on the left panel
@@ -219,12 +228,12 @@ public:
     void Input(const SGameTime& time) override;
     void HandleButton(CBaseButton* button) override;
     bool HandleBackButton() override;
-    void SetReady() override;
+    void SetReady(int player, bool ready) override;
 
     CBattleCardDeckScreen* GetDeckScreen() const { return m_pDeckScreen; }
     CSpriteButton* GetEditButton() const { return m_pEditButton; }
     CSpriteButton* GetPowersButton() const { return m_pPowersButton; }
-    CFlashingButton* GetReadyButton() const { return m_pReadyButton; }
+    CFlashingButton* GetReadyButton() const override { return m_pReadyButton; }
     CPoppingObject* GetDeckPanel() const { return m_pDeckPanel; }
     CPoppingObject* GetPowersPanel() const { return m_pPowersPanel; }
     const std::vector<CPoppingObject*>& GetLockedPowerSlots() const { return m_LockedSlots; }

@@ -127,22 +127,31 @@ void CLobbyModule_TowerSelect::HandleButton(CBaseButton* button)
     }
 }
 
-void CLobbyModule_TowerSelect::SetReady()
+CFlashingButton* CLobbyModule_TowerSelect::GetReadyButton() const
 {
+    return dynamic_cast<CFlashingButton*>(m_pReadyButton);
+}
+
+void CLobbyModule_TowerSelect::SetReady(int player, bool ready)
+{
+    // The local player's loadout is settled before the readiness can end the step.
     SLobbyData& lobby = *m_sData.pLobbyData;
-    const bool wasReady = lobby.GetPlayerReady(lobby.LocalPlayerIndex());
-    CLobbyModule_Loadout::SetReady();
-    // A first roll that costs nothing is stopped for free on ready.
-    const CLobbyRules* rules = m_sData.pLobbyRules;
-    if (!wasReady && rules && rules->CostToRollLottery == 0 && lobby.lotteryRolls == 0 && CanStopLottery())
+    if (player == lobby.LocalPlayerIndex() && ready)
     {
-        lobby.lotteryRolls = 1;
-        StopLottery();
+        // A first roll that costs nothing is stopped for free on ready.
+        const CLobbyRules* rules = m_sData.pLobbyRules;
+        const bool wasReady = lobby.GetPlayerReady(player);
+        if (!wasReady && rules && rules->CostToRollLottery == 0 && lobby.lotteryRolls == 0 && CanStopLottery())
+        {
+            lobby.lotteryRolls = 1;
+            StopLottery();
+        }
+        else
+            RefreshLotteryDisplay();
+        LockLoadoutDisplay(-1);
+        m_bPowersLocked = true;
     }
-    else
-        RefreshLotteryDisplay();
-    LockLoadoutDisplay(-1);
-    m_bPowersLocked = true;
+    CLobbyModule_Loadout::SetReady(player, ready);
 }
 
 void CLobbyModule_TowerSelect::SetLoadoutTower(int slot, uint64_t tower, bool removable, bool store, bool send,

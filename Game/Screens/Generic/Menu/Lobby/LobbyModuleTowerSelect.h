@@ -35,7 +35,8 @@ public:
     void Exit() override;
     void Process(const SGameTime& time) override;
     void HandleButton(CBaseButton* button) override;
-    void SetReady() override;
+    void SetReady(int player, bool ready) override;
+    CFlashingButton* GetReadyButton() const override;
     // Ready at the countdown's end: empty chosen slots get towers the player owns, and a free first
     // roll its bonus tower.
     void ForceReady() override;

@@ -495,6 +495,9 @@ void CLobbyNetHandler::OnOpponentDisconnected(bool gone)
     // Only the relay's word that the opponent is gone decides the forfeit, and only once.
     if (lobby.winnerIndex < 0)
         lobby.winnerIndex = lobby.LocalPlayerIndex();
+    // The player did not leave: the next search's wait does not grow for it.
+    if (CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr)
+        profile->MatchmakingWaitFlag = false;
 }
 
 void CLobbyNetHandler::OnPrivateMatchHostData(const SNetworkEventData* payload)

@@ -40,7 +40,6 @@ constexpr float kListWidth = 166.0f;
 constexpr float kListHeight = 100.0f;
 constexpr float kColumnSpacing = kListWidth / CTowerListPaging::kColumnsInView;
 constexpr float kSpySlideSeconds = 0.3f;
-constexpr unsigned char kGreyedShade = 110;
 
 void DeleteNode(CBasePositionableObject* node)
 {
@@ -535,15 +534,7 @@ void CLobbyModule_TowerSelect::RefreshPanel()
     }
     if (m_pRandomiseButton && m_pRandomiseButton->IsDisabled() == CanRandomise())
         m_pRandomiseButton->SetDisabled(!CanRandomise());
-    // We have only the green face: a Ready that may not be pressed yet is greyed out instead.
-    if (auto* ready = dynamic_cast<CFlashingButton*>(m_pReadyButton))
-    {
-        const SLobbyData& lobby = *m_sData.pLobbyData;
-        const bool pressable = lobby.GetPlayerReady(lobby.LocalPlayerIndex()) || CanReadyUp();
-        ready->SetDisabled(!pressable);
-        const unsigned char shade = pressable ? 255 : kGreyedShade;
-        ready->SetColour(shade, shade, shade, SPRITE_CORNER_ALL);
-    }
+    RefreshReadyButton();
 }
 
 void CLobbyModule_TowerSelect::ShowOpponentTowers(bool show)

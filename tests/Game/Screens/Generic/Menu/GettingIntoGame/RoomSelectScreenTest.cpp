@@ -441,6 +441,61 @@ TEST_F(RoomSelectScreenTest, AClubRoomForAPlayerWithoutAClubQueuesTheClubJoinPop
     EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
 }
 
+TEST_F(RoomSelectScreenTest, ANonMembersFirstFreeTryOfAClubRoomIsExplainedAndOnlyOkEntersIt)
+{
+    profile.Medallions = 500;
+    profile.FreeClubRoomEntries = 1; // a free try at hand
+    profile.FreeClubEntryPeriodMS = 2u * 3600000u;
+    BRManager::GetManager()->StoreServerTime(BRManager::GetLocalTimeMS());
+    profile.SetClubRoomMembership(true); // a member sees the club room
+    OpenFor(GM_Arena);
+    profile.SetClubRoomMembership(false);
+    const auto explained = [this]
+    {
+        return std::count_if(screen->opened.begin(), screen->opened.end(),
+                             [](const CRecordingRoomSelectScreen::SOpened& o)
+                             { return o.name == "ConfirmationScreen"; });
+    };
+
+    // The press asks; CANCEL keeps the player on the room list with nothing pending.
+    PressRoom("Arena_Club");
+    Frame(screen, 0.05f);
+    EXPECT_EQ(explained(), 1) << "the club rooms are not explained";
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    CBaseButton cancel(nullptr, "ConfirmNo_ClubInfo", false);
+    screen->HandleButton(&cancel);
+    Slide();
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    EXPECT_EQ(screen->GetSelectedCard(), -1);
+
+    // Pressed again, OK goes on into the room.
+    PressRoom("Arena_Club");
+    Frame(screen, 0.05f);
+    EXPECT_EQ(explained(), 2);
+    CBaseButton ok(nullptr, "ConfirmYes_ClubInfo", false);
+    screen->HandleButton(&ok);
+    Slide();
+    EXPECT_NE(screen->GetState(), CRoomSelectScreen::Shown) << "OK does not enter the room";
+    BRManager::ResetForTests();
+}
+
+TEST_F(RoomSelectScreenTest, APlayerWhoTriedAClubRoomBeforeEntersItWithoutTheExplanation)
+{
+    profile.Medallions = 500;
+    profile.FreeClubRoomEntries = 1;
+    profile.LastFreeClubEntry = 1; // tried one before
+    BRManager::GetManager()->StoreServerTime(BRManager::GetLocalTimeMS());
+    profile.SetClubRoomMembership(true);
+    OpenFor(GM_Arena);
+    profile.SetClubRoomMembership(false);
+    PressRoom("Arena_Club");
+    Slide();
+    for (const CRecordingRoomSelectScreen::SOpened& o : screen->opened)
+        EXPECT_NE(o.name, "ConfirmationScreen");
+    EXPECT_NE(screen->GetState(), CRoomSelectScreen::Shown) << "the room was not entered";
+    BRManager::ResetForTests();
+}
+
 TEST_F(RoomSelectScreenTest, ACardWithTicketsOffersAFreeEntry)
 {
     profile.AddArenaTickets("Arena_Silver", 1);

@@ -99,7 +99,7 @@ TEST(LobbyEditDeckTest, ThePowersButtonOpensTheLoadoutPopupAtTheFirstPowersKindU
         lobby.profile.AddFeature("POWERS_TUTORIAL_FEATURE", false);
         lobby.profile.SeenNewFeature("POWERS_TUTORIAL_FEATURE");
         if (readyFirst)
-            step->SetReady();
+            step->SetReady(step->GetData().pLobbyData->LocalPlayerIndex(), true);
         const int asked = lobby.screen.GetPopupsAsked();
         lobby.screen.HandleButton(step->GetPowersButton());
         if (readyFirst)

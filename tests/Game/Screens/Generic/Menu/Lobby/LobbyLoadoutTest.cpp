@@ -146,7 +146,7 @@ TEST(LobbyLoadoutTest, TheHostWhoChoseTheMapGoesBackToItUntilReadyAndThenOnlyQui
     // Confirmed again, then ready: the choice stands, and the back key only asks.
     auto* again = dynamic_cast<CLobbyModule_Loadout*>(lobby.RunUntil(IsLoadoutTowerStep));
     ASSERT_NE(again, nullptr);
-    again->SetReady();
+    again->SetReady(again->GetData().pLobbyData->LocalPlayerIndex(), true);
     ASSERT_NE(again->GetBackButton(), nullptr);
     EXPECT_FALSE(again->GetBackButton()->m_bVisible);
     EXPECT_TRUE(again->GetQuitButton()->m_bVisible);

@@ -7,6 +7,8 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Events/LobbyNetworkEvents.h"
@@ -145,6 +147,43 @@ TEST_F(LobbyModuleMapTest, AHostWithFiveMapsMakesFifteenPicksAndEndsASecondAfter
     }
     EXPECT_NEAR(leaving, CLobbyModule_MapRandomise::kLeaveSeconds, 0.02f);
     EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_FINISHED);
+}
+
+TEST_F(LobbyModuleMapTest, AfterAMapSkipTheThumbnailSaysSkippingUntilTheNextMapIsDrawn)
+{
+    for (const bool skipped : {false, true})
+    {
+        SCOPED_TRACE(skipped);
+        auto side = Side(1, {"A", "B", "C"});
+        if (skipped)
+            side->lobby->AddPlayerMapSkips(1); // the opponent skipped
+        // The thumbnail, and what the step puts on it, freed after the step as the lobby frees it.
+        struct SPreviewHolder
+        {
+            SPreviewHolder() { preview->SetParent(&root); }
+            ~SPreviewHolder() { root.DeleteChildren(); }
+            CBasePositionableObject root;
+            CSprite* preview = new CSprite(CVec2(), nullptr, false);
+        } holder;
+        SLobbyModuleData data = Data(*side);
+        data.pMapPreview = holder.preview;
+        CLobbyModule_MapRandomise step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, data);
+        if (!skipped)
+        {
+            EXPECT_EQ(step.GetSkippingText(), nullptr) << "a first draw is no skip";
+            continue;
+        }
+        ASSERT_NE(step.GetSkippingText(), nullptr);
+        EXPECT_EQ(step.GetSkippingText()->GetText(), "Skipping...");
+        EXPECT_EQ(step.GetSkippingText()->GetParent(), holder.preview);
+        EXPECT_FALSE(step.GetSkippingText()->m_bVisible) << "shown before the step begins";
+        step.Enter();
+        EXPECT_TRUE(step.GetSkippingText()->m_bVisible);
+        for (int i = 0; i < 1000 && step.GetStatus() == CLobbyModule::STATUS_INTERACTIVE; ++i)
+            Step(step, 0.01f);
+        EXPECT_EQ(step.GetStatus(), CLobbyModule::STATUS_LEAVING);
+        EXPECT_FALSE(step.GetSkippingText()->m_bVisible) << "still skipping once the map is drawn";
+    }
 }
 
 TEST_F(LobbyModuleMapTest, TheHostNeverDrawsAMapAlreadyPlayedUntilAllWere)

@@ -9,6 +9,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/PlayerCard.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
@@ -898,4 +899,47 @@ TEST_F(LobbySkipTest, ASkipWithoutTheEnergyForItIsRefusedWithAMessageAndChangesN
     EXPECT_EQ(host.screen.GetLastNotificationTitle(), "NOT ENOUGH ENERGY!");
     EXPECT_EQ(loadout->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
     EXPECT_EQ(host.screen.GetLobbyData()->GetPlayerMapSkipsUsed(0), 0);
+}
+
+// Two lobbies at their loadout, as the skip tests open them.
+class LobbyReadyTest : public LobbySkipTest
+{
+};
+
+TEST_F(LobbyReadyTest, TheOpponentsReadinessShowsOnItsCardAndBothReadyEndTheStep)
+{
+    CLobbyModule_Loadout* hostStep = OpenAtLoadout(10);
+    ASSERT_NE(hostStep, nullptr) << "the lobbies never reached their loadout";
+    auto* guestStep = dynamic_cast<CLobbyModule_Loadout*>(guest.screen.GetModule());
+    ASSERT_NE(guestStep, nullptr);
+    const SLobbyModuleData& shown = hostStep->GetData();
+    ASSERT_NE(shown.pPlayerCards[0], nullptr);
+    ASSERT_NE(shown.pPlayerCards[1], nullptr);
+    EXPECT_FALSE(shown.pPlayerCards[1]->IsReadyShown());
+
+    // The guest readies; the host's lobby hears it and shows it on the guest's card only.
+    guestStep->ForceReady();
+    EXPECT_TRUE(guestStep->GetData().pPlayerCards[1]->IsReadyShown()) << "the guest's own card";
+    SGameTime frame;
+    frame.fDeltaTime = 0.1f;
+    for (int i = 0; i < 3; ++i)
+    {
+        Deliver(host, hostLink);
+        Deliver(guest, guestLink);
+        host.screen.Process(frame);
+        guest.screen.Process(frame);
+    }
+    EXPECT_TRUE(host.screen.GetLobbyData()->GetPlayerReady(1));
+    EXPECT_TRUE(shown.pPlayerCards[1]->IsReadyShown()) << "the host does not see the guest ready";
+    EXPECT_FALSE(shown.pPlayerCards[0]->IsReadyShown()) << "the host is shown ready before pressing";
+    ASSERT_EQ(host.screen.GetModule(), hostStep);
+    EXPECT_EQ(hostStep->GetStatus(), CLobbyModule::STATUS_INTERACTIVE) << "one ready player ended the step";
+
+    // The host readies too: its READY can no longer be pressed, and the step goes on to the match.
+    hostStep->ForceReady();
+    EXPECT_TRUE(shown.pPlayerCards[0]->IsReadyShown());
+    ASSERT_NE(hostStep->GetReadyButton(), nullptr);
+    EXPECT_TRUE(hostStep->GetReadyButton()->IsDisabled()) << "READY stays pressable once ready";
+    EXPECT_NE(hostStep->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
+    EXPECT_EQ(hostStep->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_START_GAME);
 }

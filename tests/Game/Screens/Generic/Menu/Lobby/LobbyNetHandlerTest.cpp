@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -355,6 +357,26 @@ TEST_F(LobbyNetHandlerTest, OnlyTheRelaysWordThatTheOpponentIsGoneDecidesTheForf
     pair.host.handler->HandleNetworkEvent(eNET_OpponentDisconnectGone, &gone);
     EXPECT_FALSE(host.opponentDisconnected);
     EXPECT_EQ(host.winnerIndex, 0);
+}
+
+TEST_F(LobbyNetHandlerTest, AnOpponentGoneForGoodPausesTheGrowthOfTheNextMatchmakingWait)
+{
+    SLobbyPair pair(ArenaRoom());
+    CPlayerProfileV1 profile;
+    ASSERT_TRUE(profile.MatchmakingWaitFlag);
+    pair.host.bag.m_pPlayerProfile = &profile;
+    pair.host.Open();
+    pair.guest.Open();
+    pair.Pump();
+
+    // A drop the opponent may come back from leaves the wait as it is; gone for good pauses it.
+    SNetworkEventData dropped(eNET_OpponentDisconnected);
+    pair.host.handler->HandleNetworkEvent(eNET_OpponentDisconnected, &dropped);
+    EXPECT_TRUE(profile.MatchmakingWaitFlag);
+    SNetworkEventData gone(eNET_OpponentDisconnectGone);
+    pair.host.handler->HandleNetworkEvent(eNET_OpponentDisconnectGone, &gone);
+    EXPECT_FALSE(profile.MatchmakingWaitFlag);
+    pair.host.bag.m_pPlayerProfile = nullptr;
 }
 
 TEST_F(LobbyNetHandlerTest, ReceivedEventsWriteTheOpponentsEntries)

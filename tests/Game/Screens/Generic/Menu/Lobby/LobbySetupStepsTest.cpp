@@ -3,6 +3,7 @@
 // and a player alone reaching a practice match from the training builder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Events/Event_ScreenChange.h"
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusText.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
@@ -325,6 +327,48 @@ TEST(LobbySetupStepsTest, APrivateHostSeesTheInvitationCodeWhereTheGuestsCardWil
     CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT, guest.data);
     setup.Enter();
     EXPECT_EQ(setup.GetData().pInviteCodePanel, nullptr);
+}
+
+TEST(LobbySetupStepsTest, TheOpponentsOnlineStateStandsOnItsHalfWhereTheRulesShowIt)
+{
+    const struct
+    {
+        uint8_t opponent;
+        bool showRule, live, shown;
+    } rows[] = {
+        {1, true, true, true},
+        {0, true, true, true},
+        {1, false, true, false}, // the rules do not ask for it
+        {1, true, false, false}, // nobody live to be online
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "opponent " << int{row.opponent} << " rule " << row.showRule << " live "
+                                        << row.live);
+        SLobbySetupStage stage(2);
+        stage.side.lobby->opponentIndex = row.opponent;
+        stage.side.lobby->players[row.opponent].stats.BRID = "opponent-account";
+        stage.side.rules.ShowOpponentOnlineStatus = row.showRule;
+        stage.side.rules.HasLiveOpponent = row.live;
+        CLobbyModule_Setup setup(CLobbyModule::LOBBY_STATE_SETUP, CLobbyModule::LOBBY_STATE_WAIT_FOR_OPPONENT,
+                                 stage.data);
+        setup.Enter();
+        const CPlayerOnlineStatusText* status = setup.GetData().pOpponentOnlineStatus;
+        if (!row.shown)
+        {
+            EXPECT_EQ(status, nullptr);
+            continue;
+        }
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->GetUserId(), "opponent-account");
+        EXPECT_EQ(status->GetParent(), &stage.top);
+        // By the centre (the panel's origin) on the opponent's side, its words running away from it.
+        const float x = status->GetX();
+        const bool opponentRight = row.opponent == 1;
+        EXPECT_NEAR(std::abs(x), 45.0f, 0.5f);
+        EXPECT_EQ(x > 0.0f, opponentRight);
+        EXPECT_EQ(status->GetAlignmentX(), opponentRight ? SPRITE_ALIGNMENT_LEFT : SPRITE_ALIGNMENT_RIGHT);
+    }
 }
 
 TEST(LobbySetupStepsTest, TheEnergyIsShownUnlessTheLobbyCostsNoEnergy)

@@ -397,7 +397,7 @@ TEST(LobbyTowerSelectPanelTest, APowerSlotExplainsAFixedPowerOffersTheChoiceOthe
         if (row.forcedByName)
             lobby.Rules().ForcedPowers = {powers.FlagToString(CPowerFactory::eCategory_PowerType, 38)};
         if (row.ready)
-            step->SetReady();
+            step->SetReady(step->GetData().pLobbyData->LocalPlayerIndex(), true);
         // The loadout popup's own introduction has been seen.
         lobby.profile.AddFeature("POWERS_TUTORIAL_FEATURE", false);
         lobby.profile.SeenNewFeature("POWERS_TUTORIAL_FEATURE");
