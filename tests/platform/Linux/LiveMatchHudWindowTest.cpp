@@ -68,9 +68,9 @@ protected:
     // A signed request of a player, as the client's modules sign one.
     nlohmann::json Post(const std::string& path, const nlohmann::json& body, const std::string& session = "")
     {
-        const auto [status, reply] = PostSignedToDouble(services.HttpPort(), path, body, KESH5_SIGNING_KEY,
-                                                        "live-hud-" + std::to_string(++nonce), session,
-                                                        KESH5_APP_ID, KESH5_SKU_ID);
+        const auto [status, reply] =
+            PostSignedToDouble(services.HttpPort(), path, body, KESH5_SIGNING_KEY,
+                               "live-hud-" + std::to_string(++nonce), session, KESH5_APP_ID, KESH5_SKU_ID);
         EXPECT_EQ(status, 200) << path;
         return reply;
     }
@@ -204,8 +204,8 @@ TEST_F(LiveMatchHudWindowTest, TheLiveMatchsHudKeepsEveryTextInsideItsPanelAndTh
     // Some seconds of the live match, the opponent ticking; the connection holds.
     PlayFor(6.0);
     ASSERT_EQ(Match(), match) << "the live match ended";
-    EXPECT_TRUE(bag->m_pNetworkQueue->GetHasConnected()) << "the relay connection dropped: "
-                                                         << bag->m_pNetworkQueue->GetDisconnectReason();
+    EXPECT_TRUE(bag->m_pNetworkQueue->GetHasConnected())
+        << "the relay connection dropped: " << bag->m_pNetworkQueue->GetDisconnectReason();
     EXPECT_FALSE(match->IsGamePaused()) << "the live match paused";
 
     auto* hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
@@ -215,9 +215,7 @@ TEST_F(LiveMatchHudWindowTest, TheLiveMatchsHudKeepsEveryTextInsideItsPanelAndTh
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     SaveScreenshot(frame, "live_match_hud");
 
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const SBox window{0.0f, 0.0f, static_cast<float>(globals->screenWidth.load()),
-                      static_cast<float>(globals->screenHeight.load())};
+    const SBox window = panel_boxes::WindowBox();
 
     // Every shown text of the HUD's top and bottom lies inside the window.
     ASSERT_NE(hud->GetTopNode(), nullptr);
@@ -239,8 +237,8 @@ TEST_F(LiveMatchHudWindowTest, TheLiveMatchsHudKeepsEveryTextInsideItsPanelAndTh
             ASSERT_NE(text, nullptr);
             EXPECT_TRUE(text->GetVisibleConcat()) << "\"" << text->GetText() << "\" is not shown";
             const SBox box = BoxOf(*text);
-            EXPECT_TRUE(Inside(box, barBox)) << "\"" << text->GetText() << "\" " << Describe(box)
-                                             << " runs past its bar " << Describe(barBox);
+            EXPECT_TRUE(Inside(box, barBox))
+                << "\"" << text->GetText() << "\" " << Describe(box) << " runs past its bar " << Describe(barBox);
             EXPECT_FALSE(Overlap(box, top)) << "\"" << text->GetText() << "\" runs under the top bar";
         }
     }

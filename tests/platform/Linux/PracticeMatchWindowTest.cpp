@@ -206,8 +206,8 @@ TEST_F(PracticeMatchWindowTest, QuitAnsweredYesEndsThePracticeAndHomeLeavesItFor
         auto* node = dynamic_cast<CBasePositionableObject*>(button);
         ASSERT_NE(node, nullptr);
         const SBox box = DrawnBoxOf(*node);
-        EXPECT_TRUE(Inside(box, panelBox)) << button->GetName() << " " << Describe(box) << " stands outside the panel "
-                                           << Describe(panelBox);
+        EXPECT_TRUE(Inside(box, panelBox))
+            << button->GetName() << " " << Describe(box) << " stands outside the panel " << Describe(panelBox);
         ExpectTextsInside(*node, BoxOf(*node), button->GetName());
     }
 

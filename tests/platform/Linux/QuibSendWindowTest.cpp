@@ -65,6 +65,12 @@ protected:
         packet.additionalRules = {{"Rules", {{"QuibUnlockRoundOffset", -1}}}};
         OpenMatch(packet);
     }
+    // The HUD's strip once it runs, else null.
+    CQuibSpawningScreen_Tablet* RunningStrip()
+    {
+        auto* strip = Screens()->GetScreenRecursive<CQuibSpawningScreen_Tablet>("QuibSpawningScreen");
+        return strip != nullptr && strip->GetState() == SCREEN_RUNNING ? strip : nullptr;
+    }
 };
 } // namespace
 
@@ -82,8 +88,8 @@ TEST_F(QuibSendWindowTest, AClickOnASendButtonQueuesTheWaveOnTheOpponent)
     ASSERT_TRUE(RunUntil(
         [&]
         {
-            strip = Screens()->GetScreenRecursive<CQuibSpawningScreen_Tablet>("QuibSpawningScreen");
-            if (strip == nullptr || strip->GetState() != SCREEN_RUNNING)
+            strip = RunningStrip();
+            if (strip == nullptr)
                 return false;
             for (CQuibButton* button : strip->GetQuibButtons())
                 if (button->GetSet()->QuibType == 2 && button->m_uAvailability == eQuibSet_Available)
@@ -150,8 +156,8 @@ TEST_F(QuibSendWindowTest, TheStripsTextsStayOnTheirButtonsInsideTheWindow)
     ASSERT_TRUE(RunUntil(
         [&]
         {
-            strip = Screens()->GetScreenRecursive<CQuibSpawningScreen_Tablet>("QuibSpawningScreen");
-            if (strip == nullptr || strip->GetState() != SCREEN_RUNNING)
+            strip = RunningStrip();
+            if (strip == nullptr)
                 return false;
             for (CQuibButton* button : strip->GetQuibButtons())
                 if (button->GetCostText() != nullptr && button->GetCostText()->GetVisibleConcat())
@@ -166,9 +172,7 @@ TEST_F(QuibSendWindowTest, TheStripsTextsStayOnTheirButtonsInsideTheWindow)
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     SaveScreenshot(frame, "quib_send_strip_texts");
 
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const SBox window{0.0f, 0.0f, static_cast<float>(globals->screenWidth.load()),
-                      static_cast<float>(globals->screenHeight.load())};
+    const SBox window = panel_boxes::WindowBox();
     ASSERT_NE(strip->GetScroller(), nullptr);
     const SBox shown = BoxOf(*strip->GetScroller());
     size_t prices = 0;

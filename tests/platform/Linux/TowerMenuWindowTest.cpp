@@ -166,9 +166,18 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
         SBox drawn = BoxOf(*arrow);
         if (drawn.right < drawn.left)
             std::swap(drawn.left, drawn.right);
-        EXPECT_FALSE(Overlap(modeLabel, drawn)) << "\"" << Menu()->GetModeLabel()->GetText() << "\" "
-                                                << Describe(modeLabel) << " runs under the arrow at " << Describe(drawn);
+        EXPECT_FALSE(Overlap(modeLabel, drawn))
+            << "\"" << Menu()->GetModeLabel()->GetText() << "\" " << Describe(modeLabel) << " runs under the arrow at "
+            << Describe(drawn);
     }
+
+    // The sell button's price reads on it, and the mode box below does not cover it.
+    ASSERT_NE(Menu()->GetSellButton(), nullptr);
+    const SBox sell = BoxOf(*Menu()->GetSellButton());
+    ExpectTextsInside(*Menu()->GetSellButton(), sell, "the sell button");
+    EXPECT_FALSE(Overlap(sell, BoxOf(*Menu()->GetModeBox())))
+        << "the sell button " << Describe(sell) << " lies under the mode box "
+        << Describe(BoxOf(*Menu()->GetModeBox()));
 
     // The menu's controls and the HUD's centre panel share the bottom strip side by side: no
     // point of the strip lies under both the panel (or its clock and quit label) and a control of
