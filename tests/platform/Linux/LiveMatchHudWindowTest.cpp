@@ -25,6 +25,7 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/UI/CashDisplay.h"
 #include "Game/Objects/UI/LiveStatsDisplay.h"
+#include "Game/Objects/UI/PowerButton.h"
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
@@ -264,6 +265,16 @@ TEST_F(LiveMatchHudWindowTest, TheLiveMatchsHudKeepsEveryTextInsideItsPanelAndTh
     }
     ASSERT_NE(hud->GetQuitButton(), nullptr);
     ExpectTextsInside(*hud->GetQuitButton(), BoxOf(*hud->GetQuitButton()), "the quit button");
+
+    // The powers' counts on their buttons, the buttons on the top bar.
+    EXPECT_FALSE(hud->GetPowerButtons().empty()) << "the live match shows no powers";
+    for (CPowerButton* power : hud->GetPowerButtons())
+    {
+        ASSERT_NE(power, nullptr);
+        const SBox box = BoxOf(*power);
+        EXPECT_TRUE(Inside(box, top)) << "a power " << Describe(box) << " stands off the top bar " << Describe(top);
+        ExpectTextsInside(*power, box, "a power button");
+    }
 
     // The live match's own parts: the signal icon and the statistics beside the local bar.
     ASSERT_NE(hud->GetSignalIcon(), nullptr);
