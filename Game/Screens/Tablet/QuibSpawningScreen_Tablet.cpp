@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Factories/QuibSetFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -51,7 +52,13 @@ void CQuibSpawningScreen_Tablet::InitLayout()
     m_pPanel = new CColouredQuad(CVec2(0.0f, 0.0f), CVec2(kPanelWidth, kPanelHeight));
     m_pPanel->SetParent(&m_Root);
     const float x = m_Side >= 0 ? kPanelWidth / 2.0f : width - kPanelWidth / 2.0f;
-    m_pPanel->SetXY(MATHS::roundf(x), MATHS::roundf(height - kPanelHeight + 35.0f));
+    // Our send buttons and toggles (one box sprite) are taller than the strip was drawn for: it
+    // stands higher by what the lower row and the regrow toggle, a whole box below the middle
+    // line, would otherwise lose under the window's bottom edge.
+    const float box = m_pNormalBackground != nullptr ? m_pNormalBackground->fH : 0.0f;
+    const float reach = std::max(RowOffset() + box * 0.5f, box);
+    const float overhang = std::max(0.0f, reach - (kPanelHeight - 35.0f));
+    m_pPanel->SetXY(MATHS::roundf(x), MATHS::roundf(height - kPanelHeight + 35.0f - overhang));
     m_pPanel->SetWH(CVec2(kPanelWidth, kPanelHeight));
     m_pPanel->SetColour(CRGBA(0, 0, 0, 0), SPRITE_CORNER_ALL);
 
@@ -72,15 +79,11 @@ void CQuibSpawningScreen_Tablet::InitLayout()
     regenLabel->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
     regenLabel->SetColour(g_UIGreenText, 0);
     regenLabel->SetParent(m_pRegenToggle);
-    // The toggles stand 23 points from the panel's outer edge, which is the window's edge on
-    // one side: a label wider than twice that would be cut there, so it is shrunk to fit.
+    // Our font is wider than the toggles were drawn for: a label is shrunk to its toggle's
+    // width, less a point each side, so it stays on the toggle.
+    const float labelRoom = m_pCamoToggle->GetSize().x - 2.0f;
     for (CTextObject* label : {camoLabel, regenLabel})
-    {
-        label->RefreshVertices();
-        const float width = label->GetW();
-        if (width > kToggleLabelRoom)
-            label->SetScale(kToggleLabelRoom / width, kToggleLabelRoom / width);
-    }
+        label->ScaleToFit(labelRoom, 0.0f);
 
     // The floating income texts rise above the strip.
     m_pIncomeTextContainer = new CBasePositionableObject();
@@ -110,7 +113,7 @@ CDynamicScroller* CQuibSpawningScreen_Tablet::CreateScroller()
     // 6. A column per entry of the longer list, the upper slot from "Top".
     const SQuibSetColumns columns = LoadQuibSets();
     for (size_t i = 0; i < columns.Columns(); ++i)
-        scroller->AddItem(BuildSetItem(columns, i, CVec2(0.0f, -15.0f), CVec2(0.0f, 15.0f)));
+        scroller->AddItem(BuildSetItem(columns, i, CVec2(0.0f, -RowOffset()), CVec2(0.0f, RowOffset())));
 
     // 7. Never fewer than four columns.
     while (scroller->GetItemCount() <= kVisibleColumns - 1)
@@ -143,6 +146,13 @@ void CQuibSpawningScreen_Tablet::ButtonPressed(CBaseButton* button, SButtonCB& c
         m_pScroller->SetIncrementalScroll(PrevPageScroll(s));
     else if (button->GetName() == "NextPage")
         m_pScroller->SetIncrementalScroll(NextPageScroll(s, m_pScroller->GetItemCount()));
+}
+
+float CQuibSpawningScreen_Tablet::RowOffset() const
+{
+    // Rows of boxes taller than their spacing would cover the upper row's prices.
+    const float box = m_pNormalBackground != nullptr ? m_pNormalBackground->fH : 0.0f;
+    return std::max(kRowOffset, box * 0.5f);
 }
 
 float CQuibSpawningScreen_Tablet::PrevPageScroll(float s)

@@ -9,12 +9,11 @@ class CColouredQuad;
 class CQuibSpawningScreen_Tablet : public CQuibSpawningScreen
 {
 public:
-    // The widest a toggle's label may be: twice the toggle's distance from the panel's edge,
-    // less a point each side.
-    static constexpr float kToggleLabelRoom = 44.0f;
     static constexpr float kPanelWidth = 216.0f;
     static constexpr float kPanelHeight = 65.0f;
     static constexpr int kVisibleColumns = 4;
+    // The send buttons' rows stand at least this far above and below the panel's middle line.
+    static constexpr float kRowOffset = 15.0f;
 
     explicit CQuibSpawningScreen_Tablet(CGameSystemPointers* pointers);
     ~CQuibSpawningScreen_Tablet() override;
@@ -33,5 +32,9 @@ public:
     CColouredQuad* GetPanel() const { return m_pPanel; }
 
 private:
+    // How far the send buttons' rows stand from the middle line: the strip's spacing, or half a
+    // button where our buttons are taller than it.
+    float RowOffset() const;
+
     CColouredQuad* m_pPanel = nullptr; // child of the root
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
@@ -63,6 +64,14 @@ inline SBox BoxOf(const CBasePositionableObject& node)
     box.right = box.left + w;
     box.bottom = box.top + h;
     return box;
+}
+
+// The window in points, as the layouts see it.
+inline SBox WindowBox()
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    return {0.0f, 0.0f, static_cast<float>(globals->screenWidth.load()),
+            static_cast<float>(globals->screenHeight.load())};
 }
 
 inline SBox Union(const SBox& a, const SBox& b)

@@ -33,8 +33,15 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/PanelBoxes.h"
 
 using namespace match_window;
+using panel_boxes::BoxOf;
+using panel_boxes::Describe;
+using panel_boxes::DrawnBoxOf;
+using panel_boxes::ExpectTextsInside;
+using panel_boxes::Inside;
+using panel_boxes::SBox;
 
 namespace
 {
@@ -186,6 +193,23 @@ TEST_F(PracticeMatchWindowTest, QuitAnsweredYesEndsThePracticeAndHomeLeavesItFor
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     SaveScreenshot(frame, "practice_quit_question");
     EXPECT_NE(Match(), nullptr) << "asking ended the practice";
+
+    // NO and YES stand on the question's panel, each label on its button.
+    ASSERT_NE(question->GetContainer(), nullptr);
+    const CCompoundSprite* panel = nullptr;
+    for (const CBasePositionableObject& child : question->GetContainer()->GetChildren())
+        panel = panel != nullptr ? panel : dynamic_cast<const CCompoundSprite*>(&child);
+    ASSERT_NE(panel, nullptr) << "the question has no panel";
+    const SBox panelBox = DrawnBoxOf(*panel);
+    for (CBaseButton* button : {question->GetNoButton(), question->GetYesButton()})
+    {
+        auto* node = dynamic_cast<CBasePositionableObject*>(button);
+        ASSERT_NE(node, nullptr);
+        const SBox box = DrawnBoxOf(*node);
+        EXPECT_TRUE(Inside(box, panelBox))
+            << button->GetName() << " " << Describe(box) << " stands outside the panel " << Describe(panelBox);
+        ExpectTextsInside(*node, BoxOf(*node), button->GetName());
+    }
 
     // YES, clicked in the window, ends the practice as a defeat; the end screen's HOME goes home.
     auto* yes = dynamic_cast<CBasePositionableObject*>(question->GetYesButton());

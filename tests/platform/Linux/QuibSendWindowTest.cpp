@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/UI/QuibButton.h"
+#include "Game/Objects/UI/ToggleButton.h"
+#include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
@@ -37,30 +40,44 @@
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/PanelBoxes.h"
 
 using namespace match_window;
+using panel_boxes::BoxOf;
+using panel_boxes::CollectShownTexts;
+using panel_boxes::Describe;
+using panel_boxes::ExpectTextsInside;
+using panel_boxes::Inside;
+using panel_boxes::Overlap;
+using panel_boxes::SBox;
 
 namespace
 {
 class QuibSendWindowTest : public CMatchWindowFixture
 {
+protected:
+    // An assault match, in which the players send quibs; the first sets unlock at once.
+    void OpenSendingMatch()
+    {
+        ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000))
+            << "the first screen never finished its loading";
+        SGameScreenPacket packet = TutorialPacket();
+        packet.additionalRules = {{"Rules", {{"QuibUnlockRoundOffset", -1}}}};
+        OpenMatch(packet);
+    }
+    // The HUD's strip once it runs, else null.
+    CQuibSpawningScreen_Tablet* RunningStrip()
+    {
+        auto* strip = Screens()->GetScreenRecursive<CQuibSpawningScreen_Tablet>("QuibSpawningScreen");
+        return strip != nullptr && strip->GetState() == SCREEN_RUNNING ? strip : nullptr;
+    }
 };
 } // namespace
 
 TEST_F(QuibSendWindowTest, AClickOnASendButtonQueuesTheWaveOnTheOpponent)
 {
     CCaptureLog log;
-    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
-
-    // An assault match, in which the players send quibs; the first sets unlock at once.
-    CGameSystemPointers* bag = Game()->GetGamePointers();
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    SGameScreenPacket packet = TutorialPacket();
-    packet.additionalRules = {{"Rules", {{"QuibUnlockRoundOffset", -1}}}};
-    STransitionScreenData data;
-    data.m_pNextScreen = GetScreenForParadigm("GameScreen", paradigm, bag);
-    data.m_pNextScreenData = new SGameScreenPacket(packet);
-    Screens()->Load(GetScreenForParadigm("TransitionScreen", paradigm, bag), &data, -20.0f, {});
+    ASSERT_NO_FATAL_FAILURE(OpenSendingMatch());
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
         << "the match never started";
     CGameScreen* match = Match();
@@ -71,8 +88,8 @@ TEST_F(QuibSendWindowTest, AClickOnASendButtonQueuesTheWaveOnTheOpponent)
     ASSERT_TRUE(RunUntil(
         [&]
         {
-            strip = Screens()->GetScreenRecursive<CQuibSpawningScreen_Tablet>("QuibSpawningScreen");
-            if (strip == nullptr || strip->GetState() != SCREEN_RUNNING)
+            strip = RunningStrip();
+            if (strip == nullptr)
                 return false;
             for (CQuibButton* button : strip->GetQuibButtons())
                 if (button->GetSet()->QuibType == 2 && button->m_uAvailability == eQuibSet_Available)
@@ -128,4 +145,68 @@ TEST_F(QuibSendWindowTest, AClickOnASendButtonQueuesTheWaveOnTheOpponent)
 
     for (size_t k = linesBefore; k < log.lines.size(); ++k)
         EXPECT_FALSE(IsErrorLine(log.lines[k])) << log.lines[k];
+}
+
+// Every price, count and label of the strip reads whole: on its button or toggle, and above the
+// window's bottom edge.
+TEST_F(QuibSendWindowTest, TheStripsTextsStayOnTheirButtonsInsideTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSendingMatch());
+    CQuibSpawningScreen_Tablet* strip = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            strip = RunningStrip();
+            if (strip == nullptr)
+                return false;
+            for (CQuibButton* button : strip->GetQuibButtons())
+                if (button->GetCostText() != nullptr && button->GetCostText()->GetVisibleConcat())
+                    return strip->GetCamoToggle() != nullptr && strip->GetCamoToggle()->GetVisibleConcat();
+            return false;
+        },
+        1200))
+        << "the strip never showed a price and its toggles";
+    RunUntil([] { return false; }, 30);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "quib_send_strip_texts");
+
+    const SBox window = panel_boxes::WindowBox();
+    ASSERT_NE(strip->GetScroller(), nullptr);
+    const SBox shown = BoxOf(*strip->GetScroller());
+    size_t prices = 0;
+    std::vector<SBox> inView;
+    for (CQuibButton* button : strip->GetQuibButtons())
+    {
+        // Only the columns in view: the rest wait beside them, outside the scroller.
+        const SBox box = BoxOf(*button);
+        const float middle = (box.left + box.right) * 0.5f;
+        if (!button->GetVisibleConcat() || middle < shown.left || middle > shown.right)
+            continue;
+        EXPECT_TRUE(Inside(box, window)) << "a send button " << Describe(box) << " leaves the window";
+        ExpectTextsInside(*button, box, "a send button");
+        inView.push_back(box);
+        prices += button->GetCostText()->GetVisibleConcat() ? 1 : 0;
+    }
+    EXPECT_GT(prices, 0u) << "no price was measured";
+    // The lower row does not cover the prices along the bottom of the upper one. (Neighbouring
+    // columns share their outlines: the columns' step is a little less than a button.)
+    for (size_t a = 0; a < inView.size(); ++a)
+        for (size_t b = a + 1; b < inView.size(); ++b)
+        {
+            const bool column = std::abs(inView[a].left - inView[b].left) < 1.0f;
+            EXPECT_FALSE(column && Overlap(inView[a], inView[b]))
+                << "send buttons " << Describe(inView[a]) << " and " << Describe(inView[b]) << " overlap";
+        }
+    for (CToggleButton* toggle : {strip->GetCamoToggle(), strip->GetRegenToggle()})
+    {
+        ASSERT_NE(toggle, nullptr);
+        std::vector<const CTextObject*> labels;
+        CollectShownTexts(*toggle, labels);
+        EXPECT_FALSE(labels.empty()) << toggle->GetName() << " shows no label";
+        const SBox box = BoxOf(*toggle);
+        EXPECT_TRUE(Inside(box, window)) << toggle->GetName() << " " << Describe(box) << " leaves the window";
+        ExpectTextsInside(*toggle, box, toggle->GetName());
+    }
 }

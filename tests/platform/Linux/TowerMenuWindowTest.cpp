@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -31,8 +32,14 @@
 #include "Game/Screens/Tablet/GameHudScreen_Tablet.h"
 #include "Game/Screens/Tablet/TowerUpgradeScreen_Tablet.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
+#include "tests/platform/Linux/PanelBoxes.h"
 
 using namespace match_window;
+using panel_boxes::BoxOf;
+using panel_boxes::Describe;
+using panel_boxes::ExpectTextsInside;
+using panel_boxes::Overlap;
+using panel_boxes::SBox;
 
 namespace
 {
@@ -144,6 +151,33 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
     label->RefreshVertices();
     ASSERT_GT(label->GetW(), 0.0f) << "the label was never laid out";
     EXPECT_GE(count->GetXYConcat().x, label->GetXYConcat().x + label->GetW() * label->GetScaleConcat().x + 4.0f);
+
+    // The target mode's label reads whole on its box, between the arrows that change it.
+    ASSERT_NE(Menu()->GetModeLabel(), nullptr);
+    ASSERT_NE(Menu()->GetModeBox(), nullptr);
+    ASSERT_NE(Menu()->GetPrevArrow(), nullptr) << "the tack tower's target mode has no arrows";
+    ASSERT_NE(Menu()->GetNextArrow(), nullptr);
+    EXPECT_EQ(Menu()->GetModeLabel()->GetText().rfind("Target: ", 0), 0u) << Menu()->GetModeLabel()->GetText();
+    ExpectTextsInside(*Menu()->GetModeBox(), BoxOf(*Menu()->GetModeBox()), "the mode box");
+    const SBox modeLabel = BoxOf(*Menu()->GetModeLabel());
+    for (CBasePositionableObject* arrow : {Menu()->GetPrevArrow(), Menu()->GetNextArrow()})
+    {
+        // A mirrored arrow's box comes out reversed.
+        SBox drawn = BoxOf(*arrow);
+        if (drawn.right < drawn.left)
+            std::swap(drawn.left, drawn.right);
+        EXPECT_FALSE(Overlap(modeLabel, drawn))
+            << "\"" << Menu()->GetModeLabel()->GetText() << "\" " << Describe(modeLabel) << " runs under the arrow at "
+            << Describe(drawn);
+    }
+
+    // The sell button's price reads on it, and the mode box below does not cover it.
+    ASSERT_NE(Menu()->GetSellButton(), nullptr);
+    const SBox sell = BoxOf(*Menu()->GetSellButton());
+    ExpectTextsInside(*Menu()->GetSellButton(), sell, "the sell button");
+    EXPECT_FALSE(Overlap(sell, BoxOf(*Menu()->GetModeBox())))
+        << "the sell button " << Describe(sell) << " lies under the mode box "
+        << Describe(BoxOf(*Menu()->GetModeBox()));
 
     // The menu's controls and the HUD's centre panel share the bottom strip side by side: no
     // point of the strip lies under both the panel (or its clock and quit label) and a control of

@@ -52,6 +52,8 @@ const char* const kMenuMenuFont = "vudadure_22_grey_stroke";
 const CRGBA kMenuWhite{255, 255, 255, 255};
 const CRGBA kMenuGrey{128, 128, 128, 255};
 const CRGBA kMenuModeLabelColour{212, 159, 96, 255};
+// Room kept free at each end of the mode box's label.
+constexpr float kMenuModeLabelMargin = 1.0f;
 const CRGBA kMenuPopsColour{137, 233, 12, 255};
 constexpr float kPopCountGap = 10.0f;
 constexpr unsigned int kMenuAnalyticsDestination = 2;
@@ -1128,6 +1130,24 @@ void CTowerUpgradeScreen::BuildModeBox(const std::string& name, bool listen, con
     const CVec2 half = m_pModeBox->GetHalfSize();
     SetupTextObject(&m_pModeLabel, m_pModeBox, font, CVec2(0.0f, half.y * m_pModeBox->GetScale().y),
                     SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, label, kMenuModeLabelColour);
+    SetModeLabel(label);
+}
+
+void CTowerUpgradeScreen::SetModeLabel(const std::string& text)
+{
+    if (m_pModeLabel == nullptr || m_pModeBox == nullptr)
+        return;
+    m_pModeLabel->SetText(text);
+    // Our font is wider than the box was drawn for: a label that would run under an arrow is
+    // shrunk to the room between them (each arrow stands 4 points in from the box's edge).
+    float room = m_pModeBox->GetSize().x - 2.0f * kMenuModeLabelMargin;
+    for (const CSpriteButton* arrow : {m_pPrevArrow, m_pNextArrow})
+    {
+        if (arrow != nullptr)
+            room -= 4.0f + arrow->GetSize().x * std::abs(arrow->GetScale().x);
+    }
+    m_pModeLabel->SetScale(1.0f, 1.0f);
+    m_pModeLabel->ScaleToFit(std::max(room, 1.0f), 0.0f);
 }
 
 void CTowerUpgradeScreen::BuildArrows(const char* previous, const char* next)
@@ -1154,6 +1174,8 @@ void CTowerUpgradeScreen::BuildArrows(const char* previous, const char* next)
     m_pNextArrow->SetAlignmentX(SPRITE_ALIGNMENT_RIGHT);
     m_pNextArrow->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     m_pNextArrow->SetParent(m_pModeBox);
+    if (m_pModeLabel != nullptr)
+        SetModeLabel(m_pModeLabel->GetText());
 }
 
 void CTowerUpgradeScreen::SetupTargetModeButton()
@@ -1200,8 +1222,7 @@ void CTowerUpgradeScreen::ChangeTargetMode(int delta)
     // 4.
     tower->SetTargetMode(mode, true);
     // 5.
-    if (m_pModeLabel != nullptr)
-        m_pModeLabel->SetText(TargetModeLabel(mode));
+    SetModeLabel(TargetModeLabel(mode));
     if (mode == kMenuModeManualActive)
         OpenManualTargetScreen();
     // 6.
@@ -1243,7 +1264,7 @@ void CTowerUpgradeScreen::SetupFlightModeButton()
             if (m_PathShapeImages[i] == nullptr && textures != nullptr)
                 m_PathShapeImages[i] = textures->GetSpriteInfoPtr(kMenuHud, names[i]);
         }
-        m_pModeLabel->SetText("Path");
+        SetModeLabel("Path");
         m_pModeLabel->SetXY(10.0f, half.y * scale.y);
         m_pPathShape =
             new CSprite(CVec2(10.0f - 0.5f * half.x * scale.x, half.y * scale.y),
@@ -1253,7 +1274,7 @@ void CTowerUpgradeScreen::SetupFlightModeButton()
     else
     {
         // 4.
-        m_pModeLabel->SetText(FlightModeLabel(aircraft->m_FlightMode));
+        SetModeLabel(FlightModeLabel(aircraft->m_FlightMode));
     }
     // 5.
     BuildArrows("PrevFlightMode", "NextFlightMode");
@@ -1319,8 +1340,7 @@ void CTowerUpgradeScreen::ChangeFlightMode(int delta)
     aircraft->m_PatrolIndex = 0;
     aircraft->SetFlightMode(mode, true);
     // 6.
-    if (m_pModeLabel != nullptr)
-        m_pModeLabel->SetText(FlightModeLabel(mode));
+    SetModeLabel(FlightModeLabel(mode));
     // 7.
     SOpponentFlightPathChanged event;
     event.towerId = aircraft->m_Id;

@@ -186,6 +186,8 @@ protected:
     // The box of every kind, and its arrows when asked; the label written on it.
     void BuildModeBox(const std::string& name, bool listen, const std::string& label);
     void BuildArrows(const char* previous, const char* next);
+    // Writes the box's label, shrunk to fit between its arrows.
+    void SetModeLabel(const std::string& text);
     std::string TargetModeLabel(uint32_t mode) const;
     std::string FlightModeLabel(uint32_t mode) const;
     void ShowPathShape(int index);

@@ -1,5 +1,7 @@
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
+#include <algorithm>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -20,6 +22,9 @@ namespace
 {
 constexpr float kMainMenuPanelW = 330.0f;
 constexpr float kMainMenuPanelH = 230.0f;
+// How far the in-game look's buttons stand in from its panel's edges, and its labels from theirs.
+constexpr float kInGameButtonInset = 20.0f;
+constexpr float kInGameLabelMargin = 4.0f;
 
 void StartUsingSpriteTexture(CBaseScreen& screen, CSprite* sprite)
 {
@@ -195,18 +200,40 @@ void CConfirmationScreen::Init(IScreenData* data)
     };
     CFlashingButton* yes = makeButton("ConfirmYes" + question->buttonNameSuffix, yesFile);
     const float yesHalf = yes->GetW() * 0.5f * yes->GetScale().x;
-    yes->SetXY(MATHS::roundf(hw * s - yesHalf + 20.0f), MATHS::roundf(hh * s + d));
     CFlashingButton* no = makeButton("ConfirmNo" + question->buttonNameSuffix, noFile);
     const float noHalf = no->GetW() * 0.5f * no->GetScale().x;
-    no->SetXY(MATHS::roundf(noHalf - hw * s - 20.0f), MATHS::roundf(hh * s + d));
+    // The in-game art's buttons are drawn to sit on its panel, not to hang off its corners: they
+    // stand inside it, their outer edges as far in from the panel's sides as the others' stand
+    // out, with their labels on them.
+    const bool inGameLook = look == CONFIRMATION_LOOK_IN_GAME;
+    if (inGameLook)
+    {
+        const float rowY = hh * s - std::max(yes->GetH() * yes->GetScale().y, no->GetH() * no->GetScale().y) * 0.5f -
+                           kInGameButtonInset;
+        yes->SetXY(MATHS::roundf(hw * s - yesHalf - kInGameButtonInset), MATHS::roundf(rowY));
+        no->SetXY(MATHS::roundf(noHalf - hw * s + kInGameButtonInset), MATHS::roundf(rowY));
+    }
+    else
+    {
+        yes->SetXY(MATHS::roundf(hw * s - yesHalf + 20.0f), MATHS::roundf(hh * s + d));
+        no->SetXY(MATHS::roundf(noHalf - hw * s - 20.0f), MATHS::roundf(hh * s + d));
+    }
     m_pYesButton = yes;
     m_pNoButton = no;
 
     // Their labels.
-    m_pYesLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->yesText, CVec2(-30.0f, 6.0f),
-                                         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, yes);
-    m_pNoLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->noText, CVec2(25.0f, 6.0f),
-                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM, no);
+    const CVec2 yesAt = inGameLook ? CVec2(0.0f, 0.0f) : CVec2(-30.0f, 6.0f);
+    const CVec2 noAt = inGameLook ? CVec2(0.0f, 0.0f) : CVec2(25.0f, 6.0f);
+    const SPRITE_ALIGNMENT labelAlignY = inGameLook ? SPRITE_ALIGNMENT_CENTRE : SPRITE_ALIGNMENT_BOTTOM;
+    m_pYesLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->yesText, yesAt,
+                                         SPRITE_ALIGNMENT_CENTRE, labelAlignY, yes);
+    m_pNoLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->noText, noAt,
+                                        SPRITE_ALIGNMENT_CENTRE, labelAlignY, no);
+    if (inGameLook)
+    {
+        m_pYesLabel->ScaleToFit(yes->GetW() - 2.0f * kInGameLabelMargin, 0.0f);
+        m_pNoLabel->ScaleToFit(no->GetW() - 2.0f * kInGameLabelMargin, 0.0f);
+    }
     m_pYesLabel->SetUseFallback(question->substituteMissingGlyphs);
     m_pNoLabel->SetUseFallback(question->substituteMissingGlyphs);
 
