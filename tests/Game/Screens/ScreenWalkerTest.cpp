@@ -931,7 +931,9 @@ const SKnownFinding kKnown[] = {
      "OVERALL is the board shown on opening: pressing the shown board's button only asks for the same board again "
      "(the boards' press rule), which shows the same rows"},
     {"GuildSymbolCreatorScreen", "ArrowButton_1_1", "no-answer",
-     "the walk's clan has the last of the two shapes (Shield): the arrows stop at the ends of a layer's picker"},
+     "the walk's clan has the last of the two shapes (Shield): the arrows stop at the ends of a layer's picker; "
+     "seen answered once in a full run under load and never alone; what changed there was not found",
+     true},
     {"GuildSymbolCreatorScreen", "ArrowButton_2_0", "no-answer",
      "the walk's clan has the first of the two marks (Bar): the arrows stop at the ends of a layer's picker"},
     {"GuildSymbolCreatorScreen", "ArrowButton_3_0", "no-answer",

@@ -22,9 +22,8 @@ namespace
 {
 constexpr float kMainMenuPanelW = 330.0f;
 constexpr float kMainMenuPanelH = 230.0f;
-// How far the in-game look's buttons stand in from its panel's edges, and its labels from theirs.
+// How far the in-game look's buttons stand in from its panel's edges.
 constexpr float kInGameButtonInset = 20.0f;
-constexpr float kInGameLabelMargin = 4.0f;
 
 void StartUsingSpriteTexture(CBaseScreen& screen, CSprite* sprite)
 {
@@ -229,11 +228,6 @@ void CConfirmationScreen::Init(IScreenData* data)
                                          SPRITE_ALIGNMENT_CENTRE, labelAlignY, yes);
     m_pNoLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->noText, noAt,
                                         SPRITE_ALIGNMENT_CENTRE, labelAlignY, no);
-    if (inGameLook)
-    {
-        m_pYesLabel->ScaleToFit(yes->GetW() - 2.0f * kInGameLabelMargin, 0.0f);
-        m_pNoLabel->ScaleToFit(no->GetW() - 2.0f * kInGameLabelMargin, 0.0f);
-    }
     m_pYesLabel->SetUseFallback(question->substituteMissingGlyphs);
     m_pNoLabel->SetUseFallback(question->substituteMissingGlyphs);
 

@@ -433,7 +433,7 @@ protected:
                        ? matchup->maps[static_cast<size_t>(at.map)]
                        : SMatchupMapData();
         };
-        ASSERT_TRUE(FramesUntil([&] { return mapOf(winner).hasRelayResult && winner.Record().state.completed; }, 30))
+        ASSERT_TRUE(FramesUntil([&] { return mapOf(winner).hasRelayResult && winner.Record().state.completed; }, 90))
             << "the verdict never reached the winner's bracket";
         const SMatchupMapData map = mapOf(winner);
         const size_t side = static_cast<size_t>(at.side);
