@@ -52,6 +52,7 @@
 #include "Game/Screens/Generic/Menu/InviteErrorText.h"
 #include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuUploadWaiter.h"
 #include "Game/Screens/Generic/Menu/MainMenuVideoPrompt.h"
@@ -486,7 +487,7 @@ void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled
         {m_pChangeLogButton, &ScreenAnchors::ChangeLog},
         {m_pStoreButton, &ScreenAnchors::Store},
         {m_pSettingsButton, &ScreenAnchors::Settings},
-        {m_pCloudConnectButton, &ScreenAnchors::CloudConnect},
+        {m_pCloudButton->GetButton(), &ScreenAnchors::CloudConnect},
         {m_pGuildsButton, &ScreenAnchors::Guilds},
         {m_pLeaderboardsButton, &ScreenAnchors::Leaderboards},
         {m_pQuitButton, &ScreenAnchors::Quit},

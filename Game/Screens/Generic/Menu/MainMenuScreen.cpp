@@ -78,7 +78,10 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/LocalGameStart.h"
+#include "Game/Screens/Generic/Menu/MainMenuAreas.h"
 #include "Game/Screens/Generic/Menu/MainMenuButtons.h"
+#include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuPlacing.h"
 #include "Game/Screens/Generic/Menu/MainMenuGifts.h"
 #include "Game/Screens/Generic/Menu/MainMenuNotifications.h"
 #include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
@@ -110,7 +113,6 @@ const char* const kMenuFolder = "Assets/JSON/UILayout/Main Menu/";
 const char* const kLabelFont = "vudadure_30_yellow_grey_stroke";
 const char* const kSmallFont = "vudadure_20_black_stroke";
 const char* const kDailySpinFolder = "Assets/JSON/UILayout/Daily Spin/";
-const char* const kTournamentPrompt = "Tournaments_TutorialPrompt";
 // Bit 27 of TipsSeen: the tutorial match was played.
 constexpr int32_t kTutorialPlayedBit = 0x08000000;
 // The boards button's countdown: its right end on the button and its scale.
@@ -137,25 +139,12 @@ const char* const kBlockingPopups[] = {
     "BadgeDebugScreen",
 };
 
-int32_t LayoutW()
-{
-    return CGlobalVariables::Instance()->screenWidth.load();
-}
-
-int32_t LayoutH()
-{
-    return CGlobalVariables::Instance()->screenHeight.load();
-}
-
-float HalfW()
-{
-    return static_cast<float>(LayoutW() / 2);
-}
-
-float HalfH()
-{
-    return static_cast<float>(LayoutH() / 2);
-}
+using MainMenuPlacing::HalfExtent;
+using MainMenuPlacing::HalfH;
+using MainMenuPlacing::HalfW;
+using MainMenuPlacing::LayoutH;
+using MainMenuPlacing::LayoutW;
+using MainMenuPlacing::PlaceAt;
 
 BRSessionState SessionState()
 {
@@ -164,21 +153,12 @@ BRSessionState SessionState()
     return session ? session->GetState() : BRSessionStateClosed;
 }
 
-CVec2 HalfExtent(const CBasePositionableObject* node)
-{
-    return CVec2(node->GetHalfSize().x * node->GetScale().x, node->GetHalfSize().y * node->GetScale().y);
-}
-
-void PlaceAt(CBasePositionableObject* node, const AnchoredPosition& anchor)
-{
-    node->SetXY(MATHS::roundf(anchor.m_x), MATHS::roundf(anchor.m_y));
-}
-
 } // namespace
 
 CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("MainMenuScreen", pointers), m_pDailySpinGroup(std::make_unique<CBasePositionableObject>()),
       m_pClansGroup(std::make_unique<CBasePositionableObject>()), m_pButtons(std::make_unique<CMainMenuButtons>(*this)),
+      m_pAreas(std::make_unique<CMainMenuAreas>(*this)), m_pCloudButton(std::make_unique<CMainMenuCloudButton>(*this)),
       m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(*this)),
       m_pChallenge(std::make_unique<CMainMenuChallengeButton>(*this)),
       m_pStartup(std::make_unique<CMainMenuStartup>(pointers)), m_pPopups(std::make_unique<CMainMenuPopupQueue>()),
@@ -796,94 +776,12 @@ void CMainMenuScreen::RefreshDailySpinButton()
 
 void CMainMenuScreen::UpdateCloudConnectButton()
 {
-    // The button, once.
-    if (!m_pCloudConnectButton)
-    {
-        if (!m_pBottomLayer)
-            return;
-        m_pCloudConnectButton = new CSpriteChangeButton(
-            m_pInput, "CloudConnect", CVec2(),
-            m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "link_button") : nullptr, "TAP",
-            true);
-        m_pCloudConnectButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        m_pCloudConnectButton->SetParent(m_pBottomLayer);
-        const CVec2 half = HalfExtent(m_pCloudConnectButton);
-        ScreenAnchors::CloudConnect =
-            AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(half.x + 2.0f, -2.0f - half.y));
-        PlaceAt(m_pCloudConnectButton, ScreenAnchors::CloudConnect);
-    }
+    m_pCloudButton->Update(m_pBottomLayer);
+}
 
-    // Its contents are rebuilt on every call.
-    m_pCloudConnectButton->DeleteChildren();
-    std::shared_ptr<CFont> face = m_pFontManager ? m_pFontManager->GetFont("vudadure_30_grey_stroke") : nullptr;
-    const CVec2 buttonHalf = m_pCloudConnectButton->GetHalfSize();
-
-    // Signed in: the player's picture in a black frame at the bottom left, the name along the
-    // bottom and the two records.
-    if (SessionState() == BRSessionStateOpen)
-    {
-        const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-        const SPlayerStats stats = profile ? profile->GetPlayerStats(true) : SPlayerStats(std::string());
-        if (std::unique_ptr<CSprite> avatar =
-                NPlayerStats::GetAvatarSprite(stats, GetAssetBag(), m_pGamePointers, true))
-        {
-            avatar->SetScale(0.4f, 0.4f);
-            const CVec2 size(avatar->GetW() * 0.4f * 1.05f, avatar->GetH() * 0.4f * 1.05f);
-            auto* frame = new CColouredQuad(CVec2(), size);
-            frame->SetColour(0, 0, 0, 255, 4);
-            frame->SetParent(m_pCloudConnectButton);
-            frame->SetXY(MATHS::roundf(size.x * 0.5f - buttonHalf.x + 3.0f),
-                         MATHS::roundf(buttonHalf.y - size.y * 0.5f - 3.0f));
-            avatar.release()->SetParent(frame);
-        }
-        const float room = 2.0f * buttonHalf.x - 6.0f;
-        auto* line = new CTextObject(CVec2(0.0f, 4.0f - buttonHalf.y), face,
-                                     StringHelper::TrimLeadingAndTrailingWhiteSpace(stats.Name));
-        line->SetParent(m_pCloudConnectButton);
-        float scale = 0.65f;
-        line->SetScale(scale, scale);
-        line->RefreshVertices();
-        while (line->GetW() * scale > room && scale > 0.4f)
-        {
-            scale -= 0.1f;
-            line->SetScale(scale, scale);
-            line->RefreshVertices();
-        }
-        line->TruncateTo(static_cast<unsigned>(room));
-        const uint64_t wins = profile ? profile->GetWins(0) : 0;
-        const uint64_t losses = profile ? profile->GetLosses(0) : 0;
-        const uint64_t cardWins = profile ? profile->GetWins(3) : 0;
-        const uint64_t cardLosses = profile ? profile->GetLosses(3) : 0;
-        const struct
-        {
-            uint64_t wins;
-            uint64_t losses;
-            const char* icon;
-            CVec2 at;
-        } records[] = {{wins, losses, "leaderboards_wins_losses_icon", CVec2(10.0f, 0.0f)},
-                       {cardWins, cardLosses, "card_win_losses_icon", CVec2(10.0f, 12.0f)}};
-        for (const auto& record : records)
-        {
-            CBasePositionableObject* display =
-                CreateWinLossDisplay(record.wins, record.losses, record.icon, m_pGamePointers);
-            display->SetParent(m_pCloudConnectButton);
-            display->SetXY(record.at.x, record.at.y);
-        }
-        return;
-    }
-
-    // Not signed in: the link icon and the offer.
-    auto* icon = new CSprite(
-        CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "link_icon") : nullptr, false);
-    icon->SetParent(m_pCloudConnectButton);
-    icon->SetX(icon->GetHalfSize().x - buttonHalf.x + 3.0f);
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    const bool played = profile && (profile->TipsSeen & kTutorialPlayedBit) != 0;
-    auto* offer = new CTextObject(CVec2(buttonHalf.x + icon->GetX() - 1.5f, -3.0f), face,
-                                  played ? "BACK UP DATA" : "I've played before");
-    offer->SetWrap((2.0f * buttonHalf.x - 2.0f * icon->GetHalfSize().x - 9.0f) / 0.8f, true);
-    offer->SetScale(0.8f, 0.8f);
-    offer->SetParent(m_pCloudConnectButton);
+CSpriteChangeButton* CMainMenuScreen::GetCloudConnectButton() const
+{
+    return m_pCloudButton->GetButton();
 }
 
 // --- Screen passes ---
@@ -914,7 +812,8 @@ void CMainMenuScreen::Uninit()
     m_pLeaderboardsNotification = m_pGuildsNotification = m_pNewsNotification = nullptr;
     m_pStoreButton = nullptr;
     m_pSettingsButton = m_pChangeLogButton = m_pQuitButton = m_pLeaderboardsButton = m_pGuildsButton = nullptr;
-    m_pEventsPanelButton = m_pHallOfFameButton = m_pCloudConnectButton = m_pEmailSupportButton = nullptr;
+    m_pEventsPanelButton = m_pHallOfFameButton = m_pEmailSupportButton = nullptr;
+    m_pCloudButton->Forget();
     m_pDailySpinButton = nullptr;
     m_pDailySpinText = nullptr;
     m_pCrossPromoButton = nullptr;
@@ -1112,7 +1011,7 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
         PlaceMainButtons(true, true);
         if (ButtonTweensEnded())
         {
-            OpenSubMenu();
+            m_pAreas->OpenSubMenu();
             m_sHitButton.clear();
             m_sHitButtonArg.clear();
             m_pPressedButton = nullptr;
@@ -1392,227 +1291,27 @@ void CMainMenuScreen::ForceState(eState state)
     }
 }
 
-void CMainMenuScreen::OpenSubMenu()
-{
-    if (m_sHitButton == "Settings")
-    {
-        OpenChildScreenWithPendingData("SettingsScreen");
-        return;
-    }
-    m_pPendingScreenData.reset();
-    if (m_sHitButton == "PlayWithFriends")
-        OpenChildScreen("PlayWithFriendsScreen", nullptr);
-    else if (m_sHitButton == "Tournaments")
-        OpenChildScreen("TournamentsMenuScreen", nullptr);
-    else if (m_sHitButton == "PowersTowersQuibsMenu")
-        OpenChildScreen("PowersTowersQuibsMenuScreen", nullptr);
-    else
-    {
-        m_pPendingScreenData = std::make_unique<SSelectPlayScreenData>();
-        OpenChildScreenWithPendingData("SelectPlayScreen");
-    }
-}
-
 void CMainMenuScreen::ActOnHitButton(eState nextState)
 {
+    // A copy: the openers may rename the hit button.
     const std::string hit = m_sHitButton;
-    bool keepHitButton = false;
-    // A tutorial whose room is missing opens nothing: the menu comes back instead of staying dark.
-    bool tutorialStarted = true;
-    if (hit == "QuickPlay" || hit == "PlayWithFriends")
-    {
-        if (!TutorialPlayed())
-        {
-            m_sHitButton = "Tutorial";
-            m_sHitButtonArg.clear();
-            tutorialStarted = StartTutorial(m_pGamePointers);
-        }
-    }
-    else if (hit == "TournamentsMenu")
-    {
-        m_pPendingScreenData.reset();
-        OpenChildScreen("TournamentsMenuScreen", nullptr);
-    }
-    else if (hit == "Tournaments")
-    {
-        CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-        if (!TutorialPlayed() && profile &&
-            !(profile->KnowsAboutFeature(kTournamentPrompt) && profile->HasSeenFeature(kTournamentPrompt)))
-        {
-            profile->AddFeature(kTournamentPrompt, false);
-            auto data =
-                std::make_shared<SConfirmationScreenData>(this, nullptr, LocText(m_pLoc, 283u), LocText(m_pLoc, 284u));
-            data->buttonNameSuffix = "_PlayTutorial";
-            data->scale = 1.3f;
-            if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
-                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            {
-                m_pPopups->KeepOpenData(data);
-                (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
-            }
-        }
-        else
-        {
-            if (!m_pPendingScreenData)
-                m_pPendingScreenData = MakeTournamentScreenData();
-            OpenChildScreenWithPendingData("TournamentScreen");
-        }
-    }
-    else if (hit == "CardBattleMode" && !CardBattleHelpSeen())
-    {
-        // A player who never saw the card battle's help plays its tutorial first.
-        if (CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
-        {
-            for (size_t i = 0; i < profile->BattleCardDecksNew.size(); ++i)
-                CardBattleAnalyticsHelper::DeckChanged(profile->BattleCardDecksNew[i], static_cast<int>(i));
-        }
-        m_sHitButton = "CardBattleTutorial";
-        m_sHitButtonArg.clear();
-        tutorialStarted = StartCardBattleTutorial(*m_pGamePointers);
-    }
-    else if (hit == "ArenaMode" || hit == "AssaultMode" || hit == "DefenseMode" || hit == "CardBattleMode" ||
-             hit == "CustomClub" || hit == "CheckInvites")
-    {
-        // An advert offered before the battle, or one still playing, holds the mode until it ends.
-        const C_AdHandler* ads = m_pGamePointers ? m_pGamePointers->m_pAdHandler : nullptr;
-        if (ShowVideoPrompt() || (m_pVideoPrompt->WasShown() && ads && ads->IsAdInProgress()))
-            keepHitButton = true;
-        else
-            GameModePath();
-    }
-    else if (hit == "Tutorial")
-        tutorialStarted = StartTutorial(m_pGamePointers);
-    else if (hit == "CardBattleTutorial")
-        tutorialStarted = StartCardBattleTutorial(*m_pGamePointers);
-    else if (hit == "Leaderboards")
-        OpenChildScreenWithPendingData("LeaderboardScreen");
-    else if (hit == "OpenHallOfFame")
-        OpenChildScreenWithPendingData("TournamentOpenHallOfFameScreen");
-    else if (hit == "Lumo")
-    {
-        if (!m_pPendingScreenData)
-            m_pPendingScreenData = std::make_unique<Replays::CReplaySelectScreenData>("", nullptr, 1, 1);
-        OpenChildScreenWithPendingData("ReplaySelectScreen");
-    }
-    else if (hit == "PowersTowersQuibsMenu")
-        OpenChildScreen("PowersTowersQuibsMenuScreen", nullptr);
-    else if (hit == "Store")
-    {
-        if (!m_pPendingScreenData)
-        {
-            auto store = std::make_unique<SStoreScreenData>();
-            store->m_sReturnSubMenu.clear();
-            store->m_sItem = m_sHitButtonArg; // a product link's product, else empty
-            m_pPendingScreenData = std::move(store);
-            REZodedudad::Instance()->SendDataEvent(REZodedudadData("storeOpen"), true, AnalyticsEventGroups::Global, 2);
-        }
-        OpenChildScreenWithPendingData("StoreScreen");
-    }
-    else if (hit == "Powers")
-        OpenChildScreenWithPendingData("PowersManagementScreen");
-    else if (hit == "Towers" || hit == "TowerDeepLink")
-    {
-        if (hit == "Towers" && !dynamic_cast<STowersShopScreenData*>(m_pPendingScreenData.get()))
-        {
-            auto shop = std::make_unique<STowersShopScreenData>();
-            shop->m_sTower = m_sHitButtonArg;
-            shop->m_bFlag = true;
-            m_pPendingScreenData = std::move(shop);
-        }
-        OpenChildScreenWithPendingData("TowersShopScreen");
-    }
-    else if (hit == "Quibs")
-    {
-        if (!dynamic_cast<SDecalShopScreenData*>(m_pPendingScreenData.get()))
-        {
-            auto shop = std::make_unique<SDecalShopScreenData>();
-            shop->m_sSelectedDecal = m_sHitButtonArg;
-            m_pPendingScreenData = std::move(shop);
-        }
-        OpenChildScreenWithPendingData("DecalShopScreen");
-    }
-    else if (hit == "Deck")
-    {
-        if (!dynamic_cast<SBattleCardDeckScreenData*>(m_pPendingScreenData.get()))
-            m_pPendingScreenData = std::make_unique<SBattleCardDeckScreenData>();
-        OpenChildScreenWithPendingData("BattleCardDeckScreen");
-    }
-    else if (hit == "ZelkMatchmakingScreen" || hit == "TrainingScreen")
-        OpenChildScreenWithPendingData(hit);
-    else if (hit == "SelectPlayScreen" || hit == "SelectPlayScreen_Private")
-    {
-        auto select = std::make_unique<SSelectPlayScreenData>();
-        select->bPrivateMatch = hit == "SelectPlayScreen_Private" || m_bPrivateMatch;
-        m_pPendingScreenData = std::move(select);
-        OpenChildScreenWithPendingData("SelectPlayScreen");
-    }
-    else if (hit == "PlayWithFriendsScreen" || hit == "SettingsScreen")
-        OpenChildScreen(hit, nullptr);
-    else if (!hit.empty())
-        LOG_ERROR("Unhandled hit button: '%s'.", hit.c_str());
+    const CMainMenuAreas::SOutcome outcome = m_pAreas->Open(hit);
 
-    // After the row.
+    // After the area.
     m_pPendingScreenData.reset();
     if ((m_eState == eMM_ReturnToSubMenu || m_eState == eMM_ReturnToPendingSubMenu) && m_pDarkOverlay)
         m_pDarkOverlay->m_bVisible = false;
-    if (!tutorialStarted && nextState == eMM_InScreen)
+    if (!outcome.bTutorialStarted && nextState == eMM_InScreen)
     {
         LOG_ERROR("The tutorial match could not start: the menu comes back");
         nextState = eMM_ReturnToMenu;
     }
     ChangeState(nextState);
-    if (!keepHitButton)
+    if (!outcome.bKeepHitButton)
     {
         m_sHitButton.clear();
         m_sHitButtonArg.clear();
     }
-}
-
-void CMainMenuScreen::GameModePath()
-{
-    // The matchmaking data.
-    std::unique_ptr<SMatchMakingScreenData> data(dynamic_cast<SMatchMakingScreenData*>(m_pPendingScreenData.get()));
-    if (data)
-        m_pPendingScreenData.release();
-    else
-    {
-        data = std::make_unique<SMatchMakingScreenData>();
-        std::string mode = m_sHitButton;
-        for (size_t at = mode.find("Mode"); at != std::string::npos; at = mode.find("Mode"))
-            mode.erase(at, 4);
-        eGameModes parsed = GM_Assault;
-        data->eGameMode = TryParse(mode, parsed) ? parsed : GM_Assault;
-        data->sReturnScreen = "SelectPlayScreen";
-        data->bPrivateMatch = data->eGameMode == GM_Training || data->eGameMode == GM_Sandbox || m_bPrivateMatch;
-        data->bJoinPrivateMatch = m_sHitButton == "CheckInvites";
-        data->sRoomName = m_sHitButton == "CustomClub" ? "Assault_Custom_Club" : m_sHitButtonArg;
-    }
-
-    // One free room opens the matchmaking at once.
-    bool oneFreeRoom = false;
-    CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;
-    if (rooms)
-        rooms->ProcessLimitedTimeRooms(m_pGamePointers);
-    if (rooms && m_sHitButton != "CardBattleMode" && data->sRoomName.empty())
-    {
-        const std::vector<CRoomDataList::SActiveRoom> active =
-            rooms->GetActiveRoomsForGameMode(static_cast<unsigned>(data->eGameMode), false, m_bPrivateMatch);
-        if (active.size() == 1)
-        {
-            data->sRoomName = active.front().name;
-            data->uRoomIndex = active.front().index;
-            oneFreeRoom = active.front().entryCost == 0;
-        }
-    }
-
-    // The screen.
-    m_pPendingScreenData = std::move(data);
-    if (m_sHitButton == "CustomClub")
-        OpenChildScreenWithPendingData("CustomClubScreen");
-    else if (oneFreeRoom || m_sHitButton == "CheckInvites")
-        OpenChildScreenWithPendingData("ZelkMatchmakingScreen");
-    else
-        OpenChildScreenWithPendingData("RoomSelectScreen");
 }
 
 bool CMainMenuScreen::StartTutorial(CGameSystemPointers* pointers)
@@ -1642,12 +1341,6 @@ bool CMainMenuScreen::StartCardBattleTutorial(CGameSystemPointers& pointers)
     return true;
 }
 
-bool CMainMenuScreen::CardBattleHelpSeen() const
-{
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    return !profile || profile->HasSeenScreenHelp("card_battle_tutorial");
-}
-
 const TournamentSeason::CSeasonData* CMainMenuScreen::OpenSeason() const
 {
     const Tournament::CService* service = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
@@ -1655,17 +1348,6 @@ const TournamentSeason::CSeasonData* CMainMenuScreen::OpenSeason() const
     if (!open || !open->GetActiveSeason().IsValid())
         return nullptr;
     return &open->GetActiveSeason();
-}
-
-std::unique_ptr<IScreenData> CMainMenuScreen::MakeTournamentScreenData() const
-{
-    const Tournament::CService* service = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
-    auto data = std::make_unique<STournamentScreenData>(
-        service ? service->GetOpenManager() : std::shared_ptr<TournamentSeason::CTournamentOpenManager>());
-    data->returnScreen = GetName();
-    if (service)
-        data->publicData = service->GetCurrentTournamentPublicData();
-    return data;
 }
 
 // --- Buttons ---

@@ -44,7 +44,9 @@ class CSpriteButtonFromTexture;
 class CCompoundSprite;
 class CFlashingButton;
 class CInputBlockScreen;
+class CMainMenuAreas;
 class CMainMenuButtons;
+class CMainMenuCloudButton;
 class CMainMenuGifts;
 class CMainMenuNotifications;
 class CMainMenuPopupQueue;
@@ -352,7 +354,7 @@ public:
     CSpriteChangeButton* GetChallengeButton() const;
     CSpriteChangeButton* GetEventsPanelButton() const { return m_pEventsPanelButton; }
     CSpriteChangeButton* GetHallOfFameButton() const { return m_pHallOfFameButton; }
-    CSpriteChangeButton* GetCloudConnectButton() const { return m_pCloudConnectButton; }
+    CSpriteChangeButton* GetCloudConnectButton() const;
     CCompoundSpriteButton* GetDailySpinButton() const { return m_pDailySpinButton; }
     CCompoundSprite* GetNewsNotification() const { return m_pNewsNotification; }
     CTextObject* GetChallengeTimeText() const;
@@ -402,7 +404,9 @@ protected:
     virtual SCompoundSprite* LoadMainButtonCompound(const std::string& name, bool left);
 
 private:
+    friend class CMainMenuAreas;
     friend class CMainMenuButtons;
+    friend class CMainMenuCloudButton;
     friend class CMainMenuNotifications;
     friend class CMainMenuChallengeButton;
     friend class CMainMenuWeeklyRewards;
@@ -442,8 +446,6 @@ private:
     void RunTween(int id, float from, float to, float delay);
     void ShowNewDecalMarker();
     void SetCloudScale(float scale);
-    void OpenSubMenu();
-    void GameModePath();
     // Loads the screen registered for the paradigm under the name as a child, with the data.
     void OpenChildScreen(const std::string& name, IScreenData* data);
     // The same, handing over the pending data (freed once another area opens or the menu goes).
@@ -459,10 +461,6 @@ private:
     // "profileError": the fade-in ended on a session that is neither open nor a failed login.
     void SendProfileError(int32_t sessionState) const;
     bool TutorialPlayed() const;
-    // Whether the profile saw the card battle's help (no profile: taken as seen).
-    bool CardBattleHelpSeen() const;
-    // The tournament page of the tournament service's current tournament, returning here.
-    std::unique_ptr<IScreenData> MakeTournamentScreenData() const;
     // The open tournaments' active season while it is valid; null otherwise.
     const TournamentSeason::CSeasonData* OpenSeason() const;
 
@@ -509,7 +507,6 @@ private:
     CCompoundSpriteButton* m_pDailySpinButton = nullptr;
     CTextObject* m_pDailySpinText = nullptr; // the wheel's countdown
     CSpriteButtonFromTexture* m_pCrossPromoButton = nullptr;
-    CSpriteChangeButton* m_pCloudConnectButton = nullptr;
     CSpriteChangeButton* m_pEmailSupportButton = nullptr;
     CColouredQuad* m_pFadeQuad = nullptr;
     float m_fFadeTimer = 0.0f;
@@ -531,6 +528,10 @@ private:
     void GoToArea(const std::string& area, std::unique_ptr<IScreenData> data);
     // The named actions, one handler a name.
     std::unique_ptr<CMainMenuButtons> m_pButtons;
+    // The areas the hit button leaves for, one opener a name.
+    std::unique_ptr<CMainMenuAreas> m_pAreas;
+    // The cloud save button at the bottom left.
+    std::unique_ptr<CMainMenuCloudButton> m_pCloudButton;
     // The weekly, clan and ladder rewards collected from the idle menu.
     std::unique_ptr<CMainMenuWeeklyRewards> m_pWeeklyRewards;
     // The button of a live challenge.
