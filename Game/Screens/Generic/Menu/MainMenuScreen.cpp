@@ -25,7 +25,6 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
@@ -70,8 +69,6 @@
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/SpriteButtonFromTexture.h"
-#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
@@ -81,6 +78,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuAreas.h"
 #include "Game/Screens/Generic/Menu/MainMenuButtons.h"
 #include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
 #include "Game/Screens/Generic/Menu/MainMenuPlacing.h"
 #include "Game/Screens/Generic/Menu/MainMenuGifts.h"
 #include "Game/Screens/Generic/Menu/MainMenuNotifications.h"
@@ -112,12 +110,8 @@ namespace
 const char* const kMenuFolder = "Assets/JSON/UILayout/Main Menu/";
 const char* const kLabelFont = "vudadure_30_yellow_grey_stroke";
 const char* const kSmallFont = "vudadure_20_black_stroke";
-const char* const kDailySpinFolder = "Assets/JSON/UILayout/Daily Spin/";
 // Bit 27 of TipsSeen: the tutorial match was played.
 constexpr int32_t kTutorialPlayedBit = 0x08000000;
-// The boards button's countdown: its right end on the button and its scale.
-constexpr float kLeaderboardsTimeRight = 40.0f;
-constexpr float kLeaderboardsTimeScale = 0.8f;
 
 // The popups and blocking screens whose presence keeps the menu's own popups back.
 const char* const kBlockingPopups[] = {
@@ -159,6 +153,7 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("MainMenuScreen", pointers), m_pDailySpinGroup(std::make_unique<CBasePositionableObject>()),
       m_pClansGroup(std::make_unique<CBasePositionableObject>()), m_pButtons(std::make_unique<CMainMenuButtons>(*this)),
       m_pAreas(std::make_unique<CMainMenuAreas>(*this)), m_pCloudButton(std::make_unique<CMainMenuCloudButton>(*this)),
+      m_pSideButtons(std::make_unique<CMainMenuSideButtons>(*this)),
       m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(*this)),
       m_pChallenge(std::make_unique<CMainMenuChallengeButton>(*this)),
       m_pStartup(std::make_unique<CMainMenuStartup>(pointers)), m_pPopups(std::make_unique<CMainMenuPopupQueue>()),
@@ -287,7 +282,7 @@ void CMainMenuScreen::Init(IScreenData* data)
     }
 
     // Quit and side buttons.
-    BuildSideButtons();
+    m_pSideButtons->Build(m_pQuitLayer, m_apSideLayers);
 
     // The loaded screen owns its data (what the record held was taken above).
     delete data;
@@ -600,178 +595,37 @@ CSpriteChangeButton* CMainMenuScreen::MakeSideButton(const std::string& name, co
 
 void CMainMenuScreen::SetLeaderboardsTime(const std::string& text)
 {
-    if (m_pLeaderboardsTimeText == nullptr || m_pLeaderboardsTimeText->GetText() == text)
-        return;
-    m_pLeaderboardsTimeText->SetText(text);
-    m_pLeaderboardsTimeText->SetScale(kLeaderboardsTimeScale, kLeaderboardsTimeScale);
-    if (m_pLeaderboardsButton == nullptr || m_pLeaderboardsButton->GetScale().x <= 0.0f)
-        return;
-    // The button's width is as drawn, at its scale; the countdown stands in its unscaled units.
-    const float half = 0.5f * m_pLeaderboardsButton->GetW() / m_pLeaderboardsButton->GetScale().x;
-    m_pLeaderboardsTimeText->ScaleToFit(kLeaderboardsTimeRight + half - 4.0f, 0.0f);
+    m_pSideButtons->SetLeaderboardsTime(text);
 }
 
-void CMainMenuScreen::BuildSideButtons()
+CTextObject* CMainMenuScreen::GetLeaderboardsTimeText() const
 {
-    auto font = [this](const char* name) { return m_pFontManager ? m_pFontManager->GetFont(name) : nullptr; };
-    auto sprite = [this](const char* sheet, const char* frame, CVec2 at, CBasePositionableObject* parent)
-    {
-        auto* made =
-            new CSprite(at, m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr, false);
-        made->SetParent(parent);
-        return made;
-    };
-    auto text = [](std::shared_ptr<CFont> face, const std::string& line, CVec2 at, CBasePositionableObject* parent)
-    {
-        auto* made = new CTextObject(at, face, line);
-        made->SetParent(parent);
-        return made;
-    };
-
-    // Quit.
-    m_pQuitButton = MakeSideButton("Quit", "shared_sheet", "sound_white_bg_box", m_pQuitLayer);
-    ScreenAnchors::Quit = AnchoredPosition(AnchoredPosition::Left, CVec2(20.0f, 54.0f));
-    PlaceAt(m_pQuitButton, ScreenAnchors::Quit);
-    sprite("lobby_screen", "quit_icon", CVec2(), m_pQuitButton)->SetScale(0.9f, 0.9f);
-
-    // The weekly boards, with their countdown attached so that it is drawn and freed with them.
-    m_pLeaderboardsButton = MakeSideButton("Leaderboards", "lobby_screen", "side_button", m_apSideLayers[4]);
-    CVec2 half = HalfExtent(m_pLeaderboardsButton);
-    ScreenAnchors::Leaderboards =
-        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -70.0f));
-    PlaceAt(m_pLeaderboardsButton, ScreenAnchors::Leaderboards);
-    // The label has two lines, which fill the button's height: the icon sits beside them at the
-    // left instead of above (above, the first line was drawn over it).
-    CSprite* weeklyIcon = sprite("lobby_screen", "weekly_icon", CVec2(-33.0f, 0.0f), m_pLeaderboardsButton);
-    weeklyIcon->SetScale(0.65f, 0.65f);
-    CTextObject* weekly = text(font(kLabelFont), "WEEKLY\nBOARDS", CVec2(-23.0f, 2.0f), m_pLeaderboardsButton);
-    weekly->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    weekly->SetScale(0.72f, 0.72f);
-    // The countdown stands along the button's top edge, inside it: below the button it ran into
-    // the store button under it.
-    m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(kLeaderboardsTimeRight, -22.0f), m_pLeaderboardsButton);
-    m_pLeaderboardsTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
-    m_pLeaderboardsTimeText->SetScale(kLeaderboardsTimeScale, kLeaderboardsTimeScale);
-    m_pLeaderboardsNotification = MakeNotificationMarker(m_pLeaderboardsButton, CVec2(-1.0f, -1.0f));
-
-    // Clans.
-    m_pGuildsButton = MakeSideButton("Guilds", "lobby_screen", "side_button", m_apSideLayers[3]);
-    half = HalfExtent(m_pGuildsButton);
-    ScreenAnchors::Guilds =
-        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -125.0f));
-    PlaceAt(m_pGuildsButton, ScreenAnchors::Guilds);
-    sprite("lobby_screen", "clans_icon", CVec2(0.0f, 5.0f), m_pGuildsButton)
-        ->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    text(font(kLabelFont), "CLANS", CVec2(-25.0f, 7.0f), m_pGuildsButton)->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    m_pGuildsNotification = MakeNotificationMarker(m_pGuildsButton, CVec2(-1.0f, -1.0f));
-
-    // News: shown only while a panel may be shown (UpdateEventPanelButton).
-    m_pEventsPanelButton = MakeSideButton("EventsPanel", "lobby_screen", "news_button", m_apSideLayers[0]);
-    half = HalfExtent(m_pEventsPanelButton);
-    ScreenAnchors::News =
-        AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(half.x + 2.0f, -125.0f));
-    PlaceAt(m_pEventsPanelButton, ScreenAnchors::News);
-    text(font(kLabelFont), "NEWS", CVec2(0.0f, 7.0f), m_pEventsPanelButton);
-    m_pNewsNotification = MakeNotificationMarker(m_pEventsPanelButton, CVec2(0.0f, -15.0f));
-    m_pEventsPanelButton->m_bVisible = false;
-
-    SetupCrossPromo();
-    BuildDailySpinButton();
-
-    // The hall of fame.
-    m_pHallOfFameButton = MakeSideButton("OpenHallOfFame", "lobby_screen", "side_button", m_apSideLayers[5]);
-    half = HalfExtent(m_pHallOfFameButton);
-    ScreenAnchors::OpenHallOfFame =
-        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -180.0f));
-    PlaceAt(m_pHallOfFameButton, ScreenAnchors::OpenHallOfFame);
-    // As on the boards button, the two-line label fills the height: the icon stands beside it.
-    CSprite* fameIcon = sprite("br_open_badges", "br_open_icon", CVec2(-30.0f, 0.0f), m_pHallOfFameButton);
-    fameIcon->SetScale(0.6f, 0.6f);
-    CTextObject* fame = text(font(kLabelFont), "HALL OF\nFAME", CVec2(10.0f, 2.0f), m_pHallOfFameButton);
-    fame->SetScale(0.72f, 0.72f);
+    return m_pSideButtons->GetNodes().pLeaderboardsTime;
 }
 
-void CMainMenuScreen::SetupCrossPromo()
+CSpriteChangeButton* CMainMenuScreen::GetEventsPanelButton() const
 {
-    BRManager* manager = BRManager::GetManager();
-    const BRCrossPromo* promos = manager ? manager->GetCrossPromo() : nullptr;
-    const BRCrossPromo::SPromotion* promo = promos ? promos->GetPromotionWithTag("small") : nullptr;
-    if (!promo || !m_apSideLayers[4])
-        return;
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, promo->textureName);
-    m_pCrossPromoButton =
-        new CSpriteButtonFromTexture(m_pInput, "CrossPromo", CVec2(), promo->textureName, m_pTextureManager, true);
-    m_pCrossPromoButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pCrossPromoButton->SetParent(m_apSideLayers[4]);
-    ScreenAnchors::CrossPromo = AnchoredPosition(AnchoredPosition::Right, CVec2(-50.0f, HalfH() - 60.0f));
-    PlaceAt(m_pCrossPromoButton, ScreenAnchors::CrossPromo);
-    m_sCrossPromoLink = promo->link;
+    return m_pSideButtons->GetNodes().pEventsPanel;
 }
 
-void CMainMenuScreen::BuildDailySpinButton()
+CSpriteChangeButton* CMainMenuScreen::GetHallOfFameButton() const
 {
-    SCompoundSprite* layout = m_pTextureManager
-                                  ? m_pTextureManager->LoadCompound(kDailySpinFolder, "vornix_spin_button.json", true)
-                                  : nullptr;
-    if (!layout || !m_apSideLayers[2])
-        return;
-    m_pDailySpinButton = new CCompoundSpriteButton(m_pInput, "DailySpin", CVec2(), layout, true);
-    m_pDailySpinButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pDailySpinButton->SetParent(m_apSideLayers[2]);
-    const CVec2 half = HalfExtent(m_pDailySpinButton);
-    ScreenAnchors::DailySpin =
-        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-1.0f - half.x, -180.0f));
-    PlaceAt(m_pDailySpinButton, ScreenAnchors::DailySpin);
-    m_pDailySpinButton->m_bVisible = DailySpinPopup::Settings::Enabled;
-    auto* stopwatch = new CSprite(
-        CVec2(-23.0f, 1.0f),
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr, false);
-    stopwatch->SetScale(0.5f, 0.5f);
-    stopwatch->SetParent(m_pDailySpinButton);
-    m_pDailySpinText =
-        new CTextObject(CVec2(-13.0f, 5.0f), m_pFontManager ? m_pFontManager->GetFont(kSmallFont) : nullptr, "0");
-    m_pDailySpinText->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    m_pDailySpinText->SetParent(m_pDailySpinButton);
+    return m_pSideButtons->GetNodes().pHallOfFame;
 }
 
-void CMainMenuScreen::RefreshDailySpinButton()
+CCompoundSpriteButton* CMainMenuScreen::GetDailySpinButton() const
 {
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (!m_pDailySpinButton || !m_pDailySpinText || !profile)
-        return;
-    CAnimationSystem* animation = m_pDailySpinButton->GetAnimationSystem();
-    const uint32_t mode = animation ? animation->GetPlayMode() : 0;
-    const bool playing = mode >= 1 && mode <= 5;
-    const auto reload = [this](const char* file)
-    {
-        if (SCompoundSprite* layout =
-                m_pTextureManager ? m_pTextureManager->LoadCompound(kDailySpinFolder, file, true) : nullptr)
-            m_pDailySpinButton->Load(layout, true, true);
-        return m_pDailySpinButton->GetAnimationSystem();
-    };
-    // A spin waiting: the wheel turns and says so; otherwise it counts down to the next one.
-    if (profile->HasSpin())
-    {
-        if (m_pDailySpinText->GetText() != "SPIN!")
-            m_pDailySpinText->SetText("SPIN!");
-        if (!playing)
-        {
-            reload("vornix_spin_button_ready.json");
-            m_pDailySpinButton->PlayLoopingRecursive(0.0f);
-        }
-    }
-    else if (const uint64_t ms = profile->MSToNextSpin(); ms > 0)
-    {
-        const std::string left = m_pLoc ? m_pLoc->GetTimeDisplay(static_cast<int64_t>(ms / 1000)) : std::string();
-        if (m_pDailySpinText->GetText() != left)
-            m_pDailySpinText->SetText(left);
-        if (playing)
-        {
-            if (CAnimationSystem* still = reload("vornix_spin_button.json"))
-                still->Reset();
-        }
-    }
-    m_pDailySpinButton->m_bVisible = DailySpinPopup::Settings::Enabled;
+    return m_pSideButtons->GetNodes().pDailySpin;
+}
+
+CCompoundSprite* CMainMenuScreen::GetNewsNotification() const
+{
+    return m_pSideButtons->GetNodes().pNewsMarker;
+}
+
+void CMainMenuScreen::SetCrossPromoLink(const std::string& link)
+{
+    m_pSideButtons->SetCrossPromoLink(link);
 }
 
 void CMainMenuScreen::UpdateCloudConnectButton()
@@ -804,19 +658,15 @@ void CMainMenuScreen::Uninit()
     m_pClouds->Clear();
     m_pBackgroundRoot = m_pSigningInHolder = m_pBottomLayer = m_pQuitLayer = nullptr;
     std::fill(std::begin(m_apSideLayers), std::end(m_apSideLayers), nullptr);
-    m_pSigningInText = m_pLeaderboardsTimeText = nullptr;
+    m_pSigningInText = nullptr;
     m_pNewItemsBadge = nullptr;
     m_pNewItemsText = nullptr;
     m_pSky = m_pInfoBar = m_pForeground = m_pDarkOverlay = nullptr;
     m_pLumoNotification = m_pPowersTowersNewItems = m_pPowersTowersNewDecal = nullptr;
-    m_pLeaderboardsNotification = m_pGuildsNotification = m_pNewsNotification = nullptr;
     m_pStoreButton = nullptr;
-    m_pSettingsButton = m_pChangeLogButton = m_pQuitButton = m_pLeaderboardsButton = m_pGuildsButton = nullptr;
-    m_pEventsPanelButton = m_pHallOfFameButton = m_pEmailSupportButton = nullptr;
+    m_pSettingsButton = m_pChangeLogButton = m_pEmailSupportButton = nullptr;
+    m_pSideButtons->Forget();
     m_pCloudButton->Forget();
-    m_pDailySpinButton = nullptr;
-    m_pDailySpinText = nullptr;
-    m_pCrossPromoButton = nullptr;
     m_pUploadWaiter->Forget();
     m_pFadeQuad = nullptr;
     m_pPressedButton = nullptr;
@@ -851,8 +701,8 @@ void CMainMenuScreen::Input(const SGameTime& time)
     }
     if (m_eState != eMM_StartupTasks)
         return;
-    if (m_pQuitButton)
-        m_pQuitButton->Input(time);
+    if (CSpriteChangeButton* quit = m_pSideButtons->GetNodes().pQuit)
+        quit->Input(time);
     if (m_pEmailSupportButton)
         m_pEmailSupportButton->Input(time);
 }
@@ -904,7 +754,7 @@ void CMainMenuScreen::Process(const SGameTime& time)
         m_pGifts->ProcessInbox(GetPopupsOpen());
     }
 
-    RefreshDailySpinButton();
+    m_pSideButtons->RefreshDailySpin();
 
     // The change-log page: once it is down, its blocking screen goes with it.
     CBaseScreen* parent = GetParent() ? GetParent() : this;

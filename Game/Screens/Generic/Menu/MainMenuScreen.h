@@ -47,6 +47,7 @@ class CInputBlockScreen;
 class CMainMenuAreas;
 class CMainMenuButtons;
 class CMainMenuCloudButton;
+class CMainMenuSideButtons;
 class CMainMenuGifts;
 class CMainMenuNotifications;
 class CMainMenuPopupQueue;
@@ -247,7 +248,7 @@ public:
     bool ShowVideoPrompt();
     bool IsWaitingForVideo() const;
     // The link the cross-promotion button opens; empty while none is offered.
-    void SetCrossPromoLink(const std::string& link) { m_sCrossPromoLink = link; }
+    void SetCrossPromoLink(const std::string& link);
     // The challenge shown by the challenge button (owned by the live events); null for none.
     void SetChallengeEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge);
     // The change-log page, while it is up; null otherwise.
@@ -352,11 +353,11 @@ public:
     void UpdateEventPanelButton();
     void RemoveChallengeButton();
     CSpriteChangeButton* GetChallengeButton() const;
-    CSpriteChangeButton* GetEventsPanelButton() const { return m_pEventsPanelButton; }
-    CSpriteChangeButton* GetHallOfFameButton() const { return m_pHallOfFameButton; }
+    CSpriteChangeButton* GetEventsPanelButton() const;
+    CSpriteChangeButton* GetHallOfFameButton() const;
     CSpriteChangeButton* GetCloudConnectButton() const;
-    CCompoundSpriteButton* GetDailySpinButton() const { return m_pDailySpinButton; }
-    CCompoundSprite* GetNewsNotification() const { return m_pNewsNotification; }
+    CCompoundSpriteButton* GetDailySpinButton() const;
+    CCompoundSprite* GetNewsNotification() const;
     CTextObject* GetChallengeTimeText() const;
     const CVornixSpecialEvents::BRRazeviChallenge* GetChallengeEvent() const;
 
@@ -384,7 +385,7 @@ public:
     const CBasePositionableObject& GetRoot() const { return m_Root; }
     CColouredQuad* GetFadeQuad() const { return m_pFadeQuad; }
     CompoundTask* GetStartupTasks() const;
-    CTextObject* GetLeaderboardsTimeText() const { return m_pLeaderboardsTimeText; }
+    CTextObject* GetLeaderboardsTimeText() const;
     // The boards button's countdown, drawn smaller when it would run past the button's left edge.
     void SetLeaderboardsTime(const std::string& text);
     CBasePositionableObject* GetSideLayer(int index) const;
@@ -407,6 +408,7 @@ private:
     friend class CMainMenuAreas;
     friend class CMainMenuButtons;
     friend class CMainMenuCloudButton;
+    friend class CMainMenuSideButtons;
     friend class CMainMenuNotifications;
     friend class CMainMenuChallengeButton;
     friend class CMainMenuWeeklyRewards;
@@ -415,16 +417,10 @@ private:
     void BuildBackground();
     void BuildBottomBar(float barWidth);
     void BuildMainButtons();
-    void BuildSideButtons();
+    // A button that reports to the menu, hung from the layer.
     CSpriteChangeButton* MakeSideButton(const std::string& name, const std::string& sheet, const std::string& frame,
                                         CBasePositionableObject* layer);
     CCompoundSprite* MakeNotificationMarker(CBasePositionableObject* parent, CVec2 at);
-    // The cross-promotion banner of the "small" promotion; none without one.
-    void SetupCrossPromo();
-    // The daily prize wheel's button and countdown, shown while the wheel is enabled.
-    void BuildDailySpinButton();
-    // Each frame: "SPIN!" and the turning wheel while a spin waits, else the time to the next one.
-    void RefreshDailySpinButton();
 
     // Per-frame steps.
     void ProcessState(float deltaSeconds);
@@ -490,23 +486,11 @@ private:
     CCompoundSprite* m_pLumoNotification = nullptr;
     CCompoundSprite* m_pPowersTowersNewItems = nullptr;
     CCompoundSprite* m_pPowersTowersNewDecal = nullptr;
-    CCompoundSprite* m_pLeaderboardsNotification = nullptr;
-    CCompoundSprite* m_pGuildsNotification = nullptr;
-    CCompoundSprite* m_pNewsNotification = nullptr;
-    CTextObject* m_pLeaderboardsTimeText = nullptr;
     CSprite* m_pNewItemsBadge = nullptr;    // child of the powers-and-towers button, made when needed
     CTextObject* m_pNewItemsText = nullptr; // child of the badge
     CStoreButton* m_pStoreButton = nullptr;
     CSpriteChangeButton* m_pSettingsButton = nullptr;
     CSpriteChangeButton* m_pChangeLogButton = nullptr;
-    CSpriteChangeButton* m_pQuitButton = nullptr;
-    CSpriteChangeButton* m_pLeaderboardsButton = nullptr;
-    CSpriteChangeButton* m_pGuildsButton = nullptr;
-    CSpriteChangeButton* m_pEventsPanelButton = nullptr;
-    CSpriteChangeButton* m_pHallOfFameButton = nullptr;
-    CCompoundSpriteButton* m_pDailySpinButton = nullptr;
-    CTextObject* m_pDailySpinText = nullptr; // the wheel's countdown
-    CSpriteButtonFromTexture* m_pCrossPromoButton = nullptr;
     CSpriteChangeButton* m_pEmailSupportButton = nullptr;
     CColouredQuad* m_pFadeQuad = nullptr;
     float m_fFadeTimer = 0.0f;
@@ -520,7 +504,6 @@ private:
     std::unique_ptr<CMenuCloudSaveReactions> m_pCloudSaveReactions;
     bool m_bWebPopupOpen = false;
     float m_fFrameSeconds = 0.0f; // the last frame's time, for the change-log page
-    std::string m_sCrossPromoLink;
     bool IsScreenOpen(const char* name) const;
     // Asks every open sub-screen of the menu to close.
     void CloseOpenSubScreens();
@@ -532,6 +515,8 @@ private:
     std::unique_ptr<CMainMenuAreas> m_pAreas;
     // The cloud save button at the bottom left.
     std::unique_ptr<CMainMenuCloudButton> m_pCloudButton;
+    // The buttons along the edges.
+    std::unique_ptr<CMainMenuSideButtons> m_pSideButtons;
     // The weekly, clan and ladder rewards collected from the idle menu.
     std::unique_ptr<CMainMenuWeeklyRewards> m_pWeeklyRewards;
     // The button of a live challenge.
