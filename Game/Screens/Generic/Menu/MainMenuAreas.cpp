@@ -136,8 +136,8 @@ CMainMenuAreas::SOutcome CMainMenuAreas::OpenTournament(const std::string& /*hit
                                                               LocText(m_Menu.m_pLoc, 284u));
         data->buttonNameSuffix = "_PlayTutorial";
         data->scale = 1.3f;
-        if (CQuibsBaseScreen* confirm = GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm,
-                                                             m_Menu.m_pGamePointers))
+        if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
+                "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_Menu.m_pGamePointers))
         {
             m_Menu.m_pPopups->KeepOpenData(data);
             (m_Menu.GetParent() ? m_Menu.GetParent() : &m_Menu)->Load(confirm, data.get(), -10.0f, 0);
@@ -278,8 +278,7 @@ void CMainMenuAreas::OpenMatchmaking()
         eGameModes parsed = GM_Assault;
         data->eGameMode = TryParse(mode, parsed) ? parsed : GM_Assault;
         data->sReturnScreen = "SelectPlayScreen";
-        data->bPrivateMatch =
-            data->eGameMode == GM_Training || data->eGameMode == GM_Sandbox || m_Menu.m_bPrivateMatch;
+        data->bPrivateMatch = data->eGameMode == GM_Training || data->eGameMode == GM_Sandbox || m_Menu.m_bPrivateMatch;
         data->bJoinPrivateMatch = hit == "CheckInvites";
         data->sRoomName = hit == "CustomClub" ? "Assault_Custom_Club" : m_Menu.m_sHitButtonArg;
     }
@@ -319,7 +318,8 @@ bool CMainMenuAreas::CardBattleHelpSeen() const
 
 std::unique_ptr<IScreenData> CMainMenuAreas::MakeTournamentScreenData() const
 {
-    const Tournament::CService* service = m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pTournamentService : nullptr;
+    const Tournament::CService* service =
+        m_Menu.m_pGamePointers ? m_Menu.m_pGamePointers->m_pTournamentService : nullptr;
     auto data = std::make_unique<STournamentScreenData>(
         service ? service->GetOpenManager() : std::shared_ptr<TournamentSeason::CTournamentOpenManager>());
     data->returnScreen = m_Menu.GetName();

@@ -42,10 +42,9 @@ void CMainMenuCloudButton::Update(CBasePositionableObject* bottomLayer)
         if (!bottomLayer)
             return;
         CTextureManager* textures = m_Menu.m_pTextureManager;
-        m_pButton = new CSpriteChangeButton(m_Menu.m_pInput, "CloudConnect", CVec2(),
-                                            textures ? textures->GetSpriteInfoPtr("shared_sheet", "link_button")
-                                                     : nullptr,
-                                            "TAP", true);
+        m_pButton = new CSpriteChangeButton(
+            m_Menu.m_pInput, "CloudConnect", CVec2(),
+            textures ? textures->GetSpriteInfoPtr("shared_sheet", "link_button") : nullptr, "TAP", true);
         m_pButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, &m_Menu});
         m_pButton->SetParent(bottomLayer);
         const CVec2 half = MainMenuPlacing::HalfExtent(m_pButton);
@@ -122,8 +121,8 @@ void CMainMenuCloudButton::ShowSignedOut()
     CTextureManager* textures = m_Menu.m_pTextureManager;
     std::shared_ptr<CFont> face = m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(kFont) : nullptr;
     const CVec2 buttonHalf = m_pButton->GetHalfSize();
-    auto* icon = new CSprite(CVec2(), textures ? textures->GetSpriteInfoPtr("shared_sheet", "link_icon") : nullptr,
-                             false);
+    auto* icon =
+        new CSprite(CVec2(), textures ? textures->GetSpriteInfoPtr("shared_sheet", "link_icon") : nullptr, false);
     icon->SetParent(m_pButton);
     icon->SetX(icon->GetHalfSize().x - buttonHalf.x + 3.0f);
     auto* offer = new CTextObject(CVec2(buttonHalf.x + icon->GetX() - 1.5f, -3.0f), face,

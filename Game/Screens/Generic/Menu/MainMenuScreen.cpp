@@ -79,6 +79,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuButtons.h"
 #include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
+#include "Game/Screens/Generic/Menu/MainMenuSlide.h"
 #include "Game/Screens/Generic/Menu/MainMenuPlacing.h"
 #include "Game/Screens/Generic/Menu/MainMenuGifts.h"
 #include "Game/Screens/Generic/Menu/MainMenuNotifications.h"
@@ -153,7 +154,7 @@ CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("MainMenuScreen", pointers), m_pDailySpinGroup(std::make_unique<CBasePositionableObject>()),
       m_pClansGroup(std::make_unique<CBasePositionableObject>()), m_pButtons(std::make_unique<CMainMenuButtons>(*this)),
       m_pAreas(std::make_unique<CMainMenuAreas>(*this)), m_pCloudButton(std::make_unique<CMainMenuCloudButton>(*this)),
-      m_pSideButtons(std::make_unique<CMainMenuSideButtons>(*this)),
+      m_pSideButtons(std::make_unique<CMainMenuSideButtons>(*this)), m_pSlide(std::make_unique<CMainMenuSlide>(*this)),
       m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(*this)),
       m_pChallenge(std::make_unique<CMainMenuChallengeButton>(*this)),
       m_pStartup(std::make_unique<CMainMenuStartup>(pointers)), m_pPopups(std::make_unique<CMainMenuPopupQueue>()),
@@ -249,19 +250,10 @@ void CMainMenuScreen::Init(IScreenData* data)
     m_pFadeQuad->SetColour(0, 0, 0, 255, 4);
     m_pFadeQuad->SetParent(&m_Root);
     m_fFadeTimer = 0.0f;
-    if (m_pTransitions)
-    {
-        m_iMenuTransition =
-            m_pTransitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, 0.5f, TRANSITION_QUAD_IN_OUT, 0, true);
-        m_pTransitions->Pause(m_iMenuTransition);
-    }
+    m_pSlide->MakeMenuTween();
 
     // The holders wait off-screen for their slide-in.
-    for (size_t i = 0; i < m_MainButtons.size(); ++i)
-    {
-        const float offset = static_cast<float>(LayoutW()) + 25.0f;
-        m_MainButtons[i].pHolder->SetX(i % 2 == 0 ? HalfW() - offset : HalfW() + offset);
-    }
+    m_pSlide->PlaceButtonsAt(static_cast<float>(LayoutW()) + 25.0f);
 
     // The title overlay, then the record's screen and state.
     OpenChildScreen("TitleOverlayScreen", nullptr);
@@ -516,10 +508,7 @@ void CMainMenuScreen::BuildMainButtons()
         info.pButton = button;
         info.pIcon = icon;
         info.pText = label;
-        const int tween = m_pTransitions ? m_pTransitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, 0.2f,
-                                                                            TRANSITION_QUAD_IN, 0, true)
-                                         : -1;
-        m_MainButtons.push_back({tween, holder});
+        m_pSlide->AddButton(holder);
 
         // The next row, on the other side.
         left = !left;
@@ -542,11 +531,7 @@ void CMainMenuScreen::BuildMainButtons()
     }
 
     // Every slide waits.
-    for (const SMainButtonTween& entry : m_MainButtons)
-    {
-        if (m_pTransitions)
-            m_pTransitions->Pause(entry.iTransition);
-    }
+    m_pSlide->PauseButtons();
 }
 
 SCompoundSprite* CMainMenuScreen::LoadMainButtonCompound(const std::string& name, bool left)
@@ -645,15 +630,7 @@ void CMainMenuScreen::Uninit()
     ListenForInvites(nullptr);
     CQuibsBaseScreen::Uninit();
     m_Root.DeleteChildren();
-    if (m_pTransitions)
-    {
-        if (m_iMenuTransition >= 0)
-            m_pTransitions->DeleteTransition(m_iMenuTransition);
-        for (const SMainButtonTween& entry : m_MainButtons)
-            m_pTransitions->DeleteTransition(entry.iTransition);
-    }
-    m_iMenuTransition = -1;
-    m_MainButtons.clear();
+    m_pSlide->Release();
     m_MainButtonInfos.clear();
     m_pClouds->Clear();
     m_pBackgroundRoot = m_pSigningInHolder = m_pBottomLayer = m_pQuitLayer = nullptr;
@@ -851,7 +828,7 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
     }
     case eMM_ShowMenu:
         PlaceMainButtons(true, false);
-        if (MenuTweenEnded() && ButtonTweensEnded())
+        if (m_pSlide->MenuEnded() && m_pSlide->ButtonsEnded())
         {
             RegisterNotifications();
             ChangeState(eMM_Idle);
@@ -859,7 +836,7 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
         break;
     case eMM_OpenSubMenu:
         PlaceMainButtons(true, true);
-        if (ButtonTweensEnded())
+        if (m_pSlide->ButtonsEnded())
         {
             m_pAreas->OpenSubMenu();
             m_sHitButton.clear();
@@ -873,13 +850,12 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
         break;
     case eMM_LeaveMenu:
     case eMM_ReturnToMenu:
-        if (m_pTransitions && m_pTransitions->IsPaused(m_iMenuTransition))
-            m_pTransitions->Resume(m_iMenuTransition);
+        m_pSlide->ResumeMenuIfPaused();
         PlaceMenuDrop();
         PlaceMainButtons(false, false);
         if (m_eState == eMM_ReturnToMenu)
             SetEdgeLayersAtRest();
-        if (MenuTweenEnded() && ButtonTweensEnded())
+        if (m_pSlide->MenuEnded() && m_pSlide->ButtonsEnded())
         {
             if (m_eState == eMM_LeaveMenu)
                 ActOnHitButton(eMM_InScreen);
@@ -890,15 +866,14 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
     case eMM_LeaveSubMenu:
     case eMM_ReturnToSubMenu:
     case eMM_ReturnToPendingSubMenu:
-        if (m_pTransitions && m_pTransitions->IsPaused(m_iMenuTransition))
-            m_pTransitions->Resume(m_iMenuTransition);
+        m_pSlide->ResumeMenuIfPaused();
         PlaceMenuDrop();
         PlaceMainButtons(false, false);
         if (m_eState == eMM_ReturnToSubMenu)
             SetEdgeLayersAtRest();
         else if (m_eState == eMM_ReturnToPendingSubMenu)
             SetEdgeLayersOutOfView();
-        if (MenuTweenEnded())
+        if (m_pSlide->MenuEnded())
             ActOnHitButton(m_eState == eMM_LeaveSubMenu ? eMM_InScreen : eMM_SubMenu);
         break;
     default:
@@ -982,13 +957,11 @@ void CMainMenuScreen::ChangeState(eState state)
     case eMM_ShowMenu:
         SendTitle(true);
         SetCloudScale(1.0f);
-        RunTween(m_iMenuTransition, 0.0f, 1.0f, 0.2f);
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 1.0f, 0.0f, 0.65f + 0.05f * static_cast<float>(i));
+        m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
+        m_pSlide->RunButtons(1.0f, 0.0f, 0.65f, 0.05f);
         break;
     case eMM_OpenSubMenu:
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 0.0f, 1.0f, 0.05f * static_cast<float>(i));
+        m_pSlide->RunButtons(0.0f, 1.0f, 0.0f, 0.05f);
         break;
     case eMM_Idle:
     {
@@ -1027,9 +1000,8 @@ void CMainMenuScreen::ChangeState(eState state)
             m_pDarkOverlay->m_bVisible = true;
             CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, 0.0f);
         }
-        RunTween(m_iMenuTransition, 0.0f, 1.0f, 0.2f);
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 0.0f, 1.0f, 0.05f * static_cast<float>(i));
+        m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
+        m_pSlide->RunButtons(0.0f, 1.0f, 0.0f, 0.05f);
         break;
     case eMM_LeaveSubMenu:
         SetCloudScale(1.0f);
@@ -1038,7 +1010,7 @@ void CMainMenuScreen::ChangeState(eState state)
             m_pDarkOverlay->m_bVisible = true;
             CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, 0.0f);
         }
-        RunTween(m_iMenuTransition, 0.0f, 1.0f, 0.2f);
+        m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
         break;
     case eMM_OpenPendingScreen:
         m_sHitButton = m_sPendingHitButton;
@@ -1050,15 +1022,14 @@ void CMainMenuScreen::ChangeState(eState state)
         SendTitle(true);
         ShowNewDecalMarker();
         SetCloudScale(1.0f);
-        RunTween(m_iMenuTransition, 1.0f, 0.0f, 0.0f);
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 1.0f, 0.0f, 0.45f + 0.05f * static_cast<float>(i));
+        m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
+        m_pSlide->RunButtons(1.0f, 0.0f, 0.45f, 0.05f);
         break;
     case eMM_ReturnToSubMenu:
         SendTitle(true);
         ShowNewDecalMarker();
         SetCloudScale(1.0f);
-        RunTween(m_iMenuTransition, 1.0f, 0.0f, 0.0f);
+        m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
         break;
     case eMM_ReturnToPendingSubMenu:
         m_sHitButton = m_sPendingHitButton;
@@ -1066,9 +1037,8 @@ void CMainMenuScreen::ChangeState(eState state)
         m_sPendingHitButton.clear();
         ShowNewDecalMarker();
         SetCloudScale(1.0f);
-        RunTween(m_iMenuTransition, 1.0f, 0.0f, 0.0f);
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 1.0f, 1.0f, 0.45f + 0.05f * static_cast<float>(i));
+        m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
+        m_pSlide->RunButtons(1.0f, 1.0f, 0.45f, 0.05f);
         break;
     default:
         break;
@@ -1099,14 +1069,7 @@ void CMainMenuScreen::ForceState(eState state)
             m_pFadeQuad->m_bVisible = false;
         }
     };
-    auto placeButtonsOut = [this, w]()
-    {
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-        {
-            const float side = i % 2 == 0 ? -1.0f : 1.0f;
-            m_MainButtons[i].pHolder->SetX(HalfW() + side * (w + 23.0f));
-        }
-    };
+    auto placeButtonsOut = [this, w]() { m_pSlide->PlaceButtonsAt(w + 23.0f); };
     CAnimationSystem* animation = m_pForeground ? m_pForeground->GetAnimationSystem() : nullptr;
     switch (state)
     {
@@ -1132,8 +1095,7 @@ void CMainMenuScreen::ForceState(eState state)
         placeButtonsOut();
         if (state == eMM_SubMenu)
         {
-            for (const SMainButtonTween& entry : m_MainButtons)
-                RunTween(entry.iTransition, 1.0f, 1.0f, 0.0f);
+            m_pSlide->RunButtons(1.0f, 1.0f, 0.0f, 0.0f);
         }
         break;
     default:
@@ -1383,15 +1345,10 @@ void CMainMenuScreen::PlaceMainButtons(bool edges, bool quitAlways)
         return;
     const float w = static_cast<float>(LayoutW());
     const float h = static_cast<float>(LayoutH());
-    for (size_t i = 0; i < m_MainButtons.size(); ++i)
-    {
-        const float v = m_pTransitions->GetCurrentValue(m_MainButtons[i].iTransition);
-        const float side = i % 2 == 0 ? -1.0f : 1.0f;
-        m_MainButtons[i].pHolder->SetX(HalfW() + side * (w * v + 23.0f));
-    }
-    if (!edges || m_MainButtons.empty())
+    m_pSlide->PlaceButtons();
+    if (!edges || !m_pSlide->HasButtons())
         return;
-    const float u = m_pTransitions->GetCurrentValue(m_MainButtons.back().iTransition);
+    const float u = m_pSlide->LastButtonValue();
     if (m_pBottomLayer)
         m_pBottomLayer->SetY(MATHS::lerp(0.0f, h, u));
     for (int i : {0, 1})
@@ -1427,7 +1384,7 @@ void CMainMenuScreen::PlaceMenuDrop()
 {
     if (!m_pTransitions)
         return;
-    const float v = m_pTransitions->GetCurrentValue(m_iMenuTransition);
+    const float v = m_pSlide->MenuValue();
     if (m_pBackgroundRoot)
         m_pBackgroundRoot->SetY(MATHS::lerp(0.0f, static_cast<float>(LayoutH()) - 10.0f, v));
     if (m_pDarkOverlay)
@@ -1466,32 +1423,6 @@ void CMainMenuScreen::SetEdgeLayersOutOfView()
     }
     if (m_pQuitLayer)
         m_pQuitLayer->SetX(-w);
-}
-
-bool CMainMenuScreen::MenuTweenEnded() const
-{
-    return !m_pTransitions || m_iMenuTransition < 0 || m_pTransitions->IsEnded(m_iMenuTransition);
-}
-
-bool CMainMenuScreen::ButtonTweensEnded() const
-{
-    if (!m_pTransitions)
-        return true;
-    return std::all_of(m_MainButtons.begin(), m_MainButtons.end(),
-                       [this](const SMainButtonTween& entry) { return m_pTransitions->IsEnded(entry.iTransition); });
-}
-
-void CMainMenuScreen::RunTween(int id, float from, float to, float delay)
-{
-    STransition* tween = m_pTransitions && id >= 0 ? m_pTransitions->GetTransition(id) : nullptr;
-    if (!tween || tween->cores.empty())
-        return;
-    tween->cores.front()->start = from;
-    tween->cores.back()->end = to;
-    m_pTransitions->Reset(id);
-    m_pTransitions->Resume(id);
-    if (delay > 0.0f)
-        m_pTransitions->DelayTransition(id, TRANSITION_DELAY_TIME, delay);
 }
 
 void CMainMenuScreen::ShowNewDecalMarker()

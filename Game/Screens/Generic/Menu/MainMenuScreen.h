@@ -48,6 +48,7 @@ class CMainMenuAreas;
 class CMainMenuButtons;
 class CMainMenuCloudButton;
 class CMainMenuSideButtons;
+class CMainMenuSlide;
 class CMainMenuGifts;
 class CMainMenuNotifications;
 class CMainMenuPopupQueue;
@@ -409,6 +410,7 @@ private:
     friend class CMainMenuButtons;
     friend class CMainMenuCloudButton;
     friend class CMainMenuSideButtons;
+    friend class CMainMenuSlide;
     friend class CMainMenuNotifications;
     friend class CMainMenuChallengeButton;
     friend class CMainMenuWeeklyRewards;
@@ -436,10 +438,6 @@ private:
     void PlaceHallOfFameLayer();
     void SetEdgeLayersAtRest();
     void SetEdgeLayersOutOfView();
-    bool MenuTweenEnded() const;
-    bool ButtonTweensEnded() const;
-    // Sets a tween's first start and last end value, restarts and resumes it, after a delay.
-    void RunTween(int id, float from, float to, float delay);
     void ShowNewDecalMarker();
     void SetCloudScale(float scale);
     // Loads the screen registered for the paradigm under the name as a child, with the data.
@@ -476,12 +474,6 @@ private:
     CBasePositionableObject* m_pQuitLayer = nullptr;
     CBasePositionableObject* m_apSideLayers[6] = {};
     std::vector<SMainButtonInfo> m_MainButtonInfos;
-    struct SMainButtonTween
-    {
-        int iTransition = -1;
-        CBasePositionableObject* pHolder = nullptr;
-    };
-    std::vector<SMainButtonTween> m_MainButtons;
     CFlashingButton* m_pPressedButton = nullptr;
     CCompoundSprite* m_pLumoNotification = nullptr;
     CCompoundSprite* m_pPowersTowersNewItems = nullptr;
@@ -494,7 +486,6 @@ private:
     CSpriteChangeButton* m_pEmailSupportButton = nullptr;
     CColouredQuad* m_pFadeQuad = nullptr;
     float m_fFadeTimer = 0.0f;
-    int m_iMenuTransition = -1;
     // The data of the area last opened, kept while the menu lives.
     std::unique_ptr<IScreenData> m_pOpenedScreenData;
     std::unique_ptr<CBasePositionableObject> m_pDailySpinGroup;
@@ -517,6 +508,8 @@ private:
     std::unique_ptr<CMainMenuCloudButton> m_pCloudButton;
     // The buttons along the edges.
     std::unique_ptr<CMainMenuSideButtons> m_pSideButtons;
+    // The slides of the menu and its main buttons.
+    std::unique_ptr<CMainMenuSlide> m_pSlide;
     // The weekly, clan and ladder rewards collected from the idle menu.
     std::unique_ptr<CMainMenuWeeklyRewards> m_pWeeklyRewards;
     // The button of a live challenge.
