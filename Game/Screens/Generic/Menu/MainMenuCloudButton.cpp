@@ -24,9 +24,9 @@
 
 namespace
 {
-const char* const kFont = "vudadure_30_grey_stroke";
+const char* const kCloudFont = "vudadure_30_grey_stroke";
 
-bool SignedIn()
+bool IsSessionOpen()
 {
     BRManager* manager = BRManager::GetManager();
     BRSession* session = manager ? manager->GetSessionModule() : nullptr;
@@ -55,7 +55,7 @@ void CMainMenuCloudButton::Update(CBasePositionableObject* bottomLayer)
 
     // Its contents are rebuilt on every call.
     m_pButton->DeleteChildren();
-    if (SignedIn())
+    if (IsSessionOpen())
         ShowSignedIn();
     else
         ShowSignedOut();
@@ -66,7 +66,7 @@ void CMainMenuCloudButton::ShowSignedIn()
     // The player's picture in a black frame at the bottom left, the name along the bottom and the
     // two records.
     CGameSystemPointers* pointers = m_Menu.m_pGamePointers;
-    std::shared_ptr<CFont> face = m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(kFont) : nullptr;
+    std::shared_ptr<CFont> face = m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(kCloudFont) : nullptr;
     const CVec2 buttonHalf = m_pButton->GetHalfSize();
     const CPlayerProfileV1* profile = pointers ? pointers->m_pPlayerProfile : nullptr;
     const SPlayerStats stats = profile ? profile->GetPlayerStats(true) : SPlayerStats(std::string());
@@ -119,7 +119,7 @@ void CMainMenuCloudButton::ShowSignedOut()
 {
     // The link icon and the offer.
     CTextureManager* textures = m_Menu.m_pTextureManager;
-    std::shared_ptr<CFont> face = m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(kFont) : nullptr;
+    std::shared_ptr<CFont> face = m_Menu.m_pFontManager ? m_Menu.m_pFontManager->GetFont(kCloudFont) : nullptr;
     const CVec2 buttonHalf = m_pButton->GetHalfSize();
     auto* icon =
         new CSprite(CVec2(), textures ? textures->GetSpriteInfoPtr("shared_sheet", "link_icon") : nullptr, false);

@@ -7,9 +7,12 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
 
-// The main menu's measures of the layout, shared by its parts.
+// The main menu's measures of the layout and its label fonts, shared by its parts.
 namespace MainMenuPlacing
 {
+inline constexpr const char* kLabelFont = "vudadure_30_yellow_grey_stroke";
+inline constexpr const char* kSmallFont = "vudadure_20_black_stroke";
+
 inline int32_t LayoutW()
 {
     return CGlobalVariables::Instance()->screenWidth.load();

@@ -109,8 +109,6 @@
 namespace
 {
 const char* const kMenuFolder = "Assets/JSON/UILayout/Main Menu/";
-const char* const kLabelFont = "vudadure_30_yellow_grey_stroke";
-const char* const kSmallFont = "vudadure_20_black_stroke";
 // Bit 27 of TipsSeen: the tutorial match was played.
 constexpr int32_t kTutorialPlayedBit = 0x08000000;
 
@@ -135,6 +133,8 @@ const char* const kBlockingPopups[] = {
 };
 
 using MainMenuPlacing::HalfExtent;
+using MainMenuPlacing::kLabelFont;
+using MainMenuPlacing::kSmallFont;
 using MainMenuPlacing::HalfH;
 using MainMenuPlacing::HalfW;
 using MainMenuPlacing::LayoutH;

@@ -24,14 +24,14 @@
 
 namespace
 {
-const char* const kLabelFont = "vudadure_30_yellow_grey_stroke";
-const char* const kSmallFont = "vudadure_20_black_stroke";
 const char* const kDailySpinFolder = "Assets/JSON/UILayout/Daily Spin/";
 // The boards button's countdown: its right end on the button and its scale.
 constexpr float kLeaderboardsTimeRight = 40.0f;
 constexpr float kLeaderboardsTimeScale = 0.8f;
 
 using MainMenuPlacing::HalfExtent;
+using MainMenuPlacing::kLabelFont;
+using MainMenuPlacing::kSmallFont;
 using MainMenuPlacing::PlaceAt;
 } // namespace
 
