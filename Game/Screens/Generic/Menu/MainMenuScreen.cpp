@@ -133,10 +133,10 @@ const char* const kBlockingPopups[] = {
 };
 
 using MainMenuPlacing::HalfExtent;
-using MainMenuPlacing::kLabelFont;
-using MainMenuPlacing::kSmallFont;
 using MainMenuPlacing::HalfH;
 using MainMenuPlacing::HalfW;
+using MainMenuPlacing::kLabelFont;
+using MainMenuPlacing::kSmallFont;
 using MainMenuPlacing::LayoutH;
 using MainMenuPlacing::LayoutW;
 using MainMenuPlacing::PlaceAt;
