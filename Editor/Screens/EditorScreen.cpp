@@ -59,7 +59,7 @@ const char* CEditorScreen::ToolLabel(eTool tool)
     return tool >= 0 && tool < TOOL_COUNT ? kToolLabels[tool] : "";
 }
 
-CEditorScreen::CEditorScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("Editor", pointers)
+CEditorScreen::CEditorScreen(CGameSystemPointers* pointers) : CRootedScreen("Editor", pointers)
 {
     // Nothing under the editor takes the presses meant for it.
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
@@ -369,11 +369,6 @@ void CEditorScreen::Process(const SGameTime& time)
 {
     CQuibsBaseScreen::Process(time);
     m_Root.Process_r(time);
-}
-
-void CEditorScreen::Draw()
-{
-    m_Root.Draw(true);
 }
 
 void CEditorScreen::Uninit()

@@ -6,7 +6,7 @@
 #include "Editor/Objects/EditorMapSide.h"
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CColouredButton;
 class CDebugLines;
@@ -23,7 +23,7 @@ struct SEditorScreenData : public IScreenData
 // mask, a tool bar whose tools flip the graph's flags or paint the mask, a save into the player's
 // documents and a way back. A side that does not load leaves the editor open with nothing drawn
 // and says so.
-class CEditorScreen : public CQuibsBaseScreen
+class CEditorScreen : public CRootedScreen
 {
 public:
     // The tools, in tool-bar order.
@@ -50,7 +50,6 @@ public:
     void Uninit() override;
     void Input(const SGameTime& time) override;
     void Process(const SGameTime& time) override;
-    void Draw() override;
     // Closes the editor.
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
@@ -84,7 +83,6 @@ private:
     eTool m_eTool = TOOL_SPAWN_QUIBS;
     std::string m_sStatus;
     CVec2 m_vSideOrigin;
-    CBasePositionableObject m_Root;
     CBasePositionableObject* m_pMapLayer = nullptr;   // owned by m_Root; rebuilt with the view
     std::vector<CBasePositionableObject*> m_MaskRuns; // owned by m_pMapLayer
     CDebugLines* m_pPaths = nullptr;                  // owned by m_pMapLayer

@@ -369,10 +369,7 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
     }
 
     // The rule set's icon at the top-left corner.
-    std::string icon = rules->DisplayIcon;
-    if (icon.empty() && !rules->RuleNames.empty())
-        icon = "rulesIcon_" + rules->RuleNames.front();
-    if (const SSpriteInfo* iconFrame = frame(icon))
+    if (const SSpriteInfo* iconFrame = frame(rules->GetIconName()))
     {
         auto* iconSprite = new CSprite(CVec2(25.0f - size.x / 2.0f, -(size.y / 2.0f + 15.0f)), iconFrame, false);
         iconSprite->SetScale(kRoomCardIconScale, kRoomCardIconScale);

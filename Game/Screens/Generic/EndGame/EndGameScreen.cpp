@@ -67,8 +67,7 @@ STweenShape TweenFor(CEndGameScreen::eSubState state)
 constexpr TRANSITION_TYPE kSubStateEasing = TRANSITION_QUAD_IN;
 } // namespace
 
-CEndGameScreen::CEndGameScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("EndGameScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+CEndGameScreen::CEndGameScreen(CGameSystemPointers* pointers) : CRootedScreen("EndGameScreen", pointers)
 {
     // Input and the back key stop here, not at the HUD beneath.
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
@@ -76,7 +75,7 @@ CEndGameScreen::CEndGameScreen(CGameSystemPointers* pointers)
 
 CEndGameScreen::~CEndGameScreen()
 {
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,18 +101,18 @@ void CEndGameScreen::Init(IScreenData* data)
     const float fullHeight = globals->fullHeight > 0 ? static_cast<float>(globals->fullHeight) : height;
     m_pBackdrop = new CColouredQuad(CVec2(width / 2.0f, height / 2.0f), CVec2(fullWidth, fullHeight));
     m_pBackdrop->SetColour(0, 0, 0, 0, COLOURED_CORNER_ALL);
-    m_pBackdrop->SetParent(m_pRoot.get());
+    m_pBackdrop->SetParent(&m_Root);
 
     // 3. The groups that slide in, off screen.
     m_pCentreGroup = new CBasePositionableObject();
     m_pCentreGroup->SetXY(0.0f, height);
-    m_pCentreGroup->SetParent(m_pRoot.get());
+    m_pCentreGroup->SetParent(&m_Root);
     m_pLeftGroup = new CBasePositionableObject();
     m_pLeftGroup->SetXY(-width, 0.0f);
-    m_pLeftGroup->SetParent(m_pRoot.get());
+    m_pLeftGroup->SetParent(&m_Root);
     m_pRightGroup = new CBasePositionableObject();
     m_pRightGroup->SetXY(width, 0.0f);
-    m_pRightGroup->SetParent(m_pRoot.get());
+    m_pRightGroup->SetParent(&m_Root);
 
     // 4.-5. The title and the round-limit note.
     BuildTitle();
@@ -329,13 +328,13 @@ void CEndGameScreen::BuildRewards()
     {
         m_pPointsDisplay = make(m_Data.battlePointsEarned, CValueDisplay::VALUE_DISPLAY_POINTS,
                                 CVec2(width / 2.0f - 75.0f, height / 2.0f - 125.0f));
-        m_pPointsDisplay->SetParent(m_pRoot.get());
+        m_pPointsDisplay->SetParent(&m_Root);
     }
     if (m_Data.medallionsEarned != 0)
     {
         m_pMedallionsDisplay = make(m_Data.medallionsEarned, CValueDisplay::VALUE_DISPLAY_MEDALLIONS,
                                     CVec2(width / 2.0f + 75.0f, height / 2.0f - 125.0f));
-        m_pMedallionsDisplay->SetParent(m_pRoot.get());
+        m_pMedallionsDisplay->SetParent(&m_Root);
         if (m_Data.medallionsInTitle)
         {
             // It bursts in with the title.
@@ -362,17 +361,17 @@ void CEndGameScreen::BuildChat()
     m_iLocalDisplayIndex = won ? 0 : 1;
     auto* local = new CCannedChatMessageDisplay(m_pGamePointers, won, !won);
     local->SetXY(won ? winnerSide : loserSide);
-    local->SetParent(m_pRoot.get());
+    local->SetParent(&m_Root);
     auto* opponent = new CCannedChatMessageDisplay(m_pGamePointers, !won, won);
     opponent->SetXY(won ? loserSide : winnerSide);
-    opponent->SetParent(m_pRoot.get());
+    opponent->SetParent(&m_Root);
     m_ChatDisplays[static_cast<size_t>(m_iLocalDisplayIndex)] = local;
     m_ChatDisplays[static_cast<size_t>(1 - m_iLocalDisplayIndex)] = opponent;
 
     // 10. The choices, disabled until the buttons are in.
     m_pChatChoices = new CCannedChatChoices(m_pGamePointers, ECannedChatLocation::Rematch, true, false);
     m_pChatChoices->SetXY(width / 2.0f, height / 2.0f);
-    m_pChatChoices->SetParent(m_pRoot.get());
+    m_pChatChoices->SetParent(&m_Root);
 }
 
 CCannedChatMessageDisplay* CEndGameScreen::GetChatDisplay(bool local) const
@@ -419,7 +418,7 @@ void CEndGameScreen::Uninit()
     m_pCentreGroup = m_pLeftGroup = m_pRightGroup = nullptr;
     m_TitleLetters.clear();
     m_TitleSkulls.clear();
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -488,7 +487,7 @@ void CEndGameScreen::Process(const SGameTime& time)
         m_Tween.Process(time.fDeltaTime);
         ProcessSubState(state, time);
     }
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
 }
 
 void CEndGameScreen::ProcessTransition(eSubState state, float value)
@@ -594,11 +593,6 @@ void CEndGameScreen::Input(const SGameTime& time)
             return;
     }
     InputAll(time);
-}
-
-void CEndGameScreen::Draw()
-{
-    m_pRoot->Draw(true);
 }
 
 bool CEndGameScreen::HandleBackButton()

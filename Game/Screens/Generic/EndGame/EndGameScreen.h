@@ -13,7 +13,7 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CBaseButton;
 class CBasePositionableObject;
@@ -47,7 +47,7 @@ struct SEndGameScreenData : public IScreenData
 // The overlay over a finished match: the result title bursts in, the buttons slide in, and the
 // player leaves through Home, Upgrades or the back key; the way out is the in-game screen's.
 // Loaded as a child of the HUD. With a live opponent the two players exchange canned chat.
-class CEndGameScreen : public CQuibsBaseScreen,
+class CEndGameScreen : public CRootedScreen,
                        public CObserver<CCannedChatMessageEvent>,
                        public CObserver<CGameNetworkEvent<eNET_CannedChatMessage>>
 {
@@ -77,7 +77,6 @@ public:
     void Process(const SGameTime& time) override;
     // Only while waiting and no pressed button is flashing.
     void Input(const SGameTime& time) override;
-    void Draw() override;
     // While waiting: closes an open chat panel, else leaves for "Home". Before that the key is
     // not taken.
     bool HandleBackButton() override;
@@ -132,7 +131,6 @@ private:
     CBaseButton* m_pPendingButton = nullptr;
     std::string m_sLeaveDestination;
     SEndGameScreenData m_Data;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CColouredQuad* m_pBackdrop = nullptr;              // below the root
     CBasePositionableObject* m_pCentreGroup = nullptr; // below the root
     CBasePositionableObject* m_pLeftGroup = nullptr;

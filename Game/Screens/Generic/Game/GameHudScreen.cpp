@@ -1206,7 +1206,7 @@ std::string CGameHudScreen::GetRulesIconName() const
     const SRuleSetInfo* set = room != nullptr && sets != nullptr ? sets->GetInfo(room->ruleSet, false) : nullptr;
     if (set == nullptr || set->RuleNames.empty())
         return "";
-    const std::string icon = !set->DisplayIcon.empty() ? set->DisplayIcon : "rulesIcon_" + set->RuleNames.front();
+    const std::string icon = set->GetIconName();
     if (m_pTextureManager == nullptr || !m_pTextureManager->GetSpriteInfoExists("rule_icons", icon))
         return "";
     return icon;

@@ -81,9 +81,7 @@ SPRITE_ALIGNMENT FloatingTextAlignment(int side)
 }
 } // namespace
 
-CIncomeBoostScreen::CIncomeBoostScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("IncomeBoostScreen", pointers)
-{
-}
+CIncomeBoostScreen::CIncomeBoostScreen(CGameSystemPointers* pointers) : CRootedScreen("IncomeBoostScreen", pointers) {}
 
 CIncomeBoostScreen::~CIncomeBoostScreen()
 {
@@ -178,11 +176,6 @@ void CIncomeBoostScreen::Process(const SGameTime& time)
 void CIncomeBoostScreen::Input(const SGameTime& time)
 {
     InputAll(time);
-}
-
-void CIncomeBoostScreen::Draw()
-{
-    m_Root.Draw(true);
 }
 
 void CIncomeBoostScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)

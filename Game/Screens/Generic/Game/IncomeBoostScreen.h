@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Math/Types/RectStruct.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CDynamicScroller;
 class CFont;
@@ -37,7 +37,7 @@ struct SIncomeBoostDefinition
 // The part of the income-boost screen that its three layouts share: the buttons from the
 // definitions file, the purchase and the floating text that confirms it. Always created through
 // the registry as "IncomeBoostScreen", which picks the layout.
-class CIncomeBoostScreen : public CQuibsBaseScreen
+class CIncomeBoostScreen : public CRootedScreen
 {
 public:
     static constexpr const char* kDefinitionsFile = "Assets/JSON/ScreenDefinitions/IncomeBoostButtons.json";
@@ -53,7 +53,6 @@ public:
     void Process(const SGameTime& time) override;
     // The buttons.
     void Input(const SGameTime& time) override;
-    void Draw() override;
     // Buys the pressed boost when it is ready and affordable.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     // Builds the layout's panel; empty here.
@@ -82,7 +81,6 @@ protected:
     // Sets the scroll to 0, which the restriction turns into -1.5 items.
     void SettleScroller();
 
-    CBasePositionableObject m_Root;
     RectStruct m_PlayRect;
     int m_Side = 1;
     CDynamicScroller* m_pScroller = nullptr;                  // made by the layout

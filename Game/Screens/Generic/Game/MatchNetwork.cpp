@@ -196,9 +196,7 @@ void CMatchNetwork::UpdateMatchMetadata()
     if (set != nullptr)
     {
         update->m_Rules = set->RuleNames;
-        update->m_sRulesIcon = set->DisplayIcon;
-        if (update->m_sRulesIcon.empty() && !set->RuleNames.empty())
-            update->m_sRulesIcon = "rulesIcon_" + set->RuleNames.front();
+        update->m_sRulesIcon = set->GetIconName();
     }
 
     // 5.-7. The player's name, ladder placing and powers.

@@ -90,7 +90,7 @@ CQuibSpawningScreen::SQuibSetColumns QuibSetColumnsFromValue(const nlohmann::jso
 } // namespace
 
 CQuibSpawningScreen::CQuibSpawningScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("QuibSpawningScreen", pointers), m_bHoldToRepeat(Game::Settings::bSpamQuibsOnHold)
+    : CRootedScreen("QuibSpawningScreen", pointers), m_bHoldToRepeat(Game::Settings::bSpamQuibsOnHold)
 {
 }
 
@@ -243,11 +243,6 @@ void CQuibSpawningScreen::Process(const SGameTime& time)
         }
         ++i;
     }
-}
-
-void CQuibSpawningScreen::Draw()
-{
-    m_Root.Draw(true);
 }
 
 void CQuibSpawningScreen::ButtonPressed(CBaseButton* button, SButtonCB& cb)

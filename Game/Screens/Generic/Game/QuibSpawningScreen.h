@@ -14,7 +14,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/QuibSpawnModifiersChanged.h"
 #include "Game/Screens/Generic/Game/QuibSendRepeater.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CDynamicScroller;
 class CFont;
@@ -53,7 +53,7 @@ struct SQuibSpawningScreenData : public IScreenData
 // send itself. The panel of buttons is built by the layout classes through InitLayout and
 // CreateScroller; the base keeps the buttons' availability, the toggles, hold-to-repeat sending
 // and the floating income texts. The tutorial overlay writes the two public filters.
-class CQuibSpawningScreen : public CQuibsBaseScreen, public CObserver<CQuibSpawnModifiersChanged>
+class CQuibSpawningScreen : public CRootedScreen, public CObserver<CQuibSpawnModifiersChanged>
 {
 public:
     // Quib types above this flag ("DIVU", "ZUD", "ZEZU") ignore camo and regrow prices.
@@ -83,7 +83,6 @@ public:
     void Input(const SGameTime& time) override;
     // The nodes, hold-to-repeat, availability, then the floating income texts.
     void Process(const SGameTime& time) override;
-    void Draw() override;
     // Sends a set, flips a toggle, or follows a hold; the tutorial's button filter applies.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void HandleEvent(CQuibSpawnModifiersChanged* event, bool& handled) override;
@@ -190,7 +189,6 @@ protected:
 
     RectStruct m_PlayArea;
     int m_Side = 1;
-    CBasePositionableObject m_Root;
     CGame* m_pTargetGame = nullptr;                            // not owned
     CDynamicScroller* m_pScroller = nullptr;                   // below the root
     CSpriteButton* m_pPrevPageButton = nullptr;                // below the root, built by the layout

@@ -44,7 +44,7 @@ bool IsOrdinarySelectableTower(const CBaseTower& tower)
 } // namespace
 
 CTowerSelectionScreen::CTowerSelectionScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("TowerSelectionScreen", pointers)
+    : CRootedScreen("TowerSelectionScreen", pointers)
 {
 }
 
@@ -117,11 +117,6 @@ void CTowerSelectionScreen::Input(const SGameTime& time)
     if (m_pAbilityScroller != nullptr)
         m_pAbilityScroller->Input(time);
     InputAll(time);
-}
-
-void CTowerSelectionScreen::Draw()
-{
-    m_Root.Draw(true);
 }
 
 void CTowerSelectionScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/TowerPlacementDone.h"
 #include "Game/Screens/Generic/Game/TowerPlacement.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CBaseTower;
 class CDynamicScroller;
@@ -41,7 +41,7 @@ struct STowerUpgradeData : public IScreenData
 // prices current every frame, starts a placement on a drag off a row, a mouse click or a number
 // key, fires abilities, and after a mouse placement opens the tower menu on the new tower. The
 // layouts build the rows; the rules of the panel live here.
-class CTowerSelectionScreen : public CQuibsBaseScreen,
+class CTowerSelectionScreen : public CRootedScreen,
                               public CDynamicScrollerDelegate,
                               public CObserver<CTowerPlacementDone>
 {
@@ -74,7 +74,6 @@ public:
     void Show() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
-    void Draw() override;
     // Fires a button named "Ability" once the first round has started and a weapon is ready.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
@@ -157,7 +156,6 @@ protected:
 
     RectStruct m_PlayArea;
     int m_Side = -1;
-    CBasePositionableObject m_Root;                 // the layouts build below it
     CDynamicScroller* m_pTowerScroller = nullptr;   // under the root
     CDynamicScroller* m_pAbilityScroller = nullptr; // under the root
     const SSpriteInfo* m_pTowerBox = nullptr;       // "tower_thumbs_box"

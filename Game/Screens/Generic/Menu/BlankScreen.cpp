@@ -1,6 +1,6 @@
 #include "Game/Screens/Generic/Menu/BlankScreen.h"
 
-CBlankScreen::CBlankScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("BlankScreen", pointers)
+CBlankScreen::CBlankScreen(CGameSystemPointers* pointers) : CRootedScreen("BlankScreen", pointers)
 {
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
@@ -21,9 +21,4 @@ void CBlankScreen::Input(const SGameTime& time)
 {
     // It has no buttons of its own: the input stops here.
     CQuibsBaseScreen::Input(time);
-}
-
-void CBlankScreen::Draw()
-{
-    m_Root.Draw(true);
 }

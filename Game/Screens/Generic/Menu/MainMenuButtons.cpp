@@ -85,6 +85,7 @@
 #include "Game/Screens/Screens.h"
 #include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
 #include "Game/Screens/Generic/Menu/MainMenuVideoPrompt.h"
 
 namespace
@@ -471,9 +472,10 @@ void CMainMenuButtons::OpenCrossPromo(const std::string& /*name*/, const std::st
     REZodedudadData click("CrossPromoClick");
     click.AddPair("clicked", 1);
     click.AddPair("type", std::string("small"));
-    click.AddPair("URL", m_Menu.m_sCrossPromoLink);
+    const std::string link = m_Menu.m_pSideButtons->GetCrossPromoLink();
+    click.AddPair("URL", link);
     REZodedudad::Instance()->SendDataEvent(click, true, AnalyticsEventGroups::Global, 2);
-    m_Menu.HandleButton("OpenURL", m_Menu.m_sCrossPromoLink);
+    m_Menu.HandleButton("OpenURL", link);
 }
 
 void CMainMenuButtons::AcceptFreeEntryVideo(const std::string& /*name*/, const std::string& /*argument*/)

@@ -34,6 +34,7 @@
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
 #include "Game/Screens/Generic/Menu/MainMenuInviteGate.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
@@ -237,7 +238,8 @@ void CMainMenuScreen::HandlePrivateMatchJoined(const std::string& matchID, const
 
 void CMainMenuScreen::UpdateEventPanelButton()
 {
-    if (!m_pEventsPanelButton)
+    CSpriteChangeButton* button = m_pSideButtons->GetNodes().pEventsPanel;
+    if (!button)
         return;
     // 1. Live panels whose images are all here.
     const BREventsPanelManager* panels = m_pGamePointers ? m_pGamePointers->m_pEventsPanelManager : nullptr;
@@ -269,10 +271,10 @@ void CMainMenuScreen::UpdateEventPanelButton()
 
     // 3. and 4. The button, and its marker while the news is unseen.
     const bool show = active && loaded && qualified;
-    m_pEventsPanelButton->m_bVisible = show;
-    m_pEventsPanelButton->SetDisabled(!show);
-    if (m_pNewsNotification)
-        m_pNewsNotification->m_bVisible =
+    button->m_bVisible = show;
+    button->SetDisabled(!show);
+    if (CCompoundSprite* marker = m_pSideButtons->GetNodes().pNewsMarker)
+        marker->m_bVisible =
             show && profile && static_cast<uint32_t>(profile->NewsContentHash) != panels->GetPanelChecksum();
 }
 

@@ -52,6 +52,8 @@
 #include "Game/Screens/Generic/Menu/InviteErrorText.h"
 #include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
+#include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuUploadWaiter.h"
 #include "Game/Screens/Generic/Menu/MainMenuVideoPrompt.h"
@@ -480,18 +482,19 @@ void CMainMenuScreen::HandleEvent(CMoveToMainMenuEvent* /*event*/, bool& /*handl
 
 void CMainMenuScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handled*/)
 {
+    const CMainMenuSideButtons::SNodes& side = m_pSideButtons->GetNodes();
     const std::pair<CBasePositionableObject*, const AnchoredPosition*> corners[] = {
-        {m_pEventsPanelButton, &ScreenAnchors::News},
-        {m_pDailySpinButton, &ScreenAnchors::DailySpin},
+        {side.pEventsPanel, &ScreenAnchors::News},
+        {side.pDailySpin, &ScreenAnchors::DailySpin},
         {m_pChangeLogButton, &ScreenAnchors::ChangeLog},
         {m_pStoreButton, &ScreenAnchors::Store},
         {m_pSettingsButton, &ScreenAnchors::Settings},
-        {m_pCloudConnectButton, &ScreenAnchors::CloudConnect},
-        {m_pGuildsButton, &ScreenAnchors::Guilds},
-        {m_pLeaderboardsButton, &ScreenAnchors::Leaderboards},
-        {m_pQuitButton, &ScreenAnchors::Quit},
-        {m_pCrossPromoButton, &ScreenAnchors::CrossPromo},
-        {m_pHallOfFameButton, &ScreenAnchors::OpenHallOfFame},
+        {m_pCloudButton->GetButton(), &ScreenAnchors::CloudConnect},
+        {side.pGuilds, &ScreenAnchors::Guilds},
+        {side.pLeaderboards, &ScreenAnchors::Leaderboards},
+        {side.pQuit, &ScreenAnchors::Quit},
+        {side.pCrossPromo, &ScreenAnchors::CrossPromo},
+        {side.pHallOfFame, &ScreenAnchors::OpenHallOfFame},
         {m_pChallenge->GetButton(), &ScreenAnchors::RazeviChallengeButton},
     };
     for (const auto& [button, anchor] : corners)

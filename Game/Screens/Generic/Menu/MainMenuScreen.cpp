@@ -25,7 +25,6 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Game/Objects/Profile/Ladder/LadderSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
@@ -71,15 +70,18 @@
 #include "Game/Objects/Profile/PlayerStatsAvatar.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
-#include "Game/Objects/UI/SpriteButtonFromTexture.h"
-#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Objects/UI/StoreButton.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/LocalGameStart.h"
+#include "Game/Screens/Generic/Menu/MainMenuAreas.h"
 #include "Game/Screens/Generic/Menu/MainMenuButtons.h"
+#include "Game/Screens/Generic/Menu/MainMenuCloudButton.h"
+#include "Game/Screens/Generic/Menu/MainMenuSideButtons.h"
+#include "Game/Screens/Generic/Menu/MainMenuSlide.h"
+#include "Game/Screens/Generic/Menu/MainMenuPlacing.h"
 #include "Game/Screens/Generic/Menu/MainMenuGifts.h"
 #include "Game/Screens/Generic/Menu/MainMenuNotifications.h"
 #include "Game/Screens/Generic/Menu/MainMenuPopupQueue.h"
@@ -108,15 +110,8 @@
 namespace
 {
 const char* const kMenuFolder = "Assets/JSON/UILayout/Main Menu/";
-const char* const kLabelFont = "vudadure_30_yellow_grey_stroke";
-const char* const kSmallFont = "vudadure_20_black_stroke";
-const char* const kDailySpinFolder = "Assets/JSON/UILayout/Daily Spin/";
-const char* const kTournamentPrompt = "Tournaments_TutorialPrompt";
 // Bit 27 of TipsSeen: the tutorial match was played.
 constexpr int32_t kTutorialPlayedBit = 0x08000000;
-// The boards button's countdown: its right end on the button and its scale.
-constexpr float kLeaderboardsTimeRight = 40.0f;
-constexpr float kLeaderboardsTimeScale = 0.8f;
 
 // The popups and blocking screens whose presence keeps the menu's own popups back.
 const char* const kBlockingPopups[] = {
@@ -138,25 +133,14 @@ const char* const kBlockingPopups[] = {
     "BadgeDebugScreen",
 };
 
-int32_t LayoutW()
-{
-    return CGlobalVariables::Instance()->screenWidth.load();
-}
-
-int32_t LayoutH()
-{
-    return CGlobalVariables::Instance()->screenHeight.load();
-}
-
-float HalfW()
-{
-    return static_cast<float>(LayoutW() / 2);
-}
-
-float HalfH()
-{
-    return static_cast<float>(LayoutH() / 2);
-}
+using MainMenuPlacing::HalfExtent;
+using MainMenuPlacing::HalfH;
+using MainMenuPlacing::HalfW;
+using MainMenuPlacing::kLabelFont;
+using MainMenuPlacing::kSmallFont;
+using MainMenuPlacing::LayoutH;
+using MainMenuPlacing::LayoutW;
+using MainMenuPlacing::PlaceAt;
 
 BRSessionState SessionState()
 {
@@ -165,21 +149,13 @@ BRSessionState SessionState()
     return session ? session->GetState() : BRSessionStateClosed;
 }
 
-CVec2 HalfExtent(const CBasePositionableObject* node)
-{
-    return CVec2(node->GetHalfSize().x * node->GetScale().x, node->GetHalfSize().y * node->GetScale().y);
-}
-
-void PlaceAt(CBasePositionableObject* node, const AnchoredPosition& anchor)
-{
-    node->SetXY(MATHS::roundf(anchor.m_x), MATHS::roundf(anchor.m_y));
-}
-
 } // namespace
 
 CMainMenuScreen::CMainMenuScreen(CGameSystemPointers* pointers)
     : CQuibsBaseScreen("MainMenuScreen", pointers), m_pDailySpinGroup(std::make_unique<CBasePositionableObject>()),
       m_pClansGroup(std::make_unique<CBasePositionableObject>()), m_pButtons(std::make_unique<CMainMenuButtons>(*this)),
+      m_pAreas(std::make_unique<CMainMenuAreas>(*this)), m_pCloudButton(std::make_unique<CMainMenuCloudButton>(*this)),
+      m_pSideButtons(std::make_unique<CMainMenuSideButtons>(*this)), m_pSlide(std::make_unique<CMainMenuSlide>(*this)),
       m_pWeeklyRewards(std::make_unique<CMainMenuWeeklyRewards>(*this)),
       m_pChallenge(std::make_unique<CMainMenuChallengeButton>(*this)),
       m_pStartup(std::make_unique<CMainMenuStartup>(pointers)), m_pPopups(std::make_unique<CMainMenuPopupQueue>()),
@@ -275,19 +251,10 @@ void CMainMenuScreen::Init(IScreenData* data)
     m_pFadeQuad->SetColour(0, 0, 0, 255, 4);
     m_pFadeQuad->SetParent(&m_Root);
     m_fFadeTimer = 0.0f;
-    if (m_pTransitions)
-    {
-        m_iMenuTransition =
-            m_pTransitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, 0.5f, TRANSITION_QUAD_IN_OUT, 0, true);
-        m_pTransitions->Pause(m_iMenuTransition);
-    }
+    m_pSlide->MakeMenuTween();
 
     // The holders wait off-screen for their slide-in.
-    for (size_t i = 0; i < m_MainButtons.size(); ++i)
-    {
-        const float offset = static_cast<float>(LayoutW()) + 25.0f;
-        m_MainButtons[i].pHolder->SetX(i % 2 == 0 ? HalfW() - offset : HalfW() + offset);
-    }
+    m_pSlide->PlaceButtonsAt(static_cast<float>(LayoutW()) + 25.0f);
 
     // The title overlay, then the record's screen and state.
     OpenChildScreen("TitleOverlayScreen", nullptr);
@@ -308,7 +275,7 @@ void CMainMenuScreen::Init(IScreenData* data)
     }
 
     // Quit and side buttons.
-    BuildSideButtons();
+    m_pSideButtons->Build(m_pQuitLayer, m_apSideLayers);
 
     // The loaded screen owns its data (what the record held was taken above).
     delete data;
@@ -542,10 +509,7 @@ void CMainMenuScreen::BuildMainButtons()
         info.pButton = button;
         info.pIcon = icon;
         info.pText = label;
-        const int tween = m_pTransitions ? m_pTransitions->CreateTransition(0.0f, 1.0f, TRANSITION_STEP_TIME, 0.2f,
-                                                                            TRANSITION_QUAD_IN, 0, true)
-                                         : -1;
-        m_MainButtons.push_back({tween, holder});
+        m_pSlide->AddButton(holder);
 
         // The next row, on the other side.
         left = !left;
@@ -568,11 +532,7 @@ void CMainMenuScreen::BuildMainButtons()
     }
 
     // Every slide waits.
-    for (const SMainButtonTween& entry : m_MainButtons)
-    {
-        if (m_pTransitions)
-            m_pTransitions->Pause(entry.iTransition);
-    }
+    m_pSlide->PauseButtons();
 }
 
 SCompoundSprite* CMainMenuScreen::LoadMainButtonCompound(const std::string& name, bool left)
@@ -621,270 +581,47 @@ CSpriteChangeButton* CMainMenuScreen::MakeSideButton(const std::string& name, co
 
 void CMainMenuScreen::SetLeaderboardsTime(const std::string& text)
 {
-    if (m_pLeaderboardsTimeText == nullptr || m_pLeaderboardsTimeText->GetText() == text)
-        return;
-    m_pLeaderboardsTimeText->SetText(text);
-    m_pLeaderboardsTimeText->SetScale(kLeaderboardsTimeScale, kLeaderboardsTimeScale);
-    if (m_pLeaderboardsButton == nullptr || m_pLeaderboardsButton->GetScale().x <= 0.0f)
-        return;
-    // The button's width is as drawn, at its scale; the countdown stands in its unscaled units.
-    const float half = 0.5f * m_pLeaderboardsButton->GetW() / m_pLeaderboardsButton->GetScale().x;
-    m_pLeaderboardsTimeText->ScaleToFit(kLeaderboardsTimeRight + half - 4.0f, 0.0f);
+    m_pSideButtons->SetLeaderboardsTime(text);
 }
 
-void CMainMenuScreen::BuildSideButtons()
+CTextObject* CMainMenuScreen::GetLeaderboardsTimeText() const
 {
-    auto font = [this](const char* name) { return m_pFontManager ? m_pFontManager->GetFont(name) : nullptr; };
-    auto sprite = [this](const char* sheet, const char* frame, CVec2 at, CBasePositionableObject* parent)
-    {
-        auto* made =
-            new CSprite(at, m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr(sheet, frame) : nullptr, false);
-        made->SetParent(parent);
-        return made;
-    };
-    auto text = [](std::shared_ptr<CFont> face, const std::string& line, CVec2 at, CBasePositionableObject* parent)
-    {
-        auto* made = new CTextObject(at, face, line);
-        made->SetParent(parent);
-        return made;
-    };
-
-    // Quit.
-    m_pQuitButton = MakeSideButton("Quit", "shared_sheet", "sound_white_bg_box", m_pQuitLayer);
-    ScreenAnchors::Quit = AnchoredPosition(AnchoredPosition::Left, CVec2(20.0f, 54.0f));
-    PlaceAt(m_pQuitButton, ScreenAnchors::Quit);
-    sprite("lobby_screen", "quit_icon", CVec2(), m_pQuitButton)->SetScale(0.9f, 0.9f);
-
-    // The weekly boards, with their countdown attached so that it is drawn and freed with them.
-    m_pLeaderboardsButton = MakeSideButton("Leaderboards", "lobby_screen", "side_button", m_apSideLayers[4]);
-    CVec2 half = HalfExtent(m_pLeaderboardsButton);
-    ScreenAnchors::Leaderboards =
-        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -70.0f));
-    PlaceAt(m_pLeaderboardsButton, ScreenAnchors::Leaderboards);
-    // The label has two lines, which fill the button's height: the icon sits beside them at the
-    // left instead of above (above, the first line was drawn over it).
-    CSprite* weeklyIcon = sprite("lobby_screen", "weekly_icon", CVec2(-33.0f, 0.0f), m_pLeaderboardsButton);
-    weeklyIcon->SetScale(0.65f, 0.65f);
-    CTextObject* weekly = text(font(kLabelFont), "WEEKLY\nBOARDS", CVec2(-23.0f, 2.0f), m_pLeaderboardsButton);
-    weekly->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    weekly->SetScale(0.72f, 0.72f);
-    // The countdown stands along the button's top edge, inside it: below the button it ran into
-    // the store button under it.
-    m_pLeaderboardsTimeText = text(font(kSmallFont), "", CVec2(kLeaderboardsTimeRight, -22.0f), m_pLeaderboardsButton);
-    m_pLeaderboardsTimeText->SetAlignmentXY(SPRITE_ALIGNMENT_RIGHT, SPRITE_ALIGNMENT_TOP);
-    m_pLeaderboardsTimeText->SetScale(kLeaderboardsTimeScale, kLeaderboardsTimeScale);
-    m_pLeaderboardsNotification = MakeNotificationMarker(m_pLeaderboardsButton, CVec2(-1.0f, -1.0f));
-
-    // Clans.
-    m_pGuildsButton = MakeSideButton("Guilds", "lobby_screen", "side_button", m_apSideLayers[3]);
-    half = HalfExtent(m_pGuildsButton);
-    ScreenAnchors::Guilds =
-        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -125.0f));
-    PlaceAt(m_pGuildsButton, ScreenAnchors::Guilds);
-    sprite("lobby_screen", "clans_icon", CVec2(0.0f, 5.0f), m_pGuildsButton)
-        ->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_BOTTOM);
-    text(font(kLabelFont), "CLANS", CVec2(-25.0f, 7.0f), m_pGuildsButton)->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    m_pGuildsNotification = MakeNotificationMarker(m_pGuildsButton, CVec2(-1.0f, -1.0f));
-
-    // News: shown only while a panel may be shown (UpdateEventPanelButton).
-    m_pEventsPanelButton = MakeSideButton("EventsPanel", "lobby_screen", "news_button", m_apSideLayers[0]);
-    half = HalfExtent(m_pEventsPanelButton);
-    ScreenAnchors::News =
-        AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(half.x + 2.0f, -125.0f));
-    PlaceAt(m_pEventsPanelButton, ScreenAnchors::News);
-    text(font(kLabelFont), "NEWS", CVec2(0.0f, 7.0f), m_pEventsPanelButton);
-    m_pNewsNotification = MakeNotificationMarker(m_pEventsPanelButton, CVec2(0.0f, -15.0f));
-    m_pEventsPanelButton->m_bVisible = false;
-
-    SetupCrossPromo();
-    BuildDailySpinButton();
-
-    // The hall of fame.
-    m_pHallOfFameButton = MakeSideButton("OpenHallOfFame", "lobby_screen", "side_button", m_apSideLayers[5]);
-    half = HalfExtent(m_pHallOfFameButton);
-    ScreenAnchors::OpenHallOfFame =
-        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-2.0f - half.x, -180.0f));
-    PlaceAt(m_pHallOfFameButton, ScreenAnchors::OpenHallOfFame);
-    // As on the boards button, the two-line label fills the height: the icon stands beside it.
-    CSprite* fameIcon = sprite("br_open_badges", "br_open_icon", CVec2(-30.0f, 0.0f), m_pHallOfFameButton);
-    fameIcon->SetScale(0.6f, 0.6f);
-    CTextObject* fame = text(font(kLabelFont), "HALL OF\nFAME", CVec2(10.0f, 2.0f), m_pHallOfFameButton);
-    fame->SetScale(0.72f, 0.72f);
+    return m_pSideButtons->GetNodes().pLeaderboardsTime;
 }
 
-void CMainMenuScreen::SetupCrossPromo()
+CSpriteChangeButton* CMainMenuScreen::GetEventsPanelButton() const
 {
-    BRManager* manager = BRManager::GetManager();
-    const BRCrossPromo* promos = manager ? manager->GetCrossPromo() : nullptr;
-    const BRCrossPromo::SPromotion* promo = promos ? promos->GetPromotionWithTag("small") : nullptr;
-    if (!promo || !m_apSideLayers[4])
-        return;
-    StartUsingAsset(CAssetBag::ASSET_TEXTURE, promo->textureName);
-    m_pCrossPromoButton =
-        new CSpriteButtonFromTexture(m_pInput, "CrossPromo", CVec2(), promo->textureName, m_pTextureManager, true);
-    m_pCrossPromoButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pCrossPromoButton->SetParent(m_apSideLayers[4]);
-    ScreenAnchors::CrossPromo = AnchoredPosition(AnchoredPosition::Right, CVec2(-50.0f, HalfH() - 60.0f));
-    PlaceAt(m_pCrossPromoButton, ScreenAnchors::CrossPromo);
-    m_sCrossPromoLink = promo->link;
+    return m_pSideButtons->GetNodes().pEventsPanel;
 }
 
-void CMainMenuScreen::BuildDailySpinButton()
+CSpriteChangeButton* CMainMenuScreen::GetHallOfFameButton() const
 {
-    SCompoundSprite* layout = m_pTextureManager
-                                  ? m_pTextureManager->LoadCompound(kDailySpinFolder, "vornix_spin_button.json", true)
-                                  : nullptr;
-    if (!layout || !m_apSideLayers[2])
-        return;
-    m_pDailySpinButton = new CCompoundSpriteButton(m_pInput, "DailySpin", CVec2(), layout, true);
-    m_pDailySpinButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pDailySpinButton->SetParent(m_apSideLayers[2]);
-    const CVec2 half = HalfExtent(m_pDailySpinButton);
-    ScreenAnchors::DailySpin =
-        AnchoredPosition(AnchoredPosition::Right | AnchoredPosition::Bottom, CVec2(-1.0f - half.x, -180.0f));
-    PlaceAt(m_pDailySpinButton, ScreenAnchors::DailySpin);
-    m_pDailySpinButton->m_bVisible = DailySpinPopup::Settings::Enabled;
-    auto* stopwatch = new CSprite(
-        CVec2(-23.0f, 1.0f),
-        m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "lobby_stopwatch") : nullptr, false);
-    stopwatch->SetScale(0.5f, 0.5f);
-    stopwatch->SetParent(m_pDailySpinButton);
-    m_pDailySpinText =
-        new CTextObject(CVec2(-13.0f, 5.0f), m_pFontManager ? m_pFontManager->GetFont(kSmallFont) : nullptr, "0");
-    m_pDailySpinText->SetAlignmentX(SPRITE_ALIGNMENT_LEFT);
-    m_pDailySpinText->SetParent(m_pDailySpinButton);
+    return m_pSideButtons->GetNodes().pHallOfFame;
 }
 
-void CMainMenuScreen::RefreshDailySpinButton()
+CCompoundSpriteButton* CMainMenuScreen::GetDailySpinButton() const
 {
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (!m_pDailySpinButton || !m_pDailySpinText || !profile)
-        return;
-    CAnimationSystem* animation = m_pDailySpinButton->GetAnimationSystem();
-    const uint32_t mode = animation ? animation->GetPlayMode() : 0;
-    const bool playing = mode >= 1 && mode <= 5;
-    const auto reload = [this](const char* file)
-    {
-        if (SCompoundSprite* layout =
-                m_pTextureManager ? m_pTextureManager->LoadCompound(kDailySpinFolder, file, true) : nullptr)
-            m_pDailySpinButton->Load(layout, true, true);
-        return m_pDailySpinButton->GetAnimationSystem();
-    };
-    // A spin waiting: the wheel turns and says so; otherwise it counts down to the next one.
-    if (profile->HasSpin())
-    {
-        if (m_pDailySpinText->GetText() != "SPIN!")
-            m_pDailySpinText->SetText("SPIN!");
-        if (!playing)
-        {
-            reload("vornix_spin_button_ready.json");
-            m_pDailySpinButton->PlayLoopingRecursive(0.0f);
-        }
-    }
-    else if (const uint64_t ms = profile->MSToNextSpin(); ms > 0)
-    {
-        const std::string left = m_pLoc ? m_pLoc->GetTimeDisplay(static_cast<int64_t>(ms / 1000)) : std::string();
-        if (m_pDailySpinText->GetText() != left)
-            m_pDailySpinText->SetText(left);
-        if (playing)
-        {
-            if (CAnimationSystem* still = reload("vornix_spin_button.json"))
-                still->Reset();
-        }
-    }
-    m_pDailySpinButton->m_bVisible = DailySpinPopup::Settings::Enabled;
+    return m_pSideButtons->GetNodes().pDailySpin;
+}
+
+CCompoundSprite* CMainMenuScreen::GetNewsNotification() const
+{
+    return m_pSideButtons->GetNodes().pNewsMarker;
+}
+
+void CMainMenuScreen::SetCrossPromoLink(const std::string& link)
+{
+    m_pSideButtons->SetCrossPromoLink(link);
 }
 
 void CMainMenuScreen::UpdateCloudConnectButton()
 {
-    // The button, once.
-    if (!m_pCloudConnectButton)
-    {
-        if (!m_pBottomLayer)
-            return;
-        m_pCloudConnectButton = new CSpriteChangeButton(
-            m_pInput, "CloudConnect", CVec2(),
-            m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "link_button") : nullptr, "TAP",
-            true);
-        m_pCloudConnectButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        m_pCloudConnectButton->SetParent(m_pBottomLayer);
-        const CVec2 half = HalfExtent(m_pCloudConnectButton);
-        ScreenAnchors::CloudConnect =
-            AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(half.x + 2.0f, -2.0f - half.y));
-        PlaceAt(m_pCloudConnectButton, ScreenAnchors::CloudConnect);
-    }
+    m_pCloudButton->Update(m_pBottomLayer);
+}
 
-    // Its contents are rebuilt on every call.
-    m_pCloudConnectButton->DeleteChildren();
-    std::shared_ptr<CFont> face = m_pFontManager ? m_pFontManager->GetFont("vudadure_30_grey_stroke") : nullptr;
-    const CVec2 buttonHalf = m_pCloudConnectButton->GetHalfSize();
-
-    // Signed in: the player's picture in a black frame at the bottom left, the name along the
-    // bottom and the two records.
-    if (SessionState() == BRSessionStateOpen)
-    {
-        const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-        const SPlayerStats stats = profile ? profile->GetPlayerStats(true) : SPlayerStats(std::string());
-        if (std::unique_ptr<CSprite> avatar =
-                NPlayerStats::GetAvatarSprite(stats, GetAssetBag(), m_pGamePointers, true))
-        {
-            avatar->SetScale(0.4f, 0.4f);
-            const CVec2 size(avatar->GetW() * 0.4f * 1.05f, avatar->GetH() * 0.4f * 1.05f);
-            auto* frame = new CColouredQuad(CVec2(), size);
-            frame->SetColour(0, 0, 0, 255, 4);
-            frame->SetParent(m_pCloudConnectButton);
-            frame->SetXY(MATHS::roundf(size.x * 0.5f - buttonHalf.x + 3.0f),
-                         MATHS::roundf(buttonHalf.y - size.y * 0.5f - 3.0f));
-            avatar.release()->SetParent(frame);
-        }
-        const float room = 2.0f * buttonHalf.x - 6.0f;
-        auto* line = new CTextObject(CVec2(0.0f, 4.0f - buttonHalf.y), face,
-                                     StringHelper::TrimLeadingAndTrailingWhiteSpace(stats.Name));
-        line->SetParent(m_pCloudConnectButton);
-        float scale = 0.65f;
-        line->SetScale(scale, scale);
-        line->RefreshVertices();
-        while (line->GetW() * scale > room && scale > 0.4f)
-        {
-            scale -= 0.1f;
-            line->SetScale(scale, scale);
-            line->RefreshVertices();
-        }
-        line->TruncateTo(static_cast<unsigned>(room));
-        const uint64_t wins = profile ? profile->GetWins(0) : 0;
-        const uint64_t losses = profile ? profile->GetLosses(0) : 0;
-        const uint64_t cardWins = profile ? profile->GetWins(3) : 0;
-        const uint64_t cardLosses = profile ? profile->GetLosses(3) : 0;
-        const struct
-        {
-            uint64_t wins;
-            uint64_t losses;
-            const char* icon;
-            CVec2 at;
-        } records[] = {{wins, losses, "leaderboards_wins_losses_icon", CVec2(10.0f, 0.0f)},
-                       {cardWins, cardLosses, "card_win_losses_icon", CVec2(10.0f, 12.0f)}};
-        for (const auto& record : records)
-        {
-            CBasePositionableObject* display =
-                CreateWinLossDisplay(record.wins, record.losses, record.icon, m_pGamePointers);
-            display->SetParent(m_pCloudConnectButton);
-            display->SetXY(record.at.x, record.at.y);
-        }
-        return;
-    }
-
-    // Not signed in: the link icon and the offer.
-    auto* icon = new CSprite(
-        CVec2(), m_pTextureManager ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "link_icon") : nullptr, false);
-    icon->SetParent(m_pCloudConnectButton);
-    icon->SetX(icon->GetHalfSize().x - buttonHalf.x + 3.0f);
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    const bool played = profile && (profile->TipsSeen & kTutorialPlayedBit) != 0;
-    auto* offer = new CTextObject(CVec2(buttonHalf.x + icon->GetX() - 1.5f, -3.0f), face,
-                                  played ? "BACK UP DATA" : "I've played before");
-    offer->SetWrap((2.0f * buttonHalf.x - 2.0f * icon->GetHalfSize().x - 9.0f) / 0.8f, true);
-    offer->SetScale(0.8f, 0.8f);
-    offer->SetParent(m_pCloudConnectButton);
+CSpriteChangeButton* CMainMenuScreen::GetCloudConnectButton() const
+{
+    return m_pCloudButton->GetButton();
 }
 
 // --- Screen passes ---
@@ -894,31 +631,20 @@ void CMainMenuScreen::Uninit()
     ListenForInvites(nullptr);
     CQuibsBaseScreen::Uninit();
     m_Root.DeleteChildren();
-    if (m_pTransitions)
-    {
-        if (m_iMenuTransition >= 0)
-            m_pTransitions->DeleteTransition(m_iMenuTransition);
-        for (const SMainButtonTween& entry : m_MainButtons)
-            m_pTransitions->DeleteTransition(entry.iTransition);
-    }
-    m_iMenuTransition = -1;
-    m_MainButtons.clear();
+    m_pSlide->Release();
     m_MainButtonInfos.clear();
     m_pClouds->Clear();
     m_pBackgroundRoot = m_pSigningInHolder = m_pBottomLayer = m_pQuitLayer = nullptr;
     std::fill(std::begin(m_apSideLayers), std::end(m_apSideLayers), nullptr);
-    m_pSigningInText = m_pLeaderboardsTimeText = nullptr;
+    m_pSigningInText = nullptr;
     m_pNewItemsBadge = nullptr;
     m_pNewItemsText = nullptr;
     m_pSky = m_pInfoBar = m_pForeground = m_pDarkOverlay = nullptr;
     m_pLumoNotification = m_pPowersTowersNewItems = m_pPowersTowersNewDecal = nullptr;
-    m_pLeaderboardsNotification = m_pGuildsNotification = m_pNewsNotification = nullptr;
     m_pStoreButton = nullptr;
-    m_pSettingsButton = m_pChangeLogButton = m_pQuitButton = m_pLeaderboardsButton = m_pGuildsButton = nullptr;
-    m_pEventsPanelButton = m_pHallOfFameButton = m_pCloudConnectButton = m_pEmailSupportButton = nullptr;
-    m_pDailySpinButton = nullptr;
-    m_pDailySpinText = nullptr;
-    m_pCrossPromoButton = nullptr;
+    m_pSettingsButton = m_pChangeLogButton = m_pEmailSupportButton = nullptr;
+    m_pSideButtons->Forget();
+    m_pCloudButton->Forget();
     m_pUploadWaiter->Forget();
     m_pFadeQuad = nullptr;
     m_pPressedButton = nullptr;
@@ -953,8 +679,8 @@ void CMainMenuScreen::Input(const SGameTime& time)
     }
     if (m_eState != eMM_StartupTasks)
         return;
-    if (m_pQuitButton)
-        m_pQuitButton->Input(time);
+    if (CSpriteChangeButton* quit = m_pSideButtons->GetNodes().pQuit)
+        quit->Input(time);
     if (m_pEmailSupportButton)
         m_pEmailSupportButton->Input(time);
 }
@@ -1019,7 +745,7 @@ void CMainMenuScreen::Process(const SGameTime& time)
     // challenge's countdown stays in view over a sub-menu.
     UpdateEventPanelButton();
     UpdateChallengeButton();
-    RefreshDailySpinButton();
+    m_pSideButtons->RefreshDailySpin();
 
     // The change-log page: once it is down, its blocking screen goes with it.
     CBaseScreen* parent = GetParent() ? GetParent() : this;
@@ -1116,7 +842,7 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
     }
     case eMM_ShowMenu:
         PlaceMainButtons(true, false);
-        if (MenuTweenEnded() && ButtonTweensEnded())
+        if (m_pSlide->MenuEnded() && m_pSlide->ButtonsEnded())
         {
             RegisterNotifications();
             ChangeState(eMM_Idle);
@@ -1124,9 +850,9 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
         break;
     case eMM_OpenSubMenu:
         PlaceMainButtons(true, true);
-        if (ButtonTweensEnded())
+        if (m_pSlide->ButtonsEnded())
         {
-            OpenSubMenu();
+            m_pAreas->OpenSubMenu();
             m_sHitButton.clear();
             m_sHitButtonArg.clear();
             m_pPressedButton = nullptr;
@@ -1138,13 +864,12 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
         break;
     case eMM_LeaveMenu:
     case eMM_ReturnToMenu:
-        if (m_pTransitions && m_pTransitions->IsPaused(m_iMenuTransition))
-            m_pTransitions->Resume(m_iMenuTransition);
+        m_pSlide->ResumeMenuIfPaused();
         PlaceMenuDrop();
         PlaceMainButtons(false, false);
         if (m_eState == eMM_ReturnToMenu)
             SetEdgeLayersAtRest();
-        if (MenuTweenEnded() && ButtonTweensEnded())
+        if (m_pSlide->MenuEnded() && m_pSlide->ButtonsEnded())
         {
             if (m_eState == eMM_LeaveMenu)
                 ActOnHitButton(eMM_InScreen);
@@ -1155,15 +880,14 @@ void CMainMenuScreen::ProcessState(float deltaSeconds)
     case eMM_LeaveSubMenu:
     case eMM_ReturnToSubMenu:
     case eMM_ReturnToPendingSubMenu:
-        if (m_pTransitions && m_pTransitions->IsPaused(m_iMenuTransition))
-            m_pTransitions->Resume(m_iMenuTransition);
+        m_pSlide->ResumeMenuIfPaused();
         PlaceMenuDrop();
         PlaceMainButtons(false, false);
         if (m_eState == eMM_ReturnToSubMenu)
             SetEdgeLayersAtRest();
         else if (m_eState == eMM_ReturnToPendingSubMenu)
             SetEdgeLayersOutOfView();
-        if (MenuTweenEnded())
+        if (m_pSlide->MenuEnded())
             ActOnHitButton(m_eState == eMM_LeaveSubMenu ? eMM_InScreen : eMM_SubMenu);
         break;
     default:
@@ -1249,13 +973,11 @@ void CMainMenuScreen::ChangeState(eState state)
     case eMM_ShowMenu:
         SendTitle(true);
         SetCloudScale(1.0f);
-        RunTween(m_iMenuTransition, 0.0f, 1.0f, 0.2f);
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 1.0f, 0.0f, 0.65f + 0.05f * static_cast<float>(i));
+        m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
+        m_pSlide->RunButtons(1.0f, 0.0f, 0.65f, 0.05f);
         break;
     case eMM_OpenSubMenu:
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 0.0f, 1.0f, 0.05f * static_cast<float>(i));
+        m_pSlide->RunButtons(0.0f, 1.0f, 0.0f, 0.05f);
         break;
     case eMM_Idle:
     {
@@ -1294,9 +1016,8 @@ void CMainMenuScreen::ChangeState(eState state)
             m_pDarkOverlay->m_bVisible = true;
             CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, 0.0f);
         }
-        RunTween(m_iMenuTransition, 0.0f, 1.0f, 0.2f);
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 0.0f, 1.0f, 0.05f * static_cast<float>(i));
+        m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
+        m_pSlide->RunButtons(0.0f, 1.0f, 0.0f, 0.05f);
         break;
     case eMM_LeaveSubMenu:
         SetCloudScale(1.0f);
@@ -1305,7 +1026,7 @@ void CMainMenuScreen::ChangeState(eState state)
             m_pDarkOverlay->m_bVisible = true;
             CTransitionHelper::SetAlphaf_r(m_pDarkOverlay, 0.0f);
         }
-        RunTween(m_iMenuTransition, 0.0f, 1.0f, 0.2f);
+        m_pSlide->RunMenu(0.0f, 1.0f, 0.2f);
         break;
     case eMM_OpenPendingScreen:
         m_sHitButton = m_sPendingHitButton;
@@ -1317,15 +1038,14 @@ void CMainMenuScreen::ChangeState(eState state)
         SendTitle(true);
         ShowNewDecalMarker();
         SetCloudScale(1.0f);
-        RunTween(m_iMenuTransition, 1.0f, 0.0f, 0.0f);
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 1.0f, 0.0f, 0.45f + 0.05f * static_cast<float>(i));
+        m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
+        m_pSlide->RunButtons(1.0f, 0.0f, 0.45f, 0.05f);
         break;
     case eMM_ReturnToSubMenu:
         SendTitle(true);
         ShowNewDecalMarker();
         SetCloudScale(1.0f);
-        RunTween(m_iMenuTransition, 1.0f, 0.0f, 0.0f);
+        m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
         break;
     case eMM_ReturnToPendingSubMenu:
         m_sHitButton = m_sPendingHitButton;
@@ -1333,9 +1053,8 @@ void CMainMenuScreen::ChangeState(eState state)
         m_sPendingHitButton.clear();
         ShowNewDecalMarker();
         SetCloudScale(1.0f);
-        RunTween(m_iMenuTransition, 1.0f, 0.0f, 0.0f);
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-            RunTween(m_MainButtons[i].iTransition, 1.0f, 1.0f, 0.45f + 0.05f * static_cast<float>(i));
+        m_pSlide->RunMenu(1.0f, 0.0f, 0.0f);
+        m_pSlide->RunButtons(1.0f, 1.0f, 0.45f, 0.05f);
         break;
     default:
         break;
@@ -1366,14 +1085,7 @@ void CMainMenuScreen::ForceState(eState state)
             m_pFadeQuad->m_bVisible = false;
         }
     };
-    auto placeButtonsOut = [this, w]()
-    {
-        for (size_t i = 0; i < m_MainButtons.size(); ++i)
-        {
-            const float side = i % 2 == 0 ? -1.0f : 1.0f;
-            m_MainButtons[i].pHolder->SetX(HalfW() + side * (w + 23.0f));
-        }
-    };
+    auto placeButtonsOut = [this, w]() { m_pSlide->PlaceButtonsAt(w + 23.0f); };
     CAnimationSystem* animation = m_pForeground ? m_pForeground->GetAnimationSystem() : nullptr;
     switch (state)
     {
@@ -1399,8 +1111,7 @@ void CMainMenuScreen::ForceState(eState state)
         placeButtonsOut();
         if (state == eMM_SubMenu)
         {
-            for (const SMainButtonTween& entry : m_MainButtons)
-                RunTween(entry.iTransition, 1.0f, 1.0f, 0.0f);
+            m_pSlide->RunButtons(1.0f, 1.0f, 0.0f, 0.0f);
         }
         break;
     default:
@@ -1408,227 +1119,27 @@ void CMainMenuScreen::ForceState(eState state)
     }
 }
 
-void CMainMenuScreen::OpenSubMenu()
-{
-    if (m_sHitButton == "Settings")
-    {
-        OpenChildScreenWithPendingData("SettingsScreen");
-        return;
-    }
-    m_pPendingScreenData.reset();
-    if (m_sHitButton == "PlayWithFriends")
-        OpenChildScreen("PlayWithFriendsScreen", nullptr);
-    else if (m_sHitButton == "Tournaments")
-        OpenChildScreen("TournamentsMenuScreen", nullptr);
-    else if (m_sHitButton == "PowersTowersQuibsMenu")
-        OpenChildScreen("PowersTowersQuibsMenuScreen", nullptr);
-    else
-    {
-        m_pPendingScreenData = std::make_unique<SSelectPlayScreenData>();
-        OpenChildScreenWithPendingData("SelectPlayScreen");
-    }
-}
-
 void CMainMenuScreen::ActOnHitButton(eState nextState)
 {
+    // A copy: the openers may rename the hit button.
     const std::string hit = m_sHitButton;
-    bool keepHitButton = false;
-    // A tutorial whose room is missing opens nothing: the menu comes back instead of staying dark.
-    bool tutorialStarted = true;
-    if (hit == "QuickPlay" || hit == "PlayWithFriends")
-    {
-        if (!TutorialPlayed())
-        {
-            m_sHitButton = "Tutorial";
-            m_sHitButtonArg.clear();
-            tutorialStarted = StartTutorial(m_pGamePointers);
-        }
-    }
-    else if (hit == "TournamentsMenu")
-    {
-        m_pPendingScreenData.reset();
-        OpenChildScreen("TournamentsMenuScreen", nullptr);
-    }
-    else if (hit == "Tournaments")
-    {
-        CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-        if (!TutorialPlayed() && profile &&
-            !(profile->KnowsAboutFeature(kTournamentPrompt) && profile->HasSeenFeature(kTournamentPrompt)))
-        {
-            profile->AddFeature(kTournamentPrompt, false);
-            auto data =
-                std::make_shared<SConfirmationScreenData>(this, nullptr, LocText(m_pLoc, 283u), LocText(m_pLoc, 284u));
-            data->buttonNameSuffix = "_PlayTutorial";
-            data->scale = 1.3f;
-            if (CQuibsBaseScreen* confirm = GetScreenForParadigm(
-                    "ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            {
-                m_pPopups->KeepOpenData(data);
-                (GetParent() ? GetParent() : this)->Load(confirm, data.get(), -10.0f, 0);
-            }
-        }
-        else
-        {
-            if (!m_pPendingScreenData)
-                m_pPendingScreenData = MakeTournamentScreenData();
-            OpenChildScreenWithPendingData("TournamentScreen");
-        }
-    }
-    else if (hit == "CardBattleMode" && !CardBattleHelpSeen())
-    {
-        // A player who never saw the card battle's help plays its tutorial first.
-        if (CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr)
-        {
-            for (size_t i = 0; i < profile->BattleCardDecksNew.size(); ++i)
-                CardBattleAnalyticsHelper::DeckChanged(profile->BattleCardDecksNew[i], static_cast<int>(i));
-        }
-        m_sHitButton = "CardBattleTutorial";
-        m_sHitButtonArg.clear();
-        tutorialStarted = StartCardBattleTutorial(*m_pGamePointers);
-    }
-    else if (hit == "ArenaMode" || hit == "AssaultMode" || hit == "DefenseMode" || hit == "CardBattleMode" ||
-             hit == "CustomClub" || hit == "CheckInvites")
-    {
-        // An advert offered before the battle, or one still playing, holds the mode until it ends.
-        const C_AdHandler* ads = m_pGamePointers ? m_pGamePointers->m_pAdHandler : nullptr;
-        if (ShowVideoPrompt() || (m_pVideoPrompt->WasShown() && ads && ads->IsAdInProgress()))
-            keepHitButton = true;
-        else
-            GameModePath();
-    }
-    else if (hit == "Tutorial")
-        tutorialStarted = StartTutorial(m_pGamePointers);
-    else if (hit == "CardBattleTutorial")
-        tutorialStarted = StartCardBattleTutorial(*m_pGamePointers);
-    else if (hit == "Leaderboards")
-        OpenChildScreenWithPendingData("LeaderboardScreen");
-    else if (hit == "OpenHallOfFame")
-        OpenChildScreenWithPendingData("TournamentOpenHallOfFameScreen");
-    else if (hit == "Lumo")
-    {
-        if (!m_pPendingScreenData)
-            m_pPendingScreenData = std::make_unique<Replays::CReplaySelectScreenData>("", nullptr, 1, 1);
-        OpenChildScreenWithPendingData("ReplaySelectScreen");
-    }
-    else if (hit == "PowersTowersQuibsMenu")
-        OpenChildScreen("PowersTowersQuibsMenuScreen", nullptr);
-    else if (hit == "Store")
-    {
-        if (!m_pPendingScreenData)
-        {
-            auto store = std::make_unique<SStoreScreenData>();
-            store->m_sReturnSubMenu.clear();
-            store->m_sItem = m_sHitButtonArg; // a product link's product, else empty
-            m_pPendingScreenData = std::move(store);
-            REZodedudad::Instance()->SendDataEvent(REZodedudadData("storeOpen"), true, AnalyticsEventGroups::Global, 2);
-        }
-        OpenChildScreenWithPendingData("StoreScreen");
-    }
-    else if (hit == "Powers")
-        OpenChildScreenWithPendingData("PowersManagementScreen");
-    else if (hit == "Towers" || hit == "TowerDeepLink")
-    {
-        if (hit == "Towers" && !dynamic_cast<STowersShopScreenData*>(m_pPendingScreenData.get()))
-        {
-            auto shop = std::make_unique<STowersShopScreenData>();
-            shop->m_sTower = m_sHitButtonArg;
-            shop->m_bFlag = true;
-            m_pPendingScreenData = std::move(shop);
-        }
-        OpenChildScreenWithPendingData("TowersShopScreen");
-    }
-    else if (hit == "Quibs")
-    {
-        if (!dynamic_cast<SDecalShopScreenData*>(m_pPendingScreenData.get()))
-        {
-            auto shop = std::make_unique<SDecalShopScreenData>();
-            shop->m_sSelectedDecal = m_sHitButtonArg;
-            m_pPendingScreenData = std::move(shop);
-        }
-        OpenChildScreenWithPendingData("DecalShopScreen");
-    }
-    else if (hit == "Deck")
-    {
-        if (!dynamic_cast<SBattleCardDeckScreenData*>(m_pPendingScreenData.get()))
-            m_pPendingScreenData = std::make_unique<SBattleCardDeckScreenData>();
-        OpenChildScreenWithPendingData("BattleCardDeckScreen");
-    }
-    else if (hit == "ZelkMatchmakingScreen" || hit == "TrainingScreen")
-        OpenChildScreenWithPendingData(hit);
-    else if (hit == "SelectPlayScreen" || hit == "SelectPlayScreen_Private")
-    {
-        auto select = std::make_unique<SSelectPlayScreenData>();
-        select->bPrivateMatch = hit == "SelectPlayScreen_Private" || m_bPrivateMatch;
-        m_pPendingScreenData = std::move(select);
-        OpenChildScreenWithPendingData("SelectPlayScreen");
-    }
-    else if (hit == "PlayWithFriendsScreen" || hit == "SettingsScreen")
-        OpenChildScreen(hit, nullptr);
-    else if (!hit.empty())
-        LOG_ERROR("Unhandled hit button: '%s'.", hit.c_str());
+    const CMainMenuAreas::SOutcome outcome = m_pAreas->Open(hit);
 
-    // After the row.
+    // After the area.
     m_pPendingScreenData.reset();
     if ((m_eState == eMM_ReturnToSubMenu || m_eState == eMM_ReturnToPendingSubMenu) && m_pDarkOverlay)
         m_pDarkOverlay->m_bVisible = false;
-    if (!tutorialStarted && nextState == eMM_InScreen)
+    if (!outcome.bTutorialStarted && nextState == eMM_InScreen)
     {
         LOG_ERROR("The tutorial match could not start: the menu comes back");
         nextState = eMM_ReturnToMenu;
     }
     ChangeState(nextState);
-    if (!keepHitButton)
+    if (!outcome.bKeepHitButton)
     {
         m_sHitButton.clear();
         m_sHitButtonArg.clear();
     }
-}
-
-void CMainMenuScreen::GameModePath()
-{
-    // The matchmaking data.
-    std::unique_ptr<SMatchMakingScreenData> data(dynamic_cast<SMatchMakingScreenData*>(m_pPendingScreenData.get()));
-    if (data)
-        m_pPendingScreenData.release();
-    else
-    {
-        data = std::make_unique<SMatchMakingScreenData>();
-        std::string mode = m_sHitButton;
-        for (size_t at = mode.find("Mode"); at != std::string::npos; at = mode.find("Mode"))
-            mode.erase(at, 4);
-        eGameModes parsed = GM_Assault;
-        data->eGameMode = TryParse(mode, parsed) ? parsed : GM_Assault;
-        data->sReturnScreen = "SelectPlayScreen";
-        data->bPrivateMatch = data->eGameMode == GM_Training || data->eGameMode == GM_Sandbox || m_bPrivateMatch;
-        data->bJoinPrivateMatch = m_sHitButton == "CheckInvites";
-        data->sRoomName = m_sHitButton == "CustomClub" ? "Assault_Custom_Club" : m_sHitButtonArg;
-    }
-
-    // One free room opens the matchmaking at once.
-    bool oneFreeRoom = false;
-    CRoomDataList* rooms = m_pGamePointers ? m_pGamePointers->m_pRoomDataList : nullptr;
-    if (rooms)
-        rooms->ProcessLimitedTimeRooms(m_pGamePointers);
-    if (rooms && m_sHitButton != "CardBattleMode" && data->sRoomName.empty())
-    {
-        const std::vector<CRoomDataList::SActiveRoom> active =
-            rooms->GetActiveRoomsForGameMode(static_cast<unsigned>(data->eGameMode), false, m_bPrivateMatch);
-        if (active.size() == 1)
-        {
-            data->sRoomName = active.front().name;
-            data->uRoomIndex = active.front().index;
-            oneFreeRoom = active.front().entryCost == 0;
-        }
-    }
-
-    // The screen.
-    m_pPendingScreenData = std::move(data);
-    if (m_sHitButton == "CustomClub")
-        OpenChildScreenWithPendingData("CustomClubScreen");
-    else if (oneFreeRoom || m_sHitButton == "CheckInvites")
-        OpenChildScreenWithPendingData("ZelkMatchmakingScreen");
-    else
-        OpenChildScreenWithPendingData("RoomSelectScreen");
 }
 
 bool CMainMenuScreen::StartTutorial(CGameSystemPointers* pointers)
@@ -1658,12 +1169,6 @@ bool CMainMenuScreen::StartCardBattleTutorial(CGameSystemPointers& pointers)
     return true;
 }
 
-bool CMainMenuScreen::CardBattleHelpSeen() const
-{
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    return !profile || profile->HasSeenScreenHelp("card_battle_tutorial");
-}
-
 const TournamentSeason::CSeasonData* CMainMenuScreen::OpenSeason() const
 {
     const Tournament::CService* service = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
@@ -1671,17 +1176,6 @@ const TournamentSeason::CSeasonData* CMainMenuScreen::OpenSeason() const
     if (!open || !open->GetActiveSeason().IsValid())
         return nullptr;
     return &open->GetActiveSeason();
-}
-
-std::unique_ptr<IScreenData> CMainMenuScreen::MakeTournamentScreenData() const
-{
-    const Tournament::CService* service = m_pGamePointers ? m_pGamePointers->m_pTournamentService : nullptr;
-    auto data = std::make_unique<STournamentScreenData>(
-        service ? service->GetOpenManager() : std::shared_ptr<TournamentSeason::CTournamentOpenManager>());
-    data->returnScreen = GetName();
-    if (service)
-        data->publicData = service->GetCurrentTournamentPublicData();
-    return data;
 }
 
 // --- Buttons ---
@@ -1867,15 +1361,10 @@ void CMainMenuScreen::PlaceMainButtons(bool edges, bool quitAlways)
         return;
     const float w = static_cast<float>(LayoutW());
     const float h = static_cast<float>(LayoutH());
-    for (size_t i = 0; i < m_MainButtons.size(); ++i)
-    {
-        const float v = m_pTransitions->GetCurrentValue(m_MainButtons[i].iTransition);
-        const float side = i % 2 == 0 ? -1.0f : 1.0f;
-        m_MainButtons[i].pHolder->SetX(HalfW() + side * (w * v + 23.0f));
-    }
-    if (!edges || m_MainButtons.empty())
+    m_pSlide->PlaceButtons();
+    if (!edges || !m_pSlide->HasButtons())
         return;
-    const float u = m_pTransitions->GetCurrentValue(m_MainButtons.back().iTransition);
+    const float u = m_pSlide->LastButtonValue();
     if (m_pBottomLayer)
         m_pBottomLayer->SetY(MATHS::lerp(0.0f, h, u));
     for (int i : {0, 1})
@@ -1911,7 +1400,7 @@ void CMainMenuScreen::PlaceMenuDrop()
 {
     if (!m_pTransitions)
         return;
-    const float v = m_pTransitions->GetCurrentValue(m_iMenuTransition);
+    const float v = m_pSlide->MenuValue();
     if (m_pBackgroundRoot)
         m_pBackgroundRoot->SetY(MATHS::lerp(0.0f, static_cast<float>(LayoutH()) - 10.0f, v));
     if (m_pDarkOverlay)
@@ -1950,32 +1439,6 @@ void CMainMenuScreen::SetEdgeLayersOutOfView()
     }
     if (m_pQuitLayer)
         m_pQuitLayer->SetX(-w);
-}
-
-bool CMainMenuScreen::MenuTweenEnded() const
-{
-    return !m_pTransitions || m_iMenuTransition < 0 || m_pTransitions->IsEnded(m_iMenuTransition);
-}
-
-bool CMainMenuScreen::ButtonTweensEnded() const
-{
-    if (!m_pTransitions)
-        return true;
-    return std::all_of(m_MainButtons.begin(), m_MainButtons.end(),
-                       [this](const SMainButtonTween& entry) { return m_pTransitions->IsEnded(entry.iTransition); });
-}
-
-void CMainMenuScreen::RunTween(int id, float from, float to, float delay)
-{
-    STransition* tween = m_pTransitions && id >= 0 ? m_pTransitions->GetTransition(id) : nullptr;
-    if (!tween || tween->cores.empty())
-        return;
-    tween->cores.front()->start = from;
-    tween->cores.back()->end = to;
-    m_pTransitions->Reset(id);
-    m_pTransitions->Resume(id);
-    if (delay > 0.0f)
-        m_pTransitions->DelayTransition(id, TRANSITION_DELAY_TIME, delay);
 }
 
 void CMainMenuScreen::ShowNewDecalMarker()

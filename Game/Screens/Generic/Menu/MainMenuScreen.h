@@ -44,7 +44,11 @@ class CSpriteButtonFromTexture;
 class CCompoundSprite;
 class CFlashingButton;
 class CInputBlockScreen;
+class CMainMenuAreas;
 class CMainMenuButtons;
+class CMainMenuCloudButton;
+class CMainMenuSideButtons;
+class CMainMenuSlide;
 class CMainMenuGifts;
 class CMainMenuNotifications;
 class CMainMenuPopupQueue;
@@ -245,7 +249,7 @@ public:
     bool ShowVideoPrompt();
     bool IsWaitingForVideo() const;
     // The link the cross-promotion button opens; empty while none is offered.
-    void SetCrossPromoLink(const std::string& link) { m_sCrossPromoLink = link; }
+    void SetCrossPromoLink(const std::string& link);
     // The challenge shown by the challenge button (owned by the live events); null for none.
     void SetChallengeEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge);
     // The change-log page, while it is up; null otherwise.
@@ -350,11 +354,11 @@ public:
     void UpdateEventPanelButton();
     void RemoveChallengeButton();
     CSpriteChangeButton* GetChallengeButton() const;
-    CSpriteChangeButton* GetEventsPanelButton() const { return m_pEventsPanelButton; }
-    CSpriteChangeButton* GetHallOfFameButton() const { return m_pHallOfFameButton; }
-    CSpriteChangeButton* GetCloudConnectButton() const { return m_pCloudConnectButton; }
-    CCompoundSpriteButton* GetDailySpinButton() const { return m_pDailySpinButton; }
-    CCompoundSprite* GetNewsNotification() const { return m_pNewsNotification; }
+    CSpriteChangeButton* GetEventsPanelButton() const;
+    CSpriteChangeButton* GetHallOfFameButton() const;
+    CSpriteChangeButton* GetCloudConnectButton() const;
+    CCompoundSpriteButton* GetDailySpinButton() const;
+    CCompoundSprite* GetNewsNotification() const;
     CTextObject* GetChallengeTimeText() const;
     const CVornixSpecialEvents::BRRazeviChallenge* GetChallengeEvent() const;
 
@@ -382,7 +386,7 @@ public:
     const CBasePositionableObject& GetRoot() const { return m_Root; }
     CColouredQuad* GetFadeQuad() const { return m_pFadeQuad; }
     CompoundTask* GetStartupTasks() const;
-    CTextObject* GetLeaderboardsTimeText() const { return m_pLeaderboardsTimeText; }
+    CTextObject* GetLeaderboardsTimeText() const;
     // The boards button's countdown, drawn smaller when it would run past the button's left edge.
     void SetLeaderboardsTime(const std::string& text);
     CBasePositionableObject* GetSideLayer(int index) const;
@@ -402,7 +406,11 @@ protected:
     virtual SCompoundSprite* LoadMainButtonCompound(const std::string& name, bool left);
 
 private:
+    friend class CMainMenuAreas;
     friend class CMainMenuButtons;
+    friend class CMainMenuCloudButton;
+    friend class CMainMenuSideButtons;
+    friend class CMainMenuSlide;
     friend class CMainMenuNotifications;
     friend class CMainMenuChallengeButton;
     friend class CMainMenuWeeklyRewards;
@@ -411,16 +419,10 @@ private:
     void BuildBackground();
     void BuildBottomBar(float barWidth);
     void BuildMainButtons();
-    void BuildSideButtons();
+    // A button that reports to the menu, hung from the layer.
     CSpriteChangeButton* MakeSideButton(const std::string& name, const std::string& sheet, const std::string& frame,
                                         CBasePositionableObject* layer);
     CCompoundSprite* MakeNotificationMarker(CBasePositionableObject* parent, CVec2 at);
-    // The cross-promotion banner of the "small" promotion; none without one.
-    void SetupCrossPromo();
-    // The daily prize wheel's button and countdown, shown while the wheel is enabled.
-    void BuildDailySpinButton();
-    // Each frame: "SPIN!" and the turning wheel while a spin waits, else the time to the next one.
-    void RefreshDailySpinButton();
 
     // Per-frame steps.
     void ProcessState(float deltaSeconds);
@@ -436,14 +438,8 @@ private:
     void PlaceHallOfFameLayer();
     void SetEdgeLayersAtRest();
     void SetEdgeLayersOutOfView();
-    bool MenuTweenEnded() const;
-    bool ButtonTweensEnded() const;
-    // Sets a tween's first start and last end value, restarts and resumes it, after a delay.
-    void RunTween(int id, float from, float to, float delay);
     void ShowNewDecalMarker();
     void SetCloudScale(float scale);
-    void OpenSubMenu();
-    void GameModePath();
     // Loads the screen registered for the paradigm under the name as a child, with the data.
     void OpenChildScreen(const std::string& name, IScreenData* data);
     // The same, handing over the pending data (freed once another area opens or the menu goes).
@@ -459,10 +455,6 @@ private:
     // "profileError": the fade-in ended on a session that is neither open nor a failed login.
     void SendProfileError(int32_t sessionState) const;
     bool TutorialPlayed() const;
-    // Whether the profile saw the card battle's help (no profile: taken as seen).
-    bool CardBattleHelpSeen() const;
-    // The tournament page of the tournament service's current tournament, returning here.
-    std::unique_ptr<IScreenData> MakeTournamentScreenData() const;
     // The open tournaments' active season while it is valid; null otherwise.
     const TournamentSeason::CSeasonData* OpenSeason() const;
 
@@ -482,38 +474,18 @@ private:
     CBasePositionableObject* m_pQuitLayer = nullptr;
     CBasePositionableObject* m_apSideLayers[6] = {};
     std::vector<SMainButtonInfo> m_MainButtonInfos;
-    struct SMainButtonTween
-    {
-        int iTransition = -1;
-        CBasePositionableObject* pHolder = nullptr;
-    };
-    std::vector<SMainButtonTween> m_MainButtons;
     CFlashingButton* m_pPressedButton = nullptr;
     CCompoundSprite* m_pLumoNotification = nullptr;
     CCompoundSprite* m_pPowersTowersNewItems = nullptr;
     CCompoundSprite* m_pPowersTowersNewDecal = nullptr;
-    CCompoundSprite* m_pLeaderboardsNotification = nullptr;
-    CCompoundSprite* m_pGuildsNotification = nullptr;
-    CCompoundSprite* m_pNewsNotification = nullptr;
-    CTextObject* m_pLeaderboardsTimeText = nullptr;
     CSprite* m_pNewItemsBadge = nullptr;    // child of the powers-and-towers button, made when needed
     CTextObject* m_pNewItemsText = nullptr; // child of the badge
     CStoreButton* m_pStoreButton = nullptr;
     CSpriteChangeButton* m_pSettingsButton = nullptr;
     CSpriteChangeButton* m_pChangeLogButton = nullptr;
-    CSpriteChangeButton* m_pQuitButton = nullptr;
-    CSpriteChangeButton* m_pLeaderboardsButton = nullptr;
-    CSpriteChangeButton* m_pGuildsButton = nullptr;
-    CSpriteChangeButton* m_pEventsPanelButton = nullptr;
-    CSpriteChangeButton* m_pHallOfFameButton = nullptr;
-    CCompoundSpriteButton* m_pDailySpinButton = nullptr;
-    CTextObject* m_pDailySpinText = nullptr; // the wheel's countdown
-    CSpriteButtonFromTexture* m_pCrossPromoButton = nullptr;
-    CSpriteChangeButton* m_pCloudConnectButton = nullptr;
     CSpriteChangeButton* m_pEmailSupportButton = nullptr;
     CColouredQuad* m_pFadeQuad = nullptr;
     float m_fFadeTimer = 0.0f;
-    int m_iMenuTransition = -1;
     // The data of the area last opened, kept while the menu lives.
     std::unique_ptr<IScreenData> m_pOpenedScreenData;
     std::unique_ptr<CBasePositionableObject> m_pDailySpinGroup;
@@ -523,7 +495,6 @@ private:
     std::unique_ptr<CMenuCloudSaveReactions> m_pCloudSaveReactions;
     bool m_bWebPopupOpen = false;
     float m_fFrameSeconds = 0.0f; // the last frame's time, for the change-log page
-    std::string m_sCrossPromoLink;
     bool IsScreenOpen(const char* name) const;
     // Asks every open sub-screen of the menu to close.
     void CloseOpenSubScreens();
@@ -531,6 +502,14 @@ private:
     void GoToArea(const std::string& area, std::unique_ptr<IScreenData> data);
     // The named actions, one handler a name.
     std::unique_ptr<CMainMenuButtons> m_pButtons;
+    // The areas the hit button leaves for, one opener a name.
+    std::unique_ptr<CMainMenuAreas> m_pAreas;
+    // The cloud save button at the bottom left.
+    std::unique_ptr<CMainMenuCloudButton> m_pCloudButton;
+    // The buttons along the edges.
+    std::unique_ptr<CMainMenuSideButtons> m_pSideButtons;
+    // The slides of the menu and its main buttons.
+    std::unique_ptr<CMainMenuSlide> m_pSlide;
     // The weekly, clan and ladder rewards collected from the idle menu.
     std::unique_ptr<CMainMenuWeeklyRewards> m_pWeeklyRewards;
     // The button of a live challenge.

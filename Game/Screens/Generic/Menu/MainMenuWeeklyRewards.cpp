@@ -92,7 +92,7 @@ void CMainMenuWeeklyRewards::ProcessLeaderboards(float deltaSeconds)
 
     // 1. The countdown of the current board.
     const NLeaderboard::CCurrentLeaderboardIDEvent info = NLeaderboard::GetLeaderboardInfo(bag);
-    if (m_Menu.m_pLeaderboardsTimeText)
+    if (m_Menu.GetLeaderboardsTimeText())
     {
         std::string text = " ";
         if (info.m_bSuccess && m_Menu.m_pLoc)

@@ -27,7 +27,7 @@ constexpr float kTitleVersionDrop = 48.0f;
 } // namespace
 
 CTitleOverlayScreen::CTitleOverlayScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("TitleOverlayScreen", pointers), m_pOwnTransitions(std::make_unique<CTransitions>())
+    : CRootedScreen("TitleOverlayScreen", pointers), m_pOwnTransitions(std::make_unique<CTransitions>())
 {
     m_pTransitionHelper = std::make_unique<CTransitionHelper>(m_pOwnTransitions.get(), GetName(), nullptr);
 }
@@ -181,11 +181,6 @@ void CTitleOverlayScreen::Process(const SGameTime& time)
     m_pOwnTransitions->ProcessTransitions(time.fDeltaTime);
     m_pTransitionHelper->Process(time);
     UpdateVersionString(0);
-}
-
-void CTitleOverlayScreen::Draw()
-{
-    m_Root.Draw(true);
 }
 
 void CTitleOverlayScreen::Uninit()

@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Events/HideTitleEvent.h"
 #include "Game/Events/ShowTitleEvent.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CCompoundSprite;
 class CSprite;
@@ -15,9 +15,7 @@ class CTransitions;
 
 // The title logo over the menus, with the version line under it and the notice at its left. It
 // pops in on CShowTitleEvent and out on CHideTitleEvent, with a tween table of its own.
-class CTitleOverlayScreen : public CQuibsBaseScreen,
-                            public CObserver<CShowTitleEvent>,
-                            public CObserver<CHideTitleEvent>
+class CTitleOverlayScreen : public CRootedScreen, public CObserver<CShowTitleEvent>, public CObserver<CHideTitleEvent>
 {
 public:
     explicit CTitleOverlayScreen(CGameSystemPointers* pointers);
@@ -26,7 +24,6 @@ public:
     void Init(IScreenData* data) override;
     void Uninit() override;
     void Process(const SGameTime& time) override;
-    void Draw() override;
 
     void HandleEvent(CShowTitleEvent* event, bool& handled) override;
     void HandleEvent(CHideTitleEvent* event, bool& handled) override;
@@ -52,7 +49,6 @@ private:
     // Keeps the notice just left of the version text.
     void PlaceNotice();
 
-    CBasePositionableObject m_Root;
     bool m_bShown = false;
     CCompoundSprite* m_pPopIn = nullptr;   // owned by m_Root
     CCompoundSprite* m_pPopOut = nullptr;  // owned by m_Root

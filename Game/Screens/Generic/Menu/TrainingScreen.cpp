@@ -33,10 +33,7 @@ constexpr float kTrainingSlideSeconds = 0.2f;
 constexpr const char* kSandboxFeature = "Sandbox_SandboxMode";
 } // namespace
 
-CTrainingScreen::CTrainingScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("TrainingScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
-{
-}
+CTrainingScreen::CTrainingScreen(CGameSystemPointers* pointers) : CRootedScreen("TrainingScreen", pointers) {}
 
 CTrainingScreen::~CTrainingScreen()
 {
@@ -46,7 +43,7 @@ CTrainingScreen::~CTrainingScreen()
         for (const auto& slide : m_Slides)
             m_pTransitions->DeleteTransition(slide.first);
     }
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 float CTrainingScreen::RowSpacing()
@@ -131,8 +128,8 @@ void CTrainingScreen::Init(IScreenData* data)
         AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw + 3.0f, 2.0f - bh));
     m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
     m_pBackHolder = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBackHolder);
-    m_pRoot->RemoveChild(m_pBackButton);
+    m_Root.AddChild(m_pBackHolder);
+    m_Root.RemoveChild(m_pBackButton);
     m_pBackHolder->AddChild(m_pBackButton);
 
     // 6. Every button at the start of its slide.
@@ -151,7 +148,7 @@ CFlashingButton* CTrainingScreen::CreateButton(const std::string& name, const st
     auto* button = new CFlashingButton(m_pInput, name, position, layout, true, "TAP");
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
-    m_pRoot->AddChild(button);
+    m_Root.AddChild(button);
     std::shared_ptr<CFont> font = FindFont(kTrainingButtonFont);
     const CVec2 at = isBack ? CVec2(22.0f, 5.0f) : CVec2(std::round(m_fWidth / 2.0f - position.x), -5.0f);
     CTextObject* text =
@@ -208,7 +205,7 @@ void CTrainingScreen::Uninit()
     m_pBackButton = nullptr;
     m_pBackHolder = nullptr;
     m_pPressedButton = nullptr;
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 void CTrainingScreen::Show()
@@ -220,15 +217,10 @@ void CTrainingScreen::Show()
         m_pTransitions->Resume(slide.first);
 }
 
-void CTrainingScreen::Draw()
-{
-    m_pRoot->Draw(true);
-}
-
 void CTrainingScreen::Process(const SGameTime& time)
 {
     // 1. The buttons.
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
     // 2. The slide: odd buttons from the left, even ones from the right.
     if (m_State == STATE_OPENING || m_State == STATE_CLOSING)
     {

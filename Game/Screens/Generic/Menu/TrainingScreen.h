@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CFlashingButton;
 class CFont;
@@ -18,7 +18,7 @@ struct SCompoundSprite;
 // The main menu's training sub-screen: four big buttons that slide in from the sides (the
 // sandbox, the tutorial, a practice match and the card-battle help) and a back button. A press
 // slides them out again before the screen hands over to its destination.
-class CTrainingScreen : public CQuibsBaseScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
+class CTrainingScreen : public CRootedScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
 {
 public:
     enum eState
@@ -40,7 +40,6 @@ public:
     void Process(const SGameTime& time) override;
     // Only while idle with no button pressed.
     void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void CloseToMenu() override { CloseTo("Back"); }
@@ -78,7 +77,6 @@ private:
     CBaseScreen* ParentOrSelf();
 
     int m_State = STATE_OPENING;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     std::vector<std::pair<int, CFlashingButton*>> m_Slides; // transition id, button
     std::vector<CFlashingButton*> m_Buttons;                // the main buttons, children of the root
     CFlashingButton* m_pBackButton = nullptr;

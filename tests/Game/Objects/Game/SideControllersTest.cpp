@@ -41,6 +41,7 @@
 #include "tests/Match/MatchHarness.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -81,14 +82,6 @@ void DeliverAsReceived(CEventManager& events, const SNetworkEventData& payload)
     const LegacyNet::CGameEventNetworkMessage message(std::string(writer.GetBytes().begin(), writer.GetBytes().end()));
     NetworkMessageTranslator(&events, message, LegacyNet::CGameNetTickMessage());
 }
-
-class CCashRecorder : public CObserver<CCashBonusGiven>
-{
-public:
-    explicit CCashRecorder(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CCashBonusGiven* /*event*/, bool& /*handled*/) override { ++paid; }
-    int paid = 0;
-};
 
 // The towers named by sold and upgraded events, in the order they arrive.
 class CSoldRecorder : public CObserver<CGameNetworkEvent<eNET_OpponentSoldATower>>,
@@ -521,18 +514,18 @@ TEST_F(SideControllers, TheLocalSideIsPaidItsIncomeOnTheStepTheIntervalIsReached
     ASSERT_FLOAT_EQ(match.GetSide(0).GetGameRules()->GetInfo().GiveCashTimer, 6.0f);
     CPlayerGameController controller;
     controller.Initialise(&match.GetSide(0));
-    CCashRecorder cash(match.GetBag(0).m_pEventManager);
+    CEventRecorder<CCashBonusGiven> cash(match.GetBag(0).m_pEventManager);
     SGameTime step;
     step.fDeltaTime = 1.0f / 60.0f;
     int firstPaid = 0;
     for (int i = 1; i <= 400 && firstPaid == 0; ++i)
     {
         controller.FixedProcess(step);
-        if (cash.paid > 0)
+        if (!cash.seen.empty())
             firstPaid = i;
     }
     EXPECT_EQ(firstPaid, 360);
-    EXPECT_EQ(cash.paid, 1);
+    EXPECT_EQ(cash.seen.size(), 1u);
 }
 
 TEST_F(SideControllers, ScriptedCommandsRunInTimeOrderAndUnreadableOnesAreLeftOut)

@@ -47,19 +47,11 @@
 #include "Game/Screens/Phone/AbilitiesSelectionScreen_Phone5.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/Screens/Phone/PhoneSidePanelWorld.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
 // The ids of each collection the side hears of.
-class CCollectedRecorder : public CObserver<CCollectedCollectablesEvent>
-{
-public:
-    explicit CCollectedRecorder(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CCollectedCollectablesEvent* event, bool& /*handled*/) override { ids.push_back(event->m_Ids); }
-
-    std::vector<std::vector<uint64_t>> ids;
-};
-
 class AbilitiesSelectionScreenPhoneTest : public ::testing::Test
 {
 protected:
@@ -207,7 +199,7 @@ TEST_F(AbilitiesSelectionScreenPhoneTest, ATapOffThePanelCollectsNearbyCollectab
     };
     CCollectableTask* near = crate(tap + CVec2(0.0f, NCollectableTap::kRadius - 1.0f), 0x51);
     CCollectableTask* far = crate(tap + CVec2(0.0f, NCollectableTap::kRadius + 5.0f), 0x52);
-    CCollectedRecorder collected(Side()->m_pEventManager);
+    CEventRecorder<CCollectedCollectablesEvent> collected(Side()->m_pEventManager);
 
     // A tower that follows the pointer: the tap reaches the map when it takes the point.
     const uint64_t passive =
@@ -222,8 +214,8 @@ TEST_F(AbilitiesSelectionScreenPhoneTest, ATapOffThePanelCollectsNearbyCollectab
     Frames(panel, 1);
     EXPECT_TRUE(near->IsTerminated()) << "the crate within reach was not collected";
     EXPECT_FALSE(far->IsTerminated());
-    ASSERT_EQ(collected.ids.size(), 1u);
-    EXPECT_EQ(collected.ids[0], std::vector<uint64_t>{0x51});
+    ASSERT_EQ(collected.seen.size(), 1u);
+    EXPECT_EQ(collected.seen[0].m_Ids, std::vector<uint64_t>{0x51});
     // The collection spends the tap: it neither reaches the map nor closes the panel.
     EXPECT_FALSE(panel->IsSliding());
     EXPECT_FALSE(follower->m_ManualTargetPosition == tap);
@@ -231,7 +223,7 @@ TEST_F(AbilitiesSelectionScreenPhoneTest, ATapOffThePanelCollectsNearbyCollectab
     // With nothing to collect, the tap reaches the map and the panel slides out.
     phone.Tap(tap, tap);
     Frames(panel, 1);
-    EXPECT_EQ(collected.ids.size(), 1u);
+    EXPECT_EQ(collected.seen.size(), 1u);
     EXPECT_TRUE(follower->m_ManualTargetPosition == tap) << "the tap never reached the map";
     EXPECT_TRUE(panel->IsSliding());
 }

@@ -71,7 +71,7 @@ void SetCardTutorialKey(const std::string& key, const std::string& value)
 } // namespace
 
 CardBattleTutorialOverlay::CardBattleTutorialOverlay(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("CardBattleTutorialOverlay", pointers)
+    : CRootedScreen("CardBattleTutorialOverlay", pointers)
 {
 }
 
@@ -213,11 +213,6 @@ void CardBattleTutorialOverlay::Uninit()
     m_pOkButton = nullptr;
     m_pPressedButton = nullptr;
     m_pBannerText = nullptr;
-}
-
-void CardBattleTutorialOverlay::Draw()
-{
-    m_Root.Draw(true);
 }
 
 void CardBattleTutorialOverlay::Input(const SGameTime& time)

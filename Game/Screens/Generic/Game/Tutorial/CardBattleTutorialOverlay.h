@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Events/WonGameEvent.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CFlashingButton;
 class CGame;
@@ -39,7 +39,7 @@ struct CardBattleTutorialOverlayData : public IScreenData
 // of the hand along scripted curves onto the player's map, onto the opponent's and into the trash
 // by feeding touches into the card hand's own input, while a banner explains each step. After the
 // first pass "GOT IT!" ends the match as a surrender.
-class CardBattleTutorialOverlay : public CQuibsBaseScreen,
+class CardBattleTutorialOverlay : public CRootedScreen,
                                   public CObserver<CWonGameEvent>,
                                   public CObserver<CLostGameEvent>
 {
@@ -71,7 +71,6 @@ public:
     void Uninit() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
-    void Draw() override;
     // The back key surrenders once "GOT IT!" is offered; it is never reported as taken.
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
@@ -100,9 +99,8 @@ private:
     void MarkSeen();
     CGameScreen* FindGameScreen();
 
-    CInput* m_pTutorialInput = nullptr; // not owned
-    CGame* m_pOpponentGame = nullptr;   // not owned
-    CBasePositionableObject m_Root;
+    CInput* m_pTutorialInput = nullptr;      // not owned
+    CGame* m_pOpponentGame = nullptr;        // not owned
     CSprite* m_pHand = nullptr;              // under the root
     CFlashingButton* m_pOkButton = nullptr;  // under the root
     CBaseButton* m_pPressedButton = nullptr; // waits for its flash

@@ -52,7 +52,7 @@ const CVec2 CTutorialOverlayScreen::kTackTowerSpot = TutorialRoundedVec(20.0f, -
 int CTutorialOverlayScreen::s_OpponentLeakCount = 0;
 
 CTutorialOverlayScreen::CTutorialOverlayScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("TutorialOverlayScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+    : CRootedScreen("TutorialOverlayScreen", pointers)
 {
 }
 
@@ -62,7 +62,7 @@ CTutorialOverlayScreen::~CTutorialOverlayScreen()
     m_Arrows.clear();
     m_ExtraPlacers.clear();
     m_pTowerPlacer = nullptr;
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -97,7 +97,7 @@ void CTutorialOverlayScreen::Uninit()
     m_Arrows.clear();
     m_ExtraPlacers.clear();
     m_pTowerPlacer = nullptr;
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 void CTutorialOverlayScreen::Show()
@@ -119,17 +119,12 @@ void CTutorialOverlayScreen::Process(const SGameTime& time)
             AskForTip(0);
         }
     }
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
 }
 
 void CTutorialOverlayScreen::Input(const SGameTime& time)
 {
     InputAll(time);
-}
-
-void CTutorialOverlayScreen::Draw()
-{
-    m_pRoot->Draw(true);
 }
 
 void CTutorialOverlayScreen::SubscribeAll()
@@ -308,7 +303,7 @@ CBouncyArrow* CTutorialOverlayScreen::MakeArrow(int id)
     SCompoundSprite* layout =
         textures != nullptr ? textures->LoadCompound(kLayoutFolder, "animated_arrow_pointer.json", true) : nullptr;
     auto* arrow = new CBouncyArrow(layout);
-    m_pRoot->AddChild(arrow);
+    m_Root.AddChild(arrow);
     // An arrow already under the id stays a child of the root, as it was.
     m_Arrows[id] = arrow;
     return arrow;
@@ -320,7 +315,7 @@ CCompoundSprite* CTutorialOverlayScreen::MakePlacer()
     SCompoundSprite* layout =
         textures != nullptr ? textures->LoadCompound(kLayoutFolder, "tutorial_tower_placer.json", true) : nullptr;
     auto* placer = new CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr);
-    m_pRoot->AddChild(placer);
+    m_Root.AddChild(placer);
     return placer;
 }
 

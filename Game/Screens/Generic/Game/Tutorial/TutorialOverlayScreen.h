@@ -25,7 +25,7 @@
 #include "Game/Events/TowerUpgradedEvent.h"
 #include "Game/Events/TutorialEvent.h"
 #include "Game/Events/WonGameEvent.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CBaseTower;
 class CBouncyArrow;
@@ -45,7 +45,7 @@ struct STutorialOverlayScreenData : public IScreenData
 // player's money up so that every asked purchase is affordable and asks the in-game screen for
 // the tips. The steps (ids 0-22) and the notices of the screens it points into (23-32) arrive as
 // STutorialEvent; the script moves on when a tip closes or a game event comes.
-class CTutorialOverlayScreen : public CQuibsBaseScreen,
+class CTutorialOverlayScreen : public CRootedScreen,
                                public CObserver<STutorialEvent>,
                                public CObserver<CTowerSpawnedEvent>,
                                public CObserver<CTowerUpgradedEvent>,
@@ -108,7 +108,6 @@ public:
     void Show() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
-    void Draw() override;
     void ButtonPressed(CBaseButton* /*button*/, SButtonCB& /*cb*/) override {}
 
     // --- Services of the steps and the script ---
@@ -132,7 +131,7 @@ public:
     CCompoundSprite* GetTowerPlacer() const { return m_pTowerPlacer; }
     const std::vector<CCompoundSprite*>& GetExtraPlacers() const { return m_ExtraPlacers; }
     const std::vector<uint32_t>& GetTutorialTowers() const { return m_TutorialTowers; }
-    CBasePositionableObject* GetRoot() const { return m_pRoot.get(); }
+    const CBasePositionableObject* GetRoot() const { return &m_Root; }
     // The local map's centre, rounded.
     CVec2 GetMapCentre() const;
     // Escapes of the opponent's quibs counted over the whole run of the program.
@@ -210,8 +209,7 @@ private:
     void SubscribeAll();
     void UnsubscribeAll();
 
-    CGameHudScreen* m_pHud = nullptr; // found on the first LockHud; not owned
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    CGameHudScreen* m_pHud = nullptr;                   // found on the first LockHud; not owned
     CGameSystemPointers* m_pOpponentPointers = nullptr; // not owned
     CCompoundSprite* m_pTowerPlacer = nullptr;          // child of the root
     std::vector<CCompoundSprite*> m_ExtraPlacers;       // children of the root

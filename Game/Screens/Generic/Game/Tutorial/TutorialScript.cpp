@@ -407,7 +407,7 @@ void CTutorialOverlayScreen::HandleEvent(CTowerUpgradedEvent* event, bool& /*han
         }
         for (CCompoundSprite* marker : m_ExtraPlacers)
         {
-            m_pRoot->RemoveChild(marker);
+            m_Root.RemoveChild(marker);
             delete marker;
         }
         m_ExtraPlacers.clear();

@@ -87,8 +87,7 @@ void CCustomClubScreen::ResetStoredMatchmakingData()
     MatchmakingData() = SMatchMakingScreenData();
 }
 
-CCustomClubScreen::CCustomClubScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("CustomClubScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+CCustomClubScreen::CCustomClubScreen(CGameSystemPointers* pointers) : CRootedScreen("CustomClubScreen", pointers)
 {
     SetScreenProperty(SCREEN_BLOCKS_INPUT, true);
 }
@@ -99,7 +98,7 @@ CCustomClubScreen::~CCustomClubScreen()
     CObserver<CustomClubRulesChangedEvent>::Subscribe(nullptr);
     if (m_pTransitions != nullptr && m_iSlideTransition >= 0)
         m_pTransitions->DeleteTransition(m_iSlideTransition);
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 RoomInfo* CCustomClubScreen::FindRoom() const
@@ -135,7 +134,7 @@ void CCustomClubScreen::Init(IScreenData* data)
     const CGlobalVariables* globals = CGlobalVariables::Instance();
     const auto w = static_cast<float>(globals->screenWidth.load());
     const auto h = static_cast<float>(globals->screenHeight.load());
-    m_pRoot->SetXY(w * 0.5f, h * 0.5f);
+    m_Root.SetXY(w * 0.5f, h * 0.5f);
     if (m_pTransitions != nullptr)
         m_iSlideTransition = m_pTransitions->CreateTransition(0, true);
     m_pLeftGroup = new CBasePositionableObject();
@@ -145,7 +144,7 @@ void CCustomClubScreen::Init(IScreenData* data)
     m_pRightGroup = new CBasePositionableObject();
     m_pRightGroup->SetXY(w, 0.0f);
     for (CBasePositionableObject* group : {m_pLeftGroup, m_pMiddleGroup, m_pRightGroup})
-        m_pRoot->AddChild(group);
+        m_Root.AddChild(group);
 
     // 4.-7. The rules and towers.
     if (m_pTextureManager != nullptr)
@@ -493,11 +492,6 @@ void CCustomClubScreen::Input(const SGameTime& time)
         InputAll(time);
 }
 
-void CCustomClubScreen::Draw()
-{
-    m_pRoot->Draw(true);
-}
-
 void CCustomClubScreen::Process(const SGameTime& time)
 {
     CQuibsBaseScreen::Process(time);
@@ -511,7 +505,7 @@ void CCustomClubScreen::Process(const SGameTime& time)
     {
         ProcessSubState();
     }
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
 }
 
 void CCustomClubScreen::ProcessTransition()

@@ -10,7 +10,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CBasePositionableObject;
 class CCompoundSprite;
@@ -28,7 +28,7 @@ struct SRuleSetInfo;
 // rules, up to 21 of the 22 towers restricted and the two advanced options, and watches the room
 // card follow. It edits the named room's definition in memory; matchmaking, the lobby and the
 // match then play that room like any other.
-class CCustomClubScreen : public CQuibsBaseScreen,
+class CCustomClubScreen : public CRootedScreen,
                           public CMainMenuSubScreen,
                           public CObserver<ScreenResizedEvent>,
                           public CObserver<CustomClubRulesChangedEvent>
@@ -60,7 +60,6 @@ public:
     void Process(const SGameTime& time) override;
     // Only while no button is pending.
     void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     // A flashing button acts once its flash has ended; others at once.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
@@ -122,7 +121,6 @@ private:
     bool m_bPowerGlobalCooldown = true;
     bool m_bFourthTowers = true;
     eSubState m_eSubState = SUBSTATE_IDLE;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CFlashingButton* m_pPendingButton = nullptr;
     CUIList* m_pRulesList = nullptr; // the lists and everything below are nodes under the root
     CUIList* m_pTowersList = nullptr;

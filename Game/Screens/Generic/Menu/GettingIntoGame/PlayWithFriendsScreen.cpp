@@ -47,7 +47,7 @@ int FriendsScreenHeight()
 } // namespace
 
 CPlayWithFriendsScreen::CPlayWithFriendsScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("PlayWithFriendsScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+    : CRootedScreen("PlayWithFriendsScreen", pointers)
 {
 }
 
@@ -59,7 +59,7 @@ CPlayWithFriendsScreen::~CPlayWithFriendsScreen()
         for (const auto& slide : m_SlidingButtons)
             m_pTransitions->DeleteTransition(slide.first);
     }
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 float CPlayWithFriendsScreen::ButtonSpacing()
@@ -116,15 +116,15 @@ void CPlayWithFriendsScreen::Init(IScreenData* data)
     ScreenAnchors::Back =
         AnchoredPosition(AnchoredPosition::Left | AnchoredPosition::Bottom, CVec2(bw * 0.5f + 3.0f, 2.0f - bh * 0.5f));
     m_pBackHolder = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBackHolder);
-    m_pRoot->RemoveChild(m_pBackButton);
+    m_Root.AddChild(m_pBackHolder);
+    m_Root.RemoveChild(m_pBackButton);
     m_pBackHolder->AddChild(m_pBackButton);
     m_pBackButton->SetXY(static_cast<float>(ScreenAnchors::Back.m_x), static_cast<float>(ScreenAnchors::Back.m_y));
 
     // 7. The store button in a holder that slides down.
     m_bSmallButtons = CPowersTowersQuibsMenuScreen::ShouldUseSmallButtons(m_pApp);
     m_pStoreHolder = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pStoreHolder);
+    m_Root.AddChild(m_pStoreHolder);
     m_pStoreHolder->SetY(static_cast<float>(h));
     m_pStoreButton = CreateStoreButton(m_pStoreHolder);
 
@@ -161,7 +161,7 @@ CFlashingButton* CPlayWithFriendsScreen::CreateButton(const std::string& name, c
                                     : nullptr;
     auto* button = new CFlashingButton(m_pInput, name, position, compound, true, "TAP");
     button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-    m_pRoot->AddChild(button);
+    m_Root.AddChild(button);
     button->SetButtonAreaMargin({0.0f, 0.0f, 10.0f, 15.0f});
 
     // 2. The label, on the screen's centre line for the large buttons.
@@ -227,7 +227,7 @@ void CPlayWithFriendsScreen::Uninit()
     m_pBackHolder = nullptr;
     m_pStoreHolder = nullptr;
     m_pPendingButton = nullptr;
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 void CPlayWithFriendsScreen::Show()
@@ -245,18 +245,13 @@ void CPlayWithFriendsScreen::Show()
     }
 }
 
-void CPlayWithFriendsScreen::Draw()
-{
-    m_pRoot->Draw(true);
-}
-
 void CPlayWithFriendsScreen::Process(const SGameTime& time)
 {
     // A screen that has handed over to the next one waits for its parent to unload it.
     if (m_bLeft)
         return;
     // 1. The nodes.
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
     const float w = static_cast<float>(FriendsScreenWidth());
     const float h = static_cast<float>(FriendsScreenHeight());
     const float half = static_cast<float>(FriendsScreenWidth() / 2);

@@ -8,7 +8,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CBasePositionableObject;
 class CFlashingButton;
@@ -18,7 +18,7 @@ class CStoreButton;
 // play modes of a private match, "JOIN BATTLE" opens the battle-code popup over this screen, the
 // store button opens the store (which hands the player back here) and "BACK" returns to the menu.
 // Everything slides in on opening and out before the next screen loads.
-class CPlayWithFriendsScreen : public CQuibsBaseScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
+class CPlayWithFriendsScreen : public CRootedScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
 {
 public:
     enum eState
@@ -37,7 +37,6 @@ public:
     void Process(const SGameTime& time) override;
     // Only when ready and with no press waiting for its flash.
     void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
@@ -69,7 +68,6 @@ private:
     void OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
 
     int m_eState = STATE_OPENING;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pDailySpinHolder = nullptr; // the main menu's; not owned
     CBasePositionableObject* m_pClanHolder = nullptr;      // the main menu's; not owned
     CFlashingButton* m_pBackButton = nullptr;

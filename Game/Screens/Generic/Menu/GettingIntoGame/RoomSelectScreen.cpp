@@ -207,10 +207,7 @@ std::string CRoomSelectScreen::GetRuleName(const RoomInfo& room) const
 
 // --- Screen ---
 
-CRoomSelectScreen::CRoomSelectScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("RoomSelectScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
-{
-}
+CRoomSelectScreen::CRoomSelectScreen(CGameSystemPointers* pointers) : CRootedScreen("RoomSelectScreen", pointers) {}
 
 CRoomSelectScreen::~CRoomSelectScreen()
 {
@@ -218,7 +215,7 @@ CRoomSelectScreen::~CRoomSelectScreen()
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     if (m_pTransitions != nullptr && m_iTransition >= 0)
         m_pTransitions->DeleteTransition(m_iTransition);
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 void CRoomSelectScreen::Init(IScreenData* data)
@@ -303,7 +300,7 @@ void CRoomSelectScreen::CreateObjects()
 
     // 2. The rooms root and the deck.
     m_pRoomsRoot = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pRoomsRoot);
+    m_Root.AddChild(m_pRoomsRoot);
     CreateRoomList(m_pRoomsRoot);
 
     // 3. The scroll dots under the deck.
@@ -323,7 +320,7 @@ void CRoomSelectScreen::CreateObjects()
 
     // 4. The Back button, anchored to the bottom left.
     m_pLeftGroup = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pLeftGroup);
+    m_Root.AddChild(m_pLeftGroup);
     m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
                                                   .input = m_pInput,
                                                   .delegate = this,
@@ -338,7 +335,7 @@ void CRoomSelectScreen::CreateObjects()
 
     // 5. The weekly competition's button, anchored to the bottom right.
     m_pRightGroup = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pRightGroup);
+    m_Root.AddChild(m_pRightGroup);
     auto layoutOf = [this](const char* file)
     {
         return m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound("Assets/JSON/UILayout/", file, false)
@@ -362,7 +359,7 @@ void CRoomSelectScreen::CreateObjects()
 
     // 6.-7. The bottom centre: the card battles' deck editor.
     m_pBottomGroup = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBottomGroup);
+    m_Root.AddChild(m_pBottomGroup);
     if (s_matchmakingData.eGameMode == GM_CardBattle)
     {
         m_pBottomButton =
@@ -824,7 +821,7 @@ void CRoomSelectScreen::DeleteObjects()
 {
     if (m_pDeck != nullptr)
         s_iStartingItem = m_iCentreCard;
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
     m_bRoomsCreated = false;
     m_pDeck = nullptr;
     m_pRoomsRoot = nullptr;
@@ -850,11 +847,6 @@ void CRoomSelectScreen::Uninit()
         m_pTransitions->DeleteTransition(m_iTransition);
     m_iTransition = -1;
     DeleteObjects();
-}
-
-void CRoomSelectScreen::Draw()
-{
-    m_pRoot->Draw(true);
 }
 
 void CRoomSelectScreen::ProcessSlide()
@@ -891,7 +883,7 @@ void CRoomSelectScreen::ProcessSlide()
 
 void CRoomSelectScreen::Process(const SGameTime& time)
 {
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
 
     // 1. The state step.
     if (m_eState == SlideIn || m_eState == SlideOut)

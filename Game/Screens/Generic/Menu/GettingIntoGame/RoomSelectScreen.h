@@ -12,7 +12,7 @@
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CDeck;
 class CFlashingButton;
@@ -28,7 +28,7 @@ struct SRuleSetInfo;
 // runs the checks for entering (internet, account, club, medallions or a ticket), then the screen
 // slides out and opens the matchmaking screen for that room. The main menu opens it with an
 // SMatchMakingScreenData; the lobby sends the player back with an SRoomSelectScreenData.
-class CRoomSelectScreen : public CQuibsBaseScreen,
+class CRoomSelectScreen : public CRootedScreen,
                           public CMainMenuSubScreen,
                           public CDynamicScrollerDelegate,
                           public CObserver<CGameStateCheckCompleteEvent>,
@@ -100,7 +100,6 @@ public:
     void Show() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void HandleButton(CBaseButton* button);
@@ -222,7 +221,6 @@ private:
     CBaseScreen* Root();
     class CMainMenuScreen* FindMainMenu();
 
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pLeftGroup = nullptr;
     CBasePositionableObject* m_pRoomsRoot = nullptr;
     CDeck* m_pDeck = nullptr;

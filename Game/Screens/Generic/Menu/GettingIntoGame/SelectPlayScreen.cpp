@@ -68,10 +68,7 @@ std::string CSelectPlayScreen::ClubInfoMessage(uint64_t resetPeriodMS)
                                 period.c_str());
 }
 
-CSelectPlayScreen::CSelectPlayScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("SelectPlayScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
-{
-}
+CSelectPlayScreen::CSelectPlayScreen(CGameSystemPointers* pointers) : CRootedScreen("SelectPlayScreen", pointers) {}
 
 CSelectPlayScreen::~CSelectPlayScreen()
 {
@@ -81,7 +78,7 @@ CSelectPlayScreen::~CSelectPlayScreen()
         for (const auto& slide : m_vSlides)
             m_pTransitions->DeleteTransition(slide.first);
     }
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 void CSelectPlayScreen::Init(IScreenData* data)
@@ -160,10 +157,10 @@ void CSelectPlayScreen::Init(IScreenData* data)
 
     // 6. The Back button, anchored to the bottom left, in a group that slides with the rest.
     m_pBackGroup = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBackGroup);
+    m_Root.AddChild(m_pBackGroup);
     m_pBackButton = CreateButton("Back", "BACK", "back_button.json", true, CVec2(0.0f, 0.0f), 1.0f);
     CBasePositionableObject* backNode = m_pBackButton->GetParent();
-    m_pRoot->RemoveChild(backNode);
+    m_Root.RemoveChild(backNode);
     m_pBackGroup->AddChild(backNode);
     const float bw = m_pBackButton->GetW() * m_pBackButton->GetScale().x;
     const float bh = m_pBackButton->GetH() * m_pBackButton->GetScale().y;
@@ -192,7 +189,7 @@ CFlashingButton* CSelectPlayScreen::CreateButton(const std::string& name, const 
     auto* node = new CBasePositionableObject();
     node->SetXY(position.x, position.y);
     node->SetScale(scale, scale);
-    m_pRoot->AddChild(node);
+    m_Root.AddChild(node);
 
     // 2. The button.
     SCompoundSprite* compound = m_pTextureManager != nullptr
@@ -270,7 +267,7 @@ void CSelectPlayScreen::Uninit()
     m_pBackButton = nullptr;
     m_pBackGroup = nullptr;
     m_pPendingButton = nullptr;
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 void CSelectPlayScreen::Show()
@@ -288,14 +285,9 @@ void CSelectPlayScreen::Show()
     }
 }
 
-void CSelectPlayScreen::Draw()
-{
-    m_pRoot->Draw(true);
-}
-
 void CSelectPlayScreen::Process(const SGameTime& time)
 {
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
 
     // 1. The slide: odd rows from the left, even rows from the right.
     if (m_eState == STATE_OPENING || m_eState == STATE_CLOSING)

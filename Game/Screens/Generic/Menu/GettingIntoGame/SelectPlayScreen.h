@@ -10,7 +10,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CFlashingButton;
 class CCompoundSprite;
@@ -20,7 +20,7 @@ class CTextObject;
 // sliding in from alternate sides, and a Back button. A chosen mode slides the buttons out and
 // hands the mode back to the main menu, which opens that mode's screen. The private variant sets
 // up a match with a friend: Custom Club instead of the arenas, and no Battle School.
-class CSelectPlayScreen : public CQuibsBaseScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
+class CSelectPlayScreen : public CRootedScreen, public CMainMenuSubScreen, public CObserver<ScreenResizedEvent>
 {
 public:
     enum eState
@@ -50,7 +50,6 @@ public:
     void Process(const SGameTime& time) override;
     // Only while idle with no button pressed.
     void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void CloseToMenu() override { CloseTo("Back"); }
@@ -88,7 +87,6 @@ private:
     CBaseScreen* ParentOrSelf();
 
     int m_eState = STATE_OPENING;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CFlashingButton* m_pBackButton = nullptr;
     std::string m_sTarget;
     std::unique_ptr<IScreenData> m_pStoreData;

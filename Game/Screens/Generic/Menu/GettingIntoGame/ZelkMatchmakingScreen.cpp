@@ -212,7 +212,7 @@ bool CZelkMatchmakingScreen::ShouldReportMatchmakingEnded(eMatchType type, int64
 // --- Screen ---
 
 CZelkMatchmakingScreen::CZelkMatchmakingScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("ZelkMatchmakingScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
+    : CRootedScreen("ZelkMatchmakingScreen", pointers)
 {
 }
 
@@ -220,7 +220,7 @@ CZelkMatchmakingScreen::~CZelkMatchmakingScreen()
 {
     if (m_pTransitions != nullptr && m_iTransition >= 0)
         m_pTransitions->DeleteTransition(m_iTransition);
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 const std::string& CZelkMatchmakingScreen::GetStatusLine() const
@@ -332,7 +332,7 @@ void CZelkMatchmakingScreen::BuildScene()
     // The panel with its tab, spinner and status line.
     m_pPanel = new CBasePositionableObject();
     m_pPanel->SetXY(static_cast<float>(w / 2), 1.5f * static_cast<float>(h));
-    m_pRoot->AddChild(m_pPanel);
+    m_Root.AddChild(m_pPanel);
     CSprite* glow = nullptr;
     SetupSprite(&glow, m_pPanel, CVec2(0.0f, 0.0f), "lobby_screen", "red_button_tab_glow_10perc",
                 SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
@@ -353,7 +353,7 @@ void CZelkMatchmakingScreen::BuildScene()
 
     // The back button, anchored to the bottom left.
     m_pBackHolder = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pBackHolder);
+    m_Root.AddChild(m_pBackHolder);
     m_pBackButton = PopupLayouts::MakeBackButton({.textures = m_pTextureManager,
                                                   .input = m_pInput,
                                                   .delegate = this,
@@ -381,7 +381,7 @@ void CZelkMatchmakingScreen::Uninit()
     CObserver<MatchmakingEvents::CPrivateMatchCreatedEvent>::Subscribe(nullptr);
     CObserver<MatchmakingEvents::CMatchReadyEvent>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
     m_pPanel = nullptr;
     m_pBackHolder = nullptr;
     m_pBackButton = nullptr;
@@ -408,14 +408,9 @@ void CZelkMatchmakingScreen::ReportMatchmakingEnded(int64_t spentMS)
         analytics->SendDataEvent(event, true, static_cast<AnalyticsEventGroups::Group>(0), 2);
 }
 
-void CZelkMatchmakingScreen::Draw()
-{
-    m_pRoot->Draw(true);
-}
-
 void CZelkMatchmakingScreen::Process(const SGameTime& time)
 {
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
     switch (m_eState)
     {
     case eEntering:

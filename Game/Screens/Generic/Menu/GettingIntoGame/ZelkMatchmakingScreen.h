@@ -9,7 +9,7 @@
 #include "Game/Objects/Matchmaking/MatchmakingEvents.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CFlashingButton;
 class CLobbyRules;
@@ -22,7 +22,7 @@ struct SLobbyScreenData;
 // that follows the manager's state, turns the manager's failures into popups, and opens the lobby
 // once a match is ready. Training and sandbox matches never touch the manager: their lobby opens
 // as soon as the panel has slid in and out again.
-class CZelkMatchmakingScreen : public CQuibsBaseScreen,
+class CZelkMatchmakingScreen : public CRootedScreen,
                                public CObserver<MatchmakingEvents::CMatchmakingErrorEvent>,
                                public CObserver<MatchmakingEvents::CMatchmakingVersionMismatchEvent>,
                                public CObserver<MatchmakingEvents::CInvalidMatchEvent>,
@@ -110,7 +110,6 @@ public:
     void Uninit() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void HandleButton(const std::string& name);
@@ -183,7 +182,6 @@ private:
     bool m_bSuccess = false;
     bool m_bQuit = false;
     CFlashingButton* m_pPendingButton = nullptr;
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pPanel = nullptr;
     CBasePositionableObject* m_pBackHolder = nullptr;
     CFlashingButton* m_pBackButton = nullptr;

@@ -44,16 +44,13 @@ float BadgeInfoH()
 }
 } // namespace
 
-CBadgeInfoScreen::CBadgeInfoScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("BadgeInfoScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
-{
-}
+CBadgeInfoScreen::CBadgeInfoScreen(CGameSystemPointers* pointers) : CRootedScreen("BadgeInfoScreen", pointers) {}
 
 CBadgeInfoScreen::~CBadgeInfoScreen()
 {
     if (m_pTransitions != nullptr && m_iSlide >= 0)
         m_pTransitions->DeleteTransition(m_iSlide);
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 const CWeeklyAwardsDataList* CBadgeInfoScreen::GetAwardList() const
@@ -100,13 +97,13 @@ void CBadgeInfoScreen::Init(IScreenData* data)
 
     // 6. The deck of cards.
     m_pListNode = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pListNode);
+    m_Root.AddChild(m_pListNode);
     CreateList();
     m_pDeck->SetXY(std::round(BadgeInfoW() / 2.0f), std::round(BadgeInfoH() / 2.0f - 15.0f));
 
     // 7.-9. The back button, sliding in from the left.
     m_pButtonNode = new CBasePositionableObject();
-    m_pRoot->AddChild(m_pButtonNode);
+    m_Root.AddChild(m_pButtonNode);
     PopupLayouts::SBackButton look;
     look.textures = m_pTextureManager;
     look.input = m_pInput;
@@ -322,7 +319,7 @@ void CBadgeInfoScreen::Process(const SGameTime& time)
     // A flashing button acts once its flash is over.
     if (CBaseButton* button = TakeButtonAfterFlash(m_pPendingButton))
         HandleButton(button);
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
 }
 
 void CBadgeInfoScreen::Input(const SGameTime& time)
@@ -332,11 +329,6 @@ void CBadgeInfoScreen::Input(const SGameTime& time)
     InputAll(time);
     if (m_pDeck != nullptr)
         m_pDeck->Input(time);
-}
-
-void CBadgeInfoScreen::Draw()
-{
-    m_pRoot->Draw(true);
 }
 
 bool CBadgeInfoScreen::HandleBackButton()
@@ -410,7 +402,7 @@ void CBadgeInfoScreen::HandleEvent(ScreenResizedEvent* /*event*/, bool& /*handle
 void CBadgeInfoScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
     m_pDeck = nullptr;
     m_pBackButton = nullptr;
     m_pPendingButton = nullptr;

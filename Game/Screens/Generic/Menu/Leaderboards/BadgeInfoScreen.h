@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Objects/DynamicScrollerDelegate.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CBaseButton;
 class CDeck;
@@ -26,7 +26,7 @@ struct SBadgeInfoScreenData : public IScreenData
 // "BadgeInfoScreen": what one weekly board awards this week, as a horizontal deck of cards, one
 // per band, with the band's badge, its name, its ranks and the medallions and tokens it pays. It
 // slides in from the bottom with its back button from the left; leaving reverses the slide.
-class CBadgeInfoScreen : public CQuibsBaseScreen,
+class CBadgeInfoScreen : public CRootedScreen,
                          public CMainMenuSubScreen,
                          public CDynamicScrollerDelegate,
                          public CObserver<ScreenResizedEvent>
@@ -56,7 +56,6 @@ public:
     void Show() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
@@ -83,7 +82,6 @@ private:
     void HandleButton(CBaseButton* button);
     void PlaceBackButton();
 
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pListNode = nullptr;
     CDeck* m_pDeck = nullptr;
     CBasePositionableObject* m_pButtonNode = nullptr;

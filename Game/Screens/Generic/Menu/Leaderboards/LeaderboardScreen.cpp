@@ -92,17 +92,14 @@ CBasePositionableObject* Node(CBaseButton* button)
 }
 } // namespace
 
-CLeaderboardScreen::CLeaderboardScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("LeaderboardScreen", pointers), m_pRoot(std::make_unique<CBasePositionableObject>())
-{
-}
+CLeaderboardScreen::CLeaderboardScreen(CGameSystemPointers* pointers) : CRootedScreen("LeaderboardScreen", pointers) {}
 
 CLeaderboardScreen::~CLeaderboardScreen()
 {
     if (m_pTransitions != nullptr && m_iTransition >= 0)
         m_pTransitions->DeleteTransition(m_iTransition);
     m_PerLoad.clear();
-    m_pRoot->DeleteChildren();
+    m_Root.DeleteChildren();
 }
 
 // --- Set-up ---
@@ -172,7 +169,7 @@ void CLeaderboardScreen::BuildScene()
 {
     const float W = LeaderboardW();
     const float H = LeaderboardH();
-    m_pRoot->SetXY(W / 2.0f, H / 2.0f);
+    m_Root.SetXY(W / 2.0f, H / 2.0f);
     std::shared_ptr<CFont> black = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBoardBlackFont) : nullptr;
     std::shared_ptr<CFont> yellow = m_pFontManager != nullptr ? m_pFontManager->GetFont(kBoardYellowFont) : nullptr;
     auto addNode = [](CBasePositionableObject* parent)
@@ -183,8 +180,8 @@ void CLeaderboardScreen::BuildScene()
     };
 
     // The content: messages and lists slide vertically.
-    m_pMessages = addNode(m_pRoot.get());
-    m_pLists = addNode(m_pRoot.get());
+    m_pMessages = addNode(&m_Root);
+    m_pLists = addNode(&m_Root);
     m_pMainList = new CUIList(m_pGamePointers, CVec2(0.0f, -H / 2.0f + 93.0f), CVec2(350.0f, H - 213.0f));
     m_pMainList->m_vCellSize = CVec2(350.0f, 20.0f);
     m_pMainList->m_bVertical = true;
@@ -204,7 +201,7 @@ void CLeaderboardScreen::BuildScene()
     m_pLists->AddChild(m_pBandList);
 
     // The header with its tabs, sliding with the chrome.
-    m_pHeaderContainer = addNode(m_pRoot.get());
+    m_pHeaderContainer = addNode(&m_Root);
     m_pHeader =
         PopupLayouts::MakeCompound(m_pTextureManager, m_pEventManager, kBoardLayoutFolder, "leaderboard_header.json");
     m_pHeaderContainer->AddChild(m_pHeader);
@@ -243,7 +240,7 @@ void CLeaderboardScreen::BuildScene()
     CEventManager::SendEvent(m_pEventManager, new CShowPlayerStatsOverlay(false, 0, 0));
 
     // The loading indicator.
-    m_pLoading = addNode(m_pRoot.get());
+    m_pLoading = addNode(&m_Root);
     m_pLoading->m_bVisible = false;
     CTextObject* loading = PopupLayouts::MakeText(black, "Loading leaderboard...", CVec2(), SPRITE_ALIGNMENT_CENTRE,
                                                   SPRITE_ALIGNMENT_CENTRE, m_pLoading);
@@ -254,7 +251,7 @@ void CLeaderboardScreen::BuildScene()
     m_pLoading->AddChild(spinner);
 
     // The back button, off screen to the left.
-    m_pBackContainer = addNode(m_pRoot.get());
+    m_pBackContainer = addNode(&m_Root);
     m_pBackContainer->SetX(-W);
     PopupLayouts::SBackButton look;
     look.textures = m_pTextureManager;
@@ -278,7 +275,7 @@ void CLeaderboardScreen::BuildScene()
     m_pPrestigeInfo = info;
 
     // The rewards button, off screen to the right.
-    m_pRewardsContainer = addNode(m_pRoot.get());
+    m_pRewardsContainer = addNode(&m_Root);
     m_pRewardsContainer->SetX(W);
     SCompoundSprite* infoLayout =
         m_pTextureManager != nullptr
@@ -297,7 +294,7 @@ void CLeaderboardScreen::BuildScene()
     BuildSocialButtons();
 
     // The sign-in container slides with the content.
-    m_pSignInContainer = addNode(m_pRoot.get());
+    m_pSignInContainer = addNode(&m_Root);
 }
 
 void CLeaderboardScreen::BuildSocialButtons()
@@ -312,7 +309,7 @@ void CLeaderboardScreen::BuildSocialButtons()
     {
         auto* container = new CBasePositionableObject();
         container->SetX(side == 0 ? -W : W);
-        m_pRoot->AddChild(container);
+        m_Root.AddChild(container);
         m_SocialContainers[side] = container;
         const auto found = services.find(providers[side]);
         if (found == services.end() || !found->second.service)
@@ -638,7 +635,7 @@ void CLeaderboardScreen::Process(const SGameTime& time)
     }
 
     // 4. The tree.
-    m_pRoot->Process_r(time);
+    m_Root.Process_r(time);
 }
 
 void CLeaderboardScreen::ProcessSubState(eSubState state, const SGameTime& time)
@@ -812,11 +809,6 @@ void CLeaderboardScreen::Input(const SGameTime& time)
     if (m_pMainList != nullptr)
         m_pMainList->Input(time, true);
     InputAll(time);
-}
-
-void CLeaderboardScreen::Draw()
-{
-    m_pRoot->Draw(true);
 }
 
 // --- Sub-states ---

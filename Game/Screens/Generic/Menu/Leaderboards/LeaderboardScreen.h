@@ -14,7 +14,7 @@
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
 #include "Game/Objects/Ladder/LadderSeasonData.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class BRFriendList;
 class CBaseButton;
@@ -49,7 +49,7 @@ struct SLeaderboardScreenData : public IScreenData
 // ladder's prestige board), each fetched as its top list, its award bands and the player's own
 // rank, then shown as a scrolling list of rows with a column of band rows, the player's own row
 // pinned below, a countdown and a message when the board cannot be shown. Main thread only.
-class CLeaderboardScreen : public CQuibsBaseScreen,
+class CLeaderboardScreen : public CRootedScreen,
                            public CMainMenuSubScreen,
                            public CObserver<NLeaderboard::CRanksReceivedEvent>,
                            public CObserver<CPlayerStatsReceivedEvent>,
@@ -78,7 +78,6 @@ public:
     void Uninit() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
-    void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
@@ -230,7 +229,6 @@ private:
     bool m_bSeasonFound = false;
 
     // The scene; the root owns every node.
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
     CBasePositionableObject* m_pBackContainer = nullptr;
     CBasePositionableObject* m_pRewardsContainer = nullptr;
     CBasePositionableObject* m_pHeaderContainer = nullptr;

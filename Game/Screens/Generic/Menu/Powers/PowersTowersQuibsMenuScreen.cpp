@@ -83,7 +83,7 @@ std::string HubTargetScreen(const std::string& target)
 } // namespace
 
 CPowersTowersQuibsMenuScreen::CPowersTowersQuibsMenuScreen(CGameSystemPointers* pointers)
-    : CQuibsBaseScreen("PowersTowersQuibsMenuScreen", pointers)
+    : CRootedScreen("PowersTowersQuibsMenuScreen", pointers)
 {
 }
 
@@ -518,11 +518,6 @@ void CPowersTowersQuibsMenuScreen::Input(const SGameTime& time)
     if (m_eHubState != eHub_Ready || m_pPendingButton)
         return;
     InputAll(time);
-}
-
-void CPowersTowersQuibsMenuScreen::Draw()
-{
-    m_Root.Draw(true);
 }
 
 bool CPowersTowersQuibsMenuScreen::HandleBackButton()

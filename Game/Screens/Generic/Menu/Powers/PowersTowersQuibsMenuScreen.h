@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CApp;
 class CCompoundSprite;
@@ -26,7 +26,7 @@ struct SCompoundSprite;
 // "POWERS" button carries a badge with the number of new items to view. A press, the back key or
 // the main menu's request slides everything out, then the hub opens its target through the main
 // menu and unloads itself. Main thread only.
-class CPowersTowersQuibsMenuScreen : public CQuibsBaseScreen,
+class CPowersTowersQuibsMenuScreen : public CRootedScreen,
                                      public CMainMenuSubScreen,
                                      public CObserver<ScreenResizedEvent>
 {
@@ -52,7 +52,6 @@ public:
     void Process(const SGameTime& time) override;
     // Input reaches the buttons only when ready with nothing pending.
     void Input(const SGameTime& time) override;
-    void Draw() override;
     // Closes to the main menu's top level when ready, nothing is pending and no main-menu popup is open.
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
@@ -112,7 +111,6 @@ private:
     bool AllSlidesEnded() const;
 
     eHubState m_eHubState = eHub_Opening;
-    CBasePositionableObject m_Root;
     CFlashingButton* m_pBackButton = nullptr;
     CStoreButton* m_pStoreButton = nullptr;
     std::string m_sCloseTarget;

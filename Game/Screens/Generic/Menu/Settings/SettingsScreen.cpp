@@ -49,7 +49,7 @@ int32_t LayoutHeight()
 }
 } // namespace
 
-CSettingsScreen::CSettingsScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("SettingsScreen", pointers) {}
+CSettingsScreen::CSettingsScreen(CGameSystemPointers* pointers) : CRootedScreen("SettingsScreen", pointers) {}
 
 CSettingsScreen::~CSettingsScreen()
 {
@@ -322,11 +322,6 @@ void CSettingsScreen::Input(const SGameTime& time)
     if (m_eSlideState != eSlide_Shown || m_pPendingPress)
         return;
     InputAll(time);
-}
-
-void CSettingsScreen::Draw()
-{
-    m_Root.Draw(true);
 }
 
 bool CSettingsScreen::HandleBackButton()

@@ -10,7 +10,7 @@
 #include "Game/Events/AcceptedServerSaveEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
-#include "Game/Screens/QuibsBaseScreen.h"
+#include "Game/Screens/RootedScreen.h"
 
 class CBaseButton;
 class CFlashingButton;
@@ -22,7 +22,7 @@ class CTextObject;
 // achievements, a Back button, a status line that confirms each change for a few seconds, and
 // the version text. The panel slides in from the right and the Back button from the left;
 // closing slides them out, then returns to the main menu or goes on into the store. Main thread.
-class CSettingsScreen : public CQuibsBaseScreen,
+class CSettingsScreen : public CRootedScreen,
                         public CMainMenuSubScreen,
                         public CObserver<CAcceptedServerSaveEvent>,
                         public CObserver<ScreenResizedEvent>,
@@ -48,7 +48,6 @@ public:
     void Process(const SGameTime& time) override;
     // Input reaches the buttons only while shown with no flashing press pending.
     void Input(const SGameTime& time) override;
-    void Draw() override;
     // The back command: refused unless shown, with nothing pending, no main-menu popup and no
     // achievements screen open.
     bool HandleBackButton() override;
@@ -94,7 +93,6 @@ private:
     void SaveProfile();
 
     eSlideState m_eSlideState = eSlide_In;
-    CBasePositionableObject m_Root;
     CBasePositionableObject* m_pBackHolder = nullptr;  // child of the root
     CBasePositionableObject* m_pButtonPanel = nullptr; // child of the root
     CFlashingButton* m_pBackButton = nullptr;          // child of the back holder

@@ -19,6 +19,7 @@
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Game/TestGame.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -58,13 +59,6 @@ class CShareTestGame : public CTestGame
 public:
     explicit CShareTestGame(CGameSystemPointers* pointers) { m_pGamePointers.reset(pointers); }
     ~CShareTestGame() override { (void)m_pGamePointers.release(); }
-};
-
-class CShareTestClanChatRecorder : public CObserver<COpenClanChatEvent>
-{
-public:
-    void HandleEvent(COpenClanChatEvent* /*event*/, bool& /*handled*/) override { ++seen; }
-    int seen = 0;
 };
 
 class SharePopupTest : public CardScreenFixture
@@ -224,10 +218,10 @@ TEST_F(SharePopupTest, AClanShareTurnsTheButtonIntoGoToClanAndPostsTheReplayReco
     EXPECT_EQ(analytics.Named("shareLMOReplay")[0].pairs.at("clanId"), "clan-1");
 
     // "GO TO CLAN" asks for the clan chat and posts nothing more.
-    CShareTestClanChatRecorder opened;
+    CEventRecorder<COpenClanChatEvent> opened;
     opened.Subscribe(events);
     Press(popup, "go_to_clan");
-    EXPECT_EQ(opened.seen, 1);
+    EXPECT_EQ(opened.seen.size(), 1u);
     EXPECT_EQ(chat.posted.size(), 1u);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
     opened.Subscribe(nullptr);

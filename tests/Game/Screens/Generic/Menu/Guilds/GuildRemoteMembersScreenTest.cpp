@@ -14,6 +14,7 @@
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildListLayoutCheck.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -60,15 +61,6 @@ private:
     GuildHubTest::SSignedInAs m_SignedIn{GuildHubTest::kMe};
 };
 
-class CLoadedRecorder : public CObserver<NGuild::CRemoteGuildLoadedEvent>
-{
-public:
-    explicit CLoadedRecorder(CEventManager* events) { Subscribe(events); }
-    ~CLoadedRecorder() override { Unsubscribe(GetSubscribedManager()); }
-    void HandleEvent(NGuild::CRemoteGuildLoadedEvent* event) override { loaded.push_back(event->sGuildInfo); }
-    std::vector<NGuild::SGuildInfo> loaded;
-};
-
 class GuildRemoteMembersScreenTest : public GuildHubTest::GuildHubFixture
 {
 protected:
@@ -112,7 +104,7 @@ protected:
 
 TEST_F(GuildRemoteMembersScreenTest, TheClanIsFetchedAndItsMembersListedBestFirstWithoutApplicants)
 {
-    CLoadedRecorder recorder(events);
+    CEventRecorder<NGuild::CRemoteGuildLoadedEvent> recorder(events);
     CTestRemoteScreen* screen = OpenRemote();
     EXPECT_EQ(screen->fetched, std::vector<std::string>{"other"});
     ASSERT_NE(screen->fetch, nullptr);
@@ -121,7 +113,7 @@ TEST_F(GuildRemoteMembersScreenTest, TheClanIsFetchedAndItsMembersListedBestFirs
     EXPECT_EQ(screen->GetScreenElements(), 18u);
 
     Frame(screen, 0.0f);
-    EXPECT_TRUE(recorder.loaded.empty()) << "nothing before the fetch ends";
+    EXPECT_TRUE(recorder.seen.empty()) << "nothing before the fetch ends";
     screen->fetch->Finish(served);
     Frame(screen, 0.0f);
     // More keys first; equal scores by name, ignoring case.
@@ -130,21 +122,21 @@ TEST_F(GuildRemoteMembersScreenTest, TheClanIsFetchedAndItsMembersListedBestFirs
     EXPECT_EQ(screen->GetList()->GetItems().size(), 8u) << "padded to the visible rows";
     GuildListLayout::ExpectRowsStackedFromTheTop(*screen->GetList());
     EXPECT_FALSE(screen->IsFetching());
-    ASSERT_EQ(recorder.loaded.size(), 1u);
-    EXPECT_EQ(recorder.loaded[0].sGuildName, "Others");
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].sGuildInfo.sGuildName, "Others");
     EXPECT_EQ(remote.sGuildName, "Others") << "the fetch fills the hub's record";
 }
 
 TEST_F(GuildRemoteMembersScreenTest, AFailedFetchMarksTheClanDisbandedForTheHub)
 {
-    CLoadedRecorder recorder(events);
+    CEventRecorder<NGuild::CRemoteGuildLoadedEvent> recorder(events);
     CTestRemoteScreen* screen = OpenRemote();
     CCaptureLog log;
     screen->fetch->Fail(NGuild::EError::ERR_GUILD_BAD_RESPONSE);
     Frame(screen, 0.0f);
     EXPECT_TRUE(log.HasLineContaining("Error getting guild info for other"));
-    ASSERT_EQ(recorder.loaded.size(), 1u);
-    EXPECT_EQ(recorder.loaded[0].eStatus, NGuild::EStatus::DISBANDED);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].sGuildInfo.eStatus, NGuild::EStatus::DISBANDED);
     EXPECT_EQ(remote.eStatus, NGuild::EStatus::DISBANDED);
     EXPECT_EQ(screen->GetMessageRows(), std::vector<std::string>{"LOADING CLAN MEMBERS..."});
     EXPECT_FALSE(screen->IsFetching());

@@ -18,16 +18,10 @@
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
 #include "tests/Support/SceneSearch.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-class CSymbolModifiedRecorder : public CObserver<NGuild::CLocalGuildInfoModifiedEvent>
-{
-public:
-    void HandleEvent(NGuild::CLocalGuildInfoModifiedEvent* event) override { ids.push_back(event->sGuildID); }
-    std::vector<std::string> ids;
-};
-
 class GuildSymbolCreatorScreenTest : public GuildHubTest::GuildHubFixture
 {
 protected:
@@ -82,12 +76,13 @@ TEST_F(GuildSymbolCreatorScreenTest, EmptyLayersShowTheFirstPiecesAndBackPutsThe
 
 TEST_F(GuildSymbolCreatorScreenTest, SaveKeepsTheEditAndAnnouncesItForTheRecordsClan)
 {
-    CSymbolModifiedRecorder modified;
+    CEventRecorder<NGuild::CLocalGuildInfoModifiedEvent> modified;
     modified.Subscribe(events);
     CGuildSymbolCreatorScreen* screen = OpenCreator(false);
     screen->HandleButton("Save");
     EXPECT_EQ(record.sMetadata.Symbol.Layers, FirstComponents());
-    EXPECT_EQ(modified.ids, std::vector<std::string>{"g1"});
+    ASSERT_EQ(modified.seen.size(), 1u);
+    EXPECT_EQ(modified.seen[0].sGuildID, "g1");
     EXPECT_EQ(screen->GetSubState(), SUBSTATE_HIDING);
     modified.Unsubscribe(events);
 }

@@ -18,16 +18,10 @@
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-class CBonusXpTestRecorder : public CObserver<CBonusXpFromAdEvent>
-{
-public:
-    void HandleEvent(CBonusXpFromAdEvent* event, bool& /*handled*/) override { seen.push_back(*event); }
-    std::vector<CBonusXpFromAdEvent> seen;
-};
-
 class BonusXpAdPopupTest : public CardScreenFixture
 {
 protected:
@@ -169,7 +163,7 @@ TEST_F(BonusXpAdPopupTest, WatchingResetsTheOfferCountersAtOnceAndTheMissingAdve
 TEST_F(BonusXpAdPopupTest, ARewardGrantsReportsAndAnnouncesTheBonusOnce)
 {
     profile.XpInventory = 3;
-    CBonusXpTestRecorder bonuses;
+    CEventRecorder<CBonusXpFromAdEvent> bonuses;
     bonuses.Subscribe(events);
     auto* popup = OpenShown();
     Watch(popup);
