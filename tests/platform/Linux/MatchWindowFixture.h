@@ -145,6 +145,11 @@ struct SDrawnBox
     float top = 0.0f;
     float bottom = 0.0f;
 };
+// Two drawn boxes share more than `slack` points each way (edges that touch do not overlap).
+inline bool Overlap(const SDrawnBox& a, const SDrawnBox& b, float slack = 0.0f)
+{
+    return a.left < b.right - slack && b.left < a.right - slack && a.top < b.bottom - slack && b.top < a.bottom - slack;
+}
 inline SDrawnBox DrawnBox(CBasePositionableObject& object)
 {
     const CVec2 at = object.GetXYConcat();

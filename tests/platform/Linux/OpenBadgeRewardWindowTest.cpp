@@ -17,11 +17,6 @@
 namespace
 {
 using OpenBadgeRewardWindowTest = match_window::CMenuWindowFixture;
-
-bool Overlap(const match_window::SDrawnBox& a, const match_window::SDrawnBox& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 } // namespace
 
 TEST_F(OpenBadgeRewardWindowTest, TheBadgeAndItsGlowStandClearOfTheTexts)
@@ -66,7 +61,7 @@ TEST_F(OpenBadgeRewardWindowTest, TheBadgeAndItsGlowStandClearOfTheTexts)
         EXPECT_GT(box.right - box.left, 10.0f) << "a piece of the badge has no size";
         for (CExplodedTextObject* text : popup->GetTexts())
         {
-            EXPECT_FALSE(Overlap(box, match_window::DrawnBox(*text)))
+            EXPECT_FALSE(match_window::Overlap(box, match_window::DrawnBox(*text)))
                 << "the badge's art covers \"" << text->GetText() << "\"";
         }
     }

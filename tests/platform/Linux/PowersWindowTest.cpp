@@ -27,10 +27,8 @@ class PowersWindowTest : public match_window::CMenuWindowFixture
 {
 };
 
-bool Overlap(const match_window::SDrawnBox& a, const match_window::SDrawnBox& b)
-{
-    return a.left < b.right - 0.5f && b.left < a.right - 0.5f && a.top < b.bottom - 0.5f && b.top < a.bottom - 0.5f;
-}
+// Boxes that meet within half a point (rounding) do not count as overlapping.
+constexpr float kOverlapSlack = 0.5f;
 
 // A picture's drawn box; a mirrored one stands on the other side of its place.
 match_window::SDrawnBox PictureBox(CSprite& sprite)
@@ -127,13 +125,13 @@ TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAn
             EXPECT_GE(box.top, panel.top - 0.5f) << power << ": " << text->GetText();
             EXPECT_LE(box.bottom, panel.bottom + 0.5f) << power << ": " << text->GetText();
             for (size_t other = 0; other < boxes.size(); ++other)
-                EXPECT_FALSE(Overlap(box, boxes[other]))
+                EXPECT_FALSE(match_window::Overlap(box, boxes[other], kOverlapSlack))
                     << power << ": \"" << text->GetText() << "\" lies over \"" << texts[other]->GetText() << "\"";
             boxes.push_back(box);
         }
         const match_window::SDrawnBox title = match_window::DrawnBox(*popup->GetTitleText());
         const match_window::SDrawnBox close = match_window::DrawnBox(*popup->GetCloseButton());
-        EXPECT_FALSE(Overlap(close, title)) << power;
+        EXPECT_FALSE(match_window::Overlap(close, title, kOverlapSlack)) << power;
         // The close button shows its cross, drawn on the button.
         const CSprite* cross = nullptr;
         for (CBasePositionableObject& child :
@@ -162,7 +160,7 @@ TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAn
             {
                 if (texts[at] == popup->GetUnlockText())
                     continue;
-                EXPECT_FALSE(Overlap(boxes[at], button))
+                EXPECT_FALSE(match_window::Overlap(boxes[at], button, kOverlapSlack))
                     << power << ": \"" << texts[at]->GetText() << "\" lies over the unlock button";
             }
         }
