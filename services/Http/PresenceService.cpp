@@ -88,7 +88,7 @@ SUserReply CPresenceService::Search(const nlohmann::json& request)
         if (method == "brapiID")
             brapiID = key.get<std::string>();
         else if (method == "provider")
-            brapiID = m_users.SteamUserID(key.get<std::string>());
+            brapiID = AccountOfProviderKey(key.get<std::string>());
         if (brapiID.empty())
             continue;
         nlohmann::json user = m_users.FindUser(brapiID);
@@ -99,6 +99,15 @@ SUserReply CPresenceService::Search(const nlohmann::json& request)
         users[key.get<std::string>()] = std::move(user);
     }
     return ServiceReply::Ok({{"users", users}});
+}
+
+std::string CPresenceService::AccountOfProviderKey(const std::string& key) const
+{
+    // A client names a login service's user as "<provider>_<its id>"; only Steam's are joined here.
+    static const std::string kSteam = "steam_";
+    if (key.size() <= kSteam.size() || key.compare(0, kSteam.size(), kSteam) != 0)
+        return std::string();
+    return m_users.SteamUserID(key.substr(kSteam.size()));
 }
 
 bool CPresenceService::IsOnline(const std::string& brapiID)
