@@ -8,6 +8,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/GameSystemPointers.h"
@@ -72,6 +73,10 @@ TEST_F(SettingsWindowTest, TheFourSwitchesStandApartInTheWindowAndNotificationsO
         },
         900))
         << "no sign-in was offered";
+    // Its badge row draws from the badges' sheet, which must be loaded with the prompt.
+    EXPECT_FALSE(Screens()->GetScreenRecursive<CSignInPopup>("SignInPopup")->GetBadges().empty());
+    EXPECT_TRUE(Menu()->GetGamePointers()->m_pTextureManager->IsTextureLoaded("reward_badges"))
+        << "the badges draw from a sheet nobody loaded";
     EXPECT_EQ(profile->m_iPushNoteSetting, 1);
     EXPECT_EQ(Settings()->GetNotificationsButton()->GetState(), 0);
     EXPECT_EQ(Settings()->GetStatusText()->GetText(), "Notifications enabled");
