@@ -103,11 +103,12 @@ SUserReply CPresenceService::Search(const nlohmann::json& request)
 
 std::string CPresenceService::AccountOfProviderKey(const std::string& key) const
 {
-    // A client names a login service's user as "<provider>_<its id>"; only Steam's are joined here.
+    // The start-up's search names a login service's user as "<provider>_<its id>", the mass lookup
+    // by the Steam id alone; only Steam's users are joined here.
     static const std::string kSteam = "steam_";
-    if (key.size() <= kSteam.size() || key.compare(0, kSteam.size(), kSteam) != 0)
-        return std::string();
-    return m_users.SteamUserID(key.substr(kSteam.size()));
+    if (key.compare(0, kSteam.size(), kSteam) == 0)
+        return m_users.SteamUserID(key.substr(kSteam.size()));
+    return m_users.SteamUserID(key);
 }
 
 bool CPresenceService::IsOnline(const std::string& brapiID)
