@@ -79,28 +79,29 @@ void CPlayerStatsOverlayScreen::Init(IScreenData* data)
         text->SetParent(&m_Root);
         m_pCounterTexts[i] = text;
     }
-    // The buy buttons beside the medallions and the energy.
+    // The buy buttons beside the medallions and the energy, and the earn buttons after them.
     CTextureManager* textures = m_pGamePointers ? m_pGamePointers->m_pTextureManager : nullptr;
-    auto frame = [textures](const char* name)
+    auto frame = [textures](const std::string& name)
     { return textures != nullptr ? textures->GetSpriteInfoPtr(kBuySheet, name) : nullptr; };
-    for (CSpriteChangeButton** button : {&m_pBuyMedallions, &m_pBuyEnergy})
+    const struct
     {
-        const bool medallions = button == &m_pBuyMedallions;
-        *button = new CSpriteChangeButton(m_pInput, medallions ? "BuyMedallions" : "BuyEnergy",
-                                          CVec2(0.0f, kOverlayBarHeight * 0.5f), frame("buy_currency_button"),
-                                          frame("buy_currency_button_pressed"), nullptr, "TAP", true);
-        (*button)->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        (*button)->SetParent(&m_Root);
-    }
-    // The earn buttons beside the buy ones.
-    for (CSpriteChangeButton** button : {&m_pEarnMedallions, &m_pEarnEnergy})
+        CSpriteChangeButton** button;
+        const char* name;
+        const char* look;
+    } buttons[] = {
+        {&m_pBuyMedallions, "BuyMedallions", "buy_currency_button"},
+        {&m_pBuyEnergy, "BuyEnergy", "buy_currency_button"},
+        {&m_pEarnMedallions, "EarnMedallions", "earn_currency_button"},
+        {&m_pEarnEnergy, "EarnEnergy", "earn_currency_button"},
+    };
+    for (const auto& made : buttons)
     {
-        const bool medallions = button == &m_pEarnMedallions;
-        *button = new CSpriteChangeButton(m_pInput, medallions ? "EarnMedallions" : "EarnEnergy",
-                                          CVec2(0.0f, kOverlayBarHeight * 0.5f), frame("earn_currency_button"),
-                                          frame("earn_currency_button_pressed"), nullptr, "TAP", true);
-        (*button)->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        (*button)->SetParent(&m_Root);
+        auto* button =
+            new CSpriteChangeButton(m_pInput, made.name, CVec2(0.0f, kOverlayBarHeight * 0.5f), frame(made.look),
+                                    frame(std::string(made.look) + "_pressed"), nullptr, "TAP", true);
+        button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+        button->SetParent(&m_Root);
+        *made.button = button;
     }
     RefreshCounters();
     SubscribeAll();
