@@ -109,7 +109,6 @@ void C_AdHandler::ShowSignInPrompt()
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
-    CScreenManager* screens = m_pGamePointers->m_pScreenManager;
 
     // A new player is first offered an account outright; after that the prompt asks.
     BRSession* session = BRSession::GetActiveSession();
