@@ -3,6 +3,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
+#include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
@@ -12,9 +13,12 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/DownloadedSprite.h"
+#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
+#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -105,7 +109,6 @@ void C_AdHandler::ShowSignInPrompt()
     CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (!profile)
         return;
-    CScreenManager* screens = m_pGamePointers->m_pScreenManager;
 
     // A new player is first offered an account outright; after that the prompt asks.
     BRSession* session = BRSession::GetActiveSession();
@@ -114,18 +117,58 @@ void C_AdHandler::ShowSignInPrompt()
         session->Open(false, true, true);
         profile->AttemptedAccountCreation = true;
     }
-    else if (CBaseScreen* open = screens ? screens->GetScreenRecursive("SignInPopup") : nullptr;
-             screens && (!open || open->GetState() == SCREEN_UNLOAD_REQUESTED))
+    else if (OpenSignInPopup("Prompt"))
     {
-        if (CQuibsBaseScreen* popup =
-                GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
-            screens->Load(popup, nullptr, -10.0f, 0);
         ++profile->SignInPromptCount;
     }
 
     // The menu asks on every frame until the prompt was seen.
     profile->HasSeenLinkNag = true;
     profile->Save(m_pGamePointers->m_pFileIO, nullptr);
+}
+
+bool C_AdHandler::OpenSignInPopup(const std::string& origin)
+{
+    CScreenManager* screens = m_pGamePointers ? m_pGamePointers->m_pScreenManager : nullptr;
+    if (!screens)
+        return false;
+    if (CBaseScreen* open = screens->GetScreenRecursive("SignInPopup");
+        open && open->GetState() != SCREEN_UNLOAD_REQUESTED)
+        return false;
+    CQuibsBaseScreen* popup =
+        GetScreenForParadigm("SignInPopup", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!popup)
+        return false;
+    // Nobody answers for this prompt: its sign-in button asks the main menu for the login.
+    SSignInPopupData prompt;
+    prompt.title = CSignInPopup::kDefaultTitle;
+    prompt.message = CSignInPopup::kDefaultMessage;
+    prompt.origin = origin;
+    screens->Load(popup, &prompt, -10.0f, 0);
+    return true;
+}
+
+bool C_AdHandler::ShowPushNotesPrompt()
+{
+    CScreenManager* screens = m_pGamePointers ? m_pGamePointers->m_pScreenManager : nullptr;
+    auto* menu = screens ? dynamic_cast<CMainMenuScreen*>(screens->GetScreenRecursive("MainMenuScreen")) : nullptr;
+    if (!menu)
+    {
+        LOG_ERROR("No main menu hears the notifications question: it is not asked");
+        return false;
+    }
+    CQuibsBaseScreen* popup =
+        GetScreenForParadigm("ConfirmationScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers);
+    if (!popup)
+        return false;
+    SConfirmationScreenData question(menu, nullptr, "NOTIFICATIONS",
+                                     "Allow notifications?\nWe will tell you when your energy is full again and "
+                                     "when it is time for your next tournament match.");
+    question.buttonNameSuffix = "Notifications";
+    screens->Load(popup, &question, -10.0f, 0);
+    if (CPlayerProfileV1* profile = m_pGamePointers->m_pPlayerProfile)
+        ++profile->PushNotePromptCount;
+    return true;
 }
 
 bool C_AdHandler::ShowRewardedAd(const std::string& rewardType, const std::string& origin)

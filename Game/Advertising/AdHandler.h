@@ -31,6 +31,13 @@ public:
     // it opens the online session to create an account; otherwise it shows "SignInPopup". Either
     // way the profile records the prompt as seen, so it is offered once, and is saved.
     void ShowSignInPrompt();
+    // "SignInPopup" over every screen, its login reported as opened from the origin; nothing when
+    // one is open already. Whether it opened one.
+    bool OpenSignInPopup(const std::string& origin);
+    // The question whether the game may send notifications; the main menu hears the answer
+    // ("ConfirmYesNotifications" or "ConfirmNoNotifications") and keeps it in the profile. False,
+    // with nothing shown, when no main menu is there to hear it.
+    bool ShowPushNotesPrompt();
 
     // --- Adverts; this platform has no provider, so none can be shown ---
     // Whether an advert of the kind ("medallions", "energy", "interstitial") can be shown.

@@ -88,7 +88,7 @@ SUserReply CPresenceService::Search(const nlohmann::json& request)
         if (method == "brapiID")
             brapiID = key.get<std::string>();
         else if (method == "provider")
-            brapiID = m_users.SteamUserID(key.get<std::string>());
+            brapiID = AccountOfProviderKey(key.get<std::string>());
         if (brapiID.empty())
             continue;
         nlohmann::json user = m_users.FindUser(brapiID);
@@ -99,6 +99,16 @@ SUserReply CPresenceService::Search(const nlohmann::json& request)
         users[key.get<std::string>()] = std::move(user);
     }
     return ServiceReply::Ok({{"users", users}});
+}
+
+std::string CPresenceService::AccountOfProviderKey(const std::string& key) const
+{
+    // The start-up's search names a login service's user as "<provider>_<its id>", the mass lookup
+    // by the Steam id alone; only Steam's users are joined here.
+    static const std::string kSteam = "steam_";
+    if (key.compare(0, kSteam.size(), kSteam) == 0)
+        return m_users.SteamUserID(key.substr(kSteam.size()));
+    return m_users.SteamUserID(key);
 }
 
 bool CPresenceService::IsOnline(const std::string& brapiID)

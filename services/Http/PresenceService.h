@@ -41,6 +41,9 @@ private:
         std::string gamestate;
         int64_t expiresMs = 0;
     };
+    // The account joined to the login service's user a provider key names ("steam_<id>" or the
+    // Steam id alone); empty when none is.
+    std::string AccountOfProviderKey(const std::string& key) const;
 
     CUserStore& m_users;
     std::function<int64_t()> m_nowMs;

@@ -117,6 +117,20 @@ TEST_F(UserServiceTest, SearchFindsKnownAccountsWithTheirOnlineState)
     EXPECT_TRUE(user.online);
 }
 
+TEST_F(UserServiceTest, ASearchByLoginServiceFindsTheAccountJoinedToThatServicesUserUnderItsKey)
+{
+    const SDoublePlayer ann = MakePlayer("Ann"); // Steam id 7650001
+    PlayAs(ann);
+    // The keys as the session names its signed-in services: provider, "_", the service's user.
+    SServiceOutcome<BRResponseUserSearch> found;
+    BRMessageUserSearch search{"provider", {"steam_7650001", "steam_7659999", "other_7650001"}, false};
+    User()->Search(search, Into(found));
+    ASSERT_TRUE(Await(found));
+    ASSERT_FALSE(found.error.has_value());
+    ASSERT_EQ(found.response.users.size(), 1u);
+    EXPECT_EQ(found.response.users.at("steam_7650001").brapiID, ann.brapiID);
+}
+
 TEST_F(UserServiceTest, MassLookupResolvesSteamIdsToTheirAccounts)
 {
     const SDoublePlayer ann = MakePlayer("Ann"); // Steam id 7650001

@@ -1,9 +1,12 @@
 #include "Game/Objects/Chat/CannedChatMessageDisplay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -22,6 +25,15 @@ constexpr const char* kBubbleFont = "vudadure_36";
 constexpr float kBubbleShowTime = 5.0f;
 // A long phrase shrinks to this, then takes two lines.
 constexpr float kPhraseMinScale = 0.6f;
+
+// The shift that brings the span [low, high] inside [0, limit]; a span longer than that keeps its
+// low end in view.
+float ShiftInside(float low, float high, float limit)
+{
+    if (low < 0.0f)
+        return -low;
+    return high > limit ? std::max(limit - high, -low) : 0.0f;
+}
 } // namespace
 
 CCannedChatMessageDisplay::CCannedChatMessageDisplay(CGameSystemPointers* pointers, bool flipX, bool flipY)
@@ -107,10 +119,40 @@ void CCannedChatMessageDisplay::ShowMessage(unsigned packIndex, unsigned message
         m_sShownText = message->m_sData;
     }
 
-    // 3. Popped in afresh, for five seconds.
+    // 3. Inside the window.
+    KeepInsideWindow();
+
+    // 4. Popped in afresh, for five seconds.
     m_pPopper->SetPoppingState(POPPED_OUT);
     m_pPopper->PopIn();
     m_fHideTimer = kBubbleShowTime;
+}
+
+void CCannedChatMessageDisplay::KeepInsideWindow()
+{
+    m_pPopper->SetXY(0.0f, 0.0f);
+    CSprite* art = m_pBubble;
+    if (auto* layout = dynamic_cast<CCompoundSprite*>(m_pBubble); layout != nullptr)
+        art = layout->GetSpriteByIndex(0);
+    if (art == nullptr)
+        return;
+    // The art's place and scale below the popper, as drawn at the popper's full size; bubbles are
+    // never turned, so positions and scales are all there is.
+    CVec2 centre = art->GetXY();
+    CVec2 scale = art->GetScale();
+    for (const CBasePositionableObject* node = art->GetParent(); node != nullptr && node != m_pPopper;
+         node = node->GetParent())
+    {
+        centre = node->GetXY() + CVec2(centre.x * node->GetScale().x, centre.y * node->GetScale().y);
+        scale = CVec2(scale.x * node->GetScale().x, scale.y * node->GetScale().y);
+    }
+    const CVec2 half(art->GetW() * std::abs(scale.x) * 0.5f, art->GetH() * std::abs(scale.y) * 0.5f);
+    const CVec2 at = GetXYConcat() + centre;
+    const CGlobalVariables* window = CGlobalVariables::Instance();
+    const float width = static_cast<float>(window->screenWidth.load());
+    const float height = static_cast<float>(window->screenHeight.load());
+    m_pPopper->SetXY(ShiftInside(at.x - half.x, at.x + half.x, width),
+                     ShiftInside(at.y - half.y, at.y + half.y, height));
 }
 
 void CCannedChatMessageDisplay::SetEnabled(bool enabled)

@@ -40,6 +40,10 @@ public:
     CCompoundSprite* GetFace() const { return m_pFace; }
 
 private:
+    // Moves the bubble in so that, popped fully in, its art stands inside the window: a display
+    // anchored near its player's edge would otherwise draw part of it off screen.
+    void KeepInsideWindow();
+
     CGameSystemPointers* m_pGamePointers = nullptr;
     CPoppingObject* m_pPopper = nullptr; // child; holds the bubble
     bool m_bFlipX = false;

@@ -9,9 +9,15 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Game/Events/HideEarnEnergyEvent.h"
+#include "Game/Events/HideEarnMedallionsEvent.h"
+#include "Game/Events/ShowEarnEnergyEvent.h"
+#include "Game/Events/ShowEarnMedallionsEvent.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
@@ -98,4 +104,53 @@ TEST_F(CurrencyOverlayWindowTest, EachBuyButtonStandsInTheBarAndOpensTheStoreOnI
         EXPECT_TRUE(overlay->GetBuyButton(row.counter)->GetVisibleConcat()) << "the buttons did not come back";
     }
     Screenshot("currency_overlay_menu");
+}
+
+TEST_F(CurrencyOverlayWindowTest, TheEarnButtonsStandBesideTheBuyButtonsInTheBarAndAPressSaysNoAdvertIsAvailable)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    CPlayerStatsOverlayScreen* overlay = Overlay();
+    ASSERT_NE(overlay, nullptr);
+    // As the play-mode and room screens ask for them when they show.
+    CEventManager* events = Menu()->GetGamePointers()->m_pEventManager;
+    events->SendEvent(new CShowEarnMedallionsEvent());
+    events->SendEvent(new CShowEarnEnergyEvent());
+    RunFrames(10);
+    Screenshot("currency_overlay_earn_buttons");
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    for (int counter : {CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS, CPlayerStatsOverlayScreen::COUNTER_ENERGY})
+    {
+        SCOPED_TRACE(counter);
+        CSpriteChangeButton* earn = overlay->GetEarnButton(counter);
+        ASSERT_NE(earn, nullptr);
+        ASSERT_TRUE(earn->GetVisibleConcat()) << "the shown earn button is not drawn";
+        ASSERT_NE(earn->GetSpriteInfoStruct(), nullptr);
+        const SBox drawn = BoxOf(*earn);
+        EXPECT_GT(drawn.Width(), 8.0f) << "the earn button is no picture";
+        EXPECT_TRUE(Inside(drawn, SBox{0.0f, 0.0f, width, 30.0f})) << Describe(drawn) << " runs past the bar";
+        EXPECT_LE(drawn.right, width * 0.25f * static_cast<float>(counter + 1)) << "into the next counter";
+        EXPECT_FALSE(Overlap(BoxOf(*overlay->GetBuyButton(counter)), drawn)) << "over the buy button";
+        std::vector<const CTextObject*> texts;
+        CollectShownTexts(*earn->GetParent(), texts);
+        for (const CTextObject* text : texts)
+            EXPECT_FALSE(Overlap(BoxOf(*text), drawn))
+                << "\"" << text->GetText() << "\" " << Describe(BoxOf(*text)) << " lies under the button";
+    }
+
+    // A click asks for an advert; none is available here, and the player is told so.
+    ClickAt(*overlay->GetEarnButton(CPlayerStatsOverlayScreen::COUNTER_ENERGY));
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("AlertScreen") != nullptr; }, 300))
+        << "the press was not answered";
+    RunFrames(60);
+    Screenshot("currency_overlay_no_advert");
+    PressEscape();
+    EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("AlertScreen") == nullptr; }, 600))
+        << "the message could not be closed";
+
+    // Hidden again, they are not drawn.
+    events->SendEvent(new CHideEarnMedallionsEvent());
+    events->SendEvent(new CHideEarnEnergyEvent());
+    RunFrames(5);
+    EXPECT_FALSE(overlay->GetEarnButton(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS)->GetVisibleConcat());
+    EXPECT_FALSE(overlay->GetEarnButton(CPlayerStatsOverlayScreen::COUNTER_ENERGY)->GetVisibleConcat());
 }

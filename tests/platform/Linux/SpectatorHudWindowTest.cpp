@@ -231,6 +231,13 @@ TEST_F(SpectatorHudWindowTest, EachPlayersBubbleHoldsItsPhraseAndItsFace)
                 std::swap(bubble.left, bubble.right);
             if (bubble.top > bubble.bottom)
                 std::swap(bubble.top, bubble.bottom);
+            // Each bubble stands wholly inside the window, however near its player's edge it is anchored.
+            const float windowWidth = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+            const float windowHeight = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+            EXPECT_GE(bubble.left, 0.0f) << "side " << side << " bubble " << Describe(bubble);
+            EXPECT_LE(bubble.right, windowWidth) << "side " << side << " bubble " << Describe(bubble);
+            EXPECT_GE(bubble.top, 0.0f) << "side " << side << " bubble " << Describe(bubble);
+            EXPECT_LE(bubble.bottom, windowHeight) << "side " << side << " bubble " << Describe(bubble);
             const bool phrase = (side + static_cast<unsigned>(round)) % 2 == 0;
             CBasePositionableObject* inside = nullptr;
             if (phrase)

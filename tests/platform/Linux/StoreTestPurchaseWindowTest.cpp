@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/Platform/Steam/SteamworksAPI.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -93,11 +94,11 @@ protected:
         return store;
     }
 
-    // The pack bought from the store and the test purchase's confirmation in, taking presses; the
-    // confirmation, else null.
-    CConfirmationScreen* AskForThePack(CStoreScreen& store)
+    // The item (the pack unless another is named) bought from the store and the test purchase's
+    // confirmation in, taking presses; the confirmation, else null.
+    CConfirmationScreen* AskForThePack(CStoreScreen& store, const char* item = kPack)
     {
-        store.Buy(kPack, nullptr);
+        store.Buy(item, nullptr);
         CConfirmationScreen* question = nullptr;
         const bool asked = RunUntil(
             [this, &question]
@@ -189,6 +190,85 @@ TEST_F(StoreTestPurchaseWindowTest, NoCancelsTheOrderGrantsNothingAndLeavesTheSt
     EXPECT_EQ(profile->Medallions, before);
     LeaveTheStore(*store);
 }
+
+// The currencies sold for money, each bought as the pack is: the double prices the order from its
+// own catalogue, whatever the client was shown, and the goods reach the profile once. An answer
+// the Steam stand-in gives again for the paid order, and one for an order never started, grant
+// nothing more and end nothing at the double.
+struct SMoneyProduct
+{
+    const char* item;
+    const char* product;
+    const char* title;
+    int64_t price; // in hundredths, from the pack's catalogue
+    uint64_t medallions;
+    uint64_t energy;
+};
+
+class StoreMoneyProductWindowTest : public StoreTestPurchaseWindowTest,
+                                    public ::testing::WithParamInterface<SMoneyProduct>
+{
+protected:
+    // Steam's word on the order, as its overlay gives it.
+    static void DeliverAuthorisation(uint64_t order)
+    {
+        MicroTxnAuthorizationResponse_t response;
+        response.m_unAppID = 0;
+        response.m_ulOrderID = order;
+        response.m_bAuthorized = 1;
+        CSteamCallbackRegistry::Instance().DispatchCallback(MicroTxnAuthorizationResponse_t::k_iCallback, &response);
+    }
+};
+
+TEST_P(StoreMoneyProductWindowTest, TheServicePricesTheOrderAndItsGoodsAreGrantedOnceHoweverOftenSteamAnswers)
+{
+    const SMoneyProduct& row = GetParam();
+    CStoreScreen* store = OpenPricedStore();
+    ASSERT_NE(store, nullptr);
+    const uint64_t energyBefore = profile->m_uEnergy;
+
+    CConfirmationScreen* question = AskForThePack(*store, row.item);
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(question->GetMessageText(), nullptr);
+    EXPECT_EQ(question->GetMessageText()->GetText(),
+              std::string("Test purchase: no money is taken. Buy ") + row.title + "?");
+    const nlohmann::json started = OrdersOnTheDouble(player);
+    ASSERT_EQ(started.size(), 1u) << started.dump();
+    EXPECT_EQ(started[0].value("itemid", ""), row.product);
+    EXPECT_EQ(started[0].value("price", int64_t{-1}), row.price) << "the double did not price the order itself";
+    EXPECT_EQ(started[0].value("endedMs", int64_t{-1}), 0);
+
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetYesButton()));
+    ASSERT_TRUE(RunUntil([&] { return profile->Medallions != before || profile->m_uEnergy != energyBefore; }, 1800))
+        << "the approved order was never granted";
+    RunFrames(120);
+    const nlohmann::json paid = OrdersOnTheDouble(player);
+    ASSERT_EQ(paid.size(), 1u) << paid.dump();
+    const int64_t endedMs = paid[0].value("endedMs", int64_t{0});
+    EXPECT_GT(endedMs, 0);
+    EXPECT_EQ(profile->Medallions, before + row.medallions);
+    EXPECT_EQ(profile->m_uEnergy, energyBefore + row.energy);
+
+    // Steam's answer again for the paid order, then one for an order nobody started.
+    const uint64_t order = std::stoull(paid[0].value("orderid", std::string("0")));
+    DeliverAuthorisation(order);
+    DeliverAuthorisation(order + 1);
+    RunFrames(120);
+    EXPECT_EQ(profile->Medallions, before + row.medallions) << "granted again";
+    EXPECT_EQ(profile->m_uEnergy, energyBefore + row.energy) << "granted again";
+    const nlohmann::json after = OrdersOnTheDouble(player);
+    ASSERT_EQ(after.size(), 1u) << after.dump();
+    EXPECT_EQ(after[0].value("endedMs", int64_t{0}), endedMs) << "the order was ended again";
+    EXPECT_TRUE(MedallionChanges(LedgerOnTheDouble(player)).empty()) << "the bank took a copy of the medallions";
+    LeaveTheStore(*store);
+}
+
+INSTANTIATE_TEST_SUITE_P(Currencies, StoreMoneyProductWindowTest,
+                         ::testing::Values(SMoneyProduct{"HandfulMedallions", "keshvornix_handfulmedallions",
+                                                         "Handful of Medallions", 199, 200, 0},
+                                           SMoneyProduct{"SmallEnergyPotion", "keshvornix_smallenergy",
+                                                         "Small Energy Potion", 99, 0, 20}),
+                         [](const ::testing::TestParamInfo<SMoneyProduct>& info) { return info.param.item; });
 
 // Every real-money button of a category's cards pressed by a signed-in player, with the store priced
 // by the double: each press ends, in the test purchase's question (answered NO by the back key) or

@@ -49,6 +49,8 @@ void CSignInPopup::Init(IScreenData* data)
     for (const char* font : {kTitleFont, kMessageFont, NBadges::LABEL_FONT})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
     StartUsingAsset(CAssetBag::ASSET_TEXTURE, kSheet);
+    // The badge row draws from the badges' own sheet.
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, "reward_badges");
 
     SSignInPopupData prompt;
     prompt.title = kDefaultTitle;

@@ -13,11 +13,14 @@
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PlayerStats.h"
+#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -31,6 +34,8 @@ const char* const kBuySheet = "shop_currency";
 // A buy button stands this far right of its counter's text, measured from the text's edge to the
 // button's middle.
 constexpr float kBuyButtonGap = 14.0f;
+// From the middle of a buy button to the middle of the earn button beside it.
+constexpr float kEarnButtonStep = 24.0f;
 
 uint64_t SaturatingAdd(uint64_t total, uint32_t held)
 {
@@ -74,18 +79,29 @@ void CPlayerStatsOverlayScreen::Init(IScreenData* data)
         text->SetParent(&m_Root);
         m_pCounterTexts[i] = text;
     }
-    // The buy buttons beside the medallions and the energy.
+    // The buy buttons beside the medallions and the energy, and the earn buttons after them.
     CTextureManager* textures = m_pGamePointers ? m_pGamePointers->m_pTextureManager : nullptr;
-    auto frame = [textures](const char* name)
+    auto frame = [textures](const std::string& name)
     { return textures != nullptr ? textures->GetSpriteInfoPtr(kBuySheet, name) : nullptr; };
-    for (CSpriteChangeButton** button : {&m_pBuyMedallions, &m_pBuyEnergy})
+    const struct
     {
-        const bool medallions = button == &m_pBuyMedallions;
-        *button = new CSpriteChangeButton(m_pInput, medallions ? "BuyMedallions" : "BuyEnergy",
-                                          CVec2(0.0f, kOverlayBarHeight * 0.5f), frame("buy_currency_button"),
-                                          frame("buy_currency_button_pressed"), nullptr, "TAP", true);
-        (*button)->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
-        (*button)->SetParent(&m_Root);
+        CSpriteChangeButton** button;
+        const char* name;
+        const char* look;
+    } buttons[] = {
+        {&m_pBuyMedallions, "BuyMedallions", "buy_currency_button"},
+        {&m_pBuyEnergy, "BuyEnergy", "buy_currency_button"},
+        {&m_pEarnMedallions, "EarnMedallions", "earn_currency_button"},
+        {&m_pEarnEnergy, "EarnEnergy", "earn_currency_button"},
+    };
+    for (const auto& made : buttons)
+    {
+        auto* button =
+            new CSpriteChangeButton(m_pInput, made.name, CVec2(0.0f, kOverlayBarHeight * 0.5f), frame(made.look),
+                                    frame(std::string(made.look) + "_pressed"), nullptr, "TAP", true);
+        button->RegisterListener({.uTouchMask = TOUCH_FLAG_ALL, .uModes = BUTTON_MODE_CLICK, .pDelegate = this});
+        button->SetParent(&m_Root);
+        *made.button = button;
     }
     RefreshCounters();
     SubscribeAll();
@@ -107,6 +123,8 @@ void CPlayerStatsOverlayScreen::Uninit()
     std::fill(std::begin(m_pCounterTexts), std::end(m_pCounterTexts), nullptr);
     m_pBuyMedallions = nullptr;
     m_pBuyEnergy = nullptr;
+    m_pEarnMedallions = nullptr;
+    m_pEarnEnergy = nullptr;
 }
 
 void CPlayerStatsOverlayScreen::SubscribeAll()
@@ -172,13 +190,24 @@ void CPlayerStatsOverlayScreen::Input(const SGameTime& time)
     if (!m_bInputEnabled || m_iState != OVERLAY_SHOWN)
         return;
     PlaceBuyButtons();
-    if (AreBuyButtonsLive())
+    if (AreBuyButtonsLive() || IsEarnButtonLive(COUNTER_MEDALLIONS) || IsEarnButtonLive(COUNTER_ENERGY))
         InputAll(time);
 }
 
 void CPlayerStatsOverlayScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
 {
-    if (button == nullptr || !AreBuyButtonsLive())
+    if (button == nullptr)
+        return;
+    for (int counter : {COUNTER_MEDALLIONS, COUNTER_ENERGY})
+    {
+        if (button == GetEarnButton(counter))
+        {
+            if (IsEarnButtonLive(counter))
+                AskForAdvert(counter);
+            return;
+        }
+    }
+    if (!AreBuyButtonsLive())
         return;
     const int counter = button == m_pBuyMedallions ? COUNTER_MEDALLIONS
                         : button == m_pBuyEnergy   ? COUNTER_ENERGY
@@ -205,30 +234,86 @@ const char* CPlayerStatsOverlayScreen::BuyProductFor(int counter)
     }
 }
 
+void CPlayerStatsOverlayScreen::AskForAdvert(int counter)
+{
+    const char* reward = EarnRewardFor(counter);
+    C_AdHandler* adverts = m_pGamePointers ? m_pGamePointers->m_pAdHandler : nullptr;
+    if (reward == nullptr || adverts == nullptr)
+        return;
+    adverts->ShowRewardedAd(reward, "CurrencyOverlay");
+    if (adverts->CanShowAds(reward))
+        return;
+    // No advert came: the player is told, so the press does not seem lost.
+    CBaseScreen* parent = GetParent() ? GetParent() : this;
+    if (CBaseScreen* open = parent->GetScreenRecursive("AlertScreen");
+        open && open->GetState() != SCREEN_UNLOAD_REQUESTED)
+        return;
+    if (CQuibsBaseScreen* alert =
+            GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, m_pGamePointers))
+    {
+        SAlertScreenData data(nullptr, "NO ADVERT", "No advert is available right now.\nPlease try again later.");
+        parent->Load(alert, &data, -10.0f, 0);
+    }
+}
+
 CSpriteChangeButton* CPlayerStatsOverlayScreen::GetBuyButton(int counter) const
 {
     return counter == COUNTER_MEDALLIONS ? m_pBuyMedallions : counter == COUNTER_ENERGY ? m_pBuyEnergy : nullptr;
 }
 
-bool CPlayerStatsOverlayScreen::AreBuyButtonsLive() const
+CSpriteChangeButton* CPlayerStatsOverlayScreen::GetEarnButton(int counter) const
 {
-    if (!m_bBuyButtonsShown)
-        return false;
+    return counter == COUNTER_MEDALLIONS ? m_pEarnMedallions : counter == COUNTER_ENERGY ? m_pEarnEnergy : nullptr;
+}
+
+const char* CPlayerStatsOverlayScreen::EarnRewardFor(int counter)
+{
+    return counter == COUNTER_MEDALLIONS ? "medallions" : counter == COUNTER_ENERGY ? "energy" : nullptr;
+}
+
+bool CPlayerStatsOverlayScreen::IsMenuIdle() const
+{
     const auto* menu = dynamic_cast<const CMainMenuScreen*>(GetParent());
     return menu == nullptr || menu->GetState() == CMainMenuScreen::eMM_Idle;
+}
+
+bool CPlayerStatsOverlayScreen::AreBuyButtonsLive() const
+{
+    return m_bBuyButtonsShown && IsMenuIdle();
+}
+
+bool CPlayerStatsOverlayScreen::IsEarnButtonLive(int counter) const
+{
+    // An advert needs no menu: the screens that show these buttons stand over the menu.
+    return counter == COUNTER_MEDALLIONS ? m_bEarnMedallionsShown
+           : counter == COUNTER_ENERGY   ? m_bEarnEnergyShown
+                                         : false;
 }
 
 void CPlayerStatsOverlayScreen::PlaceBuyButtons()
 {
     const bool live = AreBuyButtonsLive();
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     for (int counter : {COUNTER_MEDALLIONS, COUNTER_ENERGY})
     {
         CSpriteChangeButton* button = GetBuyButton(counter);
-        const CTextObject* text = m_pCounterTexts[counter];
-        if (button == nullptr || text == nullptr)
+        CSpriteChangeButton* earn = GetEarnButton(counter);
+        CTextObject* text = m_pCounterTexts[counter];
+        if (button == nullptr || earn == nullptr || text == nullptr)
             continue;
+        // The text and the buttons after it are centred together in the counter's quarter.
+        const bool earning = IsEarnButtonLive(counter);
+        float reach = 0.0f; // from the text's right edge to the last button's right edge
+        if (live)
+            reach = kBuyButtonGap + button->GetW() * 0.5f;
+        if (earning)
+            reach = kBuyButtonGap + (live ? kEarnButtonStep : 0.0f) + earn->GetW() * 0.5f;
+        text->SetX(width * (0.125f + 0.25f * static_cast<float>(counter)) - reach * 0.5f);
         button->SetX(text->GetX() + text->GetSize().x * text->GetScale().x * 0.5f + kBuyButtonGap);
         button->m_bVisible = live;
+        // The earn button follows the buy button, or takes its place when that is away.
+        earn->SetX(live ? button->GetX() + kEarnButtonStep : button->GetX());
+        earn->m_bVisible = earning;
     }
 }
 

@@ -24,9 +24,9 @@ class CSpriteChangeButton;
 class CTextObject;
 
 // The currency bar over the menus: the player's medallions, energy, battle score and open
-// tournament tokens, with the buttons that buy medallions and energy in the store (the ones that
-// earn them by watching an advert are never drawn: no advert provider serves this platform; their
-// events are only remembered). The main menu keeps it as a child;
+// tournament tokens, with the buttons that buy medallions and energy in the store and, beside
+// them, the ones that earn them by watching an advert (no provider serves this platform, so their
+// press is answered "no advert available"). The main menu keeps it as a child;
 // other screens steer it only through events (in or away, counters, buttons) and the few calls
 // below. Totals are 64-bit and saturate: a counter shows the largest value, never a wrapped one.
 class CPlayerStatsOverlayScreen : public CQuibsBaseScreen,
@@ -64,7 +64,8 @@ public:
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
     void Draw() override;
-    // A buy button asks the main menu for the store, opened on that currency's cheapest offer.
+    // A buy button asks the main menu for the store, opened on that currency's cheapest offer; an
+    // earn button asks for a rewarded advert of that currency.
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
 
     // --- Commands ---
@@ -117,6 +118,12 @@ public:
     bool AreBuyButtonsLive() const;
     // The product the store opens on for the counter's buy button; empty for another counter.
     static const char* BuyProductFor(int counter);
+    // The earn button of the medallions or the energy counter; null for another counter.
+    CSpriteChangeButton* GetEarnButton(int counter) const;
+    // Whether the counter's earn button can be seen and pressed now: shown by its events.
+    bool IsEarnButtonLive(int counter) const;
+    // The reward an earn button's advert is for: "medallions" or "energy"; null for another counter.
+    static const char* EarnRewardFor(int counter);
     // The text a counter shows now.
     const std::string& GetCounterText(int index) const;
 
@@ -139,12 +146,18 @@ private:
     void RefreshCounters();
     void ReadProfile(const CPlayerProfileV1& profile);
     void PlaceBuyButtons();
+    // Whether the main menu the buttons would ask is idle (or there is none).
+    bool IsMenuIdle() const;
+    // The advert for the counter's reward, and word when none can be shown.
+    void AskForAdvert(int counter);
 
     CBasePositionableObject m_Root;
     CColouredQuad* m_pBar = nullptr; // owned by m_Root
     CTextObject* m_pCounterTexts[COUNTER_COUNT] = {};
-    CSpriteChangeButton* m_pBuyMedallions = nullptr; // owned by m_Root
-    CSpriteChangeButton* m_pBuyEnergy = nullptr;     // owned by m_Root
+    CSpriteChangeButton* m_pBuyMedallions = nullptr;  // owned by m_Root
+    CSpriteChangeButton* m_pBuyEnergy = nullptr;      // owned by m_Root
+    CSpriteChangeButton* m_pEarnMedallions = nullptr; // owned by m_Root
+    CSpriteChangeButton* m_pEarnEnergy = nullptr;     // owned by m_Root
     std::string m_sCounterTexts[COUNTER_COUNT];
     int32_t m_iState = OVERLAY_SHOWN;
     float m_fSlide = 1.0f;

@@ -13,10 +13,13 @@
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
+#include "Game/Advertising/AdHandler.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/HideTitleEvent.h"
+#include "Game/Events/QueuePostLoginActionEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
@@ -96,6 +99,8 @@ void CSettingsScreen::Init(IScreenData* data)
     music->SetState(C_GameMusicManager::Instance()->IsMusicEnabled() ? 0 : 1);
     CIconButton* effects = CreateButton("SFX", "shared_sheet", "sound_icon", {});
     effects->SetState(C_GameSFXManager::Instance()->IsSFXEnabled() ? 0 : 1);
+    m_pNotificationsButton = CreateButton("Notifications", "shared_sheet", "notifications_icon", {});
+    ShowNotificationsSetting();
     CIconButton* achievements = CreateButton("Achievements", "shared_sheet", "achievements_icon", {});
     achievements->SetCycleOnClick(false);
 
@@ -268,6 +273,7 @@ void CSettingsScreen::Process(const SGameTime& time)
             m_pPendingPress = nullptr;
             HandleButton(name);
         }
+        ShowNotificationsSetting();
         SetAlphafSpecial_r(&m_Root, 1.0f);
     }
 
@@ -373,6 +379,10 @@ void CSettingsScreen::HandleButton(const std::string& name)
         SaveProfile();
         UpdateSettingsInfo(wasOn ? "Sound effects disabled" : "Sound effects enabled");
     }
+    else if (name == "Notifications")
+    {
+        ToggleNotifications();
+    }
     else if (name == "Achievements")
     {
         CBaseScreen* parent = GetParent();
@@ -387,6 +397,37 @@ void CSettingsScreen::HandleButton(const std::string& name)
     {
         BackOut();
     }
+}
+
+void CSettingsScreen::ToggleNotifications()
+{
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!profile)
+        return;
+    const bool wasOn = profile->m_iPushNoteSetting == 1;
+    profile->m_iPushNoteSetting = wasOn ? 2 : 1;
+    SaveProfile();
+    ShowNotificationsSetting();
+    UpdateSettingsInfo(wasOn ? "Notifications disabled" : "Notifications enabled");
+    if (wasOn)
+        return;
+    // Without an account the choice stays on this computer: the player is asked to sign in.
+    const BRSession* session = BRSession::GetActiveSession();
+    if (session && session->GetState() == BRSessionStateOpen)
+        return;
+    if (m_pGamePointers->m_pAdHandler)
+        m_pGamePointers->m_pAdHandler->OpenSignInPopup("Settings");
+    m_bNotificationsRequestPending = true;
+}
+
+void CSettingsScreen::ShowNotificationsSetting()
+{
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!m_pNotificationsButton || !profile)
+        return;
+    const int32_t state = profile->m_iPushNoteSetting == 1 ? 0 : 1;
+    if (m_pNotificationsButton->GetState() != state)
+        m_pNotificationsButton->SetState(state);
 }
 
 void CSettingsScreen::SaveProfile()
@@ -487,4 +528,16 @@ void CSettingsScreen::HandleEvent(LoginCompleted* event, bool& /*handled*/)
         if (CBaseScreen* parent = popup->GetParent())
             parent->Unload(popup);
     }
+    if (!m_bNotificationsRequestPending)
+        return;
+    m_bNotificationsRequestPending = false;
+    // A cloud copy taken at this login replaced the profile, and with it the choice made before:
+    // the player is asked again once that copy has gone up. The screen may be gone by then.
+    CGameSystemPointers* pointers = m_pGamePointers;
+    CEventManager::SendEvent(m_pEventManager, new QueuePostLoginActionEvent(
+                                                  [pointers](SPostLoginData data)
+                                                  {
+                                                      if (data.choseServerSave && pointers && pointers->m_pAdHandler)
+                                                          pointers->m_pAdHandler->ShowPushNotesPrompt();
+                                                  }));
 }

@@ -18,8 +18,8 @@ class CIconButton;
 class CMainMenuScreen;
 class CTextObject;
 
-// The main menu's settings: round icon buttons that switch music and sound effects and open the
-// achievements, a Back button, a status line that confirms each change for a few seconds, and
+// The main menu's settings: round icon buttons that switch music, sound effects and notifications
+// and open the achievements, a Back button, a status line that confirms each change for a few seconds, and
 // the version text. The panel slides in from the right and the Back button from the left;
 // closing slides them out, then returns to the main menu or goes on into the store. Main thread.
 class CSettingsScreen : public CRootedScreen,
@@ -63,7 +63,8 @@ public:
     // The cloud save replaced the profile: back to the menu.
     void HandleEvent(CAcceptedServerSaveEvent* event, bool& handled) override;
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
-    // A completed login closes the sign-in popup.
+    // A completed login closes the sign-in popup; when notifications were turned on before it, it
+    // leaves the question about them to the login helper, for when the profile has gone up.
     void HandleEvent(LoginCompleted* event, bool& handled) override;
 
     // --- Queries ---
@@ -75,8 +76,12 @@ public:
     float GetStatusAlpha() const;
     CBasePositionableObject* GetButtonPanel() const { return m_pButtonPanel; }
     CBasePositionableObject* GetBackHolder() const { return m_pBackHolder; }
+    CIconButton* GetNotificationsButton() const { return m_pNotificationsButton; }
+    // Notifications were turned on without an account, and no login has completed since.
+    bool IsNotificationsRequestPending() const { return m_bNotificationsRequestPending; }
 
-    // Acts on a button by name as a press does: "Music", "SFX", "Achievements" or "Back".
+    // Acts on a button by name as a press does: "Music", "SFX", "Notifications", "Achievements" or
+    // "Back".
     void HandleButton(const std::string& name);
 
 private:
@@ -89,6 +94,10 @@ private:
     // Slides everything out; the close reason decides what follows.
     void BackOut();
     void FinishSlide();
+    // Turns notifications off, or on, asking a player without an account to sign in.
+    void ToggleNotifications();
+    // The switch shows what the profile holds, which the notifications question may change.
+    void ShowNotificationsSetting();
     CMainMenuScreen* GetMainMenu() const;
     void SaveProfile();
 
@@ -101,5 +110,7 @@ private:
     CTextObject* m_pStatusText = nullptr; // child of the root
     int32_t m_iStatusFade = -1;
     int32_t m_iSlide = -1;
-    std::vector<CIconButton*> m_IconButtons; // children of the panel
+    std::vector<CIconButton*> m_IconButtons;       // children of the panel
+    CIconButton* m_pNotificationsButton = nullptr; // one of the icon buttons
+    bool m_bNotificationsRequestPending = false;
 };

@@ -21,10 +21,12 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileFileStore.h"
+#include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "tests/Game/GameOnTheDouble.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/SceneSearch.h"
 #include "tests/services/ServicesDouble.h"
 
 namespace
@@ -102,7 +104,7 @@ protected:
     }
 
     // Headless, textures never finish loading and the screen manager holds the menu back: its
-    // frame step is run here.
+    // frame step, and that of the found-account question over it, are run here.
     void Step()
     {
         Frame(0.05f);
@@ -110,6 +112,47 @@ protected:
         time.fDeltaTime = 0.05f;
         if (CMainMenuScreen* menu = Menu())
             menu->Process(time);
+        if (CExistingAccountPopup* question = FoundAccountQuestion();
+            question && question->GetState() != SCREEN_UNLOAD_REQUESTED)
+            question->Process(time);
+    }
+    CExistingAccountPopup* FoundAccountQuestion()
+    {
+        return game->m_pScreenManager->GetScreenRecursive<CExistingAccountPopup>("ExistingAccountPopup");
+    }
+    // The account made on a first computer, and a second one started signed out, its platform
+    // sign-in present, on a profile new to the tutorial; the account's id once the start-up asked
+    // about it and the question is up.
+    std::string StartSignedOutWhereTheAccountIsFound()
+    {
+        EXPECT_NO_FATAL_FAILURE(StartComputer());
+        const std::string account = SignInFromTheMenu();
+        EXPECT_NO_FATAL_FAILURE(Settle());
+        // A match won there publishes the account's battle score, which the question shows.
+        Profile()->AddBattleScore(150, "match won");
+        Profile()->SetUploadMethod(eUpload_Immediate);
+        EXPECT_TRUE(Profile()->Save(game->m_pFileIO, {}));
+        EXPECT_NO_FATAL_FAILURE(Settle());
+        MoveToAnEmptyComputer();
+        EXPECT_NO_FATAL_FAILURE(StartComputer());
+        EXPECT_NE(BRSession::GetActiveSession()->GetState(), BRSessionStateOpen);
+        EXPECT_FALSE(BRSession::GetActiveSession()->GetLoggedInInterfaceIDs().empty()) << "no platform sign-in";
+        const bool asked = StepUntil([this] { Step(); },
+                                     [this]
+                                     {
+                                         CExistingAccountPopup* question = FoundAccountQuestion();
+                                         return question && question->GetState() != SCREEN_UNLOAD_REQUESTED;
+                                     });
+        EXPECT_TRUE(asked) << "the start-up never asked about the found account";
+        return asked && !account.empty() ? account : std::string();
+    }
+    void Answer(const std::string& name)
+    {
+        CBaseButton* button = FindButtonUnder(FoundAccountQuestion()->GetRoot(), name);
+        ASSERT_NE(button, nullptr) << name;
+        SButtonCB click;
+        click.eMode = BUTTON_MODE_CLICK;
+        FoundAccountQuestion()->ButtonPressed(button, click);
     }
 
     // The account's save as the double holds it, fetched as the program fetches it.
@@ -177,4 +220,38 @@ TEST_F(MainMenuCloudSaveTest, SigningInFromTheMenuOfAnEmptyComputerBringsTheClou
     EXPECT_EQ(Profile()->Medallions, 5000u);
     EXPECT_EQ(MedallionsIn(SavedFile(account)), 5000);
     EXPECT_EQ(MedallionsIn(CloudCopy()), 5000);
+}
+
+TEST_F(MainMenuCloudSaveTest, ASignedOutStartThatFindsThePlayersAccountAsksAndYesSignsInToIt)
+{
+    const std::string account = StartSignedOutWhereTheAccountIsFound();
+    ASSERT_FALSE(account.empty());
+    EXPECT_EQ(FoundAccountQuestion()->GetAccountID(), account);
+    EXPECT_EQ(FoundAccountQuestion()->GetProvider().rfind("steam_", 0), 0u) << FoundAccountQuestion()->GetProvider();
+
+    ASSERT_NO_FATAL_FAILURE(Answer("Yes"));
+    const bool open = StepUntil([this] { Step(); },
+                                [&account]
+                                {
+                                    BRSession* session = BRSession::GetActiveSession();
+                                    return session && session->GetState() == BRSessionStateOpen &&
+                                           session->GetUserDetails().brapiID == account;
+                                });
+    EXPECT_TRUE(open) << "YES did not sign in to the found account";
+    EXPECT_TRUE(
+        StepUntil([this] { Step(); }, [this]
+                  { return !FoundAccountQuestion() || FoundAccountQuestion()->GetSubState() == SUBSTATE_HIDING; }))
+        << "the question stayed after the login";
+}
+
+TEST_F(MainMenuCloudSaveTest, ASignedOutStartThatFindsThePlayersAccountAsksAndNoKeepsThePlayerSignedOut)
+{
+    const std::string account = StartSignedOutWhereTheAccountIsFound();
+    ASSERT_FALSE(account.empty());
+
+    ASSERT_NO_FATAL_FAILURE(Answer("No"));
+    EXPECT_EQ(FoundAccountQuestion()->GetSubState(), SUBSTATE_HIDING);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_NE(BRSession::GetActiveSession()->GetState(), BRSessionStateOpen) << "NO signed in";
+    EXPECT_EQ(game->m_pScreenManager->GetScreenRecursive("BRLoginInputBlockingScreen"), nullptr);
 }

@@ -3,9 +3,12 @@
 // menu for the store on their currency's offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <list>
+#include <string>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -14,11 +17,13 @@
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Game/Events/AdWillNotShow.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "tests/Game/StartedGame.h"
+#include "tests/Support/OpenScreens.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/EventRecorder.h"
 
@@ -50,6 +55,8 @@ protected:
         SGameTime time;
         overlay->Input(time);
     }
+
+    size_t CountOpen(const std::string& name) { return CountOpenScreens(*game->m_pScreenManager, name); }
 
     CPlayerStatsOverlayScreen* overlay = nullptr;
 };
@@ -202,6 +209,66 @@ TEST_F(PlayerStatsOverlayScreenTest, EachBuyButtonAsksTheMenuForTheStoreOnItsCur
     Send(new CShowBuyInGameCurrencyButtonsEvent());
     Input();
     EXPECT_TRUE(overlay->GetBuyButton(CPlayerStatsOverlayScreen::COUNTER_ENERGY)->m_bVisible);
+}
+
+TEST_F(PlayerStatsOverlayScreenTest, EachEarnButtonShowsOnItsEventsAndItsPressIsToldNoAdvertIsAvailable)
+{
+    CEventRecorder<CAdWillNotShow> answers(game->GetGamePointers()->m_pEventManager);
+    const struct
+    {
+        int counter;
+        const char* name;
+        std::function<IEvent*()> show;
+        std::function<IEvent*()> hide;
+    } rows[] = {
+        {CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS, "EarnMedallions", [] { return new CShowEarnMedallionsEvent(); },
+         [] { return new CHideEarnMedallionsEvent(); }},
+        {CPlayerStatsOverlayScreen::COUNTER_ENERGY, "EarnEnergy", [] { return new CShowEarnEnergyEvent(); },
+         [] { return new CHideEarnEnergyEvent(); }},
+    };
+    CScreenManager* screens = game->m_pScreenManager;
+    const float quarter = 0.25f * static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CSpriteChangeButton* button = overlay->GetEarnButton(row.counter);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetName(), row.name);
+        EXPECT_NE(button->GetSpriteInfoStruct(), nullptr) << "the button has no picture";
+
+        // Away until its event shows it; a press that reaches it then asks for nothing.
+        Send(row.hide());
+        Input();
+        EXPECT_FALSE(button->m_bVisible);
+        SButtonCB cb;
+        overlay->ButtonPressed(button, cb);
+        game->GetGamePointers()->m_pEventManager->ProcessQueue();
+        EXPECT_TRUE(answers.seen.empty());
+        EXPECT_EQ(CountOpen("AlertScreen"), 0u);
+
+        // Shown: right of the buy button, inside its counter's quarter of the bar.
+        Send(row.show());
+        Input();
+        EXPECT_TRUE(button->m_bVisible);
+        EXPECT_GT(button->GetX(), overlay->GetBuyButton(row.counter)->GetX());
+        EXPECT_LT(button->GetX() + button->GetW() * 0.5f, (static_cast<float>(row.counter) + 1.0f) * quarter);
+
+        // No provider serves an advert: the waiting screens hear so, and the player is told.
+        overlay->ButtonPressed(button, cb);
+        game->GetGamePointers()->m_pEventManager->ProcessQueue();
+        EXPECT_EQ(answers.seen.size(), 1u);
+        ASSERT_EQ(CountOpen("AlertScreen"), 1u) << "the press was not answered";
+        std::list<CBaseScreen*> all;
+        screens->GetScreenListRecursive(all);
+        for (CBaseScreen* screen : all)
+        {
+            if (screen->GetName() == "AlertScreen" && screen->GetState() != SCREEN_UNLOAD_REQUESTED)
+                screen->GetParent()->Unload(screen);
+        }
+        answers.seen.clear();
+        Send(row.hide());
+    }
+    EXPECT_EQ(overlay->GetEarnButton(CPlayerStatsOverlayScreen::COUNTER_OPEN_TOKENS), nullptr);
 }
 
 TEST(PlayerStatsOverlayEventTest, WideAmountsClampIntoTheCounterFields)

@@ -4,18 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
+#include <string>
+
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/LoginCompleted.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Serialization/ArchiveUtilities.h"
+#include "Game/Events/ChoseServerSave.h"
+#include "Game/Events/ProfileUploadCompleted.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/IconButton.h"
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Settings/LocalSettings.h"
 #include "tests/Game/StartedGame.h"
+#include "tests/Support/OpenScreens.h"
 
 namespace
 {
@@ -49,23 +62,32 @@ protected:
         ASSERT_EQ(settings->GetSlideState(), CSettingsScreen::eSlide_Shown);
     }
 
+    size_t CountOpen(const std::string& name) { return CountOpenScreens(*game->m_pScreenManager, name); }
+
     CMainMenuScreen* menu = nullptr;
     CSettingsScreen* settings = nullptr;
 };
 } // namespace
 
-TEST_F(SettingsScreenTest, ItBuildsMusicEffectsAndAchievementsInOneRowOffScreenUntilShown)
+TEST_F(SettingsScreenTest, ItBuildsItsSwitchesInRowsOfThreeWithTheAchievementsCentredBelowOffScreenUntilShown)
 {
     const auto& buttons = settings->GetIconButtons();
-    ASSERT_EQ(buttons.size(), 3u);
+    ASSERT_EQ(buttons.size(), 4u);
     EXPECT_EQ(buttons[0]->GetName(), "Music");
     EXPECT_EQ(buttons[1]->GetName(), "SFX");
-    EXPECT_EQ(buttons[2]->GetName(), "Achievements");
+    EXPECT_EQ(buttons[2]->GetName(), "Notifications");
+    EXPECT_EQ(buttons[3]->GetName(), "Achievements");
     const float w = buttons[0]->GetSize().x;
+    const float h = buttons[0]->GetSize().y;
     EXPECT_FLOAT_EQ(buttons[0]->GetX(), -(w + 10.0f));
     EXPECT_FLOAT_EQ(buttons[1]->GetX(), -4.0f);
     EXPECT_FLOAT_EQ(buttons[2]->GetX(), w + 2.0f);
     EXPECT_FLOAT_EQ(buttons[0]->GetY(), buttons[2]->GetY());
+    // The fourth starts a row of its own, in the middle.
+    EXPECT_FLOAT_EQ(buttons[3]->GetX(), 0.0f);
+    EXPECT_FLOAT_EQ(buttons[3]->GetY(), static_cast<float>(static_cast<int32_t>(buttons[0]->GetY() + h + 10.0f)));
+    for (CIconButton* button : buttons)
+        EXPECT_NE(button->GetIcon()->GetSpriteInfoStruct(), nullptr) << button->GetName() << " has no icon";
 
     const int32_t screenW = CGlobalVariables::Instance()->screenWidth.load();
     EXPECT_FLOAT_EQ(settings->GetButtonPanel()->GetX(), static_cast<float>(screenW / 2 + screenW));
@@ -153,6 +175,88 @@ TEST_F(SettingsScreenTest, ADeviceThePushServiceTookIsRememberedInTheProfileWith
     profile->FlushPendingSave(game->GetGamePointers()->m_pFileIO);
     EXPECT_EQ(profile->GetWrittenSaveCount(), remembered) << "the device is saved again every frame";
     notifications->m_bPushRegistered = registeredBefore;
+}
+
+TEST_F(SettingsScreenTest, NotificationsTurnedOnWithoutAnAccountAskForASignInAndAgainOnceTheCloudSaveWasTaken)
+{
+    ShowAndSlideIn();
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    profile->Validate();
+    profile->m_iPushNoteSetting = 0;
+    CEventManager* events = game->GetGamePointers()->m_pEventManager;
+    CScreenManager* screens = game->m_pScreenManager;
+    // The menu's frame has made the login helper by the time its settings are open.
+    game->ProcessLoginHelper();
+    ASSERT_NE(BRSession::GetActiveSession(), nullptr);
+    ASSERT_NE(BRSession::GetActiveSession()->GetState(), BRSessionStateOpen)
+        << "the test needs a player without account";
+
+    // On: kept in the profile, confirmed, and the player asked to sign in.
+    settings->GetNotificationsButton()->SetClicked();
+    settings->HandleButton("Notifications");
+    EXPECT_EQ(profile->m_iPushNoteSetting, 1);
+    EXPECT_EQ(settings->GetNotificationsButton()->GetState(), 0);
+    EXPECT_EQ(settings->GetStatusText()->GetText(), "Notifications enabled");
+    CBaseScreen* signIn = screens->GetScreenRecursive("SignInPopup");
+    ASSERT_NE(signIn, nullptr) << "no sign-in was offered";
+    EXPECT_TRUE(settings->IsNotificationsRequestPending());
+
+    // The login closes the prompt; nothing is asked before the profile has gone up.
+    events->SendEvent(new LoginCompleted(BRSessionStateOpen, BRError()));
+    EXPECT_EQ(signIn->GetState(), SCREEN_UNLOAD_REQUESTED);
+    EXPECT_FALSE(settings->IsNotificationsRequestPending());
+    game->ProcessLoginHelper();
+    EXPECT_EQ(screens->GetScreenRecursive("ConfirmationScreen"), nullptr);
+
+    // The player took the cloud copy, which knows nothing of the choice, and it went up.
+    profile->m_iPushNoteSetting = 0;
+    const int32_t promptsBefore = profile->PushNotePromptCount;
+    events->SendEvent(new ChoseServerSave());
+    events->SendEvent(new ProfileUploadCompleted("Profile.save", true, BRError()));
+    game->ProcessLoginHelper();
+    auto* question = screens->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+    ASSERT_NE(question, nullptr) << "the notifications question was never asked";
+    EXPECT_EQ(profile->PushNotePromptCount, promptsBefore + 1);
+    ASSERT_NE(question->GetYesButton(), nullptr);
+    EXPECT_EQ(question->GetYesButton()->GetName(), "ConfirmYesNotifications");
+
+    // YES reaches the menu, which keeps it; the switch shows it.
+    SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+    menu->ButtonPressed(question->GetYesButton(), cb);
+    EXPECT_EQ(profile->m_iPushNoteSetting, 1);
+    EXPECT_EQ(profile->PushNotePromptCount, 3);
+    Step(0.05f);
+    EXPECT_EQ(settings->GetNotificationsButton()->GetState(), 0);
+}
+
+TEST_F(SettingsScreenTest, ALoginWithoutACloudSaveTakenAsksNothingMoreAndTurningOffAsksNothingAtAll)
+{
+    ShowAndSlideIn();
+    CPlayerProfileV1* profile = game->GetGamePointers()->m_pPlayerProfile;
+    profile->Validate();
+    profile->m_iPushNoteSetting = 2;
+    CEventManager* events = game->GetGamePointers()->m_pEventManager;
+    CScreenManager* screens = game->m_pScreenManager;
+    game->ProcessLoginHelper();
+    EXPECT_EQ(settings->GetNotificationsButton()->GetState(), 1) << "refused notifications show dimmed";
+
+    settings->HandleButton("Notifications");
+    ASSERT_TRUE(settings->IsNotificationsRequestPending());
+    events->SendEvent(new LoginCompleted(BRSessionStateOpenNewUser, BRError()));
+    events->SendEvent(new ProfileUploadCompleted("Profile.save", true, BRError()));
+    game->ProcessLoginHelper();
+    EXPECT_EQ(screens->GetScreenRecursive("ConfirmationScreen"), nullptr) << "the choice made here still stands";
+    EXPECT_EQ(profile->m_iPushNoteSetting, 1);
+
+    // Off: kept, confirmed, and no sign-in asked for.
+    ASSERT_EQ(CountOpen("SignInPopup"), 0u) << "the login left its prompt open";
+    settings->HandleButton("Notifications");
+    EXPECT_EQ(profile->m_iPushNoteSetting, 2);
+    EXPECT_EQ(settings->GetStatusText()->GetText(), "Notifications disabled");
+    EXPECT_EQ(CountOpen("SignInPopup"), 0u);
+    EXPECT_FALSE(settings->IsNotificationsRequestPending());
+    Step(0.05f);
+    EXPECT_EQ(settings->GetNotificationsButton()->GetState(), 1);
 }
 
 TEST_F(SettingsScreenTest, ASecondToggleRestartsTheFadeFromItsCurrentAlpha)
