@@ -48,6 +48,8 @@ struct SOptions
     // the store's.
     size_t maxAccounts = 0;
     size_t maxCloudBytes = 0;
+    // Seconds a relay connection has to take its seat before it is closed; 0 keeps the relay's.
+    unsigned relaySeatSeconds = 0;
     // The country the country look-up answers; "ZZ" (unknown) when empty.
     std::string country;
 };
@@ -59,6 +61,7 @@ void PrintUsage()
                          "                      [--server-settings FILE [--app-id ID] [--sku-id ID]]\n"
                          "                      [--store-catalogue FILE]\n"
                          "                      [--max-accounts N] [--max-cloud-bytes N] [--country CC]\n"
+                         "                      [--relay-seat-seconds N]\n"
                          "  the signing key is read from KESH5_SERVICES_SIGNING_KEY (a placeholder by default)\n");
 }
 
@@ -102,6 +105,15 @@ bool ReadOptions(int argc, char** argv, SOptions& options)
             if (text.empty() || *end != '\0' || value < 1 || value > cap)
                 return false;
             (argument == "--max-accounts" ? options.maxAccounts : options.maxCloudBytes) = static_cast<size_t>(value);
+        }
+        else if (argument == "--relay-seat-seconds")
+        {
+            const std::string text = argv[++i];
+            char* end = nullptr;
+            const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || value < 1 || value > 600)
+                return false;
+            options.relaySeatSeconds = static_cast<unsigned>(value);
         }
         else
             return false;
@@ -159,6 +171,8 @@ int main(int argc, char** argv)
     kesh5::relay::SRelaySettings relaySettings;
     relaySettings.address = options.host;
     relaySettings.port = static_cast<uint16_t>(options.relayPort);
+    if (options.relaySeatSeconds != 0)
+        relaySettings.placeDeadlineSeconds = options.relaySeatSeconds;
     // Recorded matches live beside the database, in a folder only this user reads.
     if (!options.dataFolder.empty())
     {

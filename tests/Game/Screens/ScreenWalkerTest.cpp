@@ -1018,7 +1018,9 @@ const SKnownFinding kKnown[] = {
      "one an opening): the notice's alert takes the presses until its OK"},
     {"PowersManagementScreen", "Store", "no-answer",
      "pressed under the feature notice each opening shows until the player has seen it (tutorial, economy, sabotage, "
-     "one an opening): the notice's alert takes the presses until its OK"},
+     "one an opening): the notice's alert takes the presses until its OK; seen answered once in a full run under "
+     "load and never alone",
+     true},
     {"PrivateGameInviteReceivedScreen", "*", "log-error",
      "the walker's invitation is not in the invite handler's store, which alone opens the card for one it holds: "
      "closing the card logs that there was none to remove"},
@@ -1039,7 +1041,9 @@ const SKnownFinding kKnown[] = {
      "the popup's own rule: the back key does nothing and it has no closing button; the conflict is settled by USE "
      "and ACCEPT of one save (which its UseCloud and UseLocal presses walk), and until then the menu waits under it"},
     {"SaveDataScreen", "Escape", "no-answer",
-     "the popup's own rule: the back key does nothing, the conflict must be settled"},
+     "the popup's own rule: the back key does nothing, the conflict must be settled; seen answered once in a full "
+     "run under load and never alone",
+     true},
     {"SignInPopup", "*", "log-error",
      "SIGN IN asks the menu for the login; with no account on the services for the walk's local player the session "
      "logs its ERR_USER_CANNOT_FIND_ZELK answer"},

@@ -1262,13 +1262,10 @@ bool CRoomSelectScreen::ShowClubInfoPopup()
     const uint64_t hours = profile->FreeClubEntryPeriodMS / 3600000u;
     const std::string period = std::to_string(hours) + (hours == 1 ? " hour" : " hours");
 
-    // 3. The explanation, with its picture where the sheet has it.
+    // 3. The explanation; like the sandbox's club question, it has no picture of the club yet.
     SConfirmationScreenData data(this, nullptr, "Club Rooms",
                                  "This is a super special Club Room.\nNon-members can try Club Rooms once every " +
                                      period + ". If you love them, then Join the Club!");
-    if (m_pTextureManager != nullptr && m_pTextureManager->GetSpriteInfoExists("shop_currency", "join_club_graphic"))
-        data.sprites.push_back(
-            new CSprite(CVec2(), m_pTextureManager->GetSpriteInfoPtr("shop_currency", "join_club_graphic"), false));
     data.buttonNameSuffix = "_ClubInfo";
     data.yesText = "OK";
     data.noText = "CANCEL";
