@@ -99,7 +99,7 @@ protected:
 
     CTempDir m_World;
     CServicesDouble m_Services;
-    const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content"};
+    const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR};
     std::unique_ptr<CTwoPlayers> m_pPlayers;
     std::unique_ptr<CPlayerRoads> m_pRoads;
 };
@@ -120,7 +120,8 @@ TEST_F(PrivateMatch, OnePlayerHostsTheOtherJoinsByTheCodeAndBothReachTheSameLobb
     // Ann hosts: the play-mode screen offers private play only the custom club.
     ASSERT_TRUE(PlayWithFriends(ann, true, "(SelectPlayScreen)"));
     const std::optional<SRGB> clubColour = Colour("lobby_screen", "custom_club_mode_button");
-    const std::optional<SRGB> createColour = Colour("lobby_screen", "back_button_bg");
+    // CREATE MATCH wears the prize button's face.
+    const std::optional<SRGB> createColour = Colour("lobby_screen", "prize_info_button_bg");
     ASSERT_TRUE(clubColour && createColour) << "the custom club's button art is not in the sheet manifests";
     size_t before = ann.Log().Lines().size();
     Clock::time_point answered{};

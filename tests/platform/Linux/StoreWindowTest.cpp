@@ -44,6 +44,7 @@
 #include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Screens.h"
+#include "tests/Support/TestDeadline.h"
 #include "tests/Support/SceneSearch.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 
@@ -479,6 +480,9 @@ class StorePressesWindowTest : public StoreWindowTest, public ::testing::WithPar
 
 TEST_P(StorePressesWindowTest, EveryPressEndsAndTheStoreCanStillBeLeft)
 {
+    // Every press of a page waits for its answer and its popup's slide: a page of them is long by
+    // design, and under a loaded machine longer than one ordinary test's deadline.
+    TestDeadline::StretchForTheRunningTest(2);
     const std::string category = GetParam();
     ASSERT_NO_FATAL_FAILURE(BringUpMenuAndMakeWay());
     CPlayerProfileV1* profile = Menu()->GetGamePointers()->m_pPlayerProfile;
