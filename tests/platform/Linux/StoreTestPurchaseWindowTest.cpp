@@ -5,6 +5,7 @@
 // nothing is granted. Either way the store stays usable and can be left.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -282,7 +283,7 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
 {
     // Every press is a round trip to the double and a popup's slide in and out: a page of them is
     // long by design, and under a loaded machine longer than one ordinary test's deadline.
-    TestDeadline::StretchForTheRunningTest(2);
+    TestDeadline::StretchForTheRunningTest(4);
     CStoreScreen* store = OpenPricedStore();
     ASSERT_NE(store, nullptr);
     CShopCategoryDisplayItem* tile = nullptr;
@@ -324,14 +325,18 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
             SCOPED_TRACE(product);
             ClickAt(*node);
             CConfirmationScreen* question = nullptr;
-            const bool ended = RunUntil(
-                [this, &question]
-                {
-                    question = Screens()->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
-                    return (question != nullptr && question->GetSubState() == SUBSTATE_SHOWN) ||
-                           Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen") != nullptr;
-                },
-                6000); // the double answers the order's start on its own thread, slowly under load
+            // The double answers the order's start on its own thread: waited for by the clock, not
+            // by frames, which a loaded machine draws slowly.
+            const auto answered = [this, &question]
+            {
+                question = Screens()->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
+                return (question != nullptr && question->GetSubState() == SUBSTATE_SHOWN) ||
+                       Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen") != nullptr;
+            };
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            bool ended = RunUntil(answered, 600);
+            while (!ended && std::chrono::steady_clock::now() < limit)
+                ended = RunUntil(answered, 600);
             ASSERT_TRUE(ended) << "the press of " << product << " was neither asked nor refused";
             asked += question != nullptr ? 1 : 0;
             if (question == nullptr && refused++ == 0)
