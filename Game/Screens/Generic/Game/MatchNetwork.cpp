@@ -644,8 +644,12 @@ void CMatchNetwork::HandleLoaded(int /*side*/, const SOpponentLoaded& payload)
     if (m_Screen.IsSpectating())
         return;
     m_bOpponentLoaded = true;
-    // Each side announces itself until the other has confirmed it.
-    if (m_Screen.GetState() == SCREEN_RUNNING && !payload.loadedSeen)
+    // Each side announces itself until the other has confirmed it. The first word of a side that
+    // loaded faster can reach the other while it is still in its lobby and be lost there, so the
+    // answer goes back whenever this side has announced itself, loading or running; before that,
+    // its own announcement carries the confirmation.
+    const eScreenState state = m_Screen.GetState();
+    if (!payload.loadedSeen && m_bLoadedSent && state != SCREEN_UNLOAD_REQUESTED && state != SCREEN_UNINITIALISED)
         SendLoadedEvent();
 }
 

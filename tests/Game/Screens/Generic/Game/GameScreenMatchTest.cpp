@@ -707,6 +707,38 @@ TEST_F(GameScreenMatch, AnOfflineMatchWaitsForNoOneButALiveOneForTheOpponentsLoa
     EXPECT_TRUE(screen->HasStarted());
 }
 
+// The faster side's first word can be lost while the other is still in its lobby: whatever the
+// loading screen's state, a side that has announced itself answers an unconfirmed word, and one
+// that has not yet carries the confirmation in its own announcement.
+TEST_F(GameScreenMatch, AnUnconfirmedLoadedWordIsAnsweredWhileStillLoading)
+{
+    SGameScreenPacket packet = CGameScreenWorld::OfflinePacket();
+    packet.networked = true;
+    CGameScreen* announced = world.Open(packet);
+    announced->StartLoading();
+    announced->IsReady();
+    ASSERT_EQ(world.CountSent(eNET_OpponentLoaded), 1u);
+    announced->HandleLoaded(1, SOpponentLoaded());
+    std::vector<SOpponentLoaded> words = world.Sent<SOpponentLoaded>();
+    ASSERT_EQ(words.size(), 2u) << "the opponent never hears that this side loaded";
+    EXPECT_FALSE(words[0].loadedSeen);
+    EXPECT_TRUE(words[1].loadedSeen);
+    SOpponentLoaded confirmed;
+    confirmed.loadedSeen = true;
+    announced->HandleLoaded(1, confirmed);
+    EXPECT_EQ(world.CountSent(eNET_OpponentLoaded), 2u) << "a confirmed word needs no answer";
+
+    world.sent.clear();
+    CGameScreen* silent = world.Open(packet);
+    silent->StartLoading();
+    silent->HandleLoaded(1, SOpponentLoaded());
+    EXPECT_EQ(world.CountSent(eNET_OpponentLoaded), 0u) << "nothing was announced yet to confirm";
+    silent->IsReady();
+    words = world.Sent<SOpponentLoaded>();
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_TRUE(words[0].loadedSeen);
+}
+
 TEST_F(GameScreenMatch, TwoDisconnectReportsOfTheOpponentGiveOnePopupReportAndPause)
 {
     CGameScreen* screen = world.Open(CGameScreenWorld::OfflinePacket());
