@@ -51,6 +51,12 @@ void FillRandom(unsigned char* bytes, size_t count)
         bytes[i] = static_cast<unsigned char>(device());
 }
 
+// Whether bytes may stand in a TARN frame's body, which ends at the first "FN".
+bool TarnCarries(const std::string& bytes)
+{
+    return bytes.find("FN") == std::string::npos;
+}
+
 SUserReply NotAPlayer()
 {
     return ServiceReply::Refuse("ERR_PERMISSION_DENIED", "Only the match's players may change it", "Log in as one");
@@ -948,7 +954,8 @@ std::string CMatchmakingService::NewMatchIDLocked()
     // its players type it as a private match's code, and its replay search finds a match by its id
     // only when the text is seven characters long. All seven random (36^7, about 2^36), so that
     // nobody finds a match by counting; an id still in use is drawn again. Seats never rest on the
-    // id: the relay asks for the player's own ticket checksum.
+    // id: the relay asks for the player's own ticket checksum. The id goes into the relay ticket,
+    // whose TARN frame ends at "FN": an id holding it could never be sent, and its match never seated.
     static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     constexpr size_t kIdLength = 7;
     std::string id;
@@ -959,14 +966,18 @@ std::string CMatchmakingService::NewMatchIDLocked()
         id.clear();
         for (unsigned char byte : random)
             id.push_back(kDigits[byte % 36]);
-    } while (m_matches.count(id) != 0);
+    } while (m_matches.count(id) != 0 || !TarnCarries(id));
     return id;
 }
 
 uint32_t CMatchmakingService::NewTicketChecksum()
 {
+    // The checksum travels in the ticket as its four bytes (least significant first), where a
+    // TARN frame may not hold "FN" either.
     unsigned char bytes[4];
-    FillRandom(bytes, sizeof(bytes));
+    do
+        FillRandom(bytes, sizeof(bytes));
+    while (!TarnCarries(std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes))));
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }

@@ -1,6 +1,7 @@
 // What one player may make the double's match-maker keep.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -93,5 +94,23 @@ TEST_F(MatchmakingLimits, TheCreationsExpiryEndsOnlyTheWaitForPlayersNotAStarted
             ASSERT_EQ(changed.size(), 1u) << "the record's index was not told";
             EXPECT_EQ(changed[0]["players"]["host"]["name"], "Ann");
         }
+    }
+}
+
+// A relay ticket holds the match id and the player's checksum, and a TARN frame ends at the first
+// "FN": an id or checksum holding it would leave that match unable ever to seat on that road.
+TEST_F(MatchmakingLimits, NoMatchIdOrTicketChecksumHoldsTheTarnFramesEnd)
+{
+    // About one id in two hundred would hold it if drawn freely.
+    for (int i = 0; i < 3000; ++i)
+    {
+        const SUserReply made = CreateAs("p" + std::to_string(i));
+        ASSERT_TRUE(made.errorType.empty()) << i;
+        const std::string id = made.data["matchID"].get<std::string>();
+        const uint32_t checksum = made.data["ticketChecksum"].get<uint32_t>();
+        const char bytes[] = {static_cast<char>(checksum & 0xFF), static_cast<char>(checksum >> 8 & 0xFF),
+                              static_cast<char>(checksum >> 16 & 0xFF), static_cast<char>(checksum >> 24)};
+        EXPECT_EQ(id.find("FN"), std::string::npos) << id;
+        EXPECT_EQ(std::string(bytes, sizeof(bytes)).find("FN"), std::string::npos) << checksum;
     }
 }
