@@ -172,13 +172,18 @@ protected:
 };
 } // namespace
 
-// Off until its seating holds: on the merged tree the program's ticket often never takes its
-// seat (the relay closes the placeless host, or, given longer, the waiting guest for the messages
-// it holds), alone as well as in a shard; the cause is not found yet.
-TEST_F(LiveMatchHudWindowTest, DISABLED_TheLiveMatchsHudKeepsEveryTextInsideItsPanelAndTheWindow)
+TEST_F(LiveMatchHudWindowTest, TheLiveMatchsHudKeepsEveryTextInsideItsPanelAndTheWindow)
 {
     CCaptureLog log;
     ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    // The match comes from a lobby, which holds the menu's invitation poll off until the loading
+    // screen unloads them both; without one the idle menu would poll, and a poll takes the match
+    // queue's connection down.
+    CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
+    ASSERT_NE(menu, nullptr);
+    menu->GetParent()->Unload(menu);
+    ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("MainMenuScreen") == nullptr; }, 600))
+        << "the menu did not close";
     ASSERT_NO_FATAL_FAILURE(SeatBothAtTheRelay());
 
     // The match opens as the lobby opens it; the opponent says who it is and that it loaded.
