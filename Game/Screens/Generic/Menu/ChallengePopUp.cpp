@@ -106,7 +106,7 @@ void CChallengePopup::BuildPanel()
                             SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_TOP, m_pPanel);
     m_Stars[1]->SetScaleX(-1.0f);
     // The title by difficulty, and the description.
-    const int difficulty = m_pChallenge != nullptr ? m_pChallenge->difficulty : -1;
+    const int difficulty = m_pChallenge ? m_pChallenge->difficulty : -1;
     std::string title;
     if (difficulty == 0)
         title = ChallengeText(loc, 195, "EASY CHALLENGE");
@@ -174,7 +174,7 @@ void CChallengePopup::BuildPanel()
                            SPRITE_ALIGNMENT_CENTRE, m_pRewardPanel);
     CTextObject* reward =
         PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"),
-                               StringHelper::Format("%d", m_pChallenge != nullptr ? m_pChallenge->reward : 0),
+                               StringHelper::Format("%d", m_pChallenge ? m_pChallenge->reward : 0),
                                CVec2(30.0f, 35.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pRewardPanel);
     reward->SetColour(g_TokenTextOrange, 0);
     // It stays between the panel's left edge and the medallions.
@@ -235,7 +235,7 @@ void CChallengePopup::Process(const SGameTime& time)
     case CHALLENGE_REQUEST:
     {
         Replays::CReplayManager* replays = m_pGamePointers != nullptr ? m_pGamePointers->m_pReplayManager : nullptr;
-        if (m_pChallenge == nullptr || replays == nullptr)
+        if (!m_pChallenge || replays == nullptr)
         {
             ShowErrorPopup(kDownloadFailed, "No valid challenge selected.", "");
             return;
@@ -411,7 +411,7 @@ void CChallengePopup::HandleButton(CBaseButton* button)
     {
         m_StartedTargetRound = m_HighestRound;
         const SMatchMetadata metadata = m_pReplay != nullptr ? m_pReplay->metadata : SMatchMetadata();
-        if (m_pChallenge != nullptr)
+        if (m_pChallenge)
             CGameScreen::EnterGhostGame(m_pChallenge->id, m_pClients, metadata, m_pGamePointers,
                                         static_cast<int>(m_HighestRound), m_pChallenge->playerInitialLives,
                                         m_pChallenge->profInitialLives, m_pChallenge->reward,

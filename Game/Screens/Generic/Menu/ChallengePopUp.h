@@ -25,7 +25,8 @@ class CSpectateClient;
 // What the main menu opens the weekly challenge with.
 struct SChallengePopUpScreenData : public IScreenData
 {
-    const CVornixSpecialEvents::BRRazeviChallenge* challenge = nullptr; // owned elsewhere
+    // A copy, null for none: the live events' own is replaced when new settings arrive.
+    std::shared_ptr<const CVornixSpecialEvents::BRRazeviChallenge> challenge;
 };
 
 // The weekly challenge: it downloads the challenge's replay, shows the challenge (its difficulty,
@@ -126,7 +127,7 @@ private:
     CSprite* m_pRewardIcon = nullptr;
     CSprite* m_pGhostPortrait = nullptr;
     unsigned m_HighestRound = 0;
-    const CVornixSpecialEvents::BRRazeviChallenge* m_pChallenge = nullptr;
+    std::shared_ptr<const CVornixSpecialEvents::BRRazeviChallenge> m_pChallenge; // null: no valid challenge
     std::shared_ptr<Replays::CReplay> m_pReplay;
     std::shared_ptr<std::array<Replays::CSpectateClient, 2>> m_pClients; // the recording, read
     tDigest m_Digest;

@@ -490,7 +490,7 @@ void CMainMenuButtons::OpenChallenge(const std::string& /*name*/, const std::str
         !m_Menu.m_pEventManager)
         return;
     auto* data = new SChallengePopUpScreenData();
-    data->challenge = m_Menu.GetChallengeEvent();
+    data->challenge = m_Menu.ShareChallengeEvent();
     CEventManager::SendEvent(m_Menu.m_pEventManager, new COpenMenuPopupEvent("ChallengePopUp", -10, data, true, true));
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -82,7 +84,7 @@ void CMainMenuChallengeButton::Setup()
     }
     if (profile->GetChallengeRewaardReceived(challenge->id))
         return;
-    m_pChallengeEvent = challenge;
+    m_pChallenge = std::make_shared<const CVornixSpecialEvents::BRRazeviChallenge>(*challenge);
     m_pChallengeButton = m_Menu.MakeSideButton("RazeviChallenge", "lobby_screen", "button_tab_left", &m_Menu.m_Root);
     m_pChallengeButton->SetScale(0.77f, 0.77f);
     const float halfW = 0.5f * m_pChallengeButton->GetW();
@@ -123,13 +125,18 @@ void CMainMenuChallengeButton::Setup()
                               MATHS::roundf(ScreenAnchors::RazeviChallengeButton.m_y));
 }
 
+void CMainMenuChallengeButton::SetEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge)
+{
+    m_pChallenge = challenge ? std::make_shared<const CVornixSpecialEvents::BRRazeviChallenge>(*challenge) : nullptr;
+}
+
 void CMainMenuChallengeButton::Update()
 {
     if (!m_pChallengeButton)
         Setup();
-    if (!m_pChallengeEvent || !m_pChallengeTimeText)
+    if (!m_pChallenge || !m_pChallengeTimeText)
         return;
-    const int64_t left = static_cast<int64_t>(m_pChallengeEvent->end) - BRManager::GetTimeMS();
+    const int64_t left = static_cast<int64_t>(m_pChallenge->end) - BRManager::GetTimeMS();
     if (left < 1000)
     {
         m_pChallengeTimeText->m_bVisible = false;
@@ -149,9 +156,9 @@ void CMainMenuChallengeButton::Update()
 
 void CMainMenuChallengeButton::Remove()
 {
-    if (!m_pChallengeEvent)
+    if (!m_pChallenge)
         return;
-    m_pChallengeEvent = nullptr;
+    m_pChallenge.reset();
     if (m_pChallengeButton)
     {
         m_pChallengeButton->DeleteChildren(); // its caption, stopwatch and timer
@@ -164,7 +171,7 @@ void CMainMenuChallengeButton::Remove()
 
 void CMainMenuChallengeButton::Forget()
 {
-    m_pChallengeEvent = nullptr;
+    m_pChallenge.reset();
     m_pChallengeButton = nullptr;
     m_pChallengeStopwatch = nullptr;
     m_pChallengeTimeText = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "Game/VornixSpecialEvents.h"
 
 class CMainMenuScreen;
@@ -24,15 +26,19 @@ public:
     // The scene went with the menu: the button and its challenge are forgotten, not deleted.
     void Forget();
 
-    void SetEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge) { m_pChallengeEvent = challenge; }
-    const CVornixSpecialEvents::BRRazeviChallenge* GetEvent() const { return m_pChallengeEvent; }
+    // Keeps a copy of the challenge (none for null).
+    void SetEvent(const CVornixSpecialEvents::BRRazeviChallenge* challenge);
+    // The challenge shown, or null.
+    const CVornixSpecialEvents::BRRazeviChallenge* GetEvent() const { return m_pChallenge.get(); }
+    // The same copy, for the popup the button opens.
+    std::shared_ptr<const CVornixSpecialEvents::BRRazeviChallenge> ShareEvent() const { return m_pChallenge; }
     CSpriteChangeButton* GetButton() const { return m_pChallengeButton; }
     CTextObject* GetTimeText() const { return m_pChallengeTimeText; }
 
 private:
     CMainMenuScreen& m_Menu;
-    // The challenge shown (owned by the live events); null for none.
-    const CVornixSpecialEvents::BRRazeviChallenge* m_pChallengeEvent = nullptr;
+    // A copy of the challenge shown, null for none: new live-event settings replace the list's own.
+    std::shared_ptr<const CVornixSpecialEvents::BRRazeviChallenge> m_pChallenge;
     CSpriteChangeButton* m_pChallengeButton = nullptr; // child of the menu's root
     CSprite* m_pChallengeStopwatch = nullptr;          // child of the button
     CTextObject* m_pChallengeTimeText = nullptr;       // child of the button

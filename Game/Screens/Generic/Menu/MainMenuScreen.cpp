@@ -1581,6 +1581,11 @@ const CVornixSpecialEvents::BRRazeviChallenge* CMainMenuScreen::GetChallengeEven
     return m_pChallenge->GetEvent();
 }
 
+std::shared_ptr<const CVornixSpecialEvents::BRRazeviChallenge> CMainMenuScreen::ShareChallengeEvent() const
+{
+    return m_pChallenge->ShareEvent();
+}
+
 CompoundTask* CMainMenuScreen::GetStartupTasks() const
 {
     return m_pStartup->GetTasks();

@@ -361,6 +361,8 @@ public:
     CCompoundSprite* GetNewsNotification() const;
     CTextObject* GetChallengeTimeText() const;
     const CVornixSpecialEvents::BRRazeviChallenge* GetChallengeEvent() const;
+    // The challenge button's own copy of its challenge, for the popup it opens; null for none.
+    std::shared_ptr<const CVornixSpecialEvents::BRRazeviChallenge> ShareChallengeEvent() const;
 
     // --- Weekly rewards ---
     // On idle frames: the current board's countdown and id, then last week's results: the fetch

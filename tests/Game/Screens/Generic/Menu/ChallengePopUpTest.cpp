@@ -80,7 +80,8 @@ protected:
     CChallengePopup* OpenChallenge(const CVornixSpecialEvents::BRRazeviChallenge* which)
     {
         SChallengePopUpScreenData data;
-        data.challenge = which;
+        if (which)
+            data.challenge = std::make_shared<const CVornixSpecialEvents::BRRazeviChallenge>(*which);
         return Open<CChallengePopup>("ChallengePopUp", &data);
     }
     // Frames through the slide-in, whatever the popup does once shown.

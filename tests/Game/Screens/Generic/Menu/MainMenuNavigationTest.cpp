@@ -39,6 +39,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
+#include "Game/Screens/Generic/Menu/ChallengePopUp.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/InputBlockScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
@@ -276,6 +277,44 @@ TEST_F(MainMenuNavigationTest, AnActiveUnwonChallengeGetsItsButtonAndNewSettings
     profile->ChallengeRewardsReceived.push_back("live");
     menu->UpdateChallengeButton();
     EXPECT_EQ(menu->GetChallengeButton(), nullptr);
+}
+
+TEST_F(MainMenuNavigationTest, NewLiveEventsUnderAnOpenMenuLeaveTheChallengeButtonAndItsPopupReadingTheirOwnCopy)
+{
+    const uint64_t now = static_cast<uint64_t>(BRManager::GetTimeMS());
+    const auto events = [now](const std::string& id, int reward)
+    {
+        return nlohmann::json::array({nlohmann::json{{"type", "keshb_razevichallenge"},
+                                                     {"start", now - 1000},
+                                                     {"end", now + 90061000},
+                                                     {"id", id},
+                                                     {"rewards", nlohmann::json::array()},
+                                                     {"metadata", {{"gameId", "ghost_" + id}, {"reward", reward}}}}});
+    };
+    CSpecialEvents::Get()->LoadSpecialEventList(events("first", 300));
+    menu->UpdateChallengeButton();
+    ASSERT_NE(menu->GetChallengeButton(), nullptr);
+
+    // The live events are replaced (as the content settings do) while the button stands.
+    CSpecialEvents::Get()->LoadSpecialEventList(events("second", 700));
+    menu->UpdateChallengeButton();
+    ASSERT_NE(menu->GetChallengeEvent(), nullptr);
+    EXPECT_EQ(menu->GetChallengeEvent()->id, "first") << "the button keeps the challenge it was made for";
+    EXPECT_EQ(menu->GetChallengeEvent()->gameId, "ghost_first");
+    EXPECT_EQ(menu->GetChallengeEvent()->reward, 300);
+    EXPECT_FALSE(menu->GetChallengeTimeText()->GetText().empty());
+
+    // The popup asked for from it carries its own copy too, and outlives the list once more.
+    menu->DiscardPopups(true);
+    menu->HandleButton("RazeviChallenge", "");
+    CSpecialEvents::Get()->LoadSpecialEventList(nlohmann::json::array());
+    ASSERT_TRUE(menu->IsPopupQueued("ChallengePopUp"));
+    const auto* data =
+        dynamic_cast<const SChallengePopUpScreenData*>(menu->GetPopupQueue().front().pScreenData.get());
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->challenge != nullptr);
+    EXPECT_EQ(data->challenge->gameId, "ghost_first");
+    EXPECT_EQ(data->challenge->reward, 300);
 }
 
 TEST_F(MainMenuNavigationTest, TheWeeklyCountdownShowsTheTwoLargestPartsOfTheTimeLeft)
