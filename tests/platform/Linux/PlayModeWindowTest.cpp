@@ -237,6 +237,23 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
                                    static_cast<float>(CGlobalVariables::Instance()->screenHeight.load())};
     ASSERT_NE(question->GetRoot(), nullptr);
     panel_boxes::ExpectTextsInside(*question->GetRoot(), window, "club explanation");
+    // OK and CANCEL stand on their buttons' middles, whole: our buttons carry no icon to make room for.
+    for (CBaseButton* answer : {question->GetYesButton(), question->GetNoButton()})
+    {
+        auto* button = dynamic_cast<CBasePositionableObject*>(answer);
+        ASSERT_NE(button, nullptr);
+        const panel_boxes::SBox drawn = panel_boxes::DrawnBoxOf(*button);
+        panel_boxes::ExpectTextsInside(*button, drawn, answer->GetName());
+        CTextObject* label = answer == question->GetYesButton() ? question->GetYesLabel() : question->GetNoLabel();
+        ASSERT_NE(label, nullptr);
+        const panel_boxes::SBox box = panel_boxes::BoxOf(*label);
+        EXPECT_NEAR(0.5f * (box.left + box.right), 0.5f * (drawn.left + drawn.right), 2.0f)
+            << label->GetText() << " " << panel_boxes::Describe(box) << " is off its button's middle "
+            << panel_boxes::Describe(drawn);
+        // Past a stroked label's own edge its outline still shows: a few points of the button stay clear.
+        EXPECT_GE(box.left, drawn.left + 4.0f) << label->GetText() << " touches its button's left edge";
+        EXPECT_LE(box.right, drawn.right - 4.0f) << label->GetText() << " touches its button's right edge";
+    }
     ASSERT_NE(question->GetNoButton(), nullptr);
     ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetNoButton()));
     ASSERT_TRUE(RunUntil([this] { return Find<CConfirmationScreen>("ConfirmationScreen") == nullptr; }, 300))

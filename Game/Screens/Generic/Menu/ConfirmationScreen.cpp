@@ -32,9 +32,8 @@ void StartUsingSpriteTexture(CBaseScreen& screen, CSprite* sprite)
         screen.StartUsingAsset(CAssetBag::ASSET_TEXTURE, frame->pTexture->m_sName);
 }
 
-// A label stands beside the place of an icon, which our button art does not draw: one wider than
-// the room there moves in towards the middle, and shrinks when the button cannot hold it at all.
-// Nothing changes while the label has no width yet.
+// A label wider than its button, less a margin, shrinks to fit it. Nothing changes while the
+// label has no width yet.
 void KeepLabelOnButton(CTextObject* label, const CBasePositionableObject* button)
 {
     constexpr float kMargin = 4.0f;
@@ -220,14 +219,13 @@ void CConfirmationScreen::Init(IScreenData* data)
     m_pYesButton = yes;
     m_pNoButton = no;
 
-    // Their labels.
-    const CVec2 yesAt = inGameLook ? CVec2(0.0f, 0.0f) : CVec2(-30.0f, 6.0f);
-    const CVec2 noAt = inGameLook ? CVec2(0.0f, 0.0f) : CVec2(25.0f, 6.0f);
-    const SPRITE_ALIGNMENT labelAlignY = inGameLook ? SPRITE_ALIGNMENT_CENTRE : SPRITE_ALIGNMENT_BOTTOM;
-    m_pYesLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->yesText, yesAt,
-                                         SPRITE_ALIGNMENT_CENTRE, labelAlignY, yes);
-    m_pNoLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->noText, noAt,
-                                        SPRITE_ALIGNMENT_CENTRE, labelAlignY, no);
+    // Their labels, on the middles of their buttons: the places beside an icon that other art
+    // left for one are off-centre on ours, which draws none, and a longer word than YES or NO
+    // ran past the button's edge from there.
+    m_pYesLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->yesText, CVec2(),
+                                         SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, yes);
+    m_pNoLabel = PopupLayouts::MakeText(FindFont(PopupLayouts::kTitleFont), question->noText, CVec2(),
+                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, no);
     m_pYesLabel->SetUseFallback(question->substituteMissingGlyphs);
     m_pNoLabel->SetUseFallback(question->substituteMissingGlyphs);
 
