@@ -56,6 +56,7 @@
 #include "Game/Screens/Generic/Menu/Powers/BonusXpAdPopupScreen.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Screens/Generic/Menu/CrossPromoPopup.h"
+#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/EventsPanelPopup.h"
@@ -254,6 +255,7 @@ const SScreenEntry kCommonScreens[] = {
     {"BonusXpAdPopupScreen", MakeScreen<BonusXpAdPopupScreen>},
     {"SharePopup", MakeScreen<CSharePopup>},
     {"CrossPromoPopup", MakeScreen<CCrossPromoPopup>},
+    {"DailySpinPopup", MakeScreen<DailySpinPopup>},
     // The news and one event's card.
     {"EventsPanelPopup", MakeScreen<CEventsPanelPopup>},
     {"EventInfoPopup", MakeScreen<CEventInfoPopup>},

@@ -7,6 +7,7 @@
 
 #include "Http/ApiServer.h"
 #include "Http/BankService.h"
+#include "Http/DailySpinService.h"
 #include "Http/BoardScoreService.h"
 #include "Http/BoardStandings.h"
 #include "Http/ChatService.h"
@@ -117,6 +118,9 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     // Steam microtransactions: orders started and ended for the catalogue's products.
     m_pPayments = std::make_unique<CPaymentService>(server.Users(), server.Database(), nowMs);
     m_pPayments->Register(server);
+    // The daily prize wheel: the service draws each spin's prize.
+    m_pDailySpin = std::make_unique<CDailySpinService>(server.Users(), server.Database(), nowMs);
+    m_pDailySpin->Register(server);
     // Only a match's players stake on it.
     m_pBank->SetMatchPlayers([matchmaking = m_pMatchmaking.get()](const std::string& matchID)
                              { return matchmaking->AccountsOfMatch(matchID); });
@@ -190,6 +194,8 @@ void CGameServices::SetPublishedDocument(const nlohmann::json& document)
     const bool hasPeriod =
         hours.is_number_integer() && hours.get<int64_t>() > 0 && hours.get<int64_t>() <= kMaxFreeClubEntryHours;
     m_pMatchmaking->SetFreeClubEntryPeriod(hasPeriod ? hours.get<int64_t>() * 3600000 : 0);
+    m_pDailySpin->SetSettings(settings.is_object() && settings.contains("DailySpinner") ? settings["DailySpinner"]
+                                                                                        : nlohmann::json());
     m_pGuild->SetMemberLimit(limit("MaxMembers"));
     m_pGuild->SetApplicantLimit(limit("MaxApplicants"));
 }

@@ -21,6 +21,7 @@ class CMatchIndex;
 class CMatchmakingService;
 class COpenSeasonService;
 class CPaymentService;
+class CDailySpinService;
 class CPresenceService;
 class CPubSubService;
 class CReportService;
@@ -77,4 +78,5 @@ private:
     std::unique_ptr<COpenSeasonService> m_pOpenSeasons;
     std::unique_ptr<CReportService> m_pReports;
     std::unique_ptr<CPaymentService> m_pPayments;
+    std::unique_ptr<CDailySpinService> m_pDailySpin;
 };

@@ -50,6 +50,7 @@
 #include "Game/Screens/Generic/Menu/Store/MedallionBuyPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
@@ -675,6 +676,15 @@ void PlayedTheTutorial(CMainMenuScreen& menu)
         profile->TipsSeen |= 0x08000000;
 }
 
+// A player whose daily spin is due, on a wheel the settings turn on: the menu shows its button.
+void DailySpinDue(CMainMenuScreen& /*menu*/)
+{
+    DailySpinPopup::Settings::Enabled = true;
+    DailySpinPopup::Settings::SpinResetDuration = 86400000;
+    if (!BRManager::IsServerTimeAvailable())
+        BRManager::GetManager()->StoreServerTime(int64_t{1'800'000'000'000});
+}
+
 IScreenData* Confirmation(CMainMenuScreen& menu)
 {
     return new SConfirmationScreenData(&menu, nullptr, "ARE YOU SURE?", "Do you want to do this?");
@@ -789,6 +799,8 @@ const SScreenRow kRows[] = {
     {"BonusXpAdPopupScreen", EOpen::MenuQueue, -10.0f, BonusXpOffer},
     {"SharePopup", EOpen::MenuQueue, -10.0f, ShareReplay},
     {"CrossPromoPopup", EOpen::MenuQueue, -10.0f},
+    // The menu's daily-spin button opens the wheel as a child of the menu.
+    {"DailySpinPopup", EOpen::OverMenu, -4.0f, nullptr, "DailySpin", nullptr, nullptr, DailySpinDue},
     {"EventsPanelPopup", EOpen::MenuQueue, -20.0f},
     {"EventInfoPopup", EOpen::MenuQueue, -10.0f, LiveEventCard},
     {"ChallengePopUp", EOpen::MenuQueue, -10.0f},

@@ -562,6 +562,11 @@ std::string BREndpoints::GetBankMatchStake()
     return "/bank/match/stake";
 }
 
+std::string BREndpoints::GetBankDailySpin()
+{
+    return "/bank/daily/spin";
+}
+
 std::string BREndpoints::GetBankMatchSettle()
 {
     return "/bank/match/settle";

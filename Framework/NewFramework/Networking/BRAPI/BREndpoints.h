@@ -156,6 +156,7 @@ public:
     static std::string GetBankBalances();
     static std::string GetBankUpdate();
     static std::string GetBankMatchStake();
+    static std::string GetBankDailySpin();
     static std::string GetBankMatchSettle();
     static std::string GetBankGlobalBalances();
     static std::string GetBankGlobalUpdate();

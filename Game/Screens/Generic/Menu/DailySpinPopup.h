@@ -1,10 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
-// The daily prize wheel popup. So far only its process-wide settings, which the profile's spin and
-// advertisement-token clocks read.
-class DailySpinPopup
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+
+class CGameSystemPointers;
+struct BRError;
+struct BRResponseBankDailySpinPrize;
+
+// The daily prize wheel popup "DailySpinPopup", opened by the main menu's daily-spin button: SPIN!
+// asks the services to spin the wheel, which draw the prize and keep the spin's time, and the
+// popup adds what they answer to the profile and saves it; CLOSE (or the back key) leaves. A spin
+// waits at most kSpinDeadline for its answer. Main thread only.
+class DailySpinPopup : public CConfirmationScreen
 {
 public:
     // Set from the server settings' "DailySpinner" block; all 0 (the wheel off) until then.
@@ -26,4 +36,33 @@ public:
             Enabled = false;
         }
     };
+
+    // Seconds a spin waits for the services' answer.
+    static constexpr float kSpinDeadline = 20.0f;
+
+    explicit DailySpinPopup(CGameSystemPointers* pointers);
+    ~DailySpinPopup() override;
+
+    // The question's panel with SPIN! and CLOSE; the screen data is not used.
+    void Init(IScreenData* data) override;
+    void Process(const SGameTime& time) override;
+    // SPIN! spins and keeps the popup up; CLOSE closes it.
+    void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
+
+    // Asks the services for a spin when one is due and none is under way; the line below the
+    // title says what happened.
+    void Spin();
+    // The services' answer to a spin (error null on success).
+    void SpinAnswered(const BRResponseBankDailySpinPrize& prize, const BRError* error);
+    bool IsSpinning() const { return m_bSpinning; }
+
+private:
+    // The line shown before a spin: due now, or the time to wait.
+    std::string ReadyText() const;
+    void ShowText(const std::string& text);
+
+    bool m_bSpinning = false;
+    float m_fWaited = 0.0f;
+    // The answer's callback holds a weak copy: it never reaches a popup that is gone.
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
 };

@@ -1372,11 +1372,10 @@ void CMainMenuScreen::PlaceMainButtons(bool edges, bool quitAlways)
         if (m_apSideLayers[i])
             m_apSideLayers[i]->SetX(MATHS::lerp(0.0f, -w, u));
     }
-    // Layers 3 and 4 carry the clans and the boards; 5, the hall of fame's, follows the
-    // tournaments menu instead (PlaceHallOfFameLayer). Layer 2, the daily spin's, stays out of
-    // view where no state moves it: the wheel's popup is not in the game, so a press would lead
-    // nowhere.
-    for (int i : {3, 4})
+    // Layers 2 to 4 carry the daily spin, the clans and the boards; 5, the hall of fame's, follows
+    // the tournaments menu instead (PlaceHallOfFameLayer), so the two buttons at the same corner
+    // never show together.
+    for (int i : {2, 3, 4})
     {
         if (m_apSideLayers[i])
             m_apSideLayers[i]->SetXY(MATHS::lerp(0.0f, w, u), 0.0f);
@@ -1413,7 +1412,7 @@ void CMainMenuScreen::SetEdgeLayersAtRest()
 {
     if (m_pBottomLayer)
         m_pBottomLayer->SetY(0.0f);
-    for (int i : {0, 1, 3, 4})
+    for (int i : {0, 1, 2, 3, 4})
     {
         if (m_apSideLayers[i])
             m_apSideLayers[i]->SetXY(0.0f, 0.0f);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -60,13 +61,13 @@ public:
 class CProfileServicesWorld
 {
 public:
-    // Starts the double and sets everything up over it; false (with a test failure) when it
-    // could not.
-    bool Start()
+    // Starts the double (with further arguments of its own) and sets everything up over it;
+    // false (with a test failure) when it could not.
+    bool Start(const std::vector<std::string>& doubleArguments = {})
     {
         // The double refuses requests whose nonce was stamped far from its own time.
         world.m_clock.SetCalendarTime(std::time(nullptr));
-        if (!services.Start())
+        if (!services.Start(std::string(), doubleArguments))
             return false;
         SServicesSettings settings;
         settings.url = services.BaseUrl();

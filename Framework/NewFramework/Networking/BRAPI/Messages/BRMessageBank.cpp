@@ -98,6 +98,31 @@ bool TryParse(BRResponseBankGlobalUpdateWallet& record, const JSONObject& object
         });
 }
 
+void Serialise(const BRMessageBankDailySpin& /*record*/, JSONObject& object)
+{
+    // The session says whose spin it is: the request carries nothing.
+    object.clear();
+}
+
+bool TryParse(BRResponseBankDailySpinPrize& record, const JSONObject& object)
+{
+    return Reading::Read(
+        [&]
+        {
+            record.prize = GetString(object, "prize");
+            record.type = GetString(object, "type");
+            record.quantity = GetInt(object, "quantity");
+            record.spunMs = GetInt(object, "spunMs");
+            record.nextSpinMs = GetInt(object, "nextSpinMs");
+            return true;
+        });
+}
+
+bool TryParse(BRResponseBankDailySpin& record, const JSONObject& object)
+{
+    return Reading::Read([&] { return Reading::ReadNested(record.spin, object, "spin", TryParse); });
+}
+
 void Serialise(const BRMessageBankMatchStake& record, JSONObject& object)
 {
     object["matchID"] = record.matchID;

@@ -103,8 +103,29 @@ struct BRResponseBankMatchSettle
     BRResponseBankMatchSettlePurse purse;
 };
 
+// A spin of the daily prize wheel: the service draws the prize and answers what the game is to add
+// to the profile.
+struct BRMessageBankDailySpin
+{
+};
+struct BRResponseBankDailySpinPrize
+{
+    std::string prize;      // the prize's name in the published list
+    std::string type;       // "Medallions" or "Energy"
+    int64_t quantity = 0;   // how many
+    int64_t spunMs = 0;     // the service's time of this spin
+    int64_t nextSpinMs = 0; // and of the next
+};
+struct BRResponseBankDailySpin
+{
+    BRResponseBankDailySpinPrize spin;
+};
+
 namespace BRJSON
 {
+void Serialise(const BRMessageBankDailySpin& record, JSONObject& object);
+bool TryParse(BRResponseBankDailySpin& record, const JSONObject& object);
+bool TryParse(BRResponseBankDailySpinPrize& record, const JSONObject& object);
 void Serialise(const BRMessageBankMatchStake& record, JSONObject& object);
 void Serialise(const BRMessageBankMatchSettle& record, JSONObject& object);
 bool TryParse(BRResponseBankMatchStake& record, const JSONObject& object);

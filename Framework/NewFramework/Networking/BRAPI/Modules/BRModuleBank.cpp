@@ -55,6 +55,11 @@ int BRModuleBank::StakeMatch(BRMessageBankMatchStake& message, Callback<BRRespon
     return PostBank<BRResponseBankMatchStake>(*this, BREndpoints::GetBankMatchStake(), message, std::move(callback));
 }
 
+int BRModuleBank::SpinDaily(BRMessageBankDailySpin& message, Callback<BRResponseBankDailySpin> callback)
+{
+    return PostBank<BRResponseBankDailySpin>(*this, BREndpoints::GetBankDailySpin(), message, std::move(callback));
+}
+
 int BRModuleBank::SettleMatch(BRMessageBankMatchSettle& message, Callback<BRResponseBankMatchSettle> callback)
 {
     return PostBank<BRResponseBankMatchSettle>(*this, BREndpoints::GetBankMatchSettle(), message, std::move(callback));

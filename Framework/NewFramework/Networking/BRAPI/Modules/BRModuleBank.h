@@ -19,5 +19,7 @@ public:
     int StakeMatch(BRMessageBankMatchStake& message, Callback<BRResponseBankMatchStake> callback);
     // Reports how the match ended for this player.
     int SettleMatch(BRMessageBankMatchSettle& message, Callback<BRResponseBankMatchSettle> callback);
+    // Spins the daily prize wheel; the service draws the prize, or refuses a spin not yet due.
+    int SpinDaily(BRMessageBankDailySpin& message, Callback<BRResponseBankDailySpin> callback);
     int UpdateGlobal(BRMessageBankGlobalUpdate& message, Callback<BRResponseBankGlobalUpdate> callback);
 };

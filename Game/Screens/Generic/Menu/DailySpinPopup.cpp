@@ -1,0 +1,149 @@
+#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
+
+#include <algorithm>
+
+#include "Framework/NewFramework/BaseApplication/GameTime.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Loc/Loc.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRError.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleBank.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
+#include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
+
+namespace
+{
+constexpr const char* kSpinSource = "DailySpin";
+constexpr const char* kSpinButtonSuffix = "_DailySpin";
+
+BRModuleBank* SignedInBank()
+{
+    BRManager* manager = BRManager::GetManager();
+    BRSession* session = manager ? manager->GetSessionModule() : nullptr;
+    if (!session || session->GetState() != BRSessionStateOpen)
+        return nullptr;
+    BRModules* modules = manager->GetModules();
+    return modules ? modules->Bank() : nullptr;
+}
+} // namespace
+
+DailySpinPopup::DailySpinPopup(CGameSystemPointers* pointers) : CConfirmationScreen("DailySpinPopup", pointers) {}
+
+DailySpinPopup::~DailySpinPopup() = default;
+
+void DailySpinPopup::Init(IScreenData* /*data*/)
+{
+    SConfirmationScreenData question(nullptr, nullptr, "DAILY SPIN", ReadyText());
+    question.yesText = "SPIN!";
+    question.noText = "CLOSE";
+    question.buttonNameSuffix = kSpinButtonSuffix;
+    CConfirmationScreen::Init(&question);
+}
+
+void DailySpinPopup::Process(const SGameTime& time)
+{
+    CConfirmationScreen::Process(time);
+    if (!IsSpinning())
+        return;
+    m_fWaited += time.fDeltaTime;
+    if (m_fWaited < kSpinDeadline)
+        return;
+    // No answer in time: the spin is given up here; the services keep whatever they decided.
+    LOG_ERROR("DailySpinPopup: no answer to the spin within %.0f s", kSpinDeadline);
+    m_bSpinning = false;
+    m_pAlive = std::make_shared<int>(0);
+    ShowText("The wheel could not be reached.\nPlease try again later.");
+}
+
+void DailySpinPopup::ButtonPressed(CBaseButton* button, SButtonCB& cb)
+{
+    if (button && button == GetYesButton())
+    {
+        Spin();
+        return;
+    }
+    CConfirmationScreen::ButtonPressed(button, cb);
+}
+
+void DailySpinPopup::Spin()
+{
+    // 1. One spin at a time, and only a due one.
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (IsSpinning() || !profile)
+        return;
+    if (!Settings::Enabled || !profile->HasSpin())
+    {
+        ShowText(ReadyText());
+        return;
+    }
+    // 2. The services draw the prize, for a signed-in player only.
+    BRModuleBank* bank = SignedInBank();
+    if (!bank)
+    {
+        ShowText("Sign in to spin the wheel.");
+        return;
+    }
+    m_bSpinning = true;
+    m_fWaited = 0.0f;
+    ShowText("Spinning...");
+    BRMessageBankDailySpin message;
+    std::weak_ptr<int> alive = m_pAlive;
+    bank->SpinDaily(message,
+                    [this, alive](const BRError* error, BRResponseBankDailySpin reply)
+                    {
+                        if (!alive.expired())
+                            SpinAnswered(reply.spin, error);
+                    });
+}
+
+void DailySpinPopup::SpinAnswered(const BRResponseBankDailySpinPrize& prize, const BRError* error)
+{
+    m_bSpinning = false;
+    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (error || !profile)
+    {
+        LOG_ERROR("DailySpinPopup: the spin was refused: %s", error ? error->m_sTypeText.c_str() : "no profile");
+        ShowText(error && error->m_sTypeText == "ERR_DAILY_SPIN_NOT_READY"
+                     ? "Your next spin is not ready yet."
+                     : "The wheel could not be spun.\nPlease try again later.");
+        return;
+    }
+    // 3. The services' time of the spin starts the wait for the next; their prize goes into
+    // the profile, and both reach the file in one save.
+    profile->LastDailySpin = static_cast<uint64_t>(std::max<int64_t>(prize.spunMs, 0));
+    const uint64_t quantity = static_cast<uint64_t>(std::max<int64_t>(prize.quantity, 0));
+    if (prize.type == "Medallions")
+        profile->AddMedallions(quantity, kSpinSource, false);
+    else if (prize.type == "Energy")
+        profile->AddEnergy(quantity, kSpinSource, false);
+    else
+        LOG_ERROR("DailySpinPopup: the prize '%s' is of a kind the game cannot add (%s)", prize.prize.c_str(),
+                  prize.type.c_str());
+    profile->SetUploadMethod(eUpload_Buffered);
+    profile->Save(m_pGamePointers->m_pFileIO, {});
+    ShowText(StringHelper::Format("You won %llu %s!", static_cast<unsigned long long>(quantity),
+                                  prize.type == "Energy" ? "ENERGY" : "MEDALLIONS"));
+}
+
+std::string DailySpinPopup::ReadyText() const
+{
+    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
+    if (!Settings::Enabled || !profile)
+        return "The wheel is resting today.";
+    if (profile->HasSpin())
+        return "Your daily spin is ready!";
+    const int seconds = static_cast<int>(std::min<uint64_t>(profile->MSToNextSpin() / 1000, 0x7fffffff));
+    const std::string wait =
+        m_pLoc ? m_pLoc->GetDurationDisplayFull(seconds, true, 2) : StringHelper::Format("%ds", seconds);
+    return "Next spin in " + wait;
+}
+
+void DailySpinPopup::ShowText(const std::string& text)
+{
+    if (CTextObject* message = GetMessageText())
+        message->SetText(text);
+}
