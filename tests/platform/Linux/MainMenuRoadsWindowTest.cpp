@@ -31,8 +31,10 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/RuleListItem.h"
+#include "Game/Objects/UI/StoreButton.h"
 #include "Game/Objects/Matchmaking/MatchmakingBlueprint.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PlayWithFriendsScreen.h"
@@ -188,11 +190,12 @@ TEST_F(MainMenuRoadsWindowTest, TheMainButtonsAndTheSideButtonsKeepTheirLabelsIn
                 ExpectLabelsInside(child, button->GetName());
         }
     }
-    // The daily spin's wheel has no popup to open: its button stays out of view.
+    // The daily spin's button slides in with the other side buttons, inside the window.
     ASSERT_NE(Menu()->GetDailySpinButton(), nullptr);
-    EXPECT_GE(BoxOf(*Menu()->GetDailySpinButton()).left,
-              static_cast<float>(CGlobalVariables::Instance()->fullWidth.load()))
-        << "the daily spin button is in view";
+    const SBox window{0.0f, 0.0f, static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()),
+                      static_cast<float>(CGlobalVariables::Instance()->screenHeight.load())};
+    EXPECT_TRUE(Inside(DrawnBoxOf(*Menu()->GetDailySpinButton()), window))
+        << "the daily spin button " << Describe(DrawnBoxOf(*Menu()->GetDailySpinButton())) << " is out of view";
     Screenshot("roads_main_menu");
 }
 
@@ -211,6 +214,65 @@ TEST_F(MainMenuRoadsWindowTest, TheMainButtonsStandInRowsWhosePlanksDoNotOverlap
         EXPECT_LE(planks[i - 1].bottom, planks[i].top + kSlack)
             << "row " << i - 1 << " " << Describe(planks[i - 1]) << " overlaps row " << i << " " << Describe(planks[i]);
     Screenshot("roads_main_buttons");
+
+    // With the week's challenge and the daily spin on, as the double's settings publish them,
+    // their buttons stand clear of the planks and of every other button in view.
+    struct SSpinOn
+    {
+        SSpinOn() { DailySpinPopup::Settings::Enabled = true; }
+        ~SSpinOn() { DailySpinPopup::Settings::Reset(); }
+    } spinOn;
+    LoadALiveChallenge(*Menu());
+    RunFrames(30);
+    ASSERT_NE(Menu()->GetChallengeButton(), nullptr);
+    ASSERT_NE(Menu()->GetDailySpinButton(), nullptr);
+    const SBox window{0.0f, 0.0f, static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()),
+                      static_cast<float>(CGlobalVariables::Instance()->screenHeight.load())};
+    std::vector<std::pair<std::string, SBox>> others;
+    for (size_t i = 0; i < planks.size(); ++i)
+        others.emplace_back(Menu()->GetMainButtonInfos()[i].sName, planks[i]);
+    for (int layer = 0; layer < 6; ++layer)
+    {
+        for (CBasePositionableObject& child :
+             const_cast<CBasePositionableObject::ChildList&>(Menu()->GetSideLayer(layer)->GetChildren()))
+        {
+            auto* button = dynamic_cast<CBaseButton*>(&child);
+            if (button && child.GetVisibleConcat() && Inside(DrawnBoxOf(child), window))
+                others.emplace_back(button->GetName(), DrawnBoxOf(child));
+        }
+    }
+    others.emplace_back("Store", DrawnBoxOf(*Menu()->GetStoreButton()));
+    const struct
+    {
+        const char* what;
+        CBasePositionableObject* button;
+    } placed[] = {{"RazeviChallenge", Menu()->GetChallengeButton()}, {"DailySpin", Menu()->GetDailySpinButton()}};
+    for (const auto& mine : placed)
+    {
+        const SBox box = DrawnBoxOf(*mine.button);
+        EXPECT_TRUE(mine.button->GetVisibleConcat()) << mine.what << " is not shown";
+        EXPECT_TRUE(Inside(box, window)) << mine.what << " " << Describe(box) << " is cut by the window";
+        for (const auto& [name, other] : others)
+        {
+            if (name == mine.what)
+                continue;
+            const bool apart = box.right <= other.left + kSlack || other.right <= box.left + kSlack ||
+                               box.bottom <= other.top + kSlack || other.bottom <= box.top + kSlack;
+            EXPECT_TRUE(apart) << mine.what << " " << Describe(box) << " overlaps " << name << " " << Describe(other);
+        }
+    }
+    Screenshot("roads_main_buttons_challenge_and_spin");
+
+    // The towers' sub-menu takes the main buttons' place over the menu: the challenge button
+    // leaves with them instead of standing over the tower shop's button.
+    Menu()->HandleButton("PowersTowersQuibsMenu", "");
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() != CMainMenuScreen::eMM_Idle; }, 300));
+    RunFrames(90);
+    const SBox gone = DrawnBoxOf(*Menu()->GetChallengeButton());
+    EXPECT_TRUE(gone.right <= window.left + kSlack || gone.left >= window.right - kSlack)
+        << "the challenge button " << Describe(gone) << " stays over the towers' sub-menu";
+    Screenshot("roads_challenge_gone_towers");
+    EXPECT_TRUE(BackOutHome("PowersTowersQuibsMenu"));
 }
 
 TEST_F(MainMenuRoadsWindowTest, TheTournamentsSignInPopupKeepsItsTitleAboveItsTextAndItsLabelsOnItsButtons)
@@ -342,6 +404,7 @@ TEST_F(MainMenuRoadsWindowTest, EveryButtonOfTheMenuOpensItsAreaAndTheBackKeyBri
         // The promotion's link goes to the system browser: the menu stays as it was.
         {"CrossPromo", nullptr,
          [](CMainMenuScreen& menu) { menu.SetCrossPromoLink("https://promo.example.invalid/"); }},
+        {"DailySpin", "DailySpinPopup", [](CMainMenuScreen&) { DailySpinPopup::Settings::Enabled = true; }},
     };
     for (const SRoad& road : roads)
     {
@@ -362,6 +425,7 @@ TEST_F(MainMenuRoadsWindowTest, EveryButtonOfTheMenuOpensItsAreaAndTheBackKeyBri
             EXPECT_EQ(Find(leftOver), nullptr) << leftOver << " is still open at home";
         }
     }
+    DailySpinPopup::Settings::Reset();
 }
 
 TEST_F(MainMenuRoadsWindowTest, PlayWithFriendsThenJoinBattleAndBackTwiceBringsTheMenuHome)

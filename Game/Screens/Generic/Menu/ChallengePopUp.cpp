@@ -172,10 +172,9 @@ void CChallengePopup::BuildPanel()
     m_pRewardIcon->SetScale(0.75f, 0.75f);
     PopupLayouts::MakeText(labelFont, ChallengeText(loc, 199, "REWARD"), labelAt, SPRITE_ALIGNMENT_LEFT,
                            SPRITE_ALIGNMENT_CENTRE, m_pRewardPanel);
-    CTextObject* reward =
-        PopupLayouts::MakeText(FindFont("vudadure_30_black_stroke"),
-                               StringHelper::Format("%d", m_pChallenge ? m_pChallenge->reward : 0),
-                               CVec2(30.0f, 35.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pRewardPanel);
+    CTextObject* reward = PopupLayouts::MakeText(
+        FindFont("vudadure_30_black_stroke"), StringHelper::Format("%d", m_pChallenge ? m_pChallenge->reward : 0),
+        CVec2(30.0f, 35.0f), SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pRewardPanel);
     reward->SetColour(g_TokenTextOrange, 0);
     // It stays between the panel's left edge and the medallions.
     const float iconLeft = rewardSize.x - 5.0f - m_pRewardIcon->GetW(); // its width is at its scale

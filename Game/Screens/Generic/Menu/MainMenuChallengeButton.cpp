@@ -85,7 +85,11 @@ void CMainMenuChallengeButton::Setup()
     if (profile->GetChallengeRewaardReceived(challenge->id))
         return;
     m_pChallenge = std::make_shared<const CVornixSpecialEvents::BRRazeviChallenge>(*challenge);
-    m_pChallengeButton = m_Menu.MakeSideButton("RazeviChallenge", "lobby_screen", "button_tab_left", &m_Menu.m_Root);
+    // On the left side layer, which leaves with the main buttons: on the root it stayed over the
+    // sub-menus and areas that take their place.
+    CBasePositionableObject* layer = m_Menu.GetSideLayer(1);
+    m_pChallengeButton =
+        m_Menu.MakeSideButton("RazeviChallenge", "lobby_screen", "button_tab_left", layer ? layer : &m_Menu.m_Root);
     m_pChallengeButton->SetScale(0.77f, 0.77f);
     const float halfW = 0.5f * m_pChallengeButton->GetW();
     auto font = [this](const char* name)

@@ -10,8 +10,8 @@ class CSpriteChangeButton;
 class CTextObject;
 
 // The main menu's button of a live challenge: made while a challenge is active and its reward not
-// yet won, with the time the challenge has left. The button hangs from the menu's root, which
-// deletes it with the scene. Main thread only.
+// yet won, with the time the challenge has left. The button hangs from the menu's left side layer,
+// which deletes it with the scene. Main thread only.
 class CMainMenuChallengeButton
 {
 public:
@@ -39,7 +39,7 @@ private:
     CMainMenuScreen& m_Menu;
     // A copy of the challenge shown, null for none: new live-event settings replace the list's own.
     std::shared_ptr<const CVornixSpecialEvents::BRRazeviChallenge> m_pChallenge;
-    CSpriteChangeButton* m_pChallengeButton = nullptr; // child of the menu's root
+    CSpriteChangeButton* m_pChallengeButton = nullptr; // child of the menu's left side layer
     CSprite* m_pChallengeStopwatch = nullptr;          // child of the button
     CTextObject* m_pChallengeTimeText = nullptr;       // child of the button
 };

@@ -309,8 +309,7 @@ TEST_F(MainMenuNavigationTest, NewLiveEventsUnderAnOpenMenuLeaveTheChallengeButt
     menu->HandleButton("RazeviChallenge", "");
     CSpecialEvents::Get()->LoadSpecialEventList(nlohmann::json::array());
     ASSERT_TRUE(menu->IsPopupQueued("ChallengePopUp"));
-    const auto* data =
-        dynamic_cast<const SChallengePopUpScreenData*>(menu->GetPopupQueue().front().pScreenData.get());
+    const auto* data = dynamic_cast<const SChallengePopUpScreenData*>(menu->GetPopupQueue().front().pScreenData.get());
     ASSERT_NE(data, nullptr);
     ASSERT_TRUE(data->challenge != nullptr);
     EXPECT_EQ(data->challenge->gameId, "ghost_first");
