@@ -688,3 +688,50 @@ TEST_F(MainMenuRoadsWindowTest, TheClansIntroductionKeepsEnterClansOnItsButton)
     ExpectLabelsInside(*intro->GetEnterButton(), "Enter");
     Screenshot("roads_clans_introduction");
 }
+
+TEST_F(MainMenuRoadsWindowTest, TheDailySpinKeepsItsWordsOnItsPanelAndItsButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(BringUpMenu());
+    struct SSpinDue
+    {
+        SSpinDue()
+        {
+            DailySpinPopup::Settings::Enabled = true;
+            DailySpinPopup::Settings::SpinResetDuration = 86400000;
+        }
+        ~SSpinDue() { DailySpinPopup::Settings::Reset(); }
+    } spinDue;
+    if (!BRManager::IsServerTimeAvailable())
+        BRManager::GetManager()->StoreServerTime(BRManager::GetTimeMS());
+    RunFrames(10); // the menu shows the button on its next frames
+    ASSERT_TRUE(Menu()->GetDailySpinButton()->GetVisibleConcat());
+    ClickAt(*Menu()->GetDailySpinButton());
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            auto* wheel = dynamic_cast<DailySpinPopup*>(Find("DailySpinPopup"));
+            return wheel != nullptr && wheel->GetSubState() == SUBSTATE_SHOWN;
+        },
+        600))
+        << "the daily spin's button opened no wheel";
+    RunFrames(30);
+    auto* wheel = dynamic_cast<DailySpinPopup*>(Find("DailySpinPopup"));
+    ASSERT_NE(wheel->GetMessageText(), nullptr);
+    EXPECT_EQ(wheel->GetMessageText()->GetText(), "Your daily spin is ready!");
+    CCompoundSprite* panel = PanelOf(*wheel->GetContainer());
+    ASSERT_NE(panel, nullptr) << "the wheel's panel was not loaded";
+    ExpectTextsInside(*wheel->GetContainer(), DrawnBoxOf(*panel), "the daily spin");
+    ExpectButtonLabelsInside(*wheel->GetContainer());
+    Screenshot("roads_daily_spin");
+
+    // SPIN! with no account signed in asks for one, in words that stay on the panel.
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(wheel->GetYesButton()));
+    EXPECT_TRUE(RunUntil([wheel] { return wheel->GetMessageText()->GetText() == "Sign in to spin the wheel."; }, 300))
+        << wheel->GetMessageText()->GetText();
+    ExpectTextsInside(*wheel->GetContainer(), DrawnBoxOf(*panel), "the daily spin");
+    Screenshot("roads_daily_spin_sign_in");
+
+    // CLOSE brings the menu home.
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(wheel->GetNoButton()));
+    EXPECT_TRUE(RunUntil([this] { return Find("DailySpinPopup") == nullptr; }, 300)) << "CLOSE left the wheel up";
+}
