@@ -478,23 +478,17 @@ TEST_F(MainMenuScreenTest, TheTournamentPromptIsOfferedOnceBeforeTheTutorialAndN
     }
 }
 
-TEST_F(MainMenuScreenTest, ButtonsOfAreasNotBuiltLogTheScreenAndLeaveTheMenuIdle)
+TEST_F(MainMenuScreenTest, TheSideButtonsOpenTheirScreensOverTheIdleMenu)
 {
-    const struct
-    {
-        const char* button;
-        const char* screen;
-    } cases[] = {
-        {"DailySpin", "DailySpinPopup"},
-    };
     CMainMenuScreen* menu = Open();
     menu->ChangeState(CMainMenuScreen::eMM_Idle);
-    for (const auto& c : cases)
+    // The daily spin's wheel opens as a child of the menu, which stays idle under it.
     {
         CCaptureLog log;
-        menu->HandleButton(c.button, "");
-        EXPECT_TRUE(log.HasLineContaining(std::string("No screen by name ") + c.screen)) << c.button;
-        EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle) << c.button;
+        menu->HandleButton("DailySpin", "");
+        EXPECT_FALSE(log.HasLineContaining("No screen by name DailySpinPopup"));
+        EXPECT_NE(menu->GetScreen("DailySpinPopup"), nullptr);
+        EXPECT_EQ(menu->GetState(), CMainMenuScreen::eMM_Idle);
     }
     // The news is built: its button opens it over the menu.
     {
