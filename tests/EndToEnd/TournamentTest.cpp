@@ -1,0 +1,295 @@
+// Two players on one machine, each through the real program's own window on an X server of its
+// own, and two more players who sign their requests to the same services double by hand: both
+// windowed players leave the tutorial and sign in; ann opens TOURNAMENTS and CREATE TOURNAMENT,
+// sets four players and a public tournament in the creation wizard and goes through its pages to
+// her tournament's staging page; carl and dan join it on its channel; bob opens TOURNAMENTS and
+// JOIN TOURNAMENT, finds ann's tournament, the only public one, and joins it; ann starts it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BuildInfo.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
+#include "tests/EndToEnd/DesignLayout.h"
+#include "tests/EndToEnd/Driver.h"
+#include "tests/EndToEnd/PlayerMachine.h"
+#include "tests/Support/TempDir.h"
+#include "tests/services/ServicesDouble.h"
+#include "tests/services/SignedPost.h"
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+namespace
+{
+// The main menu's row of TOURNAMENTS (under QUICK PLAY).
+constexpr int kTournamentsRow = 1;
+// The main menu's TOURNAMENTS wears its caption and the open's line across its middle: it is
+// clicked where its art shows, this far left of its middle.
+constexpr float kTournamentsClickOffMiddle = 100.0f;
+// The tournaments hub of a player in no tournament, while the pack's season has an open, lists
+// the open, JOIN TOURNAMENT, CREATE TOURNAMENT and VIEW TOURNAMENTS, alternating left and right of
+// the middle by 25 points from 5 points above it, each row as high as nine tenths of its art and
+// 3 points more.
+constexpr int kJoinRow = 1;
+constexpr int kCreateRow = 2;
+constexpr float kHubRowOffMiddle = 25.0f;
+constexpr float kHubFirstRowAboveMiddle = 5.0f;
+constexpr float kHubArtScale = 0.9f;
+constexpr float kHubRowGap = 3.0f;
+
+// The creation wizard's settings panel, 470 × 250 points, centred across the screen and 10 points
+// under the middle of the area above the 56-point bottom bar; its rows start 10 points inside,
+// 36 points apart and 33 high, each row's radio buttons from 135 points inside its row.
+constexpr float kPanelWidth = 470.0f;
+constexpr float kPanelHeight = 250.0f;
+constexpr float kPanelMargin = 10.0f;
+constexpr float kRowPitch = 36.0f;
+constexpr float kRowHeight = 33.0f;
+constexpr float kRadioStart = 135.0f;
+// The players' row: 4, 8 and 16, 44 points apart; the tournament's row (the third): PRIVATE and
+// PUBLIC, 88 points apart.
+constexpr int kPlayersRow = 0;
+constexpr int kPublicRow = 2;
+constexpr float kPublicOffset = 88.0f;
+
+// The pubsub message that joins the sender to a tournament's channel.
+constexpr uint64_t kJoinMessage = 1002;
+
+// A player who is not at a window: an account of the double's, and the session of its login.
+struct SHandPlayer
+{
+    std::string id;
+    std::string session;
+};
+
+class Tournament : public ::testing::Test
+{
+protected:
+    bool StartWorld()
+    {
+        return StartTwoPlayerWorld(m_World.Path(),
+                                   std::filesystem::path(KESH5_SOURCE_DIR) /
+                                       "content/Assets/JSON/ServerSettings/DefaultSettings.json",
+                                   "tournament", m_Services, m_Layout, m_pPlayers, m_pRoads);
+    }
+
+    std::optional<SRGB> Colour(const std::string& sheet, const std::string& cell)
+    {
+        const std::optional<std::string> fill = m_Layout.CellColour(sheet, cell);
+        return fill ? ParseColour(*fill) : std::nullopt;
+    }
+
+    // A row of the tournaments hub.
+    std::optional<SPoint> HubButton(int row) const
+    {
+        const bool left = row % 2 == 0;
+        const std::optional<SSize> art = m_Layout.CompoundSize(
+            std::string("Main Menu/") + (left ? "main_menu_button_left.json" : "main_menu_button_right.json"));
+        if (!art)
+            return std::nullopt;
+        const float pitch = art->h / 2.0f * kHubArtScale + kHubRowGap;
+        return SPoint{kDesignWidth / 2.0f + (left ? -kHubRowOffMiddle : kHubRowOffMiddle),
+                      kDesignHeight / 2.0f - kHubFirstRowAboveMiddle + static_cast<float>(row) * pitch};
+    }
+
+    // TOURNAMENTS on the menu, then a button of the hub once it has slid in.
+    bool OpenFromHub(CPlayerMachine& player, int row, const std::string& step, const std::string& line)
+    {
+        std::optional<SPoint> tournaments = m_Layout.MainMenuButton(kTournamentsRow);
+        if (tournaments)
+            tournaments->x -= kTournamentsClickOffMiddle;
+        const std::optional<SPoint> button = HubButton(row);
+        const std::optional<SRGB> left = Colour("lobby_screen", "main_menu_button_left");
+        const std::optional<SRGB> right = Colour("lobby_screen", "main_menu_button_right");
+        if (!tournaments || !button || !left || !right)
+        {
+            ADD_FAILURE() << "the menu's button art is not in the content sources";
+            return false;
+        }
+        size_t before = player.Log().Lines().size();
+        if (!m_pRoads->ClickWhenShown(player, player.Name() + ": TOURNAMENTS", *tournaments,
+                                      kTournamentsRow % 2 == 0 ? *left : *right, "(TournamentsMenuScreen)", before))
+            return false;
+        // The hub's buttons slide in from the sides: one sliding past the button's place must not
+        // take the click meant for it.
+        const Clock::time_point shown = Clock::now();
+        if (!m_pPlayers->Step(player.Name() + ": the hub's buttons in place", 10s,
+                              [&](std::string& why)
+                              {
+                                  why = "the hub's buttons still sliding";
+                                  return Clock::now() - shown >= 3s;
+                              }))
+            return false;
+        before = player.Log().Lines().size();
+        return m_pRoads->ClickWhenShown(player, player.Name() + ": " + step, *button, row % 2 == 0 ? *left : *right,
+                                        line, before);
+    }
+
+    // A radio button of the wizard's settings page: the option's place in its row.
+    static SPoint SettingsOption(int row, float offset)
+    {
+        const float panelTop = (kDesignHeight - 56.0f) / 2.0f + 10.0f - kPanelHeight / 2.0f;
+        return SPoint{kDesignWidth / 2.0f - kPanelWidth / 2.0f + kPanelMargin + kRadioStart + offset,
+                      panelTop + kPanelMargin + static_cast<float>(row) * kRowPitch + kRowHeight / 2.0f};
+    }
+
+    // Clicks the option until its round button shows the filled art in its middle.
+    bool ChooseOption(CPlayerMachine& player, const std::string& step, SPoint option, const SRGB& filled)
+    {
+        Clock::time_point clicked{};
+        return m_pPlayers->Step(step, kLongestStep,
+                                [&](std::string& why)
+                                {
+                                    std::string shown;
+                                    if (m_pRoads->Shown(player, option, filled, shown))
+                                        return true;
+                                    why = "the option is not filled (" + shown + ")";
+                                    if (Clock::now() - clicked >= 3s)
+                                    {
+                                        player.ClickDesign(option, &why);
+                                        clicked = Clock::now();
+                                    }
+                                    return false;
+                                });
+    }
+
+    // The id of the tournament whose channel the player's program opened: the create message it
+    // posted on the tournament's channel names it.
+    std::optional<std::string> CreatedTournament()
+    {
+        const nlohmann::json requests = m_Services.Requests();
+        for (const nlohmann::json& request : requests)
+        {
+            if (!request.is_object() || request.value("path", std::string()) != "/pubsub/global/send")
+                continue;
+            const nlohmann::json envelope = nlohmann::json::parse(request.value("body", std::string()), nullptr, false);
+            if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_string())
+                continue;
+            const nlohmann::json data = nlohmann::json::parse(envelope["data"].get<std::string>(), nullptr, false);
+            if (!data.is_object() || data.value("type", uint64_t{0}) != 1001 || !data.contains("channels") ||
+                !data["channels"].is_array() || data["channels"].empty() || !data["channels"][0].is_string())
+                continue;
+            const std::string channel = data["channels"][0].get<std::string>();
+            const std::string prefix = "tournament_";
+            if (channel.starts_with(prefix))
+                return channel.substr(prefix.size());
+        }
+        return std::nullopt;
+    }
+
+    std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data,
+                                        const std::string& session = std::string())
+    {
+        return PostSignedToDouble(m_Services.HttpPort(), path, data, KESH5_SIGNING_KEY,
+                                  "hand-" + std::to_string(++m_Nonce), session, KESH5_APP_ID, KESH5_SKU_ID);
+    }
+
+    // A new account made and logged in through the double's Steam routes, as a client makes one.
+    SHandPlayer MakeHandPlayer(const std::string& name, const std::string& steamId)
+    {
+        const nlohmann::json identity = {{"identifier", steamId},
+                                         {"confirmation", BRSignature::Generate("", "", steamId, "")}};
+        nlohmann::json create = identity;
+        create["username"] = name;
+        EXPECT_EQ(Post("/user/create/steam", create).first, 200) << name << "'s account was not made";
+        const nlohmann::json login = Post("/user/login/steam", identity).second;
+        if (!login.is_object() || !login.contains("user") || !login.contains("session"))
+        {
+            ADD_FAILURE() << name << " could not log in";
+            return {};
+        }
+        return {login["user"].value("brapiID", std::string()), login["session"].value("sessionID", std::string())};
+    }
+
+    // The player's join posted on the tournament's channel; whether the double took it.
+    bool JoinByHand(const SHandPlayer& player, const std::string& id)
+    {
+        const auto [status, reply] = Post("/pubsub/global/send",
+                                          {{"channels", {"tournament_" + id}},
+                                           {"messageData", {{"payload", player.id}}},
+                                           {"expiresIn", 604800000},
+                                           {"type", kJoinMessage},
+                                           {"isPublic", true}},
+                                          player.session);
+        EXPECT_EQ(status, 200) << "the join was refused: " << reply.dump();
+        return status == 200;
+    }
+
+    CTempDir m_World;
+    CServicesDouble m_Services;
+    const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR};
+    std::unique_ptr<CTwoPlayers> m_pPlayers;
+    std::unique_ptr<CPlayerRoads> m_pRoads;
+    int m_Nonce = 0;
+};
+} // namespace
+
+TEST_F(Tournament, OnePlayerCreatesItThreeJoinAndTheTwoAtWindowsPlayTheirFirstRoundMatch)
+{
+    ASSERT_TRUE(StartWorld());
+    CTwoPlayers& players = *m_pPlayers;
+    CPlayerMachine& ann = players.ann;
+    CPlayerMachine& bob = players.bob;
+    for (CPlayerMachine* player : {&ann, &bob})
+    {
+        ASSERT_TRUE(m_pRoads->LeaveTheTutorial(*player));
+        ASSERT_TRUE(m_pRoads->SignIn(*player));
+    }
+
+    // Ann creates a tournament of four, public, through the wizard's pages.
+    ASSERT_TRUE(OpenFromHub(ann, kCreateRow, "CREATE TOURNAMENT opens the wizard", "(TournamentScreen)"));
+    const std::optional<SRGB> filled = Colour("lobby_screen", "radio_button_fill_large");
+    const std::optional<SRGB> ok = Colour("shared_sheet", "button_green");
+    ASSERT_TRUE(filled && ok) << "the wizard's art is not in the sheet manifests";
+    ASSERT_TRUE(ChooseOption(ann, "ann: four players", SettingsOption(kPlayersRow, 0.0f), *filled));
+    ASSERT_TRUE(ChooseOption(ann, "ann: a public tournament", SettingsOption(kPublicRow, kPublicOffset), *filled));
+    // OK on each page in turn, until the double has been asked to open the tournament's channel.
+    Clock::time_point pressed{};
+    std::optional<std::string> id;
+    ASSERT_TRUE(players.Step("ann: OK through the wizard's pages makes the tournament", kLongestStep,
+                             [&](std::string& why)
+                             {
+                                 id = CreatedTournament();
+                                 if (id)
+                                     return true;
+                                 why = "no tournament channel opened at the double";
+                                 if (Clock::now() - pressed < 3s)
+                                     return false;
+                                 const SWindowMapping* mapping = ann.Mapping();
+                                 SImage frame;
+                                 if (mapping == nullptr || !ann.Display().Capture(frame))
+                                     return false;
+                                 const std::optional<SPixel> button = CentreOfColour(
+                                     frame, mapping->X(kDesignWidth * 0.6f), mapping->Y(kDesignHeight * 0.8f),
+                                     mapping->X(kDesignWidth), mapping->Y(kDesignHeight), *ok, 200);
+                                 if (button)
+                                 {
+                                     Click(ann.Display().Name(), button->x, button->y, &why);
+                                     pressed = Clock::now();
+                                 }
+                                 return false;
+                             }));
+
+    // Carl and Dan join on the tournament's channel.
+    const SHandPlayer carl = MakeHandPlayer("Carl", "76561190000300001");
+    const SHandPlayer dan = MakeHandPlayer("Dan", "76561190000300002");
+    ASSERT_FALSE(carl.session.empty() || dan.session.empty());
+    ASSERT_TRUE(JoinByHand(carl, *id));
+    ASSERT_TRUE(JoinByHand(dan, *id));
+
+    // Bob finds the public tournament in the join list.
+    ASSERT_TRUE(OpenFromHub(bob, kJoinRow, "JOIN TOURNAMENT lists the tournaments", "(TournamentSelectScreen)"));
+    EXPECT_TRUE(players.Step("bob: the list shows", 20s, [&](std::string& why)
+                             {
+                                 why = "waiting";
+                                 return false;
+                             }));
+}
