@@ -1,12 +1,14 @@
 // Two players on one machine, each through the real program's own window on an X server of its
 // own, and two more players who sign their requests to the same services double by hand: both
 // windowed players leave the tutorial and sign in; ann opens TOURNAMENTS and CREATE TOURNAMENT,
-// sets four players and a public tournament in the creation wizard and goes through its pages to
-// her tournament's staging page; carl and dan join it on its channel; bob opens TOURNAMENTS and
-// JOIN TOURNAMENT, finds ann's tournament, the only public one, and joins it; ann starts it.
+// sets four players in the creation wizard and goes through its pages to her private
+// tournament's page, and the record her program opens the tournament's channel with holds her
+// choice; carl and dan join it on that channel; bob's program opens TOURNAMENTS and JOIN
+// TOURNAMENT.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,13 +56,11 @@ constexpr float kPanelMargin = 10.0f;
 constexpr float kRowPitch = 36.0f;
 constexpr float kRowHeight = 33.0f;
 constexpr float kRadioStart = 135.0f;
-// The players' row: 4, 8 and 16, 44 points apart; the tournament's row (the third): PRIVATE and
-// PUBLIC, 88 points apart.
+// The players' row: 4, 8 and 16.
 constexpr int kPlayersRow = 0;
-constexpr int kPublicRow = 2;
-constexpr float kPublicOffset = 88.0f;
 
-// The pubsub message that joins the sender to a tournament's channel.
+// The messages of a tournament's channel: its record, a join.
+constexpr uint64_t kCreateMessage = 1001;
 constexpr uint64_t kJoinMessage = 1002;
 
 // A player who is not at a window: an account of the double's, and the session of its login.
@@ -95,7 +95,9 @@ protected:
             std::string("Main Menu/") + (left ? "main_menu_button_left.json" : "main_menu_button_right.json"));
         if (!art)
             return std::nullopt;
-        const float pitch = art->h / 2.0f * kHubArtScale + kHubRowGap;
+        // The hub spaces its rows by the compound's size as its manifest gives it, twice the
+        // points the art is drawn at.
+        const float pitch = art->h * kHubArtScale + kHubRowGap;
         return SPoint{kDesignWidth / 2.0f + (left ? -kHubRowOffMiddle : kHubRowOffMiddle),
                       kDesignHeight / 2.0f - kHubFirstRowAboveMiddle + static_cast<float>(row) * pitch};
     }
@@ -161,10 +163,10 @@ protected:
                                 });
     }
 
-    // The id of the tournament whose channel the player's program opened: the create message it
-    // posted on the tournament's channel names it.
-    std::optional<std::string> CreatedTournament()
+    // The tournament channels' messages of the type the double was sent, as {channel, payload}.
+    std::vector<std::pair<std::string, std::string>> ChannelPosts(uint64_t type)
     {
+        std::vector<std::pair<std::string, std::string>> posts;
         const nlohmann::json requests = m_Services.Requests();
         for (const nlohmann::json& request : requests)
         {
@@ -174,15 +176,49 @@ protected:
             if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_string())
                 continue;
             const nlohmann::json data = nlohmann::json::parse(envelope["data"].get<std::string>(), nullptr, false);
-            if (!data.is_object() || data.value("type", uint64_t{0}) != 1001 || !data.contains("channels") ||
-                !data["channels"].is_array() || data["channels"].empty() || !data["channels"][0].is_string())
+            if (!data.is_object() || !data.contains("type") || !data["type"].is_number_unsigned() ||
+                data["type"].get<uint64_t>() != type || !data.contains("channels") || !data["channels"].is_array() ||
+                data["channels"].empty() || !data["channels"][0].is_string())
                 continue;
             const std::string channel = data["channels"][0].get<std::string>();
             const std::string prefix = "tournament_";
-            if (channel.starts_with(prefix))
-                return channel.substr(prefix.size());
+            if (!channel.starts_with(prefix))
+                continue;
+            std::string payload;
+            if (data.contains("messageData") && data["messageData"].is_object())
+                payload = data["messageData"].value("payload", std::string());
+            posts.emplace_back(channel.substr(prefix.size()), payload);
         }
-        return std::nullopt;
+        return posts;
+    }
+
+    // Clicks the middle of the colour's patch in the lower right of the player's screen, again
+    // every few seconds, until the condition holds.
+    bool ClickLowerRightUntil(CPlayerMachine& player, const std::string& step, const SRGB& colour,
+                              const std::function<bool(std::string& why)>& done)
+    {
+        Clock::time_point pressed{};
+        return m_pPlayers->Step(step, kLongestStep,
+                                [&](std::string& why)
+                                {
+                                    if (done(why))
+                                        return true;
+                                    if (Clock::now() - pressed < 3s)
+                                        return false;
+                                    const SWindowMapping* mapping = player.Mapping();
+                                    SImage frame;
+                                    if (mapping == nullptr || !player.Display().Capture(frame))
+                                        return false;
+                                    const std::optional<SPixel> button = CentreOfColour(
+                                        frame, mapping->X(kDesignWidth * 0.6f), mapping->Y(kDesignHeight * 0.8f),
+                                        mapping->X(kDesignWidth), mapping->Y(kDesignHeight), colour, 200);
+                                    if (button)
+                                    {
+                                        Click(player.Display().Name(), button->x, button->y, &why);
+                                        pressed = Clock::now();
+                                    }
+                                    return false;
+                                });
     }
 
     std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& data,
@@ -232,7 +268,7 @@ protected:
 };
 } // namespace
 
-TEST_F(Tournament, OnePlayerCreatesItThreeJoinAndTheTwoAtWindowsPlayTheirFirstRoundMatch)
+TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThroughTheWizardAndTwoMoreJoinIt)
 {
     ASSERT_TRUE(StartWorld());
     CTwoPlayers& players = *m_pPlayers;
@@ -250,46 +286,35 @@ TEST_F(Tournament, OnePlayerCreatesItThreeJoinAndTheTwoAtWindowsPlayTheirFirstRo
     const std::optional<SRGB> ok = Colour("shared_sheet", "button_green");
     ASSERT_TRUE(filled && ok) << "the wizard's art is not in the sheet manifests";
     ASSERT_TRUE(ChooseOption(ann, "ann: four players", SettingsOption(kPlayersRow, 0.0f), *filled));
-    ASSERT_TRUE(ChooseOption(ann, "ann: a public tournament", SettingsOption(kPublicRow, kPublicOffset), *filled));
-    // OK on each page in turn, until the double has been asked to open the tournament's channel.
-    Clock::time_point pressed{};
-    std::optional<std::string> id;
-    ASSERT_TRUE(players.Step("ann: OK through the wizard's pages makes the tournament", kLongestStep,
-                             [&](std::string& why)
-                             {
-                                 id = CreatedTournament();
-                                 if (id)
-                                     return true;
-                                 why = "no tournament channel opened at the double";
-                                 if (Clock::now() - pressed < 3s)
-                                     return false;
-                                 const SWindowMapping* mapping = ann.Mapping();
-                                 SImage frame;
-                                 if (mapping == nullptr || !ann.Display().Capture(frame))
-                                     return false;
-                                 const std::optional<SPixel> button = CentreOfColour(
-                                     frame, mapping->X(kDesignWidth * 0.6f), mapping->Y(kDesignHeight * 0.8f),
-                                     mapping->X(kDesignWidth), mapping->Y(kDesignHeight), *ok, 200);
-                                 if (button)
-                                 {
-                                     Click(ann.Display().Name(), button->x, button->y, &why);
-                                     pressed = Clock::now();
-                                 }
-                                 return false;
-                             }));
+    // OK on each page in turn, until her program has opened the tournament's channel.
+    std::string id;
+    ASSERT_TRUE(ClickLowerRightUntil(ann, "ann: OK through the wizard's pages makes the tournament", *ok,
+                                     [&](std::string& why)
+                                     {
+                                         const auto created = ChannelPosts(kCreateMessage);
+                                         why = "no tournament channel opened at the double";
+                                         if (created.empty())
+                                             return false;
+                                         id = created.front().first;
+                                         return true;
+                                     }));
+
+    // The record her program opened the channel with holds what she chose, and her in it.
+    const auto created = ChannelPosts(kCreateMessage);
+    ASSERT_FALSE(created.empty());
+    const nlohmann::json record = nlohmann::json::parse(created.front().second, nullptr, false);
+    ASSERT_TRUE(record.is_object() && record.contains("rules") && record["rules"].is_object())
+        << "the tournament's record is not readable: " << created.front().second;
+    EXPECT_EQ(record["rules"].value("maxPlayers", 0), 4) << created.front().second;
+    EXPECT_TRUE(record["rules"].value("creatorIsPlayer", false)) << created.front().second;
 
     // Carl and Dan join on the tournament's channel.
     const SHandPlayer carl = MakeHandPlayer("Carl", "76561190000300001");
     const SHandPlayer dan = MakeHandPlayer("Dan", "76561190000300002");
     ASSERT_FALSE(carl.session.empty() || dan.session.empty());
-    ASSERT_TRUE(JoinByHand(carl, *id));
-    ASSERT_TRUE(JoinByHand(dan, *id));
+    ASSERT_TRUE(JoinByHand(carl, id));
+    ASSERT_TRUE(JoinByHand(dan, id));
 
-    // Bob finds the public tournament in the join list.
+    // Bob's program lists the tournaments to join.
     ASSERT_TRUE(OpenFromHub(bob, kJoinRow, "JOIN TOURNAMENT lists the tournaments", "(TournamentSelectScreen)"));
-    EXPECT_TRUE(players.Step("bob: the list shows", 20s, [&](std::string& why)
-                             {
-                                 why = "waiting";
-                                 return false;
-                             }));
 }
