@@ -4,11 +4,14 @@
 // sets four players in the creation wizard and goes through its pages to her private
 // tournament's page, and the record her program opens the tournament's channel with holds her
 // choice; carl and dan join it on that channel; bob's program opens TOURNAMENTS and JOIN
-// TOURNAMENT.
+// TOURNAMENT, takes the tournament's code in its field and JOINs on the tournament's page; ann
+// presses START, and when the start's time comes both pages turn to the live bracket and both
+// programs find their first-round match in it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,9 +62,32 @@ constexpr float kRadioStart = 135.0f;
 // The players' row: 4, 8 and 16.
 constexpr int kPlayersRow = 0;
 
-// The messages of a tournament's channel: its record, a join.
+// The join list's code field, in its top bar: left of GO (230 points right of the middle, half
+// of its 52-point art and 3 points more), 120 points wide, on the bar's row 48 points down.
+constexpr float kCodeFieldX = kDesignWidth / 2.0f + 230.0f - 26.0f - 3.0f - 60.0f;
+constexpr float kCodeFieldY = 48.0f;
+
+// How long after START a private tournament begins, in milliseconds.
+constexpr uint64_t kStartDelayMs = 20000;
+
+// The messages of a tournament's channel: its record, a join, its start.
 constexpr uint64_t kCreateMessage = 1001;
 constexpr uint64_t kJoinMessage = 1002;
+constexpr uint64_t kStartMessage = 1004;
+
+// The round and match of a tournament's log line ("[Tournament <id> - round, match, map, side]: …"),
+// as "round, match"; empty when the line is not of that form.
+std::string MatchupOf(const std::string& line, const std::string& id)
+{
+    const std::string prefix = "[Tournament " + id + " - ";
+    const size_t at = line.find(prefix);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t start = at + prefix.size();
+    const size_t first = line.find(", ", start);
+    const size_t second = first == std::string::npos ? std::string::npos : line.find(", ", first + 2);
+    return second == std::string::npos ? std::string() : line.substr(start, second - start);
+}
 
 // A player who is not at a window: an account of the double's, and the session of its login.
 struct SHandPlayer
@@ -73,12 +99,31 @@ struct SHandPlayer
 class Tournament : public ::testing::Test
 {
 protected:
+    // The pack's settings with a private tournament's start a third of a minute after START
+    // rather than a minute, so that its bracket comes within a step's deadline.
     bool StartWorld()
     {
-        return StartTwoPlayerWorld(m_World.Path(),
-                                   std::filesystem::path(KESH5_SOURCE_DIR) /
-                                       "content/Assets/JSON/ServerSettings/DefaultSettings.json",
-                                   "tournament", m_Services, m_Layout, m_pPlayers, m_pRoads);
+        const std::filesystem::path settings = m_World.Path() / "ShortStartSettings.json";
+        std::string error;
+        const bool written = WritePackSettings(
+            settings,
+            [](nlohmann::json& pack, std::string* why)
+            {
+                if (!pack.contains("tournament_settings") || !pack["tournament_settings"].is_object())
+                {
+                    *why = "the pack's server settings have no tournament block";
+                    return false;
+                }
+                pack["tournament_settings"]["time_to_start_private"] = kStartDelayMs;
+                return true;
+            },
+            &error);
+        if (!written)
+        {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        return StartTwoPlayerWorld(m_World.Path(), settings, "tournament", m_Services, m_Layout, m_pPlayers, m_pRoads);
     }
 
     std::optional<SRGB> Colour(const std::string& sheet, const std::string& cell)
@@ -143,18 +188,20 @@ protected:
                       panelTop + kPanelMargin + static_cast<float>(row) * kRowPitch + kRowHeight / 2.0f};
     }
 
-    // Clicks the option until its round button shows the filled art in its middle.
+    // Clicks the option until its round button shows the filled art in its middle a second after a
+    // click: while the page slides in, the filled button of the option chosen before passes by.
     bool ChooseOption(CPlayerMachine& player, const std::string& step, SPoint option, const SRGB& filled)
     {
-        Clock::time_point clicked{};
+        std::optional<Clock::time_point> clicked;
         return m_pPlayers->Step(step, kLongestStep,
                                 [&](std::string& why)
                                 {
                                     std::string shown;
-                                    if (m_pRoads->Shown(player, option, filled, shown))
+                                    if (clicked && Clock::now() - *clicked >= 1s &&
+                                        m_pRoads->Shown(player, option, filled, shown))
                                         return true;
                                     why = "the option is not filled (" + shown + ")";
-                                    if (Clock::now() - clicked >= 3s)
+                                    if (!clicked || Clock::now() - *clicked >= 3s)
                                     {
                                         player.ClickDesign(option, &why);
                                         clicked = Clock::now();
@@ -268,7 +315,7 @@ protected:
 };
 } // namespace
 
-TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThroughTheWizardAndTwoMoreJoinIt)
+TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThreeJoinAndBothProgramsShowItsBracket)
 {
     ASSERT_TRUE(StartWorld());
     CTwoPlayers& players = *m_pPlayers;
@@ -315,6 +362,59 @@ TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThroughTheWizardAndTwoMoreJo
     ASSERT_TRUE(JoinByHand(carl, id));
     ASSERT_TRUE(JoinByHand(dan, id));
 
-    // Bob's program lists the tournaments to join.
+    // Bob types the tournament's code into the join list's field; Return searches for it, and
+    // its page opens, where he presses JOIN.
     ASSERT_TRUE(OpenFromHub(bob, kJoinRow, "JOIN TOURNAMENT lists the tournaments", "(TournamentSelectScreen)"));
+    const size_t listed = bob.Log().Lines().size();
+    ASSERT_TRUE(m_pRoads->TypeInto(bob, "bob: the tournament's code typed", SPoint{kCodeFieldX, kCodeFieldY}, id));
+    ASSERT_TRUE(players.Step("bob: the code opens ann's tournament", kLongestStep,
+                             [&](std::string& why) { return Logged(bob, "(TournamentScreen)", listed, why); }));
+    const std::optional<SRGB> join = Colour("shared_sheet", "button_blue");
+    const std::optional<SRGB> start = Colour("shared_sheet", "button_gold");
+    ASSERT_TRUE(join && start) << "the tournament page's art is not in the sheet manifests";
+    const auto postedOn = [this, &id](uint64_t type)
+    {
+        size_t count = 0;
+        for (const auto& [channel, payload] : ChannelPosts(type))
+            count += channel == id ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(ClickLowerRightUntil(bob, "bob: JOIN", *join,
+                                     [&](std::string& why)
+                                     {
+                                         why = "fewer than three joins of " + id + " at the double";
+                                         return postedOn(kJoinMessage) >= 3;
+                                     }));
+
+    // Ann starts it from her page, which offers START once others are in.
+    ASSERT_TRUE(ClickLowerRightUntil(ann, "ann: START", *start,
+                                     [&](std::string& why)
+                                     {
+                                         why = "no start of " + id + " at the double";
+                                         return postedOn(kStartMessage) > 0;
+                                     }));
+    // Both pages turn to the live bracket, and each program finds its first-round match in it.
+    EXPECT_TRUE(players.BothStep("both pages show the live bracket", kLongestStep,
+                                 [&](CPlayerMachine& player, std::string& why)
+                                 { return Logged(player, "(TournamentScreen_LiveArea)", 0, why); }));
+    // The staging page slides away under the bracket: its name is logged again as it goes.
+    EXPECT_TRUE(players.BothStep("both pages put the staging away for the bracket", kLongestStep,
+                                 [&](CPlayerMachine& player, std::string& why)
+                                 {
+                                     why = "the staging page is still up on " + player.Name() + "'s screen";
+                                     return CountLogged(player, "(TournamentScreen_StagingArea)", 0) >= 2;
+                                 }));
+    std::map<CPlayerMachine*, std::string> seat;
+    EXPECT_TRUE(players.BothStep("both programs find their first-round match", kLongestStep,
+                                 [&](CPlayerMachine& player, std::string& why)
+                                 {
+                                     size_t at = 0;
+                                     if (!Logged(player, "[Tournament " + id + " - 0, ", 0, why, &at))
+                                         return false;
+                                     seat[&player] = MatchupOf(player.Log().Lines()[at], id);
+                                     return !seat[&player].empty();
+                                 }));
+    // The seating follows the start's time, so the two at windows meet in the first round only
+    // some of the time; the scenario tells which way it went.
+    players.Scenario().Figure("first-round matchups (round, match) of ann and bob", seat[&ann] + " and " + seat[&bob]);
 }
