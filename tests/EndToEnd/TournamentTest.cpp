@@ -126,12 +126,6 @@ protected:
         return StartTwoPlayerWorld(m_World.Path(), settings, "tournament", m_Services, m_Layout, m_pPlayers, m_pRoads);
     }
 
-    std::optional<SRGB> Colour(const std::string& sheet, const std::string& cell)
-    {
-        const std::optional<std::string> fill = m_Layout.CellColour(sheet, cell);
-        return fill ? ParseColour(*fill) : std::nullopt;
-    }
-
     // A row of the tournaments hub.
     std::optional<SPoint> HubButton(int row) const
     {
@@ -154,8 +148,8 @@ protected:
         if (tournaments)
             tournaments->x -= kTournamentsClickOffMiddle;
         const std::optional<SPoint> button = HubButton(row);
-        const std::optional<SRGB> left = Colour("lobby_screen", "main_menu_button_left");
-        const std::optional<SRGB> right = Colour("lobby_screen", "main_menu_button_right");
+        const std::optional<SRGB> left = CellRGB(m_Layout, "lobby_screen", "main_menu_button_left");
+        const std::optional<SRGB> right = CellRGB(m_Layout, "lobby_screen", "main_menu_button_right");
         if (!tournaments || !button || !left || !right)
         {
             ADD_FAILURE() << "the menu's button art is not in the content sources";
@@ -329,8 +323,8 @@ TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThreeJoinAndBothProgramsShow
 
     // Ann creates a tournament of four, public, through the wizard's pages.
     ASSERT_TRUE(OpenFromHub(ann, kCreateRow, "CREATE TOURNAMENT opens the wizard", "(TournamentScreen)"));
-    const std::optional<SRGB> filled = Colour("lobby_screen", "radio_button_fill_large");
-    const std::optional<SRGB> ok = Colour("shared_sheet", "button_green");
+    const std::optional<SRGB> filled = CellRGB(m_Layout, "lobby_screen", "radio_button_fill_large");
+    const std::optional<SRGB> ok = CellRGB(m_Layout, "shared_sheet", "button_green");
     ASSERT_TRUE(filled && ok) << "the wizard's art is not in the sheet manifests";
     ASSERT_TRUE(ChooseOption(ann, "ann: four players", SettingsOption(kPlayersRow, 0.0f), *filled));
     // OK on each page in turn, until her program has opened the tournament's channel.
@@ -369,8 +363,8 @@ TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThreeJoinAndBothProgramsShow
     ASSERT_TRUE(m_pRoads->TypeInto(bob, "bob: the tournament's code typed", SPoint{kCodeFieldX, kCodeFieldY}, id));
     ASSERT_TRUE(players.Step("bob: the code opens ann's tournament", kLongestStep,
                              [&](std::string& why) { return Logged(bob, "(TournamentScreen)", listed, why); }));
-    const std::optional<SRGB> join = Colour("shared_sheet", "button_blue");
-    const std::optional<SRGB> start = Colour("shared_sheet", "button_gold");
+    const std::optional<SRGB> join = CellRGB(m_Layout, "shared_sheet", "button_blue");
+    const std::optional<SRGB> start = CellRGB(m_Layout, "shared_sheet", "button_gold");
     ASSERT_TRUE(join && start) << "the tournament page's art is not in the sheet manifests";
     const auto postedOn = [this, &id](uint64_t type)
     {
