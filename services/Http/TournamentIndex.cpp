@@ -49,13 +49,15 @@ bool ReadSigned(const std::string& text, int64_t& out)
     return errno == 0;
 }
 
-// "T" and 24 random hexadecimal digits: no one guesses the next tournament's id.
+// "T" and 12 random hexadecimal digits: no one guesses the next tournament's id, and a player
+// types it whole as the code into the join list's field, which takes capitals and is as wide as
+// about fifteen of them.
 std::string RandomTournamentId()
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::random_device source;
     std::string id = "T";
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < 12; ++i)
         id += kDigits[source() % 16];
     return id;
 }

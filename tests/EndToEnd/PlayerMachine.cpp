@@ -112,6 +112,12 @@ std::string Join(const std::vector<std::string>& lines)
     return text;
 }
 
+std::optional<SRGB> CellRGB(const CDesignLayout& layout, const std::string& sheet, const std::string& cell)
+{
+    const std::optional<std::string> fill = layout.CellColour(sheet, cell);
+    return fill ? ParseColour(*fill) : std::nullopt;
+}
+
 bool WritePackSettings(const std::filesystem::path& path,
                        const std::function<bool(nlohmann::json& settings, std::string* error)>& edit,
                        std::string* error)

@@ -66,6 +66,9 @@ private:
     int m_run = 0;
 };
 
+// A cell's colour as the screen shows it (CDesignLayout::CellColour), read as a colour.
+std::optional<SRGB> CellRGB(const CDesignLayout& layout, const std::string& sheet, const std::string& cell);
+
 // The step's condition: the line has been logged (at or after `from`), while the program runs.
 bool Logged(CPlayerMachine& player, const std::string& text, size_t from, std::string& why, size_t* at = nullptr);
 // How many lines since `from` contain the text (a screen logs its name as it shows and as it hides).

@@ -51,18 +51,12 @@ protected:
                                    "private-match", m_Services, m_Layout, m_pPlayers, m_pRoads);
     }
 
-    std::optional<SRGB> Colour(const std::string& sheet, const std::string& cell)
-    {
-        const std::optional<std::string> fill = m_Layout.CellColour(sheet, cell);
-        return fill ? ParseColour(*fill) : std::nullopt;
-    }
-
     // PLAY WITH FRIENDS on the menu, then one of its two buttons once the screen has slid in.
     bool PlayWithFriends(CPlayerMachine& player, bool create, const std::string& line)
     {
         const std::optional<SPoint> friends = m_Layout.MainMenuButton(kFriendsRow);
-        const std::optional<SRGB> left = Colour("lobby_screen", "main_menu_button_left");
-        const std::optional<SRGB> right = Colour("lobby_screen", "main_menu_button_right");
+        const std::optional<SRGB> left = CellRGB(m_Layout, "lobby_screen", "main_menu_button_left");
+        const std::optional<SRGB> right = CellRGB(m_Layout, "lobby_screen", "main_menu_button_right");
         if (!friends || !left || !right)
         {
             ADD_FAILURE() << "the menu's button art is not in the content sources";
@@ -119,9 +113,9 @@ TEST_F(PrivateMatch, OnePlayerHostsTheOtherJoinsByTheCodeAndBothReachTheSameLobb
 
     // Ann hosts: the play-mode screen offers private play only the custom club.
     ASSERT_TRUE(PlayWithFriends(ann, true, "(SelectPlayScreen)"));
-    const std::optional<SRGB> clubColour = Colour("lobby_screen", "custom_club_mode_button");
+    const std::optional<SRGB> clubColour = CellRGB(m_Layout, "lobby_screen", "custom_club_mode_button");
     // CREATE MATCH wears the prize button's face.
-    const std::optional<SRGB> createColour = Colour("lobby_screen", "prize_info_button_bg");
+    const std::optional<SRGB> createColour = CellRGB(m_Layout, "lobby_screen", "prize_info_button_bg");
     ASSERT_TRUE(clubColour && createColour) << "the custom club's button art is not in the sheet manifests";
     size_t before = ann.Log().Lines().size();
     Clock::time_point answered{};
@@ -158,7 +152,7 @@ TEST_F(PrivateMatch, OnePlayerHostsTheOtherJoinsByTheCodeAndBothReachTheSameLobb
     ASSERT_TRUE(PlayWithFriends(bob, false, "(JoinPrivateMatchPopup)"));
     ASSERT_TRUE(m_pRoads->TypeInto(bob, "bob: the battle code typed",
                                    SPoint{kDesignWidth / 2.0f + 20.0f, kDesignHeight / 2.0f + 5.0f}, *code));
-    const std::optional<SRGB> joinColour = Colour("shared_sheet", "button_blue");
+    const std::optional<SRGB> joinColour = CellRGB(m_Layout, "shared_sheet", "button_blue");
     ASSERT_TRUE(joinColour.has_value());
     const size_t typed = bob.Log().Lines().size();
     ASSERT_TRUE(m_pRoads->ClickColourIn(

@@ -77,6 +77,9 @@ STournamentPublicData SummaryOf(const STournamentData& data, bool isPublic)
                     static_cast<int32_t>(data.players.size()), isPublic, data.rules.isClubOnly,
                     data.rules.arePowersEnabled, data.rules.boostsOnly, data.rules.powerGlobalCooldown,
                     data.rules.fourthTower, data.open);
+    // SetData leaves the id alone: a summary of a record names its tournament, or the page that
+    // takes it as the tournament it shows hears none of its later updates.
+    summary.id = data.id;
     return summary;
 }
 

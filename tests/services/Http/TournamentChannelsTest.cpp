@@ -223,7 +223,7 @@ TEST_F(TournamentChannelsTest, AChannelTakesEachMessageOnlyFromThoseWhoMayPostIt
     EXPECT_EQ(Post(eve, "T000000001", 1001, "{}"), "ERR_PUBSUB_PERMISSION_DENIED");
     const std::string id = Create(ann, 4);
     ASSERT_FALSE(id.empty());
-    EXPECT_TRUE(std::regex_match(id, std::regex("T[0-9a-f]{24}"))) << id << " is drawn, not counted";
+    EXPECT_TRUE(std::regex_match(id, std::regex("T[0-9A-F]{12}"))) << id << " is drawn, not counted";
     EXPECT_NE(Create(ann, 4), id);
     EXPECT_EQ(Post(eve, id, 1001, "{}"), "ERR_PUBSUB_PERMISSION_DENIED") << "the create is the creator's";
     EXPECT_EQ(Post(ann, id, 1001, "{}"), "ERR_PUBSUB_PERMISSION_DENIED") << "and made once";
@@ -268,7 +268,7 @@ TEST_F(TournamentChannelsTest, TournamentIdsAreDrawnSoNoOneJoinsOneByGuessingIts
     for (int i = 0; i < 40; ++i)
     {
         const std::string id = Create(ann, 4);
-        ASSERT_TRUE(std::regex_match(id, std::regex("T[0-9a-f]{24}"))) << id;
+        ASSERT_TRUE(std::regex_match(id, std::regex("T[0-9A-F]{12}"))) << id;
         ids.push_back(id);
         digits.insert(id.begin() + 1, id.end());
     }
@@ -279,16 +279,16 @@ TEST_F(TournamentChannelsTest, TournamentIdsAreDrawnSoNoOneJoinsOneByGuessingIts
     for (size_t k = 1; k < ids.size(); ++k)
     {
         SCOPED_TRACE(ids[k - 1] + " then " + ids[k]);
-        EXPECT_NE(ids[k - 1].substr(0, 13), ids[k].substr(0, 13));
-        const uint64_t before = std::stoull(ids[k - 1].substr(13), nullptr, 16);
-        const uint64_t after = std::stoull(ids[k].substr(13), nullptr, 16);
+        EXPECT_NE(ids[k - 1].substr(0, 7), ids[k].substr(0, 7));
+        const uint64_t before = std::stoull(ids[k - 1].substr(7), nullptr, 16);
+        const uint64_t after = std::stoull(ids[k].substr(7), nullptr, 16);
         EXPECT_NE(after, before + 1);
     }
 
     // A join, or a create, on an id no one listed is refused, even one a digit off a real one.
     std::string guessed = ids.back();
     guessed.back() = guessed.back() == '0' ? '1' : '0';
-    for (const std::string& made : {guessed, std::string("T") + std::string(24, '0'), std::string("T1")})
+    for (const std::string& made : {guessed, std::string("T") + std::string(12, '0'), std::string("T1")})
     {
         SCOPED_TRACE(made);
         EXPECT_EQ(Post(eve, made, 1002, eve.id), "ERR_PUBSUB_PERMISSION_DENIED");

@@ -397,6 +397,9 @@ TEST_F(TournamentRequestsTest, AStartBeginsTheDelayOfItsKindAfterTheStoredMessag
         EXPECT_EQ(event.tournament.state.startAt, startAt);
         EXPECT_EQ(event.tournament.state.expiresIn, Settings::uiExpiry);
         EXPECT_EQ(event.publicData.startAt, startAt);
+        // The tournament's page keeps the summary as the tournament it shows: one without the id
+        // would hear none of the tournament's later updates and never turn to the bracket.
+        EXPECT_EQ(event.publicData.id, data.id);
         EXPECT_EQ(event.publicData.isPublic, c.isPublic);
         EXPECT_EQ(event.publicData.playerCount, 2);
         EXPECT_EQ(event.publicData.maxPlayerCount, 4);

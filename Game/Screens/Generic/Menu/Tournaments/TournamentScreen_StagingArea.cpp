@@ -342,9 +342,9 @@ void CTournamentScreen_StagingArea::BuildPlayerArea(CBasePositionableObject* pan
     for (int i = 0; i < kStagingPlayerSlots; ++i)
         m_pPlayerList->AddItem(
             new CTourPlayerListItem(CVec2(96.0f, 20.0f), f24b, m_pGamePointers, GetAssetBag(), even, odd, disabled));
-    // 5. The code row under the roster. The services' codes are 25 characters, far wider than the
-    //    room beside "Code:" that the row was laid out for, so the code has a line of its own under
-    //    the label, fitted to the roster's width with its copy button (FitCodeRow).
+    // 5. The code row under the roster. The services' codes run wider than the room beside
+    //    "Code:" that the row was laid out for, so the code has a line of its own under the
+    //    label, fitted to the roster's width with its copy button (FitCodeRow).
     auto* codeRow = new CBasePositionableObject();
     codeRow->SetXY(0.0f, 15.0f + 160.0f + 10.0f);
     area->AddChild(codeRow);
