@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/BaseFactoryImpl.h"
 #include "Game/Factories/GameRuleFactory.h"
@@ -256,7 +257,7 @@ CLobbyRules* CLobbyRuleFactory::Instantiate(SLobbyRulesInfo* info)
 CLobbyRules* CLobbyRuleFactory::InitialiseLobbyRules(CGameSystemPointers* pointers, int32_t gameMode,
                                                      uint32_t roomIndex, bool privateMatch,
                                                      const Tournament::STournamentData* tournament,
-                                                     int32_t /*bracketRound*/)
+                                                     int32_t bracketRound)
 {
     // The room first: a lobby for a room the list does not hold is refused, not read blind.
     CRoomDataList* rooms = pointers ? pointers->m_pRoomDataList : nullptr;
@@ -306,8 +307,8 @@ CLobbyRules* CLobbyRuleFactory::InitialiseLobbyRules(CGameSystemPointers* pointe
         return nullptr;
 
     // 7. A tournament's rules.
-    if (tournament && tournament->HasId() && !tournament->rules.arePowersEnabled)
-        rules->DisablePowers = true;
+    if (tournament && tournament->IsValid())
+        ApplyTournamentRules(*rules, tournament->rules, bracketRound);
 
     // 8.-9. One map, or a private match, leaves nothing to skip to.
     if (rules->SelectableTracksCount() == 1 || privateMatch)
@@ -330,6 +331,35 @@ CLobbyRules* CLobbyRuleFactory::InitialiseLobbyRules(CGameSystemPointers* pointe
         }
     }
     return rules.release();
+}
+
+void CLobbyRuleFactory::ApplyTournamentRules(CLobbyRules& rules, const Tournament::STournamentRules& tournament,
+                                             int32_t bracketRound)
+{
+    if (!tournament.arePowersEnabled)
+        rules.DisablePowers = true;
+    if (!tournament.fourthTower)
+        rules.CanRollLottery = false;
+    if (tournament.boostsOnly)
+    {
+        // The mega trio only where the layers already forced the two mega boosts, in that order.
+        const bool mega = rules.ForcedPowers.size() >= 2 && rules.ForcedPowers[0] == "TowerPower_MegaBoost" &&
+                          rules.ForcedPowers[1] == "QuibPower_MegaBoost";
+        rules.ForcedPowers =
+            mega ? std::vector<std::string>{"TowerPower_MegaBoost", "QuibPower_MegaBoost", "TrackPower_RedHotSpikes"}
+                 : std::vector<std::string>{"TowerPower_Boost", "QuibPower_Boost", "TrackPower_RedHotSpikes"};
+    }
+    rules.LockedTowers |= tournament.restrictedTowerMask;
+    // The bracket round's map joins what the lobby may offer.
+    if (bracketRound >= 0 && static_cast<size_t>(bracketRound) < tournament.maps.size())
+        rules.SetTrackSelectable(tournament.maps[static_cast<size_t>(bracketRound)]);
+}
+
+int32_t CLobbyRuleFactory::SignedInBracketRound(const Tournament::STournamentData& tournament)
+{
+    if (!tournament.IsValid())
+        return -1;
+    return tournament.bracket.GetCurrentMatchupPositionForPlayer(SignedInUserID()).round;
 }
 
 CLobbyRuleFactory::SMapData CLobbyRuleFactory::InitialiseMapData(CGameSystemPointers* pointers,

@@ -15,7 +15,8 @@ class CGameSystemPointers;
 namespace Tournament
 {
 struct STournamentData;
-}
+struct STournamentRules;
+} // namespace Tournament
 
 // The lobby rules of the game-mode files ("LobbyRules" objects), read in layers: each record is a
 // copy of the current one with its own file's keys applied. One factory serves one build.
@@ -35,6 +36,13 @@ public:
     static CLobbyRules* InitialiseLobbyRules(CGameSystemPointers* pointers, int32_t gameMode, uint32_t roomIndex,
                                              bool privateMatch, const Tournament::STournamentData* tournament,
                                              int32_t bracketRound);
+    // A tournament's adjustments of a lobby's rules: powers, the lottery, boosts only, its barred
+    // towers, and the map of the player's bracket round (-1: none).
+    static void ApplyTournamentRules(CLobbyRules& rules, const Tournament::STournamentRules& tournament,
+                                     int32_t bracketRound);
+    // The round of the signed-in player's current matchup in the tournament's bracket; -1 for an
+    // invalid record or a player outside it.
+    static int32_t SignedInBracketRound(const Tournament::STournamentData& tournament);
     // The maps a lobby may offer.
     static SMapData InitialiseMapData(CGameSystemPointers* pointers, const CLobbyRules& rules, uint32_t roomIndex,
                                       bool privateMatch);

@@ -379,6 +379,7 @@ SUserReply CMatchmakingService::Create(const nlohmann::json& request, const std:
     match.bucket = bucket;
     match.name = bucket + "-" + matchID;
     match.maxPlayers = maxPlayers;
+    match.serial = ++m_matchSerial;
     match.metadata = *metadata;
     match.openToSpectators = IsOpenToSpectators(*metadata);
     // The service places every match on its relay.
@@ -420,7 +421,9 @@ std::optional<std::string> CMatchmakingService::WaitingQuickMatchLocked(const st
                                          return (!playerID.empty() && player.globalID == playerID) ||
                                                 (!accountID.empty() && player.accountID == accountID);
                                      });
-        if (!own && (!oldest || match.lastActivityMs < oldestMs))
+        // Touched in the same millisecond: the earlier made.
+        if (!own && (!oldest || match.lastActivityMs < oldestMs ||
+                     (match.lastActivityMs == oldestMs && match.serial < m_matches.at(*oldest).serial)))
         {
             oldest = matchID;
             oldestMs = match.lastActivityMs;
@@ -440,8 +443,12 @@ SUserReply CMatchmakingService::Find(const nlohmann::json& request)
 
     std::lock_guard<std::mutex> lock(m_mutex);
     DropExpiredLocked();
-    // Buckets in the order given; within one, the oldest match first (ids grow).
+    // Buckets in the order given; within one, the match that has waited longest, so that the
+    // player who searched first is the first to be met.
     for (const std::string& bucket : buckets)
+    {
+        const std::string* oldest = nullptr;
+        uint64_t oldestSerial = 0;
         for (const auto& [matchID, match] : m_matches)
         {
             if (match.bucket != bucket || match.started ||
@@ -449,8 +456,15 @@ SUserReply CMatchmakingService::Find(const nlohmann::json& request)
                 std::find(excluded.begin(), excluded.end(), matchID) != excluded.end() ||
                 !MatchesFilter(match.metadata, *filter))
                 continue;
-            return ServiceReply::Ok({{"foundMatch", true}, {"matchID", matchID}});
+            if (!oldest || match.serial < oldestSerial)
+            {
+                oldest = &matchID;
+                oldestSerial = match.serial;
+            }
         }
+        if (oldest)
+            return ServiceReply::Ok({{"foundMatch", true}, {"matchID", *oldest}});
+    }
     return ServiceReply::Ok({{"foundMatch", false}, {"matchID", ""}});
 }
 

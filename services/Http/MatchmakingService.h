@@ -138,6 +138,7 @@ private:
         uint64_t nextLocalID = 1; // the creator is 1, the host
         int64_t expiresMs = 0;    // 0: when abandoned
         int64_t lastActivityMs = 0;
+        uint64_t serial = 0; // the order of creation: ids are random, so they tell none
         bool started = false;
         // A private match ("match_is_private" at its creation) is watched by nobody else.
         bool openToSpectators = true;
@@ -203,4 +204,5 @@ private:
     std::vector<std::string> m_clubRooms; // by name
     int64_t m_freeClubEntryPeriodMs = 0;
     uint64_t m_anonCounter = 0;
+    uint64_t m_matchSerial = 0;
 };

@@ -265,3 +265,34 @@ TEST_F(MatchmakingServiceTest, AQuickMatchCreatedBesideAWaitingOneTakesItsFreePl
         EXPECT_NE(fourth.response.matchID, first.response.matchID);
     }
 }
+
+TEST_F(MatchmakingServiceTest, ASearchMeetsTheMatchThatHasWaitedLongestThoughIdsAreRandom)
+{
+    // Matches that say nothing of privacy each stand alone, so that several wait in one bucket;
+    // their ids are drawn at random, so their order tells nothing of which came first.
+    constexpr int kWaiting = 12;
+    const std::string bucket = "Kesh:oldest";
+    std::vector<std::string> made;
+    for (int i = 0; i < kWaiting; ++i)
+    {
+        PlayAs(MakePlayer("Host" + std::to_string(i)));
+        BRMessageMatchmakingCreateMatch create{bucket, 2, JSONObject(), 600000, false, false, false};
+        auto created = Run(&BRModuleMatchmaker::CreateMatchAnon, create);
+        ASSERT_FALSE(created.error.has_value());
+        made.push_back(created.response.matchID);
+    }
+    BRMessageMatchmakingFindMatch find;
+    find.buckets = {bucket};
+    find.maxPlayers = 2;
+    // Each searcher meets the oldest match still waiting, and takes its place.
+    for (int i = 0; i < 3; ++i)
+    {
+        PlayAs(MakePlayer("Searcher" + std::to_string(i)));
+        auto found = Run(&BRModuleMatchmaker::FindMatch, find);
+        ASSERT_TRUE(found.response.foundMatch);
+        EXPECT_EQ(found.response.matchID, made[static_cast<size_t>(i)]) << "searcher " << i;
+        auto joined = Run(&BRModuleMatchmaker::JoinMatchAnon,
+                          BRMessageMatchmakingJoinMatch{found.response.matchID, 2, 600000, 60000});
+        ASSERT_FALSE(joined.error.has_value());
+    }
+}

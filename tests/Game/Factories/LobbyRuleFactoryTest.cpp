@@ -6,6 +6,7 @@
 
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -191,3 +192,71 @@ TEST_F(LobbyRuleFactoryTest, MapsFollowTheEventRoomTheRulesAndThePrivateRoomType
     EXPECT_EQ(maps.first, std::vector<std::string>{"Dunes"});
 }
 } // namespace
+
+TEST_F(LobbyRuleFactoryTest, ATournamentsRulesAdjustTheLobbyAndItsBracketRoundOffersItsMap)
+{
+    using Powers = std::vector<std::string>;
+    const Powers boost = {"TowerPower_Boost", "QuibPower_Boost", "TrackPower_RedHotSpikes"};
+    const Powers mega = {"TowerPower_MegaBoost", "QuibPower_MegaBoost", "TrackPower_RedHotSpikes"};
+    struct SRow
+    {
+        const char* name;
+        bool powers, fourthTower, boostsOnly;
+        uint64_t restrictedMask;
+        Powers forcedBefore;
+        int32_t round;
+        bool valid;
+        // What the lobby then holds.
+        bool disablePowers, canRoll;
+        Powers forced;
+        uint64_t locked;
+        std::vector<std::string> tracks;
+    };
+    const SRow rows[] = {
+        {"plain", true, true, false, 0, {}, -1, true, false, true, {}, 0, {}},
+        {"no powers, no fourth tower", false, false, false, 0, {}, -1, true, true, false, {}, 0, {}},
+        {"boosts only", true, true, true, 0, {"QuibPower_Spikes"}, -1, true, false, true, boost, 0, {}},
+        {"boosts only after the mega pair", true, true, true, 0, mega, -1, true, false, true, mega, 0, {}},
+        {"boosts only after the mega pair reversed",
+         true,
+         true,
+         true,
+         0,
+         {"QuibPower_MegaBoost", "TowerPower_MegaBoost"},
+         -1,
+         true,
+         false,
+         true,
+         boost,
+         0,
+         {}},
+        {"barred towers join the locked", true, true, false, 6, {}, -1, true, false, true, {}, 6, {}},
+        {"round 1 offers the second map", true, true, false, 0, {}, 1, true, false, true, {}, 0, {"Canyon"}},
+        {"a round past the maps offers none", true, true, false, 0, {}, 2, true, false, true, {}, 0, {}},
+        {"an invalid record changes nothing", false, false, true, 6, {}, 1, false, false, true, {}, 0, {}},
+    };
+    Rooms(json::array({Room("R")}));
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Mode("Modes/Assault.mode", {{"ForcedPowers", row.forcedBefore}});
+        Tournament::STournamentData tournament;
+        tournament.id = "T1";
+        tournament.creator = row.valid ? "C1" : "";
+        tournament.rules.maxPlayers = 4;
+        tournament.rules.arePowersEnabled = row.powers;
+        tournament.rules.fourthTower = row.fourthTower;
+        tournament.rules.boostsOnly = row.boostsOnly;
+        tournament.rules.restrictedTowerMask = row.restrictedMask;
+        tournament.rules.maps = {"Glade", "Canyon"};
+        std::unique_ptr<CLobbyRules> rules(
+            CLobbyRuleFactory::InitialiseLobbyRules(world.pointers.get(), 0, 0, false, &tournament, row.round));
+        ASSERT_NE(rules, nullptr);
+        EXPECT_EQ(rules->DisablePowers, row.disablePowers);
+        EXPECT_EQ(rules->CanRollLottery, row.canRoll);
+        EXPECT_EQ(rules->ForcedPowers, row.forced.empty() ? row.forcedBefore : row.forced);
+        EXPECT_EQ(rules->LockedTowers, row.locked);
+        EXPECT_EQ(rules->SelectableTrackList, row.tracks);
+        EXPECT_EQ(rules->CanSkipMap, row.tracks.size() != 1) << "one map leaves nothing to skip to";
+    }
+}

@@ -313,20 +313,29 @@ nlohmann::json PackMatchmakingSettings(double earlyCreateChance)
     matchmaking["bucket_expansion"]["early_create_chance"] = earlyCreateChance;
     return matchmaking;
 }
+
+// The first moves a search may be given through the early-create chance.
+constexpr double kCreatesFirst = 1.0;
+constexpr double kFindsFirst = 0.001;
+// The pack's schedule: a searcher gives up two minutes after it began.
+constexpr float kPackSearchEnds = 120.0f;
+constexpr float kSearchFrame = 0.25f;
+
+// How two searchers start: each one's first move, and when the second presses after the first.
+struct SSearchStart
+{
+    const char* name;
+    double firstMove;
+    double secondMove;
+    float secondStartsAfter; // seconds of the clients' game time
+};
 } // namespace
 
 TEST_F(MatchmakingDoubleTest, TwoSearchersMeetWithThePacksSettingsWhenEverTheySearch)
 {
-    constexpr double kCreates = 1.0;
-    constexpr double kFinds = 0.001;
-    struct SRow
-    {
-        const char* name;
-        double firstMove;
-        double secondMove;
-        float secondStartsAfter; // seconds after the first
-    };
-    const SRow rows[] = {
+    constexpr double kCreates = kCreatesFirst;
+    constexpr double kFinds = kFindsFirst;
+    const SSearchStart rows[] = {
         {"both find first at once: both create at once", kFinds, kFinds, 0.0f},
         {"both find first, a frame apart", kFinds, kFinds, 0.25f},
         {"both create first at once", kCreates, kCreates, 0.0f},
@@ -336,11 +345,8 @@ TEST_F(MatchmakingDoubleTest, TwoSearchersMeetWithThePacksSettingsWhenEverTheySe
         {"the second comes while the first waits in its match", kFinds, kFinds, 75.0f},
         {"the second creates while the first searches", kFinds, kCreates, 30.0f},
     };
-    // The pack's schedule: a searcher gives up two minutes after it began.
-    constexpr float kSearchEnds = 120.0f;
-    constexpr float kFrame = 0.25f;
     uint32_t room = 700;
-    for (const SRow& row : rows)
+    for (const SSearchStart& row : rows)
     {
         SCOPED_TRACE(row.name);
         SMatchmakingClient& first = AddClient("First" + std::to_string(room));
@@ -355,7 +361,7 @@ TEST_F(MatchmakingDoubleTest, TwoSearchersMeetWithThePacksSettingsWhenEverTheySe
         SMatchmakingClient* clients[2] = {&first, &second};
         bool searching[2] = {false, false};
         float now = 0.0f;
-        for (; now < kSearchEnds + row.secondStartsAfter && (!relays[0] || !relays[1]); now += kFrame)
+        for (; now < kPackSearchEnds + row.secondStartsAfter && (!relays[0] || !relays[1]); now += kSearchFrame)
             for (int i = 0; i < 2; ++i)
             {
                 SMatchmakingClient& client = *clients[i];
@@ -366,7 +372,7 @@ TEST_F(MatchmakingDoubleTest, TwoSearchersMeetWithThePacksSettingsWhenEverTheySe
                     client.manager.LookForQuickMatch(blueprint);
                     searching[i] = true;
                 }
-                Frame(client, kFrame);
+                Frame(client, kSearchFrame);
                 // A client that has its match stops here: pairing is what is asked.
                 if (client.manager.GetCurrentState() == MatchmakingState::eConnectToRelay)
                     relays[i] = Handover(client);
@@ -378,7 +384,7 @@ TEST_F(MatchmakingDoubleTest, TwoSearchersMeetWithThePacksSettingsWhenEverTheySe
         EXPECT_NE(relays[0]->GetMatchData().m_bHost, relays[1]->GetMatchData().m_bHost) << "one host, one guest";
         EXPECT_NE(relays[0]->GetLocalPlayerID(), relays[1]->GetLocalPlayerID());
         // Both met while the first still waited: within its two minutes.
-        EXPECT_LE(now, kSearchEnds);
+        EXPECT_LE(now, kPackSearchEnds);
     }
 }
 
@@ -544,7 +550,11 @@ protected:
     // milliseconds of a tight loop, before a loaded machine's network thread had connected.
     void RelayFrame(CRelayRoad& road, SMatchmakingClient& client, CLegacyNetworkQueue& queue)
     {
-        const float seconds = client.frameClock.NextFrame();
+        RelayFrame(road, client, queue, client.frameClock.NextFrame());
+    }
+    // The same frame with a given length, for a test whose clock the double follows.
+    void RelayFrame(CRelayRoad& road, SMatchmakingClient& client, CLegacyNetworkQueue& queue, float seconds)
+    {
         CNetworkMessage message;
         while (queue.Poll(message))
             NetworkMessageTranslator(&client.events, message, LegacyNet::CGameNetTickMessage());
@@ -590,6 +600,87 @@ TEST_P(MatchmakingRelayRoadTest, TwoQuickMatchesMeetOnTheRelayAndAreBothReady)
     guest.manager.SetLegacyNetworkQueue(nullptr);
     road.host->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
     road.guest->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+}
+
+// Two searchers with the pack's own matchmaking settings (only each one's first move fixed) meet
+// through the double on its relay and both hear that the match is ready. The double's clock runs
+// with the clients' game time, so its matches expire as they would while the players wait.
+TEST_P(MatchmakingRelayRoadTest, TwoSearchersWithThePacksSettingsMeetOnTheRelayAtOnceOrApart)
+{
+    constexpr double kCreates = kCreatesFirst;
+    constexpr double kFinds = kFindsFirst;
+    const SSearchStart rows[] = {
+        {"both find first at once", kFinds, kFinds, 0.0f},
+        {"both create first at once", kCreates, kCreates, 0.0f},
+        {"one creates, the other finds, at once", kCreates, kFinds, 0.0f},
+        {"one finds, the other creates, at once", kFinds, kCreates, 0.0f},
+        {"both find first, five seconds apart", kFinds, kFinds, 5.0f},
+        {"both create first, five seconds apart", kCreates, kCreates, 5.0f},
+        {"the first creates, the second finds five seconds later", kCreates, kFinds, 5.0f},
+        {"the first finds, the second creates five seconds later", kFinds, kCreates, 5.0f},
+    };
+    const nlohmann::json network = GetParam() == eRelayRoad::Legacy
+                                       ? nlohmann::json{{"ipv4_rewrite_pattern", "{}.{}.{}.{}"}}
+                                       : PackNetworkSettings(services.RelayTcpPort());
+    // Every account first: their sign-up is signed with the wall clock, before the double's runs on.
+    std::vector<std::pair<SMatchmakingClient*, SMatchmakingClient*>> pairs;
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SMatchmakingClient& first = AddClient("First" + std::to_string(i));
+        pairs.emplace_back(&first, &AddClient("Second" + std::to_string(i)));
+    }
+    const int64_t startMs = static_cast<int64_t>(clock.GetCalendarTime()) * 1000;
+    double gameTime = 0.0;
+    uint32_t room = 800;
+    for (size_t r = 0; r < std::size(rows); ++r)
+    {
+        const SSearchStart& row = rows[r];
+        SCOPED_TRACE(row.name);
+        CRelayRoad road(GetParam(), network, static_cast<uint16_t>(services.RelayTcpPort()));
+        SMatchmakingClient* players[2] = {pairs[r].first, pairs[r].second};
+        CLegacyNetworkQueue* queues[2] = {road.host.get(), road.guest.get()};
+        CMatchReadyLog ready0(&players[0]->events);
+        CMatchReadyLog ready1(&players[1]->events);
+        const CMatchReadyLog* ready[2] = {&ready0, &ready1};
+        players[0]->manager.ApplyConfiguration(PackMatchmakingSettings(row.firstMove));
+        players[1]->manager.ApplyConfiguration(PackMatchmakingSettings(row.secondMove));
+        // A room of its own, so that no row meets another's matches.
+        CMatchmakingBlueprint blueprint;
+        blueprint.roomCRC = ++room;
+        bool searching[2] = {false, false};
+        float now = 0.0f;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (; now < kPackSearchEnds + row.secondStartsAfter && (ready0.ready.empty() || ready1.ready.empty()) &&
+               std::chrono::steady_clock::now() < deadline;
+             now += kSearchFrame)
+        {
+            gameTime += kSearchFrame;
+            clock.Advance(kSearchFrame);
+            ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", startMs + static_cast<int64_t>(gameTime * 1000.0)}}));
+            for (int i = 0; i < 2; ++i)
+            {
+                if (!ready[i]->ready.empty() || (i == 1 && now < row.secondStartsAfter))
+                    continue;
+                if (!searching[i])
+                {
+                    players[i]->manager.SetLegacyNetworkQueue(queues[i]);
+                    players[i]->manager.LookForQuickMatch(blueprint);
+                    searching[i] = true;
+                }
+                RelayFrame(road, *players[i], *queues[i], kSearchFrame);
+                ASSERT_TRUE(players[i]->heard.names.empty()) << testing::PrintToString(players[i]->heard.names);
+            }
+        }
+        for (SMatchmakingClient* player : players)
+            player->manager.SetLegacyNetworkQueue(nullptr);
+        for (CLegacyNetworkQueue* queue : queues)
+            queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
+        ASSERT_EQ(ready0.ready.size(), 1u) << "the first heard of no match in " << now << " s";
+        ASSERT_EQ(ready1.ready.size(), 1u) << "the second heard of no match in " << now << " s";
+        EXPECT_EQ(ready0.ready[0].m_Match.m_MatchID, ready1.ready[0].m_Match.m_MatchID) << "one match";
+        EXPECT_NE(ready0.ready[0].m_Match.m_bHost, ready1.ready[0].m_Match.m_bHost) << "one host, one guest";
+        EXPECT_LE(now, kPackSearchEnds) << "met after the first had given up";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MatchmakingRelayRoadTest, ::testing::Values(eRelayRoad::Legacy, eRelayRoad::Newer),

@@ -1,5 +1,6 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 
+#include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -8,6 +9,8 @@
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleRematch.h"
@@ -187,6 +190,21 @@ void CLobbyModule::PlayerDisconnected(bool exitModule)
             m_sData.pLobbyScreen->AwardPayout(left);
         lobby.entryCharged = false;
         m_eNextLobbyState = LOBBY_STATE_PAY_OUT;
+    }
+
+    // 4. A tournament's map hears that it ended, and who won it.
+    if (lobby.tournament.IsValid())
+    {
+        CGameSystemPointers* pointers = m_sData.pPointers;
+        CEventManager* events = pointers ? pointers->m_pEventManager : nullptr;
+        const eREACH_Availability reach =
+            pointers && pointers->m_pApp ? pointers->m_pApp->GetGoogleReachable() : REACH_NOT_REACHABLE;
+        if (lobby.LocalPlayerIndex() == 0)
+            Tournament::NotifyMapState(events, reach, lobby.tournament, lobby.matchData.matchId,
+                                       Tournament::kMapStateFinished);
+        Tournament::NotifyMapResult(events, reach, lobby.tournament, lobby.matchData.matchId,
+                                    lobby.winnerIndex == lobby.LocalPlayerIndex() ? Tournament::kMapResultWon
+                                                                                  : Tournament::kMapResultLost);
     }
 
     // 5. The opponent hears the game is over.

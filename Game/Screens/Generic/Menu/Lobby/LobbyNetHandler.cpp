@@ -498,6 +498,8 @@ void CLobbyNetHandler::OnOpponentDisconnected(bool gone)
     // The player did not leave: the next search's wait does not grow for it.
     if (CPlayerProfileV1* profile = m_pPointers ? m_pPointers->m_pPlayerProfile : nullptr)
         profile->MatchmakingWaitFlag = false;
+    // Matchmaking hears it too: a private host frees the guest's place for another.
+    CEventManager::SendEvent(Events(), new MatchmakingEvents::CLobbyOpponentDisconnected());
 }
 
 void CLobbyNetHandler::OnPrivateMatchHostData(const SNetworkEventData* payload)

@@ -184,7 +184,8 @@ void CLobbyScreen::AnnounceScreen(const std::string& screen)
 CLobbyRules* CLobbyScreen::ReloadLobbyRules()
 {
     std::unique_ptr<CLobbyRules> rules(CLobbyRuleFactory::InitialiseLobbyRules(
-        m_pGamePointers, m_Room.gameMode, m_Room.index, m_pLobbyData->isPrivate, &m_pLobbyData->tournament, -1));
+        m_pGamePointers, m_Room.gameMode, m_Room.index, m_pLobbyData->isPrivate, &m_pLobbyData->tournament,
+        CLobbyRuleFactory::SignedInBracketRound(m_pLobbyData->tournament)));
     if (!rules)
     {
         LOG_ERROR("CLobbyScreen: no lobby rules for room %s", m_Room.name.c_str());

@@ -237,8 +237,8 @@ SLobbyRulesResult CLobbyScreen::BuildLobbyRules(CGameSystemPointers* pointers, i
                                                 bool privateMatch, const Tournament::STournamentData& tournament)
 {
     SLobbyRulesResult result;
-    result.rules.reset(
-        CLobbyRuleFactory::InitialiseLobbyRules(pointers, gameMode, roomIndex, privateMatch, &tournament, -1));
+    result.rules.reset(CLobbyRuleFactory::InitialiseLobbyRules(pointers, gameMode, roomIndex, privateMatch, &tournament,
+                                                               CLobbyRuleFactory::SignedInBracketRound(tournament)));
     if (!result.rules)
         return result;
     CLobbyRuleFactory::SMapData maps =

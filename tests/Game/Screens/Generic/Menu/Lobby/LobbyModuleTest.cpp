@@ -25,6 +25,7 @@
 #include "Game/Data/TrackList.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"
 
 namespace
 {
@@ -942,4 +943,89 @@ TEST_F(LobbyReadyTest, TheOpponentsReadinessShowsOnItsCardAndBothReadyEndTheStep
     EXPECT_TRUE(hostStep->GetReadyButton()->IsDisabled()) << "READY stays pressable once ready";
     EXPECT_NE(hostStep->GetStatus(), CLobbyModule::STATUS_INTERACTIVE);
     EXPECT_EQ(hostStep->GetNextLobbyState(), CLobbyModule::LOBBY_STATE_START_GAME);
+}
+
+namespace
+{
+// A lobby's departures in a tournament match, with the player signed in to report them.
+class LobbyTournamentDepartureTest : public TournamentServicesFixture
+{
+protected:
+    void SetUp() override
+    {
+        TournamentServicesFixture::SetUp();
+        g_bSkipGameConnection = false;
+        room.name = "Assault_Tournament";
+        room.gameMode = 0;
+    }
+    static nlohmann::json ReportPayload(const nlohmann::json& sent)
+    {
+        return nlohmann::json::parse(sent["messageData"]["payload"].get<std::string>());
+    }
+
+    RoomInfo room;
+};
+} // namespace
+
+TEST_F(LobbyTournamentDepartureTest, ALobbyLeftInATournamentReportsTheMapsEndAndItsResult)
+{
+    struct SRow
+    {
+        const char* name;
+        uint8_t opponentIndex; // 1: the local player is player 0
+        bool opponentQuits;    // else the local player quits
+        bool validRecord;
+        // What goes to the tournament: the map's state (player 0 only), then the result.
+        bool stateSent;
+        const char* result;
+    };
+    const SRow rows[] = {
+        {"player 0 whose opponent quit", 1, true, true, true, "TR_WIN"},
+        {"player 0 who quit", 1, false, true, true, "TR_LOSS"},
+        {"player 1 whose opponent quit", 0, true, true, false, "TR_WIN"},
+        {"player 1 who quit", 0, false, true, false, "TR_LOSS"},
+        {"a lobby of no valid tournament", 1, true, false, false, nullptr},
+    };
+    SignIn("p1");
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const size_t before = http.sent.size();
+        SLobbySide side(row.opponentIndex, room, SLobbyRulesInfo());
+        side.Open(false);
+        side.lobby->tournament = Tournament::STournamentData("T1");
+        side.lobby->tournament.creator = row.validRecord ? "c" : "";
+        side.lobby->tournament.rules.maxPlayers = 4;
+        side.lobby->tournament.players = {"p1", "p2"};
+        CGameSystemPointers screenBag{IBasePointers()};
+        CLobbyScreen screen(&screenBag);
+        SLobbyModuleData data = side.ModuleData();
+        data.pLobbyScreen = &screen;
+        CLobbyModule_TowerSelect module(CLobbyModule::LOBBY_STATE_LOADOUT, CLobbyModule::LOBBY_STATE_START_GAME, data);
+        module.Enter();
+        side.lobby->hadOpponent = true;
+        side.lobby->opponentPresent = true;
+        if (row.opponentQuits)
+        {
+            side.lobby->opponentSurrendered = true;
+            module.HandleNetworkLeaveConditions();
+        }
+        else
+            module.Quit();
+
+        const size_t reports = (row.stateSent ? 1 : 0) + (row.result ? 1 : 0);
+        ASSERT_EQ(http.sent.size() - before, reports);
+        size_t at = before;
+        if (row.stateSent)
+        {
+            EXPECT_EQ(Sent(at)["type"], 1104) << "the map's state";
+            EXPECT_EQ(ReportPayload(Sent(at))["matchId"], "match-1");
+            ++at;
+        }
+        if (row.result)
+        {
+            EXPECT_EQ(Sent(at)["type"], 1106) << "the map's result";
+            EXPECT_EQ(ReportPayload(Sent(at))["result"], row.result);
+        }
+    }
 }

@@ -22,6 +22,7 @@
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventCounter.h"
 #include "Framework/NewFramework/BaseApplication/BasePointers.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -359,7 +360,7 @@ TEST_F(LobbyNetHandlerTest, OnlyTheRelaysWordThatTheOpponentIsGoneDecidesTheForf
     EXPECT_EQ(host.winnerIndex, 0);
 }
 
-TEST_F(LobbyNetHandlerTest, AnOpponentGoneForGoodPausesTheGrowthOfTheNextMatchmakingWait)
+TEST_F(LobbyNetHandlerTest, AnOpponentGoneForGoodPausesTheGrowthOfTheNextMatchmakingWaitAndTellsMatchmaking)
 {
     SLobbyPair pair(ArenaRoom());
     CPlayerProfileV1 profile;
@@ -368,14 +369,18 @@ TEST_F(LobbyNetHandlerTest, AnOpponentGoneForGoodPausesTheGrowthOfTheNextMatchma
     pair.host.Open();
     pair.guest.Open();
     pair.Pump();
+    CEventCounter<MatchmakingEvents::CLobbyOpponentDisconnected> told(pair.host.events);
 
-    // A drop the opponent may come back from leaves the wait as it is; gone for good pauses it.
+    // A drop the opponent may come back from leaves the wait as it is; gone for good pauses it,
+    // and matchmaking hears that the opponent left the lobby.
     SNetworkEventData dropped(eNET_OpponentDisconnected);
     pair.host.handler->HandleNetworkEvent(eNET_OpponentDisconnected, &dropped);
     EXPECT_TRUE(profile.MatchmakingWaitFlag);
+    EXPECT_EQ(told.count, 0);
     SNetworkEventData gone(eNET_OpponentDisconnectGone);
     pair.host.handler->HandleNetworkEvent(eNET_OpponentDisconnectGone, &gone);
     EXPECT_FALSE(profile.MatchmakingWaitFlag);
+    EXPECT_EQ(told.count, 1);
     pair.host.bag.m_pPlayerProfile = nullptr;
 }
 
