@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "Framework/NewFramework/AdServer/AdManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -82,6 +84,8 @@ void LoadPowerDefinitions(CGameSystemPointers& bag)
 } // namespace
 
 CGameBagBuilder::CGameBagBuilder(CKesh5Game& game) : m_game(game) {}
+
+CGameBagBuilder::~CGameBagBuilder() = default;
 
 void CGameBagBuilder::MakeObjects()
 {

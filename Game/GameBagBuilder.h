@@ -14,6 +14,10 @@ class CGameBagBuilder
 {
 public:
     explicit CGameBagBuilder(CKesh5Game& game);
+    // What MakeBag has not taken yet goes with the builder.
+    ~CGameBagBuilder();
+    CGameBagBuilder(const CGameBagBuilder&) = delete;
+    CGameBagBuilder& operator=(const CGameBagBuilder&) = delete;
 
     // --- In this order ---
     void MakeObjects();

@@ -239,8 +239,6 @@ public:
     // Translates the match messages received since the last frame, unless a screen change or a
     // match hand-over is under way (CMatchMessages).
     void ProcessNetwork() { m_pMatchMessages->Process(); }
-    // Whether received match messages wait this frame (see ProcessNetwork).
-    bool ShouldHoldMatchMessages() const { return m_pMatchMessages->ShouldHold(); }
     // The ids of clan chat messages this client sent that have not come back yet.
     const std::vector<std::string>& GetSentChatMessageIds() const { return m_pClanChat->SentMessageIds(); }
 
