@@ -1,9 +1,6 @@
 #include "Game/Kesh5Game.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <list>
-#include <stdexcept>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -11,8 +8,6 @@
 #include "BuildInfo.h"
 #include "Framework/NewFramework/AdServer/AdManager.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
-#include "Framework/NewFramework/Analytics/REZodedudadData.h"
-#include "Framework/NewFramework/Analytics/REZodedudad_Redshift.h"
 #include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
@@ -31,107 +26,52 @@
 #include "Framework/NewFramework/IO/BaseFileIO.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRApplication.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRLoginViaFacebook.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRLoginViaSteam.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRSessionImpl.h"
-#include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
-#include "Framework/NewFramework/Platform/Steam/SteamWebview.h"
-#include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/Social/EveryplayInterface.h"
-#include "Framework/NewFramework/Social/FacebookInterface.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/Version.h"
 #include "Game/Advertising/AdHandler.h"
+#include "Game/BackgroundNotifications.h"
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
-#include "Game/Data/BankData.h"
-#include "Game/Data/TrackList.h"
 #include "Game/DataHash.h"
+#include "Game/GameBagBuilder.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/NetworkEvents.h"
-#include "Game/Events/SKUFieldUpdatedEvent.h"
-#include "Game/Factories/BattleCardDataList.h"
-#include "Game/Factories/CannedChatDataList.h"
-#include "Game/Factories/LabFactory.h"
-#include "Game/Factories/PowerFactory.h"
-#include "Game/Factories/ProfileSkinDataList.h"
-#include "Game/Factories/ProjectileSkinDataList.h"
-#include "Game/Factories/QuibFactory.h"
-#include "Game/Factories/QuibSetFactory.h"
-#include "Game/Factories/RoomDataList.h"
-#include "Game/Factories/RoundFactory.h"
-#include "Game/Factories/RuleSetDataList.h"
-#include "Game/Factories/TowerFactory.h"
-#include "Game/Factories/UpgradeFactory.h"
-#include "Game/Factories/WeaponFactory.h"
-#include "Game/Factories/WeeklyAwardsDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/LocalPurchaseQuestion.h"
-#include "Game/LoginCallback.h"
 #include "Game/Objects/Account/LoginHelper.h"
-#include "Game/Managers/AircraftManager.h"
 #include "Game/Managers/GiftingManager.h"
-#include "Game/Managers/HintsManager.h"
-#include "Game/Managers/ManualWeaponManager.h"
-#include "Game/Managers/PathManager.h"
-#include "Game/Managers/PremiumItemsManager.h"
-#include "Game/Managers/QuibManager.h"
-#include "Game/Managers/RoundManager.h"
-#include "Game/Managers/TowerManager.h"
-#include "Game/Managers/WeaponTaskManager.h"
-#include "Game/Objects/Chat/ChatSystemManager.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
-#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileTowerNames.h"
-#include "Game/Objects/Spectate/ReplayManager.h"
-#include "Game/Objects/Spectate/URI.h"
-#include "Game/Objects/Spectate/WatchMatchEvent.h"
-#include "Game/Objects/Tournaments/TournamentSearch.h"
-#include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/EveryplayPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Screens/Screens.h"
-#include "Game/Settings/LocalSettings.h"
 #include "Game/VornixSpecialEvents.h"
 
 namespace
 {
-// The club starter pack's panel shows for a week from the first offer.
-constexpr uint64_t kClubStarterPackPanelMs = 604'800'000;
 constexpr char kArchitecture[] = "A64";
-constexpr char kProjectileSkinFolder[] = "Assets/JSON/ProjectileSkinDefinitions/";
-constexpr char kTowerSkinFolder[] = "Assets/JSON/TowerSkinDefinitions/";
-constexpr char kProfileSkinFolder[] = "Assets/JSON/ProfileSkinDefinitions/";
-constexpr char kChatPackFolder[] = "Assets/JSON/ChatPacks/";
 constexpr char kExtraSpriteInfo[] = "ExtraAssets/Textures/ExtraSpriteInfo.xml";
 constexpr char kAppFont[] = "vudadure_20_black_stroke";
-constexpr unsigned int kAnalyticsServers = 2;
 constexpr double kDefaultProfileUploadInterval = 300.0; // seconds
-constexpr int64_t kReminderAfterTwoDays = 172800;       // seconds
-constexpr int64_t kReminderAfterAWeek = 604800;         // seconds
-constexpr int kNotificationGroupEnergy = 1;
-constexpr int kNotificationGroupReminder = 2;
-// Match ids are short; a link carrying more than this is not one of ours.
-constexpr size_t kMaxLinkMatchIdLength = 64;
 
 // The game's own alert over every screen, which leaves the frames running; the system's box
 // (which holds them until dismissed) only while there are no screens to carry it.
@@ -148,43 +88,6 @@ void OpenGameAlert(CScreenManager* screens, CGameSystemPointers* bag, const std:
     }
     SAlertScreenData data(nullptr, title, message);
     screens->Load(alert, &data, -10.0f, Bitmask<unsigned int, eScreenFlags>());
-}
-
-// A match id from a link: letters, digits, "-", "_", and "/" between the segments of a web link.
-bool IsAcceptableLinkMatchId(const std::string& id)
-{
-    if (id.empty() || id.size() > kMaxLinkMatchIdLength)
-        return false;
-    for (const char c : id)
-    {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && c != '-' && c != '_' && c != '/')
-            return false;
-    }
-    return true;
-}
-
-// Every power definition the content lists, read once at start: menus, the lobby and both sides
-// of a match look them up by type. A pack without the list leaves them to be read on demand.
-void LoadPowerDefinitions(CGameSystemPointers& bag)
-{
-    CPowerFactory* powers = bag.m_pPowerFactory;
-    if (powers == nullptr || bag.m_pFileIO == nullptr)
-        return;
-    const std::string list = powers->m_Path + "CacheList.json";
-    if (!bag.m_pFileIO->FileExists(list, bag.m_pFileIO->m_assetPolicy))
-    {
-        LOG_WARNING("%s is missing: power definitions are read when first asked for", list.c_str());
-        return;
-    }
-    try
-    {
-        powers->RebuildCache();
-    }
-    catch (const std::exception& error)
-    {
-        LOG_ERROR("%s: %s", list.c_str(), error.what());
-    }
 }
 } // namespace
 
@@ -327,77 +230,25 @@ bool CKesh5Game::LoadContent()
 
     // The game's objects.
     ContentStepStarted(EContentStep::GameObjects);
-    CGameSystemPointers::SGameObjects objects;
-    objects.pPlayerProfile = std::make_unique<CPlayerProfileV1>();
-    m_pAdManager = std::make_unique<C_AdManager>(this, m_pEventManager);
-    objects.pAdManager = m_pAdManager.get();
-    objects.pQuibManager = std::make_unique<CQuibManager>();
-    objects.pWeaponTaskManager = std::make_unique<CWeaponTaskManager>();
-    objects.pTowerManager = std::make_unique<CTowerManager>();
-    objects.pRoundManager = std::make_unique<CRoundManager>();
-    objects.pPathManager = std::make_unique<CPathManager>();
-    objects.pAircraftManager = std::make_unique<CAircraftManager>();
-    objects.pManualWeaponManager = std::make_unique<CManualWeaponManager>();
-    objects.pTowerFactory = std::make_unique<CTowerFactory>(nullptr);
-    objects.pWeaponFactory = std::make_unique<CWeaponFactory>(nullptr);
-    objects.pQuibFactory = std::make_unique<CQuibFactory>(nullptr);
-    objects.pQuibSetFactory = std::make_unique<CQuibSetFactory>();
-    objects.pPowerFactory = std::make_unique<CPowerFactory>(nullptr);
-    objects.pRoundFactory = std::make_unique<CRoundFactory>();
-    objects.pUpgradeFactory = std::make_unique<CUpgradeFactory>();
-    objects.pLabFactory = std::make_unique<CLabFactory>();
-    objects.pRoomDataList = std::make_unique<CRoomDataList>();
-    objects.pRuleSetDataList = std::make_unique<CRuleSetDataList>();
-    m_pMassUserLookup = std::make_unique<BRMassUserLookup>();
-    objects.pMassUserLookup = m_pMassUserLookup.get();
-    m_pGiftingManager = std::make_unique<CGiftingManager>();
-    objects.pGiftingManager = m_pGiftingManager.get();
-    objects.pPremiumItemsManager = std::make_unique<CPremiumItemsManager>();
-    objects.pConnectionInfoTracker = std::make_unique<CConnectionInfoTracker>();
-    objects.pDisconnectHelper = std::make_unique<CDisconnectHelper>();
-    objects.pChatSystemManager = std::make_unique<CChatSystemManager>(m_pEventManager);
-    objects.pReplayManager = std::make_unique<Replays::CReplayManager>(m_pFileIO);
-    objects.pTournamentSearch = std::make_unique<CTournamentSearch>();
+    CGameBagBuilder builder(*this);
+    builder.MakeObjects();
 
-    // The bag, with no matchmaking manager until real-time networking starts.
+    // The bag.
     ContentStepStarted(EContentStep::GamePointers);
-    m_pGamePointers = std::make_unique<CGameSystemPointers>(*this, std::move(objects));
+    builder.MakeBag();
     CGameSystemPointers* bag = m_pGamePointers.get();
-    // The application's bag deletes the event manager, after everything it holds is gone.
-    bag->Own(bag->m_pEventManager, std::unique_ptr<CEventManager>(TakeEventManagerOwnership()));
 
     // Its later fields.
     ContentStepStarted(EContentStep::LaterPointers);
-    bag->Own(bag->m_pBankData, std::make_unique<CBankData>(false));
-    bag->Own(bag->m_pBankDataAlt, std::make_unique<CBankData>(true));
-    for (CWeeklyAwardsDataList*& list : bag->m_pWeeklyAwards)
-        bag->Own(list, std::make_unique<CWeeklyAwardsDataList>());
-    bag->Own(bag->m_pTournamentService, std::make_unique<Tournament::CService>(bag));
-    bag->Own(bag->m_pBattleCardDataList, std::make_unique<CBattleCardDataList>(bag));
+    builder.AddLaterLists();
 
     // Skins.
     ContentStepStarted(EContentStep::Skins);
-    bag->Own(bag->m_pProjectileSkins, std::make_unique<CProjectileSkinDataList>());
-    bag->m_pProjectileSkins->BuildFromFolderData(kProjectileSkinFolder, bag);
-    bag->Own(bag->m_pTowerSkins, std::make_unique<CProjectileSkinDataList>());
-    bag->m_pTowerSkins->BuildFromFolderData(kTowerSkinFolder, bag);
-    bag->Own(bag->m_pProfileSkins, std::make_unique<CProfileSkinDataList>());
-    bag->m_pProfileSkins->BuildFromFolderData(kProfileSkinFolder, bag);
+    builder.LoadSkins();
 
     // The track list, and the hints and tips.
     ContentStepStarted(EContentStep::TrackList);
-    bag->Own(bag->m_pTrackList, std::make_unique<CTrackList>());
-    bag->m_pTrackList->ParseTracklistFile(m_pFileIO);
-    CHintsManager::Instance()->SetGamePointers(bag);
-    try
-    {
-        CHintsManager::Instance()->BuildCache();
-    }
-    catch (const std::runtime_error& error)
-    {
-        // A broken hints file leaves the tips read so far; the game goes on without the rest.
-        LOG_ERROR("Assets/JSON/hints.json: %s", error.what());
-    }
+    builder.LoadTrackListAndHints();
 
     // The application's tween sequencer.
     ContentStepStarted(EContentStep::TransitionHelper);
@@ -405,18 +256,11 @@ bool CKesh5Game::LoadContent()
 
     // Canned chat.
     ContentStepStarted(EContentStep::CannedChat);
-    auto cannedChat = std::make_unique<CCannedChatDataList>();
-    cannedChat->BuildFromFolderData(kChatPackFolder, bag);
-    bag->Own(bag->m_pCannedChatDataList, std::move(cannedChat));
+    builder.LoadCannedChat();
 
     // The events panel.
     ContentStepStarted(EContentStep::EventsPanel);
-    auto panels = std::make_unique<BREventsPanelManager>(*bag);
-    panels->AddSupportedTextureSize(TEXTURE_SIZE_ULTRA, TEXTURE_SIZE_HIGH);
-    panels->AddSupportedTextureSize(TEXTURE_SIZE_TABLET, TEXTURE_SIZE_HIGH);
-    panels->AddSupportedTextureSize(TEXTURE_SIZE_HIGH, TEXTURE_SIZE_HIGH);
-    panels->AddSupportedTextureSize(TEXTURE_SIZE_LOW, TEXTURE_SIZE_LOW);
-    bag->Own(bag->m_pEventsPanelManager, std::move(panels));
+    builder.AddEventsPanelManager();
 
     // Purchases paid for but not granted yet.
     ContentStepStarted(EContentStep::QueuedPurchases);
@@ -426,43 +270,19 @@ bool CKesh5Game::LoadContent()
 
     // The profile's file, and what the managers load.
     ContentStepStarted(EContentStep::PlayerProfile);
-    bag->m_pPlayerProfile->SetSaveFileName("Profile.save");
-    m_pProfileTowerNames = std::make_unique<CProfileTowerNames>(bag->m_pTowerFactory);
-    bag->m_pPlayerProfile->SetTowerNames(m_pProfileTowerNames.get());
-    bag->Load();
-    LoadPowerDefinitions(*bag);
-    // The live profile is read before anything can save over the player's file.
-    LoadLiveProfile();
+    builder.LoadPlayerProfile();
 
-    // The device's settings; a throttle of 0 (or none) becomes a fresh one from 1 to 100.
+    // The device's settings.
     ContentStepStarted(EContentStep::LocalSettings);
-    LocalSettings localSettings;
-    const bool settingsRead = LocalSettings::DoesLocalSettingsFileExist(m_pFileIO) &&
-                              LocalSettings::ReadLocalSettingsFile(m_pFileIO, localSettings);
-    uint32_t throttle = settingsRead ? localSettings.m_uAnalyticsThrottle : 0;
-    if (throttle == 0)
-        throttle = static_cast<uint32_t>(std::abs(CGlobalRandom::Rand()) % 100 + 1);
-    CPlayerProfileV1::s_uiAnalyticsThrottle = throttle;
+    m_pGameAnalytics->ReadThrottle();
 
     // Analytics.
     ContentStepStarted(EContentStep::Analytics);
-    bag->Own(bag->m_pAnalytics, std::make_unique<REZodedudad_Redshift>(m_pHttpRequestManager, m_pEventManager, true,
-                                                                       throttle <= 100, true));
-    bag->m_pAnalytics->Setup(KESH5_ANALYTICS_URL, "vornix", KESH5_ANALYTICS_KEY);
-    bag->m_pAnalytics->AddDestination("framework", AnalyticsEventGroups::Server1);
-    REZodedudad::Instance()->Add(bag->m_pAnalytics, KESH5_ANALYTICS_KEY, version, true);
+    m_pGameAnalytics->AddDestination();
 
     // "gameLoad".
     ContentStepStarted(EContentStep::GameLoadEvent);
-    REZodedudadData gameLoad("gameLoad");
-    gameLoad.AddPair("client_version",
-                     StringHelper::Format("%s:%i", version.ConstructStrVersion().c_str(), m_iVersion));
-    gameLoad.AddPair("platform", "Steam");
-    gameLoad.AddPair("device", CCore::GetDeviceName());
-    gameLoad.AddPair("device_id", REZodedudad::Instance()->GetNonZelkID());
-    gameLoad.AddPair("ip_address", "");
-    gameLoad.AddPair("os_language", CCore::GetLanguageCode());
-    REZodedudad::Instance()->SendDataEvent(gameLoad, true, AnalyticsEventGroups::Global, kAnalyticsServers);
+    m_pGameAnalytics->SendGameLoad();
 
     // Fonts.
     ContentStepStarted(EContentStep::Fonts);
@@ -532,60 +352,31 @@ bool CKesh5Game::LoadContent()
 
     // The service layer's platform services.
     ContentStepStarted(EContentStep::ServicePlatform);
-    br_set_http_interface(m_pHttpRequestManager);
-    br_set_file_interface(m_pFileIO);
-    br_set_texture_interface(m_pTextureManager);
-    br_set_input_interface(m_pInput);
+    m_pOnlineLink->HandPlatformServices();
 
     // The online services.
     ContentStepStarted(EContentStep::OnlineServices);
-    BRManager::GetManager()->Initialise(KESH5_APP_ID, KESH5_SKU_ID, KESH5_SIGNING_KEY, BRCLUSTER_LIVE, m_pFileIO,
-                                        m_pTextureManager, m_pEventManager, GetPlatformId(), LoginCallback(bag));
+    m_pOnlineLink->StartOnlineServices();
 
     // Cloud files, then premium items.
     ContentStepStarted(EContentStep::CloudFilesAndCatalogue);
-    BRFileClient::s_Instance.Initialise(m_pFileIO, m_pEventManager);
-    bag->m_pPremiumItemsManager->Load();
+    m_pOnlineLink->StartCloudFiles();
 
     // The social network.
     ContentStepStarted(EContentStep::SocialNetwork);
-    if (m_pSocialInterface)
-    {
-        m_pSocialInterface->Init(m_pHttpRequestManager, m_pFileIO, m_pTextureManager);
-        m_pSocialInterface->m_fPictureSize = 100.0f;
-        m_pSocialInterface->CreateSession(KESH5_SOCIAL_APP_ID,
-                                          [this](int result) { OnCreateSocialSessionFinished(result); });
-    }
+    m_pOnlineLink->StartSocialNetwork();
 
     // Steam.
     ContentStepStarted(EContentStep::Steam);
-    if (auto* steam = dynamic_cast<CSteamInterface*>(m_pAchievementInterface))
-    {
-        steam->Init();
-        steam->SetApp(this);
-        steam->AuthenticateUser(false);
-        steam->AddDelegate(this);
-    }
+    m_pOnlineLink->StartSteam();
 
     // The social network among the private-game interfaces.
     ContentStepStarted(EContentStep::PrivateGameInterfaces);
-    if (m_pPrivateGameManager && m_pSocialInterface)
-        (*m_pPrivateGameManager)[PRIVATE_GAME_FACEBOOK] = m_pSocialInterface;
+    m_pOnlineLink->ListPrivateGameInterfaces();
 
-    // The session: the application's adaptor and the login services, then it opens (from the
-    // cached token when there is one). Without a services address there is nothing to sign in
-    // to, and the attempt would only report the platform's login as failed.
+    // The session: the application's adaptor and the login services, then it opens.
     ContentStepStarted(EContentStep::Session);
-    BRSession* session = BRManager::GetManager()->GetSessionModule();
-    session->SetAppInterface(new A_BRApplication(this));
-    if (auto* steam = dynamic_cast<CSteamInterface*>(m_pAchievementInterface))
-        session->AddServiceInterface(BRLOGIN_STEAM, new A_BRLoginViaSteam(steam, m_pEventManager));
-    if (m_pSocialInterface && m_pSocialInterface->FacebookSupported())
-        session->AddServiceInterface(BRLOGIN_FACEBOOK, new A_BRLoginViaFacebook(m_pSocialInterface, m_pEventManager));
-    if (!BREndpoints::GetPublicFileBaseUrl(BRCLUSTER_LIVE).empty())
-        session->Open(false, false, true);
-    else
-        LOG_WARNING("No services address is configured: the online session stays closed");
+    m_pOnlineLink->OpenSession();
 
     // The server settings: the pack's fallback document arrives as the first settings, which
     // the first frame applies as it would apply settings that have just been downloaded.
@@ -611,15 +402,7 @@ bool CKesh5Game::LoadContent()
 
     // A client on other data than it shipped with is reported once.
     ContentStepStarted(EContentStep::BundleError);
-    if (computedHash != expectedHash)
-    {
-        REZodedudadData bundleError("bundleError");
-        bundleError.AddPair("id", computedHash);
-        bundleError.AddPair("platform", "Steam");
-        bundleError.AddPair("device", CCore::GetDeviceName());
-        bundleError.AddPair("device_id", REZodedudad::Instance()->GetNonZelkID());
-        REZodedudad::Instance()->SendDataEvent(bundleError, true, AnalyticsEventGroups::Global, kAnalyticsServers);
-    }
+    m_pGameAnalytics->SendBundleError(computedHash, expectedHash);
 
     // A fresh server time.
     ContentStepStarted(EContentStep::ServerTime);
@@ -627,15 +410,7 @@ bool CKesh5Game::LoadContent()
 
     // "DeviceInfo".
     ContentStepStarted(EContentStep::DeviceInfo);
-    REZodedudadData deviceInfo("DeviceInfo");
-    deviceInfo.AddPair("game", GetGameId());
-    deviceInfo.AddPair("devicename", CCore::GetDeviceName());
-    deviceInfo.AddPair("OSver", CCore::GetSystemVersion());
-    deviceInfo.AddPair("lang", CCore::GetLanguageCode());
-    deviceInfo.AddPair("appID", StringHelper::Format("%d", KESH5_APP_ID));
-    deviceInfo.AddPair("skuID", StringHelper::Format("%d", KESH5_SKU_ID));
-    REZodedudad::Instance()->SendDataEvent(deviceInfo, true, static_cast<AnalyticsEventGroups::Group>(6),
-                                           kAnalyticsServers);
+    m_pGameAnalytics->SendDeviceInfo();
 
     // Rich presence's client id.
     ContentStepStarted(EContentStep::DiscordId);
@@ -728,38 +503,7 @@ void CKesh5Game::ApplicationWillResignActive()
     CNotificationManager::GetInstance()->CancelAllLocalNotifications();
     const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
     if (profile && profile->m_iPushNoteSetting == 1)
-        PostBackgroundNotifications(*profile);
-}
-
-void CKesh5Game::PostBackgroundNotifications(const CPlayerProfileV1& profile)
-{
-    const int64_t now = static_cast<int64_t>(GetClock().GetCalendarTime());
-    const auto post = [](int64_t fireTime, const char* title, const char* body, int group, const char* id)
-    {
-        sPushNotification notification;
-        notification.title = title;
-        notification.body = body;
-        notification.fireTime = fireTime;
-        notification.soundFile = "GKInvite.wav";
-        notification.number = 1;
-        notification.group = group;
-        notification.userData["ID"] = id;
-        CNotificationManager::GetInstance()->PostLocalNotification(notification);
-    };
-
-    // Energy full again, only while it is below its cap.
-    if (profile.m_uEnergy < profile.m_uEnergyCap)
-    {
-        const double recharge =
-            profile.CalcEnergyRechargeRate() * static_cast<double>(profile.m_uEnergyCap - profile.m_uEnergy);
-        post(profile.m_iEnergyRechargeBaseTime + static_cast<int64_t>(recharge), "Energy fully charged",
-             "Time to shred some Quibs!", kNotificationGroupEnergy, "EnergyCharged");
-    }
-    // The reminders.
-    post(now + kReminderAfterTwoDays, "Darts sharpened", "Ninjas assembled - Ready to Battle!",
-         kNotificationGroupReminder, "Reminder48");
-    post(now + kReminderAfterAWeek, "The Razevis grow restless", "Lead them to glorious Vornix victory!",
-         kNotificationGroupReminder, "Reminder168");
+        CBackgroundNotifications::Post(*profile);
 }
 
 void CKesh5Game::ApplicationWillTerminate()
@@ -875,35 +619,6 @@ bool CKesh5Game::RestartMenu()
     return true;
 }
 
-void CKesh5Game::UpdateEventsPanel()
-{
-    BREventsPanelManager* panels = m_pGamePointers ? m_pGamePointers->m_pEventsPanelManager : nullptr;
-    const bool serverTimeKnown = BRManager::IsServerTimeAvailable();
-    m_bEventsPanelAwaitsServerTime = !serverTimeKnown;
-
-    // The live events' panels.
-    if (panels && serverTimeKnown && CSpecialEvents::Get())
-        panels->CreatePanelsFromEvents(*CSpecialEvents::Get());
-
-    // The club starter pack's own panel, for a week from the first offer, until it is bought.
-    const CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    if (panels && serverTimeKnown && profile && m_pAdHandler)
-    {
-        const std::string& product = m_pAdHandler->m_sClubStarterPackProductId;
-        if (!profile->IsFeaturePurchased(product) && profile->IsOfferSeen_Initial(product))
-        {
-            const int64_t firstSeen = profile->GetTimeLimitItemFirstSeen(product);
-            const uint64_t start = firstSeen > 0 ? static_cast<uint64_t>(firstSeen) * 1000u : 0u;
-            panels->AddPanel(product, product, m_pServerSettings->Applied().clubStarterPackEventBanner, "Store",
-                             product, 0, start, start + kClubStarterPackPanelMs);
-        }
-    }
-
-    // Its observers.
-    if (m_pEventManager)
-        m_pEventManager->SendEvent(new CSKUFieldUpdatedEvent("eventsPanel"));
-}
-
 void CKesh5Game::SendOnlineCheck(const BRMessageUserOnlineCheck& message)
 {
     BRModules* modules = BRManager::GetManager()->GetModules();
@@ -940,25 +655,10 @@ void CKesh5Game::TearDownGame()
     if (m_pGamePointers && m_pGamePointers->m_pPlayerProfile)
         m_pGamePointers->m_pPlayerProfile->FlushPendingSave(m_pFileIO);
 
-    // The session outlives the game: the adaptors over the game's services go now, and the
-    // service layer forgets the services content loading handed it.
-    if (m_pGamePointers)
-    {
-        BRManager::GetManager()->GetSessionModule()->ReleaseInterfaces();
-        BRSKUSettings::GetInstance()->ReleaseGameAccess(m_pFileIO);
-        br_set_http_interface(nullptr);
-        br_set_file_interface(nullptr);
-        br_set_texture_interface(nullptr);
-        br_set_input_interface(nullptr);
-    }
+    // The session outlives the game; the service layer and Steam let go of it.
+    m_pOnlineLink->Disconnect();
 
-    // Steam.
-    if (CSteamInterface::IsSteamRunning())
-        SteamAPI_Shutdown();
-
-    // The delegates; what content loading never created is not touched.
-    if (auto* steam = dynamic_cast<CSteamInterface*>(m_pAchievementInterface))
-        steam->RemoveDelegate(this);
+    // The store's delegate; what content loading never created is not touched.
     if (m_pStoreInterface)
         m_pStoreInterface->RemoveDelegate(this);
     // The screens go below; messages from now on take the system's way again.
@@ -967,9 +667,7 @@ void CKesh5Game::TearDownGame()
 
     // Analytics hears that the application goes; the bag's destination leaves the facade
     // before the bag deletes it.
-    REZodedudad::Instance()->AppDestroyed();
-    if (m_pGamePointers && m_pGamePointers->m_pAnalytics)
-        REZodedudad::Instance()->Remove(m_pGamePointers->m_pAnalytics);
+    m_pGameAnalytics->Remove();
 
     // Notifications.
     ClearNotifications();
@@ -1025,54 +723,4 @@ void CKesh5Game::TearDownGame()
 
     // This thread leaves its slot.
     CCore::UnsetThreadID();
-}
-
-bool CKesh5Game::HandleURI(const std::string& uri)
-{
-    // The parts of the link.
-    const URI link(uri);
-    const std::vector<std::string> segments = link.GetPathSegments();
-    std::string action;
-    std::string argument;
-
-    // The game's own scheme: the action is the host.
-    if (link.GetScheme() == "lumo")
-    {
-        action = link.GetHost();
-        if (!segments.empty())
-            argument = segments.front();
-    }
-    // The web form: the host is ignored, the rest of the path is the argument.
-    else if (link.GetScheme() == "http" || link.GetScheme() == "https")
-    {
-        if (!segments.empty())
-            action = segments.front();
-        for (size_t i = 1; i < segments.size(); ++i)
-            argument += (i > 1 ? "/" : "") + segments[i];
-    }
-
-    // Only a watch link with a match id acts; anything else is logged and left alone.
-    if (action != "watch" || argument.empty())
-    {
-        LOG_WARNING("Ignoring a link that is not a watch link: %s", uri.c_str());
-        return false;
-    }
-    // The id comes from outside the game, so it is checked before anything sees it.
-    if (!IsAcceptableLinkMatchId(argument))
-    {
-        LOG_ERROR("Ignoring a watch link with a malformed match id: %s", uri.c_str());
-        return false;
-    }
-    WatchMatchByID(argument, "DeepLink");
-    return true;
-}
-
-void CKesh5Game::WatchMatchByID(std::string matchId, std::string source)
-{
-    if (!m_pEventManager)
-    {
-        LOG_ERROR("No event manager to ask for match %s", matchId.c_str());
-        return;
-    }
-    m_pEventManager->QueueEvent(new CWatchMatchEvent(StringHelper::ToUpper(matchId), std::move(source)));
 }

@@ -26,15 +26,22 @@
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Events/QueueNotificationEvent.h"
 #include "Game/ClanChatRelay.h"
+#include "Game/EnergyRecharge.h"
+#include "Game/GameAnalytics.h"
 #include "Game/GameServerSettings.h"
 #include "Game/HeldAnalytics.h"
+#include "Game/LoginReactions.h"
+#include "Game/MatchMessages.h"
 #include "Game/MatchNetworkSwap.h"
+#include "Game/NewsPanels.h"
 #include "Game/NotificationBanners.h"
 #include "Game/Objects/Chat/ChatMessage.h"
+#include "Game/OnlineServicesLink.h"
 #include "Game/OnlinePresence.h"
 #include "Game/PurchaseGrants.h"
 #include "Game/PurchaseQueue.h"
 #include "Game/QueuedProductInfo.h"
+#include "Game/WatchLinks.h"
 
 class BRMassUserLookup;
 struct BRError;
@@ -55,16 +62,11 @@ class CLegacyNetworkQueue;
 class CLocalPurchaseQuestion;
 class LoginHelper;
 class CMatchmakingManager;
-class CPlayerProfileV1;
 class CTimerTrackerGraph;
 class CProfileTowerNames;
 class REZodedudadData;
 class CTransitionHelper;
 class CVornixSpecialEvents;
-namespace LegacyNet
-{
-class CGameNetTickMessage;
-}
 
 // The period, in seconds, at which the player profile is uploaded to cloud storage.
 double get_profile_upload_interval();
@@ -229,15 +231,14 @@ public:
     static const std::vector<EFrameHook>& GetFrameHookOrder();
     // Runs every step of the frame in order.
     void DrawView() override;
-    // Adds the energy that whole recharge periods earned since the stored time, up to the cap.
-    void RechargeEnergy();
+    // Adds the energy that whole recharge periods earned since the stored time, up to the cap
+    // (CEnergyRecharge).
+    void RechargeEnergy() { m_pEnergyRecharge->Process(); }
     // Advances the clan chat and forgets the ids of sent messages that came back (CClanChatRelay).
     void ProcessChat() { m_pClanChat->Process(m_pGamePointers.get(), m_gameTime); }
     // Translates the match messages received since the last frame, unless a screen change or a
-    // match hand-over is under way.
-    void ProcessNetwork();
-    // Whether received match messages wait this frame (see ProcessNetwork).
-    bool ShouldHoldMatchMessages() const;
+    // match hand-over is under way (CMatchMessages).
+    void ProcessNetwork() { m_pMatchMessages->Process(); }
     // The ids of clan chat messages this client sent that have not come back yet.
     const std::vector<std::string>& GetSentChatMessageIds() const { return m_pClanChat->SentMessageIds(); }
 
@@ -363,17 +364,21 @@ public:
     // starting up, or when the screens are not available (logged).
     virtual bool RestartMenu();
     // Rebuilds the news panels and tells their observers. Without the server time the panels
-    // cannot be placed in time: the rebuild then waits for the first frame that knows it.
-    void UpdateEventsPanel();
+    // cannot be placed in time: the rebuild then waits for the first frame that knows it
+    // (CNewsPanels).
+    void UpdateEventsPanel() { m_pNewsPanels->Update(); }
     // The renewal period of the online mark, from the settings.
     float GetMarkOnlineTimerFromSettings() const { return m_pServerSettings->GetMarkOnlineTimerFromSettings(); }
 
-    // --- Deep links ---
+    // --- Deep links (CWatchLinks) ---
     // Queues a watch request for a "lumo://watch/<id>" link or its web form; false (logged) for
     // any other link or a match id that is empty or holds unexpected characters.
-    bool HandleURI(const std::string& uri) override;
+    bool HandleURI(const std::string& uri) override { return m_pWatchLinks->HandleURI(uri); }
     // Queues a request to watch the match (its id upper-cased) for the replay screens.
-    void WatchMatchByID(std::string matchId, std::string source);
+    void WatchMatchByID(const std::string& matchId, std::string source)
+    {
+        m_pWatchLinks->WatchMatchByID(matchId, std::move(source));
+    }
 
     CGameSystemPointers* GetGamePointers() const { return m_pGamePointers.get(); }
     // The screen content loading opens first, by its registry name, with its record (the game
@@ -396,12 +401,12 @@ protected:
     void HandleEvent(BRSKUSettingsUpdatedEvent* /*event*/) override { ProcessSKUSettings(true); }
     void HandleEvent(CAdRewardEvent* /*event*/) override {}
     // A login attempt ended: a signed-in player gets their own analytics id, settings and
-    // wallets; an account merge is reported.
-    void HandleEvent(LoginCompleted* event) override;
+    // wallets; an account merge is reported (CLoginReactions).
+    void HandleEvent(LoginCompleted* event) override { m_pLoginReactions->HandleLogin(*event); }
     // Sends the record after the first login; holds it until then.
     void HandleEvent(CFrameworkAnalyticsEvent* event) override { m_pHeldAnalytics->Take(*event); }
     // Balances arrived: the player's are announced again; the device's pay out offer rewards.
-    void HandleEvent(CBankDataAvailable* event) override;
+    void HandleEvent(CBankDataAvailable* event) override { m_pLoginReactions->HandleBalances(*event); }
     // The first profile load rebuilds the news panels.
     void HandleEvent(CInitialProfileLoadEvent* event) override;
     // Tells analytics, and fetches the server time once the network is back.
@@ -418,11 +423,20 @@ protected:
 
 protected:
     // The application's parts; they reach its services, its hooks and one another through it.
+    friend class CEnergyRecharge;
+    friend class CGameAnalytics;
+    friend class CGameBagBuilder;
     friend class CGameServerSettings;
+    friend class CLoginReactions;
+    friend class CMatchMessages;
+    friend class CNewsPanels;
     friend class COnlinePresence;
+    friend class COnlineServicesLink;
     friend class CPurchaseGrants;
     friend class CPurchaseQueue;
+    friend class CWatchLinks;
     COnlinePresence& Presence() { return *m_pPresence; }
+    CLoginReactions& LoginReactions() { return *m_pLoginReactions; }
     CClanChatRelay& ClanChat() { return *m_pClanChat; }
     CPurchaseQueue& PurchaseQueue() { return *m_pPurchaseQueue; }
     CGameServerSettings& ServerSettings() { return *m_pServerSettings; }
@@ -450,8 +464,6 @@ protected:
     virtual void SendOnlineCheck(const BRMessageUserOnlineCheck& message);
     virtual void SendMarkOnline(const BRMessageUserOnline& message);
 
-    // The energy notice (while energy is below its cap) and the two reminders.
-    void PostBackgroundNotifications(const CPlayerProfileV1& profile);
     // Reports a failed start once and leaves the application without services.
     void ReportLoadFailure(const std::string& what);
     // Undoes content loading, newest first; safe when loading never ran or stopped early.
@@ -464,10 +476,10 @@ protected:
     // The paid purchases waiting to be granted, and what granting gives.
     std::unique_ptr<CPurchaseQueue> m_pPurchaseQueue = std::make_unique<CPurchaseQueue>(*this);
     std::unique_ptr<CPurchaseGrants> m_pPurchaseGrants = std::make_unique<CPurchaseGrants>(*this);
-    bool m_bPlayerWalletsLoaded = false;
-    bool m_bDeviceWalletsLoaded = false;
-    // A news panel rebuild was asked for before the server time was known.
-    bool m_bEventsPanelAwaitsServerTime = false;
+    // What a login and the balances after it change.
+    std::unique_ptr<CLoginReactions> m_pLoginReactions = std::make_unique<CLoginReactions>(*this);
+    // The news panels and their wait for the server time.
+    std::unique_ptr<CNewsPanels> m_pNewsPanels = std::make_unique<CNewsPanels>(*this);
     bool m_bRealtimeNetworkPending = true;
     // The server settings, their passes and their polling.
     std::unique_ptr<CGameServerSettings> m_pServerSettings = std::make_unique<CGameServerSettings>(*this);
@@ -479,12 +491,20 @@ protected:
     std::unique_ptr<CNotificationBanners> m_pNotifications = std::make_unique<CNotificationBanners>();
     // Analytics records that wait for the first login.
     std::unique_ptr<CHeldAnalytics> m_pHeldAnalytics = std::make_unique<CHeldAnalytics>();
+    // The energy that time gives back.
+    std::unique_ptr<CEnergyRecharge> m_pEnergyRecharge = std::make_unique<CEnergyRecharge>(*this);
     int m_iTowerFactoryCheckCountdown = 0;
     float m_fOnceASecondSeconds = 0.0f;
     // Sent clan chat messages not yet seen again.
     std::unique_ptr<CClanChatRelay> m_pClanChat = std::make_unique<CClanChatRelay>();
-    // The last merged match tick, the base of the tick deltas received.
-    std::unique_ptr<LegacyNet::CGameNetTickMessage> m_pGameNetTick;
+    // The match messages received, and the last merged match tick.
+    std::unique_ptr<CMatchMessages> m_pMatchMessages = std::make_unique<CMatchMessages>(*this);
+    // The links that open a recorded match.
+    std::unique_ptr<CWatchLinks> m_pWatchLinks = std::make_unique<CWatchLinks>(*this);
+    // The online service layer's start and end.
+    std::unique_ptr<COnlineServicesLink> m_pOnlineLink = std::make_unique<COnlineServicesLink>(*this);
+    // The analytics destination and the records of a start.
+    std::unique_ptr<CGameAnalytics> m_pGameAnalytics = std::make_unique<CGameAnalytics>(*this);
 
     // What the application creates for the bag without the bag owning it.
     std::unique_ptr<CEveryplayInterface> m_pEveryplay;

@@ -1,7 +1,6 @@
 // The application object's frame: the engine's work, then every game service that advances once
 // a frame, in a fixed order (events queued early in the frame are delivered by the second queue
 // pass; match messages are translated last, after matchmaking has moved).
-#include <algorithm>
 #include <cstdint>
 
 #include "Framework/NewFramework/AchievementsAndScores/AchievementScoreInterface.h"
@@ -9,20 +8,15 @@
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
-#include "Framework/NewFramework/BaseApplication/BaseScreen.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
-#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
-#include "Framework/NewFramework/Social/BREventsPanelManager.h"
 #include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Audio/GameMusicManager.h"
-#include "Game/Events/EnergyUpdated.h"
-#include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
@@ -120,13 +114,7 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
         BRManager::GetManager()->Update(frameTime);
         break;
     case EFrameHook::EventsPanel:
-        // Both rebuilds of a start (the first profile load, the pack's events) come before the
-        // server's time answers; the events the services then deliver are the same, so without
-        // this the panels would wait for the next change of the events.
-        if (m_bEventsPanelAwaitsServerTime && BRManager::IsServerTimeAvailable())
-            UpdateEventsPanel();
-        if (m_pGamePointers && m_pGamePointers->m_pEventsPanelManager)
-            m_pGamePointers->m_pEventsPanelManager->Process();
+        m_pNewsPanels->Process();
         // The welcome offer's picture downloads like the panels' images.
         if (m_pAdHandler)
             m_pAdHandler->Process(m_gameTime);
@@ -194,36 +182,6 @@ void CKesh5Game::RunFrameHook(EFrameHook hook)
     }
 }
 
-void CKesh5Game::RechargeEnergy()
-{
-    CPlayerProfileV1* profile = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    // Nothing to do at the cap, or without the server's time.
-    if (!profile || profile->m_uEnergy >= profile->m_uEnergyCap || !BRManager::IsServerTimeAvailable())
-        return;
-    // A period of less than a second would grant without end.
-    const int64_t rate = static_cast<int64_t>(profile->CalcEnergyRechargeRate());
-    if (rate <= 0)
-        return;
-
-    // The time since the last point, following a server clock that went back.
-    const int64_t now = BRManager::GetTimeMS() / 1000;
-    if (now < profile->m_iEnergyRechargeBaseTime)
-        profile->m_iEnergyRechargeBaseTime = now;
-
-    // Whole periods, never past the cap.
-    const int64_t room = static_cast<int64_t>(profile->m_uEnergyCap - profile->m_uEnergy);
-    const int64_t gained = std::clamp<int64_t>((now - profile->m_iEnergyRechargeBaseTime) / rate, 0, room);
-    if (gained <= 0)
-        return;
-
-    // The unused part of the period stays in the difference between now and the base time.
-    profile->m_iEnergyRechargeBaseTime += rate * gained;
-    profile->AddEnergy(static_cast<uint64_t>(gained), "Time Recharge", false);
-    profile->Save(m_pFileIO, {});
-    if (m_pEventManager)
-        m_pEventManager->SendEvent(new CEnergyUpdated(profile->m_uEnergy));
-}
-
 void CKesh5Game::RetryLeaderboardSubmission()
 {
     if (GetGoogleReachable() == 0 || !BRManager::IsServerTimeAvailable())
@@ -244,39 +202,4 @@ void CKesh5Game::RetryLeaderboardSubmission()
     event.AddPair("numFailures", submission.numFailures);
     event.AddPair("scoreToSubmit", static_cast<unsigned int>(submission.score));
     REZodedudad::Instance()->SendDataEvent(event, true, static_cast<AnalyticsEventGroups::Group>(0), 2);
-}
-
-bool CKesh5Game::ShouldHoldMatchMessages() const
-{
-    if (!m_pScreenManager)
-        return false;
-    // Only a screen made under the registry's own name holds them. The match's loading screen
-    // ("LoadingScreen") must not: it waits for the opponent's "loaded" message before it shows
-    // the match, and holding that message would leave both players loading for ever.
-    if (m_pScreenManager->GetScreenRecursive("TransitionScreen"))
-        return true;
-    // The matchmaking screen hands an in-game match over to the game screen.
-    const CMatchmakingManager* matchmaking = m_pGamePointers ? m_pGamePointers->m_pMatchmakingManager : nullptr;
-    return m_pScreenManager->GetScreenRecursive("ZelkMatchmakingScreen") && matchmaking &&
-           matchmaking->GetCurrentState() == MatchmakingState::eInGame;
-}
-
-void CKesh5Game::ProcessNetwork()
-{
-    // Only over a connected match queue.
-    if (!m_pNetworkQueue || !m_pNetworkQueue->GetHasConnected())
-        return;
-    // The messages wait while screens change.
-    if (ShouldHoldMatchMessages())
-        return;
-    // One message record for the whole frame.
-    if (!m_pGameNetTick)
-        m_pGameNetTick = std::make_unique<LegacyNet::CGameNetTickMessage>();
-    CNetworkMessage message;
-    while (m_pNetworkQueue->Poll(message))
-        NetworkMessageTranslator(m_pEventManager, message, *m_pGameNetTick);
-    // The player's ping.
-    double ping = 0.0;
-    if (m_pNetworkQueue->DigestPlayerPing(ping))
-        RecordPlayerPing(ping);
 }

@@ -115,12 +115,12 @@ void COnlinePresence::OnMarkOnlineCompleted(const BRError* error, const BRRespon
                 profile->Save(m_game.m_pFileIO, {});
                 CBankData* player = bag->m_pBankData;
                 CBankData* device = bag->m_pBankDataAlt;
-                if (player && !m_game.m_bPlayerWalletsLoaded)
+                if (player && !m_game.LoginReactions().PlayerWalletsLoaded())
                 {
                     player->AddWallet(Bank::Wallets::Open);
                     player->AddWallet("replay_stats");
                 }
-                if (device && !m_game.m_bDeviceWalletsLoaded)
+                if (device && !m_game.LoginReactions().DeviceWalletsLoaded())
                     device->AddWallet(Bank::Wallets::Tapjoy);
             }
         }

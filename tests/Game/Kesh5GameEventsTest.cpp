@@ -26,12 +26,7 @@ protected:
 class CTickKeepingGame : public CTestGame
 {
 public:
-    LegacyNet::CGameNetTickMessage& KeptTick()
-    {
-        if (!m_pGameNetTick)
-            m_pGameNetTick = std::make_unique<LegacyNet::CGameNetTickMessage>();
-        return *m_pGameNetTick;
-    }
+    LegacyNet::CGameNetTickMessage& KeptTick() { return m_pMatchMessages->KeptTick(); }
 };
 } // namespace
 

@@ -44,6 +44,7 @@ protected:
 public:
     std::vector<EFrameHook> ran;
     std::vector<std::string>& m_sentChatMessageIds = ClanChat().SentMessageIds();
+    bool ShouldHoldMatchMessages() const { return m_pMatchMessages->ShouldHold(); }
     void SetReachability(eREACH_Availability availability) { m_eReachability = availability; }
 };
 

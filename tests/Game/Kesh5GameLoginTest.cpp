@@ -53,8 +53,8 @@ public:
 class CLoginGame : public CStartedGame
 {
 public:
-    using CKesh5Game::m_bDeviceWalletsLoaded;
-    using CKesh5Game::m_bPlayerWalletsLoaded;
+    bool& m_bDeviceWalletsLoaded = LoginReactions().DeviceWalletsLoaded();
+    bool& m_bPlayerWalletsLoaded = LoginReactions().PlayerWalletsLoaded();
 };
 
 class Kesh5GameLoginTest : public StartedGameTest
