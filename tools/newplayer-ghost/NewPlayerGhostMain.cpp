@@ -96,8 +96,9 @@ void AddPreGame(Replays::CReplayWriter& writer, uint32_t player, const std::stri
     {
         CNetworkEventWriter bytes;
         event->Serialise(bytes);
-        writer.AddRecord(0.0, player, LegacyNet::CGameEventNetworkMessage(
-                                          std::string(bytes.GetBytes().begin(), bytes.GetBytes().end())));
+        writer.AddRecord(
+            0.0, player,
+            LegacyNet::CGameEventNetworkMessage(std::string(bytes.GetBytes().begin(), bytes.GetBytes().end())));
     }
 }
 
@@ -191,10 +192,10 @@ int Record(const SManifest& manifest, const std::string& dest)
         std::fprintf(stderr, "cannot write %s\n", out.string().c_str());
         return 1;
     }
-    std::printf("%s: %u records over %d steps; side 0 %s after %d rounds, side 1 %s after %d\n",
-                out.string().c_str(), writer.GetRecordCount(), harness.GetStep(),
-                harness.HasLost(0) ? "lost" : "stood", harness.GetRoundsEnded(0),
-                harness.HasLost(kRecordedSide) ? "lost" : "stood", harness.GetRoundsEnded(kRecordedSide));
+    std::printf("%s: %u records over %d steps; side 0 %s after %d rounds, side 1 %s after %d\n", out.string().c_str(),
+                writer.GetRecordCount(), harness.GetStep(), harness.HasLost(0) ? "lost" : "stood",
+                harness.GetRoundsEnded(0), harness.HasLost(kRecordedSide) ? "lost" : "stood",
+                harness.GetRoundsEnded(kRecordedSide));
     return 0;
 }
 } // namespace

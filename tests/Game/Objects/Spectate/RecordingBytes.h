@@ -56,6 +56,11 @@ inline SRecordedMessage RecordedTick(uint32_t player, double time, int round = 1
     return {time, player, LegacyNet::CGameNetTickMessage(time, 0, 1.0f, round, 650.0, 0.0)};
 }
 
+inline void AppendRecordingValue(std::string& out, const void* value, size_t width)
+{
+    out.append(static_cast<const char*>(value), width);
+}
+
 // The file; `count` replaces the number of records written into the header when given.
 inline std::string WriteRecording(const std::vector<SRecordedMessage>& records, const std::string& header = "kesh5",
                                   int64_t count = -1)
