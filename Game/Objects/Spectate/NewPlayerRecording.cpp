@@ -13,8 +13,8 @@ Replays::CNewPlayerRecording::SLoaded Replays::CNewPlayerRecording::Load(CBaseFi
     out.clients = CSpectateClient::MakeReplayPair();
 
     // 1. The file, read as a challenge's file is.
-    std::unique_ptr<IFile> file = files != nullptr ? files->OpenFile(path, files->m_assetPolicy, eFileOpenMode_Read)
-                                                   : nullptr;
+    std::unique_ptr<IFile> file =
+        files != nullptr ? files->OpenFile(path, files->m_assetPolicy, eFileOpenMode_Read) : nullptr;
     std::string text;
     const bool read = file != nullptr && file->ReadString(text);
     if (file != nullptr)
