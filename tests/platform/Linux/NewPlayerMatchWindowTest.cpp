@@ -14,13 +14,19 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Objects/Game/GhostGameController.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Spectate/NewPlayerRecording.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
@@ -103,4 +109,59 @@ TEST_F(NewPlayerMatchWindowTest, TheGhostBuildsOnItsOwnHalfAndTheMatchPlaysToIts
     // The player builds nothing: the match ends when a side has no lives left.
     ASSERT_TRUE(RunUntil([&] { return Match() != match || match->IsOutcomeSettled(); }, 30000))
         << "the match never reached its result";
+}
+
+// The lobby a new player's first arena match opens over the menu, built as the matchmaking screen
+// builds it: its steps, answered as the player answers them, end in the match against the ghost.
+TEST_F(NewPlayerMatchWindowTest, TheNewPlayersLobbyEndsInTheMatchAgainstTheGhost)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    CRoomDataList* rooms = bag->m_pRoomDataList;
+    ASSERT_NE(rooms, nullptr);
+    const RoomInfo* room = rooms->GetRoomByName(rooms->m_sNewPlayerRoom);
+    ASSERT_NE(room, nullptr);
+    const Tournament::STournamentData noTournament;
+    std::unique_ptr<CLobbyRules> rules(
+        CLobbyRuleFactory::InitialiseLobbyRules(bag, room->gameMode, room->index, false, &noTournament, -1));
+    ASSERT_NE(rules, nullptr);
+    SLobbyScreenData* data = CLobbyScreen::BuildNewPlayerGameLobbyData(bag, rules.get(), "patch", room->gameMode,
+                                                                       room->index, false, false, "MainMenuScreen");
+    CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
+    ASSERT_NE(menu, nullptr);
+    menu->Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});
+
+    auto lobby = [this] { return Screens()->GetScreenRecursive<CLobbyScreen>("LobbyScreen"); };
+    const bool started = RunUntil(
+        [&]
+        {
+            if (Match() != nullptr)
+                return true;
+            CLobbyScreen* screen = lobby();
+            if (screen == nullptr || screen->GetModule() == nullptr ||
+                screen->GetModule()->GetStatus() != CLobbyModule::STATUS_INTERACTIVE)
+                return false;
+            if (dynamic_cast<CLobbyModule_MapSelect*>(screen->GetModule()) != nullptr)
+            {
+                CBaseButton confirm(nullptr, "Confirm", false);
+                screen->HandleButton(&confirm);
+            }
+            else if (auto* towers = dynamic_cast<CLobbyModule_TowerSelect*>(screen->GetModule()))
+            {
+                // The player's first three unlocked towers fill the chosen slots.
+                SLobbyData& chosen = *screen->GetLobbyData();
+                const std::vector<uint64_t>& unlocked = bag->m_pPlayerProfile->UnlockedTowers;
+                for (int slot = 0; slot < 3 && slot < static_cast<int>(unlocked.size()); ++slot)
+                    chosen.SetPlayerTower(chosen.LocalPlayerIndex(), slot, static_cast<int64_t>(unlocked[slot]));
+                if (towers->GetReadyButton() != nullptr)
+                    screen->HandleButton(towers->GetReadyButton());
+            }
+            return false;
+        },
+        6000);
+    ASSERT_TRUE(started) << "the lobby never started the match; it is in state "
+                         << (lobby() && lobby()->GetLobbyData() ? lobby()->GetLobbyData()->lobbyState : -2);
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 3000)) << "the match never opened";
+    EXPECT_TRUE(Match()->IsGhostMatch());
+    EXPECT_NE(dynamic_cast<CGhostGameController*>(Match()->GetController(1)), nullptr);
 }
