@@ -208,6 +208,22 @@ foreach(_track IN LISTS _tracks)
   list(APPEND _content_outputs ${_output})
 endforeach()
 
+# The recorded ghost a new player's first arena match is played against: the match harness plays
+# its scripted match on the content above and records the ghost's side (tools/newplayer-ghost).
+set(_newplayer_manifest ${_content_sources}/newplayer.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_newplayer_manifest})
+file(READ ${_newplayer_manifest} _newplayer_text)
+string(JSON _newplayer_id GET "${_newplayer_text}" id)
+string(JSON _newplayer_script GET "${_newplayer_text}" script)
+set(_newplayer_output ${KESH5_RESOURCE_DIR}/Assets/JSON/NewPlayerData/${_newplayer_id})
+add_custom_command(OUTPUT ${_newplayer_output}
+  COMMAND ${CMAKE_COMMAND} -E env KESH5_RESOURCES=${KESH5_RESOURCE_DIR} ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:newplayer-ghost> ${_newplayer_manifest} ${KESH5_RESOURCE_DIR}
+  DEPENDS newplayer-ghost ${_newplayer_manifest} ${_content_sources}/${_newplayer_script} ${_content_outputs}
+  COMMENT "Recording the new player's ghost match"
+  VERBATIM)
+list(APPEND _content_outputs ${_newplayer_output})
+
 # The archive packs every file above, so it depends on all of them; a file that is no longer
 # produced is removed by the clean-up below before packing.
 set(_pack_list ${CMAKE_BINARY_DIR}/content-files.txt)

@@ -100,6 +100,7 @@
 #include "Game/Managers/AircraftManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Spectate/Replay.h"
+#include "Game/Objects/Spectate/NewPlayerRecording.h"
 #include "Game/Objects/Spectate/ReplayManager.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Towers/Aircraft.h"
@@ -173,6 +174,7 @@ const std::vector<std::string>& CContentCheck::Run()
     CheckDefinitions();
     CheckServerSettings();
     CheckChallenges();
+    CheckNewPlayerRecording();
     CheckArchive();
     CheckDigest();
     return m_problems;
@@ -1791,14 +1793,32 @@ void CContentCheck::CheckChallenges()
         }
         if (replay->mapName.empty())
             Problem(file, "names no map");
-        auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
-        (*clients)[1].SetPlayerID(1);
-        for (Replays::CSpectateClient& client : *clients)
-            client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
+        const Replays::tSharedSpectateClients clients = Replays::CSpectateClient::MakeReplayPair();
         if (!Replays::CSpectateClient::DigestReplay(clients, replay) || !(*clients)[0].GetIsReadyForGame() ||
             !(*clients)[1].GetIsReadyForGame())
             Problem(file, "does not bring both recorded players to the start of their match");
     }
+}
+
+// The recorded opponent of a new player's first arena match: it reads as the lobby reads it, both
+// players reach the start of their match, and the recorded player has actions to play on a map the
+// pack ships.
+void CContentCheck::CheckNewPlayerRecording()
+{
+    const std::string file = Replays::CNewPlayerRecording::kPath;
+    Replays::CNewPlayerRecording::SLoaded recording;
+    Logged(file, [&] { recording = Replays::CNewPlayerRecording::Load(m_pFileIO.get(), file); });
+    if (!recording.complete)
+    {
+        Problem(file, "does not read into both recorded players");
+        return;
+    }
+    if ((*recording.clients)[1].GetPendingCount() == 0)
+        Problem(file, "holds no action of the recorded player");
+    const std::string& map = recording.replay->matchMetadata.map;
+    const std::string half = "Assets/JSON/LevelDefinitions/" + map + "/" + map + "_right.map";
+    if (map.empty() || !m_pFileIO->FileExists(half, m_pFileIO->m_assetPolicy))
+        Problem(file, "is recorded on the map \"" + map + "\", which the pack does not ship");
 }
 
 void CContentCheck::CheckServerSettings()

@@ -114,6 +114,7 @@ public:
     // read with nothing logged.
     void CheckServerSettings();
     void CheckChallenges();
+    void CheckNewPlayerRecording();
     // The archive opens, every member reads with the configured password and a good CRC and
     // equals its loose copy.
     void CheckArchive();

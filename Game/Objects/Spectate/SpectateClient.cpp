@@ -15,6 +15,15 @@ namespace Replays
 {
 CSpectateClient::CSpectateClient() : CSpectateClient(0) {}
 
+tSharedSpectateClients CSpectateClient::MakeReplayPair()
+{
+    auto clients = std::make_shared<std::array<CSpectateClient, 2>>();
+    (*clients)[1].SetPlayerID(1);
+    for (CSpectateClient& client : *clients)
+        client.SetSpectateMode(eSpectateMode_Replay);
+    return clients;
+}
+
 CSpectateClient::CSpectateClient(uint32_t playerID)
     : m_pInputEvents(std::make_unique<CEventManager>()), m_pOutputEvents(std::make_unique<CEventManager>()),
       m_PlayerID(playerID)

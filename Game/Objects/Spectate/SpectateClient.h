@@ -63,6 +63,8 @@ public:
     CSpectateClient& operator=(const CSpectateClient&) = delete;
 
     // --- Recordings ---
+    // A pair for playing a recording back: players 0 and 1, both in replay mode.
+    static tSharedSpectateClients MakeReplayPair();
     // Reads a whole recorded match into the pair in one pass (header text, header value, record
     // count, then per record its time, player index and message), sets both clients' game start
     // to the later of their ready times, and answers whether every record was read and both

@@ -75,11 +75,9 @@ protected:
             ADD_FAILURE() << "the menu never came up";
             return false;
         }
-        // The shipped settings' training room, as the new-player road names it.
+        // The shipped settings' training room.
         CGameSystemPointers* bag = Game()->GetGamePointers();
-        const RoomInfo* room = bag && bag->m_pRoomDataList
-                                   ? bag->m_pRoomDataList->GetRoomByName(bag->m_pRoomDataList->m_sNewPlayerRoom)
-                                   : nullptr;
+        const RoomInfo* room = bag && bag->m_pRoomDataList ? bag->m_pRoomDataList->GetRoomByName("Training") : nullptr;
         CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
         if (!room || !menu)
         {
@@ -202,12 +200,12 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
         3000))
         << "the menu never came up";
 
-    // The shipped settings' training room, as the new-player road names it.
+    // The shipped settings' training room.
     CGameSystemPointers* bag = Game()->GetGamePointers();
     ASSERT_NE(bag, nullptr);
     ASSERT_NE(bag->m_pRoomDataList, nullptr);
-    const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName(bag->m_pRoomDataList->m_sNewPlayerRoom);
-    ASSERT_NE(room, nullptr) << "no room named " << bag->m_pRoomDataList->m_sNewPlayerRoom;
+    const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName("Training");
+    ASSERT_NE(room, nullptr) << "no room named Training";
 
     CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
     ASSERT_NE(menu, nullptr);

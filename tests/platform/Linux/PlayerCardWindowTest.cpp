@@ -85,7 +85,7 @@ TEST_F(PlayerCardWindowTest, BothCardsDrawTheirPanelsAndKeepTheirTextsAndIconsIn
     profile->ProfileSkin = "GildedCard";
     profile->BadgeFeatured.id = "gold";
     profile->BadgeFeatured.type = NBadges::BadgeType::FlagToString(NBadges::BadgeType::WORLD);
-    const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName(bag->m_pRoomDataList->m_sNewPlayerRoom);
+    const RoomInfo* room = bag->m_pRoomDataList->GetRoomByName("Training");
     ASSERT_NE(room, nullptr);
     CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
     ASSERT_NE(menu, nullptr);

@@ -52,10 +52,7 @@ CChallengePopup::CChallengePopup(CGameSystemPointers* pointers) : CPopupScreenBa
     // The recording is read into a fresh pair of replaying clients, kept for the ghost match.
     m_Digest = [this](const Replays::CReplay& replay, unsigned& highestRound)
     {
-        auto clients = std::make_shared<std::array<Replays::CSpectateClient, 2>>();
-        (*clients)[1].SetPlayerID(1);
-        for (Replays::CSpectateClient& client : *clients)
-            client.SetSpectateMode(Replays::CSpectateClient::eSpectateMode_Replay);
+        Replays::tSharedSpectateClients clients = Replays::CSpectateClient::MakeReplayPair();
         if (!Replays::CSpectateClient::DigestReplay(clients, std::make_shared<Replays::CReplay>(replay)))
             return false;
         highestRound = std::max((*clients)[0].GetHighestRound(), (*clients)[1].GetHighestRound());

@@ -13,6 +13,7 @@
 #include "Game/Events/LobbyNetworkEvents.h"
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/NetworkEvents.h"
+#include "Game/Objects/Spectate/ReplayWriter.h"
 
 struct SRecordedMessage
 {
@@ -64,22 +65,8 @@ inline void AppendRecordingValue(std::string& out, const void* value, size_t wid
 inline std::string WriteRecording(const std::vector<SRecordedMessage>& records, const std::string& header = "kesh5",
                                   int64_t count = -1)
 {
-    std::string out;
-    const uint32_t headerLength = static_cast<uint32_t>(header.size());
-    AppendRecordingValue(out, &headerLength, 4);
-    out += header;
-    const uint32_t headerValue = 0;
-    AppendRecordingValue(out, &headerValue, 4);
-    const uint32_t written = count >= 0 ? static_cast<uint32_t>(count) : static_cast<uint32_t>(records.size());
-    AppendRecordingValue(out, &written, 4);
+    Replays::CReplayWriter writer(header);
     for (const SRecordedMessage& record : records)
-    {
-        AppendRecordingValue(out, &record.time, 8);
-        AppendRecordingValue(out, &record.player, 4);
-        const std::vector<unsigned char>& body = record.message.GetBuffer();
-        const uint32_t length = static_cast<uint32_t>(body.size());
-        AppendRecordingValue(out, &length, 4);
-        out.append(body.begin(), body.end());
-    }
-    return out;
+        writer.AddRecord(record.time, record.player, record.message);
+    return writer.GetBytes(count);
 }

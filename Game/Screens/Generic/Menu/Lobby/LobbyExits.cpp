@@ -24,6 +24,9 @@
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Objects/Spectate/NewPlayerRecording.h"
+#include "Game/Objects/Spectate/Replay.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
 
 namespace
 {
@@ -175,6 +178,64 @@ std::unique_ptr<SGameScreenPacket> CLobbyExits::BuildGamePacket(CGameSystemPoint
     packet->roomIcon = room->icon;
     packet->tournament = lobby.tournament;
     return packet;
+}
+
+void CLobbyExits::PrepareNewPlayerGame(CGameSystemPointers* pointers, SLobbyData& lobby, const Replays::CReplay& replay,
+                                       const Replays::CSpectateClient& ghost)
+{
+    const Replays::SMatchMetadata& metadata = replay.matchMetadata;
+    CTowerFactory* towers = pointers != nullptr ? pointers->m_pTowerFactory : nullptr;
+    CPowerFactory* powerFactory = pointers != nullptr ? pointers->m_pPowerFactory : nullptr;
+
+    // 3. The match is the recording's.
+    SMatchData& match = lobby.matchData;
+    match = SMatchData();
+    match.matchId = Replays::CNewPlayerRecording::kMatchID;
+    match.relayAddress = metadata.relayServerIP;
+    match.relayPort = metadata.relayServerPort;
+    // The ghost's towers stand where it placed them on its own map.
+    if (!metadata.map.empty())
+        lobby.SetMapName(metadata.map);
+
+    // 4. The recorded opponent's towers and powers, by name.
+    constexpr int kGhost = 1;
+    const Replays::SPlayerMetadata& recorded = metadata.players[kGhost];
+    // The chosen slots; the last slot is the lottery's.
+    constexpr size_t kChosenSlots = SLobbyData::kTowerSlots - 1;
+    if (towers != nullptr)
+    {
+        for (size_t slot = 0; slot < kChosenSlots; ++slot)
+        {
+            const int64_t tower = slot < recorded.loadout.size()
+                                      ? static_cast<int64_t>(towers->StringToFlag(CTowerFactory::eCategory_TowerType,
+                                                                                  recorded.loadout[slot]))
+                                      : 0;
+            lobby.SetPlayerTower(kGhost, static_cast<int32_t>(slot), tower);
+        }
+    }
+    lobby.SetPlayerPowerLoadout(kGhost, recorded.powers, powerFactory);
+
+    // 5. The opponent's card: its looks and record from the recorded player, its name the game's.
+    SPlayerPacket& opponent = lobby.players[kGhost];
+    const std::vector<std::string> powers = opponent.powers;
+    const std::vector<std::string> towerNames = opponent.towers;
+    opponent = CGameScreen::BuildSpectatePlayerPacket(ghost.GetPlayerInfo());
+    opponent.powers = powers;
+    opponent.towers = towerNames;
+    opponent.stats.Name = "Player";
+    opponent.analyticsId = "Mellow Fern";
+    opponent.stats.BRID.clear();
+    opponent.stats.GuildID.clear();
+}
+
+void CLobbyExits::ApplyNewPlayerGame(SGameScreenPacket& packet,
+                                     const std::shared_ptr<std::array<Replays::CSpectateClient, 2>>& clients,
+                                     const Replays::CReplay* replay)
+{
+    packet.challengeTargetRound = kNewPlayerTargetRound;
+    packet.spectateClients = clients;
+    if (replay != nullptr)
+        packet.matchMetadata = replay->metadata;
 }
 
 CLobbyExits::SReturnDestination CLobbyExits::ChooseReturn(const SReturnFacts& facts)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,11 @@ class CLobbyRules;
 struct RoomInfo;
 struct SGameScreenPacket;
 struct SLobbyData;
+namespace Replays
+{
+class CReplay;
+class CSpectateClient;
+} // namespace Replays
 
 // The two ways out of a finished lobby: into the match with both players' packets, or back to the
 // menu screen that fits the kind of match. The rules here are free of the lobby screen, which
@@ -33,6 +39,20 @@ public:
     // The in-game screen's packet for the lobby's match. Null, logged, without a room.
     static std::unique_ptr<SGameScreenPacket> BuildGamePacket(CGameSystemPointers* pointers, const SLobbyData& lobby,
                                                               const CLobbyRules* rules, const RoomInfo* room);
+
+    // The new player's game: the lobby's data takes the recorded match and the recorded opponent
+    // (player 1): the match id, the relay from the metadata, the recorded map (the ghost's towers
+    // stand where it placed them), its towers and powers by name, and its card from the recorded
+    // player's information under the game's own name.
+    static void PrepareNewPlayerGame(CGameSystemPointers* pointers, SLobbyData& lobby, const Replays::CReplay& replay,
+                                     const Replays::CSpectateClient& ghost);
+    // The new player's match is played out until a side falls: the ghost's target round.
+    static constexpr uint32_t kNewPlayerTargetRound = 99;
+    // The packet of the new player's game: that target round, the clients that replay the
+    // opponent and the recording's metadata.
+    static void ApplyNewPlayerGame(SGameScreenPacket& packet,
+                                   const std::shared_ptr<std::array<Replays::CSpectateClient, 2>>& clients,
+                                   const Replays::CReplay* replay);
 
     // What the way back to the menus depends on.
     struct SReturnFacts

@@ -37,6 +37,8 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
 #include "Game/Screens/Screens.h"
+#include "Game/Objects/Spectate/NewPlayerRecording.h"
+#include "Game/Objects/Spectate/Replay.h"
 
 CLobbyScreen::CLobbyScreen(CGameSystemPointers* pointers) : CQuibsBaseScreen("LobbyScreen", pointers)
 {
@@ -256,7 +258,9 @@ void CLobbyScreen::Process(const SGameTime& time)
         return;
     if (m_pModule->GetNextLobbyState() == CLobbyModule::LOBBY_STATE_NONE)
     {
-        if (m_pModule->GetLobbyState() == CLobbyModule::LOBBY_STATE_START_GAME)
+        if (m_pModule->GetLobbyState() == CLobbyModule::LOBBY_STATE_START_GAME && IsNewPlayerRoom())
+            EnterNewPlayerGame();
+        else if (m_pModule->GetLobbyState() == CLobbyModule::LOBBY_STATE_START_GAME)
             EnterGame();
         else
             ReturnToMenu();
@@ -438,7 +442,13 @@ CBaseScreen* LobbyScreenRoot(CBaseScreen* screen)
 }
 } // namespace
 
-void CLobbyScreen::EnterGame()
+bool CLobbyScreen::IsNewPlayerRoom() const
+{
+    const CRoomDataList* rooms = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoomDataList : nullptr;
+    return rooms != nullptr && !rooms->m_sNewPlayerRoom.empty() && m_Room.name == rooms->m_sNewPlayerRoom;
+}
+
+void CLobbyScreen::EnterGame(const NewPlayerGameExtras* extras)
 {
     RefundEntryEnergy(true);
     m_bGameStarted = true;
@@ -448,9 +458,14 @@ void CLobbyScreen::EnterGame()
     // The match opens behind the loading screen at the root of the screens; a lobby opened on its
     // own (no parent) has nowhere to open it.
     if (GetParent() && m_pLobbyData)
-        CLobbyExits::StartMatch(
-            m_pGamePointers, LobbyScreenRoot(this),
-            CLobbyExits::BuildGamePacket(m_pGamePointers, *m_pLobbyData, m_pLobbyRules.get(), &m_Room));
+    {
+        std::unique_ptr<SGameScreenPacket> packet =
+            CLobbyExits::BuildGamePacket(m_pGamePointers, *m_pLobbyData, m_pLobbyRules.get(), &m_Room);
+        // 9. The new player's game plays against its recording until a side falls.
+        if (packet != nullptr && extras != nullptr)
+            CLobbyExits::ApplyNewPlayerGame(*packet, extras->spectateClients, extras->replay.get());
+        CLobbyExits::StartMatch(m_pGamePointers, LobbyScreenRoot(this), std::move(packet));
+    }
     else
         LOG_WARNING("Lobby: the match for map %s has no screens to open in",
                     m_pLobbyData ? m_pLobbyData->mapName.c_str() : "");
@@ -458,6 +473,24 @@ void CLobbyScreen::EnterGame()
         m_pNetHandler->StartGame();
     if (GetParent())
         GetParent()->Unload(this);
+}
+
+void CLobbyScreen::EnterNewPlayerGame()
+{
+    // 1.-2. The recording, read into both players' clients; a damaged one still starts the match.
+    const Replays::CNewPlayerRecording::SLoaded recording =
+        Replays::CNewPlayerRecording::Load(m_pGamePointers != nullptr ? m_pGamePointers->m_pFileIO : nullptr);
+    if (m_pGamePointers == nullptr || !m_pLobbyData)
+    {
+        EnterGame();
+        return;
+    }
+    // 3.-5. The recording's match and the recorded opponent, in the lobby's data.
+    CLobbyExits::PrepareNewPlayerGame(m_pGamePointers, *m_pLobbyData, *recording.replay, (*recording.clients)[1]);
+
+    // 6. The match, with the recorded opponent.
+    const NewPlayerGameExtras extras{recording.clients, recording.replay};
+    EnterGame(&extras);
 }
 
 void CLobbyScreen::ReturnToMenu()

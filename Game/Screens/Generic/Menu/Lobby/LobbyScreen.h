@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +33,11 @@ struct CSharePopupData;
 struct SPowerInfo;
 struct SPowerSelectPopupData;
 class IScreenData;
+namespace Replays
+{
+class CReplay;
+class CSpectateClient;
+} // namespace Replays
 
 // The battle lobby, "LobbyScreen": it owns the lobby's data, rules, network handler and its own
 // copy of the room for as long as it is open, runs one lobby step at a time, replaces a finished
@@ -200,9 +206,22 @@ public:
     const std::string& GetLastMessageTitle() const { return m_sLastMessageTitle; }
     const std::string& GetLastNotificationTitle() const { return m_sLastNotificationTitle; }
 
+    // What a new player's game brings beyond the lobby: the clients that replay the recorded
+    // opponent and the recorded match with its metadata.
+    struct NewPlayerGameExtras
+    {
+        std::shared_ptr<std::array<Replays::CSpectateClient, 2>> spectateClients;
+        std::shared_ptr<Replays::CReplay> replay;
+    };
+    // Whether the lobby's room is the room list's new-player room.
+    bool IsNewPlayerRoom() const;
+
 private:
-    // The end of the chain: the match would start, or the lobby returns to the menus.
-    void EnterGame();
+    // The end of the chain: the match would start, or the lobby returns to the menus. Extras are
+    // given only for the new player's game.
+    void EnterGame(const NewPlayerGameExtras* extras = nullptr);
+    // Loads the new player's recorded opponent into the lobby's data and enters the match.
+    void EnterNewPlayerGame();
     void ReturnToMenu();
     // Tells matchmaking that this lobby's match is over; once per lobby.
     void SendFinishedMatch();
