@@ -857,7 +857,7 @@ TEST_F(RoomSelectScreenTest, ACardWonByWinsIsCelebratedOnceWhenTheCardRoomsOpen)
 
 namespace
 {
-float AlphaOf(const CTextObject* text)
+float TextAlphaOf(const CTextObject* text)
 {
     return text != nullptr ? static_cast<float>(text->GetColourTop().A()) / 255.0f : -1.0f;
 }
@@ -911,7 +911,7 @@ TEST_F(RoomSelectScreenTest, ALimitedTimeRoomAwakensTellsItsTimeLeftAndFadesWhen
     ASSERT_NE(card->m_pTimerBanner, nullptr);
     EXPECT_TRUE(card->m_pTimerBanner->m_bVisible);
     EXPECT_EQ(card->m_pTimerText->GetText().rfind("Time Left: ", 0), 0u) << card->m_pTimerText->GetText();
-    EXPECT_NEAR(AlphaOf(card->m_pPlayerText), 1.0f, 1.0f / 255.0f);
+    EXPECT_NEAR(TextAlphaOf(card->m_pPlayerText), 1.0f, 1.0f / 255.0f);
 
     // Over: the card greys, reads EXPIRED and can no longer be entered.
     clock.Advance(3600.0);
@@ -921,8 +921,8 @@ TEST_F(RoomSelectScreenTest, ALimitedTimeRoomAwakensTellsItsTimeLeftAndFadesWhen
     EXPECT_TRUE(card->m_pTimerBanner->m_bVisible);
     EXPECT_TRUE(card->m_pMainButton->IsDisabled());
     EXPECT_EQ(card->m_pPlayerText->GetText(), "Active Players:\n0");
-    EXPECT_NEAR(AlphaOf(card->m_pPlayerText), CRoomScrollerItem::kExpiredAlpha, 1.0f / 255.0f);
-    EXPECT_NEAR(AlphaOf(card->m_pLabelText), CRoomScrollerItem::kExpiredAlpha, 1.0f / 255.0f);
+    EXPECT_NEAR(TextAlphaOf(card->m_pPlayerText), CRoomScrollerItem::kExpiredAlpha, 1.0f / 255.0f);
+    EXPECT_NEAR(TextAlphaOf(card->m_pLabelText), CRoomScrollerItem::kExpiredAlpha, 1.0f / 255.0f);
 }
 
 TEST_F(RoomSelectScreenTest, ACardShowsItsRuleSetsIconAndWhatTheRoomTakesAway)
