@@ -11,6 +11,7 @@
 #include "Http/ApiServer.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
+#include "Relay/RelayCodec.h"
 
 namespace
 {
@@ -51,10 +52,10 @@ void FillRandom(unsigned char* bytes, size_t count)
         bytes[i] = static_cast<unsigned char>(device());
 }
 
-// Whether bytes may stand in a TARN frame's body, which ends at the first "FN".
+// Whether bytes may stand in a TARN frame's body, which ends at the first finish code.
 bool TarnCarries(const std::string& bytes)
 {
-    return bytes.find("FN") == std::string::npos;
+    return bytes.find(kesh5::relay::kTarnEnd) == std::string::npos;
 }
 
 SUserReply NotAPlayer()
