@@ -33,6 +33,7 @@
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileSettings.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Settings/GameSettings.h"
 #include "tests/Game/ServiceRequestsSettled.h"
 #include "tests/Support/LoopbackHttpServer.h"
@@ -125,6 +126,9 @@ public:
         CPlayerProfileV1::s_uiAnalyticsThrottle = 0;
         NProfile::SSettings::ResetToDefaults();
         Game::Settings::ResetForTests();
+        // The room list remembers the last mode and card for the life of the process; a next
+        // game starts as a new process would.
+        CRoomSelectScreen::ResetForTests();
         CCore::ResetForTests();
         CCore::SetPlatformSystem(nullptr);
         CNotificationManager::ResetForTests();
