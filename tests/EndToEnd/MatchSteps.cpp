@@ -239,9 +239,8 @@ bool CMatchSteps::BuildTowers(CPlayerMachine& player, const SMatchFacts& match, 
                 const SPoint spot = spots[i];
                 // A square inside the tower's round art.
                 const float inside = cheapest->radius * 0.8f;
-                const double share =
-                    ShareNear(frame, mapping->X(spot.x - inside), mapping->Y(spot.y - inside),
-                              mapping->X(spot.x + inside), mapping->Y(spot.y + inside), {boardColour});
+                const double share = ShareNear(frame, mapping->X(spot.x - inside), mapping->Y(spot.y - inside),
+                                               mapping->X(spot.x + inside), mapping->Y(spot.y + inside), {boardColour});
                 // Only a drag puts it there: the ground may share the art's colour. The
                 // key colour is the tower's platform, seen around its figure: a tenth of
                 // the square or so.
@@ -263,10 +262,9 @@ bool CMatchSteps::BuildTowers(CPlayerMachine& player, const SMatchFacts& match, 
                 }
                 // The icon that shows most of its key colour: another tower's picture may show
                 // some of it.
-                const std::optional<SPixel> from =
-                    CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
-                                       mapping->X(kDesignWidth / 2.0f - 60.0f), mapping->Y(kDesignHeight),
-                                       iconColour, mapping->X(kPanelIconSize) - mapping->X(0.0f), 40);
+                const std::optional<SPixel> from = CentreOfColourBand(
+                    frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f), mapping->X(kDesignWidth / 2.0f - 60.0f),
+                    mapping->Y(kDesignHeight), iconColour, mapping->X(kPanelIconSize) - mapping->X(0.0f), 40);
                 actedAt = player.Log().Lines().size();
                 acted = Clock::now();
                 if (!from)
@@ -363,7 +361,7 @@ bool CMatchSteps::LeaveTheEndScreens(const std::string& line)
     {
         const size_t before = player->Log().Lines().size();
         if (!m_roads.ClickWhenShown(*player, player->Name() + ": HOME leaves the end-of-match screen", home,
-                                      *ParseColour(*homeFill), line, before))
+                                    *ParseColour(*homeFill), line, before))
             return false;
     }
     return true;
