@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "Http/ApiServer.h"
@@ -97,6 +98,24 @@ CGameServices::CGameServices(CApiServer& server, std::function<int64_t()> nowMs)
     m_pTournamentChannels =
         std::make_unique<CTournamentChannels>(*m_pTournamentIndex, server.Users(), CPubSubService::kServiceSender);
     m_pPubSub->SetTournamentChannels(m_pTournamentChannels.get());
+    if (server.HasTestControls())
+        // A scenario's two players meet in the first round of the next tournament both play.
+        server.Server().Post(
+            "/_double/tournaments/seat-together",
+            [channels = m_pTournamentChannels.get()](const httplib::Request& request, httplib::Response& response)
+            {
+                const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+                const nlohmann::json players =
+                    body.is_object() ? body.value("players", nlohmann::json()) : nlohmann::json();
+                if (!players.is_array() || players.size() != 2 || !players[0].is_string() || !players[1].is_string() ||
+                    players[0] == players[1])
+                {
+                    response.status = 400;
+                    return;
+                }
+                channels->SeatTogether(players[0].get<std::string>(), players[1].get<std::string>());
+                response.set_content("{}", "application/json");
+            });
     m_pOpenSeasons = std::make_unique<COpenSeasonService>(server.Users(), server.Database(), *m_pBank, nowMs);
     m_pOpenSeasons->Register(server);
     m_pOpenSeasons->SetTournamentDocuments([index = m_pTournamentIndex.get()] { return index->Documents(); });

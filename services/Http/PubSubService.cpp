@@ -285,11 +285,16 @@ SUserReply CPubSubService::SendChecked(const nlohmann::json& channels, const std
                 return ServiceReply::Refuse("ERR_PUBSUB_PERMISSION_DENIED", refusal);
             tournamentPosts.push_back(post);
         }
+    uint64_t stamp = nowMs;
+    for (const CTournamentChannels::SPost& post : tournamentPosts)
+        stamp = std::min(stamp, m_pTournamentChannels->StampOf(post));
+    for (CTournamentChannels::SPost& post : tournamentPosts)
+        post.createdAt = stamp;
     SweepLocked();
     char id[32];
     std::snprintf(id, sizeof(id), "msg%08llu", static_cast<unsigned long long>(++m_counter));
     SStoredMessage message{
-        id, sender, payload, nowMs, static_cast<uint64_t>(expiresIn), isPublic, static_cast<uint64_t>(type)};
+        id, sender, payload, stamp, static_cast<uint64_t>(expiresIn), isPublic, static_cast<uint64_t>(type)};
     std::vector<std::string> keys;
     for (const nlohmann::json& channel : channels)
         keys.push_back(ChannelKey(channel.get<std::string>(), global ? std::string() : sender));

@@ -172,6 +172,7 @@ std::vector<CTournamentChannels::SServicePost> CTournamentChannels::Observe(cons
     const std::string id = IdOf(post.channel);
     std::lock_guard<std::mutex> lock(m_mutex);
     STournament& tournament = m_tournaments[id];
+    tournament.lastPostAt = std::max(tournament.lastPostAt, post.createdAt);
     bool changed = false;
     switch (post.type)
     {
@@ -375,6 +376,39 @@ CTournamentBracketOutcome::SInput CTournamentChannels::BracketOf(const STourname
             .mapsPerGame = tournament.mapsPerGame,
             .mapResults = tournament.mapResults,
             .forfeits = tournament.forfeits};
+}
+
+void CTournamentChannels::SeatTogether(const std::string& first, const std::string& second)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_seatTogether = {first, second};
+}
+
+uint64_t CTournamentChannels::StampOf(const SPost& post)
+{
+    if (post.type != kStart)
+        return post.createdAt;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_tournaments.find(IdOf(post.channel));
+    if (found == m_tournaments.end() || m_seatTogether[0].empty() || !IsPlayer(found->second, m_seatTogether[0]) ||
+        !IsPlayer(found->second, m_seatTogether[1]))
+        return post.createdAt;
+    CTournamentBracketOutcome::SInput input = BracketOf(found->second);
+    const uint64_t delay = DecimalOf(post.payload);
+    const uint64_t earliest =
+        std::max(found->second.lastPostAt, post.createdAt - std::min(post.createdAt, kMostStampShiftMs));
+    for (uint64_t stamp = post.createdAt; stamp >= earliest && stamp != 0; --stamp)
+    {
+        input.seed = stamp + delay;
+        for (const std::array<std::string, 2>& seats : CTournamentBracketOutcome::SeatFirstRound(input))
+        {
+            const bool together = (seats[0] == m_seatTogether[0] && seats[1] == m_seatTogether[1]) ||
+                                  (seats[0] == m_seatTogether[1] && seats[1] == m_seatTogether[0]);
+            if (together)
+                return stamp;
+        }
+    }
+    return post.createdAt;
 }
 
 bool CTournamentChannels::CompleteIfFinalDecidedLocked(STournament& tournament) const

@@ -68,6 +68,15 @@ public:
     std::vector<SServicePost> MatchDecided(const std::string& matchId, const std::string& defeated,
                                            const std::string& winner);
 
+    // A test's wish that the two players meet in the first round of a tournament both play.
+    void SeatTogether(const std::string& first, const std::string& second);
+    // The time stamp the post is stored with: its own, or, for the start of a tournament both
+    // wished players play, the latest one at most kMostStampShiftMs earlier (and not before
+    // the channel's last post) whose start time seats them in one matchup; the start time seeds the
+    // seating every client draws.
+    uint64_t StampOf(const SPost& post);
+    static constexpr uint64_t kMostStampShiftMs = 1000;
+
 private:
     struct SMatch
     {
@@ -86,6 +95,7 @@ private:
         int32_t maxPlayers = 0;
         int32_t mapsPerGame = 1;
         uint64_t startAt = 0;
+        uint64_t lastPostAt = 0;
         bool completed = false;
         bool cancelled = false;
         std::vector<std::string> players;
@@ -116,4 +126,5 @@ private:
     std::mutex m_mutex;                               // guards the members below
     std::map<std::string, STournament> m_tournaments; // by tournament id
     std::map<std::string, SMatch> m_matches;          // by relay match id
+    std::array<std::string, 2> m_seatTogether;        // a test's wished first-round pair
 };

@@ -31,6 +31,7 @@
 #include "BuildInfo.h"
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
+#include "tests/EndToEnd/MatchSteps.h"
 #include "tests/EndToEnd/PlayerMachine.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
@@ -45,8 +46,6 @@ namespace
 // The room both players search in: the only free Assault room of the published settings, so the
 // play-mode screen's ASSAULT MODE goes straight to matchmaking.
 constexpr const char* kRoom = "Assault_Free";
-// The tower panel's icons are 28 points square.
-constexpr float kPanelIconSize = 28.0f;
 // The row of ASSAULT MODE on the play-mode screen, and the screen's rows: 12 points above the
 // middle, then 3 points lower and 0.8 of 40 points a row, alternating left and right of the middle
 // by 25 points.
@@ -106,52 +105,6 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
         error);
 }
 
-// What a program tells of its match in its log: the map, its side, the towers its lobby dealt.
-struct SMatchFacts
-{
-    std::string map;
-    int side = -1;
-    std::vector<std::string> towers;
-};
-
-std::optional<SMatchFacts> ReadMatchFacts(const std::vector<std::string>& lines, size_t from)
-{
-    SMatchFacts facts;
-    bool lobby = false;
-    for (size_t i = from; i < lines.size(); ++i)
-    {
-        const std::string& line = lines[i];
-        const std::string dealt = " with towers ";
-        const size_t starting = line.find("Lobby: starting the match on ");
-        const size_t with = line.find(dealt);
-        if (starting != std::string::npos && with != std::string::npos)
-        {
-            lobby = true;
-            facts.towers.clear();
-            std::string list = line.substr(with + dealt.size());
-            for (size_t at = 0; at <= list.size();)
-            {
-                const size_t comma = std::min(list.find(", ", at), list.size());
-                const std::string name = list.substr(at, comma - at);
-                if (!name.empty() && name != "(none)")
-                    facts.towers.push_back(name);
-                at = comma + 2;
-            }
-        }
-        const std::string mapped = "GameScreen: map ";
-        const size_t map = line.find(mapped);
-        const size_t side = line.find(", local side ");
-        if (map != std::string::npos && side != std::string::npos && side > map)
-        {
-            facts.map = line.substr(map + mapped.size(), side - map - mapped.size());
-            facts.side = std::atoi(line.c_str() + side + std::strlen(", local side "));
-        }
-    }
-    if (!lobby || facts.map.empty() || facts.side < 0)
-        return std::nullopt;
-    return facts;
-}
-
 } // namespace
 
 namespace
@@ -190,6 +143,7 @@ protected:
             std::make_unique<CPlayerRoads>(m_Layout, [this](const std::string& name, std::chrono::seconds deadline,
                                                             const std::function<bool(std::string&)>& condition)
                                            { return m_pPlayers->Step(name, deadline, condition); });
+        m_pSteps = std::make_unique<CMatchSteps>(m_Layout, *m_pPlayers, *m_pRoads, m_Marks);
         if (!m_pPlayers->StartDisplays(&error))
         {
             ADD_FAILURE() << error;
@@ -233,7 +187,7 @@ protected:
                               [&](CPlayerMachine& player, std::string& why)
                               { return Logged(player, "(LobbyScreen)", m_Marks[&player], why); }))
             return false;
-        return PressReady();
+        return m_pSteps->PressReady();
     }
 
     // How many requests to the path the double was sent since the request numbered `from`.
@@ -285,246 +239,6 @@ protected:
                                         *ParseColour(*assaultFill), "(ZelkMatchmakingScreen)", m_Marks[&player]);
     }
 
-    // Both fill their loadout and press READY in the lobby's tower selection, and the match starts.
-    // The buttons are found by their colours in the lower right, where the panel puts them.
-    bool PressReady()
-    {
-        CTwoPlayers& players = *m_pPlayers;
-        const std::optional<std::string> readyFill = m_Layout.CellColour("shared_sheet", "button_green");
-        if (!readyFill || !ParseColour(*readyFill))
-        {
-            ADD_FAILURE() << "the lobby's READY art is not in the sheet manifest";
-            return false;
-        }
-        const SRGB colour = *ParseColour(*readyFill);
-        const std::optional<std::string> diceFill = m_Layout.CellColour("lobby_screen", "small_round_button");
-        if (!diceFill || !ParseColour(*diceFill))
-        {
-            ADD_FAILURE() << "the lobby's RANDOMIZE TOWERS art is not in the sheet manifest";
-            return false;
-        }
-        const SRGB dice = *ParseColour(*diceFill);
-        std::map<CPlayerMachine*, Clock::time_point> pressed;
-        std::map<CPlayerMachine*, Clock::time_point> randomised;
-        std::map<CPlayerMachine*, size_t> ready;
-        const bool started = players.BothStep(
-            "both READY in the lobby: the match starts", kLongestStep,
-            [&](CPlayerMachine& player, std::string& why)
-            {
-                if (Logged(player, "GameScreen: match started", m_Marks[&player], why))
-                    return true;
-                if (Logged(player, "Lobby: starting the match", m_Marks[&player], why) ||
-                    Clock::now() - pressed[&player] < 4s)
-                    return false;
-                const SWindowMapping* mapping = player.Mapping();
-                SImage frame;
-                if (mapping == nullptr || !player.Display().Capture(frame))
-                {
-                    why = "no window of " + player.Name() + "'s program, or no screenshot";
-                    return false;
-                }
-                const std::optional<SPixel> button =
-                    CentreOfColour(frame, mapping->X(kDesignWidth * 0.7f), mapping->Y(kDesignHeight * 0.8f),
-                                   mapping->X(kDesignWidth), mapping->Y(kDesignHeight), colour, 40);
-                if (!button)
-                {
-                    // READY stays grey while the loadout is empty: RANDOMIZE TOWERS,
-                    // right of the loadout, fills it as a player in a hurry would.
-                    const std::optional<SPixel> randomise =
-                        CentreOfColour(frame, mapping->X(kDesignWidth * 0.85f), mapping->Y(kDesignHeight * 0.7f),
-                                       mapping->X(kDesignWidth), mapping->Y(kDesignHeight * 0.87f), dice, 40);
-                    if (randomise && Clock::now() - randomised[&player] >= 3s)
-                    {
-                        Click(player.Display().Name(), randomise->x, randomise->y, &why);
-                        randomised[&player] = Clock::now();
-                    }
-                    why = "no READY button in the lower right of " + player.Name() + "'s screen" +
-                          (randomise ? " after RANDOMIZE TOWERS" : ", and no RANDOMIZE TOWERS");
-                    return false;
-                }
-                Click(player.Display().Name(), button->x, button->y, &why);
-                pressed[&player] = Clock::now();
-                ++ready[&player];
-                why = player.Name() + " pressed READY";
-                return false;
-            });
-        if (!started)
-            return false;
-        // The lobby's countdown starts the match without READY too: the presses must have come first.
-        EXPECT_GT(ready[&players.ann], 0u) << "ann's READY was never on screen";
-        EXPECT_GT(ready[&players.bob], 0u) << "bob's READY was never on screen";
-        return true;
-    }
-
-    // A player's first match in a room shows the room's rules over the HUD, and the HUD takes no
-    // tower until they are closed: each reads them and closes them with Escape, as the popup's
-    // back key. A player who has seen them gets none, so a match a few seconds old without the
-    // popup needs nothing.
-    bool CloseTheRules()
-    {
-        CTwoPlayers& players = *m_pPlayers;
-        std::map<CPlayerMachine*, Clock::time_point> pressed;
-        const Clock::time_point started = Clock::now();
-        return players.BothStep("both read the room's rules and close them", kLongestStep,
-                                [&](CPlayerMachine& player, std::string& why)
-                                {
-                                    // Counted from the match's start: the lobby shows the rules in a popup of its own.
-                                    const std::optional<size_t> start =
-                                        player.Log().Find("GameScreen: match started", m_Marks[&player]);
-                                    const size_t shown = start ? CountLogged(player, "(RuleSetPopup)", *start) : 0;
-                                    if (shown >= 2)
-                                        return true;
-                                    if (shown == 0)
-                                    {
-                                        why = "waiting for the room's rules on " + player.Name() + "'s screen";
-                                        return Clock::now() - started >= 5s;
-                                    }
-                                    why = "the room's rules still open on " + player.Name() + "'s screen";
-                                    if (Clock::now() - pressed[&player] >= 2s)
-                                    {
-                                        pressed[&player] = Clock::now();
-                                        PressKey(player.Display().Name(), "Escape", &why);
-                                    }
-                                    return false;
-                                });
-    }
-
-    // The player on the left half builds the cheapest tower the lobby dealt him: dragged from the
-    // tower panel's row in the bottom-left corner onto spots of his half that its placement mask
-    // accepts, near the road. A drag is made again until the tower's art stands on its spot (a
-    // slow frame may miss one, and the income pays for the later ones).
-    bool BuildTowers(CPlayerMachine& player, const SMatchFacts& match, size_t count)
-    {
-        CTwoPlayers& players = *m_pPlayers;
-        std::optional<STowerFacts> cheapest;
-        std::string name;
-        for (const std::string& tower : match.towers)
-        {
-            const std::optional<STowerFacts> facts = m_Layout.Tower(tower);
-            if (facts && (!cheapest || facts->cost < cheapest->cost))
-            {
-                cheapest = facts;
-                name = tower;
-            }
-        }
-        const std::optional<std::string> icon = name.empty() ? std::nullopt : m_Layout.TowerIcon(name);
-        const std::optional<std::string> iconFill = icon ? m_Layout.CellColour("in_game_hud", *icon) : std::nullopt;
-        const std::optional<std::string> boardFill =
-            cheapest ? m_Layout.CellColour(cheapest->sheet, cheapest->cell) : std::nullopt;
-        const std::optional<SSize> half = m_Layout.MapSize();
-        if (!cheapest || !iconFill || !ParseColour(*iconFill) || !boardFill || !ParseColour(*boardFill) || !half)
-        {
-            ADD_FAILURE() << player.Name() << "'s loadout has no tower the content sources describe";
-            return false;
-        }
-        const std::filesystem::path mask = std::filesystem::path(KESH5_RESOURCE_DIR) / "Assets" / "JSON" /
-                                           "LevelDefinitions" / match.map / (match.map + "_left.mask");
-        // Within two thirds of the weapon's reach of the road, which every dealt tower covers.
-        const std::vector<SPoint> spots =
-            CDesignLayout::TowerSpots(mask, kDesignWidth / 2.0f - half->w, cheapest->radius + 1.0f, 40.0f, count);
-        if (spots.size() < count)
-        {
-            ADD_FAILURE() << "the mask " << mask << " offers " << spots.size() << " spots for " << name;
-            return false;
-        }
-        const SRGB iconColour = *ParseColour(*iconFill);
-        const SRGB boardColour = *ParseColour(*boardFill);
-        // How often a screen's name was logged since a line: a screen logs it as it shows and as
-        // it hides.
-        const auto screenLines = [&player](const std::string& screen, size_t from)
-        {
-            size_t count = 0;
-            const std::vector<std::string>& lines = player.Log().Lines();
-            for (size_t i = from; i < lines.size(); ++i)
-                count += lines[i].find("(" + screen + ")") != std::string::npos ? 1 : 0;
-            return count;
-        };
-        for (size_t i = 0; i < spots.size(); ++i)
-        {
-            // The last gesture: when it was made, where the log stood, and the screen whose closing
-            // line tells that the program has answered it (the placement screen a drag opens, the
-            // upgrade menu a click on free ground puts away).
-            Clock::time_point acted{};
-            size_t actedAt = 0;
-            std::string answeredBy;
-            const bool built = players.Step(
-                player.Name() + ": " + name + " " + std::to_string(i + 1) + " built", kLongestStep,
-                [&](std::string& why)
-                {
-                    // A match already over needs no more towers: on a loaded machine the side
-                    // without towers can run out of lives before the later ones are paid for; who
-                    // won is checked after.
-                    if (player.Log().Find("GameScreen: match won", m_Marks[&player]) ||
-                        player.Log().Find("GameScreen: match lost", m_Marks[&player]))
-                        return true;
-                    const SWindowMapping* mapping = player.Mapping();
-                    SImage frame;
-                    if (mapping == nullptr || !player.Display().Capture(frame))
-                    {
-                        why = "no window of " + player.Name() + "'s program, or no screenshot";
-                        return false;
-                    }
-                    const SPoint spot = spots[i];
-                    // A square inside the tower's round art.
-                    const float inside = cheapest->radius * 0.8f;
-                    const double share =
-                        ShareNear(frame, mapping->X(spot.x - inside), mapping->Y(spot.y - inside),
-                                  mapping->X(spot.x + inside), mapping->Y(spot.y + inside), {boardColour});
-                    // Only a drag puts it there: the ground may share the art's colour. The
-                    // key colour is the tower's platform, seen around its figure: a tenth of
-                    // the square or so.
-                    if (answeredBy == "TowerPlacementScreen" && share > 0.05)
-                        return true;
-                    why = "the tower's art covers " + std::to_string(share) + " of its spot";
-                    // The next gesture waits until the program has answered the last one: its
-                    // screen opened and closed again. A gesture the program never saw (its screen
-                    // never opened) is made again after a while.
-                    if (!answeredBy.empty())
-                    {
-                        const size_t seen = screenLines(answeredBy, actedAt);
-                        const bool answered = seen >= 2 || (answeredBy == "TowerUpgradeScreen" && seen >= 1);
-                        if (!answered && (seen > 0 || Clock::now() - acted < 10s))
-                        {
-                            why += "; waiting for the " + answeredBy + " to answer";
-                            return false;
-                        }
-                    }
-                    // The icon that shows most of its key colour: another tower's picture may show
-                    // some of it.
-                    const std::optional<SPixel> from =
-                        CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
-                                           mapping->X(kDesignWidth / 2.0f - 60.0f), mapping->Y(kDesignHeight),
-                                           iconColour, mapping->X(kPanelIconSize) - mapping->X(0.0f), 40);
-                    actedAt = player.Log().Lines().size();
-                    acted = Clock::now();
-                    if (!from)
-                    {
-                        // The last tower built stays chosen, its menu over the panel: a click on the
-                        // free ground of the next spot puts it away, as a player would.
-                        why = "no " + name + " on the tower panel in the bottom left of " + player.Name() + "'s screen";
-                        player.ClickDesign(spot, &why);
-                        answeredBy = "TowerUpgradeScreen";
-                        return false;
-                    }
-                    Drag(player.Display().Name(), from->x, from->y, mapping->X(spot.x), mapping->Y(spot.y), &why);
-                    answeredBy = "TowerPlacementScreen";
-                    return false;
-                });
-            if (!built)
-                return false;
-        }
-        return true;
-    }
-
-    // Both programs show the end-of-match screen, and both profiles are written with the result.
-    void ExpectEndOfMatchScreens()
-    {
-        CTwoPlayers& players = *m_pPlayers;
-        EXPECT_TRUE(players.BothStep("the end-of-match screen on both", kLongestStep,
-                                     [&](CPlayerMachine& player, std::string& why)
-                                     { return Logged(player, "(EndGameScreen)", m_Marks[&player], why); }));
-    }
-
     void MeasureIdleCpu(CPlayerMachine& player)
     {
         m_pPlayers->Scenario().Figure("idle CPU of a program on the menu", CpuShareFigure(player.Process().Pid()));
@@ -567,33 +281,12 @@ protected:
         return files;
     }
 
-    // Both press HOME on the end-of-match screen, in its bottom left, and are back on the menu.
-    bool LeaveTheEndScreens()
-    {
-        const std::optional<std::string> homeFill = m_Layout.CellColour("in_game_pop_ups", "ingame_button_home");
-        if (!homeFill || !ParseColour(*homeFill))
-        {
-            ADD_FAILURE() << "the end-of-match screen's HOME art is not in the sheet manifest";
-            return false;
-        }
-        // The button stands 169 points left of the middle, 40 above the bottom; its label fills
-        // its right half, so the left half is pressed.
-        const SPoint home{kDesignWidth / 2.0f - 169.0f - 32.0f, kDesignHeight - 40.0f};
-        for (CPlayerMachine* player : {&m_pPlayers->ann, &m_pPlayers->bob})
-        {
-            const size_t before = player->Log().Lines().size();
-            if (!m_pRoads->ClickWhenShown(*player, player->Name() + ": HOME leaves the end-of-match screen", home,
-                                          *ParseColour(*homeFill), "(MainMenuScreen)", before))
-                return false;
-        }
-        return true;
-    }
-
     CTempDir m_World;
     CServicesDouble m_Services;
     const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR};
     std::unique_ptr<CTwoPlayers> m_pPlayers;
     std::unique_ptr<CPlayerRoads> m_pRoads;
+    std::unique_ptr<CMatchSteps> m_pSteps;
     std::map<CPlayerMachine*, size_t> m_Marks; // where each log stood when the player went searching
     // Each profile's saved wins and losses on the menu, before the search.
     std::map<CPlayerMachine*, std::pair<std::optional<uint64_t>, std::optional<uint64_t>>> m_CountsBefore;
@@ -610,48 +303,13 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     const auto annSaved = std::filesystem::last_write_time(ProfilePath(players.ann), noTime);
     const auto bobSaved = std::filesystem::last_write_time(ProfilePath(players.bob), noTime);
 
-    // Each program tells its map, its side and the towers its lobby dealt; the player on the left
-    // half builds, the other does not.
-    std::map<CPlayerMachine*, SMatchFacts> facts;
-    for (CPlayerMachine* player : {&players.ann, &players.bob})
-    {
-        const std::optional<SMatchFacts> told = ReadMatchFacts(player->Log().Lines(), m_Marks[player]);
-        ASSERT_TRUE(told.has_value()) << player->Name() << " did not log its match's map, side and towers";
-        EXPECT_EQ(told->towers.size(), 3u) << player->Name() << "'s lobby dealt no full loadout";
-        facts[player] = *told;
-    }
-    ASSERT_EQ(facts[&players.ann].map, facts[&players.bob].map) << "the two programs play different maps";
-    ASSERT_NE(facts[&players.ann].side, facts[&players.bob].side) << "the two programs play the same side";
-    CPlayerMachine& builder = facts[&players.ann].side == 0 ? players.ann : players.bob;
-    CPlayerMachine& idler = &builder == &players.ann ? players.bob : players.ann;
-    ASSERT_TRUE(CloseTheRules());
-    ASSERT_TRUE(BuildTowers(builder, facts[&builder], 2));
-
-    // Each side has one life: the first quib through the side without towers ends the match, and
-    // both programs must agree that the builder won.
-    std::map<CPlayerMachine*, std::string> result;
-    ASSERT_TRUE(players.BothStep("the match ends on both", kLongestStep,
-                                 [&](CPlayerMachine& player, std::string& why)
-                                 {
-                                     size_t at = 0;
-                                     if (Logged(player, "GameScreen: match won", m_Marks[&player], why, &at) ||
-                                         Logged(player, "GameScreen: match lost", m_Marks[&player], why, &at))
-                                     {
-                                         result[&player] = player.Log().Lines()[at];
-                                         return true;
-                                     }
-                                     return false;
-                                 }));
-    const bool annWon = result[&players.ann].find("match won (OpponentOutOfLives)") != std::string::npos;
-    const bool bobWon = result[&players.bob].find("match won (OpponentOutOfLives)") != std::string::npos;
-    const bool annLost = result[&players.ann].find("match lost (OutOfLives)") != std::string::npos;
-    const bool bobLost = result[&players.bob].find("match lost (OutOfLives)") != std::string::npos;
-    EXPECT_TRUE((annWon && bobLost) || (bobWon && annLost))
-        << "the two programs do not agree on the winner:\n  ann: " << result[&players.ann]
-        << "\n  bob: " << result[&players.bob];
-    EXPECT_TRUE(&builder == &players.ann ? annWon : bobWon)
-        << builder.Name() << " built towers and did not win: " << result[&builder];
-    ExpectEndOfMatchScreens();
+    // The player on the left half builds, the other does not; the room's single life ends the
+    // match at the first quib through the side without towers, and both agree on the winner.
+    SMatchPlay play;
+    ASSERT_TRUE(m_pSteps->PlayToTheEnd(play, 2));
+    CPlayerMachine& builder = *play.builder;
+    CPlayerMachine& idler = *play.idler;
+    std::map<CPlayerMachine*, SMatchFacts>& facts = play.facts;
 
     // Both profiles are written with the result after the match. The file's time alone tells
     // nothing (closing the room's rules saved it too), and a save renames the last file away
@@ -694,7 +352,7 @@ TEST_F(LiveMatch, TwoPlayersMeetThroughQuickMatchPlayAndBothSeeTheSameWinner)
     // the host's request has the match written as a replay.
     const std::optional<std::string> matchId = MatchId(players.ann);
     ASSERT_TRUE(matchId.has_value()) << "ann's program did not tell its match's id";
-    ASSERT_TRUE(LeaveTheEndScreens());
+    ASSERT_TRUE(m_pSteps->LeaveTheEndScreens("(MainMenuScreen)"));
     ASSERT_TRUE(players.Step("the relay writes the match's replay", kLongestStep,
                              [&](std::string& why)
                              {

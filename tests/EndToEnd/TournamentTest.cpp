@@ -6,11 +6,13 @@
 // choice; carl and dan join it on that channel; bob's program opens TOURNAMENTS and JOIN
 // TOURNAMENT, takes the tournament's code in its field and JOINs on the tournament's page; ann
 // presses START, and when the start's time comes both pages turn to the live bracket and both
-// programs find their first-round match in it.
+// programs find their first-round match in it: the double stamps the start so that ann and bob
+// meet. Both play that match through the relay to its end and see its result on the bracket.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,12 +20,14 @@
 #include <utility>
 #include <vector>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSignature.h"
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
+#include "tests/EndToEnd/MatchSteps.h"
 #include "tests/EndToEnd/PlayerMachine.h"
 #include "tests/Support/TempDir.h"
 #include "tests/services/ServicesDouble.h"
@@ -61,14 +65,27 @@ constexpr float kRowHeight = 33.0f;
 constexpr float kRadioStart = 135.0f;
 // The players' row: 4, 8 and 16.
 constexpr int kPlayersRow = 0;
+// The lives' row: a slider whose track, 150 points long, is centred 267 points inside its row,
+// its thumb's way 3 points short of either end; at the left end it takes the fewest lives the
+// pack allows.
+constexpr int kLivesRow = 4;
+constexpr float kLivesTrackMiddle = 267.0f;
+constexpr float kLivesTrackLeftEnd = kLivesTrackMiddle - 72.0f;
+// The fewest lives of a tournament's match, as the pack's settings allow them.
+constexpr int kFewestLives = 2;
 
 // The join list's code field, in its top bar: left of GO (230 points right of the middle, half
 // of its 52-point art and 3 points more), 120 points wide, on the bar's row 48 points down.
 constexpr float kCodeFieldX = kDesignWidth / 2.0f + 230.0f - 26.0f - 3.0f - 60.0f;
 constexpr float kCodeFieldY = 48.0f;
 
-// How long after START a private tournament begins, in milliseconds.
+// How long after START a private tournament begins, and its first round's matches after that,
+// in milliseconds.
 constexpr uint64_t kStartDelayMs = 20000;
+constexpr uint64_t kMatchDelayMs = 5000;
+// The tournament room's maps: those whose quibs all come by one road, which the builder's two
+// towers guard (as in the live match).
+const char* const kOneRoadMaps[] = {"Harbour", "Meadow", "Canyon"};
 
 // The messages of a tournament's channel: its record, a join, its start.
 constexpr uint64_t kCreateMessage = 1001;
@@ -100,7 +117,9 @@ class Tournament : public ::testing::Test
 {
 protected:
     // The pack's settings with a private tournament's start a third of a minute after START
-    // rather than a minute, so that its bracket comes within a step's deadline.
+    // rather than a minute and its first matches five seconds later rather than a minute, so that
+    // its bracket and its matches come within a step's deadline; the tournament room plays the
+    // maps of one road, with a short lobby countdown.
     bool StartWorld()
     {
         const std::filesystem::path settings = m_World.Path() / "ShortStartSettings.json";
@@ -115,7 +134,26 @@ protected:
                     return false;
                 }
                 pack["tournament_settings"]["time_to_start_private"] = kStartDelayMs;
-                return true;
+                pack["tournament_settings"]["match_delay"] = kMatchDelayMs;
+                pack["tournament_settings"]["initial_lives_min"] = kFewestLives;
+                if (!pack.contains("Rooms") || !pack["Rooms"].is_array())
+                {
+                    *why = "the pack's server settings have no rooms";
+                    return false;
+                }
+                const std::vector<std::string> maps(std::begin(kOneRoadMaps), std::end(kOneRoadMaps));
+                bool found = false;
+                for (nlohmann::json& room : pack["Rooms"])
+                {
+                    if (!room.is_object() || room.value("name", std::string()) != "Assault_Tournament")
+                        continue;
+                    room["AdditionalRules"] = {{"Rules", {{"InitialRoundDelay", 3}}},
+                                               {"LobbyRules", {{"Countdown", 20}, {"SelectableTrackList", maps}}}};
+                    found = true;
+                }
+                if (!found)
+                    *why = "the pack's server settings have no room Assault_Tournament";
+                return found;
             },
             &error);
         if (!written)
@@ -183,8 +221,10 @@ protected:
     }
 
     // Clicks the option until its round button shows the filled art in its middle a second after a
-    // click: while the page slides in, the filled button of the option chosen before passes by.
-    bool ChooseOption(CPlayerMachine& player, const std::string& step, SPoint option, const SRGB& filled)
+    // click: while the page slides in, the filled button of the option chosen before passes by. A
+    // slider takes only a press that some frame sees held: `held` holds each click a moment.
+    bool ChooseOption(CPlayerMachine& player, const std::string& step, SPoint option, const SRGB& filled,
+                      bool held = false)
     {
         std::optional<Clock::time_point> clicked;
         return m_pPlayers->Step(step, kLongestStep,
@@ -197,7 +237,10 @@ protected:
                                     why = "the option is not filled (" + shown + ")";
                                     if (!clicked || Clock::now() - *clicked >= 3s)
                                     {
-                                        player.ClickDesign(option, &why);
+                                        if (held)
+                                            player.ClickDesignHeld(option, &why);
+                                        else
+                                            player.ClickDesign(option, &why);
                                         clicked = Clock::now();
                                     }
                                     return false;
@@ -305,6 +348,8 @@ protected:
     const CDesignLayout m_Layout{std::filesystem::path(KESH5_SOURCE_DIR) / "content", KESH5_RESOURCE_DIR};
     std::unique_ptr<CTwoPlayers> m_pPlayers;
     std::unique_ptr<CPlayerRoads> m_pRoads;
+    std::unique_ptr<CMatchSteps> m_pSteps;
+    std::map<CPlayerMachine*, size_t> m_Marks; // where each log stood when the bracket showed
     int m_Nonce = 0;
 };
 } // namespace
@@ -327,6 +372,11 @@ TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThreeJoinAndBothProgramsShow
     const std::optional<SRGB> ok = CellRGB(m_Layout, "shared_sheet", "button_green");
     ASSERT_TRUE(filled && ok) << "the wizard's art is not in the sheet manifests";
     ASSERT_TRUE(ChooseOption(ann, "ann: four players", SettingsOption(kPlayersRow, 0.0f), *filled));
+    // The fewest lives, for a short match: the slider's thumb at the left end of its track.
+    const std::optional<SRGB> thumb = CellRGB(m_Layout, "lobby_screen", "towers_store_button_blank");
+    ASSERT_TRUE(thumb) << "the slider's art is not in the sheet manifests";
+    ASSERT_TRUE(ChooseOption(ann, "ann: the fewest lives", SettingsOption(kLivesRow, kLivesTrackLeftEnd - kRadioStart),
+                             *thumb, true));
     // OK on each page in turn, until her program has opened the tournament's channel.
     std::string id;
     ASSERT_TRUE(ClickLowerRightUntil(ann, "ann: OK through the wizard's pages makes the tournament", *ok,
@@ -348,6 +398,9 @@ TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThreeJoinAndBothProgramsShow
         << "the tournament's record is not readable: " << created.front().second;
     EXPECT_EQ(record["rules"].value("maxPlayers", 0), 4) << created.front().second;
     EXPECT_TRUE(record["rules"].value("creatorIsPlayer", false)) << created.front().second;
+    EXPECT_EQ(record["rules"].value("initialLives", 0), kFewestLives) << created.front().second;
+    const std::string annId = record.value("creator", std::string());
+    ASSERT_FALSE(annId.empty()) << created.front().second;
 
     // Carl and Dan join on the tournament's channel.
     const SHandPlayer carl = MakeHandPlayer("Carl", "76561190000300001");
@@ -380,6 +433,20 @@ TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThreeJoinAndBothProgramsShow
                                          return postedOn(kJoinMessage) >= 3;
                                      }));
 
+    // The two at windows are to meet in the first round: the double stamps the start so that the
+    // seating drawn from it pairs them.
+    std::string bobId;
+    for (const auto& [channel, payload] : ChannelPosts(kJoinMessage))
+        if (channel == id && payload != carl.id && payload != dan.id)
+            bobId = payload;
+    ASSERT_FALSE(bobId.empty()) << "bob's join names no player";
+    {
+        httplib::Client control("127.0.0.1", m_Services.HttpPort());
+        const auto wished = control.Post("/_double/tournaments/seat-together",
+                                         nlohmann::json{{"players", {annId, bobId}}}.dump(), "application/json");
+        ASSERT_TRUE(wished && wished->status == 200) << "the double took no seating wish";
+    }
+
     // Ann starts it from her page, which offers START once others are in.
     ASSERT_TRUE(ClickLowerRightUntil(ann, "ann: START", *start,
                                      [&](std::string& why)
@@ -408,7 +475,40 @@ TEST_F(Tournament, OnePlayerCreatesATournamentOfFourThreeJoinAndBothProgramsShow
                                      seat[&player] = MatchupOf(player.Log().Lines()[at], id);
                                      return !seat[&player].empty();
                                  }));
-    // The seating follows the start's time, so the two at windows meet in the first round only
-    // some of the time; the scenario tells which way it went.
     players.Scenario().Figure("first-round matchups (round, match) of ann and bob", seat[&ann] + " and " + seat[&bob]);
+    ASSERT_EQ(seat[&ann], seat[&bob]) << "ann and bob do not meet in the first round";
+
+    // From the live page each program hands its match to matchmaking (ann's hosts, bob's joins),
+    // both lobbies open, and the match is played through the relay to its end.
+    m_pSteps = std::make_unique<CMatchSteps>(m_Layout, players, *m_pRoads, m_Marks);
+    for (CPlayerMachine* player : {&ann, &bob})
+        m_Marks[player] = player->Log().Find("(TournamentScreen_LiveArea)", 0).value_or(0);
+    ASSERT_TRUE(players.BothStep("both programs open the tournament match's lobby", kLongestStep,
+                                 [&](CPlayerMachine& player, std::string& why)
+                                 { return Logged(player, "(LobbyScreen)", m_Marks[&player], why); }));
+    ASSERT_TRUE(m_pSteps->PressReady());
+    SMatchPlay play;
+    ASSERT_TRUE(m_pSteps->PlayToTheEnd(play, 2));
+    // HOME takes both back to the tournament's page, whose live bracket shows the result.
+    std::map<CPlayerMachine*, size_t> ended;
+    for (CPlayerMachine* player : {&ann, &bob})
+        ended[player] = player->Log().Lines().size();
+    ASSERT_TRUE(m_pSteps->LeaveTheEndScreens("(TournamentScreen)"));
+    const std::string winner = play.builder == &ann ? annId : bobId;
+    const std::string loser = play.builder == &ann ? bobId : annId;
+    EXPECT_TRUE(players.BothStep(
+        "both live brackets show the match's result", kLongestStep,
+        [&](CPlayerMachine& player, std::string& why)
+        {
+            return Logged(player, "Tournament bracket: " + winner + " won the matchup", ended[&player], why) &&
+                   Logged(player, "Tournament bracket: " + loser + " lost the matchup", ended[&player], why);
+        }));
+    // The page slides in over the menu: the screens kept at the end show the bracket in place.
+    const Clock::time_point shown = Clock::now();
+    EXPECT_TRUE(players.Step("both live brackets in place", 10s,
+                             [&](std::string& why)
+                             {
+                                 why = "the tournament's page still sliding in";
+                                 return Clock::now() - shown >= 3s;
+                             }));
 }

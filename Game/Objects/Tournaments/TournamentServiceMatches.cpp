@@ -464,7 +464,8 @@ void CService::HandleEvent(MatchmakingEvents::CMatchReadyEvent* event)
     // 2. and 3. The lobby of the ready match.
     CObserver<MatchmakingEvents::CMatchReadyEvent>::Unsubscribe(Events());
     const int32_t mode = m_MatchBlueprint.gameMode;
-    const uint32_t room = m_MatchBlueprint.roomCRC;
+    // The lobby looks its room up by index; the check value names no room there.
+    const uint32_t room = static_cast<uint32_t>(m_MatchBlueprint.roomIndex);
     const SLobbyRulesResult rules =
         CLobbyScreen::BuildLobbyRules(m_pGamePointers, mode, room, event->m_Match.m_bHost, m_pMatchContext->record);
     m_pMatchContext->lobbyData.reset(CLobbyScreen::BuildLobbyData(m_pGamePointers, MatchReadyInfoFromEvent(*event),

@@ -5,17 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <array>
 #include <cstdint>
 #include <regex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "Http/PubSubService.h"
+#include "Http/TournamentBracketOutcome.h"
 #include "services/Relay/RelayCodec.h"
 #include "tests/services/Relay/RelayRawClients.h"
 #include "tests/services/ServicesDouble.h"
@@ -492,4 +495,54 @@ TEST_F(TournamentChannelsTest, AFinalistsLeaveCompletesTheTournamentButNoOneLeav
     ASSERT_TRUE(WaitForServicePosts(ann, id, 1099, 1)) << "the final's forfeit was not seen";
     EXPECT_EQ(ServicePosts(ann, id, 1099).size(), 1u);
     EXPECT_EQ(Document(id)["completed"], true);
+}
+
+TEST_F(TournamentChannelsTest, AStartAfterATestsWishSeatsTheWishedPairInOneFirstRoundMatchup)
+{
+    const STournamentChannelPlayer ann = Player("Ann");
+    const STournamentChannelPlayer bob = Player("Bob");
+    const STournamentChannelPlayer carl = Player("Carl");
+    const STournamentChannelPlayer dan = Player("Dan");
+    const std::vector<std::pair<const STournamentChannelPlayer*, const STournamentChannelPlayer*>> pairs = {
+        {&ann, &bob}, {&ann, &carl}, {&bob, &dan}, {&carl, &dan}, {&dan, &ann}};
+    for (const auto& [first, second] : pairs)
+    {
+        SCOPED_TRACE(first->id + " and " + second->id);
+        httplib::Client control("127.0.0.1", services.HttpPort());
+        const auto wished =
+            control.Post("/_double/tournaments/seat-together",
+                         nlohmann::json{{"players", {first->id, second->id}}}.dump(), "application/json");
+        ASSERT_TRUE(wished && wished->status == 200);
+        const std::string id = Create(ann, 4);
+        for (const STournamentChannelPlayer* joiner : {&bob, &carl, &dan})
+            ASSERT_EQ(Post(*joiner, id, 1002, joiner->id), "");
+        // The double moves a start back only past the channel's last message, and any twelve
+        // milliseconds hold every seating of four.
+        std::this_thread::sleep_for(15ms);
+        const uint64_t delay = 20000;
+        ASSERT_EQ(Post(ann, id, 1004, std::to_string(delay)), "");
+
+        // Every client seats the players from the start message's time stamp and delay.
+        uint64_t stamp = 0;
+        for (const nlohmann::json& message : Channel(ann, id))
+            if (message["type"] == 1004)
+                stamp = message["createdAt"].get<uint64_t>();
+        ASSERT_NE(stamp, 0u);
+        EXPECT_EQ(Document(id)["startAt"], stamp + delay);
+        CTournamentBracketOutcome::SInput input;
+        input.players = {ann.id, bob.id, carl.id, dan.id};
+        input.seed = stamp + delay;
+        input.maxPlayers = 4;
+        bool together = false;
+        for (const std::array<std::string, 2>& seats : CTournamentBracketOutcome::SeatFirstRound(input))
+            together = together || (seats[0] == first->id && seats[1] == second->id) ||
+                       (seats[0] == second->id && seats[1] == first->id);
+        EXPECT_TRUE(together);
+    }
+    // A wish names two different players.
+    httplib::Client control("127.0.0.1", services.HttpPort());
+    const auto refused = control.Post("/_double/tournaments/seat-together",
+                                      nlohmann::json{{"players", {ann.id, ann.id}}}.dump(), "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
 }

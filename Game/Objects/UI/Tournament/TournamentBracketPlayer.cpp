@@ -334,7 +334,10 @@ void CTournamentBracketPlayer::SetState(int state, bool immediate, bool force)
         m_pQuitFlag->SetX(side * GetW() * 0.5f);
         m_pQuitFlag->m_bVisible = true;
     }
-    // 5. All states at once.
+    // 5. All states at once; a played result the slot now shows goes to the log too.
+    if ((state == Won || state == Lost) && state != m_eState && m_iPlayerIndex >= 0 && m_iPlayerIndex < 2)
+        LOG_WARNING("Tournament bracket: %s %s the matchup",
+                    m_Matchup.players[static_cast<size_t>(m_iPlayerIndex)].c_str(), state == Won ? "won" : "lost");
     m_eState = state;
     m_iParkedState = state;
     m_iPendingState = state;

@@ -557,6 +557,13 @@ TEST_F(TournamentHandOffRoadTest, ATournamentMadeAndJoinedHandsItsFirstMatchInto
     EXPECT_EQ(hostLobby.matchData.matchId, guestLobby.matchData.matchId) << "one match for both";
     EXPECT_EQ(hostLobby.tournament.id, id);
     EXPECT_EQ(guestLobby.tournament.id, id);
+    // Both lobbies are of the tournament room, which the lobby finds by its index.
+    for (CHandOffPlayer* player : {&host, &guest})
+    {
+        const RoomInfo* room = player->rooms.GetRoomByName("Current_Tournament");
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(player->Lobby()->roomIndex, static_cast<uint32_t>(room->index)) << player->profile.Name;
+    }
     // The host asked for the map's match; while the guest's lobby came, its own may have gone on into
     // the match.
     const int32_t hostStep = host.service->GetRegularContext().pending.handOffStep;

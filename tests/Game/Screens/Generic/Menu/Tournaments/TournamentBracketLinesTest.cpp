@@ -326,3 +326,40 @@ TEST_F(TournamentBracketLinesTest, OnThePageSparksRideTheWinnersLineAndTheFinalW
     Run(0.2f);
 }
 } // namespace
+
+TEST_F(TournamentBracketLinesTest, APlayedResultTheSlotsShowIsLoggedOnceForEachSide)
+{
+    Build(-100.0f);
+    Tournament::SMatchupData matchup;
+    matchup.players = {"ann", "bob"};
+    matchup.maps.resize(1);
+    matchup.maps[0].matchId = "M1";
+    matchup.maps[0].state = Tournament::EMatchupState::TMS_Resolved;
+    for (Slot* slot : feeding->players)
+        slot->SetStateFromMatch(matchup, true);
+
+    CCaptureLog log;
+    matchup.maps[0].result = {EResult::TR_WIN, EResult::TR_LOSS};
+    for (Slot* slot : feeding->players)
+        slot->SetStateFromMatch(matchup, true);
+    EXPECT_EQ(feeding->players[0]->GetState(), Slot::Won);
+    EXPECT_EQ(feeding->players[1]->GetState(), Slot::Lost);
+    EXPECT_TRUE(log.HasLineContaining("Tournament bracket: ann won the matchup"));
+    EXPECT_TRUE(log.HasLineContaining("Tournament bracket: bob lost the matchup"));
+
+    // The page's later refreshes show the same: nothing more is logged.
+    const size_t logged = log.lines.size();
+    for (Slot* slot : feeding->players)
+        slot->SetStateFromMatch(matchup, true);
+    EXPECT_EQ(log.lines.size(), logged);
+
+    // A bye is no played result.
+    root->DeleteChildren();
+    Build(-100.0f);
+    CCaptureLog byes;
+    matchup.maps[0].matchId.clear();
+    matchup.maps[0].result = {EResult::TR_BYE, EResult::TR_FORFEIT};
+    for (Slot* slot : feeding->players)
+        slot->SetStateFromMatch(matchup, true);
+    EXPECT_FALSE(byes.HasLineContaining("Tournament bracket:"));
+}
