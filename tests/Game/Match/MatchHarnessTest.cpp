@@ -198,19 +198,39 @@ INSTANTIATE_TEST_SUITE_P(Scripts, MatchHarnessScript,
                              return name;
                          });
 
-TEST_F(MatchHarness, AMatchSteppedByTheScreensLoopInLongerFramesKeepsItsGoldenDigests)
+namespace
 {
-    // Two, three and six steps a frame (half a second is clamped to six): the frame work (the
-    // controllers' frame call, the fired powers let go) then runs between fewer steps.
-    for (const std::string name : {"park-towers", "powers"})
-    {
-        for (const float frame : {2.0f / 60.0f, 3.0f / 60.0f, 0.5f})
-        {
-            CMatchHarness harness(Script(name + ".json"));
-            EXPECT_EQ(harness.Run(frame), GoldenLines(name + ".digest")) << name << " in frames of " << frame << " s";
-        }
-    }
+// Two, three and six steps a frame (half a second is clamped to six): the frame work (the
+// controllers' frame call, the fired powers let go) then runs between fewer steps. One case a
+// script and frame, as the scripts above: all six in one test ran past its deadline on two cores.
+struct SLongerFrames
+{
+    const char* script;
+    float frame;
+    const char* name;
+};
+
+class MatchHarnessLongerFrames : public MatchHarness, public ::testing::WithParamInterface<SLongerFrames>
+{
+};
+} // namespace
+
+TEST_P(MatchHarnessLongerFrames, AMatchSteppedByTheScreensLoopInLongerFramesKeepsItsGoldenDigests)
+{
+    const std::string name = GetParam().script;
+    const float frame = GetParam().frame;
+    CMatchHarness harness(Script(name + ".json"));
+    EXPECT_EQ(harness.Run(frame), GoldenLines(name + ".digest")) << name << " in frames of " << frame << " s";
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, MatchHarnessLongerFrames,
+                         ::testing::Values(SLongerFrames{"park-towers", 2.0f / 60.0f, "park_towers_two_steps"},
+                                           SLongerFrames{"park-towers", 3.0f / 60.0f, "park_towers_three_steps"},
+                                           SLongerFrames{"park-towers", 0.5f, "park_towers_six_steps"},
+                                           SLongerFrames{"powers", 2.0f / 60.0f, "powers_two_steps"},
+                                           SLongerFrames{"powers", 3.0f / 60.0f, "powers_three_steps"},
+                                           SLongerFrames{"powers", 0.5f, "powers_six_steps"}),
+                         [](const ::testing::TestParamInfo<SLongerFrames>& info) { return info.param.name; });
 
 TEST_F(MatchHarness, ScriptsThatDoNotReadAreRefused)
 {
