@@ -654,12 +654,15 @@ TEST_F(LobbyStepsWindowTest, TheDrawnMapStaysInsideTheWindow)
     // The settled map is greeted by sparkles that burst from its thumbnail and stay in the window.
     ASSERT_NE(drawing->GetSparkles(), nullptr);
     const PARTICLES::CParticleEmitter& sparks = *drawing->GetSparkles()->GetEmitter();
-    ASSERT_TRUE(RunUntil([&] { return sparks.HasAliveParticles(); }, 600)) << "no sparkles when the map settled";
+    const auto stillDrawing = [&] { return Lobby() != nullptr && Lobby()->GetModule() == drawing; };
+    ASSERT_TRUE(RunUntil([&] { return !stillDrawing() || sparks.HasAliveParticles(); }, 600));
+    ASSERT_TRUE(stillDrawing()) << "no sparkles when the map settled";
     RunUntil([] { return false; }, 6);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     SaveScreenshot(frame, "lobby_step_map_sparkles");
+    ASSERT_TRUE(stillDrawing()) << "the step ended before its sparkles were measured";
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
     const CVec2 thumbnail = shown.pMapPreview->GetXYConcat();
