@@ -1275,6 +1275,9 @@ void CContentCheck::CheckPowers(CGameSystemPointers& bag, CTextureManager& textu
                     Problem(file, "can never be used: its \"Count\" is " + std::to_string(info->Count));
                 if (!textures.GetSpriteInfoExists("shared_sheet", info->Icon))
                     Problem(file, "names the icon " + info->Icon + ", which shared_sheet lacks");
+                // A locked power shows greyed.
+                if (!textures.GetSpriteInfoExists("shared_sheet", info->Icon + "_greyed"))
+                    Problem(file, "has no greyed icon " + info->Icon + "_greyed in shared_sheet");
                 if (!info->HudIcon.empty() && !textures.GetSpriteInfoExists("powers_icons", info->HudIcon))
                     Problem(file, "names the icon " + info->HudIcon + ", which powers_icons lacks");
                 // The powers screen flanks its category's title with the category's picture, a

@@ -13,6 +13,8 @@ below content/art/) with optional "params" and "tags" (see svgart.py) in place o
 or, for a map's thumbnail, "map" (a map of content/maps.json): both halves drawn as the match
 draws them, side by side, scaled down into the cell. "store_icons": a manifest of content/ whose
 cells storeicons.py draws from the store's catalogue, placed after the sheet's own.
+"greyed_copies": {"prefix": p, "suffix": s}: every cell whose name starts with p gets a copy named
+with s appended, drawn in greys (what a locked or unusable thing shows), placed after the rest.
 """
 import pathlib
 import sys
@@ -122,12 +124,24 @@ CONTENT_FOLDER = pathlib.Path(__file__).resolve().parents[2] / "content"
 
 
 def all_cells(manifest):
-    """The sheet's own cells, then those the store's catalogue asks of it."""
+    """The sheet's own cells, then those the store's catalogue asks of it, then the greyed copies."""
     cells = list(manifest["cells"])
     if "store_icons" in manifest:
         import storeicons
         cells += storeicons.cells(contentlib.load_manifest(CONTENT_FOLDER / manifest["store_icons"]))
+    copies = manifest.get("greyed_copies")
+    if copies:
+        cells += [dict(cell, name=cell["name"] + copies["suffix"], greyed=True) for cell in list(cells)
+                  if cell["name"].startswith(copies["prefix"])]
     return cells
+
+
+def grey(image):
+    """The picture in greys, a little lighter so it reads as switched off; its alpha kept."""
+    rgba = image.convert("RGBA")
+    alpha = rgba.getchannel("A")
+    level = rgba.convert("L").point(lambda v: 64 + v * 3 // 4)
+    return Image.merge("RGBA", (level, level, level, alpha))
 
 
 def build(manifest, root):
@@ -155,6 +169,11 @@ def build(manifest, root):
                 page.paste(draw_map_thumb(cell, factor), places[cell["name"]])
             elif cell["name"] not in pictures:
                 page.paste(draw_cell(cell, factor), places[cell["name"]])
+        for cell in cells:
+            if cell.get("greyed"):
+                x, y = places[cell["name"]]
+                w, h = sizes[cell["name"]]
+                page.paste(grey(page.crop((x, y, x + w, y + h))), (x, y))
         lines = ['<?xml version="1.0" encoding="UTF-8"?>',
                  "<SpriteInformation>",
                  f'    <FrameInformation name={quoteattr(name)} type="png" texw="{width}" texh="{height}">']

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/ParticleEmitterObject.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
-#include "Framework/NewFramework/Graphics/Particles/FadeWithGrav.h"
-#include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Game/Advertising/AdHandler.h"
@@ -18,10 +15,10 @@
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/ShopCardTweens.h"
+#include "Game/Objects/UI/SparkleBurst.h"
 
 namespace
 {
-constexpr float kPi = 3.14159265f;
 // The flare's timeline stays just inside its ends, so it neither restarts nor reports an end early.
 constexpr float kFlareEdge = 0.0001f;
 constexpr float kPopOutSeconds = 0.2f;
@@ -158,23 +155,7 @@ std::vector<float> CTowerShopItem::ShuffledLetterDelays(float base) const
 
 void CTowerShopItem::AttachSparkles(CBasePositionableObject* cell, float delay)
 {
-    SSpriteInfo* sparkle =
-        m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("shared_sheet", "sparkle_shared") : nullptr;
-    auto* emitter = new PARTICLES::CParticleEmitter(CVec2(), sparkle, nullptr);
-    emitter->m_bEmitting = false; // one burst, when the delay runs out
-    emitter->m_uParticlesPerBurst = 40;
-    emitter->m_bFixedDirection = true;
-    emitter->m_fDirection = -0.5f * kPi;
-    emitter->m_fDirectionSpread = kPi;
-    emitter->m_fLifetime = 0.5f;
-    emitter->m_fLifetimeSpread = 0.2f;
-    emitter->m_fSpeed = 150.0f;
-    emitter->m_fSpeedSpread = 30.0f;
-    const float gravity = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load()) * 0.1f;
-    auto* fade = new PARTICLES::CFadeWithGrav(0.0f, gravity);
-    emitter->m_modifiers.push_back(fade);
-    auto* sparkles = new CParticleEmitterObject(emitter, fade);
-    sparkles->m_colour = g_TokenTextOrange;
+    CParticleEmitterObject* sparkles = SparkleBurst::Make(m_pTextureManager, g_TokenTextOrange);
     sparkles->m_fEmitDelay = delay;
     cell->AddChild(sparkles);
 }

@@ -978,9 +978,10 @@ const SKnownFinding kKnown[] = {
      "asked for over the idle menu with no handler (as the walk asks): its CloudConnect then logs \"No action on the "
      "cloud button as no handler specified\", as its rule says"},
     {"LobbyScreen", "*", "text-outside-panel",
-     "the map's name hangs from its thumbnail as a caption at (0, height x scale - 18), as the lobby's map step "
-     "places it, so it crosses the thumbnail's lower edge; our thumbnails (54 points wide here) are narrower than a "
-     "map name in vudadure_30_yellow_grey_stroke at 0.8 (art; the map is drawn at random, so any name)"},
+     "the map's name hangs from its thumbnail and stands on the banner of the room's frame over the thumbnail's "
+     "top, as the lobby's map step places it; the banner is wider than our thumbnails (54 points here), which are "
+     "narrower than a map name in vudadure_30_yellow_grey_stroke at 0.8 (art; the map is drawn at random, so any "
+     "name)"},
     {"LoginScreen", "Back", "dead-end",
      "BACK closes the popup; a popup that no screen of the game opens, walked here as an area of the menu: the menu "
      "waits in its in-screen state, which only an area's own leaving ends"},

@@ -118,6 +118,10 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     // Nothing of the step is cut by the window or stands under the currency bar.
     lobby_step_fit::ExpectStepInsideTheWindow(*lobby(), *Screens(), "rematch");
 
+    // The way out says BACK and shows the back arrow.
+    ASSERT_NE(rematch()->GetQuitButton(), nullptr);
+    EXPECT_NE(rematch()->GetQuitButton()->GetSpriteByName("back_button_arrow"), nullptr) << "BACK has no arrow";
+
     // The Rematch button is shown and lies inside the window.
     CSpriteChangeButton* button = rematch()->GetRematchButton();
     ASSERT_NE(button, nullptr);

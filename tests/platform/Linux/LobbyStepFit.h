@@ -79,4 +79,37 @@ inline void ExpectStepInsideTheWindow(CLobbyScreen& lobby, CScreenManager& scree
             << "the currency bar covers the lobby";
     }
 }
+// A row of buttons as the step shows it: each one drawn, inside the window, left of the next, none
+// lying on another, and all about one line.
+struct SRowButton
+{
+    const char* name;
+    const CBasePositionableObject* node;
+};
+
+inline void ExpectOneRowInsideTheWindow(const std::vector<SRowButton>& row)
+{
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    const panel_boxes::SBox window{0.0f, 0.0f, width, height};
+    std::vector<panel_boxes::SBox> boxes;
+    for (const SRowButton& button : row)
+    {
+        ASSERT_NE(button.node, nullptr) << button.name << " is missing";
+        EXPECT_TRUE(button.node->GetVisibleConcat()) << button.name << " is hidden";
+        const panel_boxes::SBox box = CentredBoxOf(*button.node);
+        EXPECT_GT(box.Width(), 10.0f) << button.name << " has no picture";
+        EXPECT_TRUE(panel_boxes::Inside(box, window))
+            << button.name << " " << panel_boxes::Describe(box) << " is cut by the window";
+        if (!boxes.empty())
+        {
+            const panel_boxes::SBox& before = boxes.back();
+            EXPECT_LE(before.right, box.left) << (&button)[-1].name << " runs into " << button.name;
+            const float middle = (box.top + box.bottom) * 0.5f;
+            EXPECT_GT(middle, before.top) << button.name << " stands off the row";
+            EXPECT_LT(middle, before.bottom) << button.name << " stands off the row";
+        }
+        boxes.push_back(box);
+    }
+}
 } // namespace lobby_step_fit

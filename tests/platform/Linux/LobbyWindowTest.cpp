@@ -9,9 +9,11 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
+#include "Game/Factories/PowerFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
@@ -19,7 +21,11 @@
 #include "Game/Screens/Generic/Menu/Lobby/LoadoutRandomiser.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
+#include "Framework/NewFramework/Graphics/Objects/ParticleEmitterObject.h"
+#include "Framework/NewFramework/Graphics/Particles/Particle.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Objects/UI/TowerButton.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
@@ -271,7 +277,8 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
     const auto backdrop = [](int r, int g, int b) { return b > r && b > g && r < 60; };
     EXPECT_GT(count(20, 560, 120, 600, backdrop), 3000) << "the menu shows through";
 
-    // The settled map's thumbnail at the top centre, its name under it, between the two cards.
+    // The settled map's thumbnail at the top centre in the room's frame, its name on the frame's
+    // banner over the thumbnail's top, between the two cards.
     const SLobbyModuleData& shared = lobby()->GetModule()->GetData();
     ASSERT_NE(shared.pMapPreview, nullptr) << "no map preview";
     ASSERT_NE(shared.pMapPreview->GetSpriteInfoStruct(), nullptr);
@@ -281,7 +288,9 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
         << "the map's display name (the shipped maps are named as they are listed)";
     const CVec3 previewAt = shared.pMapPreview->GetAbsoluteXYZ();
     const CVec3 nameAt = shared.pMapNameText->GetAbsoluteXYZ();
-    EXPECT_GT(nameAt.y, previewAt.y) << "the name stands under the thumbnail's centre";
+    ASSERT_TRUE(lobby()->GetLobbyRules()->UseCustomMapBorder);
+    ASSERT_NE(shared.pMapBorder, nullptr) << "no frame round the thumbnail";
+    EXPECT_LT(nameAt.y, previewAt.y) << "the name stands under the thumbnail's centre, off the frame's banner";
     const auto picture = [](int r, int g, int b) { return !(b > r && b > g && r < 60); };
     EXPECT_GT(count(470, 110, 555, 170, picture), 1500) << "no thumbnail drawn at the top centre";
 
@@ -610,15 +619,158 @@ TEST_F(LobbyStepsWindowTest, TheMapChoiceAndTheTowerStepStayInsideTheWindow)
 TEST_F(LobbyStepsWindowTest, TheDrawnMapStaysInsideTheWindow)
 {
     ASSERT_TRUE(OpenTrainingLobby(false, "Towers"));
-    ASSERT_NE(ReachStep<CLobbyModule_MapRandomise>(), nullptr) << "the lobby never drew its map";
+    auto* drawing = ReachStep<CLobbyModule_MapRandomise>();
+    ASSERT_NE(drawing, nullptr) << "the lobby never drew its map";
     ExpectStepInsideTheWindow("lobby_step_map_randomise");
+
+    // The room's frame goes round the thumbnail, in the drawing of the room's picture, and the
+    // map's name stands on its banner.
+    const SLobbyModuleData& shown = drawing->GetData();
+    ASSERT_NE(shown.pMapBorder, nullptr) << "no frame round the map";
+    ASSERT_NE(shown.pRoom, nullptr);
+    const std::string drawn = "map_edge_" + std::to_string(shown.pRoom->imageIndex);
+    const CSprite* frameShown = nullptr;
+    for (CSprite* part : shown.pMapBorder->GetParts())
+    {
+        const SSpriteInfo* cell = part->GetSpriteInfoStruct();
+        ASSERT_NE(cell, nullptr) << "a frame drawing is missing from the sheet";
+        EXPECT_EQ(part->m_bVisible, cell->name == drawn) << cell->name;
+        if (cell->name == drawn)
+            frameShown = part;
+    }
+    ASSERT_NE(frameShown, nullptr) << "no frame for the room's picture " << drawn;
+    const panel_boxes::SBox frameBox = CentredBoxOf(*frameShown);
+    const panel_boxes::SBox thumbnailBox = CentredBoxOf(*shown.pMapPreview);
+    EXPECT_TRUE(panel_boxes::Inside(thumbnailBox, frameBox))
+        << "the thumbnail " << panel_boxes::Describe(thumbnailBox) << " sticks out of its frame "
+        << panel_boxes::Describe(frameBox);
+    ASSERT_NE(shown.pMapNameText, nullptr);
+    const panel_boxes::SBox nameBox = panel_boxes::BoxOf(*shown.pMapNameText);
+    EXPECT_TRUE(panel_boxes::Inside(nameBox, frameBox))
+        << "the name " << panel_boxes::Describe(nameBox) << " runs off the frame " << panel_boxes::Describe(frameBox);
+    EXPECT_LT((nameBox.top + nameBox.bottom) * 0.5f, (thumbnailBox.top + thumbnailBox.bottom) * 0.5f)
+        << "the name is not over the thumbnail's top";
+
+    // The settled map is greeted by sparkles that burst from its thumbnail and stay in the window.
+    ASSERT_NE(drawing->GetSparkles(), nullptr);
+    const PARTICLES::CParticleEmitter& sparks = *drawing->GetSparkles()->GetEmitter();
+    const auto stillDrawing = [&] { return Lobby() != nullptr && Lobby()->GetModule() == drawing; };
+    ASSERT_TRUE(RunUntil([&] { return !stillDrawing() || sparks.HasAliveParticles(); }, 600));
+    ASSERT_TRUE(stillDrawing()) << "no sparkles when the map settled";
+    RunUntil([] { return false; }, 6);
+    view.AskForFrame();
+    std::vector<unsigned char> frame;
+    ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
+    SaveScreenshot(frame, "lobby_step_map_sparkles");
+    ASSERT_TRUE(stillDrawing()) << "the step ended before its sparkles were measured";
+    const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
+    const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+    const CVec2 thumbnail = shown.pMapPreview->GetXYConcat();
+    int alive = 0;
+    for (const std::unique_ptr<PARTICLES::CParticle>& spark : sparks.GetParticles())
+    {
+        if (spark->IsDead())
+            continue;
+        ++alive;
+        const CVec2 at = spark->GetXY();
+        EXPECT_TRUE(at.x >= 0.0f && at.x <= width && at.y >= 0.0f && at.y <= height)
+            << "a sparkle at (" << at.x << ", " << at.y << ") left the window";
+        EXPECT_LT((at - thumbnail).Length(), 200.0f) << "a sparkle far from the thumbnail";
+    }
+    EXPECT_GT(alive, 0);
 }
 
 TEST_F(LobbyStepsWindowTest, TheCardLobbysDeckStepStaysInsideTheWindow)
 {
     ASSERT_TRUE(OpenTrainingLobby(false, "Cards"));
-    ASSERT_NE(ReachStep<CLobbyModule_EditDeck>(), nullptr) << "the card lobby never reached its deck step";
+    auto* deck = ReachStep<CLobbyModule_EditDeck>();
+    ASSERT_NE(deck, nullptr) << "the card lobby never reached its deck step";
     ExpectStepInsideTheWindow("lobby_step_card_deck");
+    // QUIT, the deck and powers buttons and READY, left to right on one row.
+    lobby_step_fit::ExpectOneRowInsideTheWindow({{"QUIT", deck->GetQuitButton()},
+                                                 {"EDIT DECK", deck->GetEditButton()},
+                                                 {"POWERS", deck->GetPowersButton()},
+                                                 {"READY", deck->GetReadyButton()}});
+
+    // READY clicked on screen readies the player; the trainer is ready already, so the lobby goes
+    // on into the match.
+    SLobbyData& data = *Lobby()->GetLobbyData();
+    ASSERT_FALSE(data.GetPlayerReady(data.LocalPlayerIndex()));
+    ClickAt(*deck->GetReadyButton());
+    ASSERT_NE(Lobby(), nullptr);
+    EXPECT_TRUE(data.GetPlayerReady(data.LocalPlayerIndex())) << "READY on screen did not ready the player";
+}
+
+TEST_F(LobbyStepsWindowTest, TheCardLobbysQuitOnScreenAsksBeforeLeaving)
+{
+    ASSERT_TRUE(OpenTrainingLobby(false, "Cards"));
+    auto* deck = ReachStep<CLobbyModule_EditDeck>();
+    ASSERT_NE(deck, nullptr) << "the card lobby never reached its deck step";
+    ASSERT_NE(deck->GetQuitButton(), nullptr);
+    ClickAt(*deck->GetQuitButton());
+    EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr; }, 300))
+        << "QUIT asks nothing";
+    EXPECT_EQ(Lobby()->GetQuitConfirmsShown(), 1);
+    EXPECT_FALSE(Lobby()->GetLobbyData()->localPlayerQuit) << "QUIT left before the answer";
+    EXPECT_EQ(Lobby()->GetModule(), deck);
+}
+
+TEST_F(LobbyStepsWindowTest, TheCardLobbysPowersTheRulesDealShowLockedInsideTheWindow)
+{
+    ASSERT_TRUE(OpenTrainingLobby(false, "Cards"));
+    // Rules that deal both players the same powers deal their decks too.
+    Lobby()->GetLobbyRules()->ForceRandomisePowersSame = true;
+    Lobby()->GetLobbyRules()->AllowEditDeck = false;
+    // The powers the deal gave: one of each of three kinds of the shipped definitions.
+    CPowerFactory* powers = Game()->GetGamePointers()->m_pPowerFactory;
+    ASSERT_NE(powers, nullptr);
+    SLobbyData& data = *Lobby()->GetLobbyData();
+    int slot = 0;
+    for (const ePowerCategory kind : {ePowerCategory_Quib, ePowerCategory_Economy, ePowerCategory_Sabotage})
+    {
+        const std::vector<SPowerInfo*> ofKind = powers->GetPowersOfCategory(kind);
+        ASSERT_FALSE(ofKind.empty()) << "no shipped power of kind " << kind;
+        data.SetPlayerPower(data.LocalPlayerIndex(), slot++, static_cast<uint64_t>(ofKind.front()->TypeName));
+    }
+    auto* deck = ReachStep<CLobbyModule_EditDeck>();
+    ASSERT_NE(deck, nullptr) << "the card lobby never reached its deck step";
+    EXPECT_EQ(deck->GetPowersPanel(), nullptr) << "dealt powers are not chosen";
+    ASSERT_EQ(deck->GetLockedPowerSlots().size(), 3u);
+    ExpectStepInsideTheWindow("lobby_step_card_locked_powers");
+    // The three slots side by side over the rule set's name, each showing its power greyed.
+    std::vector<lobby_step_fit::SRowButton> row;
+    const char* names[] = {"first power", "second power", "third power"};
+    for (size_t slot = 0; slot < deck->GetLockedPowerSlots().size(); ++slot)
+    {
+        const CPoppingObject* panel = deck->GetLockedPowerSlots()[slot];
+        const CSprite* icon = nullptr;
+        for (const CBasePositionableObject& child : panel->GetChildren())
+        {
+            auto* sprite = const_cast<CSprite*>(dynamic_cast<const CSprite*>(&child));
+            const SSpriteInfo* cell = sprite != nullptr ? sprite->GetSpriteInfoStruct() : nullptr;
+            if (cell != nullptr && cell->name.size() > 7 &&
+                cell->name.compare(cell->name.size() - 7, 7, "_greyed") == 0)
+                icon = sprite;
+        }
+        ASSERT_NE(icon, nullptr) << names[slot] << " shows no greyed icon";
+        row.push_back({names[slot], icon});
+    }
+    lobby_step_fit::ExpectOneRowInsideTheWindow(row);
+    const SLobbyModuleData& shown = deck->GetData();
+    ASSERT_NE(shown.pTitleText, nullptr);
+    const panel_boxes::SBox title = panel_boxes::BoxOf(*shown.pTitleText);
+    for (const lobby_step_fit::SRowButton& slot : row)
+    {
+        const panel_boxes::SBox box = CentredBoxOf(*slot.node);
+        EXPECT_LE(box.bottom, title.top) << slot.name << " lies on the rule set's name";
+        for (const CBasePositionableObject* corner :
+             {static_cast<const CBasePositionableObject*>(deck->GetQuitButton()),
+              static_cast<const CBasePositionableObject*>(deck->GetReadyButton())})
+        {
+            ASSERT_NE(corner, nullptr);
+            EXPECT_FALSE(panel_boxes::Overlap(box, CentredBoxOf(*corner))) << slot.name << " lies on a corner button";
+        }
+    }
 }
 
 TEST_F(LobbyStepsWindowTest, ASkippedMapIsDrawnAgainUnderSkippingInsideTheWindow)

@@ -47,6 +47,7 @@ struct SLobbyModuleData
     CPlayerOnlineStatusText* pOpponentOnlineStatus = nullptr; // only where the rules show it
     CPoppingObject* pMapPopper = nullptr;                     // the map preview pops in here
     CSprite* pMapPreview = nullptr;                           // the shown map's thumbnail, in the popper
+    CCompoundSprite* pMapBorder = nullptr;                    // the room's frame round it, on the preview
     std::array<CPlayerCard*, 2> pPlayerCards{};
     std::array<CBaseButton*, 2> pCardButtons{};
     std::array<CValueDisplay*, 2> pCardMedallionDisplays{}; // hidden until a cup counts them

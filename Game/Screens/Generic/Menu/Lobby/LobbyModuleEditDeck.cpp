@@ -139,7 +139,8 @@ void CLobbyModule_EditDeck::BuildLockedPowers()
     for (int slot = 0; slot < SLobbyData::kPowerSlots; ++slot)
     {
         auto* panel = new CPoppingObject(pointers, POPPED_OUT, TRANSITION_TYPE(6), TRANSITION_TYPE(1), 0.2f);
-        panel->SetXY(kPanelsAt.x, kPanelsAt.y);
+        // Over the deck buttons' row: on it the three would lie on the rule set's name or on READY.
+        panel->SetXY(kPanelsAt.x, kPanelsAt.y - kLockedPowersRise);
         panel->SetParent(m_sData.pBottomPanel);
         const float x = static_cast<float>(slot - 1) * kLockedSlotSpacing;
         if (CSprite* recess = LobbyDrawing::AddSprite(m_sData, panel, "shared_sheet", "powers_recess", CVec2(x, 0.0f)))

@@ -10,6 +10,8 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/ParticleEmitterObject.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
@@ -22,6 +24,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/PlayerCard.h"
+#include "Game/Objects/UI/SparkleBurst.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
@@ -54,6 +57,7 @@ CLobbyModule_Map::CLobbyModule_Map(eLobbyState state, eLobbyState next, const SL
     // A lobby that has not settled a map yet shows none.
     if (m_sData.pLobbyData != nullptr && !m_sData.pLobbyData->mapName.empty())
         SetMap(m_sData.pLobbyData->mapName, false, false);
+    BuildRoomBorder();
 }
 
 void CLobbyModule_Map::BuildPreview()
@@ -79,11 +83,31 @@ void CLobbyModule_Map::BuildPreview()
     m_sData.pMapNameText = new CTextObject(CVec2(0.0f, h - 18.0f), font, "MAP_NAME");
     m_sData.pMapNameText->SetParent(m_sData.pMapPreview);
     m_sData.pMapNameText->SetScale(0.8f, 0.8f);
-    // Over the thumbnail's top when the cup stands under it. (A room's own frame round its map
-    // would take the name over the top too; those frames are not in our content, and over our
-    // small thumbnail the name would hide a third of it, so it stays under.)
-    if (m_sData.pPayDisplay != nullptr)
+    // Over the thumbnail's top when the cup stands under it, or on the banner of the room's frame.
+    if (m_sData.pPayDisplay != nullptr || UsesRoomBorder())
         m_sData.pMapNameText->SetXY(0.0f, std::round(-0.5f * h + 4.0f));
+}
+
+bool CLobbyModule_Map::UsesRoomBorder() const
+{
+    return m_sData.pLobbyRules != nullptr && m_sData.pLobbyRules->UseCustomMapBorder;
+}
+
+void CLobbyModule_Map::BuildRoomBorder()
+{
+    // Once a lobby: the frame stays on the preview through the later steps.
+    if (!UsesRoomBorder() || m_sData.pMapPreview == nullptr || m_sData.pMapBorder != nullptr)
+        return;
+    m_sData.pMapBorder = LobbyDrawing::AddLayout(m_sData, m_sData.pMapPreview, kBorderLayoutFolder, "map_edges.json",
+                                                 CVec2(0.0f, 17.0f));
+    // The layout's time picks the drawing that goes with the room's picture.
+    m_sData.pMapBorder->SetTime(static_cast<float>(m_sData.pRoom != nullptr ? m_sData.pRoom->imageIndex : 0));
+    // The name stands on the frame's banner: drawn after it.
+    if (m_sData.pMapNameText != nullptr && m_sData.pMapNameText->GetParent() == m_sData.pMapPreview)
+    {
+        m_sData.pMapNameText->SetParent(nullptr);
+        m_sData.pMapNameText->SetParent(m_sData.pMapPreview);
+    }
 }
 
 const SSpriteInfo* CLobbyModule_Map::ThumbnailOf(CTextureManager* textures, const std::string& map)
@@ -381,11 +405,21 @@ CLobbyModule_MapRandomise::CLobbyModule_MapRandomise(eLobbyState state, eLobbySt
             m_pSkippingText->m_bVisible = false;
         }
     }
+
+    // 3. The sparkles that greet the settled map, on its thumbnail.
+    if (m_sData.pMapPreview != nullptr)
+    {
+        CGameSystemPointers* pointers = m_sData.pPointers;
+        m_pSparkles =
+            SparkleBurst::Make(pointers != nullptr ? pointers->m_pTextureManager : nullptr, CRGBA(255, 255, 255, 255));
+        m_pSparkles->SetParent(m_sData.pMapPreview);
+    }
 }
 
 CLobbyModule_MapRandomise::~CLobbyModule_MapRandomise()
 {
     delete m_pSkippingText;
+    delete m_pSparkles;
 }
 
 std::vector<std::string> CLobbyModule_MapRandomise::UnchosenMaps(const std::vector<std::string>& maps,
@@ -439,6 +473,8 @@ void CLobbyModule_MapRandomise::Exit()
         if (card != nullptr)
             card->ShowSkip(false);
     }
+    if (m_pSparkles != nullptr)
+        m_pSparkles->Emit();
     m_fPickTimer = -1.0f;
     m_iPicksLeft = 0;
 }

@@ -8,6 +8,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 
 class CFlashingButton;
+class CParticleEmitterObject;
 class CTextureManager;
 class CTextObject;
 struct SSpriteInfo;
@@ -24,6 +25,7 @@ public:
 
     static constexpr const char* kLobbyLayoutFolder = "Assets/JSON/UILayout/Lobby Screen/";
     static constexpr const char* kMainMenuLayoutFolder = "Assets/JSON/UILayout/Main Menu/";
+    static constexpr const char* kBorderLayoutFolder = "Assets/JSON/UILayout/Championship/";
 
     // A corner button in a holder of its own on the left or right panel, which the step slides;
     // null without the panel or the screen.
@@ -51,6 +53,10 @@ protected:
 private:
     // The thumbnail and the map's name under it, once for the lobby: later map steps reuse them.
     void BuildPreview();
+    // The rules ask for the room's own frame round the thumbnail.
+    bool UsesRoomBorder() const;
+    // That frame, drawn for the room's picture, once for the lobby.
+    void BuildRoomBorder();
     // The map's cell in the thumbnail sheet.
     static const SSpriteInfo* ThumbnailOf(CTextureManager* textures, const std::string& map);
 };
@@ -91,7 +97,7 @@ public:
     static constexpr float kLeaveSeconds = 1.0f;
 
     CLobbyModule_MapRandomise(eLobbyState state, eLobbyState next, const SLobbyModuleData& data);
-    // The "Skipping..." text goes with the step.
+    // The "Skipping..." text and the sparkles go with the step.
     ~CLobbyModule_MapRandomise() override;
 
     void Enter() override;
@@ -107,11 +113,14 @@ public:
     int GetPicksShown() const { return m_iPicksShown; }
     // "Skipping..." on the map's thumbnail while a skip draws the next map; null without a skip.
     const CTextObject* GetSkippingText() const { return m_pSkippingText; }
+    // The burst on the map's thumbnail once the map is settled; null without a thumbnail.
+    const CParticleEmitterObject* GetSparkles() const { return m_pSparkles; }
 
 private:
     void RandomMap();
 
-    CTextObject* m_pSkippingText = nullptr; // on the map preview; owned here
+    CTextObject* m_pSkippingText = nullptr;        // on the map preview; owned here
+    CParticleEmitterObject* m_pSparkles = nullptr; // on the map preview; owned here
 
     float m_fPickTimer = -1.0f;
     int m_iPicksLeft = 0;

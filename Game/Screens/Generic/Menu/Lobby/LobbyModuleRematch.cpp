@@ -40,6 +40,7 @@
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/XPDisplayObject.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
+#include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/SharePopup.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -585,10 +586,11 @@ void CLobbyModule_Rematch::BuildQuitButton()
         m_pLeftGroup->SetParent(m_sData.pLeftPanel);
     if (!pointers)
         return;
-    SCompoundSprite* layout =
-        pointers->m_pTextureManager
-            ? pointers->m_pTextureManager->LoadCompound(kLayoutFolder, PopupLayouts::kQuitButton, false)
-            : nullptr;
+    // Its word is BACK: it wears the back arrow, as the loadout's way back does, not the quit plank.
+    SCompoundSprite* layout = pointers->m_pTextureManager
+                                  ? pointers->m_pTextureManager->LoadCompound(CLobbyModule_Map::kMainMenuLayoutFolder,
+                                                                              "back_button.json", false)
+                                  : nullptr;
     auto* button = new CFlashingButton(pointers->m_pInput, "Quit", CVec2(), layout, true, "TAP");
     if (m_sData.pLobbyScreen)
         button->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, m_sData.pLobbyScreen});

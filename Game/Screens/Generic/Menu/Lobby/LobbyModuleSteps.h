@@ -215,8 +215,9 @@ public:
     // The deck and powers buttons sit this far either side of the centre when both show, clear of
     // the rule set's name between them.
     static constexpr float kPanelSpread = 110.0f;
-    // The locked powers' slots, this far apart.
+    // The locked powers' slots, this far apart, and this far over the deck buttons' row.
     static constexpr float kLockedSlotSpacing = 45.0f;
+    static constexpr float kLockedPowersRise = 37.0f;
 
     using CLobbyModule_Loadout::CLobbyModule_Loadout;
     ~CLobbyModule_EditDeck() override;

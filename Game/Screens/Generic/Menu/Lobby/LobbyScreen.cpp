@@ -67,11 +67,10 @@ void CLobbyScreen::Init(IScreenData* data)
     if (m_pGamePointers && m_pGamePointers->m_pTextureManager)
     {
         // Every sheet the lobby's steps draw from (the report button, cards, clan and badge
-        // pictures among them), but three our content does not ship: "championship_map_edges",
-        // "profile_edges" and "clan_symbol".
-        for (const char* sheet :
-             {"lobby_screen", "lobby_rematch", "map_preview_thumbs", "shared_sheet", "chat_sheet", "in_game_pop_ups",
-              "battle_cards", "shop_towers", "clans_sheet", "reward_badges", "br_open_badges"})
+        // pictures among them), but two our content does not ship: "profile_edges" and "clan_symbol".
+        for (const char* sheet : {"lobby_screen", "lobby_rematch", "map_preview_thumbs", "championship_map_edges",
+                                  "shared_sheet", "chat_sheet", "in_game_pop_ups", "battle_cards", "shop_towers",
+                                  "clans_sheet", "reward_badges", "br_open_badges"})
             StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, NPlayerStats::GetFlagTexture());
     }

@@ -147,6 +147,10 @@ TEST(LobbyEditDeckTest, TheRulesDecideBetweenThePowersButtonAndTheLockedPowers)
         {
             CPoppingObject* panel = step->GetLockedPowerSlots()[slot];
             EXPECT_TRUE(Shows(panel));
+            // Over the deck button's row, clear of the rule set's name on it.
+            ASSERT_NE(step->GetDeckPanel(), nullptr);
+            EXPECT_FLOAT_EQ(panel->GetX(), step->GetDeckPanel()->GetX());
+            EXPECT_FLOAT_EQ(panel->GetY(), step->GetDeckPanel()->GetY() - CLobbyModule_EditDeck::kLockedPowersRise);
             // The slot's button is there but can never be pressed.
             bool pressable = false;
             for (const CBasePositionableObject& child : panel->GetChildren())

@@ -3,12 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/ParticleEmitterObject.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Particles/FadeWithGrav.h"
+#include "Framework/NewFramework/Graphics/Particles/Particle.h"
+#include "Framework/NewFramework/Graphics/Particles/ParticleEmitter.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Events/LobbyNetworkEvents.h"
@@ -186,6 +194,78 @@ TEST_F(LobbyModuleMapTest, AfterAMapSkipTheThumbnailSaysSkippingUntilTheNextMapI
     }
 }
 
+TEST_F(LobbyModuleMapTest, BothPlayersSeeOneBurstOfSparklesOnTheThumbnailWhenTheMapIsSettled)
+{
+    struct SCase
+    {
+        const char* who;
+        uint8_t opponentIndex;
+    };
+    for (const SCase& row : {SCase{"the host settles its last pick", 1}, SCase{"the guest takes the host's map", 0}})
+    {
+        SCOPED_TRACE(row.who);
+        auto side = Side(row.opponentIndex, {"A", "B", "C"});
+        CBasePositionableObject root;
+        auto* preview = new CSprite(CVec2(), nullptr, false);
+        preview->SetParent(&root);
+        SLobbyModuleData data = Data(*side);
+        data.pMapPreview = preview;
+        // A lobby frame: the screen's tree, then the step.
+        auto frame = [&root](CLobbyModule& step)
+        {
+            SGameTime time;
+            time.fDeltaTime = 0.05f;
+            root.Process_r(time);
+            step.Process(time);
+        };
+        {
+            CLobbyModule_MapRandomise step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, data);
+            const CParticleEmitterObject* sparkles = step.GetSparkles();
+            ASSERT_NE(sparkles, nullptr);
+            EXPECT_EQ(sparkles->GetParent(), preview) << "the sparkles stand on the map's thumbnail";
+            const PARTICLES::CParticleEmitter& emitter = *sparkles->GetEmitter();
+            const auto* fade = dynamic_cast<const PARTICLES::CFadeWithGrav*>(sparkles->GetModifier());
+            ASSERT_NE(fade, nullptr);
+            ASSERT_TRUE(emitter.HasParticleModifier(sparkles->GetModifier()));
+            const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
+            EXPECT_FLOAT_EQ(fade->m_vGravity.y, height * 0.1f) << "they fall by a tenth of the screen";
+
+            step.Enter();
+            for (int i = 0; i < 100 && step.GetStatus() == CLobbyModule::STATUS_INTERACTIVE; ++i)
+            {
+                EXPECT_FALSE(emitter.HasAliveParticles()) << "sparkles before the map is settled";
+                if (row.opponentIndex == 0 && i == 50)
+                {
+                    side->lobby->SetMapName("B");
+                    side->lobby->mapSkipCompleted = true;
+                }
+                frame(step);
+            }
+            ASSERT_EQ(step.GetStatus(), CLobbyModule::STATUS_LEAVING);
+            ASSERT_EQ(emitter.GetParticles().size(), 40u);
+            for (const std::unique_ptr<PARTICLES::CParticle>& spark : emitter.GetParticles())
+            {
+                EXPECT_FALSE(spark->IsDead());
+                EXPECT_GE(spark->m_fLifetime, 0.3f - 1e-4f);
+                EXPECT_LE(spark->m_fLifetime, 0.7f + 1e-4f);
+                EXPECT_GE(spark->m_vVelocity.Length(), 120.0f - 1e-2f);
+                EXPECT_LE(spark->m_vVelocity.Length(), 180.0f + 1e-2f);
+            }
+            // One burst: the leaving second brings no more, and the first ones live out.
+            while (step.GetStatus() == CLobbyModule::STATUS_LEAVING)
+                frame(step);
+            EXPECT_FALSE(emitter.HasAliveParticles()) << "the burst outlived the step";
+            EXPECT_EQ(emitter.GetParticles().size(), 40u);
+        }
+        for (const CBasePositionableObject& child : preview->GetChildren())
+        {
+            EXPECT_EQ(dynamic_cast<const CParticleEmitterObject*>(&child), nullptr)
+                << "the step left its sparkles on the thumbnail";
+        }
+        root.DeleteChildren();
+    }
+}
+
 TEST_F(LobbyModuleMapTest, TheHostNeverDrawsAMapAlreadyPlayedUntilAllWere)
 {
     EXPECT_EQ(CLobbyModule_MapRandomise::UnchosenMaps({"A", "B", "C"}, {"A", "C"}), (std::vector<std::string>{"B"}));
@@ -236,6 +316,100 @@ TEST_F(LobbyModuleMapTest, AMapTheListDoesNotHoldIsReportedAndTheShownMapStays)
     Step(step, 0.1f);
     EXPECT_EQ(step.GetShownMap(), 1) << "an unknown map changes nothing";
     EXPECT_TRUE(log.HasLineContaining("Map Nowhere not found in map list"));
+}
+
+namespace
+{
+// The map base's own operations, which the two steps reach only with places inside the list.
+class CMapBaseProbe : public CLobbyModule_Map
+{
+public:
+    using CLobbyModule_Map::CLobbyModule_Map;
+    using CLobbyModule_Map::SetMap;
+};
+} // namespace
+
+TEST_F(LobbyModuleMapTest, AnUnknownMapKeepsTheNamePlaceholderAndPlacesOffTheListAreRefused)
+{
+    CCaptureLog log;
+    auto side = Side(1, {"Glade", "Dunes", "Harbour"});
+    side->lobby->SetMapName("Nowhere");
+    CBasePositionableObject root;
+    auto* preview = new CSprite(CVec2(), nullptr, false);
+    preview->SetParent(&root);
+    SLobbyModuleData data = Data(*side);
+    data.pMapPreview = preview;
+    {
+        CMapBaseProbe step(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, data);
+        EXPECT_TRUE(log.HasLineContaining("Map Nowhere not found in map list"));
+        const CTextObject* name = step.GetData().pMapNameText;
+        ASSERT_NE(name, nullptr) << "no name under the thumbnail";
+        EXPECT_EQ(name->GetParent(), preview);
+        EXPECT_EQ(name->GetText(), "MAP_NAME") << "an unknown map names nothing";
+        EXPECT_EQ(step.GetShownMap(), -1);
+
+        step.SetMap(1, false, true);
+        ASSERT_EQ(step.GetShownMap(), 1);
+        EXPECT_EQ(side->lobby->mapName, "Dunes");
+        for (const int outside : {-1, 3})
+        {
+            SCOPED_TRACE(outside);
+            step.SetMap(outside, false, true);
+            EXPECT_TRUE(log.HasLineContaining("Map index " + std::to_string(outside) + " out of bounds of map list"));
+            EXPECT_EQ(step.GetShownMap(), 1) << "a place off the list changes nothing";
+            EXPECT_EQ(side->lobby->mapName, "Dunes");
+        }
+    }
+    preview->DeleteChildren();
+    root.DeleteChildren();
+}
+
+TEST_F(LobbyModuleMapTest, TheRoomsFrameGoesRoundTheThumbnailOnceAndTakesTheNameOverItsTop)
+{
+    for (const bool border : {false, true})
+    {
+        SCOPED_TRACE(border ? "the rules ask for the room's frame" : "no frame");
+        auto side = Side(1, {"Glade", "Dunes"});
+        side->rules.UseCustomMapBorder = border;
+        CBasePositionableObject root;
+        auto* preview = new CSprite(CVec2(), nullptr, false);
+        preview->SetParent(&root);
+        SLobbyModuleData data = Data(*side);
+        data.pMapPreview = preview;
+        const float underTheThumbnail = preview->GetH() * preview->GetScale().y - 18.0f;
+        const float overItsTop = std::round(-0.5f * preview->GetH() * preview->GetScale().y + 4.0f);
+        {
+            CMapBaseProbe first(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, data);
+            data = first.GetData();
+        }
+        ASSERT_NE(data.pMapNameText, nullptr);
+        EXPECT_FLOAT_EQ(data.pMapNameText->GetY(), border ? overItsTop : underTheThumbnail);
+        if (!border)
+        {
+            EXPECT_EQ(data.pMapBorder, nullptr);
+        }
+        else
+        {
+            ASSERT_NE(data.pMapBorder, nullptr);
+            EXPECT_EQ(data.pMapBorder->GetParent(), preview) << "the frame is not on the thumbnail";
+            EXPECT_FLOAT_EQ(data.pMapBorder->GetY(), 17.0f);
+            // The name is drawn after the frame, so it shows on the banner.
+            const CBasePositionableObject* last = nullptr;
+            for (const CBasePositionableObject& child : preview->GetChildren())
+                last = &child;
+            EXPECT_EQ(last, data.pMapNameText) << "the frame hides the map's name";
+        }
+        // A later map step of the same lobby keeps the one frame.
+        {
+            CMapBaseProbe second(CLobbyModule::LOBBY_STATE_MAP, CLobbyModule::LOBBY_STATE_LOADOUT, data);
+            EXPECT_EQ(second.GetData().pMapBorder, data.pMapBorder);
+        }
+        int frames = 0;
+        for (const CBasePositionableObject& child : preview->GetChildren())
+            frames += dynamic_cast<const CCompoundSprite*>(&child) != nullptr ? 1 : 0;
+        EXPECT_EQ(frames, border ? 1 : 0);
+        root.DeleteChildren();
+    }
 }
 
 TEST_F(LobbyModuleMapTest, TheDrawingStepLeavesTheLobbyWhenTheLostConnectionsAlertIsAnswered)
