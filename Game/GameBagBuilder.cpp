@@ -127,7 +127,7 @@ void CGameBagBuilder::MakeBag()
     m_game.m_pGamePointers = std::make_unique<CGameSystemPointers>(m_game, std::move(m_Objects));
     CGameSystemPointers* bag = m_game.m_pGamePointers.get();
     // The application's bag deletes the event manager, after everything it holds is gone.
-    bag->Own(bag->m_pEventManager, std::unique_ptr<CEventManager>(m_game.TakeEventManagerOwnership()));
+    bag->Own(bag->m_pEventManager, m_game.TakeEventManagerOwnership());
 }
 
 void CGameBagBuilder::AddLaterLists()

@@ -19,6 +19,7 @@
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/StartedGame.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -27,17 +28,6 @@ class CReachableGame : public CStartedGame
 {
 public:
     using CApp::m_eReachability;
-};
-
-// Every status line sent while it lives.
-class CStatusLines : public CObserver<DisplaySpinnerStatusTextEvent>
-{
-public:
-    void HandleEvent(DisplaySpinnerStatusTextEvent* event, bool& /*handled*/) override
-    {
-        lines.push_back(event->sText);
-    }
-    std::vector<std::string> lines;
 };
 
 class MainMenuLinearTasksTest : public StartedGameTest
@@ -59,7 +49,8 @@ protected:
     CGameSystemPointers* Bag() const { return game->GetGamePointers(); }
 
     CReachableGame* reachable = nullptr;
-    CStatusLines status;
+    CEventRecorder<DisplaySpinnerStatusTextEvent, std::string> status{[](const DisplaySpinnerStatusTextEvent& event)
+                                                                      { return event.sText; }};
 };
 } // namespace
 
@@ -79,7 +70,7 @@ TEST_F(MainMenuLinearTasksTest, TheFirstTaskSaysWhenTheNetworkGoesAndComesBack)
     EXPECT_FALSE(task.Update());
     const std::vector<std::string> expected = {"Downloading Vital Data...", "Internet Connection Required",
                                                "Downloading Vital Data..."};
-    EXPECT_EQ(status.lines, expected);
+    EXPECT_EQ(status.seen, expected);
 }
 
 TEST_F(MainMenuLinearTasksTest, WithoutAServicesAddressTheFirstTaskSaysAtOnceThatItNeedsTheInternet)
@@ -92,7 +83,7 @@ TEST_F(MainMenuLinearTasksTest, WithoutAServicesAddressTheFirstTaskSaysAtOnceTha
     EXPECT_FALSE(task.Update());
     EXPECT_FALSE(task.Update());
     const std::vector<std::string> expected = {"Downloading Vital Data...", "Internet Connection Required"};
-    EXPECT_EQ(status.lines, expected) << "said once, at the first update";
+    EXPECT_EQ(status.seen, expected) << "said once, at the first update";
     // The chain is not run again over it: its words stay.
     EXPECT_TRUE(task.HasStopped());
 }
@@ -106,20 +97,20 @@ TEST_F(MainMenuLinearTasksTest, FailedOnlineChecksRetryUntilTheyGiveUp)
 
     CApp::m_gameTime.tWallClock = 1014;
     task.OnOnlineCheckFinished(&error, BRResponseUserOnlineCheck());
-    EXPECT_EQ(status.lines.back(), "Retrying sign in...");
+    EXPECT_EQ(status.seen.back(), "Retrying sign in...");
     EXPECT_FALSE(task.HasStopped());
 
     CApp::m_gameTime.tWallClock = 1015;
     task.OnOnlineCheckFinished(&error, BRResponseUserOnlineCheck());
-    EXPECT_EQ(status.lines.back(), "Having trouble signing in.\nPlease try again later.");
+    EXPECT_EQ(status.seen.back(), "Having trouble signing in.\nPlease try again later.");
     EXPECT_TRUE(task.HasStopped());
 
     // No further check is made.
-    const size_t shown = status.lines.size();
+    const size_t shown = status.seen.size();
     CApp::m_gameTime.fDeltaTime = 5.0f;
     task.Update();
     task.Update();
-    EXPECT_EQ(status.lines.size(), shown);
+    EXPECT_EQ(status.seen.size(), shown);
 }
 
 TEST_F(MainMenuLinearTasksTest, DownloadedWordListsReadEveryKeyAsOptional)
@@ -167,7 +158,7 @@ TEST_F(MainMenuLinearTasksTest, TheChainHoldsTheFourteenTasksInOrder)
     chain->Start();
     EXPECT_FALSE(chain->Update());
     EXPECT_EQ(chain->GetQueueSize(), 14u);
-    EXPECT_EQ(status.lines.back(), "Internet Connection Required");
+    EXPECT_EQ(status.seen.back(), "Internet Connection Required");
 }
 
 namespace
@@ -216,7 +207,7 @@ TEST_F(MainMenuLinearTasksTest, TheActiveTournamentIsKeptOrLeftByHowItsVersionsC
         Bag()->m_pPlayerProfile->ActiveTournamentID = "T1";
         vital_tasks::TournamentCheck task(*Bag());
         task.Start(); // without services the look-up fails at once: not found
-        EXPECT_EQ(status.lines.back(), "Checking Tournament Data...");
+        EXPECT_EQ(status.seen.back(), "Checking Tournament Data...");
         task.OnAnswer(std::make_shared<Tournament::STournamentPublicData>(ListedTournament("T1", c.version)), false);
         EXPECT_TRUE(task.Update());
         EXPECT_EQ(Bag()->m_pPlayerProfile->ActiveTournamentID.empty(), c.left);
@@ -237,7 +228,7 @@ TEST_F(MainMenuLinearTasksTest, ATournamentNotFoundChangesNothingAndNoActiveTour
     vital_tasks::TournamentCheck none(*Bag());
     none.Start();
     EXPECT_TRUE(none.Update());
-    EXPECT_TRUE(status.lines.empty());
+    EXPECT_TRUE(status.seen.empty());
 
     Bag()->m_pPlayerProfile->ActiveTournamentID = "T1";
     Bag()->m_pPlayerProfile->ActiveOpenTournamentID = "O1";

@@ -70,6 +70,11 @@ CApp::~CApp()
     ReleaseServices();
 }
 
+std::unique_ptr<CEventManager> CApp::TakeEventManagerOwnership()
+{
+    return std::move(m_pOwnedEventManager);
+}
+
 bool CApp::LoadContent()
 {
     return LoadContent(true);

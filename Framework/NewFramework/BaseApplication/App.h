@@ -154,7 +154,7 @@ public:
 protected:
     // Hands the event manager to whoever deletes it from now on (the game's pointer bag); the
     // application then only links to it.
-    CEventManager* TakeEventManagerOwnership() { return m_pOwnedEventManager.release(); }
+    std::unique_ptr<CEventManager> TakeEventManagerOwnership();
 
     // Services made by the given factory instead of the real ones.
     explicit CApp(std::unique_ptr<CAppServiceFactory> factory);

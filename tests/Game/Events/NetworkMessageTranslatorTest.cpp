@@ -32,18 +32,22 @@ using LegacyNet::CPlayerDefeatedMessage;
 
 namespace
 {
-// Keeps a copy of the payload of every event of one kind.
+// Keeps a copy of the payload of every event of one kind (the event only points at it).
 template <eNetworkEventType tKind, class TPayload = SNetworkEventData>
-class CPayloadRecorder : public CObserver<CGameNetworkEvent<tKind>>
+class CPayloadRecorder : public CEventRecorder<CGameNetworkEvent<tKind>, TPayload>
 {
 public:
-    explicit CPayloadRecorder(CEventManager& events) { this->Subscribe(&events); }
-    void HandleEvent(CGameNetworkEvent<tKind>* event) override
+    explicit CPayloadRecorder(CEventManager& events)
+        : CEventRecorder<CGameNetworkEvent<tKind>, TPayload>(events, &CPayloadRecorder::CopyPayload)
     {
-        EXPECT_EQ(event->m_Kind, static_cast<uint32_t>(tKind));
-        seen.push_back(*static_cast<const TPayload*>(event->m_pPayload));
     }
-    std::vector<TPayload> seen;
+
+private:
+    static TPayload CopyPayload(const CGameNetworkEvent<tKind>& event)
+    {
+        EXPECT_EQ(event.m_Kind, static_cast<uint32_t>(tKind));
+        return *static_cast<const TPayload*>(event.m_pPayload);
+    }
 };
 
 // Everything the translator may deliver in these tests.

@@ -15,16 +15,15 @@
 #include "Game/Objects/Game/Game.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "tests/Match/MatchHarness.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-// The tax popups a side's cash display was asked to show.
-class CTaxWatcher : public CObserver<CTaxEffectEvent>
+// The amount of a tax popup a side's cash display was asked to show.
+double TaxAmountOf(const CTaxEffectEvent& event)
 {
-public:
-    void HandleEvent(CTaxEffectEvent* event) override { amounts.push_back(event->m_Amount); }
-    std::vector<double> amounts;
-};
+    return event.m_Amount;
+}
 
 // One leak report as it left the leaking client, with the step after which it left.
 struct SSentLeaks
@@ -76,8 +75,8 @@ protected:
 TEST_F(EconomyMatch, TheBeneficiarysClientTakesTheTaxAtItsOwnPaymentAndCountsNoLeaks)
 {
     CMatchHarness harness(Script(0));
-    CTaxWatcher beneficiary;
-    CTaxWatcher taxed;
+    CEventRecorder<CTaxEffectEvent, double> beneficiary{TaxAmountOf};
+    CEventRecorder<CTaxEffectEvent, double> taxed{TaxAmountOf};
     beneficiary.Subscribe(harness.GetBag(0).m_pEventManager);
     taxed.Subscribe(harness.GetBag(1).m_pEventManager);
     while (harness.Step())
@@ -85,10 +84,10 @@ TEST_F(EconomyMatch, TheBeneficiarysClientTakesTheTaxAtItsOwnPaymentAndCountsNoL
     }
     beneficiary.Subscribe(nullptr);
     taxed.Subscribe(nullptr);
-    ASSERT_EQ(beneficiary.amounts.size(), 1u);
-    ASSERT_EQ(taxed.amounts.size(), 1u);
-    EXPECT_DOUBLE_EQ(beneficiary.amounts[0], 250.0);
-    EXPECT_DOUBLE_EQ(taxed.amounts[0], -250.0);
+    ASSERT_EQ(beneficiary.seen.size(), 1u);
+    ASSERT_EQ(taxed.seen.size(), 1u);
+    EXPECT_DOUBLE_EQ(beneficiary.seen[0], 250.0);
+    EXPECT_DOUBLE_EQ(taxed.seen[0], -250.0);
     EXPECT_GT(harness.GetEscapedRBE(1), 0u) << "quibs leak on the taxed side while the deal lasts";
     EXPECT_TRUE(LeakReports(harness, 0, 0).empty()) << "only the leaking player's client reports leaks";
 }
@@ -184,8 +183,8 @@ TEST_F(EconomyMatch, TaxLeaksAndALockInOneMatchShowEachClientsView)
                          [](const SMatchAction& a, const SMatchAction& b) { return a.step < b.step; });
 
         CMatchHarness harness(script);
-        CTaxWatcher beneficiary;
-        CTaxWatcher taxed;
+        CEventRecorder<CTaxEffectEvent, double> beneficiary{TaxAmountOf};
+        CEventRecorder<CTaxEffectEvent, double> taxed{TaxAmountOf};
         beneficiary.Subscribe(harness.GetBag(0).m_pEventManager);
         taxed.Subscribe(harness.GetBag(1).m_pEventManager);
         size_t reports = 0;
@@ -212,10 +211,10 @@ TEST_F(EconomyMatch, TaxLeaksAndALockInOneMatchShowEachClientsView)
         ASSERT_GE(lockedAt, kLockStep) << "client " << local;
         EXPECT_LE(lockedAt, kLockStep + 2) << "client " << local;
         EXPECT_NEAR(liftedAt - lockedAt, 600, 2) << "client " << local << ": ten seconds";
-        ASSERT_EQ(beneficiary.amounts.size(), 1u) << "client " << local;
-        ASSERT_EQ(taxed.amounts.size(), 1u) << "client " << local;
-        EXPECT_DOUBLE_EQ(beneficiary.amounts[0], 250.0);
-        EXPECT_DOUBLE_EQ(taxed.amounts[0], -250.0);
+        ASSERT_EQ(beneficiary.seen.size(), 1u) << "client " << local;
+        ASSERT_EQ(taxed.seen.size(), 1u) << "client " << local;
+        EXPECT_DOUBLE_EQ(beneficiary.seen[0], 250.0);
+        EXPECT_DOUBLE_EQ(taxed.seen[0], -250.0);
         if (local == 0)
             EXPECT_EQ(reports, 0u) << "the beneficiary's client reports no leaks";
         else

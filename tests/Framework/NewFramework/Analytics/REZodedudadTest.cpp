@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,12 +86,14 @@ protected:
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
-        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
+        capture.emplace();
         facade = REZodedudad::Instance();
         facade->Add(&destination, "KEY", CVersion(1, 2, 3), true);
     }
     void TearDown() override
     {
+        // The capture leaves the log before the log goes.
+        capture.reset();
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
         BRManager::ResetForTests();
@@ -104,17 +107,9 @@ protected:
         return destination.sent.size() == before + 1;
     }
 
-    bool Logged(const std::string& text) const
-    {
-        for (const std::string& line : lines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return capture->HasLineContaining(text); }
 
-    std::vector<std::string> lines;
+    std::optional<CCaptureLog> capture;
     CRecordingDestination destination;
     REZodedudad* facade = nullptr;
 };
@@ -153,7 +148,7 @@ TEST_F(REZodedudadTest, GroupSettingsThatCannotBeAppliedAreLoggedAndLeaveTheGrou
     for (const char* text : bad)
     {
         SCOPED_TRACE(text);
-        lines.clear();
+        capture->lines.clear();
         EXPECT_TRUE(facade->ApplyEventGroupSettings(50, Settings(text)));
         EXPECT_TRUE(Logged("Error applying settings to gameplay"));
         EXPECT_TRUE(Passes(Gameplay));

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -324,7 +325,7 @@ protected:
         CRenderManager::DestroySingleton();
         CCore::ResetForTests();
         LegacyFeatures::ResetForTests();
-        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&logLines));
+        capture.emplace();
         SetClock(&clock);
         app = std::make_unique<CTestApp>(&world);
     }
@@ -335,6 +336,8 @@ protected:
         LegacyFeatures::ResetForTests();
         CCore::ResetForTests();
         CRenderManager::DestroySingleton();
+        // The capture leaves the log before the log goes.
+        capture.reset();
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
     }
@@ -363,19 +366,11 @@ protected:
         return free;
     }
 
-    bool Logged(const std::string& text) const
-    {
-        for (const std::string& line : logLines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return capture->HasLineContaining(text); }
 
     CManualClock clock{100.0};
     SWorld world;
-    std::vector<std::string> logLines;
+    std::optional<CCaptureLog> capture;
     std::unique_ptr<CTestApp> app;
 };
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(CommandBufferTest, RunsEveryLineInOrderInOneFrame)
     EXPECT_EQ(g_first.GetString(), "2");
     EXPECT_EQ(g_second.GetString(), "3"); // text without a line end runs too
     EXPECT_EQ(cmd_buffer::g_cmd_length, 0u);
-    EXPECT_TRUE(lines.empty()); // the empty line between \r and \n does nothing
+    EXPECT_TRUE(capture->lines.empty()); // the empty line between \r and \n does nothing
 }
 
 TEST_F(CommandBufferTest, RefusesTextThatWouldOverflow)

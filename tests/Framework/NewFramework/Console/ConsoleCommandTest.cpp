@@ -83,7 +83,7 @@ TEST_F(ConsoleCommandTest, SetChangesTheVariableOnce)
 
     cmd::execute("set render.no_batch 1");
     EXPECT_EQ(noBatch->GetString(), "1");
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(capture->lines.empty());
 }
 
 TEST_F(ConsoleCommandTest, SetTakesAQuotedValueWhole)
@@ -118,7 +118,7 @@ TEST_F(ConsoleCommandTest, ListingCommandsRunQuietly)
 {
     cmd::execute("list_var");
     cmd::execute("list_cmd");
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(capture->lines.empty());
 }
 
 TEST_F(ConsoleCommandTest, TheLastCommandRunIsFoundFirst)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,18 +16,23 @@ protected:
     void SetUp() override
     {
         CLogging::DestroySingleton();
-        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
+        capture.emplace();
     }
-    void TearDown() override { CLogging::DestroySingleton(); }
+    void TearDown() override
+    {
+        // The capture leaves the log before the log goes.
+        capture.reset();
+        CLogging::DestroySingleton();
+    }
 
     // The logged lines reduced to their messages: an error line ends with its message,
     // after the source position.
     std::vector<std::string> Messages(const std::vector<std::string>& expected) const
     {
         std::vector<std::string> found;
-        for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t i = 0; i < capture->lines.size(); ++i)
         {
-            const std::string& line = lines[i];
+            const std::string& line = capture->lines[i];
             const std::string& message = i < expected.size() ? expected[i] : std::string();
             const bool ends = line.size() > message.size() &&
                               line.compare(line.size() - message.size() - 1, std::string::npos, " " + message) == 0;
@@ -35,7 +41,7 @@ protected:
         return found;
     }
 
-    std::vector<std::string> lines;
+    std::optional<CCaptureLog> capture;
 };
 
 // Asserts the console logged exactly these messages, in order.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,26 +102,20 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&logLines));
+        capture.emplace();
         g_liveEvents = 0;
     }
     void TearDown() override
     {
+        // The capture leaves the log before the log goes.
+        capture.reset();
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
     }
 
-    bool Logged(const std::string& text) const
-    {
-        for (const std::string& line : logLines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return capture->HasLineContaining(text); }
 
-    std::vector<std::string> logLines;
+    std::optional<CCaptureLog> capture;
     std::vector<std::string> calls;
     CEventManager manager;
 };

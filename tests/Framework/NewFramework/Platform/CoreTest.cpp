@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -55,28 +56,22 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&logLines));
+        capture.emplace();
         CCore::ResetForTests();
     }
     void TearDown() override
     {
         CCore::ResetForTests();
         SetClock(nullptr);
+        // The capture leaves the log before the log goes.
+        capture.reset();
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
     }
 
-    bool Logged(const std::string& text) const
-    {
-        for (const std::string& line : logLines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return capture->HasLineContaining(text); }
 
-    std::vector<std::string> logLines;
+    std::optional<CCaptureLog> capture;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,14 @@ protected:
     void SetUp() override
     {
         CLogging::DestroySingleton();
-        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
+        capture.emplace();
         defaults.LoadDefaults();
     }
-    void TearDown() override { CLogging::DestroySingleton(); }
+    void TearDown() override
+    {
+        capture.reset();
+        CLogging::DestroySingleton();
+    }
 
     static bool SameContents(const CProfanityFilterConfig& a, const CProfanityFilterConfig& b)
     {
@@ -32,12 +37,12 @@ protected:
     // The logged lines that tell of a refused entry.
     int Errors() const
     {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+        return static_cast<int>(std::count_if(capture->lines.begin(), capture->lines.end(),
                                               [](const std::string& line)
                                               { return line.find("refused") != std::string::npos; }));
     }
 
-    std::vector<std::string> lines;
+    std::optional<CCaptureLog> capture;
 };
 } // namespace
 
@@ -144,7 +149,7 @@ TEST_F(ProfanityFilterConfigTest, AFaultyConfigurationFallsBackToTheDefaults)
         SCOPED_TRACE(text);
         CProfanityFilterConfig config;
         config.blacklist = {"left over"};
-        lines.clear();
+        capture->lines.clear();
         EXPECT_FALSE(config.LoadFromJSON(text));
         EXPECT_TRUE(SameContents(config, defaults));
         EXPECT_EQ(Errors(), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,14 @@ protected:
     void SetUp() override
     {
         CLogging::DestroySingleton();
-        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
+        capture.emplace();
         defaults.LoadDefaults();
     }
     void TearDown() override
     {
         CProfanityFilter::s_pFallbackConfig = nullptr;
+        // The capture leaves the log before the log goes.
+        capture.reset();
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
     }
@@ -37,13 +40,13 @@ protected:
     int CountLinesContaining(const std::string& piece) const
     {
         int count = 0;
-        for (const std::string& line : lines)
+        for (const std::string& line : capture->lines)
             count += line.find(piece) != std::string::npos ? 1 : 0;
         return count;
     }
 
     CProfanityFilterConfig defaults;
-    std::vector<std::string> lines;
+    std::optional<CCaptureLog> capture;
 };
 } // namespace
 

@@ -18,20 +18,15 @@
 #include "Game/Screens/Generic/Chat/CannedChatScreen.h"
 #include "tests/Game/Objects/Chat/ChatPackFixture.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-// The picks the panel sends.
-class CPickCounter : public CObserver<CCannedChatMessageEvent>
+// The pack and the message of a pick the panel sends.
+std::pair<uint32_t, uint32_t> PickedPackAndMessage(const CCannedChatMessageEvent& event)
 {
-public:
-    explicit CPickCounter(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CCannedChatMessageEvent* event, bool& /*handled*/) override
-    {
-        picks.emplace_back(event->m_Pack, event->m_Message);
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> picks;
-};
+    return {event.m_Pack, event.m_Message};
+}
 
 std::vector<std::string> ButtonNames(const CCannedChatChoices& choices)
 {
@@ -93,19 +88,19 @@ TEST_F(CannedChatTest, TheFanOffersAtMostFivePhrasesAndFiveFacesOfTheLocation)
 
 TEST_F(CannedChatTest, APickIsSentOnceCountedAndClosesTheFan)
 {
-    CPickCounter counter(&world.events);
+    CEventRecorder<CCannedChatMessageEvent, std::pair<uint32_t, uint32_t>> counter{&world.events, PickedPackAndMessage};
     CCannedChatChoices choices(&world.bag, ECannedChatLocation::Game, false, true);
     const uint32_t usesBefore = world.profile.CannedChatEmoteUse;
 
     // Before the fan stands open a message button does nothing.
     PressChatButton(choices, choices.GetMessageButtons()[2]);
-    EXPECT_TRUE(counter.picks.empty());
+    EXPECT_TRUE(counter.seen.empty());
 
     OpenFan(choices);
     EXPECT_TRUE(choices.IsOpen());
     PressChatButton(choices, choices.GetMessageButtons()[2]);
-    ASSERT_EQ(counter.picks.size(), 1u);
-    EXPECT_EQ(counter.picks[0], std::make_pair(0u, 2u));
+    ASSERT_EQ(counter.seen.size(), 1u);
+    EXPECT_EQ(counter.seen[0], std::make_pair(0u, 2u));
     EXPECT_EQ(world.profile.CannedChatEmoteUse, usesBefore + 1);
     EXPECT_EQ(choices.GetChoicesPopper()->GetPoppingState(), POPPING_OUT);
     EXPECT_EQ(choices.GetIconPopper()->GetPoppingState(), POPPING_OUT) << "the icon steps away after a pick";
@@ -183,11 +178,11 @@ TEST_F(CannedChatTest, ThePackSwitcherWrapsThroughTheOwnedPacks)
     EXPECT_EQ(choices.GetPackPosition(), 1) << "before the first comes the last";
 
     // A pick names the pack on show.
-    CPickCounter counter(&world.events);
+    CEventRecorder<CCannedChatMessageEvent, std::pair<uint32_t, uint32_t>> counter{&world.events, PickedPackAndMessage};
     choices.GetChoicesPopper()->SetPoppingState(POPPED_IN);
     PressChatButton(choices, choices.GetMessageButtons()[0]);
-    ASSERT_EQ(counter.picks.size(), 1u);
-    EXPECT_EQ(counter.picks[0], std::make_pair(1u, 0u));
+    ASSERT_EQ(counter.seen.size(), 1u);
+    EXPECT_EQ(counter.seen[0], std::make_pair(1u, 0u));
 }
 
 TEST_F(CannedChatTest, ABubbleShowsFiveSecondsAndNothingForAnUnknownMessageOrWhileDisabled)
@@ -327,8 +322,8 @@ TEST_F(CannedChatTest, APickNamesTheOwnedPacksIndexNotItsPlaceInTheSwitcher)
     EXPECT_EQ(choices.GetPackPosition(), 0);
     EXPECT_EQ(ButtonNames(choices), std::vector<std::string>{"Message_0"}) << "the second pack's one phrase";
 
-    CPickCounter counter(&world.events);
+    CEventRecorder<CCannedChatMessageEvent, std::pair<uint32_t, uint32_t>> counter{&world.events, PickedPackAndMessage};
     PressChatButton(choices, choices.GetMessageButtons()[0]);
-    ASSERT_EQ(counter.picks.size(), 1u);
-    EXPECT_EQ(counter.picks[0], std::make_pair(1u, 0u));
+    ASSERT_EQ(counter.seen.size(), 1u);
+    EXPECT_EQ(counter.seen[0], std::make_pair(1u, 0u));
 }

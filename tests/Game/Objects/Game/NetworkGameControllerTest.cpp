@@ -20,6 +20,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 #include "tests/Match/MatchHarness.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 #include "tests/Support/TempDir.h"
 
 namespace
@@ -50,17 +51,13 @@ CNetworkMessage GameEventMessage(const std::vector<uint8_t>& bytes, const char* 
     return message;
 }
 
-// Keeps a copy of every played power the translator posts.
-class CPlayedPowerRecorder : public CObserver<CGameNetworkEvent<eNET_OpponentPlayedAPower>>
+using CPlayedPowerEvent = CGameNetworkEvent<eNET_OpponentPlayedAPower>;
+
+// A copy of the played power the translator posts: the event only points at it.
+SOpponentPlayedAPower PlayedPowerOf(const CPlayedPowerEvent& event)
 {
-public:
-    explicit CPlayedPowerRecorder(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CGameNetworkEvent<eNET_OpponentPlayedAPower>* event, bool& /*handled*/) override
-    {
-        received.push_back(*static_cast<const SOpponentPlayedAPower*>(event->m_pPayload));
-    }
-    std::vector<SOpponentPlayedAPower> received;
-};
+    return *static_cast<const SOpponentPlayedAPower*>(event.m_pPayload);
+}
 } // namespace
 
 TEST(SOpponentPlayedAPower, WritesKindReservedTypeSeedPositionAndSideLittleEndian)
@@ -89,20 +86,20 @@ TEST(SOpponentPlayedAPower, WritesKindReservedTypeSeedPositionAndSideLittleEndia
 TEST(NetworkMessageTranslator, APlayedPowerIsPostedAsItWasWritten)
 {
     CEventManager events;
-    CPlayedPowerRecorder recorder(&events);
+    CEventRecorder<CPlayedPowerEvent, SOpponentPlayedAPower> recorder{&events, PlayedPowerOf};
     const LegacyNet::CGameNetTickMessage tick;
     EXPECT_TRUE(NetworkMessageTranslator(&events, GameEventMessage(Bytes(PlayedPower(64, 0))), tick));
-    ASSERT_EQ(recorder.received.size(), 1u);
-    EXPECT_EQ(recorder.received[0].powerType, 64u);
-    EXPECT_EQ(recorder.received[0].seed, 0x0A0B0C0Du);
-    EXPECT_EQ(recorder.received[0].x, 1.5f);
-    EXPECT_EQ(recorder.received[0].targetSide, 0);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].powerType, 64u);
+    EXPECT_EQ(recorder.seen[0].seed, 0x0A0B0C0Du);
+    EXPECT_EQ(recorder.seen[0].x, 1.5f);
+    EXPECT_EQ(recorder.seen[0].targetSide, 0);
 }
 
 TEST(NetworkMessageTranslator, ShortOrForeignMessagesAreRefused)
 {
     CEventManager events;
-    CPlayedPowerRecorder recorder(&events);
+    CEventRecorder<CPlayedPowerEvent, SOpponentPlayedAPower> recorder{&events, PlayedPowerOf};
     const LegacyNet::CGameNetTickMessage tick;
     CCaptureLog log;
     std::vector<uint8_t> shortPayload = Bytes(PlayedPower(10, 0));
@@ -112,7 +109,7 @@ TEST(NetworkMessageTranslator, ShortOrForeignMessagesAreRefused)
     EXPECT_FALSE(NetworkMessageTranslator(&events, GameEventMessage({51, 0}), tick));
     EXPECT_FALSE(NetworkMessageTranslator(&events, GameEventMessage(Bytes(PlayedPower(10, 0)), "GX"), tick));
     EXPECT_FALSE(NetworkMessageTranslator(&events, CNetworkMessage(), tick));
-    EXPECT_TRUE(recorder.received.empty());
+    EXPECT_TRUE(recorder.seen.empty());
 }
 
 TEST(CNetworkGameController, OnlyPowersOfTheTableAtSideZeroOrOneArePlayable)
@@ -176,20 +173,12 @@ protected:
     SMatchScript script;
 };
 
-// Records the powers the in-game screen is told to show.
-class CShownPowers : public CObserver<CPowerDisplayEvent>
-{
-public:
-    explicit CShownPowers(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CPowerDisplayEvent* event, bool& /*handled*/) override { shown.push_back(*event); }
-    std::vector<CPowerDisplayEvent> shown;
-};
 } // namespace
 
 TEST_F(OpponentPowers, TheOpponentsPowerFiresWithItsSeedAtItsPlaceOnOurMap)
 {
     CMatchHarness match(script);
-    CShownPowers shown(match.GetBag(0).m_pEventManager);
+    CEventRecorder<CPowerDisplayEvent> shown{match.GetBag(0).m_pEventManager};
     SOpponentPlayedAPower payload = PlayedPower(1, 0);
     payload.seed = 48271;
     ASSERT_TRUE(match.ReceivePlayedPower(1, payload));
@@ -201,9 +190,9 @@ TEST_F(OpponentPowers, TheOpponentsPowerFiresWithItsSeedAtItsPlaceOnOurMap)
     const auto area = match.GetSide(1).GetMapArea();
     EXPECT_FLOAT_EQ(tower->GetXY().x, 1.5f + (area.first.first + area.first.second) * 0.5f);
     EXPECT_FLOAT_EQ(tower->GetXY().y, -2.0f + (area.second.first + area.second.second) * 0.5f);
-    ASSERT_EQ(shown.shown.size(), 1u);
-    EXPECT_EQ(shown.shown[0].m_FiringSide, 1);
-    EXPECT_EQ(shown.shown[0].m_TargetSide, 0);
+    ASSERT_EQ(shown.seen.size(), 1u);
+    EXPECT_EQ(shown.seen[0].m_FiringSide, 1);
+    EXPECT_EQ(shown.seen[0].m_TargetSide, 0);
     // Nothing is announced back to its sender.
     for (const SSentNetworkEvent& sent : match.GetSentEvents())
         EXPECT_NE(sent.type, static_cast<uint32_t>(eNET_OpponentPlayedAPower));
@@ -220,12 +209,12 @@ TEST_F(OpponentPowers, AMalformedPowerIsRefusedBeforeAnythingFires)
     for (const SCase& row : cases)
     {
         CMatchHarness match(script);
-        CShownPowers shown(match.GetBag(0).m_pEventManager);
+        CEventRecorder<CPowerDisplayEvent> shown{match.GetBag(0).m_pEventManager};
         CCaptureLog log;
         EXPECT_TRUE(match.ReceivePlayedPower(1, PlayedPower(row.type, row.side)));
         EXPECT_TRUE(log.HasLineContaining("Refused the opponent's power")) << row.type << " at " << row.side;
         EXPECT_EQ(HiddenTowers(match, 0) + HiddenTowers(match, 1), 0u) << row.type << " at " << row.side;
-        EXPECT_TRUE(shown.shown.empty());
+        EXPECT_TRUE(shown.seen.empty());
         EXPECT_TRUE(match.GetBag(1).m_pPowerFactory->GetFiredPowers().empty());
     }
 }

@@ -22,6 +22,7 @@
 #include "Game/Objects/Matchmaking/States/CheckForInvitesState.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Objects/Matchmaking/FakeMatchMaker.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
@@ -76,14 +77,6 @@ protected:
         handler = made.get();
         return made;
     }
-};
-
-// Counts the announcements asked of matchmaking.
-class CAnnouncementCounter : public CObserver<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent>
-{
-public:
-    void HandleEvent(MatchmakingEvents::CNotifyInvitedPrivateGamesEvent* /*event*/) override { ++asked; }
-    int asked = 0;
 };
 
 // A platform interface with lobby requests queued by the test.
@@ -162,7 +155,7 @@ protected:
     CFakeMatchMaker module;
     std::unique_ptr<CMatchmakingManager> matchmaking;
     std::unique_ptr<CGameSystemPointers> bag;
-    CAnnouncementCounter counter;
+    CEventCounter<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent> counter;
     CListeningOwner owner;
 };
 } // namespace
@@ -179,7 +172,7 @@ TEST_F(InvitesListenerTest, AnInvitationTheOwnerCannotTakeReachesNothingAndIsAnn
     // Later the owner is free: the next announcement asked for brings it to the handler.
     owner.canHandle = true;
     owner.ReadyForInvites();
-    EXPECT_EQ(counter.asked, 1);
+    EXPECT_EQ(counter.count, 1);
     MatchmakingEvents::CPrivateInviteReceivedEvent again(Invite("m-1", 0));
     events->SendEvent(again);
     EXPECT_EQ(owner.handler->taken, std::vector<std::string>{"steam_2"});
@@ -192,7 +185,7 @@ TEST_F(InvitesListenerTest, NoAnnouncementIsAskedForWhileTheHandlerIsBusy)
     ASSERT_TRUE(owner.handler->IsBlockingInvites());
     for (int i = 0; i < 5; ++i)
         owner.ReadyForInvites();
-    EXPECT_EQ(counter.asked, 0);
+    EXPECT_EQ(counter.count, 0);
 }
 
 TEST_F(InvitesListenerTest, PollingStartsOnlyFromIdleAndAcceptingJoinsWithThePrivateBlueprint)

@@ -70,6 +70,7 @@
 #include "tests/Support/WallFrameClock.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedPost.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -424,13 +425,7 @@ TEST_F(MatchmakingDoubleTest, AnInvitedPlayerLeavesAPrivateMatchWhichGoesWhenEmp
 namespace
 {
 // Hears that the match is ready.
-class CMatchReadyLog : public CObserver<MatchmakingEvents::CMatchReadyEvent>
-{
-public:
-    explicit CMatchReadyLog(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(MatchmakingEvents::CMatchReadyEvent* event) override { ready.push_back(*event); }
-    std::vector<MatchmakingEvents::CMatchReadyEvent> ready;
-};
+using CMatchReadyLog = CEventRecorder<MatchmakingEvents::CMatchReadyEvent>;
 
 // How the two clients reach the relay: the legacy road (its own connection threads, TARN framing)
 // or the newer one the pack's settings choose (the connection manager's thread, RAVoduz framing
@@ -536,7 +531,7 @@ protected:
         ASSERT_TRUE(FramesUntil(guest, MatchmakingState::eConnectToRelay));
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((hostReady.ready.empty() || guestReady.ready.empty()) && std::chrono::steady_clock::now() < deadline)
+        while ((hostReady.seen.empty() || guestReady.seen.empty()) && std::chrono::steady_clock::now() < deadline)
         {
             RelayFrame(road, host, *road.host);
             RelayFrame(road, guest, *road.guest);
@@ -579,18 +574,18 @@ TEST_P(MatchmakingRelayRoadTest, TwoQuickMatchesMeetOnTheRelayAndAreBothReady)
     SMatchmakingClient& guest = AddClient("Bob");
     host.manager.SetLegacyNetworkQueue(road.host.get());
     guest.manager.SetLegacyNetworkQueue(road.guest.get());
-    CMatchReadyLog hostReady(&host.events);
-    CMatchReadyLog guestReady(&guest.events);
+    CMatchReadyLog hostReady{&host.events};
+    CMatchReadyLog guestReady{&guest.events};
     MeetOnTheRelay(road, hostReady, guestReady, host, guest);
 
-    ASSERT_EQ(hostReady.ready.size(), 1u) << GetMatchmakingStateName(host.manager.GetCurrentState()) << "\n"
-                                          << host.manager.GetForegroundStateObject()->Debug_GetInfo();
-    ASSERT_EQ(guestReady.ready.size(), 1u) << GetMatchmakingStateName(guest.manager.GetCurrentState()) << "\n"
-                                           << guest.manager.GetForegroundStateObject()->Debug_GetInfo();
-    EXPECT_EQ(hostReady.ready[0].m_Opponent.name, "Bob");
-    EXPECT_EQ(guestReady.ready[0].m_Opponent.name, "Ann");
-    EXPECT_EQ(guestReady.ready[0].m_Map, "HostsMap") << "the guest plays the host's map";
-    EXPECT_EQ(hostReady.ready[0].m_Map, "HostsMap");
+    ASSERT_EQ(hostReady.seen.size(), 1u) << GetMatchmakingStateName(host.manager.GetCurrentState()) << "\n"
+                                         << host.manager.GetForegroundStateObject()->Debug_GetInfo();
+    ASSERT_EQ(guestReady.seen.size(), 1u) << GetMatchmakingStateName(guest.manager.GetCurrentState()) << "\n"
+                                          << guest.manager.GetForegroundStateObject()->Debug_GetInfo();
+    EXPECT_EQ(hostReady.seen[0].m_Opponent.name, "Bob");
+    EXPECT_EQ(guestReady.seen[0].m_Opponent.name, "Ann");
+    EXPECT_EQ(guestReady.seen[0].m_Map, "HostsMap") << "the guest plays the host's map";
+    EXPECT_EQ(hostReady.seen[0].m_Map, "HostsMap");
     RelayFrame(road, host, *road.host);
     RelayFrame(road, guest, *road.guest);
     EXPECT_EQ(host.manager.GetCurrentState(), MatchmakingState::eInGame);
@@ -639,8 +634,8 @@ TEST_P(MatchmakingRelayRoadTest, TwoSearchersWithThePacksSettingsMeetOnTheRelayA
         CRelayRoad road(GetParam(), network, static_cast<uint16_t>(services.RelayTcpPort()));
         SMatchmakingClient* players[2] = {pairs[r].first, pairs[r].second};
         CLegacyNetworkQueue* queues[2] = {road.host.get(), road.guest.get()};
-        CMatchReadyLog ready0(&players[0]->events);
-        CMatchReadyLog ready1(&players[1]->events);
+        CMatchReadyLog ready0{&players[0]->events};
+        CMatchReadyLog ready1{&players[1]->events};
         const CMatchReadyLog* ready[2] = {&ready0, &ready1};
         players[0]->manager.ApplyConfiguration(PackMatchmakingSettings(row.firstMove));
         players[1]->manager.ApplyConfiguration(PackMatchmakingSettings(row.secondMove));
@@ -650,7 +645,7 @@ TEST_P(MatchmakingRelayRoadTest, TwoSearchersWithThePacksSettingsMeetOnTheRelayA
         bool searching[2] = {false, false};
         float now = 0.0f;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (; now < kPackSearchEnds + row.secondStartsAfter && (ready0.ready.empty() || ready1.ready.empty()) &&
+        for (; now < kPackSearchEnds + row.secondStartsAfter && (ready0.seen.empty() || ready1.seen.empty()) &&
                std::chrono::steady_clock::now() < deadline;
              now += kSearchFrame)
         {
@@ -659,7 +654,7 @@ TEST_P(MatchmakingRelayRoadTest, TwoSearchersWithThePacksSettingsMeetOnTheRelayA
             ASSERT_TRUE(services.SetFaults({{"fixedTimeMs", startMs + static_cast<int64_t>(gameTime * 1000.0)}}));
             for (int i = 0; i < 2; ++i)
             {
-                if (!ready[i]->ready.empty() || (i == 1 && now < row.secondStartsAfter))
+                if (!ready[i]->seen.empty() || (i == 1 && now < row.secondStartsAfter))
                     continue;
                 if (!searching[i])
                 {
@@ -675,10 +670,10 @@ TEST_P(MatchmakingRelayRoadTest, TwoSearchersWithThePacksSettingsMeetOnTheRelayA
             player->manager.SetLegacyNetworkQueue(nullptr);
         for (CLegacyNetworkQueue* queue : queues)
             queue->Disconnect(CLegacyNetworkQueue::CLEAR_QUEUES);
-        ASSERT_EQ(ready0.ready.size(), 1u) << "the first heard of no match in " << now << " s";
-        ASSERT_EQ(ready1.ready.size(), 1u) << "the second heard of no match in " << now << " s";
-        EXPECT_EQ(ready0.ready[0].m_Match.m_MatchID, ready1.ready[0].m_Match.m_MatchID) << "one match";
-        EXPECT_NE(ready0.ready[0].m_Match.m_bHost, ready1.ready[0].m_Match.m_bHost) << "one host, one guest";
+        ASSERT_EQ(ready0.seen.size(), 1u) << "the first heard of no match in " << now << " s";
+        ASSERT_EQ(ready1.seen.size(), 1u) << "the second heard of no match in " << now << " s";
+        EXPECT_EQ(ready0.seen[0].m_Match.m_MatchID, ready1.seen[0].m_Match.m_MatchID) << "one match";
+        EXPECT_NE(ready0.seen[0].m_Match.m_bHost, ready1.seen[0].m_Match.m_bHost) << "one host, one guest";
         EXPECT_LE(now, kPackSearchEnds) << "met after the first had given up";
     }
 }
@@ -825,8 +820,8 @@ public:
         }
         m_Queue.Process(++m_Frame, time);
         m_Connections.ProcessConnections(time);
-        if (!m_pLobby && !m_Ready.ready.empty())
-            OpenLobby(m_Ready.ready.front());
+        if (!m_pLobby && !m_Ready.seen.empty())
+            OpenLobby(m_Ready.seen.front());
     }
 
     bool FramesUntil(const std::function<bool()>& done, int seconds)
@@ -865,7 +860,7 @@ private:
     CMatchQueueConnection m_Link{&m_Queue};
     CConnectionInfoTracker m_Tracker;
     CGameSystemPointers m_Bag{IBasePointers()};
-    CMatchReadyLog m_Ready{nullptr};
+    CMatchReadyLog m_Ready;
     std::unique_ptr<CLobbyRules> m_pRules;
     std::unique_ptr<SLobbyData> m_pLobby;
     RoomInfo m_Room;

@@ -18,16 +18,10 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
-class CMultChanges : public CObserver<CChangedMoneyMultEvent>
-{
-public:
-    void HandleEvent(CChangedMoneyMultEvent* /*event*/) override { ++count; }
-    int count = 0;
-};
-
 SGameTime Step(float seconds)
 {
     SGameTime time;
@@ -63,7 +57,7 @@ protected:
     std::unique_ptr<CGameRules> rules = std::make_unique<CGameRules>();
     std::unique_ptr<CGameSystemPointers> bag;
     std::unique_ptr<CGameProfile> profile;
-    CMultChanges changes;
+    CEventCounter<CChangedMoneyMultEvent> changes;
 };
 
 TEST_F(GameProfileTest, RemovingMoreThanIsHeldLeavesNothing)

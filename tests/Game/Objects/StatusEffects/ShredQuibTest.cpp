@@ -12,16 +12,10 @@
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "tests/Game/Objects/StatusEffects/StatusEffectTestWorld.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-class CLeftStoreRecorder : public CObserver<CQuibLeftStoreEvent>
-{
-public:
-    void HandleEvent(CQuibLeftStoreEvent* event) override { quibs.push_back(event->m_pQuib); }
-    std::vector<CQuib*> quibs;
-};
-
 // An effect that only stands under its type.
 class CMarkEffect : public CStatusEffect
 {
@@ -69,7 +63,8 @@ protected:
     CStatusEffectTestWorld world;
     CEventManager events;
     CGameSystemPointers pointers;
-    CLeftStoreRecorder left;
+    // The quibs that left the store.
+    CEventRecorder<CQuibLeftStoreEvent, CQuib*> left{[](const CQuibLeftStoreEvent& event) { return event.m_pQuib; }};
 };
 } // namespace
 
@@ -121,7 +116,7 @@ TEST_F(ShredQuibTest, ACeramicIsShreddedOnePointAtATimeAndEachPopIsCredited)
     CStatusEffectTestWorld::Steps(ceramic, 8, 0.125f);
     EXPECT_TRUE(ceramic->IsPopped());
     EXPECT_EQ(world.tower.m_PopCount, 1u);
-    EXPECT_TRUE(left.quibs.empty());
+    EXPECT_TRUE(left.seen.empty());
 }
 
 TEST_F(ShredQuibTest, ABlimpPoppedByAShredEndsTheShreddingAndCountsOnePop)
@@ -153,8 +148,8 @@ TEST_F(ShredQuibTest, ASurvivorIsThrownBackAndLeavesTheStoreWhenItsTimeRunsOut)
     EXPECT_TRUE(red->IsMarkedTargetable());
     EXPECT_TRUE(red->IsStatusEffectPresent(QSE_MoveOnCurve)) << "thrown back onto the path";
     EXPECT_TRUE(red->m_bHoldMovement) << "the throw holds it until it lands";
-    ASSERT_EQ(left.quibs.size(), 1u);
-    EXPECT_EQ(left.quibs[0], red);
+    ASSERT_EQ(left.seen.size(), 1u);
+    EXPECT_EQ(left.seen[0], red);
 }
 
 TEST_F(ShredQuibTest, ApplyingTakesTheQuibFromIceAndMovesButKeepsOtherEffects)

@@ -22,18 +22,11 @@
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"
 #include "tests/Game/Objects/Tournaments/TournamentServiceWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
 using Tournament::CService;
-
-class CFinishedCounter : public CObserver<MatchmakingEvents::CFinishedMatchEvent>
-{
-public:
-    explicit CFinishedCounter(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(MatchmakingEvents::CFinishedMatchEvent* /*event*/) override { ++count; }
-    int count = 0;
-};
 
 class TournamentServiceMatchTest : public TournamentServiceWorld
 {
@@ -46,7 +39,7 @@ protected:
     }
 
     CMatchReadyCheckCounter checks{&events};
-    CFinishedCounter finished{&events};
+    CEventCounter<MatchmakingEvents::CFinishedMatchEvent> finished{&events};
     CBannerTaker banners{events};
     CEventRecorder<Tournament::PendingMatchupEvent> pending{events};
 };

@@ -73,7 +73,7 @@ TEST_F(PowerButtonTest, AnInstantPowerFiresFromItsSideAndPaysForTheUse)
         fresh.Define(kSabotageSlow, ePowerCategory_Sabotage, ePowerPlacementMode_InstantUse, row.targeting, 3,
                      row.side);
         auto button = fresh.Button(kSabotageSlow, row.side);
-        CEnergyObserver energy(&fresh.events[row.side]);
+        CEventRecorder<CEnergyUpdated, uint64_t> energy{&fresh.events[row.side], EnergyTotalOf};
 
         CPowerButtonWorld::Click(*button);
 
@@ -88,7 +88,7 @@ TEST_F(PowerButtonTest, AnInstantPowerFiresFromItsSideAndPaysForTheUse)
 
         // The use: energy, statistic, both cooldowns, the save and the greyed look.
         EXPECT_EQ(fresh.player.m_uEnergy, 15u) << row.name;
-        EXPECT_EQ(energy.totals, std::vector<uint64_t>{15}) << row.name;
+        EXPECT_EQ(energy.seen, std::vector<uint64_t>{15}) << row.name;
         EXPECT_EQ(fresh.player.TimesUsedBoosts, 1u) << row.name;
         const PowerUseTracker& tracker = fresh.profiles[row.side].m_PowerTrackers[kSabotageSlow];
         EXPECT_EQ(tracker.RemainingUses(), 2) << row.name;

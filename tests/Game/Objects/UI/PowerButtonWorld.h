@@ -28,15 +28,13 @@
 #include "Game/Objects/UI/PowerButton.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "tests/Support/EventCounter.h"
+#include "tests/Support/EventRecorder.h"
 
-// An energy update's total, as last heard.
-class CEnergyObserver : public CObserver<CEnergyUpdated>
+// The energy total an update announces.
+inline uint64_t EnergyTotalOf(const CEnergyUpdated& event)
 {
-public:
-    explicit CEnergyObserver(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CEnergyUpdated* event) override { totals.push_back(event->m_uTotal); }
-    std::vector<uint64_t> totals;
-};
+    return event.m_uTotal;
+}
 
 // One call of a power factory's firing, as the button or the screen made it.
 struct SFiredPower

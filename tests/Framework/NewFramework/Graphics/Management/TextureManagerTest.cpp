@@ -58,7 +58,7 @@ public:
 };
 
 // What the loader told its listeners, as "event name".
-class CEventRecorder : public ITextureLoaderListener
+class CTextureEventLog : public ITextureLoaderListener
 {
 public:
     void TextureEvent(eTextureLoaderEvent event, CTexture* texture) override
@@ -164,7 +164,7 @@ protected:
     CScopedEnv resourcesEnv;
     std::unique_ptr<OSXFileIO> fileIO;
     CRecordingTextureLoader loader;
-    CEventRecorder listener;
+    CTextureEventLog listener;
     std::unique_ptr<CTextureManager> manager;
 };
 } // namespace

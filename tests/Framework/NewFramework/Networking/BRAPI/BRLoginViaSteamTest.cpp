@@ -15,6 +15,7 @@
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Social/FacebookInterface.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "tests/Support/EventRecorder.h"
 
 // The login adaptors over the platform's Steam and social-network stand-ins.
 namespace
@@ -26,12 +27,11 @@ public:
     std::vector<eBRServiceLoginResult> results;
 };
 
-class CAnalyticsEventRecorder : public CObserver<CFrameworkAnalyticsEvent>
+// The name of the analytics record an event carries (the event only points at the record).
+std::string RecordName(const CFrameworkAnalyticsEvent& event)
 {
-public:
-    void HandleEvent(CFrameworkAnalyticsEvent* event, bool&) override { names.push_back(event->m_pData->GetName()); }
-    std::vector<std::string> names;
-};
+    return event.m_pData->GetName();
+}
 
 class BRLoginViaSteamTest : public ::testing::Test
 {
@@ -45,7 +45,7 @@ protected:
     }
 
     CEventManager events;
-    CAnalyticsEventRecorder recorder;
+    CEventRecorder<CFrameworkAnalyticsEvent, std::string> recorder{RecordName};
     CSteamInterface steam;
     CLoginRecorder observer;
 };
@@ -59,7 +59,7 @@ TEST_F(BRLoginViaSteamTest, WithoutAClientEveryObserverHearsAFailureAndNothingIs
     EXPECT_FALSE(adaptor.IsUserAuthenticated());
     adaptor.AuthenticateUser(BRAUTH_WITH_UI);
     EXPECT_EQ(observer.results, std::vector<eBRServiceLoginResult>{BRLOGINRESULT_FAILED});
-    EXPECT_TRUE(recorder.names.empty());
+    EXPECT_TRUE(recorder.seen.empty());
     EXPECT_EQ(adaptor.GetUserIdentifier(), "");
     EXPECT_EQ(adaptor.SerialisedData_For(BRACTION_LOGIN),
               "{\"confirmation\":\"" + string_to_md5("") + "\",\"identifier\":\"\"}");
@@ -74,7 +74,7 @@ TEST_F(BRLoginViaSteamTest, LocalAccountSignsInAtOnceWithAnIdFromTheVendorId)
     adaptor.AuthenticateUser(BRAUTH_NO_UI);
     adaptor.AuthenticateUser(BRAUTH_NO_UI);
     EXPECT_EQ(observer.results, (std::vector<eBRServiceLoginResult>{BRLOGINRESULT_SUCCESS, BRLOGINRESULT_SUCCESS}));
-    EXPECT_EQ(recorder.names, (std::vector<std::string>{"connectToSteam", "connectToSteam"}));
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"connectToSteam", "connectToSteam"}));
 
     const std::string id = std::to_string(CSteamInterface::LocalAccountNumber(CCore::GetVendorId()));
     EXPECT_EQ(adaptor.GetUserIdentifier(), id);
@@ -142,7 +142,7 @@ TEST_F(BRLoginViaSteamTest, SocialNetworkAdaptorReportsEveryResultAndAnnouncesFa
     adaptor.FacebookLoginCallback(0);
     adaptor.FacebookLoginCallback(7);
     EXPECT_EQ(observer.results, (std::vector<eBRServiceLoginResult>{BRLOGINRESULT_SUCCESS, BRLOGINRESULT_FAILED}));
-    EXPECT_EQ(recorder.names, (std::vector<std::string>{"connectToFacebook", "connectToFacebook"}));
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{"connectToFacebook", "connectToFacebook"}));
     EXPECT_FALSE(network.FacebookSupported());
     EXPECT_EQ(adaptor.GetUserDisplayName(), " ");
     EXPECT_EQ(adaptor.SerialisedData_For(BRACTION_CREATE), "{\"accessToken\":\"\",\"displayName\":\" \"}");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,25 +68,19 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
+        capture.emplace();
     }
     void TearDown() override
     {
+        // The capture leaves the log before the log goes.
+        capture.reset();
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
     }
 
-    bool Logged(const std::string& text) const
-    {
-        for (const std::string& line : lines)
-        {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return capture->HasLineContaining(text); }
 
-    std::vector<std::string> lines;
+    std::optional<CCaptureLog> capture;
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,12 @@ protected:
     {
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
-        CLogging::GetSingletonPtr()->AddComponent(new CLogLineSink(&lines));
+        capture.emplace();
     }
     void TearDown() override
     {
+        // The capture leaves the log before the log goes.
+        capture.reset();
         CLogging::DestroySingleton();
         REZodedudad::DestroyInstance();
     }
@@ -87,7 +90,7 @@ protected:
     json base;
     json adjustment;
     JSON_PropertyReader reader;
-    std::vector<std::string> lines;
+    std::optional<CCaptureLog> capture;
 };
 } // namespace
 
@@ -342,8 +345,8 @@ TEST_F(JSONPropertyReaderTest, IndexMismatchIsLoggedAndUnnamed)
     {
         EXPECT_EQ(error.m_name, "");
     }
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("type must be number, but is string"), std::string::npos);
+    ASSERT_EQ(capture->lines.size(), 1u);
+    EXPECT_NE(capture->lines[0].find("type must be number, but is string"), std::string::npos);
 }
 
 TEST_F(JSONPropertyReaderTest, ReadIfExistsByIndexChecksTheBounds)
@@ -412,8 +415,9 @@ TEST_F(JSONPropertyReaderTest, FlagsOfACategoryNeverLoadedAssertAndGiveZero)
     unsigned long long flags = 5;
     reader.Read(flags, "single", none, 0x1F);
     EXPECT_EQ(flags, 0u);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines[0].find("CFlagStringConvertor: No category of index 1f has been loaded"), std::string::npos);
+    ASSERT_FALSE(capture->lines.empty());
+    EXPECT_NE(capture->lines[0].find("CFlagStringConvertor: No category of index 1f has been loaded"),
+              std::string::npos);
 }
 
 TEST_F(JSONPropertyReaderTest, ErrorChecksNameWhatIsLoaded)

@@ -32,6 +32,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/BankPurseDouble.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -465,23 +466,17 @@ TEST_F(ScoreSubmissionDoubleTest, ARequestWhoseAnswerNeverComesStopsBlockingRetr
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Score(""), 250);
 }
-// Rank answers announced, with their error codes.
-struct SRankAnswers : public CObserver<NLeaderboard::CRanksReceivedEvent>
-{
-    void HandleEvent(NLeaderboard::CRanksReceivedEvent* event) override { errors.push_back(event->m_iError); }
-    std::vector<int> errors;
-};
-
 TEST_F(ScoreSubmissionDoubleTest, AFriendsBoardAmongRankRequestsSendsOneErrorAndNoRequest)
 {
-    SRankAnswers answers;
+    CEventRecorder<NLeaderboard::CRanksReceivedEvent, int> answers{[](const NLeaderboard::CRanksReceivedEvent& event)
+                                                                   { return event.m_iError; }};
     answers.Subscribe(&events);
     const std::vector<NLeaderboard::SLeaderboardInfo> boards = {
         {EType::WORLD, NLeaderboard::CURRENT, "", "", false},
         {EType::FRIENDS, NLeaderboard::CURRENT, "", "", false},
     };
     NLeaderboard::GetRanks(&me.bag, boards);
-    EXPECT_EQ(answers.errors, (std::vector<int>{3}));
+    EXPECT_EQ(answers.seen, (std::vector<int>{3}));
     EXPECT_EQ(BRManager::GetManager()->GetModules()->Leaderboard()->GetActiveRequestCount(), 0u);
     answers.Subscribe(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -34,13 +35,6 @@ public:
         return count;
     }
     std::vector<REZodedudadData> sent;
-};
-
-class CDisconnectLossLog : public CObserver<CLostGameEvent>
-{
-public:
-    void HandleEvent(CLostGameEvent* event) override { reasons.push_back(event->m_Reason); }
-    std::vector<int> reasons;
 };
 
 class DisconnectScreenTest : public PopupFixture
@@ -89,7 +83,7 @@ protected:
     CManualClock clock{100.0};
     CDisconnectHelper helper;
     CConnectionInfoTracker tracker;
-    CDisconnectLossLog losses;
+    CEventRecorder<CLostGameEvent, int> losses{[](const CLostGameEvent& event) { return event.m_Reason; }};
     CDisconnectAnalyticsLog analytics;
 };
 } // namespace
@@ -99,7 +93,7 @@ TEST_F(DisconnectScreenTest, TheFourthLocalDropLosesAtOnceAndReportsTheLimit)
     for (int drop = 0; drop < 4; ++drop)
         helper.OnDisconnect(CDisconnectHelper::eLocal);
     CDisconnectScreen* popup = OpenFor(0);
-    EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
+    EXPECT_EQ(losses.seen, std::vector<int>{CLostGameEvent::Disconnected});
     ASSERT_EQ(analytics.Count("disconnectLimitHit"), 1u);
     for (const REZodedudadData& data : analytics.sent)
     {
@@ -118,7 +112,7 @@ TEST_F(DisconnectScreenTest, TheFourthLocalDropLosesAtOnceAndReportsTheLimit)
     // Frames and a repeated report after it never lose or report a second time.
     popup->OnDisconnect(CDisconnectHelper::eLocal);
     Run(popup, 5.0);
-    EXPECT_EQ(losses.reasons.size(), 1u);
+    EXPECT_EQ(losses.seen.size(), 1u);
     EXPECT_EQ(analytics.Count("disconnectLimitHit"), 1u);
 }
 
@@ -127,7 +121,7 @@ TEST_F(DisconnectScreenTest, AMatchThatNeverConnectedLosesWithoutTheLimitEvent)
     helper.m_bNeverConnected = true;
     helper.OnDisconnect(CDisconnectHelper::eLocal);
     CDisconnectScreen* popup = OpenFor(0);
-    EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
+    EXPECT_EQ(losses.seen, std::vector<int>{CLostGameEvent::Disconnected});
     EXPECT_EQ(analytics.Count("disconnectLimitHit"), 0u);
     EXPECT_EQ(popup->GetMessageText()->GetText(), CDisconnectScreen::kNeverConnected);
     EXPECT_TRUE(Shown(popup->GetOkButton()));
@@ -144,14 +138,14 @@ TEST_F(DisconnectScreenTest, TheQuitButtonComesFortyFiveSecondsAfterTheOpponentD
     EXPECT_EQ(popup->GetTimeText()->GetText(), "sync...") << "the victory time has passed unreported";
     Run(popup, 1.5);
     ASSERT_TRUE(Shown(popup->GetQuitButton()));
-    EXPECT_TRUE(losses.reasons.empty());
+    EXPECT_TRUE(losses.seen.empty());
 
     SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
     popup->GetQuitButton()->SetClicked();
     popup->GetQuitButton()->NotifiyListeners(click);
-    for (int i = 0; i < 20 && losses.reasons.empty(); ++i)
+    for (int i = 0; i < 20 && losses.seen.empty(); ++i)
         Frame(popup, 0.1f);
-    EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
+    EXPECT_EQ(losses.seen, std::vector<int>{CLostGameEvent::Disconnected});
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
 }
 
@@ -163,9 +157,9 @@ TEST_F(DisconnectScreenTest, TheLocalCountdownRunsFromThirtyToZeroAndThenLoses)
     EXPECT_EQ(popup->GetTimeText()->GetText(), "Time remaining: 30");
     Run(popup, 20.0);
     EXPECT_EQ(popup->GetTimeText()->GetText(), "Time remaining: 10");
-    EXPECT_TRUE(losses.reasons.empty());
+    EXPECT_TRUE(losses.seen.empty());
     Run(popup, 10.0);
-    EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
+    EXPECT_EQ(losses.seen, std::vector<int>{CLostGameEvent::Disconnected});
     EXPECT_NE(popup->GetSubState(), SUBSTATE_SHOWN) << "closing or closed";
 }
 
@@ -174,7 +168,7 @@ TEST_F(DisconnectScreenTest, ARefusedReconnectLosesAndAnAcceptedOneWaitsForTheOp
     for (const bool accepted : {false, true})
     {
         SCOPED_TRACE(accepted ? "accepted" : "refused");
-        losses.reasons.clear();
+        losses.seen.clear();
         helper.Reset();
         helper.OnDisconnect(CDisconnectHelper::eLocal);
         CDisconnectScreen* popup = OpenFor(0);
@@ -184,11 +178,11 @@ TEST_F(DisconnectScreenTest, ARefusedReconnectLosesAndAnAcceptedOneWaitsForTheOp
         events->SendEvent(new CGameNetworkEvent<eNET_ReconnectedMatch>(&reply));
         if (!accepted)
         {
-            EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
+            EXPECT_EQ(losses.seen, std::vector<int>{CLostGameEvent::Disconnected});
             EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
             continue;
         }
-        EXPECT_TRUE(losses.reasons.empty());
+        EXPECT_TRUE(losses.seen.empty());
         EXPECT_TRUE(helper.IsPlayerConnected(CDisconnectHelper::eLocal));
         EXPECT_EQ(tracker.GetReports().back().state, "Wait for Resume");
         EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN) << "the host's resume closes it";
@@ -204,7 +198,7 @@ TEST_F(DisconnectScreenTest, TheOpponentGoneForGoodClosesThePopupWithoutALoss)
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
     Frame(popup, 0.1f);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
-    EXPECT_TRUE(losses.reasons.empty());
+    EXPECT_TRUE(losses.seen.empty());
 }
 
 TEST_F(DisconnectScreenTest, ADeadlineNeverSetIsReportedOnceAndEndsTheWait)
@@ -215,7 +209,7 @@ TEST_F(DisconnectScreenTest, ADeadlineNeverSetIsReportedOnceAndEndsTheWait)
     Run(popup, 2.0);
     EXPECT_EQ(analytics.Count("dcMaxTimeError"), 1u);
     EXPECT_EQ(popup->GetTimeText()->GetText(), "sync...");
-    EXPECT_EQ(losses.reasons, std::vector<int>{CLostGameEvent::Disconnected});
+    EXPECT_EQ(losses.seen, std::vector<int>{CLostGameEvent::Disconnected});
     EXPECT_TRUE(Shown(popup->GetOkButton())) << "the player can close it";
 }
 

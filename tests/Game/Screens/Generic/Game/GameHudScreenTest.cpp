@@ -16,6 +16,7 @@
 #include "Game/Objects/UI/ScaledBar.h"
 #include "tests/Game/Screens/Generic/Game/GameHudWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -25,14 +26,11 @@ protected:
     CGameHudWorld world;
 };
 
-// Counts the surrenders the HUD sends.
-class CSurrenderCounter : public CObserver<CLostGameEvent>
+// The reason of a loss the HUD sends: a surrender's is Quit.
+int HudLossReason(const CLostGameEvent& event)
 {
-public:
-    explicit CSurrenderCounter(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CLostGameEvent* event) override { reasons.push_back(event->m_Reason); }
-    std::vector<int> reasons;
-};
+    return event.m_Reason;
+}
 } // namespace
 
 TEST_F(GameHudScreenTest, AMatchWithoutAKnownRoomGetsTheStandardHudAndALog)
@@ -244,17 +242,17 @@ TEST_F(GameHudScreenTest, TheConfirmationsAskToQuitInTheSandboxAndToSurrenderEls
 
 TEST_F(GameHudScreenTest, YesSurrendersOnceAndNotAfterTheMatchHasEnded)
 {
-    CSurrenderCounter surrenders(&world.events[0]);
+    CEventRecorder<CLostGameEvent, int> surrenders{&world.events[0], HudLossReason};
     auto* hud = world.LoadQuiet<CRecordingTabletHud>(UIParadigm_Tablet);
     CSpriteButton yes(&world.input, "ConfirmYes", CVec2(), nullptr, false);
     SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
     hud->ButtonPressed(&yes, cb);
-    EXPECT_EQ(surrenders.reasons, std::vector<int>{CLostGameEvent::Quit}) << "exactly one loss event per surrender";
+    EXPECT_EQ(surrenders.seen, std::vector<int>{CLostGameEvent::Quit}) << "exactly one loss event per surrender";
 
-    const size_t heard = surrenders.reasons.size();
+    const size_t heard = surrenders.seen.size();
     world.profiles[0].m_bGameOver = true;
     hud->Quit("");
-    EXPECT_EQ(surrenders.reasons.size(), heard);
+    EXPECT_EQ(surrenders.seen.size(), heard);
 }
 
 TEST_F(GameHudScreenTest, ARequestToLeaveAsksToSurrenderAndRemembersWhereToGo)
@@ -312,25 +310,14 @@ TEST_F(GameHudScreenTest, AbilityListRectangleNarrowsAtTheOuterEnd)
     }
 }
 
-namespace
-{
-// The watch requests that reach the bus after the HUD has let one go.
-class CWatchRequests : public CObserver<CWatchMatchEvent>
-{
-public:
-    void HandleEvent(CWatchMatchEvent* event) override { matches.push_back(event->m_sMatchId); }
-    std::vector<std::string> matches;
-};
-} // namespace
-
 TEST_F(GameHudScreenTest, AWatchRequestAsksToSurrenderAndIsPassedOnOnlyOnYes)
 {
-    CSurrenderCounter surrenders(&world.events[0]);
+    CEventRecorder<CLostGameEvent, int> surrenders{&world.events[0], HudLossReason};
     auto* hud = world.LoadQuiet<CRecordingTabletHud>(UIParadigm_Tablet);
     SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
 
     // Two requests: the second replaces the first, and neither reaches anyone else yet.
-    CWatchRequests later;
+    CEventRecorder<CWatchMatchEvent, std::string> later{[](const CWatchMatchEvent& event) { return event.m_sMatchId; }};
     world.events[0].SendEvent(new CWatchMatchEvent("match-1", "link"));
     world.events[0].SendEvent(new CWatchMatchEvent("match-2", "link"));
     ASSERT_EQ(hud->opened.size(), 2u);
@@ -344,15 +331,15 @@ TEST_F(GameHudScreenTest, AWatchRequestAsksToSurrenderAndIsPassedOnOnlyOnYes)
     CSpriteButton no(&world.input, "ConfirmNo_WatchMatch", CVec2(), nullptr, false);
     hud->ButtonPressed(&no, cb);
     EXPECT_EQ(hud->GetPendingWatch(), nullptr);
-    EXPECT_TRUE(surrenders.reasons.empty());
+    EXPECT_TRUE(surrenders.seen.empty());
 
     // Yes gives the match up once and sends the request on, to be heard after the HUD.
     world.events[0].SendEvent(new CWatchMatchEvent("match-3", "link"));
     CSpriteButton yes(&world.input, "ConfirmYes_WatchMatch", CVec2(), nullptr, false);
     hud->ButtonPressed(&yes, cb);
-    EXPECT_EQ(surrenders.reasons, std::vector<int>{CLostGameEvent::Quit});
+    EXPECT_EQ(surrenders.seen, std::vector<int>{CLostGameEvent::Quit});
     later.Subscribe(&world.events[0]);
     world.events[0].ProcessQueue();
-    EXPECT_EQ(later.matches, std::vector<std::string>{"match-3"});
+    EXPECT_EQ(later.seen, std::vector<std::string>{"match-3"});
     later.Subscribe(nullptr);
 }

@@ -18,18 +18,10 @@
 #include "Game/Screens/Tablet/IncomeBoostScreen_Tablet.h"
 #include "tests/Game/Objects/UI/HudWidgetWorld.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-// Remembers the income changes a side's bus carries.
-class CIncomeChanges : public CObserver<CIncomeChangedEvent>
-{
-public:
-    explicit CIncomeChanges(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CIncomeChangedEvent* event) override { changes.emplace_back(event->m_Change, event->m_Kind); }
-    std::vector<std::pair<float, int32_t>> changes;
-};
-
 class IncomeBoostTest : public ::testing::Test
 {
 protected:
@@ -204,7 +196,8 @@ TEST_F(IncomeBoostTest, ThePanelMirrorsToTheCornerOfTheSide)
 
 TEST_F(IncomeBoostTest, BuyingTakesExactlyTheCostRaisesTheIncomeAndShowsTheAmountOverTheButton)
 {
-    CIncomeChanges heard(world.events);
+    CEventRecorder<CIncomeChangedEvent, std::pair<float, int32_t>> heard{
+        world.events, [](const CIncomeChangedEvent& event) { return std::make_pair(event.m_Change, event.m_Kind); }};
     CIncomeBoostScreen* screen = Load(-1);
     ASSERT_NE(screen, nullptr);
     CIncomeBoostButton& cheapest = *screen->GetButtons()[0];
@@ -215,8 +208,8 @@ TEST_F(IncomeBoostTest, BuyingTakesExactlyTheCostRaisesTheIncomeAndShowsTheAmoun
     Press(*screen, cheapest);
     EXPECT_DOUBLE_EQ(world.profile.GetMoney(), 0.0);
     EXPECT_DOUBLE_EQ(world.profile.GetBaseIncome(), 10.0 + cheapest.GetBoost());
-    ASSERT_EQ(heard.changes.size(), 1u);
-    EXPECT_EQ(heard.changes[0], std::make_pair(static_cast<float>(cheapest.GetBoost()), 1));
+    ASSERT_EQ(heard.seen.size(), 1u);
+    EXPECT_EQ(heard.seen[0], std::make_pair(static_cast<float>(cheapest.GetBoost()), 1));
     EXPECT_DOUBLE_EQ(world.profile.GetIncomeChangeUseTime(cheapest.GetBoost()), 12.0);
 
     ASSERT_EQ(screen->GetFloatingTexts().size(), 1u);
@@ -232,7 +225,7 @@ TEST_F(IncomeBoostTest, BuyingTakesExactlyTheCostRaisesTheIncomeAndShowsTheAmoun
     EXPECT_DOUBLE_EQ(world.profile.GetMoney(), 10000.0);
     world.profile.SetMoney(0.0);
     Press(*screen, *screen->GetButtons()[1]);
-    EXPECT_EQ(heard.changes.size(), 1u);
+    EXPECT_EQ(heard.seen.size(), 1u);
 
     // The text stays half a second, fades rising 30 points and is gone after a second.
     screen->Process(world.Step(0.5f));

@@ -31,6 +31,7 @@
 #include "tests/Game/Screens/Generic/Menu/LiveChallenge.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/EventRecorder.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
@@ -45,17 +46,6 @@ public:
         CMainMenuScreen::CheckForInvites(requesterTag);
     }
     int polls = 0;
-};
-
-// Counts the requests to announce a pending invitation.
-class CAnnouncementCounter : public CObserver<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent>
-{
-public:
-    void HandleEvent(MatchmakingEvents::CNotifyInvitedPrivateGamesEvent* /*event*/, bool& /*handled*/) override
-    {
-        ++count;
-    }
-    int count = 0;
 };
 
 class MainMenuFrameTest : public StartedGameTest
@@ -195,7 +185,7 @@ TEST_F(MainMenuFrameTest, AnInvitationIsAnnouncedOnlyFromASettledMenuWithNothing
             menu->HandleEvent(&request, handled);
             ASSERT_TRUE(menu->GetPopupsQueued());
         }
-        CAnnouncementCounter announcements;
+        CEventCounter<MatchmakingEvents::CNotifyInvitedPrivateGamesEvent> announcements;
         announcements.Subscribe(Bag()->m_pEventManager);
         Step(menu);
         announcements.Unsubscribe(Bag()->m_pEventManager);

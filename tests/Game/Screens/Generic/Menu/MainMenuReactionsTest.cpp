@@ -39,6 +39,7 @@
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
@@ -55,15 +56,6 @@ public:
     void HandleEvent(CHideEarnEnergyEvent* /*event*/, bool& /*handled*/) override { ++hides; }
     int shows = 0;
     int hides = 0;
-};
-
-// Counts the save requests that reach the event manager's queue.
-class CSaveRequestCounter : public CObserver<CRequestSaveEvent>
-{
-public:
-    explicit CSaveRequestCounter(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CRequestSaveEvent* /*event*/, bool& /*handled*/) override { ++requests; }
-    int requests = 0;
 };
 
 class MainMenuReactionsTest : public StartedGameTest
@@ -241,7 +233,7 @@ TEST_F(MainMenuReactionsTest, FailedUploadsRetryUpToTheMaximumThenThePlayerChoos
         menu = new CMainMenuScreen(Bag());
         game->m_pScreenManager->Load(menu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
         menu->ForceState(CMainMenuScreen::eMM_Idle);
-        CSaveRequestCounter saves(Bag()->m_pEventManager);
+        CEventCounter<CRequestSaveEvent> saves(Bag()->m_pEventManager);
 
         // A login puts up the waiter and asks for an upload.
         LoginCompleted login(BRSessionStateOpen, BRError());
@@ -249,14 +241,14 @@ TEST_F(MainMenuReactionsTest, FailedUploadsRetryUpToTheMaximumThenThePlayerChoos
         menu->HandleEvent(&login, handled);
         ASSERT_NE(menu->GetUploadWaiter(), nullptr);
         Bag()->m_pEventManager->ProcessQueue();
-        EXPECT_EQ(saves.requests, 1);
+        EXPECT_EQ(saves.count, 1);
 
         for (int retry = 0; retry < c.retries; ++retry)
         {
             ProfileUploadCompleted failed = FailedUpload();
             menu->HandleEvent(&failed, handled);
             Bag()->m_pEventManager->ProcessQueue();
-            EXPECT_EQ(saves.requests, 2 + retry) << "retry " << retry;
+            EXPECT_EQ(saves.count, 2 + retry) << "retry " << retry;
             EXPECT_NE(menu->GetUploadWaiter(), nullptr);
         }
         ProfileUploadCompleted failed = FailedUpload();
@@ -264,12 +256,12 @@ TEST_F(MainMenuReactionsTest, FailedUploadsRetryUpToTheMaximumThenThePlayerChoos
         Bag()->m_pEventManager->ProcessQueue();
         if (c.maximum == -1)
         {
-            EXPECT_EQ(saves.requests, 2 + c.retries) << "still retrying";
+            EXPECT_EQ(saves.count, 2 + c.retries) << "still retrying";
             EXPECT_NE(menu->GetUploadWaiter(), nullptr);
         }
         else
         {
-            EXPECT_EQ(saves.requests, 1 + c.retries) << "no more retries";
+            EXPECT_EQ(saves.count, 1 + c.retries) << "no more retries";
             EXPECT_EQ(menu->GetUploadWaiter() != nullptr, c.asks) << "the waiter stays only while the player is asked";
         }
         EXPECT_EQ(NProfile::SSession::iProfileUploadAttempts, c.countAfter);
@@ -285,7 +277,7 @@ TEST_F(MainMenuReactionsTest, FailedUploadsRetryUpToTheMaximumThenThePlayerChoos
             menu->HandleButton("ConfirmYes_UploadAttempts", "");
             Bag()->m_pEventManager->ProcessQueue();
             EXPECT_EQ(NProfile::SSession::iProfileUploadAttempts, 0);
-            EXPECT_EQ(saves.requests, 2 + c.retries);
+            EXPECT_EQ(saves.count, 2 + c.retries);
             menu->HandleButton("ConfirmNo_UploadAttempts", "");
             EXPECT_EQ(menu->GetUploadWaiter(), nullptr);
         }
@@ -298,13 +290,13 @@ TEST_F(MainMenuReactionsTest, AFailedUploadWithoutTheWaiterIsOnlyLogged)
 {
     NProfile::SSettings::iMaxUploadRetries = 3;
     NProfile::SSession::iProfileUploadAttempts = 0;
-    CSaveRequestCounter saves(Bag()->m_pEventManager);
+    CEventCounter<CRequestSaveEvent> saves(Bag()->m_pEventManager);
     CCaptureLog log;
     ProfileUploadCompleted failed = FailedUpload();
     bool handled = false;
     menu->HandleEvent(&failed, handled);
     Bag()->m_pEventManager->ProcessQueue();
-    EXPECT_EQ(saves.requests, 0);
+    EXPECT_EQ(saves.count, 0);
     EXPECT_EQ(NProfile::SSession::iProfileUploadAttempts, 0);
     EXPECT_TRUE(log.HasLineContaining("The profile upload of Profile.save failed"));
     NProfile::SSettings::ResetToDefaults();

@@ -35,6 +35,7 @@
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -64,15 +65,6 @@ public:
     bool canOpen = true;
     bool authenticated = false;
     std::vector<std::string> calls;
-};
-
-// Keeps the results of leave requests.
-class CLeaveResults : public CObserver<Tournament::LeaveTournamentResultEvent>
-{
-public:
-    explicit CLeaveResults(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(Tournament::LeaveTournamentResultEvent* event) override { seen.push_back(*event); }
-    std::vector<Tournament::LeaveTournamentResultEvent> seen;
 };
 
 class MainMenuServiceRowsTest : public StartedGameTest
@@ -274,7 +266,7 @@ TEST_F(MainMenuServiceRowsTest, NotPlayingTheLiveMatchupLeavesTheCurrentTourname
             session->SetUserDetails(user);
             BRManager::GetManager()->StoreServerTime(1700000000000);
         }
-        CLeaveResults heard(Bag()->m_pEventManager);
+        CEventRecorder<Tournament::LeaveTournamentResultEvent> heard(Bag()->m_pEventManager);
         CCaptureLog log;
         menu->HandleButton("ConfirmNo_ActiveTournamentMatch", "");
         ASSERT_EQ(heard.seen.size(), 1u) << "the leave request answers";

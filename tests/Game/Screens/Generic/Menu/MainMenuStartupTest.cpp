@@ -30,16 +30,10 @@
 #include "tests/Game/StartedGame.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/services/ServicesDouble.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-class CScreenChanges : public CObserver<CEvent_ScreenChange>
-{
-public:
-    void HandleEvent(CEvent_ScreenChange* event, bool& /*handled*/) override { names.push_back(event->m_sScreen); }
-    std::vector<std::string> names;
-};
-
 class MainMenuStartupTest : public StartedGameTest
 {
 protected:
@@ -103,7 +97,8 @@ protected:
 
     CTempDir folder;
     CServicesDouble services;
-    CScreenChanges changes;
+    CEventRecorder<CEvent_ScreenChange, std::string> changes{[](const CEvent_ScreenChange& event)
+                                                             { return event.m_sScreen; }};
 };
 } // namespace
 
@@ -116,7 +111,7 @@ TEST_F(MainMenuStartupTest, TheFourteenTasksAgainstTheDoubleReachTheIdleMenu)
         << menu->GetState() << " " << (menu->GetStatusText() ? menu->GetStatusText()->GetText() : "");
     EXPECT_EQ(menu->GetStartupTasks(), nullptr);
     EXPECT_EQ(menu->GetEmailSupportButton(), nullptr) << "a start-up that went through needs no support";
-    EXPECT_NE(std::find(changes.names.begin(), changes.names.end(), "menu"), changes.names.end());
+    EXPECT_NE(std::find(changes.seen.begin(), changes.seen.end(), "menu"), changes.seen.end());
 
     // The word list came from the double's public files.
     const std::vector<std::string> paths = PublicPaths();

@@ -14,16 +14,10 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
-class CRuleSetSaveWatch : public CObserver<CLocalSaveEvent>
-{
-public:
-    void HandleEvent(CLocalSaveEvent* /*event*/) override { ++saves; }
-    int saves = 0;
-};
-
 class RuleSetPopupTest : public PopupFixture
 {
 protected:
@@ -88,7 +82,7 @@ protected:
     }
 
     CManualClock clock{100.0, 1700000000};
-    CRuleSetSaveWatch saveWatch;
+    CEventCounter<CLocalSaveEvent> saveWatch;
 };
 } // namespace
 
@@ -146,7 +140,7 @@ TEST_F(RuleSetPopupTest, TickedOnceTheKeyIsRecordedOnCloseWhateverClosesIt)
         EXPECT_TRUE(profile.HasSeenRuleSet("Default_1.0")) << way;
         EXPECT_FALSE(profile.HasSeenRuleSet("Default_2.0")) << "a new version is offered again";
     }
-    EXPECT_EQ(saveWatch.saves, 3);
+    EXPECT_EQ(saveWatch.count, 3);
 }
 
 TEST_F(RuleSetPopupTest, TickedTwiceOrOpenedFromTheLobbyNothingIsRecorded)
@@ -173,7 +167,7 @@ TEST_F(RuleSetPopupTest, TickedTwiceOrOpenedFromTheLobbyNothingIsRecorded)
     CloseOut(fromLobby);
 
     EXPECT_TRUE(profile.ViewedRuleSet.empty());
-    EXPECT_EQ(saveWatch.saves, 0);
+    EXPECT_EQ(saveWatch.count, 0);
 }
 
 TEST_F(RuleSetPopupTest, ClubRoomsTakeTheClubCloseUnlessTheMatchIsATournament)

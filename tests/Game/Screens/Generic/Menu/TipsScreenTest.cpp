@@ -9,6 +9,8 @@
 #include "Game/Managers/HintsManager.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/EventRecorder.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
@@ -16,20 +18,6 @@ namespace
 constexpr const char* kHintsFile = R"({"Hints": [], "Tips": [
     ["s0", "zero", "Tip zero"], ["s1", "one", "Tip one"], ["s2", "two", "Tip two"],
     ["s3", "three", "Tip three"], ["s4", "first\nsecond\nthird", "Tip four"], ["s5", "five", "Tip five"]]})";
-
-class CClosedWatch : public CObserver<CTipScreenClosedEvent>
-{
-public:
-    void HandleEvent(CTipScreenClosedEvent* event) override { closed.push_back(event->GetTipID()); }
-    std::vector<int32_t> closed;
-};
-
-class CSaveWatch : public CObserver<CLocalSaveEvent>
-{
-public:
-    void HandleEvent(CLocalSaveEvent* /*event*/) override { ++saves; }
-    int saves = 0;
-};
 
 class TipsScreenTest : public PopupFixture
 {
@@ -99,8 +87,9 @@ protected:
     std::unique_ptr<OSXFileIO> hintsFiles;
     std::unique_ptr<CGameSystemPointers> hintsBag;
     CManualClock clock{100.0, 1700000000};
-    CClosedWatch closedWatch;
-    CSaveWatch saveWatch;
+    CEventRecorder<CTipScreenClosedEvent, int32_t> closedWatch{[](const CTipScreenClosedEvent& event)
+                                                               { return event.GetTipID(); }};
+    CEventCounter<CLocalSaveEvent> saveWatch;
 };
 } // namespace
 
@@ -126,8 +115,8 @@ TEST_F(TipsScreenTest, TipsThreeAndFiveWithThreeSeenShowsFiveAndRecordsBoth)
     EXPECT_TRUE(tips->HandleBackButton());
     CloseOut(tips);
     EXPECT_EQ(profile.TipsSeen, (1 << 3) | (1 << 5));
-    EXPECT_EQ(closedWatch.closed, std::vector<int32_t>{5});
-    EXPECT_EQ(saveWatch.saves, 1);
+    EXPECT_EQ(closedWatch.seen, std::vector<int32_t>{5});
+    EXPECT_EQ(saveWatch.count, 1);
 }
 
 TEST_F(TipsScreenTest, OnlyBitsZeroToTwentyNineCountAsTips)
@@ -238,7 +227,7 @@ TEST_F(TipsScreenTest, AClickClosesOnlyOnceTheFlashHasRun)
 
     CloseOut(tips);
     EXPECT_EQ(profile.TipsSeen, 1);
-    EXPECT_EQ(closedWatch.closed, std::vector<int32_t>{0});
+    EXPECT_EQ(closedWatch.seen, std::vector<int32_t>{0});
 }
 
 TEST_F(TipsScreenTest, EveryCloseSavesEvenWithNoTipLeft)
@@ -253,9 +242,9 @@ TEST_F(TipsScreenTest, EveryCloseSavesEvenWithNoTipLeft)
         tips->HandleBackButton();
         CloseOut(tips);
     }
-    EXPECT_EQ(closedWatch.closed, (std::vector<int32_t>{-1, 2}));
+    EXPECT_EQ(closedWatch.seen, (std::vector<int32_t>{-1, 2}));
     EXPECT_EQ(profile.TipsSeen, 0b111);
-    EXPECT_EQ(saveWatch.saves, 2);
+    EXPECT_EQ(saveWatch.count, 2);
 }
 
 TEST_F(TipsScreenTest, AnInGameTipKeepsItsTitleAndItsOKButtonInsideItsPanel)

@@ -22,19 +22,10 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-// Keeps the losses that reach the side's event manager.
-class CCardTutorialLosses : public CObserver<CLostGameEvent>
-{
-public:
-    explicit CCardTutorialLosses(CEventManager* events) { Subscribe(events); }
-    ~CCardTutorialLosses() override { Subscribe(nullptr); }
-    void HandleEvent(CLostGameEvent* event, bool& /*handled*/) override { reasons.push_back(event->m_Reason); }
-    std::vector<int> reasons;
-};
-
 class CardBattleTutorialOverlayTest : public ::testing::Test
 {
 protected:
@@ -175,13 +166,13 @@ TEST_F(CardBattleTutorialOverlayTest, EachLoopTopsTheMoneyUpToExactly650AndKeeps
 
 TEST_F(CardBattleTutorialOverlayTest, GotItAndTheBackKeySurrenderOnlyAfterTheFirstPass)
 {
-    CCardTutorialLosses losses(&events);
+    CEventRecorder<CLostGameEvent, int> losses{&events, [](const CLostGameEvent& event) { return event.m_Reason; }};
     CardBattleTutorialOverlay* overlay = Open();
     ASSERT_NE(overlay->GetOkButton(), nullptr);
     EXPECT_FALSE(overlay->GetOkButton()->m_bVisible);
     EXPECT_TRUE(overlay->GetOkButton()->IsDisabled());
     EXPECT_FALSE(overlay->HandleBackButton());
-    EXPECT_TRUE(losses.reasons.empty()) << "the back key does nothing before the first loop ends";
+    EXPECT_TRUE(losses.seen.empty()) << "the back key does nothing before the first loop ends";
 
     FirstPass(*overlay);
     EXPECT_TRUE(overlay->IsOkOffered());
@@ -191,12 +182,12 @@ TEST_F(CardBattleTutorialOverlayTest, GotItAndTheBackKeySurrenderOnlyAfterTheFir
     // The press waits for the button's flash: nothing before the next frame.
     SButtonCB click;
     overlay->ButtonPressed(overlay->GetOkButton(), click);
-    EXPECT_TRUE(losses.reasons.empty());
+    EXPECT_TRUE(losses.seen.empty());
     Step(*overlay, 0.1f);
-    ASSERT_EQ(losses.reasons.size(), 1u);
-    EXPECT_EQ(losses.reasons[0], CLostGameEvent::Quit);
+    ASSERT_EQ(losses.seen.size(), 1u);
+    EXPECT_EQ(losses.seen[0], CLostGameEvent::Quit);
     EXPECT_FALSE(overlay->HandleBackButton()) << "never reported as taken";
-    EXPECT_EQ(losses.reasons.size(), 2u);
+    EXPECT_EQ(losses.seen.size(), 2u);
 }
 
 TEST_F(CardBattleTutorialOverlayTest, TheTrashStepNamesTheRulesCostAlsoWhenItIsNothing)

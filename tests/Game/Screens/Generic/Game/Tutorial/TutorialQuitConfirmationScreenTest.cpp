@@ -7,16 +7,10 @@
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-class CLossLog : public CObserver<CLostGameEvent>
-{
-public:
-    void HandleEvent(CLostGameEvent* event) override { reasons.push_back(event->m_Reason); }
-    std::vector<int> reasons;
-};
-
 class TutorialQuitConfirmation : public PopupFixture
 {
 protected:
@@ -40,7 +34,7 @@ protected:
         EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
         return popup;
     }
-    CLossLog losses;
+    CEventRecorder<CLostGameEvent, int> losses{[](const CLostGameEvent& event) { return event.m_Reason; }};
 };
 } // namespace
 
@@ -48,9 +42,9 @@ TEST_F(TutorialQuitConfirmation, ReturnQuitsAsYesDoes)
 {
     CTutorialQuitConfirmationScreen* popup = Ask();
     Press(SPECIAL_KEY_RETURN);
-    for (int i = 0; i < 10 && losses.reasons.empty(); ++i)
+    for (int i = 0; i < 10 && losses.seen.empty(); ++i)
         Frame(popup, 0.1f);
-    EXPECT_EQ(losses.reasons, std::vector<int>{2});
+    EXPECT_EQ(losses.seen, std::vector<int>{2});
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
 }
 
@@ -90,7 +84,7 @@ TEST_F(TutorialQuitConfirmation, PlayedBeforeOfflineSaysNotConnectedAndStaysOpen
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->GetTitleText()->GetText(), "NOT CONNECTED!");
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_SHOWN);
-    EXPECT_TRUE(losses.reasons.empty());
+    EXPECT_TRUE(losses.seen.empty());
 }
 
 TEST_F(TutorialQuitConfirmation, TheBackKeyClosesAsNoButNotDuringAFlash)
@@ -103,7 +97,7 @@ TEST_F(TutorialQuitConfirmation, TheBackKeyClosesAsNoButNotDuringAFlash)
     for (int i = 0; i < 10 && popup->GetSubState() == SUBSTATE_SHOWN; ++i)
         Frame(popup, 0.1f);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
-    EXPECT_TRUE(losses.reasons.empty());
+    EXPECT_TRUE(losses.seen.empty());
 
     CTutorialQuitConfirmationScreen* second = Ask();
     EXPECT_TRUE(second->HandleBackButton());

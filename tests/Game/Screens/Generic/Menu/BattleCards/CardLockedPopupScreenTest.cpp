@@ -24,6 +24,7 @@
 #include "Game/Screens/Generic/Menu/Store/ClubJoinPopup.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "tests/Game/Screens/Generic/Menu/BattleCards/CardScreenWorld.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -38,13 +39,6 @@ nlohmann::json IceCard(int a, int b)
             {"Description", "Freezes."},
             {"Tower", {{"Type", "IceTower"}, {"Cost", 300}, {"Upgrades", {a, b}}, {"Text", "ICE"}}}};
 }
-
-class CTowerUnlockHeard : public CObserver<CTowerCardUnlockedEvent>
-{
-public:
-    void HandleEvent(CTowerCardUnlockedEvent* event) override { towers.push_back(event->m_uTowerType); }
-    std::vector<uint64_t> towers;
-};
 
 class CardLockedPopupScreenTest : public CardScreenFixture
 {
@@ -140,7 +134,8 @@ TEST_F(CardLockedPopupScreenTest, TheTierPriceCountsOnlyTheLockedTiers)
 TEST_F(CardLockedPopupScreenTest, ExactlyEnoughMedallionsBuysTheTierAndReportsIt)
 {
     profile.Medallions = 110;
-    CTowerUnlockHeard heard;
+    CEventRecorder<CTowerCardUnlockedEvent, uint64_t> heard{[](const CTowerCardUnlockedEvent& event)
+                                                            { return event.m_uTowerType; }};
     heard.Subscribe(events);
     CardLockedPopupScreen* popup = OpenFor("ice30");
     ASSERT_NE(popup->GetUnlockButton(), nullptr) << "the battle score covers the tier";
@@ -163,7 +158,7 @@ TEST_F(CardLockedPopupScreenTest, ExactlyEnoughMedallionsBuysTheTierAndReportsIt
     EXPECT_FALSE(profile.IsCardNew("ice40")) << "tier 4 was not bought";
     EXPECT_TRUE(popup->IsUnlockAnimationRunning());
     events->ProcessQueue();
-    EXPECT_EQ(heard.towers, std::vector<uint64_t>{kIceTower});
+    EXPECT_EQ(heard.seen, std::vector<uint64_t>{kIceTower});
     heard.Unsubscribe(events);
 }
 

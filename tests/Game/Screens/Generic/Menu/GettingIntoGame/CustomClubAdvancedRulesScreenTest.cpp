@@ -12,19 +12,10 @@
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/CustomClubAdvancedRulesScreen.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-// Every answer the popup sends, in order.
-struct SClubRulesAnswers : public CObserver<CustomClubRulesChangedEvent>
-{
-    void HandleEvent(CustomClubRulesChangedEvent* event) override
-    {
-        answers.push_back({event->powerGlobalCooldown, event->fourthTowers});
-    }
-    std::vector<std::pair<bool, bool>> answers;
-};
-
 class CustomClubAdvancedRulesScreenTest : public PopupFixture
 {
 protected:
@@ -58,7 +49,9 @@ protected:
         return nullptr;
     }
 
-    SClubRulesAnswers sent;
+    CEventRecorder<CustomClubRulesChangedEvent, std::pair<bool, bool>> sent{
+        [](const CustomClubRulesChangedEvent& event)
+        { return std::make_pair(event.powerGlobalCooldown, event.fourthTowers); }};
 };
 } // namespace
 
@@ -87,7 +80,7 @@ TEST_F(CustomClubAdvancedRulesScreenTest, TheBoxesStartAsTheClubsOptionsWithThei
         popup->HandleBackButton();
         Frame(popup, 1.0f);
     }
-    EXPECT_TRUE(sent.answers.empty());
+    EXPECT_TRUE(sent.seen.empty());
 }
 
 TEST_F(CustomClubAdvancedRulesScreenTest, OkSendsWhatTheBoxesShowOnceEvenWhenPressedTwice)
@@ -97,8 +90,8 @@ TEST_F(CustomClubAdvancedRulesScreenTest, OkSendsWhatTheBoxesShowOnceEvenWhenPre
     Tap(popup, popup->GetOkButton());
     Tap(popup, popup->GetOkButton());
     Frame(popup, 1.0f);
-    ASSERT_EQ(sent.answers.size(), 1u);
-    EXPECT_EQ(sent.answers[0], std::make_pair(true, true));
+    ASSERT_EQ(sent.seen.size(), 1u);
+    EXPECT_EQ(sent.seen[0], std::make_pair(true, true));
 
     // The cooldown box untapped: OK sends it off, the other option kept.
     popup = OpenShown(true, true);
@@ -109,8 +102,8 @@ TEST_F(CustomClubAdvancedRulesScreenTest, OkSendsWhatTheBoxesShowOnceEvenWhenPre
     EXPECT_FALSE(popup->GetPowerGlobalCooldown());
     popup->HandleButton(*popup->GetOkButton());
     popup->HandleButton(*popup->GetOkButton());
-    ASSERT_EQ(sent.answers.size(), 2u);
-    EXPECT_EQ(sent.answers[1], std::make_pair(false, true));
+    ASSERT_EQ(sent.seen.size(), 2u);
+    EXPECT_EQ(sent.seen[1], std::make_pair(false, true));
 }
 
 TEST_F(CustomClubAdvancedRulesScreenTest, ATapJustRightOfTheBoxStillTogglesIt)
@@ -144,7 +137,7 @@ TEST_F(CustomClubAdvancedRulesScreenTest, CancelAndTheBackKeyDropTheChangesAndTh
     Tap(popup, Box(popup, "wPGC")->GetButton());
     EXPECT_TRUE(popup->HandleBackButton());
     Frame(popup, 1.0f);
-    EXPECT_TRUE(sent.answers.empty());
+    EXPECT_TRUE(sent.seen.empty());
 }
 
 TEST_F(CustomClubAdvancedRulesScreenTest, OtherOpeningDataClosesThePopupWithoutAPanel)
@@ -157,5 +150,5 @@ TEST_F(CustomClubAdvancedRulesScreenTest, OtherOpeningDataClosesThePopupWithoutA
     EXPECT_TRUE(popup->GetCheckBoxes().empty());
     EXPECT_EQ(popup->GetOkButton(), nullptr);
     Frame(popup, 1.0f);
-    EXPECT_TRUE(sent.answers.empty());
+    EXPECT_TRUE(sent.seen.empty());
 }

@@ -15,6 +15,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Support/SceneSearch.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -41,14 +42,6 @@ public:
 
 protected:
     void RequestServerSettings() override { ++settingsRequests; }
-};
-
-// Hears the codes handed to matchmaking.
-class CJoinedCodes : public CObserver<MatchmakingEvents::CPrivateMatchJoinedEvent>
-{
-public:
-    void HandleEvent(MatchmakingEvents::CPrivateMatchJoinedEvent* event) override { codes.push_back(event->m_MatchID); }
-    std::vector<std::string> codes;
 };
 
 class JoinPrivateMatchPopupTest : public PopupFixture
@@ -123,7 +116,8 @@ protected:
     }
 
     CRoomDataList rooms;
-    CJoinedCodes joined;
+    CEventRecorder<MatchmakingEvents::CPrivateMatchJoinedEvent, std::string> joined{
+        [](const MatchmakingEvents::CPrivateMatchJoinedEvent& event) { return event.m_MatchID; }};
     CCountingJoinPopup* popup = nullptr;     // owned by the screen manager
     CLookUpMatchMaker* matchMaker = nullptr; // owned by the popup
 };
@@ -213,7 +207,7 @@ TEST_F(JoinPrivateMatchPopupTest, AMemberJoinsOnceTheSettingsAreAppliedWithoutAL
     CSKUSettingsProcessed processed(true);
     events->SendEvent(processed);
     EXPECT_TRUE(matchMaker->asked.empty());
-    EXPECT_EQ(joined.codes, std::vector<std::string>{"M0000000007"});
+    EXPECT_EQ(joined.seen, std::vector<std::string>{"M0000000007"});
     EXPECT_EQ(popup->GetJoinState(), CJoinPrivateMatchPopup::JOIN_JOINING);
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING) << "the popup closes once it has sent the code";
 }
@@ -223,7 +217,7 @@ TEST_F(JoinPrivateMatchPopupTest, AFreeClubEntryJoinsWithoutALookUp)
     profile.FreeClubRoomEntries = 1;
     JoinWith("M0000000007", true);
     EXPECT_TRUE(matchMaker->asked.empty());
-    EXPECT_EQ(joined.codes, std::vector<std::string>{"M0000000007"});
+    EXPECT_EQ(joined.seen, std::vector<std::string>{"M0000000007"});
 }
 
 TEST_F(JoinPrivateMatchPopupTest, SettingsNotAppliedLeaveThePopupIdleWithItsCode)
@@ -231,7 +225,7 @@ TEST_F(JoinPrivateMatchPopupTest, SettingsNotAppliedLeaveThePopupIdleWithItsCode
     JoinWith("M0000000007", false);
     EXPECT_FALSE(popup->IsBusy());
     EXPECT_TRUE(matchMaker->asked.empty());
-    EXPECT_TRUE(joined.codes.empty());
+    EXPECT_TRUE(joined.seen.empty());
     EXPECT_EQ(popup->GetCode(), "M0000000007");
     // A second press starts again.
     popup->ActOnButton("Join");
@@ -245,7 +239,7 @@ TEST_F(JoinPrivateMatchPopupTest, ANonMemberHasTheMatchsRoomCheckedAndJoinsAPlai
     EXPECT_EQ(popup->GetStatusText(), "Checking requirements...");
     ASSERT_EQ(matchMaker->asked, std::vector<std::string>{"M0000000007"});
     AnswerLookUp({{"match_room_crc", CrcOf("Arena_Bronze")}});
-    EXPECT_EQ(joined.codes, std::vector<std::string>{"M0000000007"});
+    EXPECT_EQ(joined.seen, std::vector<std::string>{"M0000000007"});
     EXPECT_EQ(popup->GetSubState(), SUBSTATE_HIDING);
 }
 
@@ -254,7 +248,7 @@ TEST_F(JoinPrivateMatchPopupTest, AClubMatchWithoutMembershipOrFreeEntryOffersTh
     JoinWith("M0000000007", true);
     AnswerLookUp({{"match_room_crc", CrcOf("Arena_Club")}});
     EXPECT_NE(popup->GetScreenRecursive("ClubJoinPopup"), nullptr);
-    EXPECT_TRUE(joined.codes.empty());
+    EXPECT_TRUE(joined.seen.empty());
     EXPECT_EQ(popup->GetJoinState(), CJoinPrivateMatchPopup::JOIN_IDLE);
     EXPECT_NE(popup->GetSubState(), SUBSTATE_HIDING) << "the popup stays open under the offer";
 }
@@ -267,7 +261,7 @@ TEST_F(JoinPrivateMatchPopupTest, AFailedLookUpIsLoggedAndTheJoinGoesAhead)
     AnswerLookUp(nlohmann::json::object(), &error);
     EXPECT_TRUE(log.HasLineContaining("[Join Match] Error getting match data: Code: 503"))
         << testing::PrintToString(log.lines);
-    EXPECT_EQ(joined.codes, std::vector<std::string>{"M0000000007"});
+    EXPECT_EQ(joined.seen, std::vector<std::string>{"M0000000007"});
 }
 
 TEST_F(JoinPrivateMatchPopupTest, AMatchWithoutAKnownRoomShowsItsErrorAndDoesNotJoin)
@@ -288,7 +282,7 @@ TEST_F(JoinPrivateMatchPopupTest, AMatchWithoutAKnownRoomShowsItsErrorAndDoesNot
         JoinWith("M0000000007", true);
         AnswerLookUp(row.metadata);
         EXPECT_EQ(popup->GetChildCount("AlertScreen"), ++alerts) << row.what;
-        EXPECT_TRUE(joined.codes.empty()) << row.what;
+        EXPECT_TRUE(joined.seen.empty()) << row.what;
         EXPECT_EQ(popup->GetJoinState(), CJoinPrivateMatchPopup::JOIN_IDLE) << row.what;
     }
 }

@@ -14,16 +14,10 @@
 #include "Game/Screens/Generic/Menu/Guilds/GuildChatScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/LocalGuildEvents.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
-class CChatInvalidations : public CObserver<NGuild::CLocalGuildInfoInvalidatedEvent>
-{
-public:
-    void HandleEvent(NGuild::CLocalGuildInfoInvalidatedEvent* /*event*/) override { ++count; }
-    int count = 0;
-};
-
 class GuildChatScreenTest : public GuildHubTest::GuildHubFixture
 {
 protected:
@@ -118,7 +112,7 @@ TEST_F(GuildChatScreenTest, ATypedLineWithoutANameTakesTheMembersOrSomeone)
 
 TEST_F(GuildChatScreenTest, OnlyAFrameWithMoreThanTypedLinesInvalidatesTheClan)
 {
-    CChatInvalidations heard;
+    CEventCounter<NGuild::CLocalGuildInfoInvalidatedEvent> heard;
     heard.Subscribe(events);
     CGuildChatScreen* screen = OpenChat();
     Receive(CChatMessage::eCHAT_Regular, "ann", "one", kNoon);

@@ -11,6 +11,7 @@
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -58,16 +59,11 @@ private:
     GuildHubTest::SSignedInAs m_SignedIn;
 };
 
-class CSpinnerRecorder : public CObserver<NGuild::CLocalGuildSpinnerEvent>
+// What the spinner is told to say, or "(hidden)" when it is told to go.
+std::string SpinnerText(const NGuild::CLocalGuildSpinnerEvent& event)
 {
-public:
-    explicit CSpinnerRecorder(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(NGuild::CLocalGuildSpinnerEvent* event) override
-    {
-        texts.push_back(event->bShow ? event->sText : "(hidden)");
-    }
-    std::vector<std::string> texts;
-};
+    return event.bShow ? event.sText : "(hidden)";
+}
 
 class GuildOptionsScreenTest : public GuildHubTest::GuildHubFixture
 {
@@ -151,12 +147,12 @@ TEST_F(GuildOptionsScreenTest, ALeaderAloneIsWarnedOfTheDisbandingAndLeavesWithD
     CTestOptionsScreen* screen = OpenOptions("boss");
     PressNamed(screen, "Leave");
     EXPECT_EQ(ConfirmationMessage(screen), "Are you sure you want to leave the clan?\n\nThe clan will be disbanded.");
-    CSpinnerRecorder spinner(events);
+    CEventRecorder<NGuild::CLocalGuildSpinnerEvent, std::string> spinner{events, SpinnerText};
     PressNamed(screen, "ConfirmYes_Leave");
     ASSERT_EQ(screen->calls.size(), 1u);
     EXPECT_EQ(screen->calls[0].op, "LeaveGuild");
     EXPECT_TRUE(screen->calls[0].flag) << "allow disband";
-    EXPECT_EQ(spinner.texts, std::vector<std::string>{"Leaving clan..."});
+    EXPECT_EQ(spinner.seen, std::vector<std::string>{"Leaving clan..."});
     EXPECT_TRUE(screen->IsBusy());
 
     // The answer, whatever it says, closes the popup.
@@ -233,11 +229,11 @@ TEST_F(GuildOptionsScreenTest, OpeningOrClosingAClanWithApplicantsAsksFirst)
 TEST_F(GuildOptionsScreenTest, AStatusChangeWithoutApplicantsGoesAtOnceAndItsAnswerSettlesApplicants)
 {
     CTestOptionsScreen* screen = OpenOptions("boss");
-    CSpinnerRecorder spinner(events);
+    CEventRecorder<NGuild::CLocalGuildSpinnerEvent, std::string> spinner{events, SpinnerText};
     PressNamed(screen, "Status_OPEN");
     ASSERT_EQ(screen->calls.size(), 1u);
     EXPECT_EQ(clan.eStatus, NGuild::EStatus::OPEN) << "written at once";
-    EXPECT_EQ(spinner.texts, std::vector<std::string>{"Updating clan status..."});
+    EXPECT_EQ(spinner.seen, std::vector<std::string>{"Updating clan status..."});
 
     // Applicants that arrived meanwhile are let in, one request each, when the service says OPEN.
     clan.mMembers["a1"] = GuildHubTest::Member("a1", "A1", NGuild::EPermissions::PENDING);

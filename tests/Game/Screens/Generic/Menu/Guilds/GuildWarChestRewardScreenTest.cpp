@@ -19,6 +19,7 @@
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "tests/Game/Screens/Generic/Menu/Guilds/GuildHubFixture.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
@@ -56,14 +57,6 @@ void CollectRewardShown(const CBasePositionableObject* node, std::vector<std::st
     for (const CBasePositionableObject& child : node->GetChildren())
         CollectRewardShown(&child, texts, values);
 }
-
-class CNewItemsCounter : public CObserver<CNewItemsNotificationUpdated>
-{
-public:
-    explicit CNewItemsCounter(CEventManager* events) { Subscribe(events); }
-    void HandleEvent(CNewItemsNotificationUpdated* /*event*/) override { ++count; }
-    int count = 0;
-};
 
 class GuildWarChestRewardScreenTest : public GuildHubTest::GuildHubFixture
 {
@@ -156,7 +149,7 @@ TEST_F(GuildWarChestRewardScreenTest, TheHeroesBonusRoundsUpForPrizesOfTheMaskOn
 
 TEST_F(GuildWarChestRewardScreenTest, TheCollectionRunsOnceHoweverOftenItIsAskedFor)
 {
-    CNewItemsCounter newItems(events);
+    CEventCounter<CNewItemsNotificationUpdated> newItems(events);
     CTestRewardScreen* screen = OpenReward(15);
     EXPECT_TRUE(screen->GetCollectButton()->IsDisabled()) << "nothing to collect before the chest opens";
 
@@ -192,7 +185,7 @@ TEST_F(GuildWarChestRewardScreenTest, AnOwnedSkinIsNeitherAddedAgainNorShownAsNe
     profile.UnlockProfileSkin("skin_gold");
     profile.UnlockGuildSymbolComponent("Shield_4");
     const size_t skins = profile.ProfileSkinUnlocks.size();
-    CNewItemsCounter newItems(events);
+    CEventCounter<CNewItemsNotificationUpdated> newItems(events);
     CTestRewardScreen* screen = OpenReward(0);
     screen->HandleBackButton();
     EXPECT_EQ(profile.ProfileSkinUnlocks.size(), skins);

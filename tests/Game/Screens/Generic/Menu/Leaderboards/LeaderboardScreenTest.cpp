@@ -26,6 +26,7 @@
 #include "Game/Screens/Generic/Menu/Leaderboards/LeaderboardUIListItem.h"
 #include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
@@ -39,14 +40,6 @@ public:
     std::string GetGameId() const override { return "kesh5-test"; }
     eREACH_Availability GetGoogleReachable() override { return reachable ? REACH_REACHABLE : REACH_NOT_REACHABLE; }
     bool reachable = true;
-};
-
-// Counts the ranks answers sent, whoever asked.
-class CRanksCounter : public CObserver<NLeaderboard::CRanksReceivedEvent>
-{
-public:
-    void HandleEvent(NLeaderboard::CRanksReceivedEvent* /*event*/, bool& /*handled*/) override { ++count; }
-    int count = 0;
 };
 
 // A social network the player may sign in to here, with friends once the test says so.
@@ -235,7 +228,7 @@ protected:
     CReachabilityApp app;
     CWeeklyAwardsDataList worldAwards;
     CWeeklyAwardsDataList ladderAwards;
-    CRanksCounter ranks;
+    CEventCounter<NLeaderboard::CRanksReceivedEvent> ranks;
     CTestSocialNetwork network;
 };
 } // namespace

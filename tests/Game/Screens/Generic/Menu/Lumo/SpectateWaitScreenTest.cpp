@@ -12,16 +12,10 @@
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/Settings/ReplaySettings.h"
 #include "tests/Game/Screens/Generic/Menu/Lumo/ReplayBrowserFixture.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
-class CFinishedLog : public CObserver<MatchmakingEvents::CFinishedMatchEvent>
-{
-public:
-    void HandleEvent(MatchmakingEvents::CFinishedMatchEvent* /*event*/) override { ++heard; }
-    int heard = 0;
-};
-
 class SpectateWaitScreenTest : public ReplayBrowserFixture
 {
 protected:
@@ -77,7 +71,7 @@ TEST_F(SpectateWaitScreenTest, TheAdValueIsTheOpeningsAndBackingOutTakesTheViewB
     profile.ShowAds = true;
     Replays::Settings::uNumWatchesPerAd = 2;
     Replays::Session::uMatchesViewed = 2; // the opening counted this view after its ad
-    CFinishedLog finished;
+    CEventCounter<MatchmakingEvents::CFinishedMatchEvent> finished;
     finished.Subscribe(events);
     CSpectateWaitScreen* wait = OpenWait();
     CEventManager::SendEvent(events, new MatchmakingEvents::CSpectateFailedEvent(false, false));
@@ -85,7 +79,7 @@ TEST_F(SpectateWaitScreenTest, TheAdValueIsTheOpeningsAndBackingOutTakesTheViewB
     EXPECT_EQ(analytics.Named("LMOSpectateFailed")[0].second.at("ad"), "1");
     EXPECT_EQ(analytics.Named("LMOSpectateFailed")[0].second.at("sessionMatches"), "2");
     wait->BackOut();
-    EXPECT_EQ(finished.heard, 1);
+    EXPECT_EQ(finished.count, 1);
     EXPECT_EQ(Replays::Session::uMatchesViewed, 1u);
     EXPECT_TRUE(Replays::Session::s_bLastMatchViewFailed);
     finished.Subscribe(nullptr);

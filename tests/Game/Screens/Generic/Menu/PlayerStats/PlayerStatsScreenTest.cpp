@@ -26,6 +26,7 @@
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreen.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
 #include "tests/Game/StartedGame.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
@@ -90,12 +91,6 @@ protected:
     std::vector<std::function<void(const BRError*, const BRResponseUtilitySearch&)>> answers;
 };
 
-class CWatchRequests : public CObserver<CWatchMatchEvent>
-{
-public:
-    void HandleEvent(CWatchMatchEvent* event) override { matches.push_back(event->m_sMatchId); }
-    std::vector<std::string> matches;
-};
 } // namespace
 
 TEST_F(PlayerStatsScreenTest, ThePopupTakesItsRecordAndShowsThatPlayer)
@@ -247,12 +242,13 @@ TEST_F(PlayerStatsScreenTest, ThePlayersNewestReplaysGetAButtonEachAndAPressAsks
     EXPECT_EQ(popup->GetReplayMatchIDs(), (std::vector<std::string>{"M1", "M2", "M3"}));
     ASSERT_EQ(popup->GetReplayButtons().size(), 3u);
 
-    CWatchRequests watched;
+    CEventRecorder<CWatchMatchEvent, std::string> watched{[](const CWatchMatchEvent& event)
+                                                          { return event.m_sMatchId; }};
     watched.Subscribe(game->GetGamePointers()->m_pEventManager);
     SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
     popup->ButtonPressed(popup->GetReplayButtons()[1], cb);
-    for (int frame = 0; frame < 60 && watched.matches.empty(); ++frame)
+    for (int frame = 0; frame < 60 && watched.seen.empty(); ++frame)
         Step(popup);
-    EXPECT_EQ(watched.matches, std::vector<std::string>{"M2"});
+    EXPECT_EQ(watched.seen, std::vector<std::string>{"M2"});
     watched.Subscribe(nullptr);
 }

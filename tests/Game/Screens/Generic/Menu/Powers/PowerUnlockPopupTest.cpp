@@ -17,16 +17,10 @@
 #include "tests/Game/Objects/Powers/PowerTreeWorld.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
+#include "tests/Support/EventCounter.h"
 
 namespace
 {
-class CUnlockSaveWatch : public CObserver<CLocalSaveEvent>
-{
-public:
-    void HandleEvent(CLocalSaveEvent* /*event*/) override { ++saves; }
-    int saves = 0;
-};
-
 // What the popup announces, in order: "unlocked", "selected" and "deselected" with the power.
 class CPowerAnnouncements : public CObserver<PowerUnlockedEvent>,
                             public CObserver<PowerSelectedEvent>,
@@ -139,7 +133,7 @@ protected:
     CProfileAnalytics analytics;
     SPowerTreeWorld world;
     CManualClock clock{100.0, 1700000000};
-    CUnlockSaveWatch saveWatch;
+    CEventCounter<CLocalSaveEvent> saveWatch;
     CPowerAnnouncements announcements;
 };
 } // namespace
@@ -172,7 +166,7 @@ TEST_F(PowerUnlockPopupTest, APriceTheCategoryCoversIsPaidFromItAloneAndThePower
     EXPECT_EQ(profile.PowerTrees.GetPowerSelectedForCategory(2), 11u);
     EXPECT_EQ(popup->GetUnlockPanel()->GetPoppingState(), POPPING_OUT);
     EXPECT_EQ(popup->GetEquippedPanel()->GetPoppingState(), POPPING_IN);
-    EXPECT_GE(saveWatch.saves, 1);
+    EXPECT_GE(saveWatch.count, 1);
     EXPECT_EQ(announcements.heard, (std::vector<std::string>{"unlocked 11 of 2", "deselected 10", "selected 11"}));
 
     const auto reports = analytics.Named("unlockedPower");
@@ -200,7 +194,7 @@ TEST_F(PowerUnlockPopupTest, AShortfallUniversalXPCoversIsAskedForThenBothArePai
     EXPECT_EQ(profile.PowerTrees.GetPowerXPForCategory(2), 60);
     EXPECT_EQ(profile.PowerTrees.UniversalXP, 50);
     EXPECT_FALSE(IsUnlocked(11));
-    EXPECT_EQ(saveWatch.saves, 0);
+    EXPECT_EQ(saveWatch.count, 0);
 
     for (int i = 0; i < 6 && question->GetSubState() != SUBSTATE_SHOWN; ++i)
         Frame(question, 0.1f);
@@ -234,7 +228,7 @@ TEST_F(PowerUnlockPopupTest, NotEnoughEvenWithUniversalXPAlertsAndSpendsNothing)
     EXPECT_FALSE(IsUnlocked(11));
     EXPECT_TRUE(analytics.Named("unlockedPower").empty());
     EXPECT_TRUE(announcements.heard.empty());
-    EXPECT_EQ(saveWatch.saves, 0);
+    EXPECT_EQ(saveWatch.count, 0);
 }
 
 TEST_F(PowerUnlockPopupTest, AFreePowerUnlocksWithoutSpending)
@@ -314,7 +308,7 @@ TEST_F(PowerUnlockPopupTest, ALockedPowerIsNeverEquipped)
     EXPECT_FALSE(popup->EquipPower(1));
     EXPECT_TRUE(log.HasLineContaining("Trying to equip power we haven't unlocked."));
     EXPECT_EQ(profile.PowerTrees.GetPowerSelectedForCategory(2), 10u);
-    EXPECT_EQ(saveWatch.saves, 0);
+    EXPECT_EQ(saveWatch.count, 0);
 }
 
 TEST_F(PowerUnlockPopupTest, CloseAndTheBackKeyCloseThePopup)

@@ -15,16 +15,15 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentGamePendingScreen.h"
 #include "tests/Game/Screens/Generic/Menu/Tournaments/TournamentScreenFixture.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/EventRecorder.h"
 
 namespace
 {
-// Every move to the menus that is asked for.
-class CMoveRecorder : public CObserver<CMoveToMainMenuEvent>
+// Where a move to the menus asks to go.
+std::string DestinationOf(const CMoveToMainMenuEvent& event)
 {
-public:
-    void HandleEvent(CMoveToMainMenuEvent* event) override { destinations.push_back(event->m_Destination); }
-    std::vector<std::string> destinations;
-};
+    return event.m_Destination;
+}
 
 class TournamentGamePendingScreenTest : public TournamentScreenFixture
 {
@@ -86,7 +85,7 @@ TEST_F(TournamentGamePendingScreenTest, StatsArrivingAfterFiveSecondsKeepTheBarA
 
 TEST_F(TournamentGamePendingScreenTest, APressWhenShownAsksOnceForTheTournamentScreen)
 {
-    CMoveRecorder moves;
+    CEventRecorder<CMoveToMainMenuEvent, std::string> moves{DestinationOf};
     moves.Subscribe(events);
     CTournamentGamePendingScreen* bar = OpenBar("rival");
     ASSERT_NE(bar, nullptr);
@@ -94,7 +93,7 @@ TEST_F(TournamentGamePendingScreenTest, APressWhenShownAsksOnceForTheTournamentS
     ASSERT_EQ(bar->GetSubState(), SUBSTATE_SHOWN);
     Click(bar, bar->GetBar());
     Run(1.0f, 0.1f);
-    EXPECT_EQ(moves.destinations, std::vector<std::string>{"TournamentScreen"});
+    EXPECT_EQ(moves.seen, std::vector<std::string>{"TournamentScreen"});
     EXPECT_FALSE(IsOpen(bar)) << "the bar slides away";
     moves.Subscribe(nullptr);
 }
