@@ -103,10 +103,6 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     m_bProcessing = true;
     m_TerminatedTasks.clear();
     m_TerminatedPlaces.clear();
-    // The pass lists the slots of the tasks it keeps.
-    m_TargetSlots.clear();
-    if (m_TargetSlots.capacity() < m_Objects.size())
-        m_TargetSlots.reserve(m_Objects.capacity());
     // Every task may end in one pass: with room for the list's capacity, only a pass after the
     // list itself grew allocates, not each new most tasks ended at once.
     if (m_TerminatedTasks.capacity() < m_Objects.size() || m_TerminatedPlaces.capacity() < m_Objects.size())
@@ -116,7 +112,11 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     }
 
     // Walk the list; its length is read again after each task. The tasks lie scattered over the
-    // pool, so each is asked of the cache in two rounds some tasks ahead of its step.
+    // pool, so each is asked of the cache in two rounds some tasks ahead of its step. The listed
+    // target slots follow the list's order, each task's side by side: those of a task that goes
+    // are dropped as the walk passes it, the others close up behind.
+    size_t slotRead = 0;
+    size_t slotWrite = 0;
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         if (i + kPrefetchBaseAhead < m_Objects.size())
@@ -124,7 +124,13 @@ void CWeaponTaskManager::Process(const SGameTime& time)
         if (i + kPrefetchStepAhead < m_Objects.size())
             m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
         CWeaponTask* task = m_Objects[i].get();
-        if (task->m_bTerminated)
+        const bool goes = task->m_bTerminated;
+        for (; slotRead < m_TargetSlots.size() && m_TargetSlots[slotRead].task == task; ++slotRead)
+        {
+            if (!goes)
+                m_TargetSlots[slotWrite++] = m_TargetSlots[slotRead];
+        }
+        if (goes)
         {
             if (CWeapon* weapon = task->GetWeapon())
                 weapon->RemoveTask(task);
@@ -134,9 +140,9 @@ void CWeaponTaskManager::Process(const SGameTime& time)
         else
         {
             task->Process(time);
-            ListTargetSlots(task);
         }
     }
+    m_TargetSlots.resize(slotWrite);
 
     // One announcement, in list order, while every noted task still exists.
     if (!m_TerminatedTasks.empty() && m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)

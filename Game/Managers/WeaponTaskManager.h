@@ -84,7 +84,7 @@ private:
     // Where each listed task keeps a target (its own slot, then its movement's), in list order:
     // the end-of-step clean-up reads these few words instead of every task's lines. A slot's place
     // is fixed for the task's life (a movement is set before the task joins and kept until it is
-    // deleted), so it is listed when the task joins and again at each pass that keeps it.
+    // deleted), so it is listed once, when the task joins, and dropped when the task leaves.
     struct STargetSlot
     {
         CWeaponTask* task;

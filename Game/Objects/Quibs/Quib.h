@@ -404,9 +404,6 @@ public:
     bool m_bLeaveNoChildren = false;
     float m_MaxHealth = 1.0f;
     float m_Lifetime = 0.0f;
-    uint32_t m_CashPerPopBase = 1;
-    float m_LastPopReward = 1.0f;
-    uint32_t m_LastDamageTypes = 0;
 
     // What the definition's graphic gave the quib.
     SCompoundSprite* m_pCompound = nullptr; // the layout its graphic was built from; not owned
@@ -419,7 +416,8 @@ public:
     // quibs misses on as few lines of each as it can. First all that the grid rebuild, the
     // searches, the projectiles' collisions and the targets' checks read of a quib (its
     // definition, path, distance, effect bits, move flags and states) and what the rebuild writes,
-    // in 64 bytes; then the filters' immunities and the move's own state.
+    // in 64 bytes; then the filters' immunities, what a hit reads and writes beside its health and
+    // effect bits, and the move's own state.
     SQuibInfo* m_pInfo = nullptr;           // not owned
     CPath* m_pPath = nullptr;               // not owned
     SQuibGridReach* m_pGridReach = nullptr; // the quib manager's entry of its cell, or none
@@ -445,6 +443,9 @@ public:
     uint32_t m_DamageImmunity = 0;
     CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
     float m_Health = 1.0f;                                // below 0 is overkill
+    uint32_t m_CashPerPopBase = 1;
+    float m_LastPopReward = 1.0f;
+    uint32_t m_LastDamageTypes = 0;
     uint32_t m_DrawLayer = 1;
     SMoveResult m_MoveState; // the last move along the path
 
