@@ -1,91 +1,45 @@
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
-#include "Framework/NewFramework/BaseApplication/App.h"
-#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
-#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
-#include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
-#include "Framework/NewFramework/IO/Input.h"
-#include "Framework/NewFramework/Math/Maths.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
-#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Game/Audio/GameSFXManager.h"
-#include "Game/Events/QuibBoostFiredEvent.h"
-#include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Factories/PowerFactory.h"
-#include "Game/Factories/ProjectileSkinDataList.h"
-#include "Game/Factories/TowerFactory.h"
-#include "Game/Factories/WeaponFactory.h"
-#include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Settings/AnalyticsSettings.h"
 #include "Game/Managers/PopManager.h"
 #include "Game/Managers/QuibManager.h"
-#include "Game/Managers/RoundManager.h"
-#include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Cards/BattleCardDeal.h"
-#include "Game/Objects/Game/CommandQueueGameController.h"
 #include "Game/Objects/Game/Game.h"
-#include "Game/Objects/Game/GhostGameController.h"
-#include "Game/Objects/Game/NetworkGameController.h"
-#include "Game/Objects/Game/PlayerGameController.h"
+#include "Game/Objects/Game/GameController.h"
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
-#include "Game/Screens/Generic/Game/GameHudScreen.h"
-#include "Game/Screens/Generic/Game/InGameBorders.h"
 #include "Game/Screens/Generic/Game/MatchBackdrop.h"
 #include "Game/Screens/Generic/Game/MatchBoosts.h"
+#include "Game/Screens/Generic/Game/MatchCards.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
 #include "Game/Screens/Generic/Game/MatchEnding.h"
-#include "Game/Screens/Generic/Game/MatchCards.h"
 #include "Game/Screens/Generic/Game/MatchExit.h"
+#include "Game/Screens/Generic/Game/MatchHud.h"
 #include "Game/Screens/Generic/Game/MatchNetwork.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
-#include "Game/Screens/Generic/Game/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchPurse.h"
+#include "Game/Screens/Generic/Game/MatchPurseReport.h"
 #include "Game/Screens/Generic/Game/MatchRewards.h"
+#include "Game/Screens/Generic/Game/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchSideSet.h"
 #include "Game/Screens/Generic/Game/MatchStartReport.h"
-#include "Game/Screens/Generic/Game/MatchPurseReport.h"
 #include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
-#include "Game/Screens/Generic/Game/RemoteSideBag.h"
-#include "Game/Screens/Generic/Game/SandboxHud.h"
-#include "Game/Screens/Generic/Game/SpectatorHudScreen.h"
-#include "Game/Screens/Generic/Game/Tutorial/CardBattleTutorialOverlay.h"
-#include "Game/Screens/Generic/Game/Tutorial/TutorialLoading.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
-#include "Game/Screens/Screens.h"
-
-namespace
-{
-bool IsSandbox(const CGameSystemPointers* pointers)
-{
-    return pointers != nullptr && pointers->m_pGameRules != nullptr &&
-           pointers->m_pGameRules->GetInfo().SandboxGame == 1;
-}
-} // namespace
 
 uint64_t CGameScreen::s_NextGameId = 1;
 
@@ -98,7 +52,8 @@ CGameScreen::CGameScreen(CGameSystemPointers* pointers)
       m_pExit(std::make_unique<CMatchExit>(*this)), m_pNetwork(std::make_unique<CMatchNetwork>(*this)),
       m_pRounds(std::make_unique<CMatchRounds>(*this)), m_pCards(std::make_unique<CMatchCards>(*this)),
       m_pPopups(std::make_unique<CMatchPopups>(*this)), m_pClock(std::make_unique<CMatchClock>(*this)),
-      m_pEnding(std::make_unique<CMatchEnding>(*this)), m_pStartReport(std::make_unique<CMatchStartReport>(*this))
+      m_pEnding(std::make_unique<CMatchEnding>(*this)), m_pStartReport(std::make_unique<CMatchStartReport>(*this)),
+      m_pHud(std::make_unique<CMatchHud>(*this))
 {
     if (pointers != nullptr && pointers->m_pDisconnectHelper != nullptr)
         pointers->m_pDisconnectHelper->Reset();
@@ -307,66 +262,13 @@ CGameScreen::eOpponentController CGameScreen::ChooseOpponentController(const std
 
 void CGameScreen::LoadHUD()
 {
-    const eUserInterfaceParadigm paradigm = CGlobalVariables::Instance()->uiParadigm;
-    CGameHudScreen* hud = nullptr;
-    if (IsSpectating())
-    {
-        SSpectatorHudData data;
-        data.gameScreen = this;
-        data.packet = &m_Packet;
-        for (int side = 0; side < 2; ++side)
-        {
-            data.sidePointers[static_cast<size_t>(side)] = GetSidePointers(side);
-            data.sideGames[static_cast<size_t>(side)] = GetSideGame(side);
-        }
-        if (CQuibsBaseScreen* spectator = GetScreenForParadigm("SpectatorHudScreen", paradigm, m_pGamePointers))
-            Load(spectator, &data, -2.0f, SCREEN_FLAG_REPLACE_CHILDREN);
-        else
-            LOG_ERROR("GameScreen: the spectator HUD could not be made; the match is shown without one");
-    }
-    else
-    {
-        // The HUD reads its record in Init, which Load runs at once, so the record can live here.
-        SGameHudData data;
-        data.gameScreen = this;
-        data.packet = &m_Packet;
-        for (int side = 0; side < 2; ++side)
-        {
-            data.sidePointers[static_cast<size_t>(side)] = GetSidePointers(side);
-            data.sideGames[static_cast<size_t>(side)] = GetSideGame(side);
-        }
-        data.localSide = m_LocalSide;
-        data.cardInput = m_pCards->TutorialInput();
-        hud = dynamic_cast<CGameHudScreen*>(GetScreenForParadigm("GameHudScreen", paradigm, m_pGamePointers));
-        if (hud != nullptr)
-            Load(hud, &data, -2.0f, SCREEN_FLAG_REPLACE_CHILDREN);
-        else
-            LOG_ERROR("GameScreen: the HUD could not be made; the match is shown without one");
-    }
+    m_pHud->Load();
+}
 
-    if (hud != nullptr && IsSandbox(m_pGamePointers))
-    {
-        SSandboxHudData sandbox;
-        sandbox.gameHud = hud;
-        sandbox.firstSide = GetSidePointers(0);
-        sandbox.secondSide = GetSidePointers(1);
-        const RectStruct& play = hud->GetPlayRect();
-        sandbox.playfield[0] = play.minX;
-        sandbox.playfield[1] = play.minY;
-        sandbox.playfield[2] = play.maxX;
-        sandbox.playfield[3] = play.maxY;
-        if (CQuibsBaseScreen* panel = GetScreenForParadigm("SandboxHud", paradigm, m_pGamePointers))
-            Load(panel, &sandbox, -1.0f, {});
-    }
-
-    if (hud != nullptr)
-    {
-        LoadTutorialOverlay(*this, *hud);
-        m_pCards->LoadTutorialOverlay(*hud);
-    }
-
-    // The borders of displays wider than the layout.
-    Load(new CInGameBorders(m_pGamePointers), nullptr, -6.0f, {});
+void CGameScreen::OpenKeyboard(ITextInputScreenDelegate* delegate, int limit,
+                               TextInputRules::Capitalisation capitalisation)
+{
+    m_pHud->OpenKeyboard(delegate, limit, capitalisation);
 }
 
 void CGameScreen::SubscribeObservers()

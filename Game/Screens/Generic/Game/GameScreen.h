@@ -61,6 +61,7 @@ class CMatchBoosts;
 class CMatchCards;
 class CMatchEnding;
 class CMatchExit;
+class CMatchHud;
 class CMatchNetwork;
 class CMatchPopups;
 class CMatchPurseReport;
@@ -470,6 +471,7 @@ private:
     friend class CMatchClock;
     friend class CMatchEnding;
     friend class CMatchExit;
+    friend class CMatchHud;
     friend class CMatchNetwork;
     friend class CMatchPopups;
     friend class CMatchRewards;
@@ -522,6 +524,7 @@ private:
     std::unique_ptr<CMatchClock> m_pClock;
     std::unique_ptr<CMatchEnding> m_pEnding;
     std::unique_ptr<CMatchStartReport> m_pStartReport;
+    std::unique_ptr<CMatchHud> m_pHud;
 
     static uint64_t s_NextGameId;
 };
