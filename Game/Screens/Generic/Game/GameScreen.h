@@ -37,6 +37,7 @@
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
 #include "Game/Screens/Generic/Game/MatchClock.h"
+#include "Game/Screens/Generic/Game/MatchEntry.h"
 #include "Game/Screens/Generic/Game/MatchLoop.h"
 #include "Game/Screens/Generic/Game/MatchOutcome.h"
 #include "Game/Screens/Generic/Game/MatchRounds.h"
@@ -164,7 +165,7 @@ public:
                                                  const Replays::tSharedSpectateClients& clients,
                                                  const SMatchMetadata& metadata);
     // The name the ghost opponent is shown by.
-    static constexpr const char* kGhostName = "Razevi Ghost";
+    static constexpr const char* kGhostName = CMatchEntry::kGhostName;
     // A recorded or watched player as a side of the match.
     static SPlayerPacket BuildSpectatePlayerPacket(const SSendingPlayerInfo& info);
     // The sprite sheets a match of this packet holds while it is open: the map's, the match's own,
