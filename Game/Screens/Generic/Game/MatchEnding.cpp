@@ -178,7 +178,7 @@ void CMatchEnding::FinishDefeat(int reason)
         m_Screen.SettleOutcome(false);
 
     // The common end, the rewards and the pairing's count.
-    Finalise();
+    m_Screen.FinaliseGame();
     uint64_t medallions = 0;
     uint64_t battlePoints = 0;
     m_Screen.GiveGameCompletedReward(false, medallions, battlePoints, reason);
@@ -227,7 +227,7 @@ void CMatchEnding::HandleWon(const CWonGameEvent& event, bool& handled)
 
     // Both games end; the common end, the rewards and the pairing's count.
     EndGames();
-    Finalise();
+    m_Screen.FinaliseGame();
     uint64_t medallions = 0;
     uint64_t battlePoints = 0;
     m_Screen.GiveGameCompletedReward(true, medallions, battlePoints, reason);

@@ -31,6 +31,17 @@ bool IsSandbox(const CGameSystemPointers* pointers)
     return pointers != nullptr && pointers->m_pGameRules != nullptr &&
            pointers->m_pGameRules->GetInfo().SandboxGame == 1;
 }
+// Both HUDs' records name the screen, its packet and both sides.
+template <typename HudData> void DescribeMatch(HudData& data, CGameScreen& screen, SGameScreenPacket& packet)
+{
+    data.gameScreen = &screen;
+    data.packet = &packet;
+    for (int side = 0; side < CGameScreen::kSideCount; ++side)
+    {
+        data.sidePointers[static_cast<size_t>(side)] = screen.GetSidePointers(side);
+        data.sideGames[static_cast<size_t>(side)] = screen.GetSideGame(side);
+    }
+}
 } // namespace
 
 void CMatchHud::Load()
@@ -52,13 +63,7 @@ void CMatchHud::Load()
 void CMatchHud::LoadSpectatorHud(eUserInterfaceParadigm paradigm)
 {
     SSpectatorHudData data;
-    data.gameScreen = &m_Screen;
-    data.packet = &m_Screen.m_Packet;
-    for (int side = 0; side < 2; ++side)
-    {
-        data.sidePointers[static_cast<size_t>(side)] = m_Screen.GetSidePointers(side);
-        data.sideGames[static_cast<size_t>(side)] = m_Screen.GetSideGame(side);
-    }
+    DescribeMatch(data, m_Screen, m_Screen.m_Packet);
     if (CQuibsBaseScreen* spectator = GetScreenForParadigm("SpectatorHudScreen", paradigm, m_Screen.GetGamePointers()))
         m_Screen.Load(spectator, &data, kHudDepth, SCREEN_FLAG_REPLACE_CHILDREN);
     else
@@ -69,13 +74,7 @@ CGameHudScreen* CMatchHud::LoadPlayerHud(eUserInterfaceParadigm paradigm)
 {
     // The HUD reads its record in Init, which Load runs at once, so the record can live here.
     SGameHudData data;
-    data.gameScreen = &m_Screen;
-    data.packet = &m_Screen.m_Packet;
-    for (int side = 0; side < 2; ++side)
-    {
-        data.sidePointers[static_cast<size_t>(side)] = m_Screen.GetSidePointers(side);
-        data.sideGames[static_cast<size_t>(side)] = m_Screen.GetSideGame(side);
-    }
+    DescribeMatch(data, m_Screen, m_Screen.m_Packet);
     data.localSide = m_Screen.GetLocalSideIndex();
     data.cardInput = m_Screen.m_pCards->TutorialInput();
     auto* hud =
