@@ -26,7 +26,7 @@ constexpr float kKeyboardFieldWidth = 115.0f;
 constexpr int32_t kKeyboardType = 9;
 constexpr int32_t kKeyboardReturnKey = 4;
 
-bool IsSandbox(const CGameSystemPointers* pointers)
+bool IsSandboxBag(const CGameSystemPointers* pointers)
 {
     return pointers != nullptr && pointers->m_pGameRules != nullptr &&
            pointers->m_pGameRules->GetInfo().SandboxGame == 1;
@@ -53,7 +53,7 @@ void CMatchHud::Load()
     }
     else if (CGameHudScreen* hud = LoadPlayerHud(paradigm))
     {
-        if (IsSandbox(m_Screen.GetGamePointers()))
+        if (IsSandboxBag(m_Screen.GetGamePointers()))
             LoadSandboxPanel(*hud, paradigm);
         LoadTutorialOverlays(*hud);
     }
