@@ -36,6 +36,8 @@
 #include "Game/Objects/Multiplayer/NetworkEventDelegate.h"
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
+#include "Game/Screens/Generic/Game/MatchClock.h"
+#include "Game/Screens/Generic/Game/MatchEntry.h"
 #include "Game/Screens/Generic/Game/MatchLoop.h"
 #include "Game/Screens/Generic/Game/MatchOutcome.h"
 #include "Game/Screens/Generic/Game/MatchRounds.h"
@@ -53,23 +55,25 @@ class CGameController;
 class CInput;
 class CLegacyNetworkQueue;
 class CGameRules;
-class CMap;
 class CMatchPurse;
 class CMatchSuddenDeath;
+class CMatchBackdrop;
 class CMatchBoosts;
 class CMatchCards;
+class CMatchEnding;
 class CMatchExit;
+class CMatchHud;
 class CMatchNetwork;
 class CMatchPopups;
 class CMatchPurseReport;
 class CMatchRewards;
+class CMatchSideSet;
+class CMatchStartReport;
 class ILobbyPurse;
-class CRemoteSideBag;
 class CNetworkMessage;
 class CPlayerProfileV1;
 struct SEndGameScreenData;
 struct SPowerInfo;
-struct SProjectileSkinInfo;
 struct SSendingPlayerInfo;
 class ITextInputScreenDelegate;
 namespace TextInputRules
@@ -120,11 +124,7 @@ public:
     };
 
     // The match settings the server may change.
-    struct SMatchSettings
-    {
-        std::vector<float> durationThresholds;
-        float waitTimerResetThreshold = 30.0f;
-    };
+    using SMatchSettings = CMatchClock::SMatchSettings;
 
     // How long a live defeat waits for the relay to confirm its "PD" (seconds of frame time)
     // before the match ends with the result it knows.
@@ -165,7 +165,7 @@ public:
                                                  const Replays::tSharedSpectateClients& clients,
                                                  const SMatchMetadata& metadata);
     // The name the ghost opponent is shown by.
-    static constexpr const char* kGhostName = "Razevi Ghost";
+    static constexpr const char* kGhostName = CMatchEntry::kGhostName;
     // A recorded or watched player as a side of the match.
     static SPlayerPacket BuildSpectatePlayerPacket(const SSendingPlayerInfo& info);
     // The sprite sheets a match of this packet holds while it is open: the map's, the match's own,
@@ -235,9 +235,9 @@ public:
     void Draw() override;
     bool HandleBackButton() override { return false; }
     void StartGame();
-    bool HasStarted() const { return m_bStarted; }
-    void SetProcessMultiplier(float multiplier) { m_ProcessMultiplier = multiplier; }
-    float GetProcessMultiplier() const { return m_ProcessMultiplier; }
+    bool HasStarted() const { return m_pClock->HasStarted(); }
+    void SetProcessMultiplier(float multiplier) { m_pClock->SetProcessMultiplier(multiplier); }
+    float GetProcessMultiplier() const { return m_pClock->GetProcessMultiplier(); }
     void PauseGame(bool unused);
     void ResumeGame();
     bool IsGamePaused() const;
@@ -275,7 +275,7 @@ public:
     void ApplicationWillTerminate() override;
     bool HasOpponentLoaded() const;
     bool IsMetadataSent() const;
-    float GetResumeCountdown() const { return m_ResumeCountdown; }
+    float GetResumeCountdown() const { return m_pClock->GetResumeCountdown(); }
 
     // --- The network-event delegate ---
     void HandleActivatedTowerBoost(int side, const SOpponentActivatedTowerBoost& payload) override;
@@ -303,9 +303,9 @@ public:
     CColouredQuad* GetSideQuad(int side) const;
     // The hatching over the opponent's half that a packet without the forbidden-area flag asks
     // for; null otherwise.
-    CCompoundSprite* GetForbiddenAreaOverlay() const { return m_pForbiddenOverlay.get(); }
+    CCompoundSprite* GetForbiddenAreaOverlay() const;
     // The quad of the whole screen drawn behind both maps.
-    CColouredQuad* GetBackground() const { return m_pBackground.get(); }
+    CColouredQuad* GetBackground() const;
 
     // --- Event handlers ---
     void HandleEvent(CRoundStartedEvent* event, bool& handled) override;
@@ -469,28 +469,26 @@ protected:
 private:
     friend class CMatchBoosts;
     friend class CMatchCards;
+    friend class CMatchClock;
+    friend class CMatchEnding;
     friend class CMatchExit;
+    friend class CMatchHud;
     friend class CMatchNetwork;
     friend class CMatchPopups;
     friend class CMatchRewards;
     friend class CMatchRounds;
+    friend class CMatchSideSet;
     friend class CMatchSpectating;
+    friend class CMatchStartReport;
     friend class CMatchSuddenDeath;
 
     // The network's availability, which the tournament's reports carry.
     eREACH_Availability GetReachability() const;
     void StartUsingMatchAssets();
+    // The sides, then what is drawn around them.
     void BuildSides();
-    void InitSide(int side, CGameSystemPointers* bag);
-    // Takes every skin the match applied off both sides' and the screen's factories.
-    void ClearSkins();
-    void BuildControllers();
     void LoadHUD();
     void SubscribeObservers();
-    // The analytics of a played match's start: its record, the powers brought and its tier.
-    void SendStartAnalytics();
-    // Tells the social client what match is being played.
-    void SetMatchPresence();
     void UnsubscribeObservers();
     void ReleaseSides();
     CGameProfile* GetLocalProfile() const;
@@ -498,25 +496,11 @@ private:
     CEventManager* GetScreenEvents() const;
     CLegacyNetworkQueue* GetNetworkQueue() const;
     CDisconnectHelper* GetDisconnectHelper() const;
-    void UpdateMatchDuration();
-    void FinishDefeat(int reason);
-    void SendEndGameAnalytics(bool won, int reason);
-    void ProcessDefeatDeadline(float delta);
     CBaseScreen* GetScreenRoot();
 
     SGameScreenPacket m_Packet;
-    std::array<SGameScreenPacket, kSideCount> m_SidePackets;
-    std::array<std::unique_ptr<CRemoteSideBag>, kSideCount> m_RemoteBags;
-    std::array<std::unique_ptr<CGame>, kSideCount> m_OwnedGames;
-    std::array<std::unique_ptr<CGameController>, kSideCount> m_Controllers;
-    std::array<CGameSystemPointers*, kSideCount> m_SidePointers{}; // not owned
-    std::array<CGame*, kSideCount> m_SideGames{};                  // not owned
-    std::array<std::unique_ptr<CColouredQuad>, kSideCount> m_SideQuads;
-    std::unique_ptr<CCompoundSprite> m_pForbiddenOverlay;
-    // The whole screen behind both maps.
-    std::unique_ptr<CColouredQuad> m_pBackground;
-    // Each side's projectile skin with its parts, applied to the side's factories until Uninit.
-    std::array<std::unique_ptr<SProjectileSkinInfo>, kSideCount> m_CombinedSkins;
+    std::unique_ptr<CMatchSideSet> m_pSides;
+    std::unique_ptr<CMatchBackdrop> m_pBackdrop;
     int m_LocalSide = kNoLocalSide;
     bool m_bGhostMatch = false;
     uint32_t m_ChallengeTargetRound = 0;
@@ -525,26 +509,8 @@ private:
     CMatchLoop m_Loop;
     // Recorded and watched streams.
     std::unique_ptr<CMatchSpectating> m_pSpectating;
-    float m_ProcessMultiplier = 1.0f;
-    double m_FirstStepTime = 0.0;
-    float m_ElapsedSinceFirstStep = 0.0f;
-    float m_ResumeCountdown = -1.0f;
-    bool m_bStarted = false;
-    std::array<bool, kSideCount> m_Paused{false, false};
     std::unique_ptr<CMatchStatistics> m_pStatistics;
-    SMatchSettings m_Settings;
-    size_t m_NextThreshold = 0;
-    float m_DurationTimer = 0.0f;
     bool m_bObserving = false;
-    // While watching, the screen's bag shows side 0's; what it held before.
-    struct SLent
-    {
-        CGameProfile* profile = nullptr;
-        CGameRules* rules = nullptr;
-        CMap* map = nullptr;
-    };
-    SLent m_LentFrom;
-    bool m_bLendingSideZero = false;
     // The end of the match.
     std::unique_ptr<CMatchOutcome> m_pOutcome;
     // A paid match's purse: the room's pot the win credited, and the report of the result.
@@ -556,10 +522,10 @@ private:
     std::unique_ptr<CMatchRounds> m_pRounds;
     std::unique_ptr<CMatchCards> m_pCards;
     std::unique_ptr<CMatchPopups> m_pPopups;
-    // The analytics settings' time-check rounds still to report, taken in order.
-    std::vector<int32_t> m_TimeCheckRounds;
-    int64_t m_StartServerTimeMs = 0; // the server's clock when the match started, when known
-    int64_t m_StartLocalTimeMs = 0;
+    std::unique_ptr<CMatchClock> m_pClock;
+    std::unique_ptr<CMatchEnding> m_pEnding;
+    std::unique_ptr<CMatchStartReport> m_pStartReport;
+    std::unique_ptr<CMatchHud> m_pHud;
 
     static uint64_t s_NextGameId;
 };

@@ -1,71 +1,36 @@
-// The in-game screen's frame: the fixed steps of both sides, the round timers and the host's
-// round announcements, sudden death and the round limit, and the match statistics.
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
-#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Framework/NewFramework/Debug/Logging.h"
-#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
-#include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
-#include "Framework/NewFramework/Events/EventManager.h"
+// The in-game screen's frame: the fixed steps of both sides with the round timers and sudden
+// death, the start and the pauses through the match's clock, the drawing, and the statistics.
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
-#include "Game/Events/LostGameEvent.h"
-#include "Game/Events/MatchNetworkEvents.h"
-#include "Game/Events/QuibEscapedEvent.h"
+#include "Game/Audio/GameMusicManager.h"
+#include "Game/Events/PopupEvent.h"
 #include "Game/Events/QuibBoostFiredEvent.h"
+#include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/QuibPoppedEvent.h"
-#include "Game/Events/RoundEndedEvent.h"
-#include "Game/Events/RoundStartedEvent.h"
-#include "Game/Events/SuddenDeathEvent.h"
 #include "Game/Events/TowerBoostFiredEvent.h"
 #include "Game/Events/TowerSpawnedEvent.h"
-#include "Game/Events/WonGameEvent.h"
-#include "Game/Factories/PowerFactory.h"
-#include "Game/Factories/RoundFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
-#include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Events/PopupEvent.h"
-#include "Framework/NewFramework/Analytics/REZodedudad.h"
-#include "Game/Data/BankData.h"
-#include "Game/Settings/AnalyticsSettings.h"
-#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
-#include "Game/Advertising/AdHandler.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
-#include "Game/Managers/AircraftManager.h"
-#include "Game/Managers/RoundManager.h"
-#include "Game/Managers/TowerManager.h"
 #include "Game/Objects/Game/Game.h"
-#include "Game/Objects/Game/GameController.h"
-#include "Game/Objects/Matchmaking/RelayMatchEvents.h"
-#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Quibs/Quib.h"
-#include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/Towers/Aircraft.h"
 #include "Game/Objects/Towers/BaseTower.h"
-#include "Game/Audio/GameMusicManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/MatchPopups.h"
-#include "Game/Screens/Generic/Menu/BlankScreen.h"
+#include "Game/Screens/Generic/Game/MatchBackdrop.h"
+#include "Game/Screens/Generic/Game/MatchClock.h"
+#include "Game/Screens/Generic/Game/MatchEnding.h"
 #include "Game/Screens/Generic/Game/MatchOutcome.h"
+#include "Game/Screens/Generic/Game/MatchPopups.h"
 #include "Game/Screens/Generic/Game/MatchPurse.h"
 #include "Game/Screens/Generic/Game/MatchRounds.h"
+#include "Game/Screens/Generic/Game/MatchSideSet.h"
 #include "Game/Screens/Generic/Game/MatchStatistics.h"
 #include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
 
-#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
-
 namespace
 {
-// The tips a practice and a defence match open with.
-constexpr uint32_t kPracticeTip = 0x20000000;
-constexpr uint32_t kDefenseTip = 0x10000000;
-// The music's level while the match is paused.
-constexpr float kPausedMusicLevel = 0.25f;
-
 bool HasFinished(const CGame* game)
 {
     return game != nullptr && game->m_bGameEnded;
@@ -83,11 +48,7 @@ void CGameScreen::Process(const SGameTime& time)
     if (IsSpectating())
     {
         ProcessSpectating(time);
-        for (CGameSystemPointers* side : m_SidePointers)
-        {
-            if (side != nullptr && side->m_pPowerFactory != nullptr)
-                side->m_pPowerFactory->CleanUpFiredPowers();
-        }
+        m_pSides->CleanUpFiredPowers();
         return;
     }
     if (m_bGhostMatch)
@@ -95,31 +56,18 @@ void CGameScreen::Process(const SGameTime& time)
     const CGameRules* rules = GetGameRules();
     const bool sandbox = rules != nullptr && rules->GetInfo().SandboxGame == 1;
 
-    if (m_bStarted || sandbox)
+    if (m_pClock->HasStarted() || sandbox)
     {
         // The controllers' frame.
-        const CMatchLoop::Sides sides = {
-            {{m_SideGames[0], m_Controllers[0].get()}, {m_SideGames[1], m_Controllers[1].get()}}};
+        const CMatchLoop::Sides sides = {{{GetSideGame(0), GetController(0)}, {GetSideGame(1), GetController(1)}}};
         CMatchLoop::ProcessControllers(sides, time);
 
-        // The time since the first stepped frame.
-        if (m_FirstStepTime == 0.0)
-            m_FirstStepTime = time.dTotalTime;
-        m_ElapsedSinceFirstStep = static_cast<float>(time.dTotalTime - m_FirstStepTime);
-
+        m_pClock->MarkFrame(time);
         // A resume countdown runs on the frame's own time.
-        if (m_ResumeCountdown > 0.0f)
-        {
-            m_ResumeCountdown -= time.fDeltaTime;
-            if (m_ResumeCountdown <= 0.0f)
-            {
-                m_ResumeCountdown = -1.0f;
-                ResumeGame();
-            }
-        }
+        m_pClock->ProcessResumeCountdown(time.fDeltaTime);
 
         // The fixed steps.
-        m_Loop.RunFrame(time, m_pSpectating->GetSpectateSpeed() * m_ProcessMultiplier,
+        m_Loop.RunFrame(time, m_pSpectating->GetSpectateSpeed() * m_pClock->GetProcessMultiplier(),
                         [this, &sides](const SGameTime& step)
                         {
                             m_pRounds->UpdateRoundStartTimer(step);
@@ -129,15 +77,7 @@ void CGameScreen::Process(const SGameTime& time)
                         });
 
         // The match's length, reported to matchmaking at each threshold by the host.
-        if (m_LocalSide == 0 && m_NextThreshold < m_Settings.durationThresholds.size())
-        {
-            m_DurationTimer += time.fDeltaTime;
-            if (m_DurationTimer >= m_Settings.durationThresholds[m_NextThreshold])
-            {
-                UpdateMatchDuration();
-                ++m_NextThreshold;
-            }
-        }
+        m_pClock->ProcessDurationReports(time.fDeltaTime);
     }
     else if (g_bSkipGameConnection || HasOpponentLoaded() || (!m_Packet.networked && !sandbox))
     {
@@ -147,85 +87,34 @@ void CGameScreen::Process(const SGameTime& time)
     // A live match whose connection never came counts as the local player's disconnect.
     const CLegacyNetworkQueue* queue = GetNetworkQueue();
     if (!g_bSkipGameConnection && m_Packet.networked && queue != nullptr && !queue->GetHasConnected() &&
-        m_SideGames[0] != nullptr && !HasFinished(m_SideGames[0]))
+        GetSideGame(0) != nullptr && !HasFinished(GetSideGame(0)))
         OnDisconnect(0);
 
-    // Fired powers that finished are let go.
-    for (CGameSystemPointers* side : m_SidePointers)
-    {
-        if (side != nullptr && side->m_pPowerFactory != nullptr)
-            side->m_pPowerFactory->CleanUpFiredPowers();
-    }
+    m_pSides->CleanUpFiredPowers();
 
     // A defeat the relay leaves unanswered ends anyway; then the next popup, when the HUD is free.
-    ProcessDefeatDeadline(time.fDeltaTime);
+    m_pEnding->ProcessDefeatDeadline(time.fDeltaTime);
     ProcessPopUps();
 }
 
 void CGameScreen::StartGame()
 {
-    m_bStarted = true;
-    const CGameRules* rules = GetGameRules();
-    const CRoundManager* rounds = m_SidePointers[0] != nullptr ? m_SidePointers[0]->m_pRoundManager : nullptr;
-    CMatchRounds::SRoundTimer first;
-    first.delay = rules != nullptr ? static_cast<float>(rules->GetInfo().InitialRoundDelay) : 0.0f;
-    first.round = (rounds != nullptr ? rounds->GetCurrentRound() : 0) + 1;
-    m_pRounds->AddFirstTimer(first);
-
-    // 3. Practice and defence matches open with their tip, once for a player; the match's start
-    // times and the advertising scheduler.
-    if (!IsSpectating() && rules != nullptr)
-    {
-        const std::string& tips = rules->GetInfo().TipsScreen;
-        const uint32_t tip = tips == "Practice" ? kPracticeTip : (tips == "Defense" ? kDefenseTip : 0u);
-        const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
-        if (tip != 0 && (profile == nullptr || (static_cast<uint32_t>(profile->TipsSeen) & tip) == 0))
-            m_pPopups->GetQueue().Push(std::make_unique<CTipPopupEvent>(tip, std::vector<float>(), nullptr));
-        if (BRManager::IsServerTimeAvailable())
-        {
-            m_StartServerTimeMs = BRManager::GetTimeMS();
-            m_StartLocalTimeMs = BRManager::GetLocalTimeMS();
-        }
-        if (C_AdHandler* ads = m_pGamePointers != nullptr ? m_pGamePointers->m_pAdHandler : nullptr)
-            ads->GameStarted();
-    }
-    LOG_WARNING("GameScreen: match started, first round in %g s", static_cast<double>(first.delay));
+    m_pClock->Start();
 }
 
 void CGameScreen::PauseGame(bool /*unused*/)
 {
-    if (IsGamePaused())
-        return;
-    // The music goes quiet while the match waits.
-    if (C_GameMusicManager* music = C_GameMusicManager::Instance())
-        music->m_fBaseLevel = kPausedMusicLevel;
-    for (size_t side = 0; side < m_Paused.size(); ++side)
-    {
-        m_Paused[side] = true;
-        if (m_SideGames[side] != nullptr)
-            m_SideGames[side]->m_bPaused = true;
-    }
+    m_pClock->Pause();
 }
 
 void CGameScreen::ResumeGame()
 {
-    // The overlay that blocked the HUD while paused goes.
-    CBaseScreen* hud = GetScreenRoot()->GetScreenRecursive("GameHudScreen");
-    if (auto* blank = hud != nullptr ? dynamic_cast<CBlankScreen*>(hud->GetScreenRecursive("BlankScreen")) : nullptr)
-        hud->Unload(blank);
-    for (size_t side = 0; side < m_Paused.size(); ++side)
-    {
-        m_Paused[side] = false;
-        if (m_SideGames[side] != nullptr)
-            m_SideGames[side]->m_bPaused = false;
-    }
-    if (C_GameMusicManager* music = C_GameMusicManager::Instance())
-        music->m_fBaseLevel = 1.0f;
+    m_pClock->Resume();
 }
 
 bool CGameScreen::IsGamePaused() const
 {
-    return m_Paused[0] || m_Paused[1];
+    return m_pClock->IsPaused();
 }
 
 void CGameScreen::Show()
@@ -261,42 +150,9 @@ void CGameScreen::Show()
 
 void CGameScreen::Draw()
 {
-    if (CColouredQuad* background = GetBackground())
-        background->Draw(false);
-    // Both sides interleaved by layer, so one side's effects never hide under the other's map.
-    for (int layer = 0; layer <= 8; ++layer)
-    {
-        for (CGame* game : m_SideGames)
-        {
-            if (game != nullptr)
-                game->Draw(layer);
-        }
-    }
-    // The hatching stays on side 1's half, whatever its layout's size.
-    if (CCompoundSprite* overlay = GetForbiddenAreaOverlay())
-    {
-        const RectStruct& area = m_SidePackets[1].playArea;
-        CRenderSystem::BeginScissor(area.minX, 0.0f, area.maxX - area.minX,
-                                    static_cast<float>(CGlobalVariables::Instance()->screenHeight));
-        overlay->Draw(true);
-        CRenderSystem::EndScissor();
-    }
-    // Clear until a placement colours one.
-    for (const std::unique_ptr<CColouredQuad>& quad : m_SideQuads)
-    {
-        if (quad != nullptr)
-            quad->Draw(false);
-    }
-}
-
-void CGameScreen::UpdateMatchDuration()
-{
-    // The match record keeps the length in whole milliseconds of game time.
-    CEventManager* events = GetScreenEvents();
-    if (events == nullptr)
-        return;
-    const double ms = std::max(0.0, static_cast<double>(static_cast<float>(GetLocalGameTime()) * 1000.0f));
-    events->SendEvent(new MatchmakingEvents::CSetMatchDurationEvent(static_cast<uint64_t>(ms)));
+    m_pBackdrop->DrawBehind();
+    m_pSides->DrawGames();
+    m_pBackdrop->DrawOver();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,7 @@
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchClock.h"
 #include "Game/Screens/Generic/Game/MatchStatistics.h"
 #include "Game/Screens/Generic/Game/MatchOutcome.h"
 #include "Game/Screens/Generic/Game/MatchPurse.h"
@@ -147,7 +148,7 @@ void CMatchExit::ReturnPlayersToLobby()
     CPlayerProfileV1* profile =
         m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pPlayerProfile : nullptr;
     if (!m_Screen.IsSpectating() && profile != nullptr &&
-        m_Screen.GetLocalGameTime() >= m_Screen.m_Settings.waitTimerResetThreshold)
+        m_Screen.GetLocalGameTime() >= m_Screen.m_pClock->GetSettings().waitTimerResetThreshold)
         profile->MatchmakingWaitTime = -1.0f;
 
     // 4. The battle lobby.

@@ -51,6 +51,8 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchClock.h"
+#include "Game/Screens/Generic/Game/MatchSideSet.h"
 #include "Game/Screens/Generic/Game/MatchPopups.h"
 #include "Game/Screens/Generic/Game/MatchRounds.h"
 #include "Game/Screens/Generic/Game/MatchStatistics.h"
@@ -166,7 +168,7 @@ void CMatchNetwork::UpdateMatchMetadata()
                                           std::pair{kTowerType_DodaRerozo, 0}, std::pair{kTowerType_DodaRerozo, 1}})
         {
             CGameProfile* profile =
-                m_Screen.m_SideGames[count] != nullptr ? m_Screen.m_SideGames[count]->GetGameProfile() : nullptr;
+                m_Screen.GetSideGame(count) != nullptr ? m_Screen.GetSideGame(count)->GetGameProfile() : nullptr;
             const SPlayerPacket& player = m_Screen.m_Packet.players[static_cast<size_t>(count)];
             const uint32_t brought = type == kTowerType_RazeviFarmer ? player.razeviFarmers : player.dodaRerozos;
             if (profile != nullptr && brought > 0)
@@ -252,7 +254,7 @@ void CMatchNetwork::UpdateMatchMetadata()
 void CMatchNetwork::OnDisconnect(int player)
 {
     // The end of the match is never interrupted.
-    if (m_Screen.m_SideGames[0] != nullptr && m_Screen.m_SideGames[0]->m_bGameEnded)
+    if (m_Screen.GetSideGame(0) != nullptr && m_Screen.GetSideGame(0)->m_bGameEnded)
         return;
 
     // A spectator of a live match is paused and told, once, with the way out.
@@ -299,7 +301,7 @@ void CMatchNetwork::OnDisconnect(int player)
         else
             tracker->Disconnected(forceLoss ? "Force Loss" : "Reconnecting");
     }
-    m_Screen.m_ResumeCountdown = -1.0f;
+    m_Screen.m_pClock->ResumeCountdown() = -1.0f;
     if (player == 0)
     {
         REZodedudad::Instance()->SendDataEvent(REZodedudadData("disconnectedGame"), true, AnalyticsEventGroups::Global,
@@ -339,7 +341,7 @@ void CMatchNetwork::ApplicationWillResignActive()
     }
 
     // 2. Leaving a live match counts as the local player going; while it still loads, as a loss.
-    const bool finished = m_Screen.m_SideGames[0] != nullptr && m_Screen.m_SideGames[0]->m_bGameEnded;
+    const bool finished = m_Screen.GetSideGame(0) != nullptr && m_Screen.GetSideGame(0)->m_bGameEnded;
     if (!m_Screen.m_Packet.networked || g_bSkipGameConnection || finished)
         return;
     CDisconnectHelper* helper = m_Screen.GetDisconnectHelper();
@@ -353,7 +355,7 @@ void CMatchNetwork::ApplicationWillResignActive()
 
 void CMatchNetwork::ApplicationWillTerminate()
 {
-    if (m_Screen.m_SideGames[0] != nullptr && m_Screen.m_SideGames[0]->m_bGameEnded)
+    if (m_Screen.GetSideGame(0) != nullptr && m_Screen.GetSideGame(0)->m_bGameEnded)
         return;
     // Closing the window in a match loses it as a disconnection.
     if (CLegacyNetworkQueue* queue = m_Screen.GetNetworkQueue())
@@ -441,7 +443,7 @@ void CMatchNetwork::HandleDisconnectGone(int side)
             new CStopSpectatingEvent(IMatchSides::OtherSide(side), 0, 0, CStopSpectatingEvent::eEnd_SideGone));
         return;
     }
-    if (m_Screen.m_SideGames[0] == nullptr || m_Screen.m_SideGames[0]->m_bGameEnded)
+    if (m_Screen.GetSideGame(0) == nullptr || m_Screen.GetSideGame(0)->m_bGameEnded)
         return;
     m_Screen.ResumeGame();
     CEventManager::SendEvent(m_Screen.GetScreenEvents(), new CWonGameEvent(0, 0, CWonGameEvent::OpponentDisconnected));
@@ -479,11 +481,11 @@ void CMatchNetwork::HandleHostStartingARound(int /*side*/, const SHostStartingAR
 
     // The first rounds seed both freeplay generators from the host's.
     const CRoundManager* rounds =
-        m_Screen.m_SidePointers[0] != nullptr ? m_Screen.m_SidePointers[0]->m_pRoundManager : nullptr;
+        m_Screen.GetSidePointers(0) != nullptr ? m_Screen.GetSidePointers(0)->m_pRoundManager : nullptr;
     const int current = rounds != nullptr ? rounds->GetCurrentRound() : 0;
     if ((current == 0 || current == 1) && m_Screen.m_LocalSide != 0)
     {
-        for (CGameSystemPointers* side : m_Screen.m_SidePointers)
+        for (CGameSystemPointers* side : m_Screen.m_pSides->Bags())
         {
             if (side != nullptr && side->m_pRoundFactory != nullptr)
                 side->m_pRoundFactory->Seed(payload.seed);
@@ -564,19 +566,20 @@ void CMatchNetwork::HandleGameNetTick(int side, const LegacyNet::CGameNetTickMes
     m_OpponentPing = ping;
     const double excess = m_Screen.GetLocalGameTime() - (m_PlayerPing + m_OpponentPing) - tick.m_dTime;
     const float speed = SpeedForExcess(excess);
-    m_Screen.m_ProcessMultiplier = speed;
+    m_Screen.m_pClock->SetProcessMultiplier(speed);
     CGameProfile* local = m_Screen.GetLocalProfile();
     if (local == nullptr)
         return;
     local->m_SimulationSpeedFactor = speed;
 
     // The timing check at the rounds the analytics settings name, each once.
-    if (!Analytics::Settings::TakeTimeCheckRound(m_Screen.m_TimeCheckRounds, local->m_CurrentRound))
+    if (!Analytics::Settings::TakeTimeCheckRound(m_TimeCheckRounds, local->m_CurrentRound))
         return;
     REZodedudadData check("roundTimeCheck");
     check.AddPair("start_game_timestamp", local->m_GameStartTime);
-    check.AddPair("start_game_server", std::to_string(m_Screen.m_StartServerTimeMs));
-    check.AddPair("game_duration", std::to_string(BRManager::GetLocalTimeMS() - m_Screen.m_StartLocalTimeMs));
+    check.AddPair("start_game_server", std::to_string(m_Screen.m_pClock->GetStartServerTimeMs()));
+    check.AddPair("game_duration",
+                  std::to_string(BRManager::GetLocalTimeMS() - m_Screen.m_pClock->GetStartLocalTimeMs()));
     check.AddPair("myRound", local->m_CurrentRound);
     check.AddPair("myGameTime", static_cast<long long>(m_Screen.GetLocalGameTime()));
     check.AddPair("opponentRound", static_cast<unsigned long long>(tick.m_uRound));
@@ -594,8 +597,9 @@ void CMatchNetwork::HandleDisconnectHostResume(int side, const SDisconnectHostRe
         CEventManager::SendEvent(m_Screen.GetScreenEvents(), new CPlayerReconnectedEvent(side));
         if (m_PlayerConnected[0] && m_PlayerConnected[1])
         {
-            m_Screen.m_ResumeCountdown = static_cast<float>(std::max(1.0, time));
-            CEventManager::SendEvent(m_Screen.GetScreenEvents(), new CShowCountdownEvent(&m_Screen.m_ResumeCountdown));
+            m_Screen.m_pClock->ResumeCountdown() = static_cast<float>(std::max(1.0, time));
+            CEventManager::SendEvent(m_Screen.GetScreenEvents(),
+                                     new CShowCountdownEvent(&m_Screen.m_pClock->ResumeCountdown()));
         }
         return;
     }
@@ -624,11 +628,11 @@ void CMatchNetwork::HandleDisconnectHostResume(int side, const SDisconnectHostRe
         music->m_fBaseLevel = 1.0f;
 
     // 6. The HUD shows the countdown to the resume.
-    m_Screen.m_ResumeCountdown = static_cast<float>(std::clamp(time, 1.0, 3600.0));
+    m_Screen.m_pClock->ResumeCountdown() = static_cast<float>(std::clamp(time, 1.0, 3600.0));
     auto* hud = dynamic_cast<CGameHudScreen*>(m_Screen.GetScreenRoot()->GetScreenRecursive("GameHudScreen"));
     if (hud != nullptr)
     {
-        hud->ShowCountdown(&m_Screen.m_ResumeCountdown);
+        hud->ShowCountdown(&m_Screen.m_pClock->ResumeCountdown());
         // 7. Nothing on the HUD answers until the countdown ends and the match resumes.
         if (dynamic_cast<CBlankScreen*>(hud->GetScreenRecursive("BlankScreen")) == nullptr)
             hud->Load(new CBlankScreen(m_Screen.m_pGamePointers), nullptr, -5.0f, {});
@@ -788,4 +792,9 @@ void CMatchNetwork::HandleRoundLimitHit(int side, const SOpponentRoundLimitHit& 
 {
     if (side == 0 || side == 1)
         m_Screen.m_pSuddenDeath->SetRoundLimitLives(side, payload.lives);
+}
+
+void CMatchNetwork::ArmTimeChecks()
+{
+    m_TimeCheckRounds = Analytics::Settings::vTimeCheckRounds;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Game/Events/MatchNetworkEvents.h"
 #include "Game/Events/NetworkEvents.h"
@@ -56,6 +58,8 @@ public:
     bool HasOpponentLoaded() const { return m_bOpponentLoaded; }
     bool IsMetadataSent() const { return m_bMetadataSent; }
     bool IsPlayerConnected(int player) const { return m_PlayerConnected[player == 1 ? 1 : 0]; }
+    // The analytics settings' timing-check rounds, each reported once in this match.
+    void ArmTimeChecks();
 
 private:
     CDisconnectScreen* FindOpenDisconnectPopup();
@@ -69,4 +73,6 @@ private:
     std::array<bool, 2> m_PlayerConnected{true, true};
     double m_PlayerPing = 0.0;   // seconds
     double m_OpponentPing = 0.0; // seconds
+    // The timing-check rounds still to report, taken in order.
+    std::vector<int32_t> m_TimeCheckRounds;
 };

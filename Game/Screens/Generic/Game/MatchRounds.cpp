@@ -48,6 +48,7 @@
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchSideSet.h"
 #include "Game/Screens/Generic/Game/MatchStatistics.h"
 #include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
 
@@ -82,10 +83,10 @@ void CMatchRounds::AddTimer(std::vector<SRoundTimer>& timers, const SRoundTimer&
 void CMatchRounds::UpdateRoundStartTimer(const SGameTime& step)
 {
     // Nothing counts while paused or once a side has finished.
-    if (m_Screen.IsGamePaused() || HasFinished(m_Screen.m_SideGames[0]) || HasFinished(m_Screen.m_SideGames[1]))
+    if (m_Screen.IsGamePaused() || HasFinished(m_Screen.GetSideGame(0)) || HasFinished(m_Screen.GetSideGame(1)))
         return;
     const CRoundManager* rounds =
-        m_Screen.m_SidePointers[0] != nullptr ? m_Screen.m_SidePointers[0]->m_pRoundManager : nullptr;
+        m_Screen.GetSidePointers(0) != nullptr ? m_Screen.GetSidePointers(0)->m_pRoundManager : nullptr;
     const int current = rounds != nullptr ? rounds->GetCurrentRound() : 0;
 
     // Timers of rounds already reached go; the first due starts a round.
@@ -115,11 +116,11 @@ void CMatchRounds::UpdateRoundStartTimer(const SGameTime& step)
 void CMatchRounds::StartRound()
 {
     // The next round on side 0, and on side 1 when it has a round flow of its own.
-    if (m_Screen.m_SidePointers[0] != nullptr && m_Screen.m_SidePointers[0]->m_pRoundManager != nullptr)
-        m_Screen.m_SidePointers[0]->m_pRoundManager->StartNextRound();
-    if (m_Screen.m_Packet.synchronisedRounds && m_Screen.m_SidePointers[1] != nullptr &&
-        m_Screen.m_SidePointers[1]->m_pRoundManager != nullptr)
-        m_Screen.m_SidePointers[1]->m_pRoundManager->StartNextRound();
+    if (m_Screen.GetSidePointers(0) != nullptr && m_Screen.GetSidePointers(0)->m_pRoundManager != nullptr)
+        m_Screen.GetSidePointers(0)->m_pRoundManager->StartNextRound();
+    if (m_Screen.m_Packet.synchronisedRounds && m_Screen.GetSidePointers(1) != nullptr &&
+        m_Screen.GetSidePointers(1)->m_pRoundManager != nullptr)
+        m_Screen.GetSidePointers(1)->m_pRoundManager->StartNextRound();
 
     // The host schedules the round after it and re-seeds the towers.
     if (m_Screen.m_LocalSide == 0 || (m_Screen.m_bGhostMatch && !m_Screen.IsSpectating()))
@@ -192,9 +193,9 @@ void CMatchRounds::AnnounceNextRound(float delay, bool reseed)
     const uint32_t seed = m_Screen.m_pGamePointers != nullptr && m_Screen.m_pGamePointers->m_pRoundFactory != nullptr
                               ? m_Screen.m_pGamePointers->m_pRoundFactory->m_Seed
                               : 0;
-    if (m_Screen.m_SidePointers[1] != nullptr && m_Screen.m_SidePointers[1]->m_pRoundFactory != nullptr &&
-        m_Screen.m_SidePointers[1]->m_pRoundFactory != m_Screen.m_pGamePointers->m_pRoundFactory)
-        m_Screen.m_SidePointers[1]->m_pRoundFactory->Seed(seed);
+    if (m_Screen.GetSidePointers(1) != nullptr && m_Screen.GetSidePointers(1)->m_pRoundFactory != nullptr &&
+        m_Screen.GetSidePointers(1)->m_pRoundFactory != m_Screen.m_pGamePointers->m_pRoundFactory)
+        m_Screen.GetSidePointers(1)->m_pRoundFactory->Seed(seed);
     if (reseed)
         ReSeedTowers(0);
 
@@ -216,7 +217,7 @@ void CMatchRounds::ReSeedTowers(unsigned /*unused*/)
 {
     // One sequence over both sides, in list order, so both clients hand out the same seeds.
     uint32_t state = 1;
-    for (CGameSystemPointers* side : m_Screen.m_SidePointers)
+    for (CGameSystemPointers* side : m_Screen.m_pSides->Bags())
     {
         if (side == nullptr || side->m_pTowerManager == nullptr)
             continue;
@@ -234,18 +235,18 @@ void CMatchRounds::StartSandboxRound(int round)
     const CGameRules* rules = m_Screen.GetGameRules();
     if (rules == nullptr || rules->GetInfo().SandboxGame != 1)
         return;
-    if (m_Screen.m_SidePointers[1] != nullptr && m_Screen.m_SidePointers[1]->m_pRoundManager != nullptr)
-        m_Screen.m_SidePointers[1]->m_pRoundManager->StartRound(round);
+    if (m_Screen.GetSidePointers(1) != nullptr && m_Screen.GetSidePointers(1)->m_pRoundManager != nullptr)
+        m_Screen.GetSidePointers(1)->m_pRoundManager->StartRound(round);
 }
 
 void CMatchRounds::HandleEvent(CRoundEndedEvent* /*event*/, bool& /*handled*/)
 {
     // The guest tells the host.
-    if (m_Screen.m_LocalSide == 1 && m_Screen.m_SidePointers[1] != nullptr &&
-        m_Screen.m_SidePointers[1]->m_pRoundManager != nullptr)
+    if (m_Screen.m_LocalSide == 1 && m_Screen.GetSidePointers(1) != nullptr &&
+        m_Screen.GetSidePointers(1)->m_pRoundManager != nullptr)
     {
         SOpponentRoundComplete complete;
-        complete.round = m_Screen.m_SidePointers[1]->m_pRoundManager->GetCurrentRound();
+        complete.round = m_Screen.GetSidePointers(1)->m_pRoundManager->GetCurrentRound();
         SendNetworkEvent(complete, m_Screen.GetNetworkQueue());
     }
     m_bLocalRoundComplete = true;

@@ -24,6 +24,8 @@
 #include "Game/Objects/Spectate/SpectateClient.h"
 #include "Game/Objects/Tournaments/TournamentHelpers.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchClock.h"
+#include "Game/Screens/Generic/Game/MatchSideSet.h"
 #include "Game/Screens/Generic/Game/MatchNetwork.h"
 #include "Game/Screens/Generic/Game/MatchLoop.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
@@ -48,10 +50,10 @@ CMatchSpectating::CMatchSpectating(CGameScreen& screen) : m_Screen(screen) {}
 void CMatchSpectating::ProcessGhost(const SGameTime& time)
 {
     // 1. The match is over.
-    if (StreamSideFinished(m_Screen.m_SideGames[0]) || StreamSideFinished(m_Screen.m_SideGames[1]))
+    if (StreamSideFinished(m_Screen.GetSideGame(0)) || StreamSideFinished(m_Screen.GetSideGame(1)))
         return;
     // 2. The recording and the match start together.
-    if (!m_Screen.m_bStarted)
+    if (!m_Screen.HasStarted())
     {
         m_Screen.StartGame();
         if (CGameProfile* local = m_Screen.GetLocalProfile())
@@ -169,7 +171,7 @@ void CMatchSpectating::Process(const SGameTime& time)
         clients == nullptr || (*clients)[0].GetSpectateMode() == Replays::CSpectateClient::eSpectateMode_Live;
 
     // 1. The first frame starts the match.
-    if (!m_Screen.m_bStarted)
+    if (!m_Screen.HasStarted())
     {
         m_Screen.StartGame();
         if (m_Screen.m_pGamePointers != nullptr && m_Screen.m_pGamePointers->m_pGameProfile != nullptr)
@@ -181,7 +183,7 @@ void CMatchSpectating::Process(const SGameTime& time)
         // 2. What this frame would play at the pace last chosen.
         float advance = std::min(kMaxPlaybackAdvance, time.fDeltaTime * m_PlaybackSpeed * m_SpectateSpeed);
 
-        if (StreamSideFinished(m_Screen.m_SideGames[0]))
+        if (StreamSideFinished(m_Screen.GetSideGame(0)))
         {
             // 3. The watched match is over: real time, and any catching up has ended.
             m_PlaybackSpeed = 1.0f;
@@ -265,7 +267,7 @@ void CMatchSpectating::Process(const SGameTime& time)
 
         // 11. Each side steps through the advance, slowed as its stream asks.
         float slowest = 1.0f;
-        for (const CGame* game : m_Screen.m_SideGames)
+        for (const CGame* game : m_Screen.m_pSides->Games())
         {
             if (game != nullptr && game->GetGameProfile() != nullptr)
                 slowest = std::min(slowest, game->GetGameProfile()->m_SimulationSpeedFactor);
@@ -273,7 +275,7 @@ void CMatchSpectating::Process(const SGameTime& time)
         const float scaled = advance * std::max(0.0f, slowest);
         for (int side = 0; side < CGameScreen::kSideCount; ++side)
         {
-            CGame* game = m_Screen.m_SideGames[side];
+            CGame* game = m_Screen.GetSideGame(side);
             m_SideAccumulators[side] += scaled;
             while (m_SideAccumulators[side] >= CMatchLoop::kStepLength)
             {
@@ -283,8 +285,8 @@ void CMatchSpectating::Process(const SGameTime& time)
                     m_Screen.UpdateRoundStartTimer(step);
                 if (game != nullptr)
                     game->Process(step);
-                if (m_Screen.m_Controllers[side] != nullptr && game != nullptr && !game->m_bGameEnded)
-                    m_Screen.m_Controllers[side]->FixedProcess(step);
+                if (m_Screen.GetController(side) != nullptr && game != nullptr && !game->m_bGameEnded)
+                    m_Screen.GetController(side)->FixedProcess(step);
                 m_SideAccumulators[side] -= CMatchLoop::kStepLength;
             }
             m_Screen.ProcessSuddenDeath();
@@ -371,7 +373,7 @@ void CMatchSpectating::Stop(const CStopSpectatingEvent& event)
     }
 
     // 4. The spectator leaves.
-    const CGame* first = m_Screen.m_SideGames[0];
+    const CGame* first = m_Screen.GetSideGame(0);
     const bool finished = first != nullptr && first->m_bGameEnded;
     const CGameProfile* firstProfile = first != nullptr ? first->GetGameProfile() : nullptr;
     const std::string startTimestamp = firstProfile != nullptr ? firstProfile->m_GameStartTime : std::string();
@@ -403,13 +405,5 @@ void CMatchSpectating::AdvancePlayback(float advance)
 {
     m_PlaybackTime += advance;
     // A paused match's resume countdown runs on the recording's time, not the wall clock's.
-    if (m_Screen.m_ResumeCountdown > 0.0f)
-    {
-        m_Screen.m_ResumeCountdown -= advance;
-        if (m_Screen.m_ResumeCountdown <= 0.0f)
-        {
-            m_Screen.m_ResumeCountdown = -1.0f;
-            m_Screen.ResumeGame();
-        }
-    }
+    m_Screen.m_pClock->ProcessResumeCountdown(advance);
 }

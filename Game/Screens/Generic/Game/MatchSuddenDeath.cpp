@@ -14,6 +14,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchSideSet.h"
 
 namespace
 {
@@ -102,7 +103,7 @@ void CMatchSuddenDeath::Process()
     const int second = std::min(m_RoundLimitLives[1], startingHealth);
     if (first == second && first > 0)
     {
-        for (CGame* game : m_Screen.m_SideGames)
+        for (CGame* game : m_Screen.m_pSides->Games())
         {
             if (game != nullptr)
                 game->DisableHealthGain();

@@ -1,0 +1,346 @@
+#include "Game/Screens/Generic/Game/MatchEnding.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/App.h"
+#include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/GameFinishedMessage.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
+#include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
+#include "Game/Advertising/AdHandler.h"
+#include "Game/Events/LostGameEvent.h"
+#include "Game/Events/WonGameEvent.h"
+#include "Game/GameSystemPointers.h"
+#include "Game/GlobalGameValues.h"
+#include "Game/Objects/Game/Game.h"
+#include "Game/Objects/Matchmaking/MatchData.h"
+#include "Game/Objects/Matchmaking/MatchmakingEvents.h"
+#include "Game/Objects/Multiplayer/ConnectionInfoTracker.h"
+#include "Game/Objects/Multiplayer/DisconnectHelper.h"
+#include "Game/Objects/Profile/GameProfile.h"
+#include "Game/Objects/Rules/GameRules.h"
+#include "Game/Objects/Tournaments/TournamentHelpers.h"
+#include "Game/Screens/Generic/Game/GameScreen.h"
+#include "Game/Screens/Generic/Game/MatchClock.h"
+#include "Game/Screens/Generic/Game/MatchOutcome.h"
+#include "Game/Screens/Generic/Game/MatchRewards.h"
+#include "Game/Screens/Generic/Game/MatchSideSet.h"
+#include "Game/Screens/Generic/Game/MatchStatistics.h"
+
+namespace
+{
+// The analytics destinations of the end of a match.
+constexpr unsigned kEndGameDestinations = 2;
+constexpr unsigned kTutorialDestinations = 18;
+
+const char* NetworkTypeName(int type)
+{
+    switch (type)
+    {
+    case 1:
+        return "EthernetOrWifi";
+    case 2:
+        return "Cellular";
+    default:
+        return "Unknown";
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+const char* CMatchEnding::GetLostReasonName(int reason)
+{
+    switch (reason)
+    {
+    case CLostGameEvent::OutOfLives:
+        return "OutOfLives";
+    case CLostGameEvent::OutOfTowers:
+        return "OutOfTowers";
+    case CLostGameEvent::Quit:
+        return "Surrendered";
+    case CLostGameEvent::Disconnected:
+        return "Disconnected";
+    case CLostGameEvent::RoundLimit:
+        return "RoundLimit";
+    default:
+        return "Unknown";
+    }
+}
+
+const char* CMatchEnding::GetWonReasonName(int reason)
+{
+    switch (reason)
+    {
+    case CWonGameEvent::OpponentLost:
+        return "OpponentOutOfLives";
+    case CWonGameEvent::OpponentDisconnected:
+        return "OpponentDisconnected";
+    case CWonGameEvent::OpponentSurrendered:
+        return "OpponentSurrendered";
+    default:
+        return "Unknown";
+    }
+}
+
+int CMatchEnding::GetDefeatMessageReason(int lostReason)
+{
+    switch (lostReason)
+    {
+    case CLostGameEvent::OutOfLives:
+    case CLostGameEvent::OutOfTowers:
+    case CLostGameEvent::RoundLimit:
+        return LegacyNet::CPlayerDefeatedMessage::eDefeated;
+    case CLostGameEvent::Quit:
+        return LegacyNet::CPlayerDefeatedMessage::eSurrendered;
+    default:
+        return -1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The result
+
+bool CMatchEnding::EndGames() const
+{
+    bool ended = false;
+    for (CGame* game : m_Screen.m_pSides->Games())
+    {
+        if (game != nullptr)
+            ended = game->EndGame();
+    }
+    return ended;
+}
+
+void CMatchEnding::HandleLost(const CLostGameEvent& event, bool& handled)
+{
+    // A spectator loses nothing.
+    if (m_Screen.IsSpectating())
+        return;
+    const bool confirmed = event.m_bFromNetwork;
+
+    // The first result holds: after a settled match, and after the one "PD" of a defeat that
+    // waits for its answer, only the relay's confirmation still counts.
+    if (m_Screen.m_pOutcome->IsFinalised() || (m_Screen.IsDefeatPending() && !confirmed) ||
+        (m_Screen.m_pOutcome->IsSettled() && m_Screen.m_pOutcome->HasWon()))
+    {
+        LOG_WARNING("GameScreen: the match was already %s; a later loss (%s) is ignored",
+                    m_Screen.m_pOutcome->HasWon() ? "won" : "lost", GetLostReasonName(event.m_Reason));
+        handled = true;
+        return;
+    }
+
+    // Both games end.
+    EndGames();
+
+    // A live defeat is announced and waits for the relay.
+    const int defeatReason = GetDefeatMessageReason(event.m_Reason);
+    if (m_Screen.m_Packet.networked && !g_bSkipGameConnection && !confirmed && defeatReason >= 0)
+    {
+        m_Screen.SettleOutcome(false);
+        m_Screen.m_pOutcome->SetReturnScreen(event.m_Text);
+        m_Screen.m_pOutcome->StartDefeatWait(event.m_Reason);
+        m_Screen.SendMatchMessage(LegacyNet::CPlayerDefeatedMessage(
+            static_cast<LegacyNet::CPlayerDefeatedMessage::eReason>(defeatReason), true));
+        return;
+    }
+
+    // Otherwise the defeat is final. A confirmation without a return screen keeps the one the
+    // announcement stored.
+    if (!event.m_Text.empty() || !confirmed)
+        m_Screen.m_pOutcome->SetReturnScreen(event.m_Text);
+    FinishDefeat(event.m_Reason);
+}
+
+void CMatchEnding::ProcessDefeatDeadline(float delta)
+{
+    if (!m_Screen.m_pOutcome->ProcessDefeatWait(delta))
+        return;
+    // The relay never answered: the match ends with the result this client knows.
+    LOG_ERROR("GameScreen: the relay did not confirm the defeat within %g s; the match ends as lost (%s)",
+              static_cast<double>(CMatchOutcome::kDefeatConfirmDeadline),
+              GetLostReasonName(m_Screen.m_pOutcome->GetPendingDefeatReason()));
+    FinishDefeat(m_Screen.m_pOutcome->GetPendingDefeatReason());
+}
+
+void CMatchEnding::FinishDefeat(int reason)
+{
+    m_Screen.m_pOutcome->Finalise();
+    m_Screen.m_pOutcome->EndDefeatWait();
+    if (!m_Screen.m_pOutcome->IsSettled())
+        m_Screen.SettleOutcome(false);
+
+    // The common end, the rewards and the pairing's count.
+    m_Screen.FinaliseGame();
+    uint64_t medallions = 0;
+    uint64_t battlePoints = 0;
+    m_Screen.GiveGameCompletedReward(false, medallions, battlePoints, reason);
+    m_Screen.m_pRewards->ReportPurse(false);
+    ++m_Screen.m_Packet.rematchLosses;
+
+    // The lost popup, except in tutorials and the sandbox.
+    const CGameRules* rules = m_Screen.GetGameRules();
+    const bool tutorial = rules != nullptr && rules->GetInfo().LoadTutorialScreens;
+    const bool sandbox = rules != nullptr && rules->GetInfo().SandboxGame == 1;
+    if (!tutorial && !sandbox)
+    {
+        auto* popup = new CLostGameEvent(reason, m_Screen.m_pOutcome->GetReturnScreen());
+        popup->m_uMedallions = static_cast<uint32_t>(medallions);
+        popup->m_uBattlePoints = battlePoints;
+        m_Screen.QueuePopup(popup);
+    }
+
+    // The tournament's map and the advertising scheduler hear the result.
+    Tournament::NotifyMapResult(m_Screen.GetScreenEvents(), m_Screen.GetReachability(), m_Screen.m_Packet.tournament,
+                                m_Screen.m_Packet.matchData.matchId, Tournament::kMapResultLost);
+    if (C_AdHandler* ads = m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pAdHandler : nullptr)
+        ads->GameEnded(false, tutorial);
+
+    // Analytics.
+    SendEndGameAnalytics(false, reason);
+    LOG_WARNING("GameScreen: match lost (%s)", GetLostReasonName(reason));
+}
+
+void CMatchEnding::HandleWon(const CWonGameEvent& event, bool& handled)
+{
+    // Once, and never for a spectator.
+    if (m_Screen.IsSpectating())
+        return;
+    // Both sides can fall within one message's trip: the relay keeps the defeat that reached it
+    // first, and its word on the opponent's defeat comes before its answer to ours.
+    if (event.m_bFromRelay && m_Screen.m_pOutcome->OverturnPendingDefeat())
+        LOG_WARNING("GameScreen: the relay had the opponent's defeat first; our own defeat is withdrawn");
+    if (m_Screen.m_pOutcome->IsFinalised() || !m_Screen.SettleOutcome(true))
+    {
+        handled = true;
+        return;
+    }
+    m_Screen.m_pOutcome->Finalise();
+    const int reason = event.m_Reason;
+
+    // Both games end; the common end, the rewards and the pairing's count.
+    EndGames();
+    m_Screen.FinaliseGame();
+    uint64_t medallions = 0;
+    uint64_t battlePoints = 0;
+    m_Screen.GiveGameCompletedReward(true, medallions, battlePoints, reason);
+    m_Screen.m_pRewards->ReportPurse(true);
+    ++m_Screen.m_Packet.rematchWins;
+
+    // The won popup, except in tutorials.
+    const CGameRules* rules = m_Screen.GetGameRules();
+    const bool tutorial = rules != nullptr && rules->GetInfo().LoadTutorialScreens;
+    if (!tutorial)
+        m_Screen.QueuePopup(new CWonGameEvent(medallions, battlePoints, reason));
+
+    // A win by lives or surrender is outright.
+    m_Screen.m_pOutcome->SetWonOutright(reason == CWonGameEvent::OpponentLost ||
+                                        reason == CWonGameEvent::OpponentSurrendered);
+
+    // The tournament's map and the advertising scheduler hear the result.
+    Tournament::NotifyMapResult(m_Screen.GetScreenEvents(), m_Screen.GetReachability(), m_Screen.m_Packet.tournament,
+                                m_Screen.m_Packet.matchData.matchId, Tournament::kMapResultWon);
+    if (C_AdHandler* ads = m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pAdHandler : nullptr)
+        ads->GameEnded(true, tutorial);
+
+    // Analytics.
+    SendEndGameAnalytics(true, reason);
+    LOG_WARNING("GameScreen: match won (%s)", GetWonReasonName(reason));
+}
+
+void CMatchEnding::Finalise()
+{
+    if (m_Screen.IsSpectating())
+        return;
+
+    // Matchmaking lets go of the match.
+    CMatchData match;
+    match.m_MatchID = m_Screen.m_Packet.matchData.matchId;
+    match.m_RelayAddress = m_Screen.m_Packet.matchData.relayAddress;
+    match.m_RelayPort = static_cast<uint32_t>(std::max(m_Screen.m_Packet.matchData.relayPort, 0));
+    CEventManager::SendEvent(m_Screen.GetScreenEvents(), new MatchmakingEvents::CFinishedMatchEvent(match, true));
+
+    // How long the match ran.
+    REZodedudadData check("gameTimeCheck");
+    check.AddPair("duration", std::to_string(BRManager::GetLocalTimeMS() - m_Screen.m_pClock->GetStartLocalTimeMs()));
+    check.AddPair("start", std::to_string(m_Screen.m_pClock->GetStartLocalTimeMs()));
+    REZodedudad::Instance()->SendDataEvent(check, true, AnalyticsEventGroups::Global, kEndGameDestinations);
+
+    // A tournament match tells the relay it is finished.
+    if (m_Screen.m_Packet.tournament.HasId())
+    {
+        m_Screen.SendMatchMessage(LegacyNet::CGameFinishedMessage(false));
+        Tournament::NotifyMapState(m_Screen.GetScreenEvents(), m_Screen.GetReachability(), m_Screen.m_Packet.tournament,
+                                   m_Screen.m_Packet.matchData.matchId, Tournament::kMapStateFinished);
+    }
+
+    // The match's length, from the host or when the opponent is gone.
+    const CDisconnectHelper* helper = m_Screen.GetDisconnectHelper();
+    if (m_Screen.m_LocalSide == 0 || (helper != nullptr && !helper->IsConnected(1)))
+        m_Screen.m_pClock->ReportDuration();
+}
+
+void CMatchEnding::SendEndGameAnalytics(bool won, int reason)
+{
+    const CGameRules* rules = m_Screen.GetGameRules();
+    const CGameProfile* local = m_Screen.GetLocalProfile();
+    const double gameTime = local != nullptr ? local->m_TimePlayed : 0.0;
+
+    // A tutorial reports only that it was played.
+    if (rules != nullptr && rules->GetInfo().LoadTutorialScreens)
+    {
+        REZodedudadData data("playedTutorial");
+        data.AddPair("completed", won ? 1 : 0);
+        data.AddPair("ruleset", local != nullptr ? local->m_RuleSetName : std::string());
+        data.AddPair("game_time", static_cast<long long>(gameTime));
+        data.AddPair(
+            "connection",
+            NetworkTypeName(m_Screen.m_pApp != nullptr ? static_cast<int>(m_Screen.m_pApp->GetNetworkType()) : 0));
+        REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, kTutorialDestinations);
+        return;
+    }
+
+    // Otherwise the bank's play counters go first.
+    m_Screen.SendBankData();
+    std::string endReason = won ? GetWonReasonName(reason) : GetLostReasonName(reason);
+    if (!won && reason == CLostGameEvent::Disconnected)
+    {
+        const CLegacyNetworkQueue* queue = m_Screen.GetNetworkQueue();
+        endReason = "Disconnected:" + (queue != nullptr ? queue->GetDisconnectReason() : std::string());
+    }
+    const int opponent = IMatchSides::OtherSide(m_Screen.m_LocalSide);
+    const CGame* opponentGame = m_Screen.GetSideGame(opponent);
+    const CGameProfile* opponentProfile = opponentGame != nullptr ? opponentGame->GetGameProfile() : nullptr;
+
+    REZodedudadData data("endGame");
+    data.AddPair("game_id", static_cast<unsigned long long>(m_Screen.m_GameId));
+    data.AddPair("start_game_timestamp", local != nullptr ? local->m_GameStartTime : std::string());
+    data.AddPair("won_game", won ? 1 : 0);
+    data.AddPair("lives_left", local != nullptr ? local->m_Health : 0);
+    data.AddPair("num_disconnects", local != nullptr ? local->m_DisconnectCount : 0u);
+    data.AddPair("avg_latency", static_cast<long long>(GetPlayerPing() * 1000.0));
+    data.AddPair("end_reason", endReason);
+    data.AddPair("round", local != nullptr ? local->m_CurrentRound : 0);
+    // A defeat's match id carries the staging cluster's prefix.
+    const BRSession* session = BRSession::GetActiveSession();
+    const bool staging = !won && session != nullptr && session->GetServerCluster() == BRCLUSTER_STAGING;
+    data.AddPair("match_id", (staging ? "s_" : "") + m_Screen.m_Packet.matchData.matchId);
+    data.AddPair("income", static_cast<long long>(local != nullptr ? local->CalculateIncome() : 0.0));
+    data.AddPair("game_time", static_cast<long long>(gameTime));
+    data.AddPair("opponent", opponent >= 0 ? m_Screen.m_Packet.players[static_cast<size_t>(opponent)].stats.BRID : "");
+    data.AddPair("opponent_lives_leaked", static_cast<long long>(m_Screen.m_pStatistics->GetLeakedRBE()));
+    data.AddPair("opponent_self_reported_remaining_lives", opponentProfile != nullptr ? opponentProfile->m_Health : 0);
+    data.AddPair("side", m_Screen.m_LocalSide);
+    const CConnectionInfoTracker* tracker =
+        m_Screen.m_pGamePointers != nullptr ? m_Screen.m_pGamePointers->m_pConnectionInfoTracker : nullptr;
+    data.AddPair("connection_state", tracker != nullptr ? static_cast<int>(tracker->GetConnectionState()) : 0);
+    data.AddPair("opponent_state", tracker != nullptr ? static_cast<int>(tracker->GetOpponentConnectionState()) : 0);
+    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Global, kEndGameDestinations);
+}
