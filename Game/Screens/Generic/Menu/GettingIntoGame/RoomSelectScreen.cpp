@@ -43,6 +43,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -60,6 +61,7 @@ constexpr const char* kRoomTextFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kRoomSmallFont = "vudadure_24_black_stroke";
 constexpr const char* kRoomNameFont = "vudadure_20_black_stroke";
 constexpr float kCardStep = 190.0f;
+constexpr const char* kCardLayoutFolder = "Assets/JSON/UILayout/Championship/";
 constexpr float kCloseButtonGap = 6.0f; // between the close button and the top of the card's back
 constexpr float kRoomSlideSeconds = 0.3f;
 constexpr float kInfoButtonScale = 1.5f;
@@ -536,15 +538,16 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     auto frame = [this](const char* name) -> SSpriteInfo*
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
     const bool club = room.IsClubRoom();
-    // The front holds the entry; the back, turned to by the info button, the room's rules.
+    // The front holds the entry; the back, turned to by the info button, the room's rules. The
+    // flip card carries both on its face and turns between them.
     auto* front = new CBasePositionableObject();
-    item->AddChild(front);
     item->m_pFront = front;
-
-    // The face.
-    CSprite* face = nullptr;
-    SetupSprite(&face, front, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
-                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    auto* back = new CBasePositionableObject();
+    item->m_pBack = back;
+    item->m_pFlipCard = MakeCardFlip(room, front, back);
+    item->AddChild(item->m_pFlipCard);
+    item->m_pFlipCard->ForceFlip(0);
+    CSprite* face = item->FindFace();
     item->m_pFace = face;
     item->AddPicture(m_pTextureManager, room.imageIndex);
     // The entry lies in a layer of its own, which fades when a limited-time room is over.
@@ -622,14 +625,7 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, banner);
     item->m_pTimerText->SetScale(0.9f, 0.9f);
 
-    // The back: the room's rules card, hidden until the info button turns the card.
-    auto* back = new CBasePositionableObject();
-    back->m_bVisible = false;
-    item->AddChild(back);
-    item->m_pBack = back;
-    CSprite* backFace = nullptr;
-    SetupSprite(&backFace, back, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
-                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    // The back: the room's rules card, out of sight until the info button turns the card.
     room.CreateRoomCard(m_pGamePointers, back, CVec2(187.0f, 230.0f), false, false);
     const float halfWidth = face != nullptr ? face->GetW() * 0.5f : 90.0f;
     auto makeInfoButton = [&](const char* cell, CBasePositionableObject* parent, CVec2 at)
@@ -654,6 +650,31 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     close->SetDisabled(true);
     item->m_pCloseButton = close;
     return item;
+}
+
+const char* CRoomSelectScreen::GetCardFaceLayout(const RoomInfo& room, bool turningIn)
+{
+    if (room.IsChallengeRoom())
+        return turningIn ? "challenge_club_room_back_to_front.json" : "challenge_club_room_front_to_back.json";
+    if (room.IsClubRoom())
+        return turningIn ? "club_room_back_to_front.json" : "club_room_front_to_back.json";
+    return turningIn ? "level_card_back_to_front.json" : "level_card_front_to_back.json";
+}
+
+CFlipCard* CRoomSelectScreen::MakeCardFlip(const RoomInfo& room, CBasePositionableObject* front,
+                                           CBasePositionableObject* back) const
+{
+    auto face = [this](const char* file)
+    {
+        SCompoundSprite* definition =
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kCardLayoutFolder, file, true) : nullptr;
+        if (definition == nullptr)
+            LOG_ERROR("RoomSelectScreen: the card face %s%s is missing", kCardLayoutFolder, file);
+        return new CCompoundSprite(CVec2(), definition, nullptr);
+    };
+    // Every turn plays the first face's animation, whichever way the card turns.
+    return new CFlipCard({face(GetCardFaceLayout(room, true)), face(GetCardFaceLayout(room, false))}, {front, back},
+                         {{1, {{1, 1}}}, {0, {{0, 0}}}});
 }
 
 std::string CRoomSelectScreen::GetRuleIcon(const RoomInfo& room) const
@@ -788,12 +809,10 @@ void CRoomSelectScreen::RefreshCards(uint64_t now)
         // The limited-time room is over and its hidden room is back: the card greys out for good.
         if (room->hidden && !card.IsExpired())
         {
-            if (card.m_pFace != nullptr && m_pTextureManager != nullptr)
-                if (SSpriteInfo* greyed = m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "room_card_greyed"))
-                    card.m_pFace->SetTexture(greyed, true);
+            if (m_pTextureManager != nullptr)
+                card.PutOnGreyedFace(
+                    m_pTextureManager->LoadCompound(kCardLayoutFolder, "level_card_front_to_back_greyed.json", true));
             card.SetExpired(true);
-            if (!card.IsFrontShown())
-                card.Flip();
         }
     }
 }
@@ -1317,7 +1336,7 @@ const char* CRoomSelectScreen::GetScreenForButton(const std::string& name)
 void CRoomSelectScreen::FlipCard(int index)
 {
     CRoomScrollerItem* card = GetCard(index);
-    if (card == nullptr)
+    if (card == nullptr || card->IsFlipping())
         return;
     card->Flip();
     // Only one card shows its rules at a time.

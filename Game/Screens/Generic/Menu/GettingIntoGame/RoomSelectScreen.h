@@ -16,6 +16,7 @@
 
 class CDeck;
 class CFlashingButton;
+class CFlipCard;
 class CFont;
 class CRoomDataList;
 class CRoomScrollerItem;
@@ -195,6 +196,10 @@ private:
     CRoomScrollerItem* CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts);
     // The entry button's labels: what the press costs, or what it does instead.
     void AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts);
+    // The layout of a card's face by the room's kind: the face turning in, else the one turning away.
+    static const char* GetCardFaceLayout(const RoomInfo& room, bool turningIn);
+    // The card's turning faces over its two sides: side 0 the front, side 1 the rules.
+    CFlipCard* MakeCardFlip(const RoomInfo& room, CBasePositionableObject* front, CBasePositionableObject* back) const;
     // The rule set's icon and the room's restriction on the card's front, each only with its art.
     void AddRuleIcons(CRoomScrollerItem& item, const RoomInfo& room, const CSprite* face);
     // One icon of the "rule_icons" sheet on the card's front; null when the sheet lacks it.

@@ -554,8 +554,10 @@ TEST_F(RoomSelectScreenTest, OtherModesNeverExplainTheArenas)
 TEST_F(RoomSelectScreenTest, TheInfoButtonTurnsACardToItsRulesAndOnlyOneCardShowsItsRules)
 {
     OpenFor(GM_Arena);
-    CRoomScrollerItem* first = screen->GetCard(0);
-    CRoomScrollerItem* second = screen->GetCard(1);
+    // The centred card, whose buttons the window shows whole, and another.
+    const int centre = screen->GetCentreCard();
+    CRoomScrollerItem* first = screen->GetCard(centre);
+    CRoomScrollerItem* second = screen->GetCard(centre == 0 ? 1 : 0);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first->m_pHelpButton, nullptr);
@@ -563,21 +565,46 @@ TEST_F(RoomSelectScreenTest, TheInfoButtonTurnsACardToItsRulesAndOnlyOneCardShow
     EXPECT_EQ(first->m_pHelpButton->GetName(), "Help" + first->GetRoomName());
     EXPECT_TRUE(first->IsFrontShown());
 
+    // The card turns with its animation: half way the face is narrowed and both sides still hang
+    // on it; at the end only the rules show.
     screen->HandleButton(first->m_pHelpButton);
     EXPECT_FALSE(first->IsFrontShown());
+    ASSERT_TRUE(first->IsFlipping());
+    Frame(screen, 0.1f);
+    ASSERT_TRUE(first->IsFlipping()) << "the card turned at once";
+    const float turning = first->m_pFront->GetScaleConcat().x;
+    EXPECT_LT(std::abs(turning), 0.9f) << "the front does not narrow as it turns away";
+    screen->HandleButton(first->m_pCloseButton);
+    EXPECT_FALSE(first->IsFrontShown()) << "a card mid-turn took a second turn";
+    Slide();
+    EXPECT_FALSE(first->IsFlipping());
     EXPECT_TRUE(first->m_pBack->m_bVisible);
     EXPECT_FALSE(first->m_pFront->m_bVisible);
+    EXPECT_NEAR(first->m_pBack->GetScaleConcat().x, 1.0f, 1e-3f);
     EXPECT_TRUE(first->m_pMainButton->IsDisabled()) << "no entry from the back of a card";
     EXPECT_FALSE(first->m_pCloseButton->IsDisabled());
 
     // Turning another card shows its rules and turns the first back.
     screen->HandleButton(second->m_pHelpButton);
+    Slide();
     EXPECT_FALSE(second->IsFrontShown());
     EXPECT_TRUE(first->IsFrontShown());
+    EXPECT_TRUE(first->m_pFront->m_bVisible);
+    EXPECT_FALSE(first->m_pBack->m_bVisible);
 
     screen->HandleButton(second->m_pCloseButton);
+    Slide();
     EXPECT_TRUE(second->IsFrontShown());
-    EXPECT_FALSE(second->m_pMainButton->IsDisabled());
+    EXPECT_TRUE(second->m_pFront->m_bVisible);
+
+    // The close button turns the card back to its entry, which takes presses again.
+    screen->HandleButton(first->m_pHelpButton);
+    Slide();
+    ASSERT_FALSE(first->IsFrontShown());
+    screen->HandleButton(first->m_pCloseButton);
+    Slide();
+    EXPECT_TRUE(first->IsFrontShown());
+    EXPECT_FALSE(first->m_pMainButton->IsDisabled());
 }
 
 TEST_F(RoomSelectScreenTest, TheLeaderboardButtonWithoutItsScreenBringsTheRoomsBack)
@@ -913,10 +940,23 @@ TEST_F(RoomSelectScreenTest, ALimitedTimeRoomAwakensTellsItsTimeLeftAndFadesWhen
     EXPECT_EQ(card->m_pTimerText->GetText().rfind("Time Left: ", 0), 0u) << card->m_pTimerText->GetText();
     EXPECT_NEAR(TextAlphaOf(card->m_pPlayerText), 1.0f, 1.0f / 255.0f);
 
-    // Over: the card greys, reads EXPIRED and can no longer be entered.
+    // Over, while the player reads its rules: the card greys, turns to its front, reads EXPIRED
+    // and can no longer be entered.
+    screen->HandleButton(card->m_pHelpButton);
+    Slide();
+    ASSERT_FALSE(card->IsFrontShown());
     clock.Advance(3600.0);
     Frame(screen, 0.05f);
     EXPECT_TRUE(card->IsExpired());
+    EXPECT_TRUE(card->IsFrontShown());
+    EXPECT_TRUE(card->m_pFront->m_bVisible);
+    EXPECT_FALSE(card->m_pBack->m_bVisible);
+    ASSERT_NE(card->m_pFace, nullptr);
+    EXPECT_EQ(card->m_pFront->GetParent(), card->m_pFace);
+    EXPECT_NEAR(card->m_pFace->GetScaleConcat().x, 1.0f, 1e-3f);
+    const SSpriteInfo* greyed = textures->FindSpriteInfoPtr("lobby_screen", "room_card_greyed");
+    ASSERT_NE(greyed, nullptr);
+    EXPECT_EQ(card->m_pFace->GetSpriteInfoStruct(), greyed) << "the expired card keeps its bright face";
     EXPECT_EQ(card->m_pTimerText->GetText(), "EXPIRED");
     EXPECT_TRUE(card->m_pTimerBanner->m_bVisible);
     EXPECT_TRUE(card->m_pMainButton->IsDisabled());
@@ -1013,13 +1053,12 @@ TEST_F(RoomSelectScreenTest, EachCardWearsThePictureOfItsRoomsImageIndexAlongThe
         const SSpriteInfo* cell = textures->FindSpriteInfoPtr("lobby_screen", row.picture);
         ASSERT_NE(cell, nullptr) << row.picture << " is not drawn";
         EXPECT_EQ(card->m_pPicture->GetSpriteInfoStruct(), cell);
-        // On the front, drawn after the face and before everything else on it.
+        // On the front, which the face carries: drawn after the face and before everything else.
         ASSERT_EQ(card->m_pPicture->GetParent(), card->m_pFront);
+        ASSERT_EQ(card->m_pFront->GetParent(), card->m_pFace);
         const auto& children = card->m_pFront->GetChildren();
-        auto at = children.begin();
-        ASSERT_EQ(&*at, card->m_pFace);
-        ++at;
-        EXPECT_EQ(&*at, card->m_pPicture);
+        ASSERT_FALSE(children.empty());
+        EXPECT_EQ(&*children.begin(), card->m_pPicture);
         // Inside the face, at its head, above the rule name and the entry button.
         const float faceHalfW = std::abs(card->m_pFace->GetW()) * 0.5f;
         const float faceTop = card->m_pFace->GetY() - std::abs(card->m_pFace->GetH()) * 0.5f;
