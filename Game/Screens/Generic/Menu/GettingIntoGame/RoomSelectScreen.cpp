@@ -214,6 +214,7 @@ CRoomSelectScreen::CRoomSelectScreen(CGameSystemPointers* pointers) : CRootedScr
 CRoomSelectScreen::~CRoomSelectScreen()
 {
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(nullptr);
+    CObserver<CSKUFieldUpdatedEvent>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     if (m_pTransitions != nullptr && m_iTransition >= 0)
         m_pTransitions->DeleteTransition(m_iTransition);
@@ -224,6 +225,7 @@ void CRoomSelectScreen::Init(IScreenData* data)
 {
     // 1.-2. Base; the data of this visit.
     CQuibsBaseScreen::Init(data);
+    m_bOffline = !IsOnline();
     if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
         s_matchmakingData = *matchmaking;
     else if (const auto* back = dynamic_cast<const SRoomSelectScreenData*>(data))
@@ -234,6 +236,7 @@ void CRoomSelectScreen::Init(IScreenData* data)
 
     // 3. Events.
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(m_pEventManager);
+    CObserver<CSKUFieldUpdatedEvent>::Subscribe(m_pEventManager);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
 
     // 4. Assets.
@@ -861,7 +864,13 @@ void CRoomSelectScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(nullptr);
+    CObserver<CSKUFieldUpdatedEvent>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    // An alert of this screen's goes with it; one opened by another screen stays.
+    if (CBaseScreen* alert = Root()->GetScreenRecursive("AlertScreen");
+        alert != nullptr && alert == m_pAlertScreen && alert->GetParent() != nullptr)
+        alert->GetParent()->Unload(alert);
+    m_pAlertScreen = nullptr;
     if (m_pTransitions != nullptr && m_iTransition >= 0)
         m_pTransitions->DeleteTransition(m_iTransition);
     m_iTransition = -1;
@@ -932,7 +941,9 @@ void CRoomSelectScreen::Process(const SGameTime& time)
         RefreshCards(BRManager::GetUnsignedTimeMS());
     }
 
-    // 4. A narrow window leaves no room for the neighbours beside the centred card.
+    // 4. The internet came or went: the rooms on offer may differ.
+    CheckReachability();
+    // A narrow window leaves no room for the neighbours beside the centred card.
     HideCutCards();
 
     // 5. The lit dot follows the centre card.
@@ -1290,6 +1301,45 @@ bool CRoomSelectScreen::ShowClubInfoPopup()
     data.noText = "CANCEL";
     OpenScreen(Root(), "ConfirmationScreen", &data, -10.0f);
     return true;
+}
+
+void CRoomSelectScreen::CheckReachability()
+{
+    const bool offline = !IsOnline();
+    if (offline != m_bOffline && m_eState == Shown && !IsAlertOpen())
+        ShowRoomsReloadAlert(kReachabilityChangedMessage);
+    // Remembered in any case, so a change while sliding in is not told once the slide ends.
+    m_bOffline = offline;
+}
+
+bool CRoomSelectScreen::AllowGameRuleUpdate()
+{
+    if (m_eState < Shown || m_pPendingButton != nullptr)
+        return false;
+    CMainMenuScreen* menu = FindMainMenu();
+    return menu == nullptr || (!menu->GetPopupsOpen() && !menu->GetPopupsQueued());
+}
+
+void CRoomSelectScreen::HandleEvent(CSKUFieldUpdatedEvent* event, bool& /*handled*/)
+{
+    if (event == nullptr || !AllowGameRuleUpdate() || m_pDeck == nullptr || IsAlertOpen() || m_eState != Shown)
+        return;
+    const std::string& field = event->m_sField;
+    if (field == "Rooms" || field == "gameRules" || field == "ruleSets")
+        ShowRoomsReloadAlert(kRulesUpdatedMessage);
+}
+
+bool CRoomSelectScreen::IsAlertOpen()
+{
+    return Root()->GetScreenRecursive("AlertScreen") != nullptr;
+}
+
+void CRoomSelectScreen::ShowRoomsReloadAlert(const std::string& message)
+{
+    SAlertScreenData data(this, "ROOM UPDATE", message);
+    data.backgroundFile = "update_popup.json";
+    data.buttonNameSuffix = "_SKUUpdate";
+    m_pAlertScreen = OpenScreen(Root(), "AlertScreen", &data, -10.0f);
 }
 
 void CRoomSelectScreen::ShowAlert(const std::string& title, const std::string& message)

@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScrollerDelegate.h"
 #include "Game/Events/GameStateCheckCompleteEvent.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -33,6 +34,7 @@ class CRoomSelectScreen : public CRootedScreen,
                           public CMainMenuSubScreen,
                           public CDynamicScrollerDelegate,
                           public CObserver<CGameStateCheckCompleteEvent>,
+                          public CObserver<CSKUFieldUpdatedEvent>,
                           public CObserver<ScreenResizedEvent>
 {
 public:
@@ -112,6 +114,14 @@ public:
     bool GoToMatchMakingScreen(bool unloadSelf);
     void HandleEvent(CGameStateCheckCompleteEvent* event, bool& handled) override;
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
+    // The rooms or their rules changed on the services: the player is told the rooms reload.
+    void HandleEvent(CSKUFieldUpdatedEvent* event, bool& handled) override;
+    // Whether a change of the rooms' rules may be shown now: the screen is up, nothing waits on a
+    // press and the menu has no popup open or queued.
+    bool AllowGameRuleUpdate();
+    static constexpr const char* kReachabilityChangedMessage =
+        "Room availability changed!\n\nThe battle rooms will be reloaded.";
+    static constexpr const char* kRulesUpdatedMessage = "Game rules have been updated!\n\nThe battle rooms will be reloaded.";
 
     // --- Queries ---
     int GetState() const { return m_eState; }
@@ -222,6 +232,11 @@ private:
     void ProcessTransOutEnd();
     void ProcessSlide();
     void ShowAlert(const std::string& title, const std::string& message);
+    // "ROOM UPDATE": its OK reloads the rooms.
+    void ShowRoomsReloadAlert(const std::string& message);
+    bool IsAlertOpen();
+    // Step of the frame: a change of the internet's reach while the rooms are up asks to reload.
+    void CheckReachability();
     CBaseScreen* ParentOrSelf();
     CBaseScreen* Root();
     class CMainMenuScreen* FindMainMenu();
@@ -252,4 +267,6 @@ private:
     bool m_bNewCardsChecked = false;
     CBaseButton* m_pUpgradesButton = nullptr;
     bool m_bCloseRequested = false;
+    bool m_bOffline = false;                  // the last answer of the reachability check
+    CBaseScreen* m_pAlertScreen = nullptr;    // the alert opened last; compared, never followed
 };

@@ -1070,3 +1070,83 @@ TEST_F(RoomSelectScreenTest, EachCardWearsThePictureOfItsRoomsImageIndexAlongThe
         EXPECT_LE(bottom, -75.0f) << "the picture runs under the rule name";
     }
 }
+
+namespace
+{
+int CountOpened(const CRecordingRoomSelectScreen& screen, const std::string& detail)
+{
+    return static_cast<int>(std::count_if(screen.opened.begin(), screen.opened.end(),
+                                          [&](const CRecordingRoomSelectScreen::SOpened& o)
+                                          { return o.name == "AlertScreen" && o.detail == detail; }));
+}
+} // namespace
+
+TEST_F(RoomSelectScreenTest, WhenTheInternetGoesTheRoomsAskToReloadAndTheirOkBuildsTheDeckAgain)
+{
+    OpenFor(GM_Arena);
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    Frame(screen, 0.05f);
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), 0) << "an unchanged reach asked to reload";
+
+    screen->online = false;
+    Frame(screen, 0.05f);
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), 1) << "the change of reach is not told";
+    Frame(screen, 0.05f);
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), 1) << "one change is told once";
+
+    // Meanwhile the rooms on offer changed; OK shows the new ones.
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Bronze", "gameMode": "Arena", "entryCost": 25, "payout": 45},
+        {"name": "Arena_Offline", "gameMode": "Arena", "entryCost": 0}])"),
+                       true);
+    EXPECT_EQ(CardOf("Arena_Offline"), nullptr);
+    CBaseButton ok(nullptr, "AlertOk_SKUUpdate", false);
+    screen->HandleButton(&ok);
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::SlideOut);
+    Slide();
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown) << "the rooms did not come back";
+    ASSERT_NE(screen->GetDeck(), nullptr);
+    EXPECT_NE(CardOf("Arena_Offline"), nullptr) << "the deck was not built again";
+    EXPECT_EQ(CardOf("Arena_Silver"), nullptr);
+    EXPECT_TRUE(screen->GetPendingAction().empty());
+}
+
+TEST_F(RoomSelectScreenTest, AChangeOfReachWhileSlidingInIsRememberedAndNotToldAfterwards)
+{
+    SMatchMakingScreenData data;
+    data.eGameMode = GM_Arena;
+    screen = new CRecordingRoomSelectScreen(bag.get());
+    menu->Load(screen, &data, -1.0f, 0);
+    screen->Show();
+    Frame(screen, 0.05f);
+    ASSERT_NE(screen->GetState(), CRoomSelectScreen::Shown);
+    screen->online = false;
+    Frame(screen, 0.05f);
+    Slide();
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), 0);
+}
+
+TEST_F(RoomSelectScreenTest, UpdatedRoomsOrRulesAskToReloadAndOtherSettingsDoNot)
+{
+    OpenFor(GM_Arena);
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    struct SRow
+    {
+        const char* field;
+        bool asks;
+    };
+    int expected = 0;
+    for (const SRow& row : {SRow{"Store", false}, SRow{"Rooms", true}, SRow{"gameRules", true},
+                            SRow{"ruleSets", true}, SRow{"matchmaking", false}})
+    {
+        SCOPED_TRACE(row.field);
+        events->SendEvent(new CSKUFieldUpdatedEvent(row.field));
+        expected += row.asks ? 1 : 0;
+        EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), expected);
+    }
+    // Not once a room is entered and the rooms slide out.
+    PressRoom("Arena_Bronze");
+    events->SendEvent(new CSKUFieldUpdatedEvent("Rooms"));
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), expected);
+}
