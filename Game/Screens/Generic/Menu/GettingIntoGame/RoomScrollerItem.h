@@ -71,6 +71,8 @@ public:
     CBaseButton* m_pCloseButton = nullptr;       // on the back
     class CSprite* m_pRuleIcon = nullptr;        // the rule set's, on the front; absent without art
     class CSprite* m_pRestrictionIcon = nullptr; // what the room takes away, on the front
+    class CSprite* m_pRoomFull = nullptr;        // "ROOM FULL" on a room that takes no one now
+    CTextObject* m_pChallengeText = nullptr;     // "CLUB CHALLENGE" along a club challenge's head
     bool m_bFrontShown = true;
     bool m_bExpired = false;
     bool m_bAvailable = true;

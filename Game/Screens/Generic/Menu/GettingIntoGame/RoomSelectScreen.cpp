@@ -62,6 +62,7 @@ constexpr const char* kRoomSmallFont = "vudadure_24_black_stroke";
 constexpr const char* kRoomNameFont = "vudadure_20_black_stroke";
 constexpr float kCardStep = 190.0f;
 constexpr const char* kCardLayoutFolder = "Assets/JSON/UILayout/Championship/";
+constexpr float kChallengeInset = 6.0f; // from the face's top edge
 constexpr float kCloseButtonGap = 6.0f; // between the close button and the top of the card's back
 constexpr float kRoomSlideSeconds = 0.3f;
 constexpr float kInfoButtonScale = 1.5f;
@@ -575,6 +576,16 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
         }
     }
     AddRuleIcons(*item, room, face);
+    // A club challenge says so along the head of its card, over the picture.
+    if (room.IsChallengeRoom())
+    {
+        CTextObject* challenge =
+            PopupLayouts::MakeText(CardFont("banner_red_stroke"), "CLUB CHALLENGE", CVec2(), SPRITE_ALIGNMENT_CENTRE,
+                                   SPRITE_ALIGNMENT_TOP, fade);
+        const float faceTop = face != nullptr ? -std::abs(face->GetH()) * 0.5f : -115.0f;
+        challenge->SetXY(0.0f, faceTop + kChallengeInset);
+        item->m_pChallengeText = challenge;
+    }
     if (room.payout > 0)
     {
         CTextObject* prize = PopupLayouts::MakeText(CardFont("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
@@ -607,12 +618,18 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
             PopupLayouts::MakeText(CardFont(kRoomSmallFont), GetAwakeningText(room, facts.now), CVec2(0.0f, 0.0f),
                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
 
-    // The population.
+    // The population; a room that takes no one now says it is full instead.
     std::string players;
     if (room.enabled)
         players = "Active Players:\n" + (available ? GetActivePlayerString(room.index) : std::string("0"));
     item->m_pPlayerText = PopupLayouts::MakeText(CardFont(kRoomSmallFont), players, CVec2(0.0f, 67.0f),
                                                  SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, fade);
+    if (!room.enabled && m_pTextureManager != nullptr)
+    {
+        item->m_pRoomFull = new CCompoundSprite(
+            CVec2(0.0f, 20.0f), m_pTextureManager->LoadCompound(kCardLayoutFolder, "room_full.json", true), nullptr);
+        front->AddChild(item->m_pRoomFull);
+    }
 
     // The time banner along the card's foot, hidden until the room has a time to tell.
     auto* banner = new CBasePositionableObject();

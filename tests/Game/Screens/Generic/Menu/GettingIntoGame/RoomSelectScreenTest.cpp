@@ -1150,3 +1150,171 @@ TEST_F(RoomSelectScreenTest, UpdatedRoomsOrRulesAskToReloadAndOtherSettingsDoNot
     events->SendEvent(new CSKUFieldUpdatedEvent("Rooms"));
     EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), expected);
 }
+
+namespace
+{
+// The rule_icons cells drawn on a rules card, with where each stands.
+std::map<std::string, CVec2> RuleMarksOn(const CBasePositionableObject& card, CTextureManager& textures)
+{
+    std::map<std::string, CVec2> marks;
+    std::vector<const CBasePositionableObject*> open{&card};
+    while (!open.empty())
+    {
+        const CBasePositionableObject* node = open.back();
+        open.pop_back();
+        for (const CBasePositionableObject& child : node->GetChildren())
+            open.push_back(&child);
+        // The sprite's cell is read through a non-const call.
+        auto* sprite = const_cast<CSprite*>(dynamic_cast<const CSprite*>(node));
+        if (sprite == nullptr || sprite->GetSpriteInfoStruct() == nullptr)
+            continue;
+        for (const char* sheet : {"rule_icons", "lobby_screen"})
+        {
+            for (const char* cell : {"map_locked", "all_towers", "all_upgrades", "all_towers_upgrades", "rule_speed",
+                                     "rule_speed_gold", "tower_available", "white_bg_box_restricted"})
+            {
+                if (textures.FindSpriteInfoPtr(sheet, cell) == sprite->GetSpriteInfoStruct())
+                    marks[cell] = sprite->GetXY();
+            }
+        }
+    }
+    return marks;
+}
+} // namespace
+
+TEST_F(RoomSelectScreenTest, TheRulesCardMarksOwnMapsUnlocksAndTowersAndDressesAClubRoomInGold)
+{
+    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
+    bag->m_pRuleSetDataList->RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Quick", "UI": {"DisplayName": "Quick", "DisplayInfo": "Sooner.",
+         "CardTextInfo": [{"Icon": "rule_speed", "Text": "Rounds come sooner"}],
+         "RestrictedTowersInfo": [{"Icon": "rule_speed", "Text": "Only some towers"}]}}])"),
+                                          true);
+    const CVec2 size(187.0f, 230.0f);
+    struct SRow
+    {
+        const char* what;
+        bool club;
+        bool plain;
+        std::vector<std::string> eventRules;
+        bool ownMaps;
+        std::set<std::string> team;
+        std::set<std::string> barred;
+        std::vector<std::string> shown;
+        std::vector<std::string> absent;
+        const char* lineText;
+    };
+    const SRow rows[] = {
+        {"a plain room", false, false, {}, false, {}, {}, {"rule_speed"},
+         {"map_locked", "all_towers", "all_upgrades", "all_towers_upgrades", "rule_speed_gold"}, "Rounds come sooner"},
+        {"its own maps", false, false, {}, true, {}, {}, {"map_locked"}, {}, "Rounds come sooner"},
+        {"every tower", false, false, {"UnlockAllTowers"}, false, {}, {}, {"all_towers"}, {"all_towers_upgrades"},
+         "Rounds come sooner"},
+        {"every upgrade", false, false, {"UnlockAllUpgrades"}, false, {}, {}, {"all_upgrades"}, {}, "Rounds come sooner"},
+        {"both", false, false, {"UnlockAllTowers", "UnlockAllUpgrades"}, false, {}, {}, {"all_towers_upgrades"},
+         {"all_towers", "all_upgrades"}, "Rounds come sooner"},
+        {"a club room in gold", true, false, {}, false, {}, {}, {"rule_speed_gold"}, {"rule_speed"}, "Rounds come sooner"},
+        {"a club room drawn plain", true, true, {}, false, {}, {}, {"rule_speed"}, {"rule_speed_gold"},
+         "Rounds come sooner"},
+        {"a tower team", false, false, {}, false, {"DartMonkey", "TackTower"}, {}, {"tower_available"},
+         {"white_bg_box_restricted"}, "Only some towers"},
+        {"barred towers", false, false, {}, false, {}, {"TackTower"}, {"white_bg_box_restricted"}, {"tower_available"},
+         "Only some towers"},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        RoomInfo room;
+        room.ruleSet = "Quick";
+        room.gameMode = GM_Arena;
+        if (row.club)
+            room.roomTypes = {"Club"};
+        room.eventRules = row.eventRules;
+        if (row.ownMaps)
+            room.specificMaps = {"Meadow"};
+        room.razeviTeam = row.team;
+        room.restrictedTowers = row.barred;
+        CBasePositionableObject card;
+        room.CreateRoomCard(bag.get(), &card, size, false, row.plain);
+        const std::map<std::string, CVec2> marks = RuleMarksOn(card, *textures);
+        for (const std::string& cell : row.shown)
+        {
+            EXPECT_EQ(marks.count(cell), 1u) << cell << " is not drawn";
+        }
+        for (const std::string& cell : row.absent)
+        {
+            EXPECT_EQ(marks.count(cell), 0u) << cell << " is drawn";
+        }
+        if (row.ownMaps)
+        {
+            ASSERT_EQ(marks.count("map_locked"), 1u);
+            EXPECT_FLOAT_EQ(marks.at("map_locked").x, size.x / 2.0f - 25.0f);
+            EXPECT_FLOAT_EQ(marks.at("map_locked").y, -(size.y / 2.0f - 15.0f));
+        }
+        bool lineShown = false;
+        for (const CBasePositionableObject& child : card.GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child); text != nullptr)
+                lineShown = lineShown || text->GetText() == row.lineText;
+        }
+        EXPECT_TRUE(lineShown) << "the card's lines are not " << row.lineText;
+        card.DeleteChildren();
+    }
+}
+
+TEST_F(RoomSelectScreenTest, AClubChallengeSaysSoOnItsOwnFaceAndAFullRoomSaysItIsFull)
+{
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Bronze", "gameMode": "Arena", "entryCost": 25, "payout": 45, "enabled": true},
+        {"name": "Arena_Dare", "gameMode": "Arena", "entryCost": 25, "roomTypes": ["Club", "Challenge"],
+         "enabled": true},
+        {"name": "Arena_Packed", "gameMode": "Arena", "entryCost": 25, "enabled": false}])"),
+                       true);
+    profile.SetClubRoomMembership(true);
+    OpenFor(GM_Arena);
+
+    const struct
+    {
+        const char* room;
+        const char* face;
+        bool challenge;
+        bool full;
+    } rows[] = {
+        {"Arena_Bronze", "room_card", false, false},
+        {"Arena_Dare", "challenge_room_card", true, false},
+        {"Arena_Packed", "room_card", false, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.room);
+        CRoomScrollerItem* card = CardOf(row.room);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->m_pFace, nullptr);
+        EXPECT_EQ(card->m_pFace->GetSpriteInfoStruct(), textures->FindSpriteInfoPtr("lobby_screen", row.face));
+        const float faceTop = -std::abs(card->m_pFace->GetH()) * 0.5f;
+        if (row.challenge)
+        {
+            ASSERT_NE(card->m_pChallengeText, nullptr);
+            EXPECT_EQ(card->m_pChallengeText->GetText(), "CLUB CHALLENGE");
+            EXPECT_GE(card->m_pChallengeText->GetY(), faceTop) << "the words stand above the card";
+            EXPECT_LT(card->m_pChallengeText->GetY(), faceTop + 20.0f) << "the words are not at the card's head";
+        }
+        else
+        {
+            EXPECT_EQ(card->m_pChallengeText, nullptr);
+        }
+        if (row.full)
+        {
+            ASSERT_NE(card->m_pRoomFull, nullptr);
+            EXPECT_EQ(card->m_pRoomFull->GetParent(), card->m_pFront);
+            EXPECT_FLOAT_EQ(card->m_pRoomFull->GetY(), 20.0f);
+            ASSERT_NE(card->m_pPlayerText, nullptr);
+            EXPECT_TRUE(card->m_pPlayerText->GetText().empty()) << "a full room counts its players";
+        }
+        else
+        {
+            EXPECT_EQ(card->m_pRoomFull, nullptr);
+        }
+    }
+    profile.SetClubRoomMembership(false);
+}
