@@ -514,9 +514,9 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
         icon->SetParent(row);
         // A team tower is ticked as available; a barred one stands on the red box.
         const bool team = !razeviTeam.empty();
-        const SSpriteInfo* over = team ? frame("tower_available")
-                                       : (textures ? textures->FindSpriteInfoPtr("lobby_screen", "white_bg_box_restricted")
-                                                   : nullptr);
+        const SSpriteInfo* over =
+            team ? frame("tower_available")
+                 : (textures ? textures->FindSpriteInfoPtr("lobby_screen", "white_bg_box_restricted") : nullptr);
         if (over != nullptr)
         {
             auto* mark = new CSprite(team ? CVec2(20.0f, 10.0f) : CVec2(), over, false);

@@ -11,6 +11,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -238,6 +239,29 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
                                    static_cast<float>(CGlobalVariables::Instance()->screenHeight.load())};
     ASSERT_NE(question->GetRoot(), nullptr);
     panel_boxes::ExpectTextsInside(*question->GetRoot(), window, "club explanation");
+    // The club's picture stands inside the window, clear of every word of the question.
+    const SSpriteInfo* clubArt =
+        Game()->GetGamePointers()->m_pTextureManager->FindSpriteInfoPtr("shop_currency", "join_club_graphic");
+    ASSERT_NE(clubArt, nullptr);
+    const CSprite* clubPicture = nullptr;
+    for (const CBasePositionableObject& child : question->GetRoot()->GetChildren())
+    {
+        auto* sprite = const_cast<CSprite*>(dynamic_cast<const CSprite*>(&child));
+        if (sprite != nullptr && sprite->GetSpriteInfoStruct() == clubArt)
+            clubPicture = sprite;
+    }
+    ASSERT_NE(clubPicture, nullptr) << "the club explanation has no picture of the club";
+    const panel_boxes::SBox pictureBox = panel_boxes::BoxOf(*clubPicture);
+    EXPECT_TRUE(panel_boxes::Inside(pictureBox, window)) << panel_boxes::Describe(pictureBox);
+    std::vector<const CTextObject*> questionTexts;
+    panel_boxes::CollectShownTexts(*question->GetRoot(), questionTexts);
+    for (const CTextObject* text : questionTexts)
+    {
+        const panel_boxes::SBox box = panel_boxes::BoxOf(*text);
+        EXPECT_FALSE(panel_boxes::Overlap(box, pictureBox))
+            << "the club's picture " << panel_boxes::Describe(pictureBox) << " lies on " << text->GetText() << " "
+            << panel_boxes::Describe(box);
+    }
     // OK and CANCEL stand on their buttons' middles, whole: our buttons carry no icon to make room for.
     for (CBaseButton* answer : {question->GetYesButton(), question->GetNoButton()})
     {
@@ -336,8 +360,8 @@ std::vector<panel_boxes::SBox> CurrencyBarBoxes(CPlayerStatsOverlayScreen* overl
     std::vector<panel_boxes::SBox> boxes;
     if (overlay == nullptr || overlay->GetState() == CPlayerStatsOverlayScreen::OVERLAY_HIDDEN)
         return boxes;
-    auto* anyButton = dynamic_cast<CBasePositionableObject*>(
-        overlay->GetBuyButton(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS));
+    auto* anyButton =
+        dynamic_cast<CBasePositionableObject*>(overlay->GetBuyButton(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS));
     if (anyButton == nullptr || anyButton->GetParent() == nullptr)
         return boxes;
     for (const CBasePositionableObject& part : anyButton->GetParent()->GetChildren())
@@ -376,9 +400,8 @@ void ExpectCardWholeAndClear(const CRoomScrollerItem& card, const std::vector<pa
     for (const CTextObject* text : texts)
     {
         const panel_boxes::SBox box = panel_boxes::BoxOf(*text);
-        EXPECT_FALSE(panel_boxes::Overlap(box, info))
-            << text->GetText() << " " << panel_boxes::Describe(box) << " lies under the info button "
-            << panel_boxes::Describe(info);
+        EXPECT_FALSE(panel_boxes::Overlap(box, info)) << text->GetText() << " " << panel_boxes::Describe(box)
+                                                      << " lies under the info button " << panel_boxes::Describe(info);
     }
     ASSERT_NE(card.m_pTimerBanner, nullptr);
     for (const CBasePositionableObject& ribbon : card.m_pTimerBanner->GetChildren())
@@ -386,8 +409,8 @@ void ExpectCardWholeAndClear(const CRoomScrollerItem& card, const std::vector<pa
         if (!ribbon.GetVisibleConcat() || dynamic_cast<const CSprite*>(&ribbon) == nullptr)
             continue;
         const panel_boxes::SBox box = panel_boxes::BoxOf(ribbon);
-        EXPECT_TRUE(panel_boxes::Inside(box, face))
-            << "the time banner " << panel_boxes::Describe(box) << " runs past its card " << panel_boxes::Describe(face);
+        EXPECT_TRUE(panel_boxes::Inside(box, face)) << "the time banner " << panel_boxes::Describe(box)
+                                                    << " runs past its card " << panel_boxes::Describe(face);
     }
 }
 } // namespace
@@ -463,8 +486,7 @@ TEST_F(PlayModeWindowTest, ATimedRoomsCardTellsItsTimeLeftThenGreysInsideItsCard
     ASSERT_EQ(rooms->GetCentreCard(), timed) << "the arrows never centred the timed card";
     CRoomScrollerItem* card = rooms->GetCard(timed);
     ASSERT_TRUE(RunUntil(
-        [&]
-        {
+        [&] {
             return card->m_pTimerBanner->GetVisibleConcat() &&
                    card->m_pTimerText->GetText().rfind("Time Left: ", 0) == 0;
         },

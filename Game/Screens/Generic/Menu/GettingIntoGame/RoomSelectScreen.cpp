@@ -48,6 +48,7 @@
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
@@ -579,9 +580,8 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     // A club challenge says so along the head of its card, over the picture.
     if (room.IsChallengeRoom())
     {
-        CTextObject* challenge =
-            PopupLayouts::MakeText(CardFont("banner_red_stroke"), "CLUB CHALLENGE", CVec2(), SPRITE_ALIGNMENT_CENTRE,
-                                   SPRITE_ALIGNMENT_TOP, fade);
+        CTextObject* challenge = PopupLayouts::MakeText(CardFont("banner_red_stroke"), "CLUB CHALLENGE", CVec2(),
+                                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, fade);
         const float faceTop = face != nullptr ? -std::abs(face->GetH()) * 0.5f : -115.0f;
         challenge->SetXY(0.0f, faceTop + kChallengeInset);
         item->m_pChallengeText = challenge;
@@ -1305,18 +1305,13 @@ bool CRoomSelectScreen::ShowClubInfoPopup()
     if (profile == nullptr || profile->HasEverEnteredFreeClub())
         return false;
 
-    // 2. How often a non-member may try one, in whole hours.
-    const uint64_t hours = profile->FreeClubEntryPeriodMS / 3600000u;
-    const std::string period = std::to_string(hours) + (hours == 1 ? " hour" : " hours");
-
-    // 3. The explanation; like the sandbox's club question, it has no picture of the club yet.
-    SConfirmationScreenData data(this, nullptr, "Club Rooms",
-                                 "This is a super special Club Room.\nNon-members can try Club Rooms once every " +
-                                     period + ". If you love them, then Join the Club!");
-    data.buttonNameSuffix = "_ClubInfo";
-    data.yesText = "OK";
-    data.noText = "CANCEL";
+    // 2.-3. How often a non-member may try one, in whole hours, beside the club's picture.
+    SConfirmationScreenData data =
+        CSelectPlayScreen::MakeClubInfo(this, m_pTextureManager, profile->FreeClubEntryPeriodMS);
     OpenScreen(Root(), "ConfirmationScreen", &data, -10.0f);
+    // The popup took the picture when it opened.
+    for (CSprite* picture : data.sprites)
+        delete picture;
     return true;
 }
 

@@ -121,7 +121,8 @@ public:
     bool AllowGameRuleUpdate();
     static constexpr const char* kReachabilityChangedMessage =
         "Room availability changed!\n\nThe battle rooms will be reloaded.";
-    static constexpr const char* kRulesUpdatedMessage = "Game rules have been updated!\n\nThe battle rooms will be reloaded.";
+    static constexpr const char* kRulesUpdatedMessage =
+        "Game rules have been updated!\n\nThe battle rooms will be reloaded.";
 
     // --- Queries ---
     int GetState() const { return m_eState; }
@@ -267,6 +268,6 @@ private:
     bool m_bNewCardsChecked = false;
     CBaseButton* m_pUpgradesButton = nullptr;
     bool m_bCloseRequested = false;
-    bool m_bOffline = false;                  // the last answer of the reachability check
-    CBaseScreen* m_pAlertScreen = nullptr;    // the alert opened last; compared, never followed
+    bool m_bOffline = false;               // the last answer of the reachability check
+    CBaseScreen* m_pAlertScreen = nullptr; // the alert opened last; compared, never followed
 };
