@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Graphics/Fonts/Font.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
@@ -54,6 +55,25 @@ std::vector<std::string> SplitRoomCardOptions(const std::string& field)
     }
     parts.push_back(field.substr(from));
     return parts;
+}
+
+// A rule line's icon: in the club's style its gold cell first, then its own cell of "rule_icons",
+// else the layout file it names; null when none is found.
+CSprite* MakeRuleLineIcon(CTextureManager* textures, const std::string& name, bool clubStyle)
+{
+    if (textures == nullptr || name.empty())
+        return nullptr;
+    const SSpriteInfo* art = clubStyle ? textures->FindSpriteInfoPtr(kRoomIconSheet, name + "_gold") : nullptr;
+    if (art == nullptr)
+        art = textures->FindSpriteInfoPtr(kRoomIconSheet, name);
+    if (art != nullptr)
+        return new CSprite(CVec2(), art, false);
+    if (name.find(".json") == std::string::npos)
+        return nullptr;
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    SCompoundSprite* layout = textures->LoadCompound(folder, name.substr(slash + 1), true);
+    return layout != nullptr ? new CCompoundSprite(CVec2(), layout, nullptr) : nullptr;
 }
 
 // A key of the wrong kind refuses the whole room: a half-read room would carry another room's
@@ -332,7 +352,7 @@ RoomInfo* CRoomDataList::Create(const JSONObject& object, unsigned int index)
 }
 
 void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 size, bool inGame,
-                              bool /*tournament*/) const
+                              bool plainStyle) const
 {
     if (!pointers || !parent || !pointers->m_pRuleSetDataList)
         return;
@@ -341,8 +361,25 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
         return;
     CTextureManager* textures = pointers->m_pTextureManager;
     auto frame = [textures](const std::string& name) -> const SSpriteInfo*
-    { return textures ? textures->GetSpriteInfoPtr(kRoomIconSheet, name) : nullptr; };
-    const auto font = pointers->m_pFontManager ? pointers->m_pFontManager->GetFont(kRoomCardFont) : nullptr;
+    { return textures && !name.empty() ? textures->FindSpriteInfoPtr(kRoomIconSheet, name) : nullptr; };
+    // A club room's card speaks in the club's white and gold; a font the pack lacks falls back.
+    const bool clubStyle = IsClubRoom() && !plainStyle;
+    auto fontOf = [pointers](const char* name)
+    {
+        CFontManager* fonts = pointers->m_pFontManager;
+        std::shared_ptr<CFont> font = fonts ? fonts->GetFont(name) : nullptr;
+        return font || !fonts ? font : fonts->GetFont(kRoomCardFont);
+    };
+    const auto titleFont = fontOf(clubStyle ? "info_white_stroke" : kRoomCardFont);
+    const auto font = fontOf(clubStyle ? "info_gold_stroke" : kRoomCardFont);
+    auto place = [parent](const SSpriteInfo* art, CVec2 at, float scale)
+    {
+        if (art == nullptr)
+            return;
+        auto* mark = new CSprite(at, art, false);
+        mark->SetScale(scale, scale);
+        mark->SetParent(parent);
+    };
 
     // The title and subtitle across the top, wrapped inside the card's edges (our font is wider
     // than the card was drawn for): a limited-time room's subtitle replaces the rule set's information.
@@ -352,7 +389,7 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
     if (!rules->DisplayName.empty())
     {
         const float titleY = subtitleText.empty() ? kRoomCardLoneTitleY : kRoomCardTitleY;
-        auto* title = new CTextObject(CVec2(0.0f, titleY), font, rules->DisplayName);
+        auto* title = new CTextObject(CVec2(0.0f, titleY), titleFont, rules->DisplayName);
         title->SetWrap(textWidth, true);
         title->SetParent(parent);
     }
@@ -360,7 +397,7 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
     float y = std::trunc(top + kRoomCardFirstLineY);
     if (!subtitleText.empty())
     {
-        auto* line = new CTextObject(CVec2(0.0f, kRoomCardSubtitleY), font, subtitleText);
+        auto* line = new CTextObject(CVec2(0.0f, kRoomCardSubtitleY), titleFont, subtitleText);
         line->SetScale(kRoomCardSubtitleScale, kRoomCardSubtitleScale);
         line->SetWrap(textWidth / kRoomCardSubtitleScale, true);
         line->SetParent(parent);
@@ -368,17 +405,18 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
         y = std::max(y, std::ceil(kRoomCardSubtitleY + std::abs(line->GetH()) * 0.5f + kRoomCardLineGap));
     }
 
-    // The rule set's icon at the top-left corner.
-    if (const SSpriteInfo* iconFrame = frame(rules->GetIconName()))
-    {
-        auto* iconSprite = new CSprite(CVec2(25.0f - size.x / 2.0f, -(size.y / 2.0f + 15.0f)), iconFrame, false);
-        iconSprite->SetScale(kRoomCardIconScale, kRoomCardIconScale);
-        iconSprite->SetParent(parent);
-    }
+    // The rule set's icon at the top-left corner; a room of its own maps, and one that unlocks
+    // towers or upgrades, say so in the corners below it.
+    place(frame(rules->GetIconName()), CVec2(25.0f - size.x / 2.0f, -(size.y / 2.0f + 15.0f)), kRoomCardIconScale);
+    if (!specificMaps.empty())
+        place(frame("map_locked"), CVec2(size.x / 2.0f - 25.0f, -(size.y / 2.0f - 15.0f)), 0.8f);
+    place(frame(GetUnlockIcon()), CVec2(20.0f - size.x / 2.0f, -(size.y / 2.0f - 12.0f)), kRoomCardIconScale);
 
     // One line per entry that the room's mode and rules keep: its icon hangs from the line's middle,
     // its text starts right of the icon and wraps inside the card.
-    const std::vector<SRoomUIInfo>& entries = inGame ? rules->InGameRuleInfo : rules->CardTextInfo;
+    const bool towerLines = !restrictedTowers.empty() || !razeviTeam.empty();
+    const std::vector<SRoomUIInfo>& entries =
+        inGame ? rules->InGameRuleInfo : (towerLines ? rules->RestrictedTowersInfo : rules->CardTextInfo);
     const float x0 = std::trunc(kRoomCardLineIndent - size.x / 2.0f);
     const float lineHeight = font ? std::trunc(font->GetLineHeight()) : 0.0f;
     const float half = std::trunc(lineHeight / 2.0f);
@@ -396,11 +434,12 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
         y += std::trunc(entry.offsetY);
         float textX = x;
         const std::vector<std::string> iconParts = SplitRoomCardOptions(entry.Icon);
-        if (const SSpriteInfo* lineFrame = iconParts.front().empty() ? nullptr : frame(iconParts.front()))
+        CSprite* sprite = MakeRuleLineIcon(textures, iconParts.front(), clubStyle);
+        if (sprite != nullptr)
         {
-            auto* sprite = new CSprite(CVec2(x, 0.0f), lineFrame, false);
+            sprite->SetXY(x, 0.0f);
             sprite->SetAlignmentXY(SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP);
-            sprite->SetY(y + half - std::abs(sprite->GetH()));
+            sprite->SetY(y + half - std::abs(sprite->GetH()) * sprite->GetScale().y);
             for (size_t i = 1; i < iconParts.size(); ++i)
             {
                 if (iconParts[i] == "CENTER_X" || iconParts[i] == "CENTRE_X")
@@ -412,7 +451,7 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
                 }
             }
             sprite->SetParent(parent);
-            textX = x + std::abs(sprite->GetW());
+            textX = x + std::abs(sprite->GetW()) * sprite->GetScale().x;
         }
         const std::vector<std::string> textParts = SplitRoomCardOptions(entry.Text);
         if (textParts.front().empty())
@@ -448,7 +487,7 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
     const float listY = size.y / 2.0f - 50.0f;
     if (barred < 0)
     {
-        (new CSprite(CVec2(40.0f - size.x / 2.0f, listY), frame("restricted_tower_icon"), false))->SetParent(parent);
+        place(frame("restricted_tower_icon"), CVec2(40.0f - size.x / 2.0f, listY), 1.0f);
         auto* many = new CTextObject(CVec2(60.0f - size.x / 2.0f, listY), font, "Multiple restricted\ntowers");
         many->SetAlignmentXY(SPRITE_ALIGNMENT_LEFT, SPRITE_ALIGNMENT_CENTRE);
         many->SetScale(0.9f, 0.9f);
@@ -473,8 +512,33 @@ void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableOb
             CVec2(x, 0.0f), textures && info ? textures->GetSpriteInfoPtr("shop_towers", info->icon) : nullptr, false);
         icon->SetScale(0.55f, 0.55f);
         icon->SetParent(row);
+        // A team tower is ticked as available; a barred one stands on the red box.
+        const bool team = !razeviTeam.empty();
+        const SSpriteInfo* over =
+            team ? frame("tower_available")
+                 : (textures ? textures->FindSpriteInfoPtr("lobby_screen", "white_bg_box_restricted") : nullptr);
+        if (over != nullptr)
+        {
+            auto* mark = new CSprite(team ? CVec2(20.0f, 10.0f) : CVec2(), over, false);
+            if (team)
+                mark->SetScale(1.8f, 1.8f);
+            mark->SetParent(icon);
+        }
         x += step;
     }
+}
+
+std::string RoomInfo::GetUnlockIcon() const
+{
+    const auto has = [this](const char* rule)
+    { return std::find(eventRules.begin(), eventRules.end(), rule) != eventRules.end(); };
+    const bool towers = has("UnlockAllTowers");
+    const bool upgrades = has("UnlockAllUpgrades");
+    if (towers && upgrades)
+        return "all_towers_upgrades";
+    if (towers)
+        return "all_towers";
+    return upgrades ? "all_upgrades" : std::string();
 }
 
 int GetBarredTowerIcons(const RoomInfo& room, bool inGame)

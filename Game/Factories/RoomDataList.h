@@ -35,11 +35,15 @@ struct RoomInfo
     SPowerXPGain& GetPowerXPWinRewardForCategory(uint64_t category);
     // Takes every field of the other room but keeps this room's name and index.
     void OverwriteWith(const RoomInfo& other);
-    // Builds the room's rules into the parent: the rule set's icon, then one line per card entry
-    // (its in-game entries when inGame is set) with its icon and text, leaving out the entries
-    // that the room's game mode or event rules rule out.
+    // Builds the room's rules into the parent: the rule set's icon, the marks of a room tied to
+    // its own maps or unlocking every tower or upgrade, then one line per entry (the in-game
+    // entries when inGame is set, the tower entries for a room with a tower team or barred towers)
+    // with its icon and text, leaving out the entries that the room's game mode or event rules
+    // rule out. A club room is drawn in the club's gold unless plainStyle is set.
     void CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 size, bool inGame,
-                        bool tournament) const;
+                        bool plainStyle) const;
+    // The mark of the towers and upgrades the room unlocks in "rule_icons"; empty for none.
+    std::string GetUnlockIcon() const;
 
     std::string name;
     std::string icon;

@@ -11,8 +11,12 @@
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureManager.h"
+#include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Kesh5Game.h"
 #include "Game/Objects/UserInterface/Deck.h"
@@ -28,7 +32,10 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsOverlayScreen.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
+#include "Game/VornixSpecialEvents.h"
+#include "Game/Factories/RoomDataList.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 #include "tests/platform/Linux/PanelBoxes.h"
@@ -175,12 +182,7 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
         for (int i = 0; rooms->GetCard(i) != nullptr; ++i)
         {
             SCOPED_TRACE(rooms->GetCard(i)->GetRoomName());
-            const CBasePositionableObject* face = nullptr;
-            for (const CBasePositionableObject& child : rooms->GetCard(i)->m_pFront->GetChildren())
-            {
-                if (face == nullptr && dynamic_cast<const CSprite*>(&child) != nullptr)
-                    face = &child;
-            }
+            const CBasePositionableObject* face = rooms->GetCard(i)->m_pFace;
             ASSERT_NE(face, nullptr) << "the card has no face";
             const CVec2 at = face->GetXYConcat();
             const CVec2 half = face->GetHalfSize();
@@ -237,6 +239,29 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
                                    static_cast<float>(CGlobalVariables::Instance()->screenHeight.load())};
     ASSERT_NE(question->GetRoot(), nullptr);
     panel_boxes::ExpectTextsInside(*question->GetRoot(), window, "club explanation");
+    // The club's picture stands inside the window, clear of every word of the question.
+    const SSpriteInfo* clubArt =
+        Game()->GetGamePointers()->m_pTextureManager->FindSpriteInfoPtr("shop_currency", "join_club_graphic");
+    ASSERT_NE(clubArt, nullptr);
+    const CSprite* clubPicture = nullptr;
+    for (const CBasePositionableObject& child : question->GetRoot()->GetChildren())
+    {
+        auto* sprite = const_cast<CSprite*>(dynamic_cast<const CSprite*>(&child));
+        if (sprite != nullptr && sprite->GetSpriteInfoStruct() == clubArt)
+            clubPicture = sprite;
+    }
+    ASSERT_NE(clubPicture, nullptr) << "the club explanation has no picture of the club";
+    const panel_boxes::SBox pictureBox = panel_boxes::BoxOf(*clubPicture);
+    EXPECT_TRUE(panel_boxes::Inside(pictureBox, window)) << panel_boxes::Describe(pictureBox);
+    std::vector<const CTextObject*> questionTexts;
+    panel_boxes::CollectShownTexts(*question->GetRoot(), questionTexts);
+    for (const CTextObject* text : questionTexts)
+    {
+        const panel_boxes::SBox box = panel_boxes::BoxOf(*text);
+        EXPECT_FALSE(panel_boxes::Overlap(box, pictureBox))
+            << "the club's picture " << panel_boxes::Describe(pictureBox) << " lies on " << text->GetText() << " "
+            << panel_boxes::Describe(box);
+    }
     // OK and CANCEL stand on their buttons' middles, whole: our buttons carry no icon to make room for.
     for (CBaseButton* answer : {question->GetYesButton(), question->GetNoButton()})
     {
@@ -325,4 +350,163 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
         << "the practice lobby never reached its loadout step";
     EXPECT_FALSE(lobby()->GetLobbyData()->mapName.empty());
     Shoot("practice_lobby");
+}
+
+namespace
+{
+// The currency bar's strip and its buttons, as drawn now; none while the bar is away.
+std::vector<panel_boxes::SBox> CurrencyBarBoxes(CPlayerStatsOverlayScreen* overlay)
+{
+    std::vector<panel_boxes::SBox> boxes;
+    if (overlay == nullptr || overlay->GetState() == CPlayerStatsOverlayScreen::OVERLAY_HIDDEN)
+        return boxes;
+    auto* anyButton =
+        dynamic_cast<CBasePositionableObject*>(overlay->GetBuyButton(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS));
+    if (anyButton == nullptr || anyButton->GetParent() == nullptr)
+        return boxes;
+    for (const CBasePositionableObject& part : anyButton->GetParent()->GetChildren())
+    {
+        if (part.GetVisibleConcat() && (dynamic_cast<const CColouredQuad*>(&part) != nullptr ||
+                                        dynamic_cast<const CBaseButton*>(&part) != nullptr))
+            boxes.push_back(panel_boxes::DrawnBoxOf(part));
+    }
+    return boxes;
+}
+
+// Everything a card's front draws stands inside its face, the face inside the window, and the
+// currency bar lies over none of it.
+void ExpectCardWholeAndClear(const CRoomScrollerItem& card, const std::vector<panel_boxes::SBox>& bar,
+                             const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_NE(card.m_pFace, nullptr);
+    const panel_boxes::SBox face = panel_boxes::BoxOf(*card.m_pFace);
+    ASSERT_GT(face.Width(), 100.0f) << "a card without width proves nothing";
+    EXPECT_TRUE(panel_boxes::Inside(face, panel_boxes::WindowBox()))
+        << "the card " << panel_boxes::Describe(face) << " is cut by the window";
+    for (const panel_boxes::SBox& part : bar)
+    {
+        EXPECT_FALSE(panel_boxes::Overlap(part, face))
+            << "the currency bar " << panel_boxes::Describe(part) << " covers the card " << panel_boxes::Describe(face);
+    }
+    ASSERT_NE(card.m_pFront, nullptr);
+    panel_boxes::ExpectTextsInside(*card.m_pFront, face, what + " front");
+    // No word lies under the info button.
+    auto* help = dynamic_cast<const CBasePositionableObject*>(card.m_pHelpButton);
+    ASSERT_NE(help, nullptr);
+    const panel_boxes::SBox info = panel_boxes::DrawnBoxOf(*help);
+    std::vector<const CTextObject*> texts;
+    panel_boxes::CollectShownTexts(*card.m_pFront, texts);
+    for (const CTextObject* text : texts)
+    {
+        const panel_boxes::SBox box = panel_boxes::BoxOf(*text);
+        EXPECT_FALSE(panel_boxes::Overlap(box, info)) << text->GetText() << " " << panel_boxes::Describe(box)
+                                                      << " lies under the info button " << panel_boxes::Describe(info);
+    }
+    ASSERT_NE(card.m_pTimerBanner, nullptr);
+    for (const CBasePositionableObject& ribbon : card.m_pTimerBanner->GetChildren())
+    {
+        if (!ribbon.GetVisibleConcat() || dynamic_cast<const CSprite*>(&ribbon) == nullptr)
+            continue;
+        const panel_boxes::SBox box = panel_boxes::BoxOf(ribbon);
+        EXPECT_TRUE(panel_boxes::Inside(box, face)) << "the time banner " << panel_boxes::Describe(box)
+                                                    << " runs past its card " << panel_boxes::Describe(face);
+    }
+}
+} // namespace
+
+TEST_F(PlayModeWindowTest, ATimedRoomsCardTellsItsTimeLeftThenGreysInsideItsCardClearOfTheWindowAndTheCurrencyBar)
+{
+    ASSERT_TRUE(
+        RunUntil([this] { return ReadyForAMatch() && Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks; }, 3000))
+        << "the menu never came up";
+    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600));
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    bag->m_pPlayerProfile->TipsSeen |= 0x08000000;
+    bag->m_pPlayerProfile->SetSeenScreenHelp("ChampionshipBracketIntro", true);
+
+    // The silver arena runs as a limited-time event for an hour, with its time banner.
+    BRManager::GetManager()->StoreServerTime(BRManager::GetLocalTimeMS());
+    const uint64_t now = static_cast<uint64_t>(BRManager::GetTimeMS());
+    CVornixSpecialEvents* events = dynamic_cast<CVornixSpecialEvents*>(CSpecialEvents::Get());
+    ASSERT_NE(events, nullptr) << "the game keeps no special events";
+    events->LoadSpecialEventList(nlohmann::json::array({{{"type", CVornixSpecialEvents::LIMITED_TIME_ROOM},
+                                                         {"start", now - 60000},
+                                                         {"end", now + 3600000},
+                                                         {"id", "silver_hour"},
+                                                         {"rewards", nlohmann::json::array()},
+                                                         {"metadata", {{"roomID", "Arena_Silver"}}}}}));
+    // The room is offered only while its event runs: out of it, the hidden room shows its time.
+    ASSERT_NE(bag->m_pRoomDataList, nullptr);
+    RoomInfo* silver = bag->m_pRoomDataList->GetInfo("Arena_Silver", false);
+    ASSERT_NE(silver, nullptr);
+    silver->hidden = true;
+    silver->showTimeUntilAvailable = true;
+    bag->m_pRoomDataList->AddFromEvents();
+
+    // The arena rooms, by the play button and Battle Arenas.
+    ClickAt(*Menu()->GetMainButtonInfo("QuickPlay")->pButton);
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            auto* modes = Find<CSelectPlayScreen>("SelectPlayScreen");
+            return modes != nullptr && modes->GetState() == CSelectPlayScreen::STATE_IDLE;
+        },
+        600));
+    ClickAt(*Find<CSelectPlayScreen>("SelectPlayScreen")->GetButton("ArenaMode"));
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
+            return rooms != nullptr && rooms->GetState() == CRoomSelectScreen::Shown;
+        },
+        600))
+        << "the room list never slid in";
+    auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
+
+    // The deck's arrows bring the timed card to the middle.
+    int timed = -1;
+    for (int i = 0; rooms->GetCard(i) != nullptr; ++i)
+    {
+        if (rooms->GetCard(i)->GetRoomName() == "Arena_Silver")
+            timed = i;
+    }
+    ASSERT_GE(timed, 0) << "the timed room has no card";
+    for (int step = 0; step < 8 && rooms->GetCentreCard() != timed; ++step)
+    {
+        CSpriteButton* arrow =
+            rooms->GetCentreCard() < timed ? rooms->GetDeck()->GetNextArrow() : rooms->GetDeck()->GetPreviousArrow();
+        ASSERT_NE(arrow, nullptr);
+        ClickAt(*arrow);
+        RunUntil([&] { return !rooms->GetDeck()->IsAutoScrolling(); }, 300);
+        RunUntil([] { return false; }, 5);
+    }
+    ASSERT_EQ(rooms->GetCentreCard(), timed) << "the arrows never centred the timed card";
+    CRoomScrollerItem* card = rooms->GetCard(timed);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return card->m_pTimerBanner->GetVisibleConcat() &&
+                   card->m_pTimerText->GetText().rfind("Time Left: ", 0) == 0;
+        },
+        300))
+        << "the timed card never told its time left: " << card->m_pTimerText->GetText();
+    Shoot("room_select_timed");
+    auto* overlay = Find<CPlayerStatsOverlayScreen>("PlayerStatsOverlayScreen");
+    ExpectCardWholeAndClear(*card, CurrencyBarBoxes(overlay), "running");
+    const std::string before = card->m_pTimerText->GetText();
+    ASSERT_TRUE(RunUntil([&] { return card->m_pTimerText->GetText() != before; }, 900))
+        << "the time left does not count down";
+
+    // The event ends: the card greys, reads EXPIRED and stays whole.
+    RoomInfo* running = bag->m_pRoomDataList->GetInfo(card->GetRoomIndex());
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(running->limitedTime);
+    running->endTime = static_cast<uint64_t>(BRManager::GetTimeMS()) - 1000;
+    ASSERT_TRUE(RunUntil([&] { return card->IsExpired(); }, 300)) << "the ended room's card never greyed";
+    EXPECT_EQ(card->m_pTimerText->GetText(), "EXPIRED");
+    EXPECT_TRUE(card->m_pMainButton->IsDisabled());
+    Shoot("room_select_expired");
+    ExpectCardWholeAndClear(*card, CurrencyBarBoxes(overlay), "expired");
 }

@@ -4,9 +4,11 @@
 
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
+#include "Game/Objects/UI/FlipCard.h"
 
 namespace
 {
@@ -84,12 +86,39 @@ void CRoomScrollerItem::SetExpired(bool expired)
 
 void CRoomScrollerItem::Flip()
 {
-    if (m_pFront == nullptr || m_pBack == nullptr)
+    if (m_pFlipCard == nullptr || IsFlipping())
         return;
     m_bFrontShown = !m_bFrontShown;
-    m_pFront->m_bVisible = m_bFrontShown;
-    m_pBack->m_bVisible = !m_bFrontShown;
+    // Side 0 is the front, side 1 the rules.
+    m_pFlipCard->Flip(m_bFrontShown ? 0u : 1u);
     SetButtonsDisabled(false);
+}
+
+bool CRoomScrollerItem::IsFlipping() const
+{
+    return m_pFlipCard != nullptr && m_pFlipCard->m_bFlipping;
+}
+
+CSprite* CRoomScrollerItem::FindFace() const
+{
+    if (m_pFlipCard == nullptr || m_pFlipCard->m_Sprites.empty() || m_pFlipCard->m_Sprites.front() == nullptr)
+        return nullptr;
+    return m_pFlipCard->m_Sprites.front()->GetSpriteByID(2);
+}
+
+void CRoomScrollerItem::PutOnGreyedFace(SCompoundSprite* greyed)
+{
+    if (m_pFlipCard == nullptr || greyed == nullptr)
+        return;
+    // The front's layer is carried by the face; the face is rebuilt, so the card shows its front
+    // at once on the new one.
+    m_pFlipCard->UpdateSideSprite(0, greyed);
+    m_pFlipCard->ForceFlip(0);
+    // A back that was on show hangs on the turned-away part; it stays out of sight and reach.
+    if (m_pBack != nullptr)
+        m_pBack->m_bVisible = false;
+    m_bFrontShown = true;
+    m_pFace = FindFace();
 }
 
 void CRoomScrollerItem::SetButtonsDisabled(bool disable)

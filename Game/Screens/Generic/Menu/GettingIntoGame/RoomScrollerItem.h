@@ -6,6 +6,8 @@
 #include "Framework/NewFramework/Graphics/Objects/BaseScrollerItem.h"
 
 class CBaseButton;
+class CFlipCard;
+struct SCompoundSprite;
 class CTextObject;
 class CTextureManager;
 
@@ -35,10 +37,16 @@ public:
     // Off while the card is away from the centre or shows its back; an expired card stays off.
     void SetButtonsDisabled(bool disable);
 
-    // Turns the card over: the front (entry) or the back (the room's rules) shows. While the back
-    // shows, the entry button is off; the close button on the back turns it round again.
+    // Turns the card over with its flip animation: the front (entry) or the back (the room's
+    // rules) shows. While the back shows, the entry button is off; the close button on the back
+    // turns it round again. Ignored while the card is turning.
     void Flip();
     bool IsFrontShown() const { return m_bFrontShown; }
+    bool IsFlipping() const;
+    // The face the card now wears: the part of the flip animation that ends on show.
+    class CSprite* FindFace() const;
+    // Puts on the greyed face of an expired room, keeping what the sides show.
+    void PutOnGreyedFace(SCompoundSprite* greyed);
 
     const std::string& GetRoomName() const { return m_sRoomName; }
     uint32_t GetRoomIndex() const { return m_uRoomIndex; }
@@ -57,11 +65,14 @@ public:
     class CSprite* m_pFace = nullptr;
     class CSprite* m_pPicture = nullptr;         // the room's, on the face's head; absent without art
     CTextObject* m_pLabelText = nullptr;         // the first entry label
-    CBasePositionableObject* m_pFront = nullptr; // the two faces, children of the item
+    CFlipCard* m_pFlipCard = nullptr;            // turns the card; child of the item
+    CBasePositionableObject* m_pFront = nullptr; // the two sides the flip card carries on its face
     CBasePositionableObject* m_pBack = nullptr;
     CBaseButton* m_pCloseButton = nullptr;       // on the back
     class CSprite* m_pRuleIcon = nullptr;        // the rule set's, on the front; absent without art
     class CSprite* m_pRestrictionIcon = nullptr; // what the room takes away, on the front
+    class CSprite* m_pRoomFull = nullptr;        // "ROOM FULL" on a room that takes no one now
+    CTextObject* m_pChallengeText = nullptr;     // "CLUB CHALLENGE" along a club challenge's head
     bool m_bFrontShown = true;
     bool m_bExpired = false;
     bool m_bAvailable = true;

@@ -43,10 +43,12 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
+#include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
@@ -60,6 +62,8 @@ constexpr const char* kRoomTextFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kRoomSmallFont = "vudadure_24_black_stroke";
 constexpr const char* kRoomNameFont = "vudadure_20_black_stroke";
 constexpr float kCardStep = 190.0f;
+constexpr const char* kCardLayoutFolder = "Assets/JSON/UILayout/Championship/";
+constexpr float kChallengeInset = 6.0f; // from the face's top edge
 constexpr float kCloseButtonGap = 6.0f; // between the close button and the top of the card's back
 constexpr float kRoomSlideSeconds = 0.3f;
 constexpr float kInfoButtonScale = 1.5f;
@@ -212,6 +216,7 @@ CRoomSelectScreen::CRoomSelectScreen(CGameSystemPointers* pointers) : CRootedScr
 CRoomSelectScreen::~CRoomSelectScreen()
 {
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(nullptr);
+    CObserver<CSKUFieldUpdatedEvent>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     if (m_pTransitions != nullptr && m_iTransition >= 0)
         m_pTransitions->DeleteTransition(m_iTransition);
@@ -222,6 +227,7 @@ void CRoomSelectScreen::Init(IScreenData* data)
 {
     // 1.-2. Base; the data of this visit.
     CQuibsBaseScreen::Init(data);
+    m_bOffline = !IsOnline();
     if (const auto* matchmaking = dynamic_cast<const SMatchMakingScreenData*>(data))
         s_matchmakingData = *matchmaking;
     else if (const auto* back = dynamic_cast<const SRoomSelectScreenData*>(data))
@@ -232,6 +238,7 @@ void CRoomSelectScreen::Init(IScreenData* data)
 
     // 3. Events.
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(m_pEventManager);
+    CObserver<CSKUFieldUpdatedEvent>::Subscribe(m_pEventManager);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
 
     // 4. Assets.
@@ -536,15 +543,16 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     auto frame = [this](const char* name) -> SSpriteInfo*
     { return m_pTextureManager != nullptr ? m_pTextureManager->GetSpriteInfoPtr("lobby_screen", name) : nullptr; };
     const bool club = room.IsClubRoom();
-    // The front holds the entry; the back, turned to by the info button, the room's rules.
+    // The front holds the entry; the back, turned to by the info button, the room's rules. The
+    // flip card carries both on its face and turns between them.
     auto* front = new CBasePositionableObject();
-    item->AddChild(front);
     item->m_pFront = front;
-
-    // The face.
-    CSprite* face = nullptr;
-    SetupSprite(&face, front, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
-                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    auto* back = new CBasePositionableObject();
+    item->m_pBack = back;
+    item->m_pFlipCard = MakeCardFlip(room, front, back);
+    item->AddChild(item->m_pFlipCard);
+    item->m_pFlipCard->ForceFlip(0);
+    CSprite* face = item->FindFace();
     item->m_pFace = face;
     item->AddPicture(m_pTextureManager, room.imageIndex);
     // The entry lies in a layer of its own, which fades when a limited-time room is over.
@@ -569,6 +577,15 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
         }
     }
     AddRuleIcons(*item, room, face);
+    // A club challenge says so along the head of its card, over the picture.
+    if (room.IsChallengeRoom())
+    {
+        CTextObject* challenge = PopupLayouts::MakeText(CardFont("banner_red_stroke"), "CLUB CHALLENGE", CVec2(),
+                                                        SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_TOP, fade);
+        const float faceTop = face != nullptr ? -std::abs(face->GetH()) * 0.5f : -115.0f;
+        challenge->SetXY(0.0f, faceTop + kChallengeInset);
+        item->m_pChallengeText = challenge;
+    }
     if (room.payout > 0)
     {
         CTextObject* prize = PopupLayouts::MakeText(CardFont("vudadure_30_black_stroke"), "PRIZE", CVec2(0.0f, -45.0f),
@@ -601,12 +618,18 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
             PopupLayouts::MakeText(CardFont(kRoomSmallFont), GetAwakeningText(room, facts.now), CVec2(0.0f, 0.0f),
                                    SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, button);
 
-    // The population.
+    // The population; a room that takes no one now says it is full instead.
     std::string players;
     if (room.enabled)
         players = "Active Players:\n" + (available ? GetActivePlayerString(room.index) : std::string("0"));
     item->m_pPlayerText = PopupLayouts::MakeText(CardFont(kRoomSmallFont), players, CVec2(0.0f, 67.0f),
                                                  SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, fade);
+    if (!room.enabled && m_pTextureManager != nullptr)
+    {
+        item->m_pRoomFull = new CCompoundSprite(
+            CVec2(0.0f, 20.0f), m_pTextureManager->LoadCompound(kCardLayoutFolder, "room_full.json", true), nullptr);
+        front->AddChild(item->m_pRoomFull);
+    }
 
     // The time banner along the card's foot, hidden until the room has a time to tell.
     auto* banner = new CBasePositionableObject();
@@ -622,14 +645,7 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
                                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, banner);
     item->m_pTimerText->SetScale(0.9f, 0.9f);
 
-    // The back: the room's rules card, hidden until the info button turns the card.
-    auto* back = new CBasePositionableObject();
-    back->m_bVisible = false;
-    item->AddChild(back);
-    item->m_pBack = back;
-    CSprite* backFace = nullptr;
-    SetupSprite(&backFace, back, CVec2(0.0f, 0.0f), "lobby_screen", club ? "club_room_card" : "room_card",
-                SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE);
+    // The back: the room's rules card, out of sight until the info button turns the card.
     room.CreateRoomCard(m_pGamePointers, back, CVec2(187.0f, 230.0f), false, false);
     const float halfWidth = face != nullptr ? face->GetW() * 0.5f : 90.0f;
     auto makeInfoButton = [&](const char* cell, CBasePositionableObject* parent, CVec2 at)
@@ -654,6 +670,31 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     close->SetDisabled(true);
     item->m_pCloseButton = close;
     return item;
+}
+
+const char* CRoomSelectScreen::GetCardFaceLayout(const RoomInfo& room, bool turningIn)
+{
+    if (room.IsChallengeRoom())
+        return turningIn ? "challenge_club_room_back_to_front.json" : "challenge_club_room_front_to_back.json";
+    if (room.IsClubRoom())
+        return turningIn ? "club_room_back_to_front.json" : "club_room_front_to_back.json";
+    return turningIn ? "level_card_back_to_front.json" : "level_card_front_to_back.json";
+}
+
+CFlipCard* CRoomSelectScreen::MakeCardFlip(const RoomInfo& room, CBasePositionableObject* front,
+                                           CBasePositionableObject* back) const
+{
+    auto face = [this](const char* file)
+    {
+        SCompoundSprite* definition =
+            m_pTextureManager != nullptr ? m_pTextureManager->LoadCompound(kCardLayoutFolder, file, true) : nullptr;
+        if (definition == nullptr)
+            LOG_ERROR("RoomSelectScreen: the card face %s%s is missing", kCardLayoutFolder, file);
+        return new CCompoundSprite(CVec2(), definition, nullptr);
+    };
+    // Every turn plays the first face's animation, whichever way the card turns.
+    return new CFlipCard({face(GetCardFaceLayout(room, true)), face(GetCardFaceLayout(room, false))}, {front, back},
+                         {{1, {{1, 1}}}, {0, {{0, 0}}}});
 }
 
 std::string CRoomSelectScreen::GetRuleIcon(const RoomInfo& room) const
@@ -788,12 +829,10 @@ void CRoomSelectScreen::RefreshCards(uint64_t now)
         // The limited-time room is over and its hidden room is back: the card greys out for good.
         if (room->hidden && !card.IsExpired())
         {
-            if (card.m_pFace != nullptr && m_pTextureManager != nullptr)
-                if (SSpriteInfo* greyed = m_pTextureManager->GetSpriteInfoPtr("lobby_screen", "room_card_greyed"))
-                    card.m_pFace->SetTexture(greyed, true);
+            if (m_pTextureManager != nullptr)
+                card.PutOnGreyedFace(
+                    m_pTextureManager->LoadCompound(kCardLayoutFolder, "level_card_front_to_back_greyed.json", true));
             card.SetExpired(true);
-            if (!card.IsFrontShown())
-                card.Flip();
         }
     }
 }
@@ -842,7 +881,13 @@ void CRoomSelectScreen::Uninit()
 {
     CQuibsBaseScreen::Uninit();
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(nullptr);
+    CObserver<CSKUFieldUpdatedEvent>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
+    // An alert of this screen's goes with it; one opened by another screen stays.
+    if (CBaseScreen* alert = Root()->GetScreenRecursive("AlertScreen");
+        alert != nullptr && alert == m_pAlertScreen && alert->GetParent() != nullptr)
+        alert->GetParent()->Unload(alert);
+    m_pAlertScreen = nullptr;
     if (m_pTransitions != nullptr && m_iTransition >= 0)
         m_pTransitions->DeleteTransition(m_iTransition);
     m_iTransition = -1;
@@ -913,7 +958,9 @@ void CRoomSelectScreen::Process(const SGameTime& time)
         RefreshCards(BRManager::GetUnsignedTimeMS());
     }
 
-    // 4. A narrow window leaves no room for the neighbours beside the centred card.
+    // 4. The internet came or went: the rooms on offer may differ.
+    CheckReachability();
+    // A narrow window leaves no room for the neighbours beside the centred card.
     HideCutCards();
 
     // 5. The lit dot follows the centre card.
@@ -1258,19 +1305,53 @@ bool CRoomSelectScreen::ShowClubInfoPopup()
     if (profile == nullptr || profile->HasEverEnteredFreeClub())
         return false;
 
-    // 2. How often a non-member may try one, in whole hours.
-    const uint64_t hours = profile->FreeClubEntryPeriodMS / 3600000u;
-    const std::string period = std::to_string(hours) + (hours == 1 ? " hour" : " hours");
-
-    // 3. The explanation; like the sandbox's club question, it has no picture of the club yet.
-    SConfirmationScreenData data(this, nullptr, "Club Rooms",
-                                 "This is a super special Club Room.\nNon-members can try Club Rooms once every " +
-                                     period + ". If you love them, then Join the Club!");
-    data.buttonNameSuffix = "_ClubInfo";
-    data.yesText = "OK";
-    data.noText = "CANCEL";
+    // 2.-3. How often a non-member may try one, in whole hours, beside the club's picture.
+    SConfirmationScreenData data =
+        CSelectPlayScreen::MakeClubInfo(this, m_pTextureManager, profile->FreeClubEntryPeriodMS);
     OpenScreen(Root(), "ConfirmationScreen", &data, -10.0f);
+    // The popup took the picture when it opened.
+    for (CSprite* picture : data.sprites)
+        delete picture;
     return true;
+}
+
+void CRoomSelectScreen::CheckReachability()
+{
+    const bool offline = !IsOnline();
+    if (offline != m_bOffline && m_eState == Shown && !IsAlertOpen())
+        ShowRoomsReloadAlert(kReachabilityChangedMessage);
+    // Remembered in any case, so a change while sliding in is not told once the slide ends.
+    m_bOffline = offline;
+}
+
+bool CRoomSelectScreen::AllowGameRuleUpdate()
+{
+    if (m_eState < Shown || m_pPendingButton != nullptr)
+        return false;
+    CMainMenuScreen* menu = FindMainMenu();
+    return menu == nullptr || (!menu->GetPopupsOpen() && !menu->GetPopupsQueued());
+}
+
+void CRoomSelectScreen::HandleEvent(CSKUFieldUpdatedEvent* event, bool& /*handled*/)
+{
+    if (event == nullptr || !AllowGameRuleUpdate() || m_pDeck == nullptr || IsAlertOpen() || m_eState != Shown)
+        return;
+    const std::string& field = event->m_sField;
+    if (field == "Rooms" || field == "gameRules" || field == "ruleSets")
+        ShowRoomsReloadAlert(kRulesUpdatedMessage);
+}
+
+bool CRoomSelectScreen::IsAlertOpen()
+{
+    return Root()->GetScreenRecursive("AlertScreen") != nullptr;
+}
+
+void CRoomSelectScreen::ShowRoomsReloadAlert(const std::string& message)
+{
+    SAlertScreenData data(this, "ROOM UPDATE", message);
+    data.backgroundFile = "update_popup.json";
+    data.buttonNameSuffix = "_SKUUpdate";
+    m_pAlertScreen = OpenScreen(Root(), "AlertScreen", &data, -10.0f);
 }
 
 void CRoomSelectScreen::ShowAlert(const std::string& title, const std::string& message)
@@ -1317,7 +1398,7 @@ const char* CRoomSelectScreen::GetScreenForButton(const std::string& name)
 void CRoomSelectScreen::FlipCard(int index)
 {
     CRoomScrollerItem* card = GetCard(index);
-    if (card == nullptr)
+    if (card == nullptr || card->IsFlipping())
         return;
     card->Flip();
     // Only one card shows its rules at a time.

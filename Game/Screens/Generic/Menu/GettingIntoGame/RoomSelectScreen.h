@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/DynamicScrollerDelegate.h"
 #include "Game/Events/GameStateCheckCompleteEvent.h"
+#include "Game/Events/SKUFieldUpdatedEvent.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -16,6 +17,7 @@
 
 class CDeck;
 class CFlashingButton;
+class CFlipCard;
 class CFont;
 class CRoomDataList;
 class CRoomScrollerItem;
@@ -32,6 +34,7 @@ class CRoomSelectScreen : public CRootedScreen,
                           public CMainMenuSubScreen,
                           public CDynamicScrollerDelegate,
                           public CObserver<CGameStateCheckCompleteEvent>,
+                          public CObserver<CSKUFieldUpdatedEvent>,
                           public CObserver<ScreenResizedEvent>
 {
 public:
@@ -111,6 +114,15 @@ public:
     bool GoToMatchMakingScreen(bool unloadSelf);
     void HandleEvent(CGameStateCheckCompleteEvent* event, bool& handled) override;
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
+    // The rooms or their rules changed on the services: the player is told the rooms reload.
+    void HandleEvent(CSKUFieldUpdatedEvent* event, bool& handled) override;
+    // Whether a change of the rooms' rules may be shown now: the screen is up, nothing waits on a
+    // press and the menu has no popup open or queued.
+    bool AllowGameRuleUpdate();
+    static constexpr const char* kReachabilityChangedMessage =
+        "Room availability changed!\n\nThe battle rooms will be reloaded.";
+    static constexpr const char* kRulesUpdatedMessage =
+        "Game rules have been updated!\n\nThe battle rooms will be reloaded.";
 
     // --- Queries ---
     int GetState() const { return m_eState; }
@@ -195,6 +207,10 @@ private:
     CRoomScrollerItem* CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts);
     // The entry button's labels: what the press costs, or what it does instead.
     void AddEntryLabels(CRoomScrollerItem& item, const RoomInfo& room, const SEntryFacts& facts);
+    // The layout of a card's face by the room's kind: the face turning in, else the one turning away.
+    static const char* GetCardFaceLayout(const RoomInfo& room, bool turningIn);
+    // The card's turning faces over its two sides: side 0 the front, side 1 the rules.
+    CFlipCard* MakeCardFlip(const RoomInfo& room, CBasePositionableObject* front, CBasePositionableObject* back) const;
     // The rule set's icon and the room's restriction on the card's front, each only with its art.
     void AddRuleIcons(CRoomScrollerItem& item, const RoomInfo& room, const CSprite* face);
     // One icon of the "rule_icons" sheet on the card's front; null when the sheet lacks it.
@@ -217,6 +233,11 @@ private:
     void ProcessTransOutEnd();
     void ProcessSlide();
     void ShowAlert(const std::string& title, const std::string& message);
+    // "ROOM UPDATE": its OK reloads the rooms.
+    void ShowRoomsReloadAlert(const std::string& message);
+    bool IsAlertOpen();
+    // Step of the frame: a change of the internet's reach while the rooms are up asks to reload.
+    void CheckReachability();
     CBaseScreen* ParentOrSelf();
     CBaseScreen* Root();
     class CMainMenuScreen* FindMainMenu();
@@ -247,4 +268,6 @@ private:
     bool m_bNewCardsChecked = false;
     CBaseButton* m_pUpgradesButton = nullptr;
     bool m_bCloseRequested = false;
+    bool m_bOffline = false;               // the last answer of the reachability check
+    CBaseScreen* m_pAlertScreen = nullptr; // the alert opened last; compared, never followed
 };

@@ -42,6 +42,9 @@ constexpr float kSelectPlaySlideSeconds = 0.2f;
 constexpr uint64_t kMSPerHour = 3600000;
 constexpr uint32_t kEnergyThatHidesEarnButton = 5;
 constexpr const char* kSelectPlaySchoolFeature = "Sandbox_Battleschool";
+// The club's picture beside the question's title, in from the panel's left edge: the message
+// fills the panel's middle.
+const CVec2 kClubPictureAt(-118.0f, -63.0f);
 } // namespace
 
 std::vector<CSelectPlayScreen::SModeButton> CSelectPlayScreen::GetModeButtons(bool privateMatch)
@@ -374,15 +377,27 @@ void CSelectPlayScreen::ActOnPendingButton(const std::string& name)
 void CSelectPlayScreen::ShowClubInfo()
 {
     const CPlayerProfileV1* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pPlayerProfile : nullptr;
-    SConfirmationScreenData data(this, nullptr, "Club Rooms",
-                                 ClubInfoMessage(profile != nullptr ? profile->FreeClubEntryPeriodMS : 0));
-    data.buttonNameSuffix = "_ClubInfo";
-    data.yesText = "OK";
-    data.noText = "CANCEL";
+    SConfirmationScreenData data =
+        MakeClubInfo(this, m_pTextureManager, profile != nullptr ? profile->FreeClubEntryPeriodMS : 0);
     CBaseScreen* root = this;
     while (root->GetParent() != nullptr)
         root = root->GetParent();
     OpenScreen(root, "ConfirmationScreen", &data, -10.0f);
+    for (CSprite* picture : data.sprites)
+        delete picture;
+}
+
+SConfirmationScreenData CSelectPlayScreen::MakeClubInfo(IButtonDelegate* delegate, CTextureManager* textures,
+                                                        uint64_t resetPeriodMS)
+{
+    SConfirmationScreenData data(delegate, nullptr, "Club Rooms", ClubInfoMessage(resetPeriodMS));
+    data.buttonNameSuffix = "_ClubInfo";
+    data.yesText = "OK";
+    data.noText = "CANCEL";
+    if (SSpriteInfo* picture =
+            textures != nullptr ? textures->FindSpriteInfoPtr("shop_currency", "join_club_graphic") : nullptr)
+        data.sprites.push_back(new CSprite(kClubPictureAt, picture, false));
+    return data;
 }
 
 CBaseScreen* CSelectPlayScreen::ParentOrSelf()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +42,10 @@ public:
     static std::vector<SModeButton> GetModeButtons(bool privateMatch);
     // The club explanation's text for a free-entry period given in milliseconds.
     static std::string ClubInfoMessage(uint64_t resetPeriodMS);
+    // The club explanation's question, with the club's picture when the pack has it; the room
+    // list asks the same. Sprites the popup does not take are the caller's to delete.
+    static SConfirmationScreenData MakeClubInfo(IButtonDelegate* delegate, CTextureManager* textures,
+                                                uint64_t resetPeriodMS);
 
     explicit CSelectPlayScreen(CGameSystemPointers* pointers);
     ~CSelectPlayScreen() override;

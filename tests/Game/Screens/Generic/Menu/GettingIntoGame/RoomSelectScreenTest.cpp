@@ -554,8 +554,10 @@ TEST_F(RoomSelectScreenTest, OtherModesNeverExplainTheArenas)
 TEST_F(RoomSelectScreenTest, TheInfoButtonTurnsACardToItsRulesAndOnlyOneCardShowsItsRules)
 {
     OpenFor(GM_Arena);
-    CRoomScrollerItem* first = screen->GetCard(0);
-    CRoomScrollerItem* second = screen->GetCard(1);
+    // The centred card, whose buttons the window shows whole, and another.
+    const int centre = screen->GetCentreCard();
+    CRoomScrollerItem* first = screen->GetCard(centre);
+    CRoomScrollerItem* second = screen->GetCard(centre == 0 ? 1 : 0);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first->m_pHelpButton, nullptr);
@@ -563,21 +565,46 @@ TEST_F(RoomSelectScreenTest, TheInfoButtonTurnsACardToItsRulesAndOnlyOneCardShow
     EXPECT_EQ(first->m_pHelpButton->GetName(), "Help" + first->GetRoomName());
     EXPECT_TRUE(first->IsFrontShown());
 
+    // The card turns with its animation: half way the face is narrowed and both sides still hang
+    // on it; at the end only the rules show.
     screen->HandleButton(first->m_pHelpButton);
     EXPECT_FALSE(first->IsFrontShown());
+    ASSERT_TRUE(first->IsFlipping());
+    Frame(screen, 0.1f);
+    ASSERT_TRUE(first->IsFlipping()) << "the card turned at once";
+    const float turning = first->m_pFront->GetScaleConcat().x;
+    EXPECT_LT(std::abs(turning), 0.9f) << "the front does not narrow as it turns away";
+    screen->HandleButton(first->m_pCloseButton);
+    EXPECT_FALSE(first->IsFrontShown()) << "a card mid-turn took a second turn";
+    Slide();
+    EXPECT_FALSE(first->IsFlipping());
     EXPECT_TRUE(first->m_pBack->m_bVisible);
     EXPECT_FALSE(first->m_pFront->m_bVisible);
+    EXPECT_NEAR(first->m_pBack->GetScaleConcat().x, 1.0f, 1e-3f);
     EXPECT_TRUE(first->m_pMainButton->IsDisabled()) << "no entry from the back of a card";
     EXPECT_FALSE(first->m_pCloseButton->IsDisabled());
 
     // Turning another card shows its rules and turns the first back.
     screen->HandleButton(second->m_pHelpButton);
+    Slide();
     EXPECT_FALSE(second->IsFrontShown());
     EXPECT_TRUE(first->IsFrontShown());
+    EXPECT_TRUE(first->m_pFront->m_bVisible);
+    EXPECT_FALSE(first->m_pBack->m_bVisible);
 
     screen->HandleButton(second->m_pCloseButton);
+    Slide();
     EXPECT_TRUE(second->IsFrontShown());
-    EXPECT_FALSE(second->m_pMainButton->IsDisabled());
+    EXPECT_TRUE(second->m_pFront->m_bVisible);
+
+    // The close button turns the card back to its entry, which takes presses again.
+    screen->HandleButton(first->m_pHelpButton);
+    Slide();
+    ASSERT_FALSE(first->IsFrontShown());
+    screen->HandleButton(first->m_pCloseButton);
+    Slide();
+    EXPECT_TRUE(first->IsFrontShown());
+    EXPECT_FALSE(first->m_pMainButton->IsDisabled());
 }
 
 TEST_F(RoomSelectScreenTest, TheLeaderboardButtonWithoutItsScreenBringsTheRoomsBack)
@@ -913,10 +940,23 @@ TEST_F(RoomSelectScreenTest, ALimitedTimeRoomAwakensTellsItsTimeLeftAndFadesWhen
     EXPECT_EQ(card->m_pTimerText->GetText().rfind("Time Left: ", 0), 0u) << card->m_pTimerText->GetText();
     EXPECT_NEAR(TextAlphaOf(card->m_pPlayerText), 1.0f, 1.0f / 255.0f);
 
-    // Over: the card greys, reads EXPIRED and can no longer be entered.
+    // Over, while the player reads its rules: the card greys, turns to its front, reads EXPIRED
+    // and can no longer be entered.
+    screen->HandleButton(card->m_pHelpButton);
+    Slide();
+    ASSERT_FALSE(card->IsFrontShown());
     clock.Advance(3600.0);
     Frame(screen, 0.05f);
     EXPECT_TRUE(card->IsExpired());
+    EXPECT_TRUE(card->IsFrontShown());
+    EXPECT_TRUE(card->m_pFront->m_bVisible);
+    EXPECT_FALSE(card->m_pBack->m_bVisible);
+    ASSERT_NE(card->m_pFace, nullptr);
+    EXPECT_EQ(card->m_pFront->GetParent(), card->m_pFace);
+    EXPECT_NEAR(card->m_pFace->GetScaleConcat().x, 1.0f, 1e-3f);
+    const SSpriteInfo* greyed = textures->FindSpriteInfoPtr("lobby_screen", "room_card_greyed");
+    ASSERT_NE(greyed, nullptr);
+    EXPECT_EQ(card->m_pFace->GetSpriteInfoStruct(), greyed) << "the expired card keeps its bright face";
     EXPECT_EQ(card->m_pTimerText->GetText(), "EXPIRED");
     EXPECT_TRUE(card->m_pTimerBanner->m_bVisible);
     EXPECT_TRUE(card->m_pMainButton->IsDisabled());
@@ -1013,13 +1053,12 @@ TEST_F(RoomSelectScreenTest, EachCardWearsThePictureOfItsRoomsImageIndexAlongThe
         const SSpriteInfo* cell = textures->FindSpriteInfoPtr("lobby_screen", row.picture);
         ASSERT_NE(cell, nullptr) << row.picture << " is not drawn";
         EXPECT_EQ(card->m_pPicture->GetSpriteInfoStruct(), cell);
-        // On the front, drawn after the face and before everything else on it.
+        // On the front, which the face carries: drawn after the face and before everything else.
         ASSERT_EQ(card->m_pPicture->GetParent(), card->m_pFront);
+        ASSERT_EQ(card->m_pFront->GetParent(), card->m_pFace);
         const auto& children = card->m_pFront->GetChildren();
-        auto at = children.begin();
-        ASSERT_EQ(&*at, card->m_pFace);
-        ++at;
-        EXPECT_EQ(&*at, card->m_pPicture);
+        ASSERT_FALSE(children.empty());
+        EXPECT_EQ(&*children.begin(), card->m_pPicture);
         // Inside the face, at its head, above the rule name and the entry button.
         const float faceHalfW = std::abs(card->m_pFace->GetW()) * 0.5f;
         const float faceTop = card->m_pFace->GetY() - std::abs(card->m_pFace->GetH()) * 0.5f;
@@ -1030,4 +1069,318 @@ TEST_F(RoomSelectScreenTest, EachCardWearsThePictureOfItsRoomsImageIndexAlongThe
         EXPECT_LE(std::abs(card->m_pPicture->GetW()) * 0.5f, faceHalfW);
         EXPECT_LE(bottom, -75.0f) << "the picture runs under the rule name";
     }
+}
+
+namespace
+{
+int CountOpened(const CRecordingRoomSelectScreen& screen, const std::string& detail)
+{
+    return static_cast<int>(std::count_if(screen.opened.begin(), screen.opened.end(),
+                                          [&](const CRecordingRoomSelectScreen::SOpened& o)
+                                          { return o.name == "AlertScreen" && o.detail == detail; }));
+}
+} // namespace
+
+TEST_F(RoomSelectScreenTest, WhenTheInternetGoesTheRoomsAskToReloadAndTheirOkBuildsTheDeckAgain)
+{
+    OpenFor(GM_Arena);
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    Frame(screen, 0.05f);
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), 0) << "an unchanged reach asked to reload";
+
+    screen->online = false;
+    Frame(screen, 0.05f);
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), 1) << "the change of reach is not told";
+    Frame(screen, 0.05f);
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), 1) << "one change is told once";
+
+    // Meanwhile the rooms on offer changed; OK shows the new ones.
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Bronze", "gameMode": "Arena", "entryCost": 25, "payout": 45},
+        {"name": "Arena_Offline", "gameMode": "Arena", "entryCost": 0}])"),
+                       true);
+    EXPECT_EQ(CardOf("Arena_Offline"), nullptr);
+    CBaseButton ok(nullptr, "AlertOk_SKUUpdate", false);
+    screen->HandleButton(&ok);
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::SlideOut);
+    Slide();
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown) << "the rooms did not come back";
+    ASSERT_NE(screen->GetDeck(), nullptr);
+    EXPECT_NE(CardOf("Arena_Offline"), nullptr) << "the deck was not built again";
+    EXPECT_EQ(CardOf("Arena_Silver"), nullptr);
+    EXPECT_TRUE(screen->GetPendingAction().empty());
+}
+
+TEST_F(RoomSelectScreenTest, AChangeOfReachWhileSlidingInIsRememberedAndNotToldAfterwards)
+{
+    SMatchMakingScreenData data;
+    data.eGameMode = GM_Arena;
+    screen = new CRecordingRoomSelectScreen(bag.get());
+    menu->Load(screen, &data, -1.0f, 0);
+    screen->Show();
+    Frame(screen, 0.05f);
+    ASSERT_NE(screen->GetState(), CRoomSelectScreen::Shown);
+    screen->online = false;
+    Frame(screen, 0.05f);
+    Slide();
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), 0);
+}
+
+TEST_F(RoomSelectScreenTest, UpdatedRoomsOrRulesAskToReloadAndOtherSettingsDoNot)
+{
+    OpenFor(GM_Arena);
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    struct SRow
+    {
+        const char* field;
+        bool asks;
+    };
+    int expected = 0;
+    for (const SRow& row : {SRow{"Store", false}, SRow{"Rooms", true}, SRow{"gameRules", true}, SRow{"ruleSets", true},
+                            SRow{"matchmaking", false}})
+    {
+        SCOPED_TRACE(row.field);
+        events->SendEvent(new CSKUFieldUpdatedEvent(row.field));
+        expected += row.asks ? 1 : 0;
+        EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), expected);
+    }
+    // Not once a room is entered and the rooms slide out.
+    PressRoom("Arena_Bronze");
+    events->SendEvent(new CSKUFieldUpdatedEvent("Rooms"));
+    EXPECT_EQ(CountOpened(*screen, "ROOM UPDATE"), expected);
+}
+
+namespace
+{
+// The rule_icons cells drawn on a rules card, with where each stands.
+std::map<std::string, CVec2> RuleMarksOn(const CBasePositionableObject& card, CTextureManager& textures)
+{
+    std::map<std::string, CVec2> marks;
+    std::vector<const CBasePositionableObject*> open{&card};
+    while (!open.empty())
+    {
+        const CBasePositionableObject* node = open.back();
+        open.pop_back();
+        for (const CBasePositionableObject& child : node->GetChildren())
+            open.push_back(&child);
+        // The sprite's cell is read through a non-const call.
+        auto* sprite = const_cast<CSprite*>(dynamic_cast<const CSprite*>(node));
+        if (sprite == nullptr || sprite->GetSpriteInfoStruct() == nullptr)
+            continue;
+        for (const char* sheet : {"rule_icons", "lobby_screen"})
+        {
+            for (const char* cell : {"map_locked", "all_towers", "all_upgrades", "all_towers_upgrades", "rule_speed",
+                                     "rule_speed_gold", "tower_available", "white_bg_box_restricted"})
+            {
+                if (textures.FindSpriteInfoPtr(sheet, cell) == sprite->GetSpriteInfoStruct())
+                    marks[cell] = sprite->GetXY();
+            }
+        }
+    }
+    return marks;
+}
+} // namespace
+
+TEST_F(RoomSelectScreenTest, TheRulesCardMarksOwnMapsUnlocksAndTowersAndDressesAClubRoomInGold)
+{
+    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
+    bag->m_pRuleSetDataList->RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Quick", "UI": {"DisplayName": "Quick", "DisplayInfo": "Sooner.",
+         "CardTextInfo": [{"Icon": "rule_speed", "Text": "Rounds come sooner"}],
+         "RestrictedTowersInfo": [{"Icon": "rule_speed", "Text": "Only some towers"}]}}])"),
+                                          true);
+    const CVec2 size(187.0f, 230.0f);
+    struct SRow
+    {
+        const char* what;
+        bool club;
+        bool plain;
+        std::vector<std::string> eventRules;
+        bool ownMaps;
+        std::set<std::string> team;
+        std::set<std::string> barred;
+        std::vector<std::string> shown;
+        std::vector<std::string> absent;
+        const char* lineText;
+    };
+    const SRow rows[] = {
+        {"a plain room",
+         false,
+         false,
+         {},
+         false,
+         {},
+         {},
+         {"rule_speed"},
+         {"map_locked", "all_towers", "all_upgrades", "all_towers_upgrades", "rule_speed_gold"},
+         "Rounds come sooner"},
+        {"its own maps", false, false, {}, true, {}, {}, {"map_locked"}, {}, "Rounds come sooner"},
+        {"every tower",
+         false,
+         false,
+         {"UnlockAllTowers"},
+         false,
+         {},
+         {},
+         {"all_towers"},
+         {"all_towers_upgrades"},
+         "Rounds come sooner"},
+        {"every upgrade",
+         false,
+         false,
+         {"UnlockAllUpgrades"},
+         false,
+         {},
+         {},
+         {"all_upgrades"},
+         {},
+         "Rounds come sooner"},
+        {"both",
+         false,
+         false,
+         {"UnlockAllTowers", "UnlockAllUpgrades"},
+         false,
+         {},
+         {},
+         {"all_towers_upgrades"},
+         {"all_towers", "all_upgrades"},
+         "Rounds come sooner"},
+        {"a club room in gold",
+         true,
+         false,
+         {},
+         false,
+         {},
+         {},
+         {"rule_speed_gold"},
+         {"rule_speed"},
+         "Rounds come sooner"},
+        {"a club room drawn plain",
+         true,
+         true,
+         {},
+         false,
+         {},
+         {},
+         {"rule_speed"},
+         {"rule_speed_gold"},
+         "Rounds come sooner"},
+        {"a tower team",
+         false,
+         false,
+         {},
+         false,
+         {"DartMonkey", "TackTower"},
+         {},
+         {"tower_available"},
+         {"white_bg_box_restricted"},
+         "Only some towers"},
+        {"barred towers",
+         false,
+         false,
+         {},
+         false,
+         {},
+         {"TackTower"},
+         {"white_bg_box_restricted"},
+         {"tower_available"},
+         "Only some towers"},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        RoomInfo room;
+        room.ruleSet = "Quick";
+        room.gameMode = GM_Arena;
+        if (row.club)
+            room.roomTypes = {"Club"};
+        room.eventRules = row.eventRules;
+        if (row.ownMaps)
+            room.specificMaps = {"Meadow"};
+        room.razeviTeam = row.team;
+        room.restrictedTowers = row.barred;
+        CBasePositionableObject card;
+        room.CreateRoomCard(bag.get(), &card, size, false, row.plain);
+        const std::map<std::string, CVec2> marks = RuleMarksOn(card, *textures);
+        for (const std::string& cell : row.shown)
+        {
+            EXPECT_EQ(marks.count(cell), 1u) << cell << " is not drawn";
+        }
+        for (const std::string& cell : row.absent)
+        {
+            EXPECT_EQ(marks.count(cell), 0u) << cell << " is drawn";
+        }
+        if (row.ownMaps)
+        {
+            ASSERT_EQ(marks.count("map_locked"), 1u);
+            EXPECT_FLOAT_EQ(marks.at("map_locked").x, size.x / 2.0f - 25.0f);
+            EXPECT_FLOAT_EQ(marks.at("map_locked").y, -(size.y / 2.0f - 15.0f));
+        }
+        bool lineShown = false;
+        for (const CBasePositionableObject& child : card.GetChildren())
+        {
+            if (const auto* text = dynamic_cast<const CTextObject*>(&child); text != nullptr)
+                lineShown = lineShown || text->GetText() == row.lineText;
+        }
+        EXPECT_TRUE(lineShown) << "the card's lines are not " << row.lineText;
+        card.DeleteChildren();
+    }
+}
+
+TEST_F(RoomSelectScreenTest, AClubChallengeSaysSoOnItsOwnFaceAndAFullRoomSaysItIsFull)
+{
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Bronze", "gameMode": "Arena", "entryCost": 25, "payout": 45, "enabled": true},
+        {"name": "Arena_Dare", "gameMode": "Arena", "entryCost": 25, "roomTypes": ["Club", "Challenge"],
+         "enabled": true},
+        {"name": "Arena_Packed", "gameMode": "Arena", "entryCost": 25, "enabled": false}])"),
+                       true);
+    profile.SetClubRoomMembership(true);
+    OpenFor(GM_Arena);
+
+    const struct
+    {
+        const char* room;
+        const char* face;
+        bool challenge;
+        bool full;
+    } rows[] = {
+        {"Arena_Bronze", "room_card", false, false},
+        {"Arena_Dare", "challenge_room_card", true, false},
+        {"Arena_Packed", "room_card", false, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.room);
+        CRoomScrollerItem* card = CardOf(row.room);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->m_pFace, nullptr);
+        EXPECT_EQ(card->m_pFace->GetSpriteInfoStruct(), textures->FindSpriteInfoPtr("lobby_screen", row.face));
+        const float faceTop = -std::abs(card->m_pFace->GetH()) * 0.5f;
+        if (row.challenge)
+        {
+            ASSERT_NE(card->m_pChallengeText, nullptr);
+            EXPECT_EQ(card->m_pChallengeText->GetText(), "CLUB CHALLENGE");
+            EXPECT_GE(card->m_pChallengeText->GetY(), faceTop) << "the words stand above the card";
+            EXPECT_LT(card->m_pChallengeText->GetY(), faceTop + 20.0f) << "the words are not at the card's head";
+        }
+        else
+        {
+            EXPECT_EQ(card->m_pChallengeText, nullptr);
+        }
+        if (row.full)
+        {
+            ASSERT_NE(card->m_pRoomFull, nullptr);
+            EXPECT_EQ(card->m_pRoomFull->GetParent(), card->m_pFront);
+            EXPECT_FLOAT_EQ(card->m_pRoomFull->GetY(), 20.0f);
+            ASSERT_NE(card->m_pPlayerText, nullptr);
+            EXPECT_TRUE(card->m_pPlayerText->GetText().empty()) << "a full room counts its players";
+        }
+        else
+        {
+            EXPECT_EQ(card->m_pRoomFull, nullptr);
+        }
+    }
+    profile.SetClubRoomMembership(false);
 }

@@ -112,6 +112,22 @@ TEST_F(SelectPlayScreenTest, TheClubExplanationCountsHoursInTheRightNumber)
     EXPECT_NE(CSelectPlayScreen::ClubInfoMessage(86400000).find("once every 24 hours."), std::string::npos);
 }
 
+TEST_F(SelectPlayScreenTest, TheClubExplanationShowsTheClubsPictureAndAnswersUnderItsOwnNames)
+{
+    SConfirmationScreenData data = CSelectPlayScreen::MakeClubInfo(nullptr, textures.get(), 7200000);
+    EXPECT_EQ(data.title, "Club Rooms");
+    EXPECT_NE(data.message.find("once every 2 hours."), std::string::npos);
+    EXPECT_EQ(data.buttonNameSuffix, "_ClubInfo");
+    EXPECT_EQ(data.yesText, "OK");
+    EXPECT_EQ(data.noText, "CANCEL");
+    ASSERT_EQ(data.sprites.size(), 1u) << "the club's picture is missing";
+    const SSpriteInfo* picture = textures->FindSpriteInfoPtr("shop_currency", "join_club_graphic");
+    ASSERT_NE(picture, nullptr) << "the pack does not draw the club's picture";
+    EXPECT_EQ(data.sprites.front()->GetSpriteInfoStruct(), picture);
+    for (CSprite* sprite : data.sprites)
+        delete sprite;
+}
+
 TEST_F(SelectPlayScreenTest, ButtonsSlideInBeforeTheScreenTakesInput)
 {
     OpenVariant(false);
