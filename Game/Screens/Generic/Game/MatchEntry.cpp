@@ -20,6 +20,22 @@
 
 namespace
 {
+// The screens to open a recorded match in, or null (logged) when its two players' streams are not
+// both ready or there are no screens.
+CBaseScreen* RootForRecordedMatch(const char* kind, const char* notReady, const std::string& matchId,
+                                  const Replays::tSharedSpectateClients& clients, CGameSystemPointers* pointers)
+{
+    if (clients == nullptr || !(*clients)[0].GetIsReadyForGame() || !(*clients)[1].GetIsReadyForGame())
+    {
+        LOG_ERROR("%s %s refused: %s", kind, matchId.c_str(), notReady);
+        return nullptr;
+    }
+    CBaseScreen* root = pointers != nullptr ? pointers->m_pScreenManager : nullptr;
+    if (root == nullptr)
+        LOG_ERROR("%s %s refused: there are no screens to open it in", kind, matchId.c_str());
+    return root;
+}
+
 // Closes a match still open and opens the packet's match behind the loading screen; false (the
 // packet dropped) when the match screens are missing.
 bool OpenMatchBehindLoading(CBaseScreen* root, CGameSystemPointers* pointers, std::unique_ptr<SGameScreenPacket> packet)
@@ -144,17 +160,10 @@ void CMatchEntry::EnterGhostGame(const std::string& matchId, const Replays::tSha
                                  const SMatchMetadata& metadata, CGameSystemPointers* pointers, int targetRound,
                                  int playerLives, int ghostLives, int reward, bool powerCooldown, bool startRoundsEarly)
 {
-    if (clients == nullptr || !(*clients)[0].GetIsReadyForGame() || !(*clients)[1].GetIsReadyForGame())
-    {
-        LOG_ERROR("Ghost match %s refused: its recording was not read into both players", matchId.c_str());
-        return;
-    }
-    CBaseScreen* root = pointers != nullptr ? pointers->m_pScreenManager : nullptr;
+    CBaseScreen* root =
+        RootForRecordedMatch("Ghost match", "its recording was not read into both players", matchId, clients, pointers);
     if (root == nullptr)
-    {
-        LOG_ERROR("Ghost match %s refused: there are no screens to open it in", matchId.c_str());
         return;
-    }
     auto packet = std::make_unique<SGameScreenPacket>(BuildGhostPacket(matchId, clients, metadata, pointers,
                                                                        targetRound, playerLives, ghostLives, reward,
                                                                        powerCooldown, startRoundsEarly));
@@ -218,17 +227,9 @@ void CMatchEntry::EnterSpectateGame(const std::string& matchId, const Replays::t
                                     const std::shared_ptr<Tournament::STournamentPublicData>& tournament,
                                     CGameSystemPointers* pointers)
 {
-    if (clients == nullptr || !(*clients)[0].GetIsReadyForGame() || !(*clients)[1].GetIsReadyForGame())
-    {
-        LOG_ERROR("Watching match %s refused: its streams are not ready", matchId.c_str());
-        return;
-    }
-    CBaseScreen* root = pointers != nullptr ? pointers->m_pScreenManager : nullptr;
+    CBaseScreen* root = RootForRecordedMatch("Watching match", "its streams are not ready", matchId, clients, pointers);
     if (root == nullptr)
-    {
-        LOG_ERROR("Watching match %s refused: there are no screens to open it in", matchId.c_str());
         return;
-    }
     auto packet = std::make_unique<SGameScreenPacket>(BuildSpectatePacket(matchId, clients, metadata));
     if (tournament != nullptr)
         packet->tournament = Tournament::STournamentData(tournament->id);
