@@ -31,6 +31,7 @@
 #include "Game/Screens/Generic/Menu/Store/ShopDisplayList.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/Screens.h"
+#include "tests/Support/CaptureLog.h"
 #include "tests/Support/SceneSearch.h"
 #include "tests/Support/TestDeadline.h"
 #include "tests/Support/TestPrograms.h"
@@ -277,7 +278,23 @@ INSTANTIATE_TEST_SUITE_P(Currencies, StoreMoneyProductWindowTest,
 class StoreTestPurchasePressesWindowTest : public StoreTestPurchaseWindowTest,
                                            public ::testing::WithParamInterface<const char*>
 {
+protected:
+    std::string WhereThePressWent(const CStoreScreen& store, const CCaptureLog& log);
 };
+
+// What a press that found no answer left behind: the store's state, the player's orders on the
+// double and the game's last log lines.
+std::string StoreTestPurchasePressesWindowTest::WhereThePressWent(const CStoreScreen& store, const CCaptureLog& log)
+{
+    std::string report = "store state " + std::to_string(store.GetState()) +
+                         (store.IsBusy() ? ", busy" : ", not busy") +
+                         (store.IsPressWaiting() ? ", a press waiting" : ", no press waiting") +
+                         "\norders on the double: " + OrdersOnTheDouble(player).dump() + "\nlast log lines:\n";
+    const size_t first = log.lines.size() > 40 ? log.lines.size() - 40 : 0;
+    for (size_t line = first; line < log.lines.size(); ++line)
+        report += "  " + log.lines[line] + "\n";
+    return report;
+}
 
 TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheStoreCanStillBeLeft)
 {
@@ -300,6 +317,7 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
 
     size_t asked = 0;
     size_t refused = 0;
+    CCaptureLog log;
     CShopDisplayList* row = store->GetShopDisplayList();
     for (int index = 0; index < row->GetItemCount(); ++index)
     {
@@ -337,7 +355,8 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
             bool ended = RunUntil(answered, 600);
             while (!ended && std::chrono::steady_clock::now() < limit)
                 ended = RunUntil(answered, 600);
-            ASSERT_TRUE(ended) << "the press of " << product << " was neither asked nor refused";
+            ASSERT_TRUE(ended) << "the press of " << product << " was neither asked nor refused\n"
+                               << WhereThePressWent(*store, log);
             asked += question != nullptr ? 1 : 0;
             if (question == nullptr && refused++ == 0)
             {
