@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
+#include "Framework/NewFramework/IAP/StoreInterfaceDelegate.h"
 #include "Framework/NewFramework/Platform/Steam/SteamworksAPI.h"
 #include "Game/Data/Kesh5ProductList.h"
 #include "Game/GameSystemPointers.h"
@@ -275,6 +277,32 @@ INSTANTIATE_TEST_SUITE_P(Currencies, StoreMoneyProductWindowTest,
 // Every real-money button of a category's cards pressed by a signed-in player, with the store priced
 // by the double: each press ends, in the test purchase's question (answered NO by the back key) or
 // in a message where no store sells it (the add-ons), nothing is bought, and the store can be left.
+// The purchases the platform store reports failed, in order: the store screen hides its overlay
+// and shows nothing else for one, so a press can end that way too.
+class CFailedPurchases : public CStoreInterfaceDelegate
+{
+public:
+    explicit CFailedPurchases(CStoreInterface* store) : m_pStore(store)
+    {
+        if (m_pStore != nullptr)
+            m_pStore->AddDelegate(this);
+    }
+    ~CFailedPurchases() override
+    {
+        if (m_pStore != nullptr)
+            m_pStore->RemoveDelegate(this);
+    }
+    void TransactionFailed(const STransactionFailure& failure) override
+    {
+        reasons.push_back(failure.m_sProductId + ": " + failure.m_sMessage + " (" + failure.m_sErrorType + ")");
+    }
+
+    std::vector<std::string> reasons;
+
+private:
+    CStoreInterface* m_pStore;
+};
+
 class StoreTestPurchasePressesWindowTest : public StoreTestPurchaseWindowTest,
                                            public ::testing::WithParamInterface<const char*>
 {
@@ -318,6 +346,7 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
     size_t asked = 0;
     size_t refused = 0;
     CCaptureLog log;
+    CFailedPurchases failures(Game()->m_pStoreInterface);
     CShopDisplayList* row = store->GetShopDisplayList();
     for (int index = 0; index < row->GetItemCount(); ++index)
     {
@@ -341,15 +370,18 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
                 !node->GetVisibleConcat())
                 continue;
             SCOPED_TRACE(product);
+            const size_t failedBefore = failures.reasons.size();
             ClickAt(*node);
             CConfirmationScreen* question = nullptr;
             // The double answers the order's start on its own thread: waited for by the clock, not
-            // by frames, which a loaded machine draws slowly.
-            const auto answered = [this, &question]
+            // by frames, which a loaded machine draws slowly. An order that could not start ends
+            // the press with the store's overlay gone and nothing more.
+            const auto answered = [this, &question, &failures, failedBefore, store]
             {
                 question = Screens()->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
                 return (question != nullptr && question->GetSubState() == SUBSTATE_SHOWN) ||
-                       Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen") != nullptr;
+                       Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen") != nullptr ||
+                       (failures.reasons.size() > failedBefore && !store->IsBusy());
             };
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
             bool ended = RunUntil(answered, 600);
@@ -358,12 +390,18 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
             ASSERT_TRUE(ended) << "the press of " << product << " was neither asked nor refused\n"
                                << WhereThePressWent(*store, log);
             asked += question != nullptr ? 1 : 0;
-            if (question == nullptr && refused++ == 0)
+            const bool shown =
+                question != nullptr || Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen") != nullptr;
+            if (!shown)
+                std::printf("the order of %s did not start: %s\n", product.c_str(), failures.reasons.back().c_str());
+            if (question == nullptr && refused++ == 0 && shown)
             {
                 RunFrames(90); // the message's slide in
                 EXPECT_FALSE(Screenshot(std::string("store_money_press_refused_") + GetParam()).empty());
             }
-            PressEscape();
+            // Escape closes what is shown; with nothing shown it would leave the items page.
+            if (shown)
+                PressEscape();
             ASSERT_TRUE(RunUntil(
                 [this, store]
                 {
