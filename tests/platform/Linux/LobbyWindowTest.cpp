@@ -779,6 +779,9 @@ TEST_F(LobbyStepsWindowTest, ASkippedMapIsDrawnAgainUnderSkippingInsideTheWindow
     Lobby()->GetLobbyRules()->CanSkipMap = true;
     Lobby()->GetLobbyRules()->CostToSkipMap = 2;
     Game()->GetGamePointers()->m_pPlayerProfile->m_uEnergy = 10;
+    // The draw takes a pick a frame for at least its length of time; a loaded machine's long
+    // frames would end it inside the frames a step is given to settle, so frames count as short.
+    Game()->m_dMaxFrameTime = 1.0 / 60.0;
     auto* loadout = ReachStep<CLobbyModule_TowerSelect>();
     ASSERT_NE(loadout, nullptr) << "the lobby never reached its tower step";
     ASSERT_NE(loadout->GetSkipButton(), nullptr) << "no skip offered";

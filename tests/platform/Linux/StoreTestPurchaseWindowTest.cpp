@@ -26,6 +26,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/FlipCard.h"
 #include "Game/Objects/UI/Shop/ShopDisplayItem.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
@@ -370,6 +371,8 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
                 !node->GetVisibleConcat())
                 continue;
             SCOPED_TRACE(product);
+            // The store takes no press while the card turns (its press rule): wait for the card.
+            RunUntil([card] { return card->m_pFlipCard == nullptr || !card->m_pFlipCard->m_bFlipping; }, 600);
             const size_t failedBefore = failures.reasons.size();
             ClickAt(*node);
             CConfirmationScreen* question = nullptr;
