@@ -366,6 +366,9 @@ constexpr uint8_t kRoadBit = 2;
 // The play area's edges that the HUD covers: the top bar and round panel, the bottom panel.
 constexpr float kCoveredTop = 80.0f;
 constexpr float kCoveredBottom = 290.0f;
+// The middle column between the halves, where the chat and almanac buttons stand over the left
+// half's right edge: a drop there lands on them.
+constexpr float kCoveredRight = 40.0f;
 
 // The cells of a mask file: its width and height, then runs of (count, byte), each byte two
 // cells with the even one in the low half.
@@ -401,8 +404,37 @@ bool ReadMask(const std::filesystem::path& path, int& width, int& height, std::v
 }
 } // namespace
 
+std::optional<SPoint> CDesignLayout::RoadExit(const std::filesystem::path& pathGraph)
+{
+    const nlohmann::json graph = ReadJson(pathGraph);
+    if (!graph.is_object() || !graph.contains("Nodes") || !graph["Nodes"].is_array())
+        return std::nullopt;
+    const nlohmann::json& nodes = graph["Nodes"];
+    std::vector<bool> leadsOn(nodes.size(), false);
+    if (graph.contains("Links") && graph["Links"].is_array())
+    {
+        for (const nlohmann::json& link : graph["Links"])
+        {
+            if (link.is_object() && link.contains("Start") && link["Start"].is_number_unsigned() &&
+                link["Start"].get<size_t>() < nodes.size())
+                leadsOn[link["Start"].get<size_t>()] = true;
+        }
+    }
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        if (leadsOn[i] || !nodes[i].is_object() || !nodes[i].contains("Points") || !nodes[i]["Points"].is_array() ||
+            nodes[i]["Points"].empty())
+            continue;
+        const nlohmann::json& last = nodes[i]["Points"].back();
+        if (!last.is_array() || last.size() != 2 || !last[0].is_number() || !last[1].is_number())
+            return std::nullopt;
+        return SPoint{last[0].get<float>(), last[1].get<float>()};
+    }
+    return std::nullopt;
+}
+
 std::vector<SPoint> CDesignLayout::TowerSpots(const std::filesystem::path& mask, float halfLeft, float radius,
-                                              float reach, size_t count)
+                                              float reach, const SPoint& towards, size_t count)
 {
     int width = 0;
     int height = 0;
@@ -447,7 +479,7 @@ std::vector<SPoint> CDesignLayout::TowerSpots(const std::filesystem::path& mask,
 
     struct SCandidate
     {
-        float road;
+        float away;
         int x;
         int y;
     };
@@ -456,17 +488,17 @@ std::vector<SPoint> CDesignLayout::TowerSpots(const std::filesystem::path& mask,
     for (int y = std::max(margin, static_cast<int>(kCoveredTop));
          y < std::min(height - margin, static_cast<int>(kCoveredBottom)); y += 2)
     {
-        for (int x = margin; x < width - margin; x += 2)
+        for (int x = margin; x < width - std::max(margin, static_cast<int>(kCoveredRight)); x += 2)
         {
             if (!clear(x, y))
                 continue;
-            const float road = roadDistance(x, y);
-            if (road <= reach)
-                candidates.push_back({road, x, y});
+            if (roadDistance(x, y) <= reach)
+                candidates.push_back(
+                    {std::hypot(static_cast<float>(x) - towards.x, static_cast<float>(y) - towards.y), x, y});
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const SCandidate& a, const SCandidate& b) { return a.road < b.road; });
+                     [](const SCandidate& a, const SCandidate& b) { return a.away < b.away; });
     std::vector<SPoint> spots;
     for (const SCandidate& candidate : candidates)
     {

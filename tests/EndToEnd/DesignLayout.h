@@ -95,13 +95,16 @@ public:
     // A tower's price, footprint and board sprite, from its definition and sprite layouts.
     std::optional<STowerFacts> Tower(const std::string& name) const;
 
+    // Where the road of a map half leaves it, in the half's own points, read from its path graph:
+    // the last point of the node no link leads on from; none when the graph cannot be read.
+    static std::optional<SPoint> RoadExit(const std::filesystem::path& pathGraph);
     // Spots where a land tower of the radius may stand on a map half, read from the half's
-    // placement mask as the content build writes it: clear of blocked ground, road and water, and
-    // within reach of the road so the tower pops what walks it. In design points, for a half whose
-    // left edge is at halfLeft; nearest the road first, at least two radii apart; none when the
-    // mask cannot be read.
+    // placement mask as the content build writes it: clear of blocked ground, road and water, off
+    // the parts the HUD covers, and within reach of the road so the tower pops what walks it. In
+    // design points, for a half whose left edge is at halfLeft; nearest `towards` (in the half's
+    // own points) first, at least two radii apart; none when the mask cannot be read.
     static std::vector<SPoint> TowerSpots(const std::filesystem::path& mask, float halfLeft, float radius, float reach,
-                                          size_t count);
+                                          const SPoint& towards, size_t count);
 
 private:
     // A built cell's opaque pixels as 0xrrggbb, from the resource folder's tablet sheet.

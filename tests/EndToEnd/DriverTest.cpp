@@ -391,9 +391,9 @@ void WriteMask(const std::string& path, int width, int height, const std::vector
 
 TEST(E2EDesignLayout, TowerSpotsAreClearOfBlockedGroundRoadAndWaterAndWithinReachOfTheRoad)
 {
-    // A 60 × 200 half: blocked ground left of x 20, water below y 150, a road across at y 100 to
+    // A 120 × 200 half: blocked ground left of x 20, water below y 150, a road across at y 100 to
     // 103; every cell carries the alpha bit, as the drawn masks do.
-    const int width = 60;
+    const int width = 120;
     const int height = 200;
     std::vector<uint8_t> cells(static_cast<size_t>(width * height), 8);
     auto cell = [&](int x, int y) -> uint8_t& { return cells[static_cast<size_t>(y * width + x)]; };
@@ -413,15 +413,25 @@ TEST(E2EDesignLayout, TowerSpotsAreClearOfBlockedGroundRoadAndWaterAndWithinReac
     const std::string mask = folder / "half.mask";
     WriteMask(mask, width, height, cells);
 
+    // The road leaves the half at its right edge; the middle column there is under the buttons.
     const float radius = 8.0f;
     const float reach = 16.0f;
-    const std::vector<SPoint> spots = CDesignLayout::TowerSpots(mask, 100.0f, radius, reach, 3);
+    const SPoint exit{120.0f, 101.0f};
+    const std::vector<SPoint> spots = CDesignLayout::TowerSpots(mask, 100.0f, radius, reach, exit, 3);
     ASSERT_EQ(spots.size(), 3u);
     for (size_t i = 0; i < spots.size(); ++i)
     {
         const float x = spots[i].x - 100.0f;
         const float y = spots[i].y;
         EXPECT_GE(x - radius, 20.0f) << "spot " << i << " reaches the blocked ground";
+        EXPECT_LE(x, 80.0f) << "spot " << i << " stands under the middle column's buttons";
+        EXPECT_GE(x, 50.0f) << "spot " << i << " is not among those nearest the road's exit";
+        if (i > 0)
+        {
+            EXPECT_GE(std::hypot(x - exit.x, y - exit.y) + 0.01f,
+                      std::hypot(spots[i - 1].x - 100.0f - exit.x, spots[i - 1].y - exit.y))
+                << "spot " << i << " is nearer the exit than the one before it";
+        }
         EXPECT_TRUE(y + radius < 100.0f || y - radius > 103.0f) << "spot " << i << " stands on the road";
         EXPECT_LT(y + radius, 150.0f) << "spot " << i << " reaches the water";
         EXPECT_TRUE(std::abs(y - 100.0f) <= reach || std::abs(y - 103.0f) <= reach)
@@ -431,9 +441,48 @@ TEST(E2EDesignLayout, TowerSpotsAreClearOfBlockedGroundRoadAndWaterAndWithinReac
                 << "spots " << j << " and " << i << " overlap";
     }
 
-    EXPECT_TRUE(CDesignLayout::TowerSpots(folder / "none.mask", 0.0f, radius, reach, 3).empty());
+    EXPECT_TRUE(CDesignLayout::TowerSpots(folder / "none.mask", 0.0f, radius, reach, exit, 3).empty());
     std::ofstream(folder / "short.mask", std::ios::binary) << "abc";
-    EXPECT_TRUE(CDesignLayout::TowerSpots(folder / "short.mask", 0.0f, radius, reach, 3).empty());
+    EXPECT_TRUE(CDesignLayout::TowerSpots(folder / "short.mask", 0.0f, radius, reach, exit, 3).empty());
+}
+
+TEST(E2EDesignLayout, TheRoadLeavesAHalfAtTheLastPointOfTheNodeNoLinkLeadsOnFrom)
+{
+    struct SCase
+    {
+        const char* what;
+        const char* graph;
+        std::optional<SPoint> exit;
+    };
+    const SCase cases[] = {
+        {"two spawn roads meeting before the exit",
+         R"({"Nodes": [{"Points": [[0, 270], [70, 270], [150, 60]]}, {"Points": [[160, 60], [240, 170]]},
+                       {"Points": [[0, 15], [158, 50]]}],
+             "Links": [{"Start": 0, "End": 1}, {"Start": 2, "End": 1}]})",
+         SPoint{240.0f, 170.0f}},
+        {"one node and no links", R"({"Nodes": [{"Points": [[0, 10], [200, 30]]}]})", SPoint{200.0f, 30.0f}},
+        {"a link from a node that is not there",
+         R"({"Nodes": [{"Points": [[0, 10], [5, 6]]}], "Links": [{"Start": 4, "End": 0}]})", SPoint{5.0f, 6.0f}},
+        {"every node leads on", R"({"Nodes": [{"Points": [[0, 10]]}], "Links": [{"Start": 0, "End": 0}]})",
+         std::nullopt},
+        {"a point that is no pair", R"({"Nodes": [{"Points": [[0, 10], [7]]}]})", std::nullopt},
+        {"no nodes", R"({"Links": []})", std::nullopt},
+        {"no JSON", "{", std::nullopt},
+    };
+    CTempDir folder;
+    for (const SCase& row : cases)
+    {
+        const std::filesystem::path graph = folder / "half.path";
+        std::ofstream(graph) << row.graph;
+        const std::optional<SPoint> exit = CDesignLayout::RoadExit(graph);
+        ASSERT_EQ(exit.has_value(), row.exit.has_value()) << row.what;
+        if (exit)
+        {
+            EXPECT_FLOAT_EQ(exit->x, row.exit->x) << row.what;
+            EXPECT_FLOAT_EQ(exit->y, row.exit->y) << row.what;
+        }
+    }
+    EXPECT_FALSE(CDesignLayout::RoadExit(folder / "none.path").has_value());
 }
 
 TEST(E2EDesignLayout, MapsDesignPointsToTheWindowsPixels)

@@ -73,9 +73,8 @@ bool WriteShortRoomSettings(const std::filesystem::path& path, std::string* erro
             {
                 if (room.value("name", std::string()) != kRoom)
                     continue;
-                // The builder's two towers guard the road nearest them, so the maps are those whose
-                // quibs all come by one road: Glacier's second spawn road passes them by, and both
-                // sides would fall at once.
+                // Maps whose spawn roads all meet before the road leaves the half, where the
+                // builder's two towers stand.
                 room["AdditionalRules"] = {
                     {"Rules", {{"UseSingleLife", true}, {"InitialRoundDelay", 3}}},
                     {"LobbyRules",

@@ -163,8 +163,13 @@ bool CMatchSteps::CloseTheRules()
 
 // The player on the left half builds the cheapest tower the lobby dealt him: dragged from the
 // tower panel's row in the bottom-left corner onto spots of his half that its placement mask
-// accepts, near the road. A drag is made again until the tower's art stands on its spot (a
-// slow frame may miss one, and the income pays for the later ones).
+// accepts, by the road where it leaves his half. A drag is made again until the tower's art
+// stands on its spot (a slow frame may miss one, and the income pays for the later ones).
+// Both halves get the same rounds, so a quib that no tower pops leaves both at once: a tie, which
+// the programs give to either player but not surely to the builder. He wins only when his towers
+// pop the first quib of the first round before it leaves his half. Towers by the road's start
+// would have to stand within a second or two of that round; by its exit they have the first
+// quib's walk down the whole road, the better part of a minute.
 bool CMatchSteps::BuildTowers(CPlayerMachine& player, const SMatchFacts& match, size_t count)
 {
     CTwoPlayers& players = m_players;
@@ -189,11 +194,18 @@ bool CMatchSteps::BuildTowers(CPlayerMachine& player, const SMatchFacts& match, 
         ADD_FAILURE() << player.Name() << "'s loadout has no tower the content sources describe";
         return false;
     }
-    const std::filesystem::path mask = std::filesystem::path(KESH5_RESOURCE_DIR) / "Assets" / "JSON" /
-                                       "LevelDefinitions" / match.map / (match.map + "_left.mask");
+    const std::filesystem::path level =
+        std::filesystem::path(KESH5_RESOURCE_DIR) / "Assets" / "JSON" / "LevelDefinitions" / match.map;
+    const std::filesystem::path mask = level / (match.map + "_left.mask");
+    const std::optional<SPoint> exit = CDesignLayout::RoadExit(level / (match.map + "_left.path"));
+    if (!exit)
+    {
+        ADD_FAILURE() << "the path graph of " << match.map << "'s left half tells no road's end";
+        return false;
+    }
     // Within two thirds of the weapon's reach of the road, which every dealt tower covers.
     const std::vector<SPoint> spots =
-        CDesignLayout::TowerSpots(mask, kDesignWidth / 2.0f - half->w, cheapest->radius + 1.0f, 40.0f, count);
+        CDesignLayout::TowerSpots(mask, kDesignWidth / 2.0f - half->w, cheapest->radius + 1.0f, 40.0f, *exit, count);
     if (spots.size() < count)
     {
         ADD_FAILURE() << "the mask " << mask << " offers " << spots.size() << " spots for " << name;

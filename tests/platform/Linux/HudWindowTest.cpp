@@ -101,7 +101,7 @@ TEST_F(HudWindowTest, TheTutorialMatchShowsTheHudOverBothSides)
     ASSERT_TRUE(RunUntil([&] { return Match() == match && local->m_pRoundManager->GetCurrentRound() > start; }, 6000))
         << "no round started";
     // A second for the lives bars to grow toward their fill.
-    RunUntil([] { return false; }, 60);
+    RunForGameSeconds(1.0, 600);
 
     view.AskForFrame();
     std::vector<unsigned char> frame;
@@ -190,7 +190,8 @@ TEST_F(HudWindowTest, LongNamesEndBeforeTheTopBarInTheMiddle)
         },
         600))
         << "the match opened no tablet HUD";
-    RunUntil([] { return false; }, 30);
+    // Half a second for the HUD's entrance.
+    RunForGameSeconds(0.5, 300);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";

@@ -79,7 +79,7 @@ protected:
             },
             2400))
             << "the match did not end on " << destination;
-        RunUntil([] { return false; }, 180);
+        RunForGameSeconds(3.0, 1200);
         ASSERT_NE(Screens()->GetScreenRecursive(destination), nullptr) << destination << " did not stay";
 
         CDrawnFrame drawn;
@@ -188,7 +188,8 @@ TEST_F(MatchEndingWindowTest, AWatchedMatchLeftEndsOnTheReplayBrowser)
     OpenMatch(packet);
     ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 3000)) << "the watched match never opened";
     ASSERT_TRUE(Match()->IsSpectating());
-    RunUntil([] { return false; }, 60);
+    // A second of the replay is watched before the spectator leaves.
+    RunForGameSeconds(1.0, 600);
 
     CEventManager::SendEvent(Game()->GetGamePointers()->m_pEventManager,
                              new CStopSpectatingEvent(CStopSpectatingEvent::eEnd_SpectatorLeft, "ReplaySelectScreen"));

@@ -305,6 +305,16 @@ protected:
         return condition();
     }
 
+    // Runs frames until the game's clock has moved on by `seconds`, or too many have gone by. What
+    // plays in frame time (a screen's entrance, a layout's animation, a watched match) is then as
+    // far on however fast the frames come, where a count of frames takes the longer the more
+    // loaded the machine is.
+    bool RunForGameSeconds(double seconds, int passes)
+    {
+        const double until = CApp::m_gameTime.dTotalTime + seconds;
+        return RunUntil([until] { return CApp::m_gameTime.dTotalTime >= until; }, passes);
+    }
+
     // A key, down and up a few frames apart, as the keyboard sends it; with `text`, the text it
     // types in between.
     void PressKey(SDL_Keycode key, SDL_Scancode scancode, const char* text = nullptr)

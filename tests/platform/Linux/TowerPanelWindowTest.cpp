@@ -133,6 +133,9 @@ TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheMapStandsThereAndPo
     Screens()->Load(transition, &data, -20.0f, {});
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr && Match()->HasStarted(); }, 3000))
         << "the match never started";
+    // The match starts while the loading screen still plays its closing over it, a frame or two
+    // either side of the press below: a press it swallows starts no drag.
+    ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 900)) << "the loading screen never went";
     CGameScreen* match = Match();
 
     // The panel the tablet HUD opened beside the map.
