@@ -7,7 +7,6 @@
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/AdServer/AdManager.h"
-#include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/AppServiceFactory.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/LegacyFeatures.h"
@@ -18,13 +17,10 @@
 #include "Framework/NewFramework/Debug/TimerTracker.h"
 #include "Framework/NewFramework/Debug/TimerTrackerGraph.h"
 #include "Framework/NewFramework/Events/EventManager.h"
-#include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
-#include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/IAP/StoreInterface.h"
 #include "Framework/NewFramework/IO/BaseFileIO.h"
-#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
@@ -33,12 +29,10 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRMassUserLookup.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
-#include "Framework/NewFramework/Platform/Clock.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Platform/NotificationManager.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Framework/NewFramework/Social/EveryplayInterface.h"
-#include "Framework/NewFramework/Utilities/RichPresence/RichPresence.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Framework/NewFramework/Utilities/Version.h"
 #include "Game/Advertising/AdHandler.h"
@@ -46,7 +40,7 @@
 #include "Game/Audio/GameMusicManager.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/DataHash.h"
-#include "Game/GameBagBuilder.h"
+#include "Game/GameContentLoader.h"
 #include "Game/Events/InitialProfileLoadEvent.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/GameSystemPointers.h"
@@ -58,7 +52,6 @@
 #include "Game/Objects/Multiplayer/DisconnectHelper.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileTowerNames.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/EveryplayPopup.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
@@ -68,27 +61,8 @@
 
 namespace
 {
-constexpr char kArchitecture[] = "A64";
 constexpr char kExtraSpriteInfo[] = "ExtraAssets/Textures/ExtraSpriteInfo.xml";
-constexpr char kAppFont[] = "vudadure_20_black_stroke";
 constexpr double kDefaultProfileUploadInterval = 300.0; // seconds
-
-// The game's own alert over every screen, which leaves the frames running; the system's box
-// (which holds them until dismissed) only while there are no screens to carry it.
-void OpenGameAlert(CScreenManager* screens, CGameSystemPointers* bag, const std::string& title,
-                   const std::string& message)
-{
-    CQuibsBaseScreen* alert = screens != nullptr
-                                  ? GetScreenForParadigm("AlertScreen", CGlobalVariables::Instance()->uiParadigm, bag)
-                                  : nullptr;
-    if (alert == nullptr)
-    {
-        CCore::ShowMessageBox(message, title);
-        return;
-    }
-    SAlertScreenData data(nullptr, title, message);
-    screens->Load(alert, &data, -10.0f, Bitmask<unsigned int, eScreenFlags>());
-}
 } // namespace
 
 double get_profile_upload_interval()
@@ -172,252 +146,7 @@ void CKesh5Game::ReportLoadFailure(const std::string& what)
 
 bool CKesh5Game::LoadContent()
 {
-    // The banner.
-    ContentStepStarted(EContentStep::Banner);
-    const CVersion version(m_iVersion);
-    LOG_WARNING("\n=====================\n Game Info: %s %s %s \n=====================\n", m_sBundleId.c_str(),
-                version.ConstructStrVersion().c_str(), kArchitecture);
-
-    // This is the main thread.
-    ContentStepStarted(EContentStep::MainThread);
-    CCore::SetThreadName("MainThread");
-    CCore::SetThreadID(THREAD_ID_MAIN);
-
-    // The engine's switches, as the game's content expects them.
-    ContentStepStarted(EContentStep::LegacyFeatures);
-    LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyTextObject, true);
-    LegacyFeatures::SetGuarded(LegacyFeatures::bAssertOnAnimationDupTimeline, false);
-    LegacyFeatures::SetGuarded(LegacyFeatures::bUseLegacyNetworking, true);
-    LegacyFeatures::bUseSpriteInfoFallback = true;
-
-    // The data hash, before the archive is opened as an archive.
-    ContentStepStarted(EContentStep::DataHash);
-    CGlobalRandom::Seed(static_cast<uint32_t>(GetClock().GetCalendarTime()));
-    const std::string computedHash = CalculateDataHash();
-    const std::string expectedHash = GetDataHash();
-    const unsigned long long partialHash = CDataHash::Partial(computedHash, expectedHash);
-
-    // The asset archive; without it there is no game.
-    ContentStepStarted(EContentStep::AssetArchive);
-    if (!m_pFileIO)
-    {
-        ReportLoadFailure("no file access");
-        return false;
-    }
-    const std::string archivePath = m_pFileIO->GetPath(eFileLocation_Asset, CDataHash::kArchiveFile);
-    if (!m_pFileIO->LoadArchive(archivePath, 0, eFileOpenMode_Read))
-    {
-        ReportLoadFailure(std::string("the archive ") + CDataHash::kArchiveFile + " did not open");
-        return false;
-    }
-    m_pFileIO->m_assetPolicy.AddPath(CFilePolicy::ePolicyItem_Archive, archivePath);
-
-    // The partial hash.
-    ContentStepStarted(EContentStep::PartialHash);
-    SetDataHashPartial(partialHash);
-    REZodedudad::Instance()->SetKey("Build", StringHelper::Format("%llu", partialHash));
-
-    // The engine's services, without real-time networking.
-    ContentStepStarted(EContentStep::EngineServices);
-    CApp::LoadContent(false);
-
-    // No tap-stream interface exists on this platform.
-    ContentStepStarted(EContentStep::TapStream);
-
-    // Sprite sheets.
-    ContentStepStarted(EContentStep::Sprites);
-    SetupSprites();
-
-    // The game's objects.
-    ContentStepStarted(EContentStep::GameObjects);
-    CGameBagBuilder builder(*this);
-    builder.MakeObjects();
-
-    // The bag.
-    ContentStepStarted(EContentStep::GamePointers);
-    builder.MakeBag();
-    CGameSystemPointers* bag = m_pGamePointers.get();
-
-    // Its later fields.
-    ContentStepStarted(EContentStep::LaterPointers);
-    builder.AddLaterLists();
-
-    // Skins.
-    ContentStepStarted(EContentStep::Skins);
-    builder.LoadSkins();
-
-    // The track list, and the hints and tips.
-    ContentStepStarted(EContentStep::TrackList);
-    builder.LoadTrackListAndHints();
-
-    // The application's tween sequencer.
-    ContentStepStarted(EContentStep::TransitionHelper);
-    m_pTransitionHelper = std::make_unique<CTransitionHelper>(m_pTransitions, "Application", m_pEventManager);
-
-    // Canned chat.
-    ContentStepStarted(EContentStep::CannedChat);
-    builder.LoadCannedChat();
-
-    // The events panel.
-    ContentStepStarted(EContentStep::EventsPanel);
-    builder.AddEventsPanelManager();
-
-    // Purchases paid for but not granted yet.
-    ContentStepStarted(EContentStep::QueuedPurchases);
-    if (m_pFileIO->FileExists(c_QueuedPurchasesFile, m_pFileIO->m_documentPolicy))
-        decrypt_and_deserialize(m_pPurchaseQueue->Records(), m_pFileIO, c_QueuedPurchasesFile,
-                                m_pFileIO->m_documentPolicy, true);
-
-    // The profile's file, and what the managers load.
-    ContentStepStarted(EContentStep::PlayerProfile);
-    builder.LoadPlayerProfile();
-
-    // The device's settings.
-    ContentStepStarted(EContentStep::LocalSettings);
-    m_pGameAnalytics->ReadThrottle();
-
-    // Analytics.
-    ContentStepStarted(EContentStep::Analytics);
-    m_pGameAnalytics->AddDestination();
-
-    // "gameLoad".
-    ContentStepStarted(EContentStep::GameLoadEvent);
-    m_pGameAnalytics->SendGameLoad();
-
-    // Fonts.
-    ContentStepStarted(EContentStep::Fonts);
-    SetupFonts();
-
-    // The saturation shader.
-    ContentStepStarted(EContentStep::SaturationShader);
-    CRenderSystem::AddShader("saturation_default_alpha", "", "");
-
-    // The store.
-    ContentStepStarted(EContentStep::Store);
-    if (m_pStoreInterface)
-    {
-        m_pStoreInterface->AddDelegate(this);
-        m_pStoreInterface->Init("");
-    }
-
-    // The ad handler.
-    ContentStepStarted(EContentStep::AdHandler);
-    m_pAdHandler = std::make_unique<C_AdHandler>(bag);
-    bag->m_pAdHandler = m_pAdHandler.get();
-
-    // The application's own assets.
-    ContentStepStarted(EContentStep::AssetBag);
-    m_pAssetBag = std::make_shared<CAssetBag>(bag, "Kesh5");
-    m_pAssetBag->StartUsing(CAssetBag::ASSET_FONT, kAppFont);
-    m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "error");
-    m_pAssetBag->StartUsing(CAssetBag::ASSET_TEXTURE, "shared_sheet");
-
-    // Fonts fall back to a placeholder glyph; the timer graph.
-    ContentStepStarted(EContentStep::TimerGraph);
-    if (m_pFontManager)
-    {
-        m_pFontManager->SetCharacterFallbackEnabled(true);
-        if (std::shared_ptr<CFont> font = m_pFontManager->GetFont(kAppFont))
-        {
-            m_pTimerGraph = std::make_unique<CTimerTrackerGraph>(font);
-            m_pTimerTrackerGraph = m_pTimerGraph.get();
-            if (m_pTimerTracker)
-                m_pTimerTracker->AddListener(m_pTimerTrackerGraph);
-        }
-    }
-
-    // The first screen.
-    ContentStepStarted(EContentStep::FirstScreen);
-    if (CQuibsBaseScreen* first = GetScreenForParadigm(m_sFirstScreen, CGlobalVariables::Instance()->uiParadigm, bag))
-        m_pScreenManager->Load(first, m_pFirstScreenData.get(), -1.0f, Bitmask<unsigned int, eScreenFlags>());
-    // From here the game's screens can carry a message: the system's box would stop every frame
-    // until the player dismissed it.
-    CStoreInterface::SetMessageHandler([this](const std::string& title, const std::string& message)
-                                       { OpenGameAlert(m_pScreenManager, m_pGamePointers.get(), title, message); });
-    // The local account's orders are approved in the game's own confirmation.
-    m_pLocalPurchaseQuestion = std::make_unique<CLocalPurchaseQuestion>(m_pScreenManager, bag);
-    m_pTextureManager->LoadTexture("tarn_splash", TEXTURE_LOAD_BLOCKING);
-
-    // The special events, which make themselves the special-events list.
-    ContentStepStarted(EContentStep::SpecialEvents);
-    m_pSpecialEvents = std::make_unique<CVornixSpecialEvents>();
-
-    // The application's events.
-    ContentStepStarted(EContentStep::Observers);
-    SubscribeObservers(m_pEventManager);
-
-    // Downloaded images are read from their exact place in the cache (the texture manager's
-    // downloaded textures); the cache is not put before the shipped assets, where any file in it
-    // would shadow a game file of the same name.
-
-    // The service layer's platform services.
-    ContentStepStarted(EContentStep::ServicePlatform);
-    m_pOnlineLink->HandPlatformServices();
-
-    // The online services.
-    ContentStepStarted(EContentStep::OnlineServices);
-    m_pOnlineLink->StartOnlineServices();
-
-    // Cloud files, then premium items.
-    ContentStepStarted(EContentStep::CloudFilesAndCatalogue);
-    m_pOnlineLink->StartCloudFiles();
-
-    // The social network.
-    ContentStepStarted(EContentStep::SocialNetwork);
-    m_pOnlineLink->StartSocialNetwork();
-
-    // Steam.
-    ContentStepStarted(EContentStep::Steam);
-    m_pOnlineLink->StartSteam();
-
-    // The social network among the private-game interfaces.
-    ContentStepStarted(EContentStep::PrivateGameInterfaces);
-    m_pOnlineLink->ListPrivateGameInterfaces();
-
-    // The session: the application's adaptor and the login services, then it opens.
-    ContentStepStarted(EContentStep::Session);
-    m_pOnlineLink->OpenSession();
-
-    // The server settings: the pack's fallback document arrives as the first settings, which
-    // the first frame applies as it would apply settings that have just been downloaded.
-    ContentStepStarted(EContentStep::ServerSettings);
-    m_pServerSettings->SetArrived(LoadFallbackServerSettings());
-
-    // The downloaded server settings, which replace the pack's once they arrive. Without a
-    // services address there is nothing to download from, and every attempt would fail.
-    if (!BREndpoints::GetPublicFileBaseUrl(BRCLUSTER_LIVE).empty())
-    {
-        const CVersion version(m_iVersion);
-        BRSKUSettings::GetInstance()->Initialise(
-            this, KESH5_APP_ID, KESH5_SKU_ID,
-            MakeServerSettingsVersions(version.ConstructStrVersion(), version.ConstructStrVersionMajorMinor()),
-            "Assets/JSON/", {});
-    }
-    else
-        LOG_WARNING("No services address is configured: the pack's server settings are used");
-
-    // The online mark's period, from the settings just read.
-    ContentStepStarted(EContentStep::MarkOnlineInterval);
-    m_pPresence->MarkInterval() = GetMarkOnlineTimerFromSettings();
-
-    // A client on other data than it shipped with is reported once.
-    ContentStepStarted(EContentStep::BundleError);
-    m_pGameAnalytics->SendBundleError(computedHash, expectedHash);
-
-    // A fresh server time.
-    ContentStepStarted(EContentStep::ServerTime);
-    BRManager::GetManager()->FetchNewServerTime(true);
-
-    // "DeviceInfo".
-    ContentStepStarted(EContentStep::DeviceInfo);
-    m_pGameAnalytics->SendDeviceInfo();
-
-    // Rich presence's client id.
-    ContentStepStarted(EContentStep::DiscordId);
-    RichPresence::Instance()->SetDiscordId(KESH5_DISCORD_ID);
-
-    // Done.
-    return true;
+    return CGameContentLoader(*this).Run();
 }
 
 void CKesh5Game::ProcessLoginHelper()

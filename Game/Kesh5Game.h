@@ -390,6 +390,8 @@ public:
 
     // The build number the settings screen shows.
     static constexpr char kBuildNumber[] = "11625";
+    // The architecture the banner and the version line name.
+    static constexpr char kArchitecture[] = "A64";
 
 protected:
     // Engine services made by the given factory (tests run the game without a window).
@@ -426,6 +428,7 @@ protected:
     friend class CEnergyRecharge;
     friend class CGameAnalytics;
     friend class CGameBagBuilder;
+    friend class CGameContentLoader;
     friend class CGameServerSettings;
     friend class CLoginReactions;
     friend class CMatchMessages;

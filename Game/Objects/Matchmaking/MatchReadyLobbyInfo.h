@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
+#include "Game/Objects/Matchmaking/MatchReadyInfo.h"
 
 namespace MatchmakingEvents
 {

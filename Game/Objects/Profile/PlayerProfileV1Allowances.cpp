@@ -7,9 +7,9 @@
 #include "Game/Events/ClubPurchased.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/BattleGearData.h"
+#include "Game/Objects/Profile/DailySpinSettings.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileCounters.h"
-#include "Game/Screens/Generic/Menu/DailySpinPopup.h"
 
 using ProfileCounters::GuardedAdd;
 
@@ -34,15 +34,15 @@ uint64_t AllowanceTimeUntil(uint64_t start, uint64_t period, uint64_t now)
 uint64_t CPlayerProfileV1::MSToNextSpin() const
 {
     if (!BRManager::IsServerTimeAvailable())
-        return DailySpinPopup::Settings::SpinResetDuration;
-    return AllowanceTimeUntil(LastDailySpin, DailySpinPopup::Settings::SpinResetDuration, AllowanceNowMS());
+        return SDailySpinSettings::SpinResetDuration;
+    return AllowanceTimeUntil(LastDailySpin, SDailySpinSettings::SpinResetDuration, AllowanceNowMS());
 }
 
 bool CPlayerProfileV1::HasSpin() const
 {
     if (DailySpins > 0)
         return true;
-    if (DailySpinPopup::Settings::SpinResetDuration == 0 || !BRManager::IsServerTimeAvailable())
+    if (SDailySpinSettings::SpinResetDuration == 0 || !BRManager::IsServerTimeAvailable())
         return false;
     return MSToNextSpin() == 0;
 }
@@ -79,7 +79,7 @@ void CPlayerProfileV1::HurrySpin(int64_t ms)
 
 void CPlayerProfileV1::CalculateAvailableSpinAds()
 {
-    const uint64_t period = DailySpinPopup::Settings::SpinAdTokenResetDuration;
+    const uint64_t period = SDailySpinSettings::SpinAdTokenResetDuration;
     if (period == 0)
         return;
     uint64_t earned = 0;
@@ -99,7 +99,7 @@ void CPlayerProfileV1::CalculateAvailableSpinAds()
     GuardedAdd(tokens, earned);
     if (earned != 0 && tokens == SpinAdTokens)
         tokens = UINT64_MAX;
-    SpinAdTokens = std::min(tokens, DailySpinPopup::Settings::MaxAdTokens);
+    SpinAdTokens = std::min(tokens, SDailySpinSettings::MaxAdTokens);
 }
 
 bool CPlayerProfileV1::HasSpinAdToken()
@@ -120,9 +120,8 @@ bool CPlayerProfileV1::UseSpinAdToken()
 uint64_t CPlayerProfileV1::MSToNextAdToken() const
 {
     if (!BRManager::IsServerTimeAvailable())
-        return DailySpinPopup::Settings::SpinAdTokenResetDuration;
-    return AllowanceTimeUntil(LastSpinAdTokenAddTime, DailySpinPopup::Settings::SpinAdTokenResetDuration,
-                              AllowanceNowMS());
+        return SDailySpinSettings::SpinAdTokenResetDuration;
+    return AllowanceTimeUntil(LastSpinAdTokenAddTime, SDailySpinSettings::SpinAdTokenResetDuration, AllowanceNowMS());
 }
 
 // --- Club membership and free entries ---

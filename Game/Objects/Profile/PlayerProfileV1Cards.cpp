@@ -11,7 +11,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/ProfileCounters.h"
-#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
+#include "Game/Objects/Towers/TowerUpgradeCosts.h"
 
 namespace
 {
@@ -190,7 +190,7 @@ eBattleCardLockType CPlayerProfileV1::GetCardUnlockState(const SBattleCardInfo& 
     CTowerFactory* towers = m_pGamePointers ? m_pGamePointers->m_pTowerFactory : nullptr;
     const STowerInfo* tower = towers ? towers->GetTowerInfo(required.tower) : nullptr;
     const unsigned int tier = required.tier > 0 ? static_cast<unsigned int>(required.tier) : 1;
-    if (tower != nullptr && BattleScore >= CTowersShopScreen::GetUpgradeBattleScoreCost(tower, tier))
+    if (tower != nullptr && BattleScore >= TowerUpgradeCosts::BattleScore(tower, tier))
         return eBattleCardLock_Affordable;
     return eBattleCardLock_Locked;
 }

@@ -15,11 +15,10 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/TowerUpgradeCosts.h"
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
 #include "Game/Objects/UI/ProgressBar.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
-#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
 
 namespace
@@ -492,13 +491,12 @@ void CBattleCardCollectionDisplay::AddUnlockInfo(CBattleCardDisplayItem& item, c
             text("Unlock now!", CVec2(0.0f, -25.0f), eBCDL_Top);
             kind = CValueDisplay::VALUE_DISPLAY_MEDALLIONS;
             if (info != nullptr && profile != nullptr)
-                value = CardLockedPopupScreen::GetTotalMedallionCostToUnlockTowerTier(*info, tower->m_uType, tier,
-                                                                                      *profile);
+                value = TowerUpgradeCosts::MedallionsToUnlockUpTo(*info, tower->m_uType, tier, *profile);
         }
         else
         {
             text("Battlescore\nRequired", CVec2(0.0f, -25.0f), eBCDL_Top);
-            value = CTowersShopScreen::GetUpgradeBattleScoreCost(info, static_cast<unsigned>(tier));
+            value = TowerUpgradeCosts::BattleScore(info, static_cast<unsigned>(tier));
         }
         auto* display = new CValueDisplay(value, font, m_pointers, SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE,
                                           kind, "", "", false);

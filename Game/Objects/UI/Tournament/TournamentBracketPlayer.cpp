@@ -22,13 +22,13 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 #include "Framework/NewFramework/Math/Transitions/TransitionHelper.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
+#include "Framework/NewFramework/Networking/BRAPI/SignedInUser.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/Tournament/PlayerResultColumn.h"
+#include "Game/Objects/UI/Tournament/TournamentBracketStage.h"
 #include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen.h"
-#include "Game/Screens/Generic/Menu/Tournaments/TournamentScreen_LiveArea.h"
 
 namespace
 {
@@ -66,7 +66,7 @@ CTextObject* MakeText(const std::shared_ptr<CFont>& font, const std::string& tex
 } // namespace
 
 CTournamentBracketPlayer::CTournamentBracketPlayer(CGameSystemPointers* pointers, IButtonDelegate* delegate,
-                                                   CTournamentScreen_LiveArea* page, std::shared_ptr<CFont> nameFont,
+                                                   ITournamentBracketStage* page, std::shared_ptr<CFont> nameFont,
                                                    std::shared_ptr<CFont> labelFont, const std::string& playerId,
                                                    bool isLocalPlayer, int round, int matchup, int playerIndex,
                                                    int winsNeeded, const STheme& theme)
@@ -166,9 +166,9 @@ void CTournamentBracketPlayer::BuildEmitters()
     if (m_pPage == nullptr)
         return;
     constexpr float kDegrees = 3.14159265f / 180.0f;
-    m_pSparkAnchor = CTournamentScreen_LiveArea::MakeEmitterAnchor();
+    m_pSparkAnchor = ITournamentBracketStage::MakeEmitterAnchor();
     m_pSparkEmitter = m_pPage->AddParticleEmitter(m_pSparkAnchor, CVec2(0.0f, 0.0f), nullptr);
-    m_pBurstAnchor = CTournamentScreen_LiveArea::MakeEmitterAnchor();
+    m_pBurstAnchor = ITournamentBracketStage::MakeEmitterAnchor();
     m_pBurstEmitter = m_pPage->AddParticleEmitter(m_pBurstAnchor, CVec2(0.0f, 0.0f), nullptr);
     for (PARTICLES::CParticleEmitter* emitter : {m_pSparkEmitter, m_pBurstEmitter})
     {
@@ -462,7 +462,7 @@ void CTournamentBracketPlayer::SetStateFromMatch(const Tournament::SMatchupData&
 void CTournamentBracketPlayer::SetPlayerStats(const SPlayerStats& stats)
 {
     m_Stats = stats;
-    m_bIsLocalPlayer = !stats.BRID.empty() && stats.BRID == CTournamentScreen::LocalUserId();
+    m_bIsLocalPlayer = !stats.BRID.empty() && stats.BRID == SignedInUserID();
     SetName(stats.Name);
 }
 
@@ -762,7 +762,7 @@ void CTournamentBracketPlayer::UpdateSparks()
     m_pSparkEmitter->m_bEmitting = true;
     m_pSparkEmitter->m_fEmissionDuration = 0.0f;
     // The anchor lives outside the tree, in world coordinates.
-    CTournamentScreen_LiveArea::PlaceEmitterAnchor(*m_pSparkAnchor, *this);
+    ITournamentBracketStage::PlaceEmitterAnchor(*m_pSparkAnchor, *this);
     const CVec2 scale = GetScaleConcat();
     m_pSparkAnchor->MoveXY(CVec2(tip.x * scale.x, tip.y * scale.y));
 }
@@ -821,7 +821,7 @@ void CTournamentBracketPlayer::Process(const SGameTime& time)
     // 3. Sparks on the tip of a growing line; the burst stands on the slot.
     UpdateSparks();
     if (m_pBurstAnchor)
-        CTournamentScreen_LiveArea::PlaceEmitterAnchor(*m_pBurstAnchor, *this);
+        ITournamentBracketStage::PlaceEmitterAnchor(*m_pBurstAnchor, *this);
 }
 
 void CTournamentBracketPlayer::Draw(bool drawChildren)

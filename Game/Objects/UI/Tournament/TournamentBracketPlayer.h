@@ -18,7 +18,7 @@ class CSpinner;
 class CSprite;
 class CSpriteChangeButton;
 class CTextObject;
-class CTournamentScreen_LiveArea;
+class ITournamentBracketStage;
 class CTransitionHelper;
 class CTransitions;
 class IButtonDelegate;
@@ -72,7 +72,7 @@ public:
         int transitionGroup = -1;
     };
 
-    CTournamentBracketPlayer(CGameSystemPointers* pointers, IButtonDelegate* delegate, CTournamentScreen_LiveArea* page,
+    CTournamentBracketPlayer(CGameSystemPointers* pointers, IButtonDelegate* delegate, ITournamentBracketStage* page,
                              std::shared_ptr<CFont> nameFont, std::shared_ptr<CFont> labelFont,
                              const std::string& playerId, bool isLocalPlayer, int round, int matchup, int playerIndex,
                              int winsNeeded, const STheme& theme);
@@ -173,9 +173,9 @@ private:
     // the plaque; then the banner makes way for the name again.
     void OnBannerIn();
 
-    CGameSystemPointers* m_pPointers = nullptr;    // not owned
-    CTournamentScreen_LiveArea* m_pPage = nullptr; // not owned
-    std::unique_ptr<CTransitions> m_pTransitions;  // deleted before the children
+    CGameSystemPointers* m_pPointers = nullptr;   // not owned
+    ITournamentBracketStage* m_pPage = nullptr;   // not owned
+    std::unique_ptr<CTransitions> m_pTransitions; // deleted before the children
     std::unique_ptr<CTransitionHelper> m_pTransitionHelper;
     STheme m_Theme;
     SPlayerStats m_Stats;

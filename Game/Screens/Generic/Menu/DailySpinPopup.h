@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Game/Objects/Profile/DailySpinSettings.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 
 class CGameSystemPointers;
@@ -17,25 +18,8 @@ struct BRResponseBankDailySpinPrize;
 class DailySpinPopup : public CConfirmationScreen
 {
 public:
-    // Set from the server settings' "DailySpinner" block; all 0 (the wheel off) until then.
-    struct Settings
-    {
-        static inline uint64_t SpinResetDuration = 0;        // ms between free spins; 0: no free spins
-        static inline uint64_t MaxAdTokens = 0;              // most advertisement tokens held
-        static inline uint64_t SpinAdTokenResetDuration = 0; // ms per token; 0: no tokens accrue
-        static inline uint64_t AdHurryMS = 0;                // how much earlier an advertisement brings a spin
-        static inline bool Enabled = false;
-
-        // Back to the values before any settings arrived; tests call it.
-        static void Reset()
-        {
-            SpinResetDuration = 0;
-            MaxAdTokens = 0;
-            SpinAdTokenResetDuration = 0;
-            AdHurryMS = 0;
-            Enabled = false;
-        }
-    };
+    // The wheel's settings, kept beside the profile that reads them too.
+    using Settings = SDailySpinSettings;
 
     // Seconds a spin waits for the services' answer.
     static constexpr float kSpinDeadline = 20.0f;

@@ -31,6 +31,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
+#include "Game/Objects/Towers/TowerUpgradeCosts.h"
 #include "Game/Objects/UI/BattleCards/BattleCardCollectionDisplay.h"
 #include "Game/Objects/UI/BattleCards/BattleCardDisplayItem.h"
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
@@ -443,21 +444,7 @@ void CardLockedPopupScreen::Uninit()
 int CardLockedPopupScreen::GetTotalMedallionCostToUnlockTowerTier(const STowerInfo& tower, uint64_t towerType, int tier,
                                                                   const CPlayerProfileV1& profile)
 {
-    // 1. The prices of tiers 1 to 4; tiers 1 and 2 are one purchase at the first price.
-    const std::array<int, 5> price = {0, static_cast<int>(CTowersShopScreen::GetUpgradeMedallionCost(&tower, 1)), 0,
-                                      static_cast<int>(CTowersShopScreen::GetUpgradeMedallionCost(&tower, 3)),
-                                      static_cast<int>(CTowersShopScreen::GetUpgradeMedallionCost(&tower, 4))};
-    // 2. Nothing to buy.
-    if (tier <= 0)
-        return 0;
-    // 3. The locked tiers up to the tier; there is no tier above 4.
-    int total = 0;
-    for (int t = 1; t <= std::min(tier, 4); ++t)
-    {
-        if (profile.IsTowerUpgradeLocked(towerType, static_cast<uint32_t>(t)))
-            total += price[static_cast<size_t>(t)];
-    }
-    return total;
+    return TowerUpgradeCosts::MedallionsToUnlockUpTo(tower, towerType, tier, profile);
 }
 
 void CardLockedPopupScreen::UnlockUpgradeTier()

@@ -46,6 +46,7 @@
 #include "Game/Managers/PremiumItemsManager.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/Towers/TowerUpgradeCosts.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Advertising/AdHandler.h"
 #include "Game/Objects/UI/FlashingButton.h"
@@ -139,16 +140,6 @@ bool IsTowerShopTower(unsigned long long type)
 {
     return (type >= kFirstShopTower && type <= kLastLowShopTower) ||
            (type >= kFirstHighShopTower && type <= kLastHighShopTower);
-}
-
-// The cost entry of a tier: tiers 1 and 2 share the first.
-const std::pair<uint32_t, uint32_t>* TowerShopCostEntry(const STowerInfo* tower, unsigned int tier)
-{
-    if (tower == nullptr)
-        return nullptr;
-    const auto& costs = tower->upgradeGateways[0];
-    const size_t entry = tier >= 3 ? tier - 1 : 0;
-    return entry < costs.size() ? &costs[entry] : nullptr;
 }
 
 bool IsEmptyTowerShopCostEntry(const STowerInfo* tower, size_t index)
@@ -1558,14 +1549,12 @@ bool CTowersShopScreen::HasRequiredBattleScore(const STowerInfo* tower, unsigned
 
 uint32_t CTowersShopScreen::GetUpgradeBattleScoreCost(const STowerInfo* tower, unsigned int tier)
 {
-    const auto* entry = TowerShopCostEntry(tower, tier);
-    return entry != nullptr ? entry->first : 0;
+    return TowerUpgradeCosts::BattleScore(tower, tier);
 }
 
 uint32_t CTowersShopScreen::GetUpgradeMedallionCost(const STowerInfo* tower, unsigned int tier)
 {
-    const auto* entry = TowerShopCostEntry(tower, tier);
-    return entry != nullptr ? entry->second : 0;
+    return TowerUpgradeCosts::Medallions(tower, tier);
 }
 
 // --- Card texts ---

@@ -529,17 +529,6 @@ void CTournamentScreen_LiveArea::BuildWinnerPlaque()
     m_pPlaqueSparkle->m_fEmissionDuration = 0.0f;
 }
 
-std::shared_ptr<CBasePositionableObject> CTournamentScreen_LiveArea::MakeEmitterAnchor()
-{
-    return std::make_shared<CBasePositionableObject>();
-}
-
-void CTournamentScreen_LiveArea::PlaceEmitterAnchor(CBasePositionableObject& anchor, CBasePositionableObject& node)
-{
-    const CVec3 at = node.GetAbsoluteXYZ();
-    anchor.SetXY(at.x, at.y);
-}
-
 std::shared_ptr<CBasePositionableObject> CTournamentScreen_LiveArea::AddEmitterAnchor(CBasePositionableObject* follow)
 {
     std::shared_ptr<CBasePositionableObject> anchor = MakeEmitterAnchor();

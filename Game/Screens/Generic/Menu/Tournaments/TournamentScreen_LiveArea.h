@@ -13,6 +13,7 @@
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Objects/Tournaments/TournamentResultEvents.h"
+#include "Game/Objects/UI/Tournament/TournamentBracketStage.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 
 class CBaseButton;
@@ -54,7 +55,8 @@ class CTournamentScreen_LiveArea : public CTournamentSubScreen,
                                    public CObserver<Tournament::StartTournamentResultEvent>,
                                    public CObserver<Tournament::ModifyTournamentResultEvent>,
                                    public CObserver<CPlayerStatsReceivedEvent>,
-                                   public CObserver<CTransitionHelperEvent_TransitionEnded>
+                                   public CObserver<CTransitionHelperEvent_TransitionEnded>,
+                                   public ITournamentBracketStage
 {
 public:
     // One matchup's place in the bracket: its centre, and the two slots half a gap above and below.
@@ -119,21 +121,15 @@ public:
                                       const Tournament::SBracketPosition& position, bool opponentIsPlayer);
 
     // --- The celebration ---
-    // An emitter that follows the node (while it lives) at the offset, drawn over the page; its
-    // particles show the compound sprite, else the shared sparkle. The page owns it; the caller
-    // sets it up.
+    // The bracket's celebration (ITournamentBracketStage, with its emitter anchors).
     PARTICLES::CParticleEmitter* AddParticleEmitter(std::weak_ptr<CBasePositionableObject> node, const CVec2& offset,
-                                                    SCompoundSprite* compound);
-    // A node for emitters to follow, kept out of the scene tree (the tree deletes its nodes on its
-    // own): its owner holds it and puts it where the emitters should be, in world coordinates.
-    static std::shared_ptr<CBasePositionableObject> MakeEmitterAnchor();
-    static void PlaceEmitterAnchor(CBasePositionableObject& anchor, CBasePositionableObject& node);
+                                                    SCompoundSprite* compound) override;
     PARTICLES::CParticleEmitter* GetParticleEmitter(size_t index) const;
     size_t GetParticleEmitterCount() const { return m_ParticleEmitters.size(); }
-    PARTICLES::CFadeWithGrav* GetFadeModifier() const { return m_pFadeModifier.get(); }
-    void SetShake(float intensity);
+    PARTICLES::CFadeWithGrav* GetFadeModifier() const override { return m_pFadeModifier.get(); }
+    void SetShake(float intensity) override;
     float GetShake() const;
-    void ShowWinnerPlaque(bool immediate);
+    void ShowWinnerPlaque(bool immediate) override;
     PARTICLES::CParticleEmitter* GetPlaqueSparkle() const { return m_pPlaqueSparkle; }
     const std::vector<PARTICLES::CParticleEmitter*>& GetTopConfetti() const { return m_TopConfetti; }
     const std::vector<PARTICLES::CParticleEmitter*>& GetSideConfetti() const { return m_SideConfetti; }
