@@ -510,3 +510,84 @@ TEST_F(PlayModeWindowTest, ATimedRoomsCardTellsItsTimeLeftThenGreysInsideItsCard
     Shoot("room_select_expired");
     ExpectCardWholeAndClear(*card, CurrencyBarBoxes(overlay), "expired");
 }
+
+TEST_F(PlayModeWindowTest, AClubChallengesCardKeepsItsWireItsNameAndItsRulesInsideItsCard)
+{
+    ASSERT_TRUE(
+        RunUntil([this] { return ReadyForAMatch() && Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks; }, 3000))
+        << "the menu never came up";
+    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600));
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    bag->m_pPlayerProfile->TipsSeen |= 0x08000000;
+    bag->m_pPlayerProfile->SetSeenScreenHelp("ChampionshipBracketIntro", true);
+    // The club's arena is a club challenge today, for a member of the club.
+    RoomInfo* club = bag->m_pRoomDataList->GetInfo("Arena_Club", false);
+    ASSERT_NE(club, nullptr);
+    club->roomTypes = {"Club", "Challenge"};
+    bag->m_pPlayerProfile->SetClubRoomMembership(true);
+
+    ClickAt(*Menu()->GetMainButtonInfo("QuickPlay")->pButton);
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            auto* modes = Find<CSelectPlayScreen>("SelectPlayScreen");
+            return modes != nullptr && modes->GetState() == CSelectPlayScreen::STATE_IDLE;
+        },
+        600));
+    ClickAt(*Find<CSelectPlayScreen>("SelectPlayScreen")->GetButton("ArenaMode"));
+    ASSERT_TRUE(RunUntil(
+        [this]
+        {
+            auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
+            return rooms != nullptr && rooms->GetState() == CRoomSelectScreen::Shown;
+        },
+        600))
+        << "the room list never slid in";
+    auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
+    int challenge = -1;
+    for (int i = 0; rooms->GetCard(i) != nullptr; ++i)
+    {
+        if (rooms->GetCard(i)->GetRoomName() == "Arena_Club")
+            challenge = i;
+    }
+    ASSERT_GE(challenge, 0) << "the challenge has no card";
+    for (int step = 0; step < 8 && rooms->GetCentreCard() != challenge; ++step)
+    {
+        CSpriteButton* arrow = rooms->GetCentreCard() < challenge ? rooms->GetDeck()->GetNextArrow()
+                                                                  : rooms->GetDeck()->GetPreviousArrow();
+        ASSERT_NE(arrow, nullptr);
+        ClickAt(*arrow);
+        RunUntil([&] { return !rooms->GetDeck()->IsAutoScrolling(); }, 300);
+        RunUntil([] { return false; }, 5);
+    }
+    ASSERT_EQ(rooms->GetCentreCard(), challenge) << "the arrows never centred the challenge";
+    CRoomScrollerItem* card = rooms->GetCard(challenge);
+    Shoot("room_select_challenge");
+    auto* overlay = Find<CPlayerStatsOverlayScreen>("PlayerStatsOverlayScreen");
+    ExpectCardWholeAndClear(*card, CurrencyBarBoxes(overlay), "challenge");
+    ASSERT_NE(card->m_pBarbedWire, nullptr);
+    const panel_boxes::SBox face = panel_boxes::BoxOf(*card->m_pFace);
+    for (const CBasePositionableObject& strand : card->m_pBarbedWire->GetChildren())
+    {
+        const panel_boxes::SBox box = panel_boxes::BoxOf(strand);
+        EXPECT_GT(box.Width(), 100.0f) << "the wire is not drawn across the card";
+        EXPECT_TRUE(panel_boxes::Inside(box, face))
+            << "the wire " << panel_boxes::Describe(box) << " runs past its card " << panel_boxes::Describe(face);
+    }
+
+    // Its rules, by its info button: every word on the card, its name along the foot.
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(card->m_pHelpButton));
+    ASSERT_TRUE(RunUntil([&] { return !card->IsFrontShown() && !card->IsFlipping(); }, 300))
+        << "the info button never turned the card";
+    Shoot("room_select_challenge_rules");
+    panel_boxes::ExpectTextsInside(*card->m_pBack, panel_boxes::BoxOf(*card->m_pFace), "challenge rules");
+    std::vector<const CTextObject*> texts;
+    panel_boxes::CollectShownTexts(*card->m_pBack, texts);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const CTextObject* text) { return text->GetText() == "CLUB CHALLENGE"; }),
+              1)
+        << "the rules do not say whose they are";
+    bag->m_pPlayerProfile->SetClubRoomMembership(false);
+}
