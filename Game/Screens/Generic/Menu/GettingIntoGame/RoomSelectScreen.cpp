@@ -71,7 +71,9 @@ constexpr const char* kRoomSmallFont = "vudadure_24_black_stroke";
 constexpr const char* kRoomNameFont = "vudadure_20_black_stroke";
 constexpr float kCardStep = 190.0f;
 constexpr const char* kCardLayoutFolder = "Assets/JSON/UILayout/Championship/";
-constexpr float kChallengeInset = 6.0f; // from the face's top edge
+constexpr float kChallengeInset = 6.0f;      // from the face's top edge
+constexpr float kChallengeFootInset = 24.0f; // from the face's foot, on the rules
+constexpr float kChallengeFootScale = 0.8f;
 constexpr float kCloseButtonGap = 6.0f; // between the close button and the top of the card's back
 constexpr float kRoomSlideSeconds = 0.3f;
 constexpr float kPopperSeconds = 0.2f;
@@ -865,12 +867,13 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     room.CreateRoomCard(m_pGamePointers, back, CVec2(187.0f, 230.0f), false, false);
     const float halfWidth = face != nullptr ? face->GetW() * 0.5f : 90.0f;
     const float halfHeight = face != nullptr ? face->GetH() * 0.5f : 115.0f;
-    // A club challenge names itself on its rules too, along the foot: the rules' title and
-    // subtitle fill the head of the card.
+    // A club challenge names itself on its rules too, along the foot, clear of its rounded
+    // corners: the rules' title and subtitle fill the head of the card.
     if (room.IsChallengeRoom())
         PopupLayouts::MakeText(CardFont("banner_red_stroke"), "CLUB CHALLENGE",
-                               CVec2(0.0f, std::abs(halfHeight) - kChallengeInset - 8.0f), SPRITE_ALIGNMENT_CENTRE,
-                               SPRITE_ALIGNMENT_CENTRE, back);
+                               CVec2(0.0f, std::abs(halfHeight) - kChallengeFootInset), SPRITE_ALIGNMENT_CENTRE,
+                               SPRITE_ALIGNMENT_CENTRE, back)
+            ->SetScale(kChallengeFootScale, kChallengeFootScale);
     // A club's card speaks in gold, any other in blue; an unusable one greys either.
     auto makeInfoButton = [&](const char* cell, CBasePositionableObject* parent, CVec2 at)
     {

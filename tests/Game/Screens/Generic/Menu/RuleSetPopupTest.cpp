@@ -86,19 +86,6 @@ protected:
     CManualClock clock{100.0, 1700000000};
     CEventCounter<CLocalSaveEvent> saveWatch;
 };
-// Every text drawn under the node, however deep: the rules card holds each part in a popper.
-std::vector<CTextObject*> RulesCardTextsUnder(const CBasePositionableObject& node)
-{
-    std::vector<CTextObject*> texts;
-    for (const CBasePositionableObject& child : node.GetChildren())
-    {
-        if (auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child)))
-            texts.push_back(text);
-        const std::vector<CTextObject*> deeper = RulesCardTextsUnder(child);
-        texts.insert(texts.end(), deeper.begin(), deeper.end());
-    }
-    return texts;
-}
 } // namespace
 
 TEST_F(RuleSetPopupTest, ItShowsTheRoomsRuleSetUnderItsOwnNameWithTheBoxUnticked)
@@ -125,7 +112,7 @@ TEST_F(RuleSetPopupTest, ItShowsTheRoomsRuleSetUnderItsOwnNameWithTheBoxUnticked
 
     // The rule set's card entry is on the card.
     bool found = false;
-    for (const CTextObject* text : RulesCardTextsUnder(*popup->GetContainer()))
+    for (const CTextObject* text : AllTextsUnder(*popup->GetContainer()))
         found = found || text->GetText() == "Send quibs to your opponent";
     EXPECT_TRUE(found);
 }
@@ -241,7 +228,7 @@ TEST_F(RuleSetPopupTest, TheRulesOnARoomCardsBackStayInsideTheCard)
     CBasePositionableObject back;
     room->CreateRoomCard(bag.get(), &back, size, false, false);
     int measured = 0;
-    for (CTextObject* text : RulesCardTextsUnder(back))
+    for (CTextObject* text : AllTextsUnder(back))
     {
         text->RefreshVertices();
         if (text->GetW() <= 0.0f)

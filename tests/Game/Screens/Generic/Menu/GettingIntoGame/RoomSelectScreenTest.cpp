@@ -714,19 +714,6 @@ CVec2 RoomCardOffsetIn(const CBasePositionableObject& node, const CBasePositiona
         offset = offset + at->GetXY();
     return offset;
 }
-// Every text drawn under the node, however deep.
-std::vector<CTextObject*> RoomCardTextsUnder(const CBasePositionableObject& node)
-{
-    std::vector<CTextObject*> texts;
-    for (const CBasePositionableObject& child : node.GetChildren())
-    {
-        if (auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child)))
-            texts.push_back(text);
-        const std::vector<CTextObject*> deeper = RoomCardTextsUnder(child);
-        texts.insert(texts.end(), deeper.begin(), deeper.end());
-    }
-    return texts;
-}
 bool CardBoxesOverlap(const SCardNodeBox& a, const SCardNodeBox& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -757,7 +744,7 @@ TEST_F(RoomSelectScreenTest, TheCloseButtonOnACardsBackLeavesEveryTextOfTheRules
         const SCardNodeBox close = CardNodeBox(*button);
         ASSERT_GT(close.right - close.left, 0.0f) << "the close button has no size";
         std::vector<std::string> texts;
-        for (CTextObject* text : RoomCardTextsUnder(*card->m_pBack))
+        for (CTextObject* text : AllTextsUnder(*card->m_pBack))
         {
             if (text->GetText().empty())
                 continue;
@@ -1377,7 +1364,7 @@ TEST_F(RoomSelectScreenTest, TheRulesCardMarksOwnMapsUnlocksAndTowersAndDressesA
             EXPECT_FLOAT_EQ(marks.at("map_locked").y, -(size.y / 2.0f - 15.0f));
         }
         bool lineShown = false;
-        for (const CTextObject* text : RoomCardTextsUnder(card))
+        for (const CTextObject* text : AllTextsUnder(card))
             lineShown = lineShown || text->GetText() == row.lineText;
         EXPECT_TRUE(lineShown) << "the card's lines are not " << row.lineText;
         card.DeleteChildren();
@@ -1696,7 +1683,7 @@ TEST_F(RoomSelectScreenTest, AClubsCardIsDressedInGoldAndTwinklesAndAChallengeCa
             EXPECT_NE(card->m_pBarbedWire->GetSpriteByID(1), nullptr) << "the wire has no picture";
         }
         ASSERT_NE(card->m_pBack, nullptr);
-        const std::vector<CTextObject*> back = RoomCardTextsUnder(*card->m_pBack);
+        const std::vector<CTextObject*> back = AllTextsUnder(*card->m_pBack);
         EXPECT_EQ(std::count_if(back.begin(), back.end(),
                                 [](const CTextObject* text) { return text->GetText() == "CLUB CHALLENGE"; }),
                   row.challenge ? 1 : 0);
@@ -1739,7 +1726,7 @@ TEST_F(RoomSelectScreenTest, TheRulesCardPopsInAndOutAsOneEachOfItsPartsOnItsOwn
     // Every part drawn is an item of its own: the title, the information, the line's icon and text.
     ASSERT_EQ(card->GetItems().size(), card->GetChildren().size());
     EXPECT_GE(card->GetItems().size(), 4u);
-    EXPECT_EQ(RoomCardTextsUnder(*card).size(), 3u);
+    EXPECT_EQ(AllTextsUnder(*card).size(), 3u);
     card->PopOut(0.0f);
     for (int i = 0; i < 20; ++i)
     {
