@@ -570,3 +570,52 @@ TEST_F(PlayModeWindowTest, AClubChallengesCardKeepsItsWireItsNameAndItsRulesInsi
         << "the rules do not say whose they are";
     bag->m_pPlayerProfile->SetClubRoomMembership(false);
 }
+
+namespace
+{
+// The room list whose settings are always on their way, as when the services answer slowly.
+class CSlowSettingsRoomSelectScreen : public CRoomSelectScreen
+{
+public:
+    using CRoomSelectScreen::CRoomSelectScreen;
+
+protected:
+    bool IsOnline() const override { return true; }
+    bool PollSettings() override { return true; }
+};
+} // namespace
+
+TEST_F(PlayModeWindowTest, WhileItsSettingsAreAwaitedTheRoomListSaysItIsLoadingThenBuildsTheRoomsItHas)
+{
+    ASSERT_TRUE(ReachIdleMenu()) << "the menu never came up";
+    // The menu's road to the arenas clears the menu away; the list it opened gives way to one
+    // whose settings are slow to come.
+    CRoomSelectScreen* opened = OpenArenaRooms();
+    ASSERT_NE(opened, nullptr) << "the room list never slid in";
+    CBaseScreen* parent = opened->GetParent();
+    ASSERT_NE(parent, nullptr);
+    parent->Unload(opened);
+    ASSERT_TRUE(RunUntil([this] { return Find<CRoomSelectScreen>("RoomSelectScreen") == nullptr; }, 300));
+    SMatchMakingScreenData data;
+    data.eGameMode = GM_Arena;
+    data.sReturnScreen = "SelectPlayScreen";
+    auto* rooms = new CSlowSettingsRoomSelectScreen(Game()->GetGamePointers());
+    parent->Load(rooms, &data, -1.0f, 0);
+    ASSERT_TRUE(RunUntil([&] { return rooms->IsLoadingPanelShown(); }, 600)) << "the wait never said so";
+    EXPECT_EQ(rooms->GetState(), CRoomSelectScreen::AwaitSettings);
+    EXPECT_EQ(rooms->GetDeck(), nullptr);
+    Shoot("room_select_loading");
+    // The white wheel turns 50 points under the text, at the window's middle.
+    int brightest = 0;
+    for (int y = kMatchWindowHeight / 2 + 100 - 24; y <= kMatchWindowHeight / 2 + 100 + 24; ++y)
+    {
+        for (int x = kMatchWindowWidth / 2 - 24; x <= kMatchWindowWidth / 2 + 24; ++x)
+            brightest = std::max(brightest, BrightnessAt(x, y));
+    }
+    EXPECT_GT(brightest, 200) << "the wheel under the text is not drawn";
+    ASSERT_TRUE(RunUntil([&] { return rooms->GetState() == CRoomSelectScreen::Shown; }, 1200))
+        << "the rooms were never built from the settings at hand";
+    EXPECT_FALSE(rooms->IsLoadingPanelShown());
+    ASSERT_NE(rooms->GetDeck(), nullptr);
+    EXPECT_NE(rooms->GetCard(0), nullptr);
+}
