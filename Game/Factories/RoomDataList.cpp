@@ -21,6 +21,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
 #include "Game/VornixSpecialEvents.h"
 
 template class CBaseDataList<RoomInfo>;
@@ -33,6 +34,8 @@ constexpr const char* kRoomCardFont = "vudadure_20_black_stroke";
 // The rules card's rows, from its centre: title (higher when it stands alone) and subtitle; the
 // first line from the top edge.
 constexpr float kRoomCardTitleY = -110.0f;
+// The rules card's parts pop in a twentieth of a second, their starts spread over as long.
+constexpr float kRoomCardPopSeconds = 0.05f;
 constexpr float kRoomCardLoneTitleY = -100.0f;
 constexpr float kRoomCardSubtitleY = -95.0f;
 constexpr float kRoomCardSubtitleScale = 0.75f;
@@ -351,10 +354,28 @@ RoomInfo* CRoomDataList::Create(const JSONObject& object, unsigned int index)
     return room.release();
 }
 
-void RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 size, bool inGame,
-                              bool plainStyle) const
+CExplodedPoppingObject* RoomInfo::CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableObject* parent,
+                                                 CVec2 size, bool inGame, bool plainStyle) const
 {
-    if (!pointers || !parent || !pointers->m_pRuleSetDataList)
+    if (!pointers || !parent)
+        return nullptr;
+    // 1. The card pops in and out as one, each of its texts and pictures a part of its own.
+    auto* card = new CExplodedPoppingObject(pointers, CExplodedPoppingObject::POP_RANDOM, kRoomCardPopSeconds,
+                                            POPPED_IN, TRANSITION_BACK_OUT, TRANSITION_LINEAR, kRoomCardPopSeconds);
+    card->SetParent(parent);
+    BuildRoomCard(pointers, card, size, inGame, plainStyle);
+    std::vector<CBasePositionableObject*> parts;
+    for (const CBasePositionableObject& part : card->GetChildren())
+        parts.push_back(const_cast<CBasePositionableObject*>(&part));
+    for (CBasePositionableObject* part : parts)
+        card->AddItem(part);
+    return card;
+}
+
+void RoomInfo::BuildRoomCard(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 size, bool inGame,
+                             bool plainStyle) const
+{
+    if (!pointers->m_pRuleSetDataList)
         return;
     const SRuleSetInfo* rules = pointers->m_pRuleSetDataList->GetInfo(ruleSet);
     if (!rules)

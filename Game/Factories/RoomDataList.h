@@ -14,6 +14,7 @@
 #include "Game/Objects/Powers/PowerXPGain.h"
 
 class CBasePositionableObject;
+class CExplodedPoppingObject;
 class CGameSystemPointers;
 
 // One arena room: a named, server-defined place to play, with its game mode, costs, rule set and
@@ -39,9 +40,10 @@ struct RoomInfo
     // its own maps or unlocking every tower or upgrade, then one line per entry (the in-game
     // entries when inGame is set, the tower entries for a room with a tower team or barred towers)
     // with its icon and text, leaving out the entries that the room's game mode or event rules
-    // rule out. A club room is drawn in the club's gold unless plainStyle is set.
-    void CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 size, bool inGame,
-                        bool plainStyle) const;
+    // rule out. A club room is drawn in the club's gold unless plainStyle is set. The card is a
+    // popping object under the parent, shown at once, whose texts and pictures pop one by one.
+    CExplodedPoppingObject* CreateRoomCard(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 size,
+                                           bool inGame, bool plainStyle) const;
     // The mark of the towers and upgrades the room unlocks in "rule_icons"; empty for none.
     std::string GetUnlockIcon() const;
 
@@ -88,6 +90,11 @@ struct RoomInfo
     std::string eventId;
     uint32_t definitionCRC = 0; // checksum of the room's canonical definition text
     uint32_t ruleCRC = 0;       // the key peers compare; 0 until computed
+
+private:
+    // The rules card's texts and pictures, laid straight into the node.
+    void BuildRoomCard(CGameSystemPointers* pointers, CBasePositionableObject* parent, CVec2 size, bool inGame,
+                       bool plainStyle) const;
 };
 
 // The arena rooms, from the "Rooms" array of the server settings, keyed by "name", with the

@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
+#include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
 #include "Framework/NewFramework/Graphics/Management/AssetBag.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
@@ -40,6 +41,20 @@
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+
+// Every text drawn under the node, however deep (a popping card holds each part in a popper).
+inline std::vector<CTextObject*> AllTextsUnder(const CBasePositionableObject& node)
+{
+    std::vector<CTextObject*> texts;
+    for (const CBasePositionableObject& child : node.GetChildren())
+    {
+        if (auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child)))
+            texts.push_back(text);
+        const std::vector<CTextObject*> deeper = AllTextsUnder(child);
+        texts.insert(texts.end(), deeper.begin(), deeper.end());
+    }
+    return texts;
+}
 
 // A plain game screen that records what its buttons tell it and can act on the back key.
 class CRecordingScreen : public CQuibsBaseScreen

@@ -83,6 +83,66 @@ protected:
     std::vector<unsigned char> lastFrame;
     template <class T> T* Find(const std::string& name) { return Screens()->GetScreenRecursive<T>(name); }
     CMainMenuScreen* Menu() { return Find<CMainMenuScreen>("MainMenuScreen"); }
+
+    // The menu idle, for a player who has played the tutorial and read the arena's rules.
+    bool ReachIdleMenu()
+    {
+        if (!RunUntil([this] { return ReadyForAMatch() && Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks; },
+                      3000))
+            return false;
+        if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
+            Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
+        if (!RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600))
+            return false;
+        CPlayerProfileV1* profile = Game()->GetGamePointers()->m_pPlayerProfile;
+        profile->TipsSeen |= 0x08000000;
+        profile->SetSeenScreenHelp("ChampionshipBracketIntro", true);
+        return true;
+    }
+    // The arena rooms, by the play button and Battle Arenas, slid in; null when they never came.
+    CRoomSelectScreen* OpenArenaRooms()
+    {
+        ClickAt(*Menu()->GetMainButtonInfo("QuickPlay")->pButton);
+        if (!RunUntil(
+                [this]
+                {
+                    auto* modes = Find<CSelectPlayScreen>("SelectPlayScreen");
+                    return modes != nullptr && modes->GetState() == CSelectPlayScreen::STATE_IDLE;
+                },
+                600))
+            return nullptr;
+        ClickAt(*Find<CSelectPlayScreen>("SelectPlayScreen")->GetButton("ArenaMode"));
+        const bool shown = RunUntil(
+            [this]
+            {
+                auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
+                return rooms != nullptr && rooms->GetState() == CRoomSelectScreen::Shown;
+            },
+            600);
+        return shown ? Find<CRoomSelectScreen>("RoomSelectScreen") : nullptr;
+    }
+    // The deck's arrows bring the room's card to the middle; the card, null when it has none or
+    // the arrows never centred it.
+    CRoomScrollerItem* CentreRoomCard(CRoomSelectScreen& rooms, const std::string& room)
+    {
+        int wanted = -1;
+        for (int i = 0; rooms.GetCard(i) != nullptr; ++i)
+        {
+            if (rooms.GetCard(i)->GetRoomName() == room)
+                wanted = i;
+        }
+        for (int step = 0; wanted >= 0 && step < 8 && rooms.GetCentreCard() != wanted; ++step)
+        {
+            CSpriteButton* arrow =
+                rooms.GetCentreCard() < wanted ? rooms.GetDeck()->GetNextArrow() : rooms.GetDeck()->GetPreviousArrow();
+            if (arrow == nullptr)
+                return nullptr;
+            ClickAt(*arrow);
+            RunUntil([&] { return !rooms.GetDeck()->IsAutoScrolling(); }, 300);
+            RunUntil([] { return false; }, 5);
+        }
+        return wanted >= 0 && rooms.GetCentreCard() == wanted ? rooms.GetCard(wanted) : nullptr;
+    }
 };
 } // namespace
 
@@ -417,15 +477,8 @@ void ExpectCardWholeAndClear(const CRoomScrollerItem& card, const std::vector<pa
 
 TEST_F(PlayModeWindowTest, ATimedRoomsCardTellsItsTimeLeftThenGreysInsideItsCardClearOfTheWindowAndTheCurrencyBar)
 {
-    ASSERT_TRUE(
-        RunUntil([this] { return ReadyForAMatch() && Menu()->GetState() >= CMainMenuScreen::eMM_StartupTasks; }, 3000))
-        << "the menu never came up";
-    if (Menu()->GetState() == CMainMenuScreen::eMM_StartupTasks)
-        Menu()->ForceState(CMainMenuScreen::eMM_TitleIntro);
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 600));
+    ASSERT_TRUE(ReachIdleMenu()) << "the menu never came up";
     CGameSystemPointers* bag = Game()->GetGamePointers();
-    bag->m_pPlayerProfile->TipsSeen |= 0x08000000;
-    bag->m_pPlayerProfile->SetSeenScreenHelp("ChampionshipBracketIntro", true);
 
     // The silver arena runs as a limited-time event for an hour, with its time banner.
     BRManager::GetManager()->StoreServerTime(BRManager::GetLocalTimeMS());
@@ -446,45 +499,11 @@ TEST_F(PlayModeWindowTest, ATimedRoomsCardTellsItsTimeLeftThenGreysInsideItsCard
     silver->showTimeUntilAvailable = true;
     bag->m_pRoomDataList->AddFromEvents();
 
-    // The arena rooms, by the play button and Battle Arenas.
-    ClickAt(*Menu()->GetMainButtonInfo("QuickPlay")->pButton);
-    ASSERT_TRUE(RunUntil(
-        [this]
-        {
-            auto* modes = Find<CSelectPlayScreen>("SelectPlayScreen");
-            return modes != nullptr && modes->GetState() == CSelectPlayScreen::STATE_IDLE;
-        },
-        600));
-    ClickAt(*Find<CSelectPlayScreen>("SelectPlayScreen")->GetButton("ArenaMode"));
-    ASSERT_TRUE(RunUntil(
-        [this]
-        {
-            auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
-            return rooms != nullptr && rooms->GetState() == CRoomSelectScreen::Shown;
-        },
-        600))
-        << "the room list never slid in";
-    auto* rooms = Find<CRoomSelectScreen>("RoomSelectScreen");
-
-    // The deck's arrows bring the timed card to the middle.
-    int timed = -1;
-    for (int i = 0; rooms->GetCard(i) != nullptr; ++i)
-    {
-        if (rooms->GetCard(i)->GetRoomName() == "Arena_Silver")
-            timed = i;
-    }
-    ASSERT_GE(timed, 0) << "the timed room has no card";
-    for (int step = 0; step < 8 && rooms->GetCentreCard() != timed; ++step)
-    {
-        CSpriteButton* arrow =
-            rooms->GetCentreCard() < timed ? rooms->GetDeck()->GetNextArrow() : rooms->GetDeck()->GetPreviousArrow();
-        ASSERT_NE(arrow, nullptr);
-        ClickAt(*arrow);
-        RunUntil([&] { return !rooms->GetDeck()->IsAutoScrolling(); }, 300);
-        RunUntil([] { return false; }, 5);
-    }
-    ASSERT_EQ(rooms->GetCentreCard(), timed) << "the arrows never centred the timed card";
-    CRoomScrollerItem* card = rooms->GetCard(timed);
+    // The arena rooms; the deck's arrows bring the timed card to the middle.
+    CRoomSelectScreen* rooms = OpenArenaRooms();
+    ASSERT_NE(rooms, nullptr) << "the room list never slid in";
+    CRoomScrollerItem* card = CentreRoomCard(*rooms, "Arena_Silver");
+    ASSERT_NE(card, nullptr) << "the timed room's card never came to the middle";
     ASSERT_TRUE(RunUntil(
         [&] {
             return card->m_pTimerBanner->GetVisibleConcat() &&
@@ -509,4 +528,94 @@ TEST_F(PlayModeWindowTest, ATimedRoomsCardTellsItsTimeLeftThenGreysInsideItsCard
     EXPECT_TRUE(card->m_pMainButton->IsDisabled());
     Shoot("room_select_expired");
     ExpectCardWholeAndClear(*card, CurrencyBarBoxes(overlay), "expired");
+}
+
+TEST_F(PlayModeWindowTest, AClubChallengesCardKeepsItsWireItsNameAndItsRulesInsideItsCard)
+{
+    ASSERT_TRUE(ReachIdleMenu()) << "the menu never came up";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    // The club's arena is a club challenge today, for a member of the club.
+    RoomInfo* club = bag->m_pRoomDataList->GetInfo("Arena_Club", false);
+    ASSERT_NE(club, nullptr);
+    club->roomTypes = {"Club", "Challenge"};
+    bag->m_pPlayerProfile->SetClubRoomMembership(true);
+
+    CRoomSelectScreen* rooms = OpenArenaRooms();
+    ASSERT_NE(rooms, nullptr) << "the room list never slid in";
+    CRoomScrollerItem* card = CentreRoomCard(*rooms, "Arena_Club");
+    ASSERT_NE(card, nullptr) << "the challenge's card never came to the middle";
+    Shoot("room_select_challenge");
+    auto* overlay = Find<CPlayerStatsOverlayScreen>("PlayerStatsOverlayScreen");
+    ExpectCardWholeAndClear(*card, CurrencyBarBoxes(overlay), "challenge");
+    ASSERT_NE(card->m_pBarbedWire, nullptr);
+    const panel_boxes::SBox face = panel_boxes::BoxOf(*card->m_pFace);
+    const CSprite* strand = card->m_pBarbedWire->GetSpriteByID(1);
+    ASSERT_NE(strand, nullptr) << "the wire has no picture";
+    const panel_boxes::SBox wire = panel_boxes::BoxOf(*strand);
+    EXPECT_GT(wire.Width(), 100.0f) << "the wire is not drawn across the card";
+    EXPECT_TRUE(panel_boxes::Inside(wire, face))
+        << "the wire " << panel_boxes::Describe(wire) << " runs past its card " << panel_boxes::Describe(face);
+
+    // Its rules, by its info button: every word on the card, its name along the foot.
+    ClickAt(*dynamic_cast<CBasePositionableObject*>(card->m_pHelpButton));
+    ASSERT_TRUE(RunUntil([&] { return !card->IsFrontShown() && !card->IsFlipping(); }, 300))
+        << "the info button never turned the card";
+    Shoot("room_select_challenge_rules");
+    panel_boxes::ExpectTextsInside(*card->m_pBack, panel_boxes::BoxOf(*card->m_pFace), "challenge rules");
+    std::vector<const CTextObject*> texts;
+    panel_boxes::CollectShownTexts(*card->m_pBack, texts);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const CTextObject* text) { return text->GetText() == "CLUB CHALLENGE"; }),
+              1)
+        << "the rules do not say whose they are";
+    bag->m_pPlayerProfile->SetClubRoomMembership(false);
+}
+
+namespace
+{
+// The room list whose settings are always on their way, as when the services answer slowly.
+class CSlowSettingsRoomSelectScreen : public CRoomSelectScreen
+{
+public:
+    using CRoomSelectScreen::CRoomSelectScreen;
+
+protected:
+    bool IsOnline() const override { return true; }
+    bool PollSettings() override { return true; }
+};
+} // namespace
+
+TEST_F(PlayModeWindowTest, WhileItsSettingsAreAwaitedTheRoomListSaysItIsLoadingThenBuildsTheRoomsItHas)
+{
+    ASSERT_TRUE(ReachIdleMenu()) << "the menu never came up";
+    // The menu's road to the arenas clears the menu away; the list it opened gives way to one
+    // whose settings are slow to come.
+    CRoomSelectScreen* opened = OpenArenaRooms();
+    ASSERT_NE(opened, nullptr) << "the room list never slid in";
+    CBaseScreen* parent = opened->GetParent();
+    ASSERT_NE(parent, nullptr);
+    parent->Unload(opened);
+    ASSERT_TRUE(RunUntil([this] { return Find<CRoomSelectScreen>("RoomSelectScreen") == nullptr; }, 300));
+    SMatchMakingScreenData data;
+    data.eGameMode = GM_Arena;
+    data.sReturnScreen = "SelectPlayScreen";
+    auto* rooms = new CSlowSettingsRoomSelectScreen(Game()->GetGamePointers());
+    parent->Load(rooms, &data, -1.0f, 0);
+    ASSERT_TRUE(RunUntil([&] { return rooms->IsLoadingPanelShown(); }, 600)) << "the wait never said so";
+    EXPECT_EQ(rooms->GetState(), CRoomSelectScreen::AwaitSettings);
+    EXPECT_EQ(rooms->GetDeck(), nullptr);
+    Shoot("room_select_loading");
+    // The white wheel turns 50 points under the text, at the window's middle.
+    int brightest = 0;
+    for (int y = kMatchWindowHeight / 2 + 100 - 24; y <= kMatchWindowHeight / 2 + 100 + 24; ++y)
+    {
+        for (int x = kMatchWindowWidth / 2 - 24; x <= kMatchWindowWidth / 2 + 24; ++x)
+            brightest = std::max(brightest, BrightnessAt(x, y));
+    }
+    EXPECT_GT(brightest, 200) << "the wheel under the text is not drawn";
+    ASSERT_TRUE(RunUntil([&] { return rooms->GetState() == CRoomSelectScreen::Shown; }, 1200))
+        << "the rooms were never built from the settings at hand";
+    EXPECT_FALSE(rooms->IsLoadingPanelShown());
+    ASSERT_NE(rooms->GetDeck(), nullptr);
+    EXPECT_NE(rooms->GetCard(0), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Objects/UI/FlipCard.h"
 
@@ -14,6 +15,8 @@ namespace
 {
 // The picture stands this far in from the face's top edge and is centred across it.
 constexpr float kPictureInset = 4.0f;
+// The part of a club card's faces that twinkles along the frame.
+constexpr unsigned kShineID = 3;
 } // namespace
 
 void CRoomScrollerItem::Draw(bool drawChildren)
@@ -104,6 +107,19 @@ CSprite* CRoomScrollerItem::FindFace() const
     if (m_pFlipCard == nullptr || m_pFlipCard->m_Sprites.empty() || m_pFlipCard->m_Sprites.front() == nullptr)
         return nullptr;
     return m_pFlipCard->m_Sprites.front()->GetSpriteByID(2);
+}
+
+void CRoomScrollerItem::KeepTwinkling()
+{
+    if (!m_bTwinkles || m_pFlipCard == nullptr || m_pFlipCard->m_bFlipping)
+        return;
+    for (CCompoundSprite* face : m_pFlipCard->m_Sprites)
+    {
+        auto* shine = face != nullptr ? dynamic_cast<CCompoundSprite*>(face->GetSpriteByID(kShineID)) : nullptr;
+        CAnimationSystem* timeline = shine != nullptr ? shine->GetAnimationSystem() : nullptr;
+        if (timeline != nullptr && timeline->GetPlayMode() != CAnimationSystem::PLAY_LOOPING)
+            shine->PlayLoopingRecursive(timeline->GetTime());
+    }
 }
 
 void CRoomScrollerItem::PutOnGreyedFace(SCompoundSprite* greyed)

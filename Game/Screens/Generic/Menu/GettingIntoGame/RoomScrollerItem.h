@@ -45,6 +45,9 @@ public:
     bool IsFlipping() const;
     // The face the card now wears: the part of the flip animation that ends on show.
     class CSprite* FindFace() const;
+    // A club's card twinkles along its frame: the looping part of its faces plays again once a
+    // turn of the card, which pauses every part of its faces, is over.
+    void KeepTwinkling();
     // Puts on the greyed face of an expired room, keeping what the sides show.
     void PutOnGreyedFace(SCompoundSprite* greyed);
 
@@ -68,11 +71,13 @@ public:
     CFlipCard* m_pFlipCard = nullptr;            // turns the card; child of the item
     CBasePositionableObject* m_pFront = nullptr; // the two sides the flip card carries on its face
     CBasePositionableObject* m_pBack = nullptr;
-    CBaseButton* m_pCloseButton = nullptr;       // on the back
-    class CSprite* m_pRuleIcon = nullptr;        // the rule set's, on the front; absent without art
-    class CSprite* m_pRestrictionIcon = nullptr; // what the room takes away, on the front
-    class CSprite* m_pRoomFull = nullptr;        // "ROOM FULL" on a room that takes no one now
-    CTextObject* m_pChallengeText = nullptr;     // "CLUB CHALLENGE" along a club challenge's head
+    CBaseButton* m_pCloseButton = nullptr;          // on the back
+    class CSprite* m_pRuleIcon = nullptr;           // the rule set's, on the front; absent without art
+    class CSprite* m_pRestrictionIcon = nullptr;    // what the room takes away, on the front
+    class CSprite* m_pRoomFull = nullptr;           // "ROOM FULL" on a room that takes no one now
+    CTextObject* m_pChallengeText = nullptr;        // "CLUB CHALLENGE" along a club challenge's head
+    class CCompoundSprite* m_pBarbedWire = nullptr; // across a club challenge's picture
+    bool m_bTwinkles = false;                       // a club's card
     bool m_bFrontShown = true;
     bool m_bExpired = false;
     bool m_bAvailable = true;

@@ -9,6 +9,7 @@
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Fonts/FontManager.h"
@@ -21,9 +22,12 @@
 #include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Math/Transitions/Transitions.h"
 #include "Framework/NewFramework/Math/Types/AnchoredPosition.h"
+#include "Framework/NewFramework/Platform/Core.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRError.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRCrossPromo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
@@ -41,9 +45,13 @@
 #include "Game/GlobalGameValues.h"
 #include "Framework/NewFramework/Loc/Loc.h"
 #include "Game/GameSystemPointers.h"
+#include "Game/Kesh5Game.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/FlipCard.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
@@ -63,9 +71,13 @@ constexpr const char* kRoomSmallFont = "vudadure_24_black_stroke";
 constexpr const char* kRoomNameFont = "vudadure_20_black_stroke";
 constexpr float kCardStep = 190.0f;
 constexpr const char* kCardLayoutFolder = "Assets/JSON/UILayout/Championship/";
-constexpr float kChallengeInset = 6.0f; // from the face's top edge
+constexpr float kChallengeInset = 6.0f;      // from the face's top edge
+constexpr float kChallengeFootInset = 24.0f; // from the face's foot, on the rules
+constexpr float kChallengeFootScale = 0.8f;
 constexpr float kCloseButtonGap = 6.0f; // between the close button and the top of the card's back
 constexpr float kRoomSlideSeconds = 0.3f;
+constexpr float kPopperSeconds = 0.2f;
+constexpr float kPopperSwapDelay = 0.1f; // the one that comes waits for the one that goes
 constexpr float kInfoButtonScale = 1.5f;
 constexpr float kRoomRuleIconScale = 0.9f;
 constexpr float kRoomRuleIconInset = 25.0f; // from the face's side edges
@@ -217,10 +229,13 @@ CRoomSelectScreen::~CRoomSelectScreen()
 {
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(nullptr);
     CObserver<CSKUFieldUpdatedEvent>::Subscribe(nullptr);
+    CObserver<CSKUSettingsProcessed>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     if (m_pTransitions != nullptr && m_iTransition >= 0)
         m_pTransitions->DeleteTransition(m_iTransition);
     m_Root.DeleteChildren();
+    if (m_pLoadingPanel != nullptr)
+        m_pLoadingPanel->DeleteChildren();
 }
 
 void CRoomSelectScreen::Init(IScreenData* data)
@@ -239,13 +254,14 @@ void CRoomSelectScreen::Init(IScreenData* data)
     // 3. Events.
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(m_pEventManager);
     CObserver<CSKUFieldUpdatedEvent>::Subscribe(m_pEventManager);
+    CObserver<CSKUSettingsProcessed>::Subscribe(m_pEventManager);
     CObserver<ScreenResizedEvent>::Subscribe(m_pEventManager);
 
     // 4. Assets.
     for (const char* font : {"vudadure_36", kRoomTextFont, "vudadure_30_black_stroke", "vudadure_24", kRoomSmallFont,
                              kRoomNameFont, "banner_red_stroke", "info_gold_stroke", "info_white_stroke"})
         StartUsingAsset(CAssetBag::ASSET_FONT, font);
-    for (const char* sheet : {"shared_sheet", "lobby_screen", "rule_icons"})
+    for (const char* sheet : {"shared_sheet", "lobby_screen", "championship", "rule_icons"})
         StartUsingAsset(CAssetBag::ASSET_TEXTURE, sheet);
 
     // 5. The slide.
@@ -267,6 +283,37 @@ void CRoomSelectScreen::Init(IScreenData* data)
     // 7. The arena's rules, the first time the arenas are visited; the card of the week.
     ShowArenaInfoPopup();
     ShowCardPromotionPopup();
+
+    // 9. The panel of the wait for the settings, hidden until the wait has lasted a while.
+    CreateLoadingPanel();
+}
+
+void CRoomSelectScreen::CreateLoadingPanel()
+{
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float w = static_cast<float>(globals->screenWidth.load());
+    const float h = static_cast<float>(globals->screenHeight.load());
+    if (m_pLoadingPanel != nullptr)
+        m_pLoadingPanel->DeleteChildren();
+    m_pLoadingPanel = std::make_unique<CBasePositionableObject>();
+    m_pLoadingPanel->SetXY(w * 0.5f, h * 0.5f);
+    m_pLoadingPanel->m_bVisible = false;
+    CTextObject* text = PopupLayouts::MakeText(CardFont("vudadure_30_black_stroke"), kLoadingRoomsText, CVec2(),
+                                               SPRITE_ALIGNMENT_CENTRE, SPRITE_ALIGNMENT_CENTRE, m_pLoadingPanel.get());
+    text->SetWrap(w * 0.7f, true);
+    const SSpriteInfo* wheel =
+        m_pTextureManager != nullptr ? m_pTextureManager->FindSpriteInfoPtr("lobby_screen", "loading_wheel") : nullptr;
+    if (wheel != nullptr)
+    {
+        auto* spinner = new CSpinner(wheel);
+        spinner->SetXY(0.0f, 50.0f);
+        m_pLoadingPanel->AddChild(spinner);
+    }
+}
+
+bool CRoomSelectScreen::IsLoadingPanelShown() const
+{
+    return m_pLoadingPanel != nullptr && m_pLoadingPanel->m_bVisible;
 }
 
 bool CRoomSelectScreen::ShowArenaInfoPopup()
@@ -286,11 +333,77 @@ bool CRoomSelectScreen::ShowArenaInfoPopup()
 void CRoomSelectScreen::Show()
 {
     CQuibsBaseScreen::Show();
-    if (m_bRoomsCreated)
+    // A second show of the same visit finds the rooms built or on their way; ReShow covers returns.
+    if (m_bRoomsCreated || m_eState == AwaitSettings)
         return;
-    // The rooms at hand are built at once; a settings change reloads them through the menu.
+    AwaitSettingsOrBuild();
+}
+
+void CRoomSelectScreen::AwaitSettingsOrBuild()
+{
+    // Without the internet, or with nothing on its way, the rooms at hand are all there is.
+    if (!IsOnline() || !PollSettings())
+    {
+        EndSettingsWait();
+        return;
+    }
+    m_fSettingsWait = 0.0f;
+    m_eState = AwaitSettings;
+}
+
+bool CRoomSelectScreen::PollSettings()
+{
+    BRSKUSettings* settings = BRSKUSettings::GetInstance();
+    // Settings that were never set up (no build ids to ask for) have nothing to fetch.
+    if (settings == nullptr || settings->GetBuildIDs().empty())
+        return false;
+    settings->Poll(0);
+    // A request refused or answered within the poll leaves nothing to wait for.
+    return settings->IsDownloading() || settings->IsPendingDownload();
+}
+
+void CRoomSelectScreen::EndSettingsWait()
+{
+    m_fSettingsWait = 0.0f;
+    if (m_pLoadingPanel != nullptr)
+        m_pLoadingPanel->m_bVisible = false;
+    // A scene left standing while the player was away gives way to one of the fresh rooms.
+    if (m_bRoomsCreated)
+        DeleteObjects();
     CreateObjects();
     m_eState = Ready;
+}
+
+void CRoomSelectScreen::ProcessSettingsWait(float frameTime)
+{
+    // A close asked for meanwhile is carried out at once: there is nothing on screen to slide.
+    if (m_bCloseRequested)
+    {
+        if (m_pLoadingPanel != nullptr)
+            m_pLoadingPanel->m_bVisible = false;
+        m_bCloseRequested = false;
+        ProcessTransOutEnd();
+        return;
+    }
+    m_fSettingsWait += frameTime;
+    if (m_fSettingsWait >= kSettingsPanelDelay && m_pLoadingPanel != nullptr)
+        m_pLoadingPanel->m_bVisible = true;
+    if (m_fSettingsWait >= kSettingsWaitLimit)
+        EndSettingsWait();
+}
+
+void CRoomSelectScreen::HandleEvent(CSKUSettingsProcessed* event, bool& /*handled*/)
+{
+    if (event == nullptr || !event->m_bApplied || m_eState != AwaitSettings)
+        return;
+    EndSettingsWait();
+}
+
+void CRoomSelectScreen::Draw()
+{
+    m_Root.Draw(true);
+    if (IsLoadingPanelShown())
+        m_pLoadingPanel->Draw(true);
 }
 
 bool CRoomSelectScreen::IsOnline() const
@@ -364,16 +477,22 @@ void CRoomSelectScreen::CreateObjects()
     m_pLeaderboardButton->SetXY(static_cast<float>(ScreenAnchors::Leaderboards.m_x),
                                 static_cast<float>(ScreenAnchors::Leaderboards.m_y));
 
-    // 6.-7. The bottom centre: the card battles' deck editor.
+    // 6.-7. The bottom centre, in a popper that gives way to the cross promotion: the card
+    // battles' deck editor.
     m_pBottomGroup = new CBasePositionableObject();
     m_Root.AddChild(m_pBottomGroup);
+    m_pBottomPopper =
+        new CPoppingObject(m_pGamePointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kPopperSeconds);
+    m_pBottomPopper->SetXY(w * 0.5f, h - 4.0f);
+    m_pBottomGroup->AddChild(m_pBottomPopper);
+    m_pBottomPopper->SetPoppingState(POPPED_IN);
     if (s_matchmakingData.eGameMode == GM_CardBattle)
     {
         m_pBottomButton =
             new CFlashingButton(m_pInput, "Deck", CVec2(), layoutOf("edit_deck_button.json"), true, "TAP");
         m_pBottomButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
-        m_pBottomButton->SetXY(w * 0.5f, h - m_pBottomButton->GetH() * 0.5f - 4.0f);
-        m_pBottomGroup->AddChild(m_pBottomButton);
+        m_pBottomButton->SetXY(0.0f, -m_pBottomButton->GetH() * 0.5f);
+        m_pBottomPopper->AddChild(m_pBottomButton);
         PopupLayouts::MakeText(font, "EDIT DECK   ", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_CENTRE, m_pBottomButton);
     }
@@ -387,8 +506,8 @@ void CRoomSelectScreen::CreateObjects()
         upgrades->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         upgrades->SetScale(0.9f, 0.9f);
         const float beside = m_pBottomButton != nullptr ? -m_pBottomButton->GetW() - 10.0f : 0.0f;
-        upgrades->SetXY(w * 0.5f + beside, h - upgrades->GetH() * 0.5f - 4.0f);
-        m_pBottomGroup->AddChild(upgrades);
+        upgrades->SetXY(beside, -upgrades->GetH() * 0.5f);
+        m_pBottomPopper->AddChild(upgrades);
         PopupLayouts::MakeText(font, "NEW TOWERS\nAVAILABLE", CVec2(0.0f, 0.0f), SPRITE_ALIGNMENT_CENTRE,
                                SPRITE_ALIGNMENT_CENTRE, upgrades)
             ->SetScale(0.6f, 0.6f);
@@ -402,6 +521,9 @@ void CRoomSelectScreen::CreateObjects()
         m_pUpgradesButton = upgrades;
     }
 
+    // 8. The cross promotion of a room.
+    CreateCrossPromotion(w, h);
+
     // 9. Start positions of the slide.
     m_pRoomsRoot->SetXY(2.0f * w, 0.0f);
     m_pLeftGroup->SetXY(-w, 0.0f);
@@ -411,6 +533,91 @@ void CRoomSelectScreen::CreateObjects()
     // 10. The population of the rooms.
     RequestPlayerCounts();
     m_bRoomsCreated = true;
+}
+
+CRoomSelectScreen::SArenaPromoData CRoomSelectScreen::ReadArenaPromotion(const SPromotionFacts& promotion)
+{
+    SArenaPromoData data;
+    data.url = promotion.link;
+    for (const std::string& tag : promotion.tags)
+    {
+        if (tag.find("arena_") != std::string::npos && tag.size() > 6)
+        {
+            data.roomName = tag.substr(6);
+            break;
+        }
+    }
+    return data;
+}
+
+std::optional<CRoomSelectScreen::SPromotionFacts> CRoomSelectScreen::FindArenaPromotion() const
+{
+    // No online side at all (a screen tested on its own) has no promotions to ask.
+    BRManager* manager = BRManager::GetManager();
+    if (manager == nullptr)
+        return std::nullopt;
+    const BRCrossPromo* promotions = manager->GetCrossPromo();
+    if (!BR_ASSERT(promotions != nullptr, "Missing cross promo"))
+        return std::nullopt;
+    const BRCrossPromo::SPromotion* arena = promotions->GetPromotionWithTag("arena");
+    if (arena == nullptr)
+        return std::nullopt;
+    return SPromotionFacts{arena->textureName, arena->tags, arena->link};
+}
+
+void CRoomSelectScreen::CreateCrossPromotion(float w, float h)
+{
+    m_Promotion = SArenaPromoData();
+    const std::optional<SPromotionFacts> promotion = FindArenaPromotion();
+    if (!promotion)
+        return;
+    StartUsingAsset(CAssetBag::ASSET_TEXTURE, promotion->textureName);
+    m_pCrossPromoPopper =
+        new CPoppingObject(m_pGamePointers, POPPED_OUT, TRANSITION_BACK_OUT, TRANSITION_QUAD_OUT, kPopperSeconds);
+    const float backHalf =
+        m_pBackButton != nullptr ? m_pBackButton->GetH() * 0.5f * m_pBackButton->GetScale().y : 20.0f;
+    m_pCrossPromoPopper->SetXY(w * 0.5f, h - backHalf + 6.0f);
+    m_pCrossPromoPopper->m_bVisible = false;
+    m_pBottomGroup->AddChild(m_pCrossPromoPopper);
+    m_pCrossPromoButton =
+        new CSpriteButtonFromTexture(m_pInput, "CrossPromo", CVec2(), promotion->textureName, m_pTextureManager, true);
+    m_pCrossPromoButton->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
+    m_pCrossPromoButton->SetInvisibleAndDisabled();
+    m_pCrossPromoPopper->AddChild(m_pCrossPromoButton);
+    m_Promotion = ReadArenaPromotion(*promotion);
+}
+
+void CRoomSelectScreen::SwapCrossPromotion()
+{
+    if (m_Promotion.roomName.empty() || m_pBottomPopper == nullptr || m_pCrossPromoPopper == nullptr ||
+        m_pCrossPromoButton == nullptr)
+        return;
+    const CRoomScrollerItem* centre = GetCard(m_iCentreCard);
+    const bool promoted = centre != nullptr && centre->GetRoomName() == m_Promotion.roomName;
+    const bool shown = m_pCrossPromoButton->m_bVisible;
+    if (promoted == shown)
+        return;
+    if (promoted)
+    {
+        m_pBottomPopper->PopOut(0.0f);
+        m_pCrossPromoPopper->m_bVisible = true;
+        m_pCrossPromoPopper->PopIn(kPopperSwapDelay);
+        m_pCrossPromoButton->SetVisibleAndEnabled();
+        return;
+    }
+    m_pBottomPopper->PopIn(kPopperSwapDelay);
+    m_pCrossPromoPopper->PopOut(0.0f);
+    m_pCrossPromoButton->SetInvisibleAndDisabled();
+}
+
+void CRoomSelectScreen::OpenPromotion(const std::string& url)
+{
+    REZodedudadData click("CrossPromoClick");
+    click.AddPair("clicked", 1);
+    click.AddPair("type", std::string("arena"));
+    click.AddPair("URL", url);
+    REZodedudad::Instance()->SendDataEvent(click, true, AnalyticsEventGroups::Global, 2);
+    CCore::OpenURL(url);
 }
 
 void CRoomSelectScreen::RequestPlayerCounts()
@@ -552,6 +759,9 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     item->m_pFlipCard = MakeCardFlip(room, front, back);
     item->AddChild(item->m_pFlipCard);
     item->m_pFlipCard->ForceFlip(0);
+    // A club's card keeps its frame twinkling.
+    item->m_bTwinkles = club;
+    item->KeepTwinkling();
     CSprite* face = item->FindFace();
     item->m_pFace = face;
     item->AddPicture(m_pTextureManager, room.imageIndex);
@@ -585,6 +795,14 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
         const float faceTop = face != nullptr ? -std::abs(face->GetH()) * 0.5f : -115.0f;
         challenge->SetXY(0.0f, faceTop + kChallengeInset);
         item->m_pChallengeText = challenge;
+        // A strand of wire across the foot of its picture.
+        if (m_pTextureManager != nullptr)
+        {
+            item->m_pBarbedWire = new CCompoundSprite(
+                CVec2(), m_pTextureManager->LoadCompound(kCardLayoutFolder, "challenge_barbed_wire.json", true),
+                nullptr);
+            fade->AddChild(item->m_pBarbedWire);
+        }
     }
     if (room.payout > 0)
     {
@@ -648,23 +866,37 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     // The back: the room's rules card, out of sight until the info button turns the card.
     room.CreateRoomCard(m_pGamePointers, back, CVec2(187.0f, 230.0f), false, false);
     const float halfWidth = face != nullptr ? face->GetW() * 0.5f : 90.0f;
+    const float halfHeight = face != nullptr ? face->GetH() * 0.5f : 115.0f;
+    // A club challenge names itself on its rules too, along the foot, clear of its rounded
+    // corners: the rules' title and subtitle fill the head of the card.
+    if (room.IsChallengeRoom())
+        PopupLayouts::MakeText(CardFont("banner_red_stroke"), "CLUB CHALLENGE",
+                               CVec2(0.0f, std::abs(halfHeight) - kChallengeFootInset), SPRITE_ALIGNMENT_CENTRE,
+                               SPRITE_ALIGNMENT_CENTRE, back)
+            ->SetScale(kChallengeFootScale, kChallengeFootScale);
+    // A club's card speaks in gold, any other in blue; an unusable one greys either.
     auto makeInfoButton = [&](const char* cell, CBasePositionableObject* parent, CVec2 at)
     {
-        SSpriteInfo* art = frame(cell);
-        auto* info = new CSpriteChangeButton(m_pInput, "Help" + room.name, at, art, art, art, "TAP", true);
+        SSpriteInfo* art = nullptr;
+        SSpriteInfo* grey = nullptr;
+        if (m_pTextureManager != nullptr)
+        {
+            art = m_pTextureManager->GetSpriteInfoPtr("championship", cell);
+            grey = m_pTextureManager->GetSpriteInfoPtr("championship", "grey_info_icon");
+        }
+        auto* info = new CSpriteChangeButton(m_pInput, "Help" + room.name, at, art, art, grey, "TAP", true);
         info->RegisterListener(SButtonListener{TOUCH_FLAG_ALL, BUTTON_MODE_CLICK, this});
         parent->AddChild(info);
         return info;
     };
-    CSpriteChangeButton* help = makeInfoButton("room_info_icon", front, CVec2());
+    CSpriteChangeButton* help = makeInfoButton(club ? "gold_info_icon" : "blue_info_icon", front, CVec2());
     help->SetScale(kInfoButtonScale, kInfoButtonScale);
     help->SetXY(std::round(halfWidth - help->GetHalfSize().x * kInfoButtonScale - 25.0f),
                 HasRoomHeader(room.imageIndex) ? -44.0f : -80.0f);
     item->m_pHelpButton = help;
     // The close button hangs above the back's top edge: the title and subtitle wrap across the
     // whole width of the card, so any place inside it could lie under their ends.
-    CSpriteChangeButton* close = makeInfoButton("room_close_icon", back, CVec2());
-    const float halfHeight = face != nullptr ? face->GetH() * 0.5f : 115.0f;
+    CSpriteChangeButton* close = makeInfoButton(club ? "gold_close_icon" : "blue_close_icon", back, CVec2());
     close->SetXY(std::round(halfWidth - 24.0f),
                  std::round(-(halfHeight + std::abs(close->GetH()) * 0.5f + kCloseButtonGap)));
     close->SetDisabled(true);
@@ -870,6 +1102,10 @@ void CRoomSelectScreen::DeleteObjects()
     m_pBackButton = nullptr;
     m_pLeaderboardButton = nullptr;
     m_pBottomButton = nullptr;
+    m_pBottomPopper = nullptr;
+    m_pCrossPromoPopper = nullptr;
+    m_pCrossPromoButton = nullptr;
+    m_Promotion = SArenaPromoData();
     m_pUpgradesButton = nullptr;
     m_pEmptyText = nullptr;
     m_vCards.clear();
@@ -882,6 +1118,7 @@ void CRoomSelectScreen::Uninit()
     CQuibsBaseScreen::Uninit();
     CObserver<CGameStateCheckCompleteEvent>::Subscribe(nullptr);
     CObserver<CSKUFieldUpdatedEvent>::Subscribe(nullptr);
+    CObserver<CSKUSettingsProcessed>::Subscribe(nullptr);
     CObserver<ScreenResizedEvent>::Subscribe(nullptr);
     // An alert of this screen's goes with it; one opened by another screen stays.
     if (CBaseScreen* alert = Root()->GetScreenRecursive("AlertScreen");
@@ -929,12 +1166,16 @@ void CRoomSelectScreen::ProcessSlide()
 void CRoomSelectScreen::Process(const SGameTime& time)
 {
     m_Root.Process_r(time);
+    if (m_pLoadingPanel != nullptr)
+        m_pLoadingPanel->Process_r(time);
 
     // 1. The state step.
     if (m_eState == SlideIn || m_eState == SlideOut)
         ProcessSlide();
     else if (m_eState == Ready)
         ReShow();
+    else if (m_eState == AwaitSettings)
+        ProcessSettingsWait(time.fDeltaTime);
     if (m_eState == Away)
         return;
 
@@ -958,6 +1199,9 @@ void CRoomSelectScreen::Process(const SGameTime& time)
         RefreshCards(BRManager::GetUnsignedTimeMS());
     }
 
+    for (CRoomScrollerItem* card : m_vCards)
+        card->KeepTwinkling();
+
     // 4. The internet came or went: the rooms on offer may differ.
     CheckReachability();
     // A narrow window leaves no room for the neighbours beside the centred card.
@@ -970,6 +1214,9 @@ void CRoomSelectScreen::Process(const SGameTime& time)
         for (size_t i = 0; i < m_vScrollDots.size(); ++i)
             m_vScrollDots[i]->SetAlphaf(static_cast<int>(i) == lit ? 1.0f : 0.5f, SPRITE_CORNER_ALL);
     }
+
+    // 6. The promoted room's card in the centre shows its promotion.
+    SwapCrossPromotion();
 
     // 8. A close asked for while sliding.
     if (m_bCloseRequested && m_eState == Shown && m_pPendingButton == nullptr)
@@ -1102,6 +1349,11 @@ void CRoomSelectScreen::HandleButton(CBaseButton* button)
     {
         Close();
         m_sPendingAction = "Reload";
+    }
+    else if (name == "CrossPromo")
+    {
+        if (!m_Promotion.url.empty())
+            OpenPromotion(m_Promotion.url);
     }
     else if (name == "CloudConnect")
     {
@@ -1474,6 +1726,7 @@ void CRoomSelectScreen::ProcessTransOutEnd()
     else if (action == "Reload")
     {
         DeleteObjects();
+        ReapplySettings();
         CreateObjects();
         m_sPendingAction.clear();
         ReShow();
@@ -1555,10 +1808,20 @@ void CRoomSelectScreen::Close()
     m_eState = SlideOut;
 }
 
+void CRoomSelectScreen::ReapplySettings()
+{
+    if (auto* game = m_pGamePointers != nullptr ? dynamic_cast<CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr)
+        game->ProcessGameSKUSettings(true);
+}
+
 bool CRoomSelectScreen::ReShow()
 {
-    if (m_eState == Away && !m_bRoomsCreated)
-        CreateObjects();
+    // Back from another screen: the rooms wait for fresh settings again.
+    if (m_eState == Away)
+    {
+        AwaitSettingsOrBuild();
+        return true;
+    }
     if (m_pTransitions != nullptr && m_iTransition >= 0)
     {
         m_pTransitions->ChangeTransition(m_iTransition, 0.0f, 1.0f, TRANSITION_STEP_TIME, kRoomSlideSeconds,

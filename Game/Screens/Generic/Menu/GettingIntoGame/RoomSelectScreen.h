@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Framework/NewFramework/Graphics/Objects/DynamicScrollerDelegate.h"
 #include "Game/Events/GameStateCheckCompleteEvent.h"
 #include "Game/Events/SKUFieldUpdatedEvent.h"
+#include "Game/Events/SKUSettingsProcessed.h"
 #include "Game/Events/ScreenResizedEvent.h"
 #include "Game/Screens/Generic/Menu/MainMenuSubScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
@@ -19,6 +21,8 @@ class CDeck;
 class CFlashingButton;
 class CFlipCard;
 class CFont;
+class CPoppingObject;
+class CSpriteButtonFromTexture;
 class CRoomDataList;
 class CRoomScrollerItem;
 class CSprite;
@@ -35,6 +39,7 @@ class CRoomSelectScreen : public CRootedScreen,
                           public CDynamicScrollerDelegate,
                           public CObserver<CGameStateCheckCompleteEvent>,
                           public CObserver<CSKUFieldUpdatedEvent>,
+                          public CObserver<CSKUSettingsProcessed>,
                           public CObserver<ScreenResizedEvent>
 {
 public:
@@ -94,6 +99,24 @@ public:
     // The first label on a card's entry button.
     static std::string GetEntryLabel(const RoomInfo& room, const SEntryFacts& facts);
 
+    // --- The cross promotion ---
+    // The room an arena promotion promotes, and where its button leads.
+    struct SArenaPromoData
+    {
+        std::string roomName;
+        std::string url;
+    };
+    // What the promotions manager holds of one promotion.
+    struct SPromotionFacts
+    {
+        std::string textureName;
+        std::vector<std::string> tags;
+        std::string link;
+    };
+    // The promoted room is named by the first tag that holds "arena_", after its first six
+    // characters; the link is the promotion's.
+    static SArenaPromoData ReadArenaPromotion(const SPromotionFacts& promotion);
+
     // --- Screen ---
     explicit CRoomSelectScreen(CGameSystemPointers* pointers);
     ~CRoomSelectScreen() override;
@@ -103,6 +126,8 @@ public:
     void Show() override;
     void Process(const SGameTime& time) override;
     void Input(const SGameTime& time) override;
+    // The scene, then the panel of the wait for the settings over it.
+    void Draw() override;
     bool HandleBackButton() override;
     void ButtonPressed(CBaseButton* button, SButtonCB& cb) override;
     void HandleButton(CBaseButton* button);
@@ -116,6 +141,13 @@ public:
     void HandleEvent(ScreenResizedEvent* event, bool& handled) override;
     // The rooms or their rules changed on the services: the player is told the rooms reload.
     void HandleEvent(CSKUFieldUpdatedEvent* event, bool& handled) override;
+    // Fresh settings were applied: a screen waiting for them builds its rooms now.
+    void HandleEvent(CSKUSettingsProcessed* event, bool& handled) override;
+    // The rooms are built from the settings at hand once the services took this long to answer;
+    // the wait says so after the first second.
+    static constexpr float kSettingsWaitLimit = 5.0f;
+    static constexpr float kSettingsPanelDelay = 1.0f;
+    static constexpr const char* kLoadingRoomsText = "Loading battle rooms...";
     // Whether a change of the rooms' rules may be shown now: the screen is up, nothing waits on a
     // press and the menu has no popup open or queued.
     bool AllowGameRuleUpdate();
@@ -126,6 +158,7 @@ public:
 
     // --- Queries ---
     int GetState() const { return m_eState; }
+    bool IsLoadingPanelShown() const;
     CDeck* GetDeck() const { return m_pDeck; }
     CFlashingButton* GetBackButton() const { return m_pBackButton; }
     const std::vector<CSprite*>& GetScrollDots() const { return m_vScrollDots; }
@@ -186,6 +219,10 @@ public:
     static const char* GetScreenForButton(const std::string& name);
     CFlashingButton* GetLeaderboardButton() const { return m_pLeaderboardButton; }
     CFlashingButton* GetBottomButton() const { return m_pBottomButton; }
+    CPoppingObject* GetBottomPopper() const { return m_pBottomPopper; }
+    CPoppingObject* GetCrossPromoPopper() const { return m_pCrossPromoPopper; }
+    CSpriteButtonFromTexture* GetCrossPromoButton() const { return m_pCrossPromoButton; }
+    const SArenaPromoData& GetPromotion() const { return m_Promotion; }
     // Forgets the statics that carry one visit over to the next.
     static void ResetForTests();
 
@@ -199,10 +236,31 @@ protected:
     virtual CBaseScreen* OpenScreen(CBaseScreen* parent, const std::string& name, IScreenData* data, float depth);
     // Whether the machine can reach the services.
     virtual bool IsOnline() const;
+    // Asks the services for fresh settings: true while they are on their way, false when none
+    // will come (settings never set up, or a request that ended at once).
+    virtual bool PollSettings();
+    // Hands the settings at hand to the room and rule lists again, before the rooms are rebuilt.
+    virtual void ReapplySettings();
+    // The promotion tagged "arena" of the promotions manager; nothing without one.
+    virtual std::optional<SPromotionFacts> FindArenaPromotion() const;
 
 private:
     void CreateObjects();
     void DeleteObjects();
+    // Fresh settings first when the services can give them, else the rooms at once.
+    void AwaitSettingsOrBuild();
+    // The rooms from the settings at hand; a scene still standing is replaced.
+    void EndSettingsWait();
+    // Step of the frame while the settings are awaited.
+    void ProcessSettingsWait(float frameTime);
+    void CreateLoadingPanel();
+    // The promoted room's button beside the bottom one, hidden until its card is centred.
+    void CreateCrossPromotion(float w, float h);
+    // Step of the frame: the promoted room's card in the centre swaps the bottom button for the
+    // promotion's, and back.
+    void SwapCrossPromotion();
+    // Sends the promotion's click and opens its link.
+    void OpenPromotion(const std::string& url);
     void CreateRoomList(CBasePositionableObject* parent);
     CRoomScrollerItem* CreateRoomCard(const RoomInfo& room, const SEntryFacts& facts);
     // The entry button's labels: what the press costs, or what it does instead.
@@ -250,7 +308,13 @@ private:
     CFlashingButton* m_pBottomButton = nullptr; // the tower shop's or the deck editor's
     CBasePositionableObject* m_pRightGroup = nullptr;
     CBasePositionableObject* m_pBottomGroup = nullptr;
+    CPoppingObject* m_pBottomPopper = nullptr; // holds the tower shop's or the deck editor's button
+    CPoppingObject* m_pCrossPromoPopper = nullptr;
+    CSpriteButtonFromTexture* m_pCrossPromoButton = nullptr; // "CrossPromo"
+    SArenaPromoData m_Promotion;
     CTextObject* m_pEmptyText = nullptr;
+    std::unique_ptr<CBasePositionableObject> m_pLoadingPanel; // "Loading battle rooms..." and a spinner
+    float m_fSettingsWait = 0.0f;
     int m_eState = SlideIn;
     int m_iTransition = -1;
     std::string m_sPendingAction;

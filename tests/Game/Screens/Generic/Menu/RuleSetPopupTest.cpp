@@ -2,6 +2,8 @@
 // records, and how it closes.
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Events/Observer.h"
@@ -110,11 +112,8 @@ TEST_F(RuleSetPopupTest, ItShowsTheRoomsRuleSetUnderItsOwnNameWithTheBoxUnticked
 
     // The rule set's card entry is on the card.
     bool found = false;
-    for (const CBasePositionableObject& child : popup->GetContainer()->GetChildren())
-    {
-        if (const auto* text = dynamic_cast<const CTextObject*>(&child))
-            found = found || text->GetText() == "Send quibs to your opponent";
-    }
+    for (const CTextObject* text : AllTextsUnder(*popup->GetContainer()))
+        found = found || text->GetText() == "Send quibs to your opponent";
     EXPECT_TRUE(found);
 }
 
@@ -229,21 +228,22 @@ TEST_F(RuleSetPopupTest, TheRulesOnARoomCardsBackStayInsideTheCard)
     CBasePositionableObject back;
     room->CreateRoomCard(bag.get(), &back, size, false, false);
     int measured = 0;
-    for (const CBasePositionableObject& child : back.GetChildren())
+    for (CTextObject* text : AllTextsUnder(back))
     {
-        auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child));
-        if (!text)
-            continue;
         text->RefreshVertices();
         if (text->GetW() <= 0.0f)
             continue;
         ++measured;
         SCOPED_TRACE(text->GetText());
+        // Each part of the card pops in a holder of its own, which carries its place.
+        CVec2 at = text->GetXY();
+        for (const CBasePositionableObject* up = text->GetParent(); up != nullptr && up != &back; up = up->GetParent())
+            at = at + up->GetXY();
         const float width = std::abs(text->GetW());
-        const float left = text->GetAlignmentX() == SPRITE_ALIGNMENT_LEFT ? text->GetX() : text->GetX() - width * 0.5f;
+        const float left = text->GetAlignmentX() == SPRITE_ALIGNMENT_LEFT ? at.x : at.x - width * 0.5f;
         EXPECT_GE(left, -size.x * 0.5f) << "the text spills past the card's left edge";
         EXPECT_LE(left + width, size.x * 0.5f) << "the text spills past the card's right edge";
-        EXPECT_GE(text->GetY(), -size.y * 0.5f);
+        EXPECT_GE(at.y, -size.y * 0.5f);
     }
     EXPECT_GT(measured, 1) << "the card's texts were not laid out";
     back.DeleteChildren();

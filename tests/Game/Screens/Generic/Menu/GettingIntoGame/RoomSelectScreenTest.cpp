@@ -6,6 +6,8 @@
 #include <cmath>
 #include <tuple>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +18,22 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Platform/Clock.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Graphics/Objects/SpriteChangeButton.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Game/Objects/UI/ExplodedPoppingObject.h"
+#include "Game/Objects/UI/FlipCard.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RoomRulesCard.h"
 #include "Game/Factories/RuleSetDataList.h"
+#include "Game/Events/SKUSettingsProcessed.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/PoppingObject.h"
+#include "Game/Objects/UI/SpriteButtonFromTexture.h"
+#include "tests/Support/CaptureLog.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
@@ -249,9 +260,24 @@ public:
     };
     std::vector<SOpened> opened;
     bool online = true;
+    bool settingsOnTheirWay = false; // what a poll of the settings answers
+    int polls = 0;
+    std::function<void()> onReapply;          // stands in for the game handing its settings out again
+    std::optional<SPromotionFacts> promotion; // what the promotions manager holds for the arenas
 
 protected:
     bool IsOnline() const override { return online; }
+    bool PollSettings() override
+    {
+        ++polls;
+        return settingsOnTheirWay;
+    }
+    void ReapplySettings() override
+    {
+        if (onReapply)
+            onReapply();
+    }
+    std::optional<SPromotionFacts> FindArenaPromotion() const override { return promotion; }
     CBaseScreen* OpenScreen(CBaseScreen* /*parent*/, const std::string& name, IScreenData* data, float) override
     {
         SOpened record;
@@ -309,16 +335,28 @@ protected:
         PopupFixture::TearDown();
     }
 
-    void OpenFor(eGameModes mode)
+    // Loaded and shown, with no frame run yet.
+    void Open(eGameModes mode, bool settingsOnTheirWay)
     {
         SMatchMakingScreenData data;
         data.eGameMode = mode;
         data.sReturnScreen = "SelectPlayScreen";
         screen = new CRecordingRoomSelectScreen(bag.get());
+        screen->settingsOnTheirWay = settingsOnTheirWay;
         menu->Load(screen, &data, -1.0f, 0);
         screen->Show();
+    }
+    void OpenFor(eGameModes mode)
+    {
+        Open(mode, false);
         for (int i = 0; i < 20; ++i)
             Frame(screen, 0.05f);
+    }
+    // Frames of a tenth of a second.
+    void Wait(float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 10.0f)); ++i)
+            Frame(screen, 0.1f);
     }
     void PressRoom(const std::string& room)
     {
@@ -649,7 +687,7 @@ struct SCardNodeBox
 {
     float left, top, right, bottom;
 };
-SCardNodeBox CardNodeBox(CBasePositionableObject& node)
+SCardNodeBox CardNodeBox(CBasePositionableObject& node, CVec2 offset = CVec2())
 {
     if (auto* text = dynamic_cast<CTextObject*>(&node))
         text->RefreshVertices();
@@ -663,9 +701,18 @@ SCardNodeBox CardNodeBox(CBasePositionableObject& node)
             return at - size;
         return at - size * 0.5f;
     };
-    const float left = start(node.GetAlignmentX(), node.GetX(), w);
-    const float top = start(node.GetAlignmentY(), node.GetY(), h);
+    const float left = start(node.GetAlignmentX(), node.GetX() + offset.x, w);
+    const float top = start(node.GetAlignmentY(), node.GetY() + offset.y, h);
     return {left, top, left + w, top + h};
+}
+// Where the node's parent stands in the ancestor's frame: the rules card pops each of its parts
+// in a holder of its own, which carries the part's place.
+CVec2 RoomCardOffsetIn(const CBasePositionableObject& node, const CBasePositionableObject& ancestor)
+{
+    CVec2 offset;
+    for (const CBasePositionableObject* at = node.GetParent(); at != nullptr && at != &ancestor; at = at->GetParent())
+        offset = offset + at->GetXY();
+    return offset;
 }
 bool CardBoxesOverlap(const SCardNodeBox& a, const SCardNodeBox& b)
 {
@@ -697,12 +744,11 @@ TEST_F(RoomSelectScreenTest, TheCloseButtonOnACardsBackLeavesEveryTextOfTheRules
         const SCardNodeBox close = CardNodeBox(*button);
         ASSERT_GT(close.right - close.left, 0.0f) << "the close button has no size";
         std::vector<std::string> texts;
-        for (const CBasePositionableObject& child : card->m_pBack->GetChildren())
+        for (CTextObject* text : AllTextsUnder(*card->m_pBack))
         {
-            auto* text = const_cast<CTextObject*>(dynamic_cast<const CTextObject*>(&child));
-            if (text == nullptr || text->GetText().empty())
+            if (text->GetText().empty())
                 continue;
-            const SCardNodeBox box = CardNodeBox(*text);
+            const SCardNodeBox box = CardNodeBox(*text, RoomCardOffsetIn(*text, *card->m_pBack));
             texts.push_back(text->GetText());
             EXPECT_FALSE(CardBoxesOverlap(close, box))
                 << "\"" << text->GetText() << "\" spans (" << box.left << ", " << box.top << ")-(" << box.right << ", "
@@ -1174,7 +1220,7 @@ std::map<std::string, CVec2> RuleMarksOn(const CBasePositionableObject& card, CT
                                      "rule_speed_gold", "tower_available", "white_bg_box_restricted"})
             {
                 if (textures.FindSpriteInfoPtr(sheet, cell) == sprite->GetSpriteInfoStruct())
-                    marks[cell] = sprite->GetXY();
+                    marks[cell] = sprite->GetXY() + RoomCardOffsetIn(*sprite, card);
             }
         }
     }
@@ -1318,11 +1364,8 @@ TEST_F(RoomSelectScreenTest, TheRulesCardMarksOwnMapsUnlocksAndTowersAndDressesA
             EXPECT_FLOAT_EQ(marks.at("map_locked").y, -(size.y / 2.0f - 15.0f));
         }
         bool lineShown = false;
-        for (const CBasePositionableObject& child : card.GetChildren())
-        {
-            if (const auto* text = dynamic_cast<const CTextObject*>(&child); text != nullptr)
-                lineShown = lineShown || text->GetText() == row.lineText;
-        }
+        for (const CTextObject* text : AllTextsUnder(card))
+            lineShown = lineShown || text->GetText() == row.lineText;
         EXPECT_TRUE(lineShown) << "the card's lines are not " << row.lineText;
         card.DeleteChildren();
     }
@@ -1383,4 +1426,320 @@ TEST_F(RoomSelectScreenTest, AClubChallengeSaysSoOnItsOwnFaceAndAFullRoomSaysItI
         }
     }
     profile.SetClubRoomMembership(false);
+}
+
+TEST_F(RoomSelectScreenTest, OnlyAnOnlineVisitWithSettingsOnTheirWayWaitsBeforeBuildingTheRooms)
+{
+    struct SRow
+    {
+        const char* what;
+        bool online;
+        bool onTheirWay;
+        int polls;
+        bool waits;
+    };
+    const SRow rows[] = {
+        {"online, settings coming", true, true, 1, true},
+        {"online, nothing coming (never set up, or refused at once)", true, false, 1, false},
+        {"offline: the rooms at hand, no poll", false, true, 0, false},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        SMatchMakingScreenData data;
+        data.eGameMode = GM_Arena;
+        screen = new CRecordingRoomSelectScreen(bag.get());
+        screen->online = row.online;
+        screen->settingsOnTheirWay = row.onTheirWay;
+        menu->Load(screen, &data, -1.0f, 0);
+        screen->Show();
+        EXPECT_EQ(screen->polls, row.polls);
+        EXPECT_EQ(screen->GetState() == CRoomSelectScreen::AwaitSettings, row.waits);
+        EXPECT_EQ(screen->GetDeck() == nullptr, row.waits) << "the rooms were built while waiting, or not at all";
+    }
+}
+
+TEST_F(RoomSelectScreenTest, TheWaitForSettingsSaysItLoadsAfterASecondAndBuildsTheRoomsAfterFive)
+{
+    Open(GM_Arena, true);
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::AwaitSettings);
+    Wait(0.5f);
+    EXPECT_FALSE(screen->IsLoadingPanelShown()) << "a short wait needs no panel";
+    EXPECT_EQ(screen->GetDeck(), nullptr);
+    Wait(0.6f);
+    EXPECT_TRUE(screen->IsLoadingPanelShown()) << "after a second the wait does not say so";
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::AwaitSettings);
+    Wait(3.7f);
+    EXPECT_EQ(screen->GetDeck(), nullptr) << "built before the five seconds were up";
+    Wait(0.3f);
+    ASSERT_NE(screen->GetDeck(), nullptr) << "the settings never came and the rooms were not built either";
+    EXPECT_FALSE(screen->IsLoadingPanelShown());
+    EXPECT_NE(CardOf("Arena_Bronze"), nullptr);
+    Slide();
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+}
+
+TEST_F(RoomSelectScreenTest, AppliedSettingsEndTheWaitAtOnceAndAHeldBackPassDoesNot)
+{
+    Open(GM_Arena, true);
+    Wait(0.2f);
+    events->SendEvent(new CSKUSettingsProcessed(false));
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::AwaitSettings) << "settings held back ended the wait";
+    EXPECT_EQ(screen->GetDeck(), nullptr);
+    // The fresh rooms are the ones the deck shows.
+    rooms.RebuildCache(nlohmann::json::parse(R"([{"name": "Arena_Fresh", "gameMode": "Arena", "entryCost": 5}])"),
+                       true);
+    events->SendEvent(new CSKUSettingsProcessed(true));
+    ASSERT_NE(screen->GetDeck(), nullptr);
+    EXPECT_NE(CardOf("Arena_Fresh"), nullptr);
+    EXPECT_EQ(CardOf("Arena_Bronze"), nullptr);
+    Slide();
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    // Once shown, a later pass does not build the rooms again under the player.
+    CRoomScrollerItem* card = CardOf("Arena_Fresh");
+    events->SendEvent(new CSKUSettingsProcessed(true));
+    EXPECT_EQ(CardOf("Arena_Fresh"), card);
+}
+
+TEST_F(RoomSelectScreenTest, AStoreAskedForWhileWaitingOpensAtOnce)
+{
+    Open(GM_Arena, true);
+    Wait(0.2f);
+    auto* store = new SStoreScreenData();
+    store->m_sItem = "BuyMoreMedallions";
+    ASSERT_TRUE(screen->CloseToScreen("StoreScreen", store));
+    Frame(screen, 0.05f);
+    EXPECT_EQ(std::count_if(screen->opened.begin(), screen->opened.end(),
+                            [](const CRecordingRoomSelectScreen::SOpened& o) { return o.name == "StoreScreen"; }),
+              1)
+        << "the store waited for rooms nobody sees";
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Away);
+    EXPECT_FALSE(screen->IsLoadingPanelShown());
+}
+
+TEST_F(RoomSelectScreenTest, ComingBackFromAnotherScreenWaitsForTheSettingsAgain)
+{
+    OpenFor(GM_Arena);
+    auto* store = new SStoreScreenData();
+    ASSERT_TRUE(screen->CloseToScreen("StoreScreen", store));
+    Slide();
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Away);
+    const int polled = screen->polls;
+    screen->settingsOnTheirWay = true;
+    rooms.RebuildCache(nlohmann::json::parse(R"([{"name": "Arena_Fresh", "gameMode": "Arena", "entryCost": 5}])"),
+                       true);
+    screen->ReShow();
+    EXPECT_EQ(screen->polls, polled + 1);
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::AwaitSettings);
+    events->SendEvent(new CSKUSettingsProcessed(true));
+    EXPECT_NE(CardOf("Arena_Fresh"), nullptr) << "the old scene stayed over the fresh rooms";
+    Slide();
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+}
+
+TEST_F(RoomSelectScreenTest, TheReloadHandsTheSettingsOutAgainBeforeBuildingTheRooms)
+{
+    OpenFor(GM_Arena);
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    // The settings at hand name a room the list has not taken yet; handing them out adds it.
+    screen->onReapply = [this]
+    {
+        rooms.RebuildCache(
+            nlohmann::json::parse(R"([{"name": "Arena_Reloaded", "gameMode": "Arena", "entryCost": 5}])"), true);
+    };
+    CBaseButton ok(nullptr, "AlertOk_SKUUpdate", false);
+    screen->HandleButton(&ok);
+    Slide();
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    EXPECT_NE(CardOf("Arena_Reloaded"), nullptr) << "the rooms were built before the settings were handed out";
+    EXPECT_EQ(CardOf("Arena_Bronze"), nullptr);
+}
+
+TEST(RoomSelectPromotionTest, ThePromotedRoomIsTheFirstArenaTagLessItsFirstSixCharacters)
+{
+    struct SRow
+    {
+        std::vector<std::string> tags;
+        const char* room;
+    };
+    const SRow rows[] = {
+        {{"arena", "arena_Arena_Gold"}, "Arena_Gold"},
+        {{"arena", "arena_Arena_Gold", "arena_Arena_Silver"}, "Arena_Gold"},
+        {{"arena"}, ""},
+        {{"arena", "arena_"}, ""},
+    };
+    for (const SRow& row : rows)
+    {
+        const CRoomSelectScreen::SArenaPromoData data =
+            CRoomSelectScreen::ReadArenaPromotion({"Downloaded/promo", row.tags, "https://example.org/game"});
+        EXPECT_EQ(data.roomName, row.room);
+        EXPECT_EQ(data.url, "https://example.org/game");
+    }
+}
+
+TEST_F(RoomSelectScreenTest, ThePromotedRoomsCardInTheCentreSwapsTheBottomButtonForItsPromotion)
+{
+    SMatchMakingScreenData data;
+    data.eGameMode = GM_CardBattle;
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Cards_One", "gameMode": "CardBattle", "entryCost": 0},
+        {"name": "Cards_Two", "gameMode": "CardBattle", "entryCost": 0},
+        {"name": "Cards_Three", "gameMode": "CardBattle", "entryCost": 0}])"),
+                       true);
+    screen = new CRecordingRoomSelectScreen(bag.get());
+    screen->promotion =
+        CRoomSelectScreen::SPromotionFacts{"Downloaded/promo", {"arena", "arena_Cards_Three"}, "https://example.org/x"};
+    menu->Load(screen, &data, -1.0f, 0);
+    screen->Show();
+    Slide();
+    ASSERT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    ASSERT_NE(screen->GetCrossPromoButton(), nullptr);
+    ASSERT_NE(screen->GetBottomPopper(), nullptr);
+    EXPECT_EQ(screen->GetPromotion().roomName, "Cards_Three");
+    // Three cards start on the middle one: the deck editor shows, the promotion does not.
+    ASSERT_EQ(screen->GetCentreCard(), 1);
+    EXPECT_EQ(screen->GetBottomPopper()->GetPoppingState(), POPPED_IN);
+    EXPECT_FALSE(screen->GetCrossPromoButton()->m_bVisible);
+    EXPECT_TRUE(screen->GetCrossPromoButton()->IsDisabled());
+
+    screen->GetDeck()->SetIncrementalScroll(-2.0f);
+    Slide();
+    ASSERT_EQ(screen->GetCentreCard(), 2);
+    EXPECT_EQ(screen->GetBottomPopper()->GetPoppingState(), POPPED_OUT) << "the deck editor stayed";
+    EXPECT_EQ(screen->GetCrossPromoPopper()->GetPoppingState(), POPPED_IN) << "the promotion never came";
+    EXPECT_TRUE(screen->GetCrossPromoButton()->m_bVisible);
+    EXPECT_FALSE(screen->GetCrossPromoButton()->IsDisabled());
+
+    // Its press opens the promotion's link.
+    CCaptureLog log;
+    SButtonCB click(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
+    screen->ButtonPressed(screen->GetCrossPromoButton(), click);
+    EXPECT_TRUE(log.HasLineContaining("https://example.org/x")) << "the promotion's link was not opened";
+
+    screen->GetDeck()->SetIncrementalScroll(-1.0f);
+    Slide();
+    ASSERT_EQ(screen->GetCentreCard(), 1);
+    EXPECT_EQ(screen->GetBottomPopper()->GetPoppingState(), POPPED_IN) << "the deck editor never came back";
+    EXPECT_FALSE(screen->GetCrossPromoButton()->m_bVisible);
+}
+
+TEST_F(RoomSelectScreenTest, WithoutAnArenaPromotionThereIsNoPromotionButton)
+{
+    OpenFor(GM_Arena);
+    EXPECT_EQ(screen->GetCrossPromoButton(), nullptr);
+    EXPECT_TRUE(screen->GetPromotion().roomName.empty());
+}
+
+TEST_F(RoomSelectScreenTest, AClubsCardIsDressedInGoldAndTwinklesAndAChallengeCarriesItsWireAndNameOnBothSides)
+{
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Bronze", "gameMode": "Arena", "entryCost": 25},
+        {"name": "Arena_Club", "gameMode": "Arena", "entryCost": 25, "roomTypes": ["Club"]},
+        {"name": "Arena_Dare", "gameMode": "Arena", "entryCost": 25, "roomTypes": ["Club", "Challenge"]}])"),
+                       true);
+    profile.SetClubRoomMembership(true);
+    OpenFor(GM_Arena);
+    const struct
+    {
+        const char* room;
+        const char* info;
+        const char* close;
+        bool twinkles;
+        bool challenge;
+    } rows[] = {
+        {"Arena_Bronze", "blue_info_icon", "blue_close_icon", false, false},
+        {"Arena_Club", "gold_info_icon", "gold_close_icon", true, false},
+        {"Arena_Dare", "gold_info_icon", "gold_close_icon", true, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.room);
+        CRoomScrollerItem* card = CardOf(row.room);
+        ASSERT_NE(card, nullptr);
+        // The info and close buttons in the kind's colour, grey when they cannot be used.
+        for (const auto& [button, cell] : {std::pair{card->m_pHelpButton, row.info}, {card->m_pCloseButton, row.close}})
+        {
+            auto* art = dynamic_cast<CSpriteChangeButton*>(button);
+            ASSERT_NE(art, nullptr);
+            EXPECT_EQ(art->GetNormalSpriteInfo(), textures->FindSpriteInfoPtr("championship", cell));
+            EXPECT_EQ(art->GetDisabledSpriteInfo(), textures->FindSpriteInfoPtr("championship", "grey_info_icon"));
+        }
+        // A club's frame twinkles on both faces, looping.
+        ASSERT_NE(card->m_pFlipCard, nullptr);
+        for (CCompoundSprite* face : card->m_pFlipCard->m_Sprites)
+        {
+            auto* shine = dynamic_cast<CCompoundSprite*>(face->GetSpriteByID(3));
+            EXPECT_EQ(shine != nullptr, row.twinkles) << "a plain card twinkles, or a club's does not";
+            if (shine != nullptr && shine->GetAnimationSystem() != nullptr)
+            {
+                EXPECT_EQ(shine->GetAnimationSystem()->GetPlayMode(), CAnimationSystem::PLAY_LOOPING);
+            }
+        }
+        // A challenge's wire across its picture, and its name on its back too.
+        EXPECT_EQ(card->m_pBarbedWire != nullptr, row.challenge);
+        if (card->m_pBarbedWire != nullptr)
+        {
+            EXPECT_EQ(card->m_pBarbedWire->GetParent(), card->m_pFadeLayer) << "the wire does not fade with the entry";
+            EXPECT_NE(card->m_pBarbedWire->GetSpriteByID(1), nullptr) << "the wire has no picture";
+        }
+        ASSERT_NE(card->m_pBack, nullptr);
+        const std::vector<CTextObject*> back = AllTextsUnder(*card->m_pBack);
+        EXPECT_EQ(std::count_if(back.begin(), back.end(),
+                                [](const CTextObject* text) { return text->GetText() == "CLUB CHALLENGE"; }),
+                  row.challenge ? 1 : 0);
+    }
+    // A turn of the card pauses its faces; the twinkle goes on once the turn is over.
+    CRoomScrollerItem* club = CardOf("Arena_Club");
+    ASSERT_NE(club, nullptr);
+    for (int i = 0; screen->GetCard(i) != nullptr; ++i)
+    {
+        if (screen->GetCard(i) == club)
+            screen->FlipCard(i);
+    }
+    Slide();
+    ASSERT_FALSE(club->IsFrontShown());
+    for (CCompoundSprite* face : club->m_pFlipCard->m_Sprites)
+    {
+        auto* shine = dynamic_cast<CCompoundSprite*>(face->GetSpriteByID(3));
+        ASSERT_NE(shine, nullptr);
+        EXPECT_EQ(shine->GetAnimationSystem()->GetPlayMode(), CAnimationSystem::PLAY_LOOPING)
+            << "the twinkle stopped with the turn";
+    }
+    profile.SetClubRoomMembership(false);
+}
+
+TEST_F(RoomSelectScreenTest, TheRulesCardPopsInAndOutAsOneEachOfItsPartsOnItsOwn)
+{
+    bag->Own(bag->m_pRuleSetDataList, std::make_unique<CRuleSetDataList>()); // the bag owns it
+    bag->m_pRuleSetDataList->RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Quick", "UI": {"DisplayName": "Quick", "DisplayInfo": "Sooner.",
+         "CardTextInfo": [{"Icon": "rule_speed", "Text": "Rounds come sooner"}]}}])"),
+                                          true);
+    RoomInfo room;
+    room.ruleSet = "Quick";
+    room.gameMode = GM_Arena;
+    CBasePositionableObject parent;
+    CExplodedPoppingObject* card = room.CreateRoomCard(bag.get(), &parent, CVec2(187.0f, 230.0f), false, false);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetParent(), &parent);
+    EXPECT_EQ(card->GetPoppingState(), POPPED_IN) << "the card is not shown at once";
+    // Every part drawn is an item of its own: the title, the information, the line's icon and text.
+    ASSERT_EQ(card->GetItems().size(), card->GetChildren().size());
+    EXPECT_GE(card->GetItems().size(), 4u);
+    EXPECT_EQ(AllTextsUnder(*card).size(), 3u);
+    card->PopOut(0.0f);
+    for (int i = 0; i < 20; ++i)
+    {
+        transitions.ProcessTransitions(0.05f);
+        card->Process(SGameTime());
+        for (CPoppingObject* item : card->GetItems())
+            item->Process(SGameTime());
+    }
+    for (const CPoppingObject* item : card->GetItems())
+    {
+        EXPECT_EQ(item->GetPoppingState(), POPPED_OUT);
+        EXPECT_NEAR(item->GetScale().x, 0.0f, 1e-4f) << "a part stayed on screen";
+    }
+    EXPECT_EQ(card->GetPoppingState(), POPPED_OUT);
+    parent.DeleteChildren();
 }
