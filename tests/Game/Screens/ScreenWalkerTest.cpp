@@ -997,10 +997,6 @@ const SKnownFinding kKnown[] = {
      "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"LoginScreen", "Escape", "no-answer",
      "the popup's own rule: it leaves the back key to no one and closes on BACK or an open login"},
-    {"MainMenuScreen", "CloudConnect", "dead-end",
-     "after the sign-in popup, Escape, Escape and NO to the quit question, the next Escape sometimes leaves no menu "
-     "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)",
-     true},
     {"MainMenuScreen", "*", "assertion",
      "at the start the session may open only a cached session, and the walk's new player has no token file: the "
      "login fails with no error set and is reported as BRSessionStateClosedLoginFailed with an empty error (the "
@@ -1037,10 +1033,6 @@ const SKnownFinding kKnown[] = {
     {"PrivateGameInviteReceivedScreen", "*", "log-error",
      "the walker's invitation is not in the invite handler's store, which alone opens the card for one it holds: "
      "closing the card logs that there was none to remove"},
-    {"PrivateGameInviteScreen", "ConnectToBR", "dead-end",
-     "its sign-in press sometimes leaves the sign-in's alert over a menu whose state is gone after three Escapes "
-     "(seen once in a clean-clone run, never alone; the same sign-in road as MainMenuScreen's CloudConnect)",
-     true},
     {"PrivateGameInviteScreen", "*", "log-error",
      "its sign-in press, with no account on the services for the walk's local player: the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
