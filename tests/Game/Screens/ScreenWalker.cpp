@@ -274,11 +274,12 @@ bool CWalker::IsWaiting() const
         if (tree.find(waiting) != std::string::npos)
             return true;
     // A main menu the game opened afresh (a sign-in restarts it) is not yet one a player can use:
-    // its start-up tasks ask services the counts below do not see, and under load its fade and
-    // buttons take more frames than a road's presses. Pressed meanwhile, its back key asks the
-    // quit question, and the sign-in's backup notice comes only once it is idle: a road judged
-    // before then ran out of presses on a menu still opening, not into a dead end. One that waits
-    // under a popup (a save conflict to settle) waits for the player's answer instead.
+    // its start-up waits on more than the requests counted below (a device sign-in whose online
+    // check failed, as a loaded double's may, tries again after three seconds of frames with
+    // nothing out). Pressed meanwhile, its back key asks the quit question, and the sign-in's
+    // backup notice comes only once it is idle: a road judged before then ran out of presses on a
+    // menu still opening, not into a dead end. One under a popup (a save conflict to settle)
+    // waits for the player's answer instead.
     const auto* menu =
         dynamic_cast<const CMainMenuScreen*>(m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen"));
     if (menu != nullptr && IsStartingUp(menu->GetState()) && tree == m_menuTree)
