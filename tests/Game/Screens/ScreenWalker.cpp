@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -193,11 +194,22 @@ CWalker::~CWalker()
     m_data.clear();
 }
 
+void CWalker::OnFreshMenu(std::function<void()> action)
+{
+    m_onFreshMenu = std::move(action);
+}
+
 void CWalker::Frame()
 {
     StartedGameTest::FinishAssetLoads(m_game);
     m_frame.Clear();
     StartedGameTest::RunFrame(m_game, kFrameSeconds);
+    if (m_onFreshMenu && m_pMenu != nullptr)
+    {
+        CBaseScreen* menu = m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen");
+        if (menu != nullptr && menu != m_pMenu && menu->GetState() != SCREEN_UNLOAD_REQUESTED)
+            std::exchange(m_onFreshMenu, nullptr)();
+    }
 }
 
 std::string CWalker::TreeSignature() const
