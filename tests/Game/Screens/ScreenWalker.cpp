@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
@@ -159,6 +160,12 @@ std::string Describe(const SDrawnBox& box)
     return text.str();
 }
 
+// The menu's states from its loading to its buttons in place, before it first becomes idle.
+bool IsStartingUp(int state)
+{
+    return state >= CMainMenuScreen::eMM_UserSwitch && state <= CMainMenuScreen::eMM_ShowMenu;
+}
+
 void AddOnce(std::vector<SFinding>& out, SFinding finding)
 {
     for (const SFinding& seen : out)
@@ -187,11 +194,22 @@ CWalker::~CWalker()
     m_data.clear();
 }
 
+void CWalker::OnFreshMenu(std::function<void()> action)
+{
+    m_onFreshMenu = std::move(action);
+}
+
 void CWalker::Frame()
 {
     StartedGameTest::FinishAssetLoads(m_game);
     m_frame.Clear();
     StartedGameTest::RunFrame(m_game, kFrameSeconds);
+    if (m_onFreshMenu && m_pMenu != nullptr)
+    {
+        CBaseScreen* menu = m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen");
+        if (menu != nullptr && menu != m_pMenu && menu->GetState() != SCREEN_UNLOAD_REQUESTED)
+            std::exchange(m_onFreshMenu, nullptr)();
+    }
 }
 
 std::string CWalker::TreeSignature() const
@@ -267,6 +285,17 @@ bool CWalker::IsWaiting() const
     for (const char* waiting : {"LoadingScreen;", "BRLoginInputBlockingScreen;", "InputBlockScreen;"})
         if (tree.find(waiting) != std::string::npos)
             return true;
+    // A main menu the game opened afresh (a sign-in restarts it) is not yet one a player can use:
+    // its start-up waits on more than the requests counted below (a device sign-in whose online
+    // check failed, as a loaded double's may, tries again after three seconds of frames with
+    // nothing out). Pressed meanwhile, its back key asks the quit question, and the sign-in's
+    // backup notice comes only once it is idle: a road judged before then ran out of presses on a
+    // menu still opening, not into a dead end. One under a popup (a save conflict to settle)
+    // waits for the player's answer instead.
+    const auto* menu =
+        dynamic_cast<const CMainMenuScreen*>(m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen"));
+    if (menu != nullptr && IsStartingUp(menu->GetState()) && tree == m_menuTree)
+        return true;
     // A sign-in's account requests and the profile upload that follows it end in screens of their
     // own (a fresh menu, the backup notice): a road waits for them, or a loaded machine shows them
     // only after the road has been judged.
@@ -289,6 +318,13 @@ bool CWalker::ResetToMenu()
     manager->Load(m_pMenu, new SMainMenuScreenData(), 0.0f, SCREEN_FLAG_REPLACE_CHILDREN);
     for (int i = 0; i < kMenuFrames && m_pMenu->GetState() != CMainMenuScreen::eMM_Idle; ++i)
         Frame();
+    // Its start-up tasks wait on the services: a loaded machine is given their time by the clock.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m_pMenu->GetState() != CMainMenuScreen::eMM_Idle && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Frame();
+    }
     if (m_pMenu->GetState() != CMainMenuScreen::eMM_Idle)
     {
         m_sMenuStuck = "menu state " + std::to_string(static_cast<int>(m_pMenu->GetState())) + ", screen state " +

@@ -3,6 +3,7 @@
 // menu as the game opens it, read as a player reads it (what is drawn where) and pressed button
 // by button through the click road, each press from a fresh screen, with a way back to the main
 // menu looked for after each.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,9 @@ public:
 
     // The whole walk of the row: open, read, then every button and the back key.
     std::vector<SFinding> Walk(const SScreenRow& row);
+    // Calls the action once, on the first frame that shows a main menu the game opened in place
+    // of the walker's (a sign-in restarts it): a test sets the services' state that menu meets.
+    void OnFreshMenu(std::function<void()> action);
 
 private:
     // The main menu, fresh, idle, with nothing over it; false when it never gets there.
@@ -173,6 +177,7 @@ private:
     std::string m_sNotOpened;                                  // why the last opening failed, when known
     size_t m_openLogFrom = 0;                                  // the first log line the opened screen owns
     int m_mouse = 0;                                           // the handle of the walker's mouse
+    std::function<void()> m_onFreshMenu;                       // called once a fresh menu shows
     // The data screens were opened with; kept until the walk ends, as screens may read it as they go.
     std::vector<std::unique_ptr<IScreenData>> m_data;
 };

@@ -997,10 +997,6 @@ const SKnownFinding kKnown[] = {
      "ERR_USER_CANNOT_FIND_ZELK answer"},
     {"LoginScreen", "Escape", "no-answer",
      "the popup's own rule: it leaves the back key to no one and closes on BACK or an open login"},
-    {"MainMenuScreen", "CloudConnect", "dead-end",
-     "after the sign-in popup, Escape, Escape and NO to the quit question, the next Escape sometimes leaves no menu "
-     "(seen in two of five full runs under load, never alone; the menu's Escape road, not yet understood)",
-     true},
     {"MainMenuScreen", "*", "assertion",
      "at the start the session may open only a cached session, and the walk's new player has no token file: the "
      "login fails with no error set and is reported as BRSessionStateClosedLoginFailed with an empty error (the "
@@ -1037,10 +1033,6 @@ const SKnownFinding kKnown[] = {
     {"PrivateGameInviteReceivedScreen", "*", "log-error",
      "the walker's invitation is not in the invite handler's store, which alone opens the card for one it holds: "
      "closing the card logs that there was none to remove"},
-    {"PrivateGameInviteScreen", "ConnectToBR", "dead-end",
-     "its sign-in press sometimes leaves the sign-in's alert over a menu whose state is gone after three Escapes "
-     "(seen once in a clean-clone run, never alone; the same sign-in road as MainMenuScreen's CloudConnect)",
-     true},
     {"PrivateGameInviteScreen", "*", "log-error",
      "its sign-in press, with no account on the services for the walk's local player: the session logs its "
      "ERR_USER_CANNOT_FIND_ZELK answer"},
@@ -1190,9 +1182,11 @@ public:
 class ScreenWalkerTest : public ::testing::TestWithParam<SScreenRow>
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { StartServices(false); }
+    // The local services double, with its fault switches when a test throws faults at the game.
+    static void StartServices(bool faultSwitches)
     {
-        s_pServices = new CServicesDouble(false);
+        s_pServices = new CServicesDouble(faultSwitches);
         CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
         const std::string settingsFile =
             std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json";
@@ -1274,9 +1268,23 @@ protected:
     CScopedEnv cacheHome{"XDG_CACHE_HOME", (home.Path() / "cache").c_str()};
     std::unique_ptr<CWalkedGame> game;
 
-private:
     static inline CServicesDouble* s_pServices = nullptr;
 };
+
+// The sign-in roads with the fresh menu's first requests refused, as a loaded double's may fail:
+// its device sign-in tries its online check again after a pause in which nothing is out.
+class ScreenWalkerRefusedStartTest : public ScreenWalkerTest
+{
+protected:
+    static void SetUpTestSuite() { StartServices(true); }
+};
+
+const SScreenRow& RowNamed(const std::string& name)
+{
+    const auto found =
+        std::find_if(std::begin(kRows), std::end(kRows), [&](const SScreenRow& row) { return row.name == name; });
+    return found != std::end(kRows) ? *found : kRows[0];
+}
 
 std::string RowName(const ::testing::TestParamInfo<SScreenRow>& info)
 {
@@ -1316,6 +1324,31 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWalkerTest, ::testing::ValuesIn(kRows), RowName);
+
+TEST_P(ScreenWalkerRefusedStartTest, TheSignInRoadWaitsForTheFreshMenusRetry)
+{
+    TestDeadline::StretchForTheRunningTest(2);
+    bool refused = false;
+    std::vector<SFinding> findings;
+    {
+        CCaptureLog log;
+        CWalker walker(*game, log);
+        walker.OnFreshMenu(
+            [&refused] {
+                refused = s_pServices->SetFaults({{"httpStatus", 500}, {"httpStatusCount", 5}});
+            });
+        findings = walker.Walk(GetParam());
+    }
+    EXPECT_TRUE(refused) << "no press of the row signed in and restarted the menu";
+    for (const SFinding& finding : findings)
+    {
+        if (finding.kind == Kind::kDeadEnd)
+            ADD_FAILURE() << Describe(finding);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SignInRoads, ScreenWalkerRefusedStartTest,
+                         ::testing::Values(RowNamed("MainMenuScreen"), RowNamed("PrivateGameInviteScreen")), RowName);
 
 // The rows are the registry's names: every name it builds for the desktop's layout has a row, so
 // that a screen added there and not here fails.
