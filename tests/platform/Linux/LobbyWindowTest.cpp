@@ -588,7 +588,9 @@ protected:
             900);
         if (!reached)
             return nullptr;
-        RunForGameSeconds(0.7, 400);
+        // Frames, not game time: after a loaded machine's few long frames a click misses the
+        // step's buttons that the same game time spread over many frames lets land.
+        RunUntil([] { return false; }, 40);
         return Lobby() != nullptr ? dynamic_cast<TStep*>(Lobby()->GetModule()) : nullptr;
     }
 

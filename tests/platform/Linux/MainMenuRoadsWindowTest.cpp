@@ -681,7 +681,9 @@ TEST_F(MainMenuRoadsWindowTest, TheClansIntroductionKeepsEnterClansOnItsButton)
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
     Menu()->HandleButton("Guilds", "");
     ASSERT_TRUE(RunUntil([this] { return Find("GuildTOCScreen") != nullptr; }, 300));
-    RunForGameSeconds(1.0, 600);
+    // Frames, not game time: the button's words are laid out some frames after the screen opens,
+    // which a loaded machine's few long frames do not reach within the same game time.
+    RunFrames(60);
     auto* intro = dynamic_cast<CGuildTOCScreen*>(Find("GuildTOCScreen"));
     ASSERT_NE(intro, nullptr);
     ASSERT_NE(intro->GetEnterButton(), nullptr);
