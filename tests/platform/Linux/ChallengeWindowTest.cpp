@@ -122,7 +122,7 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
         << "the menu never offered the week's challenge";
     ASSERT_NE(Menu()->GetChallengeEvent(), nullptr);
     EXPECT_FALSE(Menu()->GetChallengeEvent()->gameId.empty());
-    RunFrames(40);
+    RunForGameSeconds(0.67, 400);
     Screenshot("challenge_menu_button");
     {
         // Its caption and countdown stay on the button, whose right edge is QUICK PLAY's left.
@@ -163,7 +163,7 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
     ASSERT_NE(popup->GetRoundText(), nullptr);
     EXPECT_EQ(popup->GetRoundText()->GetText(), "Round " + std::to_string(popup->GetHighestRound() + 1));
     EXPECT_EQ(popup->GetMapFrame(), "park_thumb");
-    RunFrames(40);
+    RunForGameSeconds(0.67, 400);
     Screenshot("challenge_popup");
     // Its buttons stand on the panel's lower corners, inside the window and clear of the map.
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
@@ -283,7 +283,7 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
     ASSERT_TRUE(RunUntil([&] { return Match() != match || match->IsOutcomeSettled(); }, 60 * 100))
         << "the ghost match never ended";
     ASSERT_EQ(Match(), match);
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     Screenshot("challenge_match_end");
     EXPECT_TRUE(match->HasWon()) << "the player should outlive the recorded player's round";
     EXPECT_FALSE(log.HasLineContaining("Error getting challenge data"));

@@ -199,7 +199,7 @@ protected:
         data.sGuildInfo.sGuildID = "g1";
         Menu()->Load(hub, &data, -10.0f, 0);
         hub->Show();
-        RunFrames(150);
+        RunForGameSeconds(2.5, 1500);
         return hub;
     }
 };
@@ -272,7 +272,7 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
 
     // The war chest: every number with an icon stands after its icon, not on it.
     hub->ShowSubScreen("GuildWarChestScreen");
-    RunFrames(120);
+    RunForGameSeconds(2.0, 1200);
     auto* chest = dynamic_cast<CGuildWarChestScreen*>(hub->GetScreenRecursive("GuildWarChestScreen"));
     ASSERT_NE(chest, nullptr) << "the war chest did not open";
     ASSERT_NE(chest->GetKeysBar(), nullptr);
@@ -360,7 +360,7 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
 
     // The members page, as its side button opens it.
     hub->ShowSubScreen("GuildMembersScreen");
-    RunFrames(120);
+    RunForGameSeconds(2.0, 1200);
     auto* members = dynamic_cast<CGuildMembersScreen*>(hub->GetScreenRecursive("GuildMembersScreen"));
     ASSERT_NE(members, nullptr) << "the members page did not open";
     const std::vector<unsigned char> frame = Screenshot("clan_hub_members");
@@ -456,7 +456,7 @@ TEST_F(ClanHubWindowTest, EveryChestOfTheWarChestShowsItsPrizesClearOfEachOtherA
         });
     ASSERT_NE(hub, nullptr);
     hub->ShowSubScreen("GuildWarChestScreen");
-    RunFrames(120);
+    RunForGameSeconds(2.0, 1200);
     auto* chest = dynamic_cast<CGuildWarChestScreen*>(hub->GetScreenRecursive("GuildWarChestScreen"));
     ASSERT_NE(chest, nullptr) << "the war chest did not open";
     ASSERT_EQ(chest->GetSelected(), 1) << "the chest being worked towards";
@@ -521,7 +521,7 @@ TEST_F(ClanHubWindowTest, EveryChestOfTheWarChestShowsItsPrizesClearOfEachOtherA
             }
             ASSERT_NE(arrow, nullptr) << name;
             chest->HandleButton(arrow);
-            RunFrames(60);
+            RunForGameSeconds(1.0, 600);
         }
         SCOPED_TRACE("chest " + std::to_string(index + 1));
         ASSERT_FALSE(Screenshot("clan_hub_war_chest_" + std::to_string(index + 1)).empty());

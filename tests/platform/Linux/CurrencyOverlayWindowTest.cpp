@@ -141,7 +141,7 @@ TEST_F(CurrencyOverlayWindowTest, TheEarnButtonsStandBesideTheBuyButtonsInTheBar
     ClickAt(*overlay->GetEarnButton(CPlayerStatsOverlayScreen::COUNTER_ENERGY));
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("AlertScreen") != nullptr; }, 300))
         << "the press was not answered";
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     Screenshot("currency_overlay_no_advert");
     PressEscape();
     EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("AlertScreen") == nullptr; }, 600))

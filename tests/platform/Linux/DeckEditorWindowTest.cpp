@@ -86,7 +86,7 @@ protected:
     // is presented.
     std::vector<unsigned char> Shoot(const std::string& name)
     {
-        RunUntil([] { return false; }, 10);
+        RunForGameSeconds(0.17, 100);
         view.AskForFrame();
         std::vector<unsigned char> frame;
         EXPECT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
@@ -321,7 +321,7 @@ TEST_F(DeckEditorWindowTest, ALockedCardOfTheCollectionIsDrawnInOneLockedHue)
         {
             CBaseButton next(nullptr, "Sort_Right", false);
             Editor()->HandleButton(&next);
-            RunUntil([] { return false; }, 30);
+            RunForGameSeconds(0.5, 300);
         }
         locked = nullptr;
         owned = nullptr;

@@ -248,7 +248,7 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
         << (lobby() ? lobby()->GetMessagesShown() : -1)
         << " messages: " << (lobby() ? lobby()->GetLastMessageTitle() : std::string());
     EXPECT_FALSE(lobby()->GetLobbyData()->mapName.empty());
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
 
     view.AskForFrame();
     std::vector<unsigned char> frame;
@@ -322,7 +322,7 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
     EXPECT_TRUE(lobby()->HandleBackButton());
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr; }, 300))
         << "no quit question";
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     EXPECT_FALSE(lobby()->GetLobbyData()->localPlayerQuit);
     view.AskForFrame();
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
@@ -406,7 +406,7 @@ TEST_F(LobbyWindowTest, EscapeInTheTowerStepAsksAndNoKeepsThePlayerInTheLobby)
     EXPECT_NE(Screens()->GetScreenRecursive("MainMenuScreen"), nullptr);
 
     // NO on the question, once it is in: it goes, and the step runs on.
-    RunUntil([] { return false; }, 60);
+    RunForGameSeconds(1.0, 600);
     auto* question = dynamic_cast<CConfirmationScreen*>(Screens()->GetScreenRecursive("ConfirmationScreen"));
     ASSERT_NE(question, nullptr);
     ASSERT_NE(question->GetNoButton(), nullptr);
@@ -431,7 +431,7 @@ using lobby_step_fit::CentredBoxOf;
 TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem)
 {
     ASSERT_TRUE(OpenTrainingLoadout());
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
@@ -507,7 +507,7 @@ TEST_F(LobbyWindowTest, TheTowerStepKeepsItsButtonsInTheWindowAndItsLabelsOnThem
 TEST_F(LobbyWindowTest, TheSkipBarStandsUnderTheMapsNameInsideTheWindow)
 {
     ASSERT_TRUE(OpenTrainingLoadout(false, true));
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
@@ -588,6 +588,8 @@ protected:
             900);
         if (!reached)
             return nullptr;
+        // Frames, not game time: after a loaded machine's few long frames a click misses the
+        // step's buttons that the same game time spread over many frames lets land.
         RunUntil([] { return false; }, 40);
         return Lobby() != nullptr ? dynamic_cast<TStep*>(Lobby()->GetModule()) : nullptr;
     }
@@ -657,7 +659,7 @@ TEST_F(LobbyStepsWindowTest, TheDrawnMapStaysInsideTheWindow)
     const auto stillDrawing = [&] { return Lobby() != nullptr && Lobby()->GetModule() == drawing; };
     ASSERT_TRUE(RunUntil([&] { return !stillDrawing() || sparks.HasAliveParticles(); }, 600));
     ASSERT_TRUE(stillDrawing()) << "no sparkles when the map settled";
-    RunUntil([] { return false; }, 6);
+    RunForGameSeconds(0.1, 60);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";

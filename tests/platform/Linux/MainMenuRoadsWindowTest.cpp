@@ -166,7 +166,7 @@ protected:
 TEST_F(MainMenuRoadsWindowTest, TheMainButtonsAndTheSideButtonsKeepTheirLabelsInside)
 {
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     for (const CMainMenuScreen::SMainButtonInfo& info : Menu()->GetMainButtonInfos())
     {
         ASSERT_NE(info.pButton, nullptr);
@@ -202,7 +202,7 @@ TEST_F(MainMenuRoadsWindowTest, TheMainButtonsAndTheSideButtonsKeepTheirLabelsIn
 TEST_F(MainMenuRoadsWindowTest, TheMainButtonsStandInRowsWhosePlanksDoNotOverlap)
 {
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     // The drawn plank of each main button.
     std::vector<SBox> planks;
     for (const CMainMenuScreen::SMainButtonInfo& info : Menu()->GetMainButtonInfos())
@@ -223,7 +223,7 @@ TEST_F(MainMenuRoadsWindowTest, TheMainButtonsStandInRowsWhosePlanksDoNotOverlap
         ~SSpinOn() { DailySpinPopup::Settings::Reset(); }
     } spinOn;
     LoadALiveChallenge(*Menu());
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     ASSERT_NE(Menu()->GetChallengeButton(), nullptr);
     ASSERT_NE(Menu()->GetDailySpinButton(), nullptr);
     const SBox window{0.0f, 0.0f, static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()),
@@ -267,7 +267,7 @@ TEST_F(MainMenuRoadsWindowTest, TheMainButtonsStandInRowsWhosePlanksDoNotOverlap
     // leaves with them instead of standing over the tower shop's button.
     Menu()->HandleButton("PowersTowersQuibsMenu", "");
     ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() != CMainMenuScreen::eMM_Idle; }, 300));
-    RunFrames(90);
+    RunForGameSeconds(1.5, 900);
     const SBox gone = DrawnBoxOf(*Menu()->GetChallengeButton());
     EXPECT_TRUE(gone.right <= window.left + kSlack || gone.left >= window.right - kSlack)
         << "the challenge button " << Describe(gone) << " stays over the towers' sub-menu";
@@ -280,7 +280,7 @@ TEST_F(MainMenuRoadsWindowTest, TheTournamentsSignInPopupKeepsItsTitleAboveItsTe
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
     Menu()->HandleButton("Tournaments", "");
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("SignInPopup") != nullptr; }, 300));
-    RunFrames(45);
+    RunForGameSeconds(0.75, 450);
     auto* popup = dynamic_cast<CSignInPopup*>(Screens()->GetScreenRecursive("SignInPopup"));
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->GetPanel(), nullptr);
@@ -311,7 +311,7 @@ TEST_F(MainMenuRoadsWindowTest, TheTournamentsHubKeepsItsTitleClearOfItsButtons)
     ASSERT_NO_FATAL_FAILURE(OpenSubMenuInPlaceOfPlay("TournamentsMenuScreen"));
     auto* hub = dynamic_cast<CTournamentsMenuScreen*>(Find("TournamentsMenuScreen"));
     ASSERT_NE(hub, nullptr);
-    RunFrames(90);
+    RunForGameSeconds(1.5, 900);
     auto* title = dynamic_cast<CTitleOverlayScreen*>(Find("TitleOverlayScreen"));
     ASSERT_NE(title, nullptr);
     const SBox version = BoxOf(*title->GetVersionText());
@@ -357,7 +357,7 @@ TEST_F(MainMenuRoadsWindowTest, TheTrainingScreensButtonsKeepTheirLabelsInside)
     auto* training = dynamic_cast<CTrainingScreen*>(Find("TrainingScreen"));
     ASSERT_NE(training, nullptr);
     ASSERT_TRUE(RunUntil([training] { return training->GetState() == CTrainingScreen::STATE_IDLE; }, 300));
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     for (const char* name : {"SandboxMode", "Tutorial", "Practice", "CardBattleTutorial", "Back"})
     {
         CFlashingButton* button = name == std::string("Back") ? training->GetBackButton() : training->GetButton(name);
@@ -436,13 +436,13 @@ TEST_F(MainMenuRoadsWindowTest, PlayWithFriendsThenJoinBattleAndBackTwiceBringsT
     ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_SubMenu; }, 300));
     auto* friends = dynamic_cast<CPlayWithFriendsScreen*>(Find("PlayWithFriendsScreen"));
     ASSERT_NE(friends, nullptr);
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     Screenshot("roads_play_with_friends");
     ASSERT_NE(friends->GetButton("JoinMatch"), nullptr);
     SButtonCB cb{};
     friends->ButtonPressed(friends->GetButton("JoinMatch"), cb);
     ASSERT_TRUE(RunUntil([this] { return Find("JoinPrivateMatchPopup") != nullptr; }, 300));
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     EXPECT_TRUE(BackOutHome("PlayWithFriends, JOIN BATTLE", "JoinPrivateMatchPopup"));
     EXPECT_EQ(Find("JoinPrivateMatchPopup"), nullptr);
     EXPECT_EQ(Find("PlayWithFriendsScreen"), nullptr);
@@ -457,7 +457,7 @@ TEST_F(MainMenuRoadsWindowTest, AJoinedCodeOpensMatchmakingAndBackThenBackBrings
     // The battle-code popup's join, for a code no match has.
     Menu()->HandlePrivateMatchJoined("NOSUCHCODE", CMatchmakingBlueprint());
     ASSERT_TRUE(RunUntil([this] { return Find("ZelkMatchmakingScreen") != nullptr; }, 300));
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     EXPECT_TRUE(BackOutHome("a joined code", "ZelkMatchmakingScreen"));
     EXPECT_EQ(Find("ZelkMatchmakingScreen"), nullptr);
 }
@@ -487,7 +487,7 @@ TEST_F(MainMenuRoadsWindowTest, TheAchievementsListKeepsEveryRowInsideItsPanelAn
             return list != nullptr && list->GetState() == SCREEN_RUNNING;
         },
         300));
-    RunFrames(60); // its slide-in
+    RunForGameSeconds(1.0, 600); // its slide-in
     Screenshot("roads_achievements");
 
     ASSERT_NE(list->GetBackground(), nullptr);
@@ -523,7 +523,7 @@ TEST_F(MainMenuRoadsWindowTest, TheNewsPanelAndItsTitleStayInsideTheWindow)
                                                   static_cast<uint64_t>(now + 5'400'000));
     Menu()->HandleButton("EventsPanel", "");
     ASSERT_TRUE(RunUntil([this] { return Find("EventsPanelPopup") != nullptr; }, 300));
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     auto* news = dynamic_cast<CPopupScreenBase*>(Find("EventsPanelPopup"));
     ASSERT_NE(news, nullptr);
     const float h = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
@@ -601,7 +601,7 @@ TEST_F(MainMenuRoadsWindowTest, BothStarterPacksStandInsideTheirBackgroundsWithT
         auto* popup = dynamic_cast<CPopupScreenBase*>(Open("StarterPackPopup", offers.back().get(), -10.0f));
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(RunUntil([popup] { return popup->GetSubState() == SUBSTATE_SHOWN; }, 600));
-        RunFrames(30);
+        RunForGameSeconds(0.5, 300);
         CCompoundSprite* background = PanelOf(*popup->GetRoot());
         ASSERT_NE(background, nullptr) << "the offer's background was not loaded";
         const SBox panel = DrawnBoxOf(*background);
@@ -610,7 +610,7 @@ TEST_F(MainMenuRoadsWindowTest, BothStarterPacksStandInsideTheirBackgroundsWithT
         ExpectButtonLabelsInside(*popup->GetRoot());
         Screenshot(std::string("roads_") + product);
         popup->ChangeState(SUBSTATE_HIDING);
-        RunFrames(60);
+        RunForGameSeconds(1.0, 600);
     }
 }
 
@@ -620,19 +620,19 @@ TEST_F(MainMenuRoadsWindowTest, TheClubOfferAndTheCustomClubKeepTheirTextsInside
     auto* offer = dynamic_cast<CPopupScreenBase*>(Open("ClubJoinPopup", nullptr, -10.0f));
     ASSERT_NE(offer, nullptr);
     ASSERT_TRUE(RunUntil([offer] { return offer->GetSubState() == SUBSTATE_SHOWN; }, 600));
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     CCompoundSprite* panel = PanelOf(*offer->GetRoot());
     ASSERT_NE(panel, nullptr) << "the club offer's panel was not loaded";
     ExpectTextsInside(*panel, DrawnBoxOf(*panel), "the club offer");
     ExpectButtonLabelsInside(*offer->GetRoot());
     Screenshot("roads_club_offer");
     offer->ChangeState(SUBSTATE_HIDING);
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
 
     // The play modes' CUSTOM CLUB, as the menu opens it: the club's room with its six rules.
     Menu()->HandleButton("CustomClub", "");
     ASSERT_TRUE(RunUntil([this] { return Find("CustomClubScreen") != nullptr; }, 300));
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     auto* club = dynamic_cast<CCustomClubScreen*>(Find("CustomClubScreen"));
     ASSERT_NE(club, nullptr);
     for (CRuleListItem* rule : club->GetRuleItems())
@@ -681,6 +681,8 @@ TEST_F(MainMenuRoadsWindowTest, TheClansIntroductionKeepsEnterClansOnItsButton)
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
     Menu()->HandleButton("Guilds", "");
     ASSERT_TRUE(RunUntil([this] { return Find("GuildTOCScreen") != nullptr; }, 300));
+    // Frames, not game time: the button's words are laid out some frames after the screen opens,
+    // which a loaded machine's few long frames do not reach within the same game time.
     RunFrames(60);
     auto* intro = dynamic_cast<CGuildTOCScreen*>(Find("GuildTOCScreen"));
     ASSERT_NE(intro, nullptr);
@@ -714,7 +716,7 @@ TEST_F(MainMenuRoadsWindowTest, TheDailySpinKeepsItsWordsOnItsPanelAndItsButtons
         },
         600))
         << "the daily spin's button opened no wheel";
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     auto* wheel = dynamic_cast<DailySpinPopup*>(Find("DailySpinPopup"));
     ASSERT_NE(wheel->GetMessageText(), nullptr);
     EXPECT_EQ(wheel->GetMessageText()->GetText(), "Your daily spin is ready!");

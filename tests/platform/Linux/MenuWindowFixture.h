@@ -55,7 +55,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(BringUpMenu());
         Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-        RunFrames(60);
+        RunForGameSeconds(1.0, 600);
     }
 
     // Runs that many frames (fewer when the program ends).

@@ -55,7 +55,7 @@ TEST_F(NewsWindowTest, TheNewsAndAnEventsCardAreDrawnOverTheMenu)
     CQuibsBaseScreen* news = GetScreenForParadigm("EventsPanelPopup", UIParadigm_Tablet, pointers);
     ASSERT_NE(news, nullptr);
     Menu()->Load(news, nullptr, -20.0f, 0);
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     auto* popup = dynamic_cast<CEventsPanelPopup*>(news);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetList()->GetItems().size(), 2u);
@@ -80,7 +80,7 @@ TEST_F(NewsWindowTest, TheNewsAndAnEventsCardAreDrawnOverTheMenu)
     CQuibsBaseScreen* info = GetScreenForParadigm("EventInfoPopup", UIParadigm_Tablet, pointers);
     ASSERT_NE(info, nullptr);
     Menu()->Load(info, &data, -20.0f, 0);
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     auto* card = dynamic_cast<CEventInfoPopup*>(info);
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->IsBuilt());
@@ -104,7 +104,7 @@ TEST_F(NewsWindowTest, ALiveNewsEventTheMenuHasNotShownOpensItsCardOverTheIdleMe
           {"metadata", {{"titleStr", "NEW ROOMS"}, {"messageStr", "Two arenas<BR>open today!"}}}}}));
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("EventInfoPopup") != nullptr; }, 300))
         << "the idle menu never showed the news card";
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     auto* card = Screens()->GetScreenRecursive<CEventInfoPopup>("EventInfoPopup");
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->IsBuilt());
@@ -135,6 +135,6 @@ TEST_F(NewsWindowTest, ALiveNewsEventTheMenuHasNotShownOpensItsCardOverTheIdleMe
     // Closed, it is not asked for again.
     card->HandleBackButton();
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("EventInfoPopup") == nullptr; }, 300));
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     EXPECT_EQ(Screens()->GetScreenRecursive("EventInfoPopup"), nullptr);
 }

@@ -59,7 +59,7 @@ TEST_F(PowersWindowTest, TheCategorysPicturesStandEitherSideOfItsTitle)
     Menu()->Load(created, nullptr, -4.0f, 0);
     auto* screen = dynamic_cast<CPowersManagementScreen*>(created);
     ASSERT_NE(screen, nullptr);
-    RunFrames(90);
+    RunForGameSeconds(1.5, 900);
     Screenshot("powers_management");
 
     CSpriteButton next(nullptr, "next_category", CVec2(), nullptr, false);
@@ -81,7 +81,7 @@ TEST_F(PowersWindowTest, TheCategorysPicturesStandEitherSideOfItsTitle)
         for (const CTextObject* shown : texts)
             EXPECT_GT(shown->GetScaleConcat().x, 0.0f) << title << ": \"" << shown->GetText() << "\" is drawn mirrored";
         screen->HandleButton(&next);
-        RunFrames(45);
+        RunForGameSeconds(0.75, 450);
     }
 }
 
@@ -92,11 +92,11 @@ TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAn
         GetScreenForParadigm("PowersManagementScreen", UIParadigm_Tablet, Menu()->GetGamePointers());
     ASSERT_NE(created, nullptr);
     Menu()->Load(created, nullptr, -4.0f, 0);
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     // The first visit's introduction is not what is looked at here.
     if (CBaseScreen* alert = created->GetScreenRecursive("AlertScreen"))
         alert->GetParent()->Unload(alert);
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     // Equipped, ready to unlock, and waiting for another power first.
     int unlockButtons = 0;
     for (uint64_t power : {10ull, 11ull, 14ull})
@@ -106,7 +106,7 @@ TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAn
         ASSERT_NE(popup, nullptr);
         PowerUnlockPopupScreenData data(power);
         created->Load(popup, &data, -1.0f, 0);
-        RunFrames(60);
+        RunForGameSeconds(1.0, 600);
         Screenshot("unlock_" + std::to_string(power));
 
         // The panel: 280 by 176 points, 12 above the popup's centre.
@@ -165,7 +165,7 @@ TEST_F(PowersWindowTest, TheUnlockPopupsTextsStayOnItsPanelAndClearOfEachOtherAn
             }
         }
         created->Unload(popup);
-        RunFrames(20);
+        RunForGameSeconds(0.33, 200);
     }
     EXPECT_EQ(unlockButtons, 1) << "only the power ready to unlock shows its unlock button";
 }
@@ -183,7 +183,7 @@ TEST_F(PowersWindowTest, TheLoadoutOfAnEmptySlotOpensOnTheFirstTreeWithItsTitle)
     data.loadout = {0, 38, 24};
     Menu()->Load(popup, &data, -10.0f, 0);
     ASSERT_TRUE(RunUntil([popup] { return popup->GetSubState() == SUBSTATE_SHOWN; }, 600));
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     Screenshot("loadout_empty_slot");
     EXPECT_EQ(popup->GetCurrentCategory(), ePowerCategory_Track);
     ASSERT_NE(popup->GetTitle(), nullptr);

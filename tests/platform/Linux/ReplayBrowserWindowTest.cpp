@@ -132,7 +132,7 @@ protected:
         RunUntil([this] { return Browser()->GetScreenRecursive("AlertScreen") != nullptr; }, 60);
         if (auto* notice = Browser()->GetScreenRecursive<CAlertScreen>("AlertScreen"))
         {
-            RunFrames(30);
+            RunForGameSeconds(0.5, 300);
             auto* ok = dynamic_cast<CBasePositionableObject*>(notice->GetButton());
             ASSERT_NE(ok, nullptr);
             ClickAt(*ok);
@@ -277,7 +277,7 @@ TEST_F(ReplayBrowserWindowTest, TheLumoButtonOpensTheBrowserWithTheCardOfAMatchO
     RunUntil([&] { return browser->GetScreenRecursive("AlertScreen") != nullptr; }, 60);
     if (auto* notice = browser->GetScreenRecursive<CAlertScreen>("AlertScreen"))
     {
-        RunUntil([] { return false; }, 30);
+        RunForGameSeconds(0.5, 300);
         auto* ok = dynamic_cast<CBasePositionableObject*>(notice->GetButton());
         ASSERT_NE(ok, nullptr);
         ClickAt(*ok);
@@ -286,7 +286,7 @@ TEST_F(ReplayBrowserWindowTest, TheLumoButtonOpensTheBrowserWithTheCardOfAMatchO
     }
 
     // 4. What the player sees.
-    RunUntil([] { return false; }, 20);
+    RunForGameSeconds(0.33, 200);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
@@ -319,7 +319,7 @@ TEST_F(ReplayBrowserWindowTest, TheSearchBoxKeepsTheTypedMatchIdAndFindsThatMatc
     ClickAt(*edit);
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TextInputScreen") != nullptr; }, 300))
         << "the search box opened no text input";
-    RunFrames(20);
+    RunForGameSeconds(0.33, 200);
     TypeText(second);
     PressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TextInputScreen") == nullptr; }, 300))
@@ -343,7 +343,7 @@ TEST_F(ReplayBrowserWindowTest, TheSearchBoxKeepsTheTypedMatchIdAndFindsThatMatc
             listed.push_back(card->GetReplay()->matchID);
     }
     EXPECT_EQ(listed, std::vector<std::string>{second});
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     Screenshot("replay_browser_search");
 }
 
@@ -391,7 +391,7 @@ TEST_F(ReplayBrowserWindowTest, AFinishedMatchIsFoundInTrendingAndPopularAndItsC
         EXPECT_LT(found->GetReplay()->matchMetadata.duration, 120000u);
         EXPECT_NE(found->GetCentreText()->GetText(), "[LIVE]");
     }
-    RunFrames(20);
+    RunForGameSeconds(0.33, 200);
     Screenshot("replay_browser_finished");
 
     // 2. Its card, clicked, opens the match under the spectator HUD.

@@ -86,7 +86,7 @@ protected:
             ADD_FAILURE() << "the sandbox has no panel or no tower list";
             return nullptr;
         }
-        RunUntil([] { return false; }, 30);
+        RunForGameSeconds(0.5, 300);
         return sandbox;
     }
     // A spot of the side's map where the type may stand, within reach of a path.
@@ -315,7 +315,7 @@ TEST_F(SandboxPanelWindowTest, EveryTowerAtItsTiersAndEveryQuibKindFindTheirPict
         }
     }
     EXPECT_FALSE(local->m_pQuibManager->GetQuibs().empty()) << "the grid spawned nothing";
-    RunUntil([] { return false; }, 20);
+    RunForGameSeconds(0.33, 200);
     const std::vector<unsigned char> path = SandboxFrame("sandbox_every_quib");
 
     // Tiers of both paths in turn, so each tower shows a different pair of marks.
@@ -359,7 +359,7 @@ TEST_F(SandboxPanelWindowTest, EveryTowerAtItsTiersAndEveryQuibKindFindTheirPict
     }
     EXPECT_GT(placed, 10u) << "too few towers found room on the half";
 
-    RunUntil([] { return false; }, 40);
+    RunForGameSeconds(0.67, 400);
     const std::vector<unsigned char> frame = SandboxFrame("sandbox_every_tower_and_quib");
 
     EXPECT_EQ(MissingArt(log.Lines()), "") << "art the towers and quibs asked for and did not find";

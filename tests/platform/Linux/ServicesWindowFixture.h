@@ -84,9 +84,9 @@ protected:
         if (HasFatalFailure())
             return std::string();
         const std::string player = SignInFromTheMenu();
-        RunFrames(60);
+        RunForGameSeconds(1.0, 600);
         Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-        RunFrames(60);
+        RunForGameSeconds(1.0, 600);
         return player;
     }
 

@@ -142,7 +142,7 @@ TEST_F(StoreTestPurchaseWindowTest, YesEndsTheOrderAndThePackIsGrantedOnceInTheP
     ASSERT_NE(question, nullptr);
     ASSERT_NE(question->GetMessageText(), nullptr);
     EXPECT_EQ(question->GetMessageText()->GetText(), "Test purchase: no money is taken. Buy Starter Pack?");
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     EXPECT_FALSE(Screenshot("store_test_purchase_question").empty());
     const nlohmann::json started = OrdersOnTheDouble(player);
     ASSERT_EQ(started.size(), 1u) << started.dump();
@@ -399,7 +399,7 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
                 std::printf("the order of %s did not start: %s\n", product.c_str(), failures.reasons.back().c_str());
             if (question == nullptr && refused++ == 0 && shown)
             {
-                RunFrames(90); // the message's slide in
+                RunForGameSeconds(1.5, 900); // the message's slide in
                 EXPECT_FALSE(Screenshot(std::string("store_money_press_refused_") + GetParam()).empty());
             }
             // Escape closes what is shown; with nothing shown it would leave the items page.

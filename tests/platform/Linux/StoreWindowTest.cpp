@@ -163,7 +163,7 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
     ASSERT_NE(store, nullptr);
     ASSERT_FALSE(store->GetCategoryList()->GetItems().empty());
 
-    RunUntil([] { return false; }, 60);
+    RunForGameSeconds(1.0, 600);
     const std::vector<unsigned char> frame = Screenshot("store_categories");
     ASSERT_FALSE(frame.empty());
     // Something other than the backdrop is drawn where the first tile sits.
@@ -219,7 +219,7 @@ TEST_F(StoreWindowTest, TheCategoryPageShowsItsTiles)
     store->HandleButton(medallions->GetCardButton());
     ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_ITEMS; }, 600))
         << "the cards never slid in";
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     const std::vector<CBaseScrollerItem*>& cards = store->GetShopDisplayList()->GetItems();
     ASSERT_GE(cards.size(), 2u);
     EXPECT_FLOAT_EQ(cards[1]->GetAbsoluteXYZ().x - cards[0]->GetAbsoluteXYZ().x, CStoreScreen::kCardStep);
@@ -280,7 +280,7 @@ TEST_F(StoreWindowTest, ATierBoughtOnATowerCardIsUnlockedOnce)
     ASSERT_NE(shop, nullptr);
     ASSERT_NE(shop->GetTowerScroller(), nullptr);
     ASSERT_GT(shop->GetTowerScroller()->GetItemCount(), 0) << "the fallback settings order the shop's towers";
-    RunUntil([] { return false; }, 60);
+    RunForGameSeconds(1.0, 600);
     ASSERT_FALSE(Screenshot("tower_shop").empty());
 
     // The first card that offers a tier for medallions.
@@ -413,7 +413,7 @@ TEST_F(StoreWindowTest, EveryCategorysCardsShowTheirItemsPictures)
         store->HandleButton(tile->GetCardButton());
         ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_ITEMS; }, 600))
             << "the cards never slid in";
-        RunUntil([] { return false; }, 30);
+        RunForGameSeconds(0.5, 300);
 
         for (CBaseScrollerItem* item : store->GetShopDisplayList()->GetItems())
         {
@@ -466,7 +466,7 @@ TEST_F(StoreWindowTest, EveryCategorysCardsShowTheirItemsPictures)
         store->HandleBackButton();
         ASSERT_TRUE(RunUntil([store] { return store->GetState() == CStoreScreen::STATE_CATEGORIES; }, 600))
             << "the categories never came back";
-        RunUntil([] { return false; }, 10);
+        RunForGameSeconds(0.2, 100);
     }
     EXPECT_GT(pictures, 10u) << "the store's pages showed hardly any card";
 }
@@ -581,7 +581,7 @@ TEST_P(StorePressesWindowTest, EveryPressEndsAndTheStoreCanStillBeLeft)
                 {
                     ASSERT_NE(alert->GetTitleText(), nullptr);
                     EXPECT_EQ(alert->GetTitleText()->GetText(), CStoreScreen::kStoreUnavailableTitle);
-                    RunFrames(90); // its slide in
+                    RunForGameSeconds(1.5, 900); // its slide in
                     EXPECT_FALSE(Screenshot("store_real_money_press_" + category).empty());
                 }
             }

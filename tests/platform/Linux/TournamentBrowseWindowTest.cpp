@@ -41,7 +41,7 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
 
     // The menu's own buttons make way, as they do when the hub opens the browser.
     Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-    RunUntil([] { return false; }, 60);
+    RunForGameSeconds(1.0, 600);
     STournamentSelectScreenData data;
     CQuibsBaseScreen* created =
         GetScreenForParadigm("TournamentSelectScreen", UIParadigm_Tablet, Menu()->GetGamePointers());
@@ -87,7 +87,7 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
     double paper = 0.0;
     for (int shot = 0; shot < 20 && paper <= 0.3; ++shot)
     {
-        ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse", frame, 30));
+        ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse", frame, 0.5));
         at = first->GetAbsoluteXYZ();
         paper = match_window::ShareNear(frame, at.x - 60.0f, at.x + 60.0f, at.y + 20.0f, at.y + 40.0f,
                                         {{0xf8, 0xf2, 0xde}});
@@ -109,7 +109,7 @@ TEST_F(TournamentBrowseWindowTest, TheJoinListShowsItsHeaderAndCards)
 
     // As laid out on screen: the label lies on the button's picture, and the club card shows its
     // first rule's icon and the held-back towers' sign inside the card.
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse_club", frame, 1));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_browse_club", frame, 1.0 / 60));
     auto* club = dynamic_cast<CTournamentCardListItem*>(screen->GetList()->GetItems()[2]);
     ASSERT_NE(club, nullptr);
     CTextureManager* textures = Menu()->GetGamePointers()->m_pTextureManager;

@@ -66,7 +66,7 @@ TEST_F(TournamentGamePendingWindowTest, TheNextMatchsNoticeDropsTheBarInOverTheM
     EXPECT_EQ(Bar()->GetOpponentId(), "rival");
     ASSERT_TRUE(RunUntil([this] { return Bar() != nullptr && Bar()->GetSubState() == SUBSTATE_SHOWN; }, 300))
         << "the bar never came down";
-    RunUntil([] { return false; }, 10);
+    RunForGameSeconds(0.2, 100);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";

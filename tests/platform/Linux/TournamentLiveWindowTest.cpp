@@ -122,7 +122,7 @@ protected:
     std::vector<unsigned char> Shoot(const std::string& name)
     {
         std::vector<unsigned char> frame;
-        Shoot(name, frame, 0);
+        Shoot(name, frame, 0.0);
         return frame;
     }
 
@@ -155,7 +155,7 @@ TEST_F(TournamentLiveWindowTest, AnEightPlayerBracketWithByesRendersAndAdvancesW
         << "the bye's winner waits in the second round";
     EXPECT_EQ(page->GetMatchups()[0][1]->players[1]->GetState(), CTournamentBracketPlayer::Empty);
 
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     Shoot("tournament_live");
 
     // The player's first map is won; the next read of the channel carries it.
@@ -169,7 +169,7 @@ TEST_F(TournamentLiveWindowTest, AnEightPlayerBracketWithByesRendersAndAdvancesW
     ASSERT_TRUE(RunUntil(
         [&] { return page->GetMatchups()[1][0]->players[0]->GetState() == CTournamentBracketPlayer::Filled; }, 600))
         << "the winner never advanced";
-    RunUntil([] { return false; }, 150);
+    RunForGameSeconds(2.5, 1500);
     Shoot("tournament_live_advanced");
 }
 
@@ -199,7 +199,7 @@ TEST_F(TournamentLiveWindowTest, AFinalDecidedWhileThePageIsShownCelebratesTheWi
     ASSERT_TRUE(RunUntil([&] { return winner->GetState() == CTournamentBracketPlayer::Active; }, 300))
         << "the final is under way";
     EXPECT_FALSE(page->GetWinnerPlaque()->m_bVisible);
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     Shoot("tournament_final_live");
 
     // Cleo wins the final; the next read of the channel carries it.
@@ -215,7 +215,7 @@ TEST_F(TournamentLiveWindowTest, AFinalDecidedWhileThePageIsShownCelebratesTheWi
     EXPECT_EQ(page->GetWinnerName()->GetText().rfind("Cleo", 0), 0u) << page->GetWinnerName()->GetText();
     EXPECT_GT(page->GetWinnerPlaque()->GetScale().x, 1.9f) << "large in the middle";
     EXPECT_GT(page->GetShake(), 0.0f);
-    RunUntil([] { return false; }, 6);
+    RunForGameSeconds(0.1, 60);
     Shoot("tournament_final_plaque");
     const auto raining = [&]
     {
@@ -227,11 +227,11 @@ TEST_F(TournamentLiveWindowTest, AFinalDecidedWhileThePageIsShownCelebratesTheWi
         return false;
     };
     ASSERT_TRUE(RunUntil(raining, 900)) << "no confetti rain";
-    RunUntil([] { return false; }, 40);
+    RunForGameSeconds(0.7, 400);
     Shoot("tournament_final_confetti");
 
     ASSERT_TRUE(RunUntil([&] { return page->GetWinnerLabel()->m_bVisible; }, 1500)) << "no WINNER label";
-    RunUntil([] { return false; }, 40);
+    RunForGameSeconds(0.7, 400);
     EXPECT_NEAR(page->GetWinnerPlaque()->GetScale().x, 1.0f, 0.01f) << "settled";
     Shoot("tournament_final_settled");
 }

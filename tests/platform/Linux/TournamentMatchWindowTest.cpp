@@ -29,7 +29,7 @@ class TournamentMatchWindowTest : public CMatchWindowFixture
 protected:
     void Shoot(const std::string& name)
     {
-        RunUntil([] { return false; }, 20);
+        RunForGameSeconds(0.3, 200);
         view.AskForFrame();
         std::vector<unsigned char> frame;
         ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
@@ -75,7 +75,7 @@ protected:
             ADD_FAILURE() << "never shown";
             return banner;
         }
-        RunUntil([] { return false; }, 40);
+        RunForGameSeconds(0.7, 400);
         Shoot(shot);
         banner.holder = Game()->GetNotificationBanner();
         if (banner.holder->GetChildren().empty())

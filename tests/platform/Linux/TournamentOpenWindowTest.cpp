@@ -107,7 +107,7 @@ protected:
                                        const std::string& returnScreen)
     {
         Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-        RunUntil([] { return false; }, 60);
+        RunForGameSeconds(1.0, 600);
         STournamentOpenScreenData data(manager, returnScreen);
         CQuibsBaseScreen* created =
             GetScreenForParadigm("TournamentOpenScreen", UIParadigm_Tablet, Menu()->GetGamePointers());
@@ -155,7 +155,7 @@ TEST_F(TournamentOpenWindowTest, TheStagingAndLivePagesOfTheShippedOpenDrawTheir
     CTournamentOpenSubScreen_StagingArea* page = staging();
     EXPECT_EQ(page->GetPlayersText()->GetText(), "6/1024 PLAYERS WAITING...");
     std::vector<unsigned char> frame;
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_staging", frame, 40));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_staging", frame, 0.7));
     // The panel's fill (the theme's "panel_mid") shows between the title and the player columns.
     const float centreX = static_cast<float>(CGlobalVariables::Instance()->screenWidth) * 0.5f;
     const float top = page->GetPanel()->GetY() - 128.0f;
@@ -187,7 +187,7 @@ TEST_F(TournamentOpenWindowTest, TheStagingAndLivePagesOfTheShippedOpenDrawTheir
     CTournamentOpenSubScreen_LiveArea* map = live();
     EXPECT_EQ(map->GetGroups().size(), 2u);
     EXPECT_EQ(map->GetSemiFinals().size(), 2u);
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_live", frame, 40));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_live", frame, 0.7));
     const float liveTop = map->GetPanel()->GetY() - 128.0f;
     EXPECT_GT(match_window::ShareNear(frame, centreX - 225.0f, centreX - 180.0f, liveTop + 10.0f, liveTop + 30.0f,
                                       {{0x1d, 0x2b, 0x48}}),
@@ -211,7 +211,7 @@ TEST_F(TournamentOpenWindowTest, WhileTheStateIsAwaitedBackIsShownAndTheBackKeyL
     EXPECT_TRUE(screen->IsWaitingForOpenState());
     EXPECT_EQ(screen->GetCurrentPage(), nullptr);
     std::vector<unsigned char> frame;
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_waiting", frame, 10));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_waiting", frame, 0.2));
 
     PressEscape();
     EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TournamentOpenScreen") == nullptr; }, 300))
@@ -242,7 +242,7 @@ TEST_F(TournamentOpenWindowTest, AStateThatArrivesAfterTheWaitBringsTheStagingPa
     ASSERT_TRUE(RunUntil([&] { return screen->GetForwardButton()->m_bVisible; }, 300)) << "JOIN never came in";
     EXPECT_EQ(screen->GetForwardLabel()->GetText(), "JOIN");
     std::vector<unsigned char> frame;
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_join", frame, 30));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_open_join", frame, 0.5));
     // The price and JOIN stay on their button.
     const SDrawnBox button = DrawnBox(*screen->GetForwardButton());
     for (CTextObject* text : {screen->GetForwardLabel(), screen->GetForwardSubLabel()})

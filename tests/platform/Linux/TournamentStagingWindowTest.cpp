@@ -127,7 +127,7 @@ TEST_F(TournamentStagingWindowTest, TheStagingPageOfAPrivateTournamentShowsItsRo
     EXPECT_EQ(tournament->GetForwardCaption()->GetText(), "START");
 
     std::vector<unsigned char> frame;
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_staging", frame, 30));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_staging", frame, 0.5));
     // The panel's paper (the lobby's "notes_mid") lies between the rules and the roster.
     const float centreX = static_cast<float>(CGlobalVariables::Instance()->screenWidth) * 0.5f;
     const float top = page->GetPanel()->GetY() - 117.0f;
@@ -153,7 +153,7 @@ TEST_F(TournamentStagingWindowTest, ALoneCreatorsPageKeepsTheServicesCodeAndItsC
     ASSERT_NE(page()->GetCopyButton(), nullptr);
 
     std::vector<unsigned char> frame;
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_staging_alone", frame, 30));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_staging_alone", frame, 0.5));
     using match_window::DrawnBox;
     const match_window::SDrawnBox panel = DrawnBox(*page()->GetPanel());
     const match_window::SDrawnBox code = DrawnBox(*page()->GetCodeText());

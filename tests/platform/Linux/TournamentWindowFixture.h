@@ -62,11 +62,11 @@ protected:
         return me;
     }
 
-    // Lets the screen settle for some frames, then presents one, saves it under the name and
-    // hands it back (call through ASSERT_NO_FATAL_FAILURE).
-    void Shoot(const std::string& name, std::vector<unsigned char>& frame, int settle = 30)
+    // Lets the screen settle for that long on the game's clock, then presents a frame, saves it
+    // under the name and hands it back (call through ASSERT_NO_FATAL_FAILURE).
+    void Shoot(const std::string& name, std::vector<unsigned char>& frame, double settleSeconds = 0.5)
     {
-        RunUntil([] { return false; }, settle);
+        RunForGameSeconds(settleSeconds, static_cast<int>(settleSeconds * 600.0) + 1);
         view.AskForFrame();
         ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
         match_window::SaveScreenshot(frame, name);

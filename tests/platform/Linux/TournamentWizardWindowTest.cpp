@@ -39,7 +39,7 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
 
     // The menu's own buttons make way, as they do when the hub opens the wizard.
     Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
-    RunUntil([] { return false; }, 60);
+    RunForGameSeconds(1.0, 600);
     STournamentScreenData data(nullptr);
     data.returnScreen = "TournamentsMenuScreen";
     CQuibsBaseScreen* screen = GetScreenForParadigm("TournamentScreen", UIParadigm_Tablet, Menu()->GetGamePointers());
@@ -58,7 +58,7 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     EXPECT_EQ(tournament->GetForwardCaption()->GetText(), "OK");
 
     std::vector<unsigned char> frame;
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_settings", frame, 30));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_settings", frame, 0.5));
     // The lives row's light blue recess (its fill "#8cc4ec") between its label and its slider.
     const float centreX = static_cast<float>(CGlobalVariables::Instance()->screenWidth) * 0.5f;
     const float top = settings->GetPanel()->GetY() - 125.0f;
@@ -86,7 +86,7 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
         },
         600))
         << "the club rules' notes never opened";
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_club_rules", frame, 60));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_club_rules", frame, 1.0));
     ASSERT_NE(notes->GetBackground(), nullptr);
     const match_window::SDrawnBox notesPanel = match_window::DrawnBox(*notes->GetBackground());
     std::vector<match_window::SDrawnBox> icons;
@@ -134,7 +134,7 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     settings->HandleNext();
     ASSERT_TRUE(RunUntil([&] { return page(2) != nullptr; }, 900)) << "the map page never came in";
     EXPECT_EQ(page(2)->GetRules().maps.size(), 2u);
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps", frame, 30));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps", frame, 0.5));
 
     // Back, eight players: three rounds, each with a map of its own.
     ASSERT_TRUE(page(2)->HandleBack());
@@ -144,7 +144,7 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     ASSERT_TRUE(RunUntil([&] { return page(2) != nullptr; }, 900)) << "the map page never came in";
     EXPECT_EQ(page(2)->GetMapError(), nullptr);
     EXPECT_EQ(page(2)->GetRules().maps.size(), 3u);
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps_8", frame, 30));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps_8", frame, 0.5));
 
     // Back, sixteen players: four rounds, each with a map of its own, the four slots on the panel.
     ASSERT_TRUE(page(2)->HandleBack());
@@ -154,7 +154,7 @@ TEST_F(TournamentWizardWindowTest, TheSettingsPageShowsItsRowsAndTheMapPageItsSl
     ASSERT_TRUE(RunUntil([&] { return page(2) != nullptr; }, 900)) << "the map page never came in";
     EXPECT_EQ(page(2)->GetMapError(), nullptr);
     EXPECT_EQ(page(2)->GetRules().maps.size(), 4u);
-    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps_16", frame, 30));
+    ASSERT_NO_FATAL_FAILURE(Shoot("tournament_wizard_maps_16", frame, 0.5));
     ASSERT_EQ(page(2)->GetMapThumbs().size(), 4u);
     const match_window::SDrawnBox panel = match_window::DrawnBox(*page(2)->GetPanel());
     for (CSprite* thumb : page(2)->GetMapThumbs())

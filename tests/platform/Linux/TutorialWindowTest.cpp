@@ -182,7 +182,7 @@ TEST_F(TutorialWindowTest, TheTutorialShowsItsTipsThenPointsAtTheFirstSpot)
     // The first tip pauses the match over a locked HUD.
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("TipsPopup") != nullptr; }, 900))
         << "no tip came";
-    RunUntil([] { return false; }, 40);
+    RunForGameSeconds(0.67, 400);
     std::unique_ptr<CDrawnFrame> drawn = std::make_unique<CDrawnFrame>();
     Frame("tutorial_first_tip");
     EXPECT_TRUE(Match()->IsGamePaused());
@@ -249,7 +249,7 @@ TEST_F(TutorialWindowTest, TheTutorialShowsItsTipsThenPointsAtTheFirstSpot)
     ASSERT_NE(overlay->GetTowerPlacer(), nullptr);
     EXPECT_TRUE(overlay->GetTowerPlacer()->m_bVisible);
     ASSERT_NE(overlay->GetArrow(1), nullptr);
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     const std::vector<unsigned char> frame = Frame("tutorial_first_step");
 
     // The placer's green ring shows on the marked spot.
@@ -268,7 +268,7 @@ TEST_F(TutorialWindowTest, ASandboxMatchShowsItsPanel)
     auto* sandbox = Match()->GetScreenRecursive<CSandboxHud>("SandboxHud");
     ASSERT_NE(sandbox, nullptr) << "the sandbox match has no panel";
     ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 600)) << "the loading screen never went";
-    RunUntil([] { return false; }, 60);
+    RunForGameSeconds(1.0, 600);
     Frame("sandbox_match");
     EXPECT_NE(sandbox->GetAbilityList(), nullptr);
     EXPECT_FALSE(sandbox->GetPowerButtons().empty()) << "the Track powers are offered";
@@ -309,7 +309,7 @@ TEST_F(TutorialWindowTest, TheFirstTowerIsDrawnOnItsSpot)
     DragAlong(rodo->GetXYConcat(), spot);
     ASSERT_TRUE(RunUntil([&] { return local->m_pTowerManager->GetTowers().size() == before + 1; }, 120))
         << "the RodoDiridi was not built";
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     const std::vector<unsigned char> built = Frame("tutorial_first_tower");
 
     // Around the spot the park's grass gives way to the tower's art.
@@ -375,7 +375,7 @@ TEST_F(TutorialWindowTest, TheUpgradeLessonBuysTheSecondPathFromTheFirstTowersMe
         },
         300))
         << "a click on the tower opened no menu";
-    RunUntil([] { return false; }, 20);
+    RunForGameSeconds(0.33, 200);
     const std::vector<unsigned char> menuFrame = Frame("tutorial_tower_menu");
     ASSERT_NE(menu->GetPathWidget(1), nullptr);
     ASSERT_NE(menu->GetPathWidget(1)->GetButton(), nullptr);
@@ -451,7 +451,7 @@ TEST_F(TutorialWindowTest, TheUpgradeLessonBuysTheSecondPathFromTheFirstTowersMe
         },
         300))
         << "the upgraded tower's menu did not open";
-    RunUntil([] { return false; }, 20);
+    RunForGameSeconds(0.33, 200);
     CTowerUpgradeButtons_Tablet* bought = menu->GetPathWidget(1);
     ASSERT_NE(bought, nullptr);
     CLabelWatch watch(bought->GetCurrentLabel());
