@@ -763,6 +763,8 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     // A club's card keeps its frame twinkling.
     item->m_bTwinkles = club;
     item->KeepTwinkling();
+    if (club && s_matchmakingData.eGameMode == GM_CardBattle && m_pTextureManager != nullptr)
+        item->ShowClubRulesBadge(m_pTextureManager->FindSpriteInfoPtr("championship", "rules_card_club"));
     CSprite* face = item->FindFace();
     item->m_pFace = face;
     item->AddPicture(m_pTextureManager, room.imageIndex);

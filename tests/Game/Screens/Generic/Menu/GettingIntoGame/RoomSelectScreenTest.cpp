@@ -1105,6 +1105,53 @@ TEST_F(RoomSelectScreenTest, ACardShowsItsRuleSetsIconAndWhatTheRoomTakesAway)
     }
 }
 
+TEST_F(RoomSelectScreenTest, ACardBattleClubCardWearsTheClubRulesBadgeOnBothFaces)
+{
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Club", "gameMode": "Arena", "roomTypes": ["Club"]},
+        {"name": "Cards_Club", "gameMode": "CardBattle", "roomTypes": ["Club"]},
+        {"name": "Cards_Plain", "gameMode": "CardBattle"}])"),
+                       true);
+    const struct
+    {
+        const char* room;
+        eGameModes mode;
+        const char* badge; // null: the card has no badge at all
+        bool isStatic;
+    } rows[] = {
+        {"Arena_Club", GM_Arena, "rules_arena", false},
+        {"Cards_Club", GM_CardBattle, "rules_card_club", true},
+        {"Cards_Plain", GM_CardBattle, nullptr, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.room);
+        OpenFor(row.mode);
+        CRoomScrollerItem* card = CardOf(row.room);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->m_pFlipCard, nullptr);
+        ASSERT_EQ(card->m_pFlipCard->m_Sprites.size(), 2u);
+        for (CCompoundSprite* face : card->m_pFlipCard->m_Sprites)
+        {
+            ASSERT_NE(face, nullptr);
+            if (row.badge == nullptr)
+            {
+                EXPECT_EQ(face->GetSpriteByName("rules_arena"), nullptr);
+                EXPECT_EQ(face->GetSpriteByName("rules_card_club"), nullptr);
+                continue;
+            }
+            CSprite* badge = face->GetSpriteByName(row.badge);
+            ASSERT_NE(badge, nullptr);
+            EXPECT_EQ(badge->GetSpriteInfoStruct(), textures->FindSpriteInfoPtr("championship", row.badge));
+            EXPECT_EQ(badge->IsStatic(), row.isStatic);
+            if (row.isStatic)
+            {
+                EXPECT_EQ(face->GetSpriteByName("rules_arena"), nullptr) << "the arena's badge stayed on";
+            }
+        }
+    }
+}
+
 TEST_F(RoomSelectScreenTest, EachCardWearsThePictureOfItsRoomsImageIndexAlongTheHeadOfItsFace)
 {
     rooms.RebuildCache(nlohmann::json::parse(R"([
