@@ -13,6 +13,7 @@
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredQuad.h"
+#include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
@@ -24,6 +25,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Objects/UI/FlashingButton.h"
+#include "Game/Objects/UI/FlipCard.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomSelectScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/SelectPlayScreen.h"
@@ -120,6 +122,18 @@ protected:
             },
             600);
         return shown ? Find<CRoomSelectScreen>("RoomSelectScreen") : nullptr;
+    }
+    // The menu's road to the arenas clears the menu away; the arena rooms it opened are unloaded,
+    // leaving their parent for a list of the test's own. Null when the rooms never came or went.
+    CBaseScreen* ClearArenaRoomsAway()
+    {
+        CRoomSelectScreen* opened = OpenArenaRooms();
+        CBaseScreen* parent = opened != nullptr ? opened->GetParent() : nullptr;
+        if (parent == nullptr)
+            return nullptr;
+        parent->Unload(opened);
+        return RunUntil([this] { return Find<CRoomSelectScreen>("RoomSelectScreen") == nullptr; }, 300) ? parent
+                                                                                                        : nullptr;
     }
     // The deck's arrows bring the room's card to the middle; the card, null when it has none or
     // the arrows never centred it.
@@ -573,6 +587,56 @@ TEST_F(PlayModeWindowTest, AClubChallengesCardKeepsItsWireItsNameAndItsRulesInsi
 
 namespace
 {
+// The room list built at once from the rooms at hand, as when the game is offline: fresh settings
+// would bring the club's room back to the arenas.
+class COfflineRoomSelectScreen : public CRoomSelectScreen
+{
+public:
+    using CRoomSelectScreen::CRoomSelectScreen;
+
+protected:
+    bool IsOnline() const override { return false; }
+};
+} // namespace
+
+TEST_F(PlayModeWindowTest, ACardBattleClubCardWearsTheClubRulesBadgeInsideItsCard)
+{
+    ASSERT_TRUE(ReachIdleMenu()) << "the menu never came up";
+    CGameSystemPointers* bag = Game()->GetGamePointers();
+    CBaseScreen* parent = ClearArenaRoomsAway();
+    ASSERT_NE(parent, nullptr) << "the arena rooms never came and went";
+    // The club's room is played with battle cards today, for a member of the club.
+    RoomInfo* club = bag->m_pRoomDataList->GetInfo("Arena_Club", false);
+    ASSERT_NE(club, nullptr);
+    const int32_t arena = club->gameMode;
+    club->gameMode = GM_CardBattle;
+    bag->m_pPlayerProfile->SetClubRoomMembership(true);
+    SMatchMakingScreenData data;
+    data.eGameMode = GM_CardBattle;
+    data.sReturnScreen = "SelectPlayScreen";
+    auto* rooms = new COfflineRoomSelectScreen(bag);
+    parent->Load(rooms, &data, -1.0f, 0);
+    ASSERT_TRUE(RunUntil([&] { return rooms->GetState() == CRoomSelectScreen::Shown; }, 1200))
+        << "the card-battle rooms never slid in";
+    CRoomScrollerItem* card = CentreRoomCard(*rooms, "Arena_Club");
+    ASSERT_NE(card, nullptr) << "the club's card never came to the middle";
+    ASSERT_NE(card->m_pFlipCard, nullptr);
+    RunUntil([] { return false; }, 10);
+    Shoot("room_select_card_battle_club");
+    const panel_boxes::SBox face = panel_boxes::BoxOf(*card->m_pFace);
+    CSprite* badge = card->m_pFlipCard->m_Sprites.front()->GetSpriteByName("rules_card_club");
+    ASSERT_NE(badge, nullptr) << "the card wears no club rules badge";
+    EXPECT_NE(badge->GetSpriteInfoStruct(), nullptr);
+    const panel_boxes::SBox box = panel_boxes::BoxOf(*badge);
+    EXPECT_GT(box.Width(), 10.0f) << "the badge is not drawn";
+    EXPECT_TRUE(panel_boxes::Inside(box, face))
+        << "the badge " << panel_boxes::Describe(box) << " lies past its card " << panel_boxes::Describe(face);
+    club->gameMode = arena;
+    bag->m_pPlayerProfile->SetClubRoomMembership(false);
+}
+
+namespace
+{
 // The room list whose settings are always on their way, as when the services answer slowly.
 class CSlowSettingsRoomSelectScreen : public CRoomSelectScreen
 {
@@ -590,12 +654,8 @@ TEST_F(PlayModeWindowTest, WhileItsSettingsAreAwaitedTheRoomListSaysItIsLoadingT
     ASSERT_TRUE(ReachIdleMenu()) << "the menu never came up";
     // The menu's road to the arenas clears the menu away; the list it opened gives way to one
     // whose settings are slow to come.
-    CRoomSelectScreen* opened = OpenArenaRooms();
-    ASSERT_NE(opened, nullptr) << "the room list never slid in";
-    CBaseScreen* parent = opened->GetParent();
-    ASSERT_NE(parent, nullptr);
-    parent->Unload(opened);
-    ASSERT_TRUE(RunUntil([this] { return Find<CRoomSelectScreen>("RoomSelectScreen") == nullptr; }, 300));
+    CBaseScreen* parent = ClearArenaRoomsAway();
+    ASSERT_NE(parent, nullptr) << "the arena rooms never came and went";
     SMatchMakingScreenData data;
     data.eGameMode = GM_Arena;
     data.sReturnScreen = "SelectPlayScreen";

@@ -122,6 +122,30 @@ void CRoomScrollerItem::KeepTwinkling()
     }
 }
 
+void CRoomScrollerItem::ShowClubRulesBadge(const SSpriteInfo* badge)
+{
+    if (m_pFlipCard == nullptr || badge == nullptr)
+        return;
+    for (CCompoundSprite* face : m_pFlipCard->m_Sprites)
+    {
+        if (face == nullptr)
+            continue;
+        int layouts = 0;
+        for (CSprite* part : face->GetParts())
+        {
+            if (part->GetSpriteKind() != CSprite::kCompoundSprite)
+                continue;
+            if (CSprite* rules = static_cast<CCompoundSprite*>(part)->GetSpriteByName("rules_arena"))
+            {
+                rules->SetTexture(badge, true);
+                rules->SetStatic();
+            }
+            if (++layouts == 2)
+                break;
+        }
+    }
+}
+
 void CRoomScrollerItem::PutOnGreyedFace(SCompoundSprite* greyed)
 {
     if (m_pFlipCard == nullptr || greyed == nullptr)

@@ -48,6 +48,9 @@ public:
     // A club's card twinkles along its frame: the looping part of its faces plays again once a
     // turn of the card, which pauses every part of its faces, is over.
     void KeepTwinkling();
+    // Card battles' club rooms wear their own rules badge where the faces' first two child
+    // layouts show the arena's.
+    void ShowClubRulesBadge(const struct SSpriteInfo* badge);
     // Puts on the greyed face of an expired room, keeping what the sides show.
     void PutOnGreyedFace(SCompoundSprite* greyed);
 

@@ -60,6 +60,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Screens/Screens.h"
@@ -762,6 +763,8 @@ CRoomScrollerItem* CRoomSelectScreen::CreateRoomCard(const RoomInfo& room, const
     // A club's card keeps its frame twinkling.
     item->m_bTwinkles = club;
     item->KeepTwinkling();
+    if (club && s_matchmakingData.eGameMode == GM_CardBattle && m_pTextureManager != nullptr)
+        item->ShowClubRulesBadge(m_pTextureManager->FindSpriteInfoPtr("championship", "rules_card_club"));
     CSprite* face = item->FindFace();
     item->m_pFace = face;
     item->AddPicture(m_pTextureManager, room.imageIndex);
@@ -1704,15 +1707,27 @@ void CRoomSelectScreen::ProcessTransOutEnd()
     {
         // The weekly leaderboard, the deck editor and the tower shop open in the rooms' place;
         // one this build does not have yet is logged (by the registry) and the rooms come back.
-        // The deck editor hands the menu back to the card-battle rooms when it closes.
+        // The deck editor hands the menu back to the card-battle rooms when it closes; the tower
+        // shop hands back to these rooms, which wait hidden for it.
         SBattleCardDeckScreenData deckData;
         deckData.m_returnPlayMode = "CardBattleMode";
-        IScreenData* targetData = action == "Deck" ? &deckData : nullptr;
+        STowersShopScreenData shopData;
+        shopData.m_sReturnScreen = "RoomSelectScreen";
+        shopData.m_bFlag = true;
+        IScreenData* targetData = action == "Deck"       ? static_cast<IScreenData*>(&deckData)
+                                  : action == "Upgrades" ? &shopData
+                                                         : nullptr;
         if (OpenScreen(ParentOrSelf(), target, targetData, -1.0f) == nullptr)
         {
             LOG_WARNING("RoomSelectScreen: %s is not available; the rooms stay", target);
             m_sPendingAction.clear();
             ReShow();
+            return;
+        }
+        if (action == "Upgrades")
+        {
+            m_sPendingAction.clear();
+            m_eState = Away;
             return;
         }
     }

@@ -61,7 +61,6 @@
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/Objects/UI/TowerShopUpgradeItem.h"
 #include "Game/Objects/UI/UpgradeScrollSorter.h"
-#include "Game/Screens/Generic/Menu/BattleCards/BattleCardDeckScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/DecalShopScreen.h"
@@ -1374,11 +1373,11 @@ void CTowersShopScreen::Leave()
     }
     if (m_sExitTarget == "Home" && parent != nullptr)
     {
-        // Opened from the deck editor, which waits hidden for the shop to close.
-        if (m_Data.m_sReturnScreen == "BattleCardDeckScreen")
+        // Opened from a screen that waits hidden for the shop to close (the deck editor, the rooms).
+        if (m_Data.m_sReturnScreen == "BattleCardDeckScreen" || m_Data.m_sReturnScreen == "RoomSelectScreen")
         {
-            if (auto* editor = parent->GetScreenRecursive<CBattleCardDeckScreen>("BattleCardDeckScreen"))
-                editor->ReShow();
+            if (auto* opener = dynamic_cast<CMainMenuSubScreen*>(parent->GetScreenRecursive(m_Data.m_sReturnScreen)))
+                opener->ReShow();
         }
         else if (auto* menu = dynamic_cast<CMainMenuScreen*>(parent))
         {

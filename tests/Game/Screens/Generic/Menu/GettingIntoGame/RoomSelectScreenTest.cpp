@@ -39,6 +39,7 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/RoomScrollerItem.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
+#include "Game/Screens/Generic/Menu/Store/TowersShopScreen.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/Generic/Menu/GettingIntoGame/ScopedServerClock.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
@@ -261,6 +262,7 @@ public:
     std::vector<SOpened> opened;
     bool online = true;
     bool settingsOnTheirWay = false; // what a poll of the settings answers
+    bool shopLoads = false;          // the tower shop opens when asked for
     int polls = 0;
     std::function<void()> onReapply;          // stands in for the game handing its settings out again
     std::optional<SPromotionFacts> promotion; // what the promotions manager holds for the arenas
@@ -293,8 +295,14 @@ protected:
             record.mode = matchmaking->eGameMode;
             record.ticket = matchmaking->bEnteredWithTicket;
         }
+        if (const auto* shop = dynamic_cast<const STowersShopScreenData*>(data))
+        {
+            record.detail = shop->m_sReturnScreen;
+            record.ticket = shop->m_bFlag;
+        }
         opened.push_back(record);
-        return nullptr;
+        // Only the shop's presence is looked at; the screen itself is never touched.
+        return shopLoads && name == "TowersShopScreen" ? this : nullptr;
     }
 };
 
@@ -671,6 +679,40 @@ TEST_F(RoomSelectScreenTest, TheDeckButtonOfCardBattlesWithoutItsScreenBringsThe
     ASSERT_EQ(screen->opened.size(), 1u);
     EXPECT_EQ(screen->opened[0].name, "BattleCardDeckScreen");
     EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+}
+
+TEST_F(RoomSelectScreenTest, TheTowerShopOpensOverTheRoomsWhichStayLoadedAndWaitForTheSettingsOnTheWayBack)
+{
+    profile.AddNewItemToSee("DartTower", 1);
+    SRoomSelectScreenData data;
+    data.matchmaking.eGameMode = GM_Arena;
+    data.matchmaking.sReturnScreen = "SelectPlayScreen";
+    data.bShowNewTowers = true;
+    screen = new CRecordingRoomSelectScreen(bag.get());
+    screen->shopLoads = true;
+    menu->Load(screen, &data, -1.0f, 0);
+    screen->Show();
+    Slide();
+    ASSERT_NE(screen->GetUpgradesButton(), nullptr);
+    screen->HandleButton(screen->GetUpgradesButton());
+    Slide();
+    Slide();
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].name, "TowersShopScreen");
+    EXPECT_EQ(screen->opened[0].detail, "RoomSelectScreen") << "the shop would not know where to hand back";
+    EXPECT_TRUE(screen->opened[0].ticket) << "the shop's way on to the decals stays open";
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Away);
+    EXPECT_NE(screen->CBaseScreen::GetState(), SCREEN_UNLOAD_REQUESTED) << "the rooms went away under the shop";
+    // The shop hands back: the rooms wait for fresh settings before sliding in.
+    const int polled = screen->polls;
+    screen->settingsOnTheirWay = true;
+    EXPECT_TRUE(screen->ReShow());
+    EXPECT_EQ(screen->polls, polled + 1);
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::AwaitSettings);
+    events->SendEvent(new CSKUSettingsProcessed(true));
+    Slide();
+    EXPECT_EQ(screen->GetState(), CRoomSelectScreen::Shown);
+    profile.New.clear();
 }
 
 TEST_F(RoomSelectScreenTest, OnlyCardBattlesOfferTheDeckEditor)
@@ -1059,6 +1101,53 @@ TEST_F(RoomSelectScreenTest, ACardShowsItsRuleSetsIconAndWhatTheRoomTakesAway)
             EXPECT_EQ(left, x < 0.0f) << cell << " at " << x;
             EXPECT_LT(std::abs(x) + std::abs(sprite->GetW()) * sprite->GetScale().x * 0.5f, half) << cell;
             EXPECT_EQ(sprite->GetParent(), card->m_pFront);
+        }
+    }
+}
+
+TEST_F(RoomSelectScreenTest, ACardBattleClubCardWearsTheClubRulesBadgeOnBothFaces)
+{
+    rooms.RebuildCache(nlohmann::json::parse(R"([
+        {"name": "Arena_Club", "gameMode": "Arena", "roomTypes": ["Club"]},
+        {"name": "Cards_Club", "gameMode": "CardBattle", "roomTypes": ["Club"]},
+        {"name": "Cards_Plain", "gameMode": "CardBattle"}])"),
+                       true);
+    const struct
+    {
+        const char* room;
+        eGameModes mode;
+        const char* badge; // null: the card has no badge at all
+        bool isStatic;
+    } rows[] = {
+        {"Arena_Club", GM_Arena, "rules_arena", false},
+        {"Cards_Club", GM_CardBattle, "rules_card_club", true},
+        {"Cards_Plain", GM_CardBattle, nullptr, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.room);
+        OpenFor(row.mode);
+        CRoomScrollerItem* card = CardOf(row.room);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->m_pFlipCard, nullptr);
+        ASSERT_EQ(card->m_pFlipCard->m_Sprites.size(), 2u);
+        for (CCompoundSprite* face : card->m_pFlipCard->m_Sprites)
+        {
+            ASSERT_NE(face, nullptr);
+            if (row.badge == nullptr)
+            {
+                EXPECT_EQ(face->GetSpriteByName("rules_arena"), nullptr);
+                EXPECT_EQ(face->GetSpriteByName("rules_card_club"), nullptr);
+                continue;
+            }
+            CSprite* badge = face->GetSpriteByName(row.badge);
+            ASSERT_NE(badge, nullptr);
+            EXPECT_EQ(badge->GetSpriteInfoStruct(), textures->FindSpriteInfoPtr("championship", row.badge));
+            EXPECT_EQ(badge->IsStatic(), row.isStatic);
+            if (row.isStatic)
+            {
+                EXPECT_EQ(face->GetSpriteByName("rules_arena"), nullptr) << "the arena's badge stayed on";
+            }
         }
     }
 }
