@@ -315,6 +315,23 @@ protected:
         return RunUntil([until] { return CApp::m_gameTime.dTotalTime >= until; }, passes);
     }
 
+    // Runs frames until the node's drawn place has stayed put for a few frames (a row still easing
+    // into place moves a button between a click's press and release), or too many have gone by.
+    bool RunUntilStill(const CBasePositionableObject& node, int passes)
+    {
+        CVec2 last = node.GetXYConcat();
+        int still = 0;
+        return RunUntil(
+            [&]
+            {
+                const CVec2 now = node.GetXYConcat();
+                still = std::fabs(now.x - last.x) < 0.5f && std::fabs(now.y - last.y) < 0.5f ? still + 1 : 0;
+                last = now;
+                return still >= 4;
+            },
+            passes);
+    }
+
     // A key, down and up a few frames apart, as the keyboard sends it; with `text`, the text it
     // types in between.
     void PressKey(SDL_Keycode key, SDL_Scancode scancode, const char* text = nullptr)

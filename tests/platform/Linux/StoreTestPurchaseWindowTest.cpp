@@ -373,6 +373,9 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
             SCOPED_TRACE(product);
             // The store takes no press while the card turns (its press rule): wait for the card.
             RunUntil([card] { return card->m_pFlipCard == nullptr || !card->m_pFlipCard->m_bFlipping; }, 600);
+            // The row stops its own scroll half a card short and eases the rest: a click on a
+            // button still moving is released off it, and the store rightly takes no press.
+            ASSERT_TRUE(RunUntilStill(*node, 600)) << "the button of " << product << " never stood still";
             const size_t failedBefore = failures.reasons.size();
             ClickAt(*node);
             CConfirmationScreen* question = nullptr;

@@ -556,6 +556,9 @@ TEST_P(StorePressesWindowTest, EveryPressEndsAndTheStoreCanStillBeLeft)
             const bool onlineBefore = online();
             // The store takes no press while the card turns (its press rule): wait for the card.
             RunUntil([card] { return card->m_pFlipCard == nullptr || !card->m_pFlipCard->m_bFlipping; }, 600);
+            // The row stops its own scroll half a card short and eases the rest: a click on a
+            // button still moving is released off it, and the store rightly takes no press.
+            ASSERT_TRUE(RunUntilStill(*node, 600)) << "the button " << name << " never stood still";
             ClickAt(*node);
             ++pressed;
             EXPECT_TRUE(RunUntil([store] { return !store->IsPressWaiting() && !store->IsBusy(); }, 600))
