@@ -26,6 +26,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Leaderboards/LeaderboardRecords.h"
 #include "Game/Objects/Leaderboards/LeaderboardType.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Objects/Profile/Leaderboards/ScoreSubmission.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PublicStatsFile.h"
@@ -36,8 +37,7 @@
 #include "Game/Objects/Tournaments/TournamentRequests.h"
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
-#include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Objects/UI/MainMenuState.h"
 
 namespace Tournament
 {
@@ -234,9 +234,8 @@ CBaseScreen* CService::FindScreen(const std::string& name) const
 
 bool CService::IsMainMenuShowing() const
 {
-    auto* menu = dynamic_cast<CMainMenuScreen*>(FindScreen("MainMenuScreen"));
-    return menu != nullptr &&
-           static_cast<int32_t>(menu->GetState()) >= static_cast<int32_t>(CMainMenuScreen::eMM_ShowMenu);
+    const auto* menu = dynamic_cast<const IMainMenuState*>(FindScreen("MainMenuScreen"));
+    return menu != nullptr && menu->IsShowingMenu();
 }
 
 void CService::SubmitOpenStageScore(uint32_t score, const std::string& seasonId, const std::string& board)

@@ -5,8 +5,6 @@
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/Analytics/REZodedudadData.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
-#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
-#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
@@ -23,17 +21,14 @@
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/GlobalGameValues.h"
+#include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/Profile/PowerUseTracker.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/PowerStage.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Screens/Generic/Game/GameScreen.h"
-#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
-#include "Game/Screens/Phone/TowerSelectionScreen_Phone.h"
-#include "Game/Screens/Generic/Game/TowerTargetScreen.h"
-#include "Game/Screens/Screens.h"
 
 namespace
 {
@@ -410,7 +405,7 @@ void CPowerButton::FirePower(const SPowerInfo* info)
     // A quib boost goes through the in-game screen and is announced to the opponent.
     if (info->Category == ePowerCategory_Quib)
     {
-        CGameScreen* screen = GetGameScreen();
+        IPowerStage* screen = GetStage();
         if (screen == nullptr)
         {
             LOG_ERROR("No in-game screen to fire quib boost %llu", static_cast<unsigned long long>(m_Power));
@@ -427,7 +422,7 @@ void CPowerButton::FirePower(const SPowerInfo* info)
     // So does a tower boost, except the mega boost, which tells the opponent on its own.
     if (info->Category == ePowerCategory_Tower)
     {
-        CGameScreen* screen = GetGameScreen();
+        IPowerStage* screen = GetStage();
         if (screen == nullptr)
         {
             LOG_ERROR("No in-game screen to fire tower boost %llu", static_cast<unsigned long long>(m_Power));
@@ -443,7 +438,7 @@ void CPowerButton::FirePower(const SPowerInfo* info)
     }
 
     // Any other power from the own side's edge of the screen.
-    FirePowerTasks(m_Power, CGameScreen::GetBoostPosition(side), own, target, 0, true);
+    FirePowerTasks(m_Power, IPowerStage::GetBoostPosition(side), own, target, 0, true);
 }
 
 void CPowerButton::UsePower(CVec2 location)
@@ -504,40 +499,24 @@ void CPowerButton::BeginPlacingPowerTower(const SPowerInfo* info, bool followMou
     m_PlacingTowerType = info->TowerType;
 
     // What to place, and where the pointer is now.
-    STowerPlacementData data;
+    std::string towerName;
     CTowerFactory* towers = m_pOwnPointers->m_pTowerFactory;
     if (towers != nullptr)
-        data.towerName = towers->FlagToString(CTowerFactory::eCategory_TowerType, info->TowerType);
+        towerName = towers->FlagToString(CTowerFactory::eCategory_TowerType, info->TowerType);
+    CVec2 pointer;
     if (m_pInput != nullptr)
     {
         const bool down = m_pInput->IsTouch(0, static_cast<eTouchState>(TOUCHSTATE_BEGAN | TOUCHSTATE_DOWN));
-        data.pointerPosition = m_pInput->GetPosition(0, down ? TOUCHTYPE_CURRENT : TOUCHTYPE_HOVER);
+        pointer = m_pInput->GetPosition(0, down ? TOUCHTYPE_CURRENT : TOUCHTYPE_HOVER);
     }
-    data.side = GetOwnSide();
-    data.followMouse = followMouse;
 
     // The placement screen opens inside the in-game screen.
-    CGameScreen* screen = GetGameScreen();
-    CQuibsBaseScreen* placement =
-        screen != nullptr
-            ? GetScreenForParadigm("TowerPlacementScreen", CGlobalVariables::Instance()->uiParadigm, m_pOwnPointers)
-            : nullptr;
-    if (placement == nullptr)
+    IPowerStage* screen = GetStage();
+    if (screen == nullptr || !screen->OpenTowerPlacement(m_pOwnPointers, towerName, pointer, GetOwnSide(), followMouse))
     {
         LOG_ERROR("No tower placement screen for power %llu", static_cast<unsigned long long>(m_Power));
         m_bPlacing = false;
-        return;
     }
-    // The narrow phone's tower panel covers the map: it steps aside until this placement ends.
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const float layoutScale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
-    if (globals->uiParadigm == UIParadigm_Phone &&
-        static_cast<float>(globals->screenWidth.load()) / layoutScale < static_cast<float>(globals->wideLayoutWidth))
-    {
-        if (auto* panel = screen->GetScreenRecursive<CTowerSelectionScreen_Phone>("TowerSelectionScreen"))
-            panel->HideUntilTowerPlacementDone();
-    }
-    screen->Load(placement, &data, 0.0f, {});
 }
 
 // --- Queries ---
@@ -625,9 +604,9 @@ PowerUseTracker* CPowerButton::GetTracker() const
     return found != profile->m_PowerTrackers.end() ? &found->second : nullptr;
 }
 
-CGameScreen* CPowerButton::GetGameScreen() const
+IPowerStage* CPowerButton::GetStage() const
 {
-    return m_pOwnPointers != nullptr ? dynamic_cast<CGameScreen*>(m_pOwnPointers->m_pMatchSides) : nullptr;
+    return m_pOwnPointers != nullptr ? dynamic_cast<IPowerStage*>(m_pOwnPointers->m_pMatchSides) : nullptr;
 }
 
 int CPowerButton::GetOwnSide() const
@@ -657,24 +636,15 @@ void CPowerButton::BeginTargeting(const SPowerInfo* info)
     m_pTargetEvents = events;
 
     // The target screen opens inside the HUD.
-    CScreenManager* screens = m_pOwnPointers->m_pScreenManager;
-    CBaseScreen* hud = screens != nullptr ? screens->GetScreenRecursive("GameHudScreen") : nullptr;
-    CQuibsBaseScreen* target =
-        hud != nullptr
-            ? GetScreenForParadigm("TowerTargetScreen", CGlobalVariables::Instance()->uiParadigm, m_pOwnPointers)
-            : nullptr;
-    if (target == nullptr)
+    m_bTargeting = true;
+    IPowerStage* stage = GetStage();
+    if (stage == nullptr || !stage->OpenTowerTarget(m_pOwnPointers, kTargetPrompt, pickSide))
     {
         LOG_ERROR("No HUD to pick a tower for power %llu", static_cast<unsigned long long>(m_Power));
         CObserver<CPickedTowerTargetEvent>::Unsubscribe(events);
         m_pTargetEvents = nullptr;
-        return;
+        m_bTargeting = false;
     }
-    m_bTargeting = true;
-    STowerTargetScreenData data;
-    data.prompt = kTargetPrompt;
-    data.sidePointers = pickSide;
-    hud->Load(target, &data, 0.0f, {});
 }
 
 void CPowerButton::SetLook(bool greyed)

@@ -16,7 +16,7 @@
 
 class CEventManager;
 class CGameProfile;
-class CGameScreen;
+class IPowerStage;
 class CGameSystemPointers;
 class CPlayerProfileV1;
 class CScissorObject;
@@ -119,8 +119,8 @@ private:
     CGameProfile* GetGameProfile() const;
     CPlayerProfileV1* GetPlayerProfile() const;
     PowerUseTracker* GetTracker() const;
-    // The in-game screen that holds both sides; null when the side is not in one.
-    CGameScreen* GetGameScreen() const;
+    // The match that holds both sides; null when the side is not in one.
+    IPowerStage* GetStage() const;
     int GetOwnSide() const;
     // Sends COutOfEnergyEvent and answers false when the player cannot pay the price.
     bool CheckEnergy();

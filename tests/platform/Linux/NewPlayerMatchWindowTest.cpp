@@ -30,7 +30,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "tests/Support/TestDeadline.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 

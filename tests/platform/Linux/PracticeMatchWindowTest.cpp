@@ -21,7 +21,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"

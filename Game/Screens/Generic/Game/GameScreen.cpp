@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
+#include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
@@ -40,6 +42,10 @@
 #include "Game/Screens/Generic/Game/MatchStartReport.h"
 #include "Game/Screens/Generic/Game/MatchSuddenDeath.h"
 #include "Game/Screens/Generic/Game/QuibSpawningScreen.h"
+#include "Game/Screens/Generic/Game/TowerPlacementScreen.h"
+#include "Game/Screens/Generic/Game/TowerTargetScreen.h"
+#include "Game/Screens/Phone/TowerSelectionScreen_Phone.h"
+#include "Game/Screens/Screens.h"
 
 uint64_t CGameScreen::s_NextGameId = 1;
 
@@ -536,9 +542,45 @@ void CGameScreen::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
     m_pBoosts->ActivateQuibBoost(power, side);
 }
 
-CVec2 CGameScreen::GetBoostPosition(uint32_t side)
+bool CGameScreen::OpenTowerPlacement(CGameSystemPointers* own, const std::string& towerName, const CVec2& pointer,
+                                     int side, bool followMouse)
 {
-    return CMatchBoosts::GetBoostPosition(side);
+    CQuibsBaseScreen* placement =
+        GetScreenForParadigm("TowerPlacementScreen", CGlobalVariables::Instance()->uiParadigm, own);
+    if (placement == nullptr)
+        return false;
+    STowerPlacementData data;
+    data.towerName = towerName;
+    data.pointerPosition = pointer;
+    data.side = side;
+    data.followMouse = followMouse;
+    // The narrow phone's tower panel covers the map: it steps aside until this placement ends.
+    const CGlobalVariables* globals = CGlobalVariables::Instance();
+    const float layoutScale = globals->layoutScale > 0.0f ? globals->layoutScale : 1.0f;
+    if (globals->uiParadigm == UIParadigm_Phone &&
+        static_cast<float>(globals->screenWidth.load()) / layoutScale < static_cast<float>(globals->wideLayoutWidth))
+    {
+        if (auto* panel = GetScreenRecursive<CTowerSelectionScreen_Phone>("TowerSelectionScreen"))
+            panel->HideUntilTowerPlacementDone();
+    }
+    Load(placement, &data, 0.0f, {});
+    return true;
+}
+
+bool CGameScreen::OpenTowerTarget(CGameSystemPointers* own, const std::string& prompt, CGameSystemPointers* pickSide)
+{
+    CScreenManager* screens = own != nullptr ? own->m_pScreenManager : nullptr;
+    CBaseScreen* hud = screens != nullptr ? screens->GetScreenRecursive("GameHudScreen") : nullptr;
+    CQuibsBaseScreen* target =
+        hud != nullptr ? GetScreenForParadigm("TowerTargetScreen", CGlobalVariables::Instance()->uiParadigm, own)
+                       : nullptr;
+    if (target == nullptr)
+        return false;
+    STowerTargetScreenData data;
+    data.prompt = prompt;
+    data.sidePointers = pickSide;
+    hud->Load(target, &data, 0.0f, {});
+    return true;
 }
 
 uint32_t CGameScreen::StartMegaBoostDraws(uint32_t seed)

@@ -33,6 +33,7 @@
 #include "Game/Objects/Game/MatchSides.h"
 #include "Game/Objects/Profile/Badges/BadgeWinData.h"
 #include "Game/Objects/Spectate/SpectateClient.h"
+#include "Game/Objects/UI/PowerStage.h"
 #include "Game/Objects/Multiplayer/NetworkEventDelegate.h"
 #include "Game/Screens/Generic/Game/GamePopupQueue.h"
 #include "Game/Objects/Game/GameScreenPacket.h"
@@ -88,6 +89,7 @@ struct RoomInfo;
 // disconnects, and hears the opponent's actions through the network-event delegate.
 class CGameScreen : public CQuibsBaseScreen,
                     public IMatchSides,
+                    public IPowerStage,
                     public CObserver<CRoundStartedEvent>,
                     public CObserver<CRoundEndedEvent>,
                     public CObserver<CQuibPoppedEvent>,
@@ -190,9 +192,9 @@ public:
 
     // --- Boosts ---
     // The side's loadout tower boost; a side without one is asserted and nothing fires.
-    void ActivateTowerBoost(uint32_t side, uint32_t seed, bool confirmed);
+    void ActivateTowerBoost(uint32_t side, uint32_t seed, bool confirmed) override;
     // The given tower boost for the side (the sandbox passes its own).
-    void ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uint32_t seed, bool confirmed);
+    void ActivateTowerBoost(const SPowerInfo* power, uint32_t side, uint32_t seed, bool confirmed) override;
     // The free upgrades of the tower mega boost, drawn from the boost's seed.
     void ActivateTowerMegaBoost(uint32_t side, uint32_t seed, bool confirmed);
     // Upgrades the chosen towers along paths drawn on from the choice's sequence state; notify
@@ -204,10 +206,12 @@ public:
     // The towers a mega boost holds until the player answers; empty when none waits.
     std::vector<CBaseTower*> GetPendingBoostTowers() const;
     // The side's loadout quib boost; a side without one is asserted and nothing fires.
-    void ActivateQuibBoost(uint32_t side);
-    void ActivateQuibBoost(const SPowerInfo* power, uint32_t side);
-    // Where a boost fired by a side acts on screen: that side's edge, half-way down.
-    static CVec2 GetBoostPosition(uint32_t side);
+    void ActivateQuibBoost(uint32_t side) override;
+    void ActivateQuibBoost(const SPowerInfo* power, uint32_t side) override;
+    // A power's tower is placed inside this screen; its target is picked inside the HUD.
+    bool OpenTowerPlacement(CGameSystemPointers* own, const std::string& towerName, const CVec2& pointer, int side,
+                            bool followMouse) override;
+    bool OpenTowerTarget(CGameSystemPointers* own, const std::string& prompt, CGameSystemPointers* pickSide) override;
 
     // --- Per frame ---
     void Process(const SGameTime& time) override;

@@ -23,6 +23,7 @@
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/UI/PowerStage.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
 #include "Game/Screens/Screens.h"
@@ -42,14 +43,6 @@ bool IsSandbox(const CGameSystemPointers* pointers)
            pointers->m_pGameRules->GetInfo().SandboxGame == 1;
 }
 } // namespace
-
-CVec2 CMatchBoosts::GetBoostPosition(uint32_t side)
-{
-    const CGlobalVariables* globals = CGlobalVariables::Instance();
-    const int width = globals->screenWidth;
-    const int height = globals->screenHeight;
-    return CVec2(static_cast<float>(width - static_cast<int>(side) * width), static_cast<float>(height / 2));
-}
 
 void CMatchBoosts::ActivateTowerBoost(uint32_t side, uint32_t seed, bool confirmed)
 {
@@ -94,7 +87,8 @@ void CMatchBoosts::ActivateTowerBoost(const SPowerInfo* power, uint32_t side, ui
         pointers->m_pGameRules != nullptr && pointers->m_pGameRules->GetInfo().TowerBoostIgnoreDefaultBehaviour;
     if (ignoreDefault)
         return;
-    m_Screen.FirePowerTasks(power->TypeName, GetBoostPosition(side), static_cast<int>(side), static_cast<int>(side));
+    m_Screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(side), static_cast<int>(side),
+                            static_cast<int>(side));
     CEventManager::SendEvent(events, new CTowerBoostFiredEvent);
 }
 
@@ -266,8 +260,8 @@ void CMatchBoosts::AnswerTowerBoostConfirmation(bool accept)
     const SPowerInfo* power =
         side->m_pGameProfile != nullptr ? side->m_pGameProfile->GetPowerInfoForCategory(ePowerCategory_Tower) : nullptr;
     if (power != nullptr)
-        m_Screen.FirePowerTasks(power->TypeName, GetBoostPosition(pending.side), static_cast<int>(pending.side),
-                                static_cast<int>(pending.side));
+        m_Screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(pending.side),
+                                static_cast<int>(pending.side), static_cast<int>(pending.side));
 }
 
 void CMatchBoosts::ActivateQuibBoost(uint32_t side)
@@ -322,8 +316,8 @@ void CMatchBoosts::ActivateQuibBoost(const SPowerInfo* power, uint32_t side)
         taskTarget = static_cast<int>(side);
 
     // Fire, at the target side's edge.
-    m_Screen.FirePowerTasks(power->TypeName, GetBoostPosition(static_cast<uint32_t>(target)), static_cast<int>(side),
-                            taskTarget);
+    m_Screen.FirePowerTasks(power->TypeName, IPowerStage::GetBoostPosition(static_cast<uint32_t>(target)),
+                            static_cast<int>(side), taskTarget);
 
     // The target side counts it.
     CEventManager::SendEvent(targetPointers != nullptr ? targetPointers->m_pEventManager : nullptr,

@@ -32,7 +32,6 @@ public:
     void ActivateQuibBoost(uint32_t side);
     void ActivateQuibBoost(const SPowerInfo* power, uint32_t side);
 
-    static CVec2 GetBoostPosition(uint32_t side);
     static uint32_t StartMegaBoostDraws(uint32_t seed);
     static uint32_t NextMegaBoostDraw(uint32_t& state);
     static int GetTowerUpgradePathForTowerBoostActivation(uint32_t p0, uint32_t p1, int hint, int fallback);

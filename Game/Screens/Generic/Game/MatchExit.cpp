@@ -40,7 +40,7 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentScreenData.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectScreenData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Settings/TournamentSession.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"

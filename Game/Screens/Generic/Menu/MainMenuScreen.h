@@ -31,6 +31,7 @@
 #include "Game/Objects/Invites/InvitesListener.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Tournaments/TournamentEvents.h"
+#include "Game/Objects/UI/MainMenuState.h"
 #include "Game/Screens/Generic/Menu/MainMenuClouds.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
@@ -107,7 +108,8 @@ class CMainMenuScreen : public CQuibsBaseScreen,
                         public CObserver<CNewsSeen>,
                         public CObserver<CDrawWebPopup>,
                         public CObserver<CNewItemsNotificationUpdated>,
-                        public Invites::Listener
+                        public Invites::Listener,
+                        public IMainMenuState
 {
 public:
     // The menu's states, compared by number by other screens.
@@ -165,6 +167,7 @@ public:
     // Opens the area named by the hit button, then changes to the state.
     void ActOnHitButton(eState nextState);
     eState GetState() const { return m_eState; }
+    bool IsShowingMenu() const override { return static_cast<int32_t>(m_eState) >= static_cast<int32_t>(eMM_ShowMenu); }
     // Whether the menu was opened with a record of its own.
     bool WasOpenedWithData() const { return m_bOpenedWithData; }
     // Clears the tutorial tips, saves, and starts the "Tutorial" room when the room list has it;

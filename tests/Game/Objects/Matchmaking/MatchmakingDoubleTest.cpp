@@ -53,7 +53,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Objects/Matchmaking/States/ConnectToRelayState.h"
 #include "Game/Objects/Matchmaking/States/InitialHandshakeState.h"
 #include "Game/Objects/Matchmaking/States/RematchSyncState.h"

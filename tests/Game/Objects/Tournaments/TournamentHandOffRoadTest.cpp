@@ -63,7 +63,7 @@
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/Settings/TournamentSettings.h"
 #include "tests/Game/Objects/Tournaments/TournamentServicesFixture.h"

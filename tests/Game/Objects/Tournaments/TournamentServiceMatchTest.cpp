@@ -16,7 +16,7 @@
 #include "Game/Objects/Tournaments/TournamentLogging.h"
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"

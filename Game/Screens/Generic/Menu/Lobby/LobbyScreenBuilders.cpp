@@ -14,7 +14,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 
 namespace
 {

@@ -34,7 +34,7 @@
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TransitionScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Objects/Rules/GameRules.h"

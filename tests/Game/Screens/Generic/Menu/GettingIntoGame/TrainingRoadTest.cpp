@@ -33,7 +33,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/Generic/Menu/TrainingScreen.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"

@@ -66,7 +66,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"

@@ -9,7 +9,7 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/GlobalGameValues.h"
 #include "Game/Objects/Matchmaking/MatchmakingManager.h"
 #include "tests/Game/Objects/Matchmaking/MatchReadyChecks.h"

@@ -9,7 +9,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"

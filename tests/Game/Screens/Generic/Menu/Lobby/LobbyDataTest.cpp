@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "tests/Support/CaptureLog.h"
 
 namespace

@@ -38,7 +38,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "services/Relay/RelayServer.h"
 
 namespace

@@ -25,7 +25,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleMap.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyPair.h"
 

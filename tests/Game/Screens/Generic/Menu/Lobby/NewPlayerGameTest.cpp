@@ -23,7 +23,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyExits.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreenData.h"
+#include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "tests/Game/Screens/Generic/Game/GameScreenWorld.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/TestDeadline.h"
