@@ -947,7 +947,9 @@ const SKnownFinding kKnown[] = {
      "seen answered once in a full run under load and never alone; what changed there was not found",
      true},
     {"GuildSymbolCreatorScreen", "ArrowButton_2_0", "no-answer",
-     "the walk's clan has the first of the two marks (Bar): the arrows stop at the ends of a layer's picker"},
+     "the walk's clan has the first of the two marks (Bar): the arrows stop at the ends of a layer's picker; "
+     "seen answered once in a clean clone's full run, as its neighbour above was; what changed there was not found",
+     true},
     {"GuildSymbolCreatorScreen", "ArrowButton_3_0", "no-answer",
      "the crest picker lists only Gem: Spark is locked (\"Won with a war chest\") for the walk's player, and the "
      "arrows stop at the ends of a layer's picker"},
