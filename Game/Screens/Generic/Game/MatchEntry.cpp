@@ -61,6 +61,23 @@ bool OpenMatchBehindLoading(CBaseScreen* root, CGameSystemPointers* pointers, st
     root->Load(transition, &record, -20.0f, {});
     return true;
 }
+// The recording's game mode (Assault when it names none it knows) and its mode files, the
+// further modes after the mode's own; `emptyIsError` says whether a recording naming no mode is.
+void SetRecordedModes(SGameScreenPacket& packet, const SMatchMetadata& metadata, const std::string& matchId,
+                      const char* kind, const char* fallback, bool emptyIsError)
+{
+    eGameModes mode = GM_Assault;
+    if ((emptyIsError || !metadata.modeName.empty()) && !TryParse(metadata.modeName, mode))
+        LOG_ERROR("%s %s: unknown game mode \"%s\"; %s Assault", kind, matchId.c_str(), metadata.modeName.c_str(),
+                  fallback);
+    packet.gameMode = mode;
+    packet.gameModeNames = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/" + ToString(mode) + ".mode"};
+    for (const std::string& extra : metadata.extraModes)
+    {
+        if (!extra.empty())
+            packet.gameModeNames.push_back("Modes/" + extra + ".mode");
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -119,17 +136,7 @@ SGameScreenPacket CMatchEntry::BuildGhostPacket(const std::string& matchId,
     local.powers = metadata.playerPowers[0];
 
     // The rules: the recorded mode and its further modes, the ghost's own last.
-    eGameModes mode = GM_Assault;
-    if (!TryParse(metadata.modeName, mode))
-        LOG_ERROR("Ghost match %s: unknown game mode \"%s\"; playing Assault", matchId.c_str(),
-                  metadata.modeName.c_str());
-    packet.gameMode = mode;
-    packet.gameModeNames = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/" + ToString(mode) + ".mode"};
-    for (const std::string& extra : metadata.extraModes)
-    {
-        if (!extra.empty())
-            packet.gameModeNames.push_back("Modes/" + extra + ".mode");
-    }
+    SetRecordedModes(packet, metadata, matchId, "Ghost match", "playing", true);
     packet.gameModeNames.push_back("Modes/Ghost.mode");
     packet.ruleSetName = metadata.ruleSet;
     if (pointers != nullptr && pointers->m_pRuleSetDataList != nullptr)
@@ -200,17 +207,7 @@ SGameScreenPacket CMatchEntry::BuildSpectatePacket(const std::string& matchId,
         packet.players[side].towers = metadata.playerTowers[side];
         packet.players[side].powers = metadata.playerPowers[side];
     }
-    eGameModes mode = GM_Assault;
-    if (!metadata.modeName.empty() && !TryParse(metadata.modeName, mode))
-        LOG_ERROR("Watched match %s: unknown game mode \"%s\"; shown as Assault", matchId.c_str(),
-                  metadata.modeName.c_str());
-    packet.gameMode = mode;
-    packet.gameModeNames = {"Default/Default.mode", "Difficulty/Medium.mode", "Modes/" + ToString(mode) + ".mode"};
-    for (const std::string& extra : metadata.extraModes)
-    {
-        if (!extra.empty())
-            packet.gameModeNames.push_back("Modes/" + extra + ".mode");
-    }
+    SetRecordedModes(packet, metadata, matchId, "Watched match", "shown as", false);
     packet.ruleSetName = metadata.ruleSet;
     // Nobody plays here: both sides follow their streams, and the match waits for no one.
     packet.playerIndex = IMatchSides::kNoLocalSide;
