@@ -45,6 +45,8 @@ constexpr int kAnswerFrames = 30;
 constexpr int kWayBackSteps = 6;
 // Buttons pressed per screen.
 constexpr size_t kMaxPresses = 16;
+// Presses of a button kept as answering nothing, before its answer counts.
+constexpr int kQuietPressTries = 3;
 // Frames the fresh menu may take to reach its idle state.
 constexpr int kMenuFrames = 900;
 
@@ -210,6 +212,8 @@ void CWalker::Frame()
         if (menu != nullptr && menu != m_pMenu && menu->GetState() != SCREEN_UNLOAD_REQUESTED)
             std::exchange(m_onFreshMenu, nullptr)();
     }
+    if (m_onEachFrame)
+        m_onEachFrame();
 }
 
 std::string CWalker::TreeSignature() const
@@ -753,6 +757,97 @@ bool CWalker::FindWayBack(std::string& road)
     return AtMenu();
 }
 
+CWalker::EPressed CWalker::Press(const SScreenRow& row, const SPress& press, bool fresh,
+                                 std::vector<SFinding>& findings)
+{
+    const std::string name = row.name;
+    const std::string what = press.name.empty() ? "Escape" : press.name;
+    if (!fresh)
+    {
+        // A menu the game opened afresh draws nodes the walker does not know as the menu's.
+        const bool atMenu = AtMenu() && m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen") == m_pMenu;
+        if (!atMenu && !ResetToMenu())
+            return EPressed::Lost;
+        if (!Open(row))
+            return EPressed::Lost;
+    }
+    // The button again in the fresh screen, nearest the place it had.
+    CVec2 at = press.at;
+    if (!press.name.empty())
+    {
+        const std::vector<SDrawnButton> buttons = PressableButtons();
+        float best = -1.0f;
+        for (const SDrawnButton& button : buttons)
+        {
+            if (button.name != press.name)
+                continue;
+            const CVec2 centre = button.box.Centre();
+            const float d =
+                (centre.x - press.at.x) * (centre.x - press.at.x) + (centre.y - press.at.y) * (centre.y - press.at.y);
+            if (best < 0.0f || d < best)
+            {
+                best = d;
+                at = centre;
+            }
+        }
+        if (best < 0.0f)
+            return EPressed::NotDrawn; // not drawn this time (a rotating offer): nothing to press
+    }
+    std::string road = name + " > " + what;
+    // A screen that moves by itself answers only by what it shows, not where; one whose
+    // pictures play by themselves only by its texts and screens.
+    const std::string stillPlaces = ShownSignature(EShown::Places);
+    const std::string stillPictures = ShownSignature(EShown::Pictures);
+    Frame();
+    EShown detail = EShown::Structure;
+    if (ShownSignature(EShown::Places) == stillPlaces)
+        detail = EShown::Places;
+    else if (ShownSignature(EShown::Pictures) == stillPictures)
+        detail = EShown::Pictures;
+    const size_t pressLog = m_log.lines.size();
+    const std::string beforeShown = ShownSignature(detail);
+    if (press.name.empty())
+        PressKey(SPECIAL_KEY_ESCAPE);
+    else
+        Click(at);
+    std::string answer;
+    for (int f = 0; f < kAnswerFrames && answer.empty(); ++f)
+    {
+        if (ShownSignature(detail) != beforeShown)
+            answer = "what is shown changed";
+        else if (pressLog < m_log.lines.size())
+            answer = "the log: " + m_log.lines[pressLog]; // a logged word counts as the screen's answer
+        else
+            Frame();
+    }
+    Settle(3, 45);
+    ReadLog(name, pressLog, road, findings);
+    if (answer.empty())
+        AddOnce(findings, {name, what, Kind::kNoAnswer, road, "nothing changed within 30 frames"});
+    else
+        m_answers[what] = answer;
+    if (!FindWayBack(road))
+        AddOnce(findings, {name, what, Kind::kDeadEnd, road,
+                           "no way back to the main menu: " + TreeSignature() + " menu state " + MenuState()});
+    return answer.empty() ? EPressed::Unanswered : EPressed::Answered;
+}
+
+void CWalker::OnEachFrame(std::function<void()> action)
+{
+    m_onEachFrame = std::move(action);
+}
+
+void CWalker::ExpectNoAnswer(std::set<std::string> presses)
+{
+    m_expectNoAnswer = std::move(presses);
+}
+
+std::string CWalker::AnsweredBy(const std::string& press) const
+{
+    auto found = m_answers.find(press);
+    return found != m_answers.end() ? found->second : std::string();
+}
+
 std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
 {
     std::vector<SFinding> findings;
@@ -789,11 +884,6 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
         return findings;
 
     // The presses: the back key first, then each button once, in a fixed order.
-    struct SPress
-    {
-        std::string name; // empty for the back key
-        CVec2 at;
-    };
     std::vector<SPress> presses{{"", {}}};
     {
         std::vector<SDrawnButton> buttons = PressableButtons();
@@ -809,73 +899,18 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
     for (const SPress& press : presses)
     {
         const std::string what = press.name.empty() ? "Escape" : press.name;
-        if (!fresh)
+        // A press kept as answering nothing is tried again when it seems answered: a line the
+        // services or a timer logged by themselves within its frames reads as an answer once,
+        // while a mended press answers every time.
+        const int tries = m_expectNoAnswer.count(what) != 0 ? kQuietPressTries : 1;
+        EPressed pressed = EPressed::Answered;
+        for (int i = 0; i < tries && pressed == EPressed::Answered; ++i)
         {
-            // A menu the game opened afresh draws nodes the walker does not know as the menu's.
-            const bool atMenu = AtMenu() && m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen") == m_pMenu;
-            if (!atMenu && !ResetToMenu())
-                break;
-            screen = Open(row);
-            if (!screen)
-                break;
+            pressed = Press(row, press, fresh, findings);
+            fresh = false;
         }
-        fresh = false;
-        // The button again in the fresh screen, nearest the place it had.
-        CVec2 at = press.at;
-        if (!press.name.empty())
-        {
-            const std::vector<SDrawnButton> buttons = PressableButtons();
-            float best = -1.0f;
-            for (const SDrawnButton& button : buttons)
-            {
-                if (button.name != press.name)
-                    continue;
-                const CVec2 centre = button.box.Centre();
-                const float d = (centre.x - press.at.x) * (centre.x - press.at.x) +
-                                (centre.y - press.at.y) * (centre.y - press.at.y);
-                if (best < 0.0f || d < best)
-                {
-                    best = d;
-                    at = centre;
-                }
-            }
-            if (best < 0.0f)
-                continue; // not drawn this time (a rotating offer): nothing to press
-        }
-        std::string road = name + " > " + what;
-        // A screen that moves by itself answers only by what it shows, not where; one whose
-        // pictures play by themselves only by its texts and screens.
-        const std::string stillPlaces = ShownSignature(EShown::Places);
-        const std::string stillPictures = ShownSignature(EShown::Pictures);
-        Frame();
-        EShown detail = EShown::Structure;
-        if (ShownSignature(EShown::Places) == stillPlaces)
-            detail = EShown::Places;
-        else if (ShownSignature(EShown::Pictures) == stillPictures)
-            detail = EShown::Pictures;
-        const size_t pressLog = m_log.lines.size();
-        const std::string beforeShown = ShownSignature(detail);
-        if (press.name.empty())
-            PressKey(SPECIAL_KEY_ESCAPE);
-        else
-            Click(at);
-        bool answered = false;
-        for (int f = 0; f < kAnswerFrames && !answered; ++f)
-        {
-            if (ShownSignature(detail) != beforeShown)
-                answered = true;
-            for (size_t i = pressLog; i < m_log.lines.size() && !answered; ++i)
-                answered = true; // a logged word counts as the screen's answer
-            if (!answered)
-                Frame();
-        }
-        Settle(3, 45);
-        ReadLog(name, pressLog, road, findings);
-        if (!answered)
-            AddOnce(findings, {name, what, Kind::kNoAnswer, road, "nothing changed within 30 frames"});
-        if (!FindWayBack(road))
-            AddOnce(findings, {name, what, Kind::kDeadEnd, road,
-                               "no way back to the main menu: " + TreeSignature() + " menu state " + MenuState()});
+        if (pressed == EPressed::Lost)
+            break;
     }
     return findings;
 }

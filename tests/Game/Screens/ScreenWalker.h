@@ -4,7 +4,9 @@
 // by button through the click road, each press from a fresh screen, with a way back to the main
 // menu looked for after each.
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,8 +128,30 @@ public:
     // Calls the action once, on the first frame that shows a main menu the game opened in place
     // of the walker's (a sign-in restarts it): a test sets the services' state that menu meets.
     void OnFreshMenu(std::function<void()> action);
+    // Calls the action after each frame the walker runs: a test adds what the game may do by itself.
+    void OnEachFrame(std::function<void()> action);
+    // The presses (by element name, "Escape" for the back key) known to answer nothing: one that
+    // seems answered is pressed again before its answer counts.
+    void ExpectNoAnswer(std::set<std::string> presses);
+    // What showed the walk that the press answered, or empty when it did not (or was not made).
+    std::string AnsweredBy(const std::string& press) const;
 
 private:
+    struct SPress
+    {
+        std::string name; // empty for the back key
+        CVec2 at;
+    };
+    enum class EPressed
+    {
+        Answered,
+        Unanswered,
+        NotDrawn, // the button was not drawn this time
+        Lost,     // the screen could not be opened again
+    };
+    // One press from the row's screen, opened afresh unless it is fresh already, its answer
+    // judged and its way back walked.
+    EPressed Press(const SScreenRow& row, const SPress& press, bool fresh, std::vector<SFinding>& findings);
     // The main menu, fresh, idle, with nothing over it; false when it never gets there.
     bool ResetToMenu();
     // Opens the row's screen the way its opener does and lets it settle; null when it did not open.
@@ -178,6 +202,9 @@ private:
     size_t m_openLogFrom = 0;                                  // the first log line the opened screen owns
     int m_mouse = 0;                                           // the handle of the walker's mouse
     std::function<void()> m_onFreshMenu;                       // called once a fresh menu shows
+    std::function<void()> m_onEachFrame;                       // called after every frame
+    std::set<std::string> m_expectNoAnswer;                    // presses known to answer nothing
+    std::map<std::string, std::string> m_answers;              // each answered press: what answered it
     // The data screens were opened with; kept until the walk ends, as screens may read it as they go.
     std::vector<std::unique_ptr<IScreenData>> m_data;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -1150,6 +1151,16 @@ std::vector<const SKnownFinding*> UnseenKeptFindings(const std::string& screen, 
     return unseen;
 }
 
+// The presses of a screen kept as answering nothing.
+std::set<std::string> KeptQuietPresses(const std::string& screen)
+{
+    std::set<std::string> presses;
+    for (const SKnownFinding& known : kKnown)
+        if (screen == known.screen && std::string(known.kind) == Kind::kNoAnswer && std::string(known.element) != "*")
+            presses.insert(known.element);
+    return presses;
+}
+
 std::string Describe(const SFinding& finding)
 {
     std::string line = finding.kind + "\t" + finding.screen + "\t" + finding.element;
@@ -1309,10 +1320,14 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
     // through its opener's buttons walks that road for every press.
     TestDeadline::StretchForTheRunningTest(2);
     std::vector<SFinding> findings;
+    std::map<std::string, std::string> answers;
     {
         CCaptureLog log;
         CWalker walker(*game, log);
+        walker.ExpectNoAnswer(KeptQuietPresses(row.name));
         findings = walker.Walk(row);
+        for (const std::string& press : KeptQuietPresses(row.name))
+            answers[press] = walker.AnsweredBy(press);
     }
     Record(findings, row.name);
     for (const SFinding& finding : findings)
@@ -1322,7 +1337,8 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
     }
     for (const SKnownFinding* known : UnseenKeptFindings(row.name, findings))
         ADD_FAILURE() << "kept but no longer seen (remove its row): " << known->kind << "\t" << known->screen << "\t"
-                      << known->element;
+                      << known->element << (answers[known->element].empty() ? "" : "\tanswered by ")
+                      << answers[known->element];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWalkerTest, ::testing::ValuesIn(kRows), RowName);
@@ -1351,6 +1367,64 @@ TEST_P(ScreenWalkerRefusedStartTest, TheSignInRoadWaitsForTheFreshMenusRetry)
 
 INSTANTIATE_TEST_SUITE_P(SignInRoads, ScreenWalkerRefusedStartTest,
                          ::testing::Values(RowNamed("MainMenuScreen"), RowNamed("PrivateGameInviteScreen")), RowName);
+
+// A line the game logs by itself while a quiet press waits for its answer (a services reply, a
+// timer) reads as that press's answer; a press kept as quiet is judged by the tries that follow.
+struct SStrayLines
+{
+    const char* name;
+    bool untilTheFirstAnswer; // else on every frame, as a press that now answers would
+    bool quiet;               // whether the walk keeps the press as answering nothing
+};
+
+class ScreenWalkerStrayLineTest : public ScreenWalkerTest
+{
+};
+
+const SStrayLines kStrayLines[] = {
+    {"OnceThenQuiet", true, true},
+    {"EveryTime", false, false},
+};
+
+TEST_P(ScreenWalkerStrayLineTest, AKeptQuietPressAnsweredByAStrayLineIsTriedAgain)
+{
+    TestDeadline::StretchForTheRunningTest(3);
+    const SScreenRow& row = GetParam();
+    const std::string press = "Status_Open";
+    ASSERT_EQ(KeptQuietPresses(row.name).count(press), 1u) << "the case needs a press kept as quiet";
+    for (const SStrayLines& strays : kStrayLines)
+    {
+        SCOPED_TRACE(strays.name);
+        std::vector<SFinding> findings;
+        std::string answeredBy;
+        {
+            CCaptureLog log;
+            CWalker walker(*game, log);
+            walker.ExpectNoAnswer({press});
+            walker.OnEachFrame(
+                [&]
+                {
+                    if (!strays.untilTheFirstAnswer || walker.AnsweredBy(press).empty())
+                        log.lines.push_back("a stray line");
+                });
+            findings = walker.Walk(row);
+            answeredBy = walker.AnsweredBy(press);
+        }
+        const bool quiet = std::any_of(findings.begin(), findings.end(),
+                                       [&](const SFinding& finding)
+                                       { return finding.kind == Kind::kNoAnswer && finding.element == press; });
+        EXPECT_EQ(quiet, strays.quiet);
+        EXPECT_EQ(answeredBy, "the log: a stray line");
+        for (const SFinding& finding : findings)
+        {
+            if (finding.kind == Kind::kDeadEnd || finding.kind == Kind::kNotOpened)
+                ADD_FAILURE() << Describe(finding);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptQuietPress, ScreenWalkerStrayLineTest, ::testing::Values(RowNamed("GuildCreateScreen")),
+                         RowName);
 
 // The rows are the registry's names: every name it builds for the desktop's layout has a row, so
 // that a screen added there and not here fails.
