@@ -953,10 +953,14 @@ const SKnownFinding kKnown[] = {
      true},
     {"GuildSymbolCreatorScreen", "ArrowButton_3_0", "no-answer",
      "the crest picker lists only Gem: Spark is locked (\"Won with a war chest\") for the walk's player, and the "
-     "arrows stop at the ends of a layer's picker"},
+     "arrows stop at the ends of a layer's picker; seen answered by what is shown three presses in a row in one run "
+     "beside another, never alone: an arrow aims the picker's glide at its item again, the likely mover",
+     true},
     {"GuildSymbolCreatorScreen", "ArrowButton_3_1", "no-answer",
      "the crest picker lists only Gem: Spark is locked (\"Won with a war chest\") for the walk's player, and the "
-     "arrows stop at the ends of a layer's picker"},
+     "arrows stop at the ends of a layer's picker; seen answered by what is shown three presses in a row in one run "
+     "beside another, never alone: an arrow aims the picker's glide at its item again, the likely mover",
+     true},
     {"GuildWarChestRewardScreen", "Open", "no-answer",
      "OPEN plays the chest's opening at once, a squash of the same picture, and pops the chest out after its group's "
      "1.0 s delay and the prizes in after 1.2 s (the popup's rule): no picture it shows changes within the walker's "
