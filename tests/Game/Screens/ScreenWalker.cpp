@@ -813,10 +813,10 @@ CWalker::EPressed CWalker::Press(const SScreenRow& row, const SPress& press, boo
     std::string answer;
     for (int f = 0; f < kAnswerFrames && answer.empty(); ++f)
     {
-        if (ShownSignature(detail) != beforeShown)
-            answer = "what is shown changed";
-        else if (pressLog < m_log.lines.size())
+        if (pressLog < m_log.lines.size())
             answer = "the log: " + m_log.lines[pressLog]; // a logged word counts as the screen's answer
+        else if (ShownSignature(detail) != beforeShown)
+            answer = "what is shown changed";
         else
             Frame();
     }

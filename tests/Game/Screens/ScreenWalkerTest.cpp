@@ -1394,7 +1394,7 @@ TEST_P(ScreenWalkerStrayLineTest, AKeptQuietPressAnsweredByAStrayLineIsTriedAgai
 {
     TestDeadline::StretchForTheRunningTest(3);
     const SScreenRow& row = GetParam();
-    const std::string press = "Status_Open";
+    const std::string press = "decrement";
     ASSERT_EQ(KeptQuietPresses(row.name).count(press), 1u) << "the case needs a press kept as quiet";
     for (const SStrayLines& strays : kStrayLines)
     {
@@ -1427,7 +1427,7 @@ TEST_P(ScreenWalkerStrayLineTest, AKeptQuietPressAnsweredByAStrayLineIsTriedAgai
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptQuietPress, ScreenWalkerStrayLineTest, ::testing::Values(RowNamed("GuildCreateScreen")),
+INSTANTIATE_TEST_SUITE_P(KeptQuietPress, ScreenWalkerStrayLineTest, ::testing::Values(RowNamed("ConvertXpPopupScreen")),
                          RowName);
 
 // The rows are the registry's names: every name it builds for the desktop's layout has a row, so
