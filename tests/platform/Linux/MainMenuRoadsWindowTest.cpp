@@ -416,10 +416,10 @@ TEST_F(MainMenuRoadsWindowTest, EveryButtonOfTheMenuOpensItsAreaAndTheBackKeyBri
         {
             EXPECT_TRUE(RunUntil([&] { return Find(road.opens) != nullptr; }, 300)) << road.opens << " never opened";
         }
-        RunFrames(20);
+        RunForGameSeconds(0.33, 200);
         const char* leftOver = road.opens ? road.opens : road.gone;
         EXPECT_TRUE(BackOutHome(road.button, leftOver ? leftOver : ""));
-        RunFrames(5);
+        RunForGameSeconds(0.08, 50);
         if (leftOver)
         {
             EXPECT_EQ(Find(leftOver), nullptr) << leftOver << " is still open at home";
@@ -705,8 +705,9 @@ TEST_F(MainMenuRoadsWindowTest, TheDailySpinKeepsItsWordsOnItsPanelAndItsButtons
     } spinDue;
     if (!BRManager::IsServerTimeAvailable())
         BRManager::GetManager()->StoreServerTime(BRManager::GetTimeMS());
-    RunFrames(10); // the menu shows the button on its next frames
-    ASSERT_TRUE(Menu()->GetDailySpinButton()->GetVisibleConcat());
+    // The menu shows the button on its next frames.
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetDailySpinButton()->GetVisibleConcat(); }, 100));
+    RunUntilStill(*Menu()->GetDailySpinButton(), 300);
     ClickAt(*Menu()->GetDailySpinButton());
     ASSERT_TRUE(RunUntil(
         [this]
