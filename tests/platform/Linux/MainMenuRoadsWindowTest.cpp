@@ -523,9 +523,11 @@ TEST_F(MainMenuRoadsWindowTest, TheNewsPanelAndItsTitleStayInsideTheWindow)
                                                   static_cast<uint64_t>(now + 5'400'000));
     Menu()->HandleButton("EventsPanel", "");
     ASSERT_TRUE(RunUntil([this] { return Find("EventsPanelPopup") != nullptr; }, 300));
-    RunForGameSeconds(1.0, 600);
     auto* news = dynamic_cast<CPopupScreenBase*>(Find("EventsPanelPopup"));
     ASSERT_NE(news, nullptr);
+    // Measured once it has slid in and come to rest.
+    ASSERT_TRUE(RunUntil([news] { return news->GetSubState() == SUBSTATE_SHOWN; }, 600)) << "the news never slid in";
+    RunUntilStill(*news->GetRoot(), 600);
     const float h = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
     int parts = 0;
     for (CBasePositionableObject& child :
