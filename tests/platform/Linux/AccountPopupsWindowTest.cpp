@@ -40,7 +40,7 @@ protected:
             return nullptr;
         Screens()->Load(popup, data, -10.0f, 0);
         EXPECT_TRUE(RunUntil([popup] { return popup->GetSubState() == SUBSTATE_SHOWN; }, 600)) << name;
-        RunFrames(30);
+        RunForGameSeconds(0.5, 300);
         return popup;
     }
 
@@ -69,7 +69,7 @@ TEST_F(AccountPopupsWindowTest, TheFoundAccountAndTheNagAreDrawnOverTheMenu)
     ASSERT_NE(popup, nullptr);
     EXPECT_GT(LitPixels("existing_account_popup"), 1000u);
     popup->ChangeState(SUBSTATE_HIDING);
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
 
     SLinkPromptPopupData nag;
     CPopupScreenBase* prompt = OpenShown("LinkPromptPopup", &nag);

@@ -86,7 +86,7 @@ TEST_F(CardHandWindowTest, TheHandShowsItsCardsAndACardDraggedOntoTheOpponentSen
     CGameSystemPointers* own = match->GetSidePointers(local);
     CGame* opponent = match->GetSideGame(1 - local);
     CRoundManager* opponentRounds = opponent->GetGameSystemPointers()->m_pRoundManager;
-    RunUntil([] { return false; }, 20);
+    RunForGameSeconds(0.33, 200);
     const size_t linesBefore = log.lines.size();
 
     // The hand lies within the window, on the own half's bottom edge, every card with its face.
@@ -136,7 +136,7 @@ TEST_F(CardHandWindowTest, TheHandShowsItsCardsAndACardDraggedOntoTheOpponentSen
     ASSERT_TRUE(
         RunUntil([&] { return hand->IsFanned() && hand->GetFocusedCard() == hand->GetCardButton(playable); }, 60))
         << "pointing at the card neither fanned the hand nor focused the card";
-    RunUntil([] { return false; }, 10);
+    RunForGameSeconds(0.17, 100);
     frame = Frame();
     SaveScreenshot(frame, "card_hand_fanned");
     at = hand->GetCardGraphicXYConcat(playable);
@@ -154,7 +154,7 @@ TEST_F(CardHandWindowTest, TheHandShowsItsCardsAndACardDraggedOntoTheOpponentSen
     const CVec2 from = at + CVec2(0.0f, -96.0f);
     for (int step = 1; step <= 10; ++step)
         Pointer(SDL_MOUSEMOTION, from + (drop - from) * (static_cast<float>(step) / 10.0f), true);
-    RunUntil([] { return false; }, 20);
+    RunForGameSeconds(0.33, 200);
     EXPECT_EQ(placement->GetPlacementType(), BattleCardPlacementType::Quib);
     frame = Frame();
     SaveScreenshot(frame, "card_hand_dragged");
@@ -173,7 +173,7 @@ TEST_F(CardHandWindowTest, TheHandShowsItsCardsAndACardDraggedOntoTheOpponentSen
     std::printf("played card %s from slot %ld: opponent's queue %zu -> %zu, money %.0f -> %.0f\n",
                 played->m_sName.c_str(), playable, queued, opponentRounds->GetSendQueue().size(), money,
                 own->m_pGameProfile->GetMoney());
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     SaveScreenshot(Frame(), "card_hand_after");
 
     for (size_t k = linesBefore; k < log.lines.size(); ++k)

@@ -51,7 +51,7 @@ TEST_F(ClanListWindowTest, TheCachedTopClansAreShownWithTheirButtons)
     Menu()->Load(created, nullptr, -4.0f, 0);
     auto* list = dynamic_cast<CGuildListScreen*>(created);
     ASSERT_NE(list, nullptr);
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     EXPECT_EQ(list->GetLookupTask(), nullptr) << "a fresh cache needs no request";
     ASSERT_EQ(list->GetRowButtons().size(), 4u);
 

@@ -45,7 +45,7 @@ TEST_F(ClanRewardWindowTest, TheWonChestOpensOntoItsPrizesAndIsCollectedOnce)
     created->Show();
     auto* popup = dynamic_cast<CGuildWarChestRewardScreen*>(created);
     ASSERT_NE(popup, nullptr);
-    RunFrames(90);
+    RunForGameSeconds(1.5, 900);
     ASSERT_FALSE(Screenshot("clan_reward_chest").empty());
     // The words stand clear of the chest and of the button.
     ASSERT_NE(popup->GetWonText(), nullptr);
@@ -64,7 +64,7 @@ TEST_F(ClanRewardWindowTest, TheWonChestOpensOntoItsPrizesAndIsCollectedOnce)
     ASSERT_NE(open, nullptr);
     popup->HandleButton(open);
     EXPECT_EQ(popup->GetCategoryList()->GetItems().size(), 3u);
-    RunFrames(150);
+    RunForGameSeconds(2.5, 1500);
     ASSERT_FALSE(Screenshot("clan_reward_prizes").empty());
 
     const uint64_t medallions = profile->Medallions;

@@ -57,10 +57,11 @@ TEST_F(CurrencyOverlayWindowTest, EachBuyButtonStandsInTheBarAndOpensTheStoreOnI
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.product);
-        RunFrames(10);
         CSpriteChangeButton* button = overlay->GetBuyButton(row.counter);
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->GetVisibleConcat()) << "no buy button over the idle menu";
+        ASSERT_TRUE(RunUntil([button] { return button->GetVisibleConcat(); }, 100))
+            << "no buy button over the idle menu";
+        RunUntilStill(*button, 300);
         ASSERT_NE(button->GetSpriteInfoStruct(), nullptr);
         const SBox drawn = BoxOf(*button);
         EXPECT_GT(drawn.Width(), 8.0f) << "the buy button is no picture";
@@ -87,8 +88,8 @@ TEST_F(CurrencyOverlayWindowTest, EachBuyButtonStandsInTheBarAndOpensTheStoreOnI
         auto* store = Screens()->GetScreenRecursive<CStoreScreen>("StoreScreen");
         ASSERT_NE(store, nullptr);
         EXPECT_NE(store->GetShopDisplayList()->GetShopItem(row.product), nullptr) << "its page lacks the offer";
-        RunFrames(10);
-        EXPECT_FALSE(overlay->GetBuyButton(row.counter)->GetVisibleConcat()) << "the bar still offers to buy";
+        EXPECT_TRUE(RunUntil([&] { return !overlay->GetBuyButton(row.counter)->GetVisibleConcat(); }, 100))
+            << "the bar still offers to buy";
         Screenshot(std::string("currency_overlay_store_") + row.product);
 
         // BACK to the tiles, Escape to the menu, where the buttons come back.
@@ -100,8 +101,8 @@ TEST_F(CurrencyOverlayWindowTest, EachBuyButtonStandsInTheBarAndOpensTheStoreOnI
             << "Escape did not leave the store";
         ASSERT_TRUE(RunUntil([this] { return Menu()->GetState() == CMainMenuScreen::eMM_Idle; }, 900))
             << "the menu never came back";
-        RunFrames(10);
-        EXPECT_TRUE(overlay->GetBuyButton(row.counter)->GetVisibleConcat()) << "the buttons did not come back";
+        EXPECT_TRUE(RunUntil([&] { return overlay->GetBuyButton(row.counter)->GetVisibleConcat(); }, 100))
+            << "the buttons did not come back";
     }
     Screenshot("currency_overlay_menu");
 }
@@ -115,7 +116,13 @@ TEST_F(CurrencyOverlayWindowTest, TheEarnButtonsStandBesideTheBuyButtonsInTheBar
     CEventManager* events = Menu()->GetGamePointers()->m_pEventManager;
     events->SendEvent(new CShowEarnMedallionsEvent());
     events->SendEvent(new CShowEarnEnergyEvent());
-    RunFrames(10);
+    for (int counter : {CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS, CPlayerStatsOverlayScreen::COUNTER_ENERGY})
+    {
+        CSpriteChangeButton* earn = overlay->GetEarnButton(counter);
+        ASSERT_NE(earn, nullptr);
+        RunUntil([earn] { return earn->GetVisibleConcat(); }, 100);
+        RunUntilStill(*earn, 300);
+    }
     Screenshot("currency_overlay_earn_buttons");
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     for (int counter : {CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS, CPlayerStatsOverlayScreen::COUNTER_ENERGY})
@@ -150,7 +157,13 @@ TEST_F(CurrencyOverlayWindowTest, TheEarnButtonsStandBesideTheBuyButtonsInTheBar
     // Hidden again, they are not drawn.
     events->SendEvent(new CHideEarnMedallionsEvent());
     events->SendEvent(new CHideEarnEnergyEvent());
-    RunFrames(5);
+    RunUntil(
+        [overlay]
+        {
+            return !overlay->GetEarnButton(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS)->GetVisibleConcat() &&
+                   !overlay->GetEarnButton(CPlayerStatsOverlayScreen::COUNTER_ENERGY)->GetVisibleConcat();
+        },
+        50);
     EXPECT_FALSE(overlay->GetEarnButton(CPlayerStatsOverlayScreen::COUNTER_MEDALLIONS)->GetVisibleConcat());
     EXPECT_FALSE(overlay->GetEarnButton(CPlayerStatsOverlayScreen::COUNTER_ENERGY)->GetVisibleConcat());
 }

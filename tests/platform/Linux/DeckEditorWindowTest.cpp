@@ -183,7 +183,7 @@ protected:
             ASSERT_TRUE(RunUntil([&] { return editor->GetSelectedCard() != nullptr; }, 120))
                 << "the collection card was not picked";
             RunUntil([&] { return EditorRestsIn(CBattleCardDeckScreen::eSS_CardSelected); }, 120);
-            RunUntil([] { return false; }, 20);
+            RunForGameSeconds(0.33, 200);
             // Its hint stands inside the screen, wherever the card is.
             ASSERT_NE(editor->GetHintText(), nullptr);
             ASSERT_TRUE(editor->GetHintText()->m_bVisible);
@@ -343,7 +343,7 @@ TEST_F(DeckEditorWindowTest, ALockedCardOfTheCollectionIsDrawnInOneLockedHue)
     ASSERT_NE(locked, nullptr) << "no locked card on screen";
     ASSERT_NE(owned, nullptr) << "no owned card on screen";
 
-    RunUntil([] { return false; }, 10);
+    RunForGameSeconds(0.17, 100);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";

@@ -40,7 +40,7 @@ TEST_F(HallOfFameWindowTest, TheHeaderAndRowsStayInsideTheWindowAndTheList)
     Menu()->Load(created, nullptr, -4.0f, 0);
     auto* screen = dynamic_cast<CTournamentOpenHallOfFameScreen*>(created);
     ASSERT_NE(screen, nullptr);
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     CHallOfFameEntryData entry;
     entry.seasonId = "s1";
     entry.seasonThemeName = "ice";
@@ -54,7 +54,7 @@ TEST_F(HallOfFameWindowTest, TheHeaderAndRowsStayInsideTheWindowAndTheList)
     CHallOfFameEntryData second = entry;
     second.runnerUpName.clear();
     screen->RefreshList({entry, second});
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     ASSERT_EQ(screen->GetSubState(), CTournamentOpenHallOfFameScreen::SUB_READY);
     ASSERT_EQ(screen->GetList()->GetItems().size(), 2u);
     const std::vector<unsigned char> frame = Screenshot("hall_of_fame");

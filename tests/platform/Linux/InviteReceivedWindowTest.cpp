@@ -53,7 +53,7 @@ protected:
         if (invite == nullptr)
             return nullptr;
         EXPECT_TRUE(RunUntil([&] { return invite->GetSubState() == SUBSTATE_SHOWN; }, 900)) << "never slid in";
-        RunFrames(20);
+        RunForGameSeconds(0.33, 200);
         return invite;
     }
 

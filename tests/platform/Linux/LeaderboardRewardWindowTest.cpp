@@ -48,7 +48,7 @@ TEST_F(LeaderboardRewardWindowTest, AWideAwardsWordsStayInsideThePanelAndTheButt
     Menu()->Load(created, &data, -10.0f, 0);
     auto* popup = dynamic_cast<CLeaderboardRewardScreen*>(created);
     ASSERT_NE(popup, nullptr);
-    RunFrames(90);
+    RunForGameSeconds(1.5, 900);
     ASSERT_EQ(popup->GetTileKinds(), (std::vector<std::string>{"badge", "medallions", "tokens"}));
     for (int i = 0; i < 2; ++i)
     {

@@ -161,7 +161,7 @@ TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
         << (board->GetMessageText() != nullptr ? board->GetMessageText()->GetText() : std::string());
 
     // 3. What the player sees.
-    RunUntil([] { return false; }, 40);
+    RunForGameSeconds(0.67, 400);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";

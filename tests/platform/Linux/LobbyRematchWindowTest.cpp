@@ -109,7 +109,7 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
         },
         900))
         << "the experience lines never came in";
-    RunUntil([] { return false; }, 90);
+    RunForGameSeconds(1.5, 900);
 
     view.AskForFrame();
     std::vector<unsigned char> frame;

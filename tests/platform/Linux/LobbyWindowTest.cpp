@@ -301,8 +301,10 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
     CTowerButton* tile = towers->GetListButton(towers->GetListedTowers().front());
     ASSERT_NE(tile, nullptr);
     ClickAt(*dynamic_cast<CBasePositionableObject*>(tile->GetInnerButton()));
-    RunUntil([] { return false; }, 10);
     const SLobbyData& data = *lobby()->GetLobbyData();
+    RunUntil([&]
+             { return static_cast<uint64_t>(data.GetPlayerTower(data.LocalPlayerIndex(), 0)) == tile->m_TowerType; },
+             100);
     EXPECT_EQ(static_cast<uint64_t>(data.GetPlayerTower(data.LocalPlayerIndex(), 0)), tile->m_TowerType)
         << "a click on a listed tower does not choose it";
 
@@ -349,7 +351,10 @@ TEST_F(LobbyWindowTest, APlayerFillsTheLoadoutWithTheMouseAndTakesATowerOutAgain
         CTowerButton* tile = towers->GetListButton(listed[static_cast<size_t>(slot)]);
         ASSERT_NE(tile, nullptr);
         MoveAndClickAt(*dynamic_cast<CBasePositionableObject*>(tile->GetInnerButton()));
-        RunUntil([] { return false; }, 10);
+        RunUntil(
+            [&]
+            { return static_cast<uint64_t>(data.GetPlayerTower(local, slot)) == listed[static_cast<size_t>(slot)]; },
+            100);
         EXPECT_EQ(static_cast<uint64_t>(data.GetPlayerTower(local, slot)), listed[static_cast<size_t>(slot)])
             << "a click on a listed tower does not choose it";
     }
@@ -358,7 +363,7 @@ TEST_F(LobbyWindowTest, APlayerFillsTheLoadoutWithTheMouseAndTakesATowerOutAgain
     CTowerButton* second = towers->GetLoadoutButton(1);
     ASSERT_NE(second, nullptr);
     MoveAndClickAt(*dynamic_cast<CBasePositionableObject*>(second->GetInnerButton()));
-    RunUntil([] { return false; }, 10);
+    RunUntil([&] { return data.GetPlayerTower(local, 1) == 0; }, 100);
     EXPECT_EQ(data.GetPlayerTower(local, 1), 0) << "a click on a chosen slot leaves its tower there";
     EXPECT_EQ(static_cast<uint64_t>(data.GetPlayerTower(local, 0)), listed[0]);
 }
@@ -388,9 +393,11 @@ TEST_F(LobbyWindowTest, DraggingTheTowerListBringsItsLaterTowersToHand)
     const auto slotTower = [&](int slot) { return data.GetPlayerTower(data.LocalPlayerIndex(), slot); };
     EXPECT_EQ(slotTower(0), 0) << "a drag chose a tower";
 
-    // The tower it brought into view is chosen by a click.
-    MoveAndClickAt(*dynamic_cast<CBasePositionableObject*>(later->GetInnerButton()));
-    RunUntil([] { return false; }, 10);
+    // The tower it brought into view is chosen by a click, once the list has come to rest.
+    const auto& laterButton = *dynamic_cast<CBasePositionableObject*>(later->GetInnerButton());
+    RunUntilStill(laterButton, 300);
+    MoveAndClickAt(laterButton);
+    RunUntil([&] { return static_cast<uint64_t>(slotTower(0)) == listed[10]; }, 100);
     EXPECT_EQ(static_cast<uint64_t>(slotTower(0)), listed[10]);
 }
 
@@ -413,7 +420,14 @@ TEST_F(LobbyWindowTest, EscapeInTheTowerStepAsksAndNoKeepsThePlayerInTheLobby)
     ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetNoButton()));
     EXPECT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") == nullptr; }, 300))
         << "the question stays";
-    RunUntil([] { return false; }, 10);
+    // A stretch in which a wrong leave would show, then the step taking input again.
+    RunForGameSeconds(0.17, 100);
+    RunUntil(
+        [&] {
+            return Lobby() != nullptr && Lobby()->GetModule() == step &&
+                   step->GetStatus() == CLobbyModule::STATUS_INTERACTIVE;
+        },
+        100);
     EXPECT_EQ(Lobby()->GetQuitConfirmsShown(), 1);
     ASSERT_NE(Lobby(), nullptr);
     EXPECT_EQ(Lobby()->GetModule(), step);

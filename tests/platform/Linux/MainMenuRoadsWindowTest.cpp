@@ -416,10 +416,10 @@ TEST_F(MainMenuRoadsWindowTest, EveryButtonOfTheMenuOpensItsAreaAndTheBackKeyBri
         {
             EXPECT_TRUE(RunUntil([&] { return Find(road.opens) != nullptr; }, 300)) << road.opens << " never opened";
         }
-        RunFrames(20);
+        RunForGameSeconds(0.33, 200);
         const char* leftOver = road.opens ? road.opens : road.gone;
         EXPECT_TRUE(BackOutHome(road.button, leftOver ? leftOver : ""));
-        RunFrames(5);
+        RunForGameSeconds(0.08, 50);
         if (leftOver)
         {
             EXPECT_EQ(Find(leftOver), nullptr) << leftOver << " is still open at home";
@@ -523,9 +523,11 @@ TEST_F(MainMenuRoadsWindowTest, TheNewsPanelAndItsTitleStayInsideTheWindow)
                                                   static_cast<uint64_t>(now + 5'400'000));
     Menu()->HandleButton("EventsPanel", "");
     ASSERT_TRUE(RunUntil([this] { return Find("EventsPanelPopup") != nullptr; }, 300));
-    RunForGameSeconds(1.0, 600);
     auto* news = dynamic_cast<CPopupScreenBase*>(Find("EventsPanelPopup"));
     ASSERT_NE(news, nullptr);
+    // Measured once it has slid in and come to rest.
+    ASSERT_TRUE(RunUntil([news] { return news->GetSubState() == SUBSTATE_SHOWN; }, 600)) << "the news never slid in";
+    RunUntilStill(*news->GetRoot(), 600);
     const float h = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
     int parts = 0;
     for (CBasePositionableObject& child :
@@ -705,8 +707,9 @@ TEST_F(MainMenuRoadsWindowTest, TheDailySpinKeepsItsWordsOnItsPanelAndItsButtons
     } spinDue;
     if (!BRManager::IsServerTimeAvailable())
         BRManager::GetManager()->StoreServerTime(BRManager::GetTimeMS());
-    RunFrames(10); // the menu shows the button on its next frames
-    ASSERT_TRUE(Menu()->GetDailySpinButton()->GetVisibleConcat());
+    // The menu shows the button on its next frames.
+    ASSERT_TRUE(RunUntil([this] { return Menu()->GetDailySpinButton()->GetVisibleConcat(); }, 100));
+    RunUntilStill(*Menu()->GetDailySpinButton(), 300);
     ClickAt(*Menu()->GetDailySpinButton());
     ASSERT_TRUE(RunUntil(
         [this]

@@ -148,7 +148,7 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
     ASSERT_NE(hud->GetQuitButton(), nullptr);
     // The loading screen takes the input until it has gone.
     ASSERT_TRUE(RunUntil([this] { return MatchTakesInput(); }, 1200)) << "the loading screen never went";
-    RunUntil([] { return false; }, 30);
+    RunUntilStill(*hud->GetQuitButton(), 300);
 
     // The player clicks the HUD's own "Quit?" at the bottom of the window, and then its yes.
     CCaptureLog log;
@@ -163,9 +163,9 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
         600))
         << "the HUD's Quit opened no confirmation; its buttons are blocked " << hud->GetBlockButtonSelectionCount()
         << " times, and its quit button is " << hud->GetQuitButton()->GetW() << " by " << hud->GetQuitButton()->GetH();
-    RunUntil([] { return false; }, 60); // its slide-in
     const auto* yes = dynamic_cast<const CBasePositionableObject*>(question->GetYesButton());
     ASSERT_NE(yes, nullptr);
+    RunUntilStill(*yes, 600); // its slide-in
     ClickOn(*yes);
 
     // The loss shows the result, whose "Home" leaves once it answers.

@@ -88,7 +88,7 @@ TEST_F(NewPlayerMatchWindowTest, TheGhostBuildsOnItsOwnHalfAndTheMatchPlaysToIts
     match->SetProcessMultiplier(6.0f);
     ASSERT_TRUE(RunUntil([&] { return Match() == match && ghost->m_pTowerManager->GetTowers().size() >= 2; }, 6000))
         << "the recorded player's towers never rose";
-    RunUntil([] { return false; }, 20);
+    RunForGameSeconds(0.33, 200);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";

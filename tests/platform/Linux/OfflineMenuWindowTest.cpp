@@ -165,7 +165,7 @@ TEST_F(OfflineMenuWindowTest, TheMenuSaysItNeedsTheInternetKeepsItsWordsInPlaceA
         [this] { return StatusLine() != nullptr && StatusLine()->GetText() == "Internet Connection Required"; }, 60))
         << "the status line says \"" << (StatusLine() ? StatusLine()->GetText() : std::string()) << "\"";
     // The quit button slides in with the fade; a second more lets every slide end.
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     ASSERT_EQ(Menu()->GetState(), CMainMenuScreen::eMM_StartupTasks);
     EXPECT_EQ(StatusLine()->GetText(), "Internet Connection Required") << "the words were overwritten";
 
@@ -189,7 +189,7 @@ TEST_F(OfflineMenuWindowTest, TheMenuSaysItNeedsTheInternetKeepsItsWordsInPlaceA
     ClickAt(*quit);
     ASSERT_TRUE(RunUntil([this] { return Screens()->GetScreenRecursive("ConfirmationScreen") != nullptr; }, 120))
         << "the quit button did not ask";
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     auto* question = dynamic_cast<CConfirmationScreen*>(Screens()->GetScreenRecursive("ConfirmationScreen"));
     ASSERT_NE(question, nullptr);
     Screenshot("offline_menu_quit_question");

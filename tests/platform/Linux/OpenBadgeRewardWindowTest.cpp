@@ -34,7 +34,7 @@ TEST_F(OpenBadgeRewardWindowTest, TheBadgeAndItsGlowStandClearOfTheTexts)
     Menu()->Load(created, &data, -20.0f, 0);
     auto* popup = dynamic_cast<TournamentOpen_BadgeRewardScreen*>(created);
     ASSERT_NE(popup, nullptr);
-    RunFrames(240);
+    RunForGameSeconds(4.0, 2400);
     ASSERT_FALSE(popup->IsRevealRunning()) << "the reveal never ended";
     ASSERT_FALSE(Screenshot("open_badge_reward").empty());
 

@@ -68,7 +68,7 @@ protected:
     }
     void Shoot(const std::string& name)
     {
-        RunUntil([] { return false; }, 20);
+        RunForGameSeconds(0.33, 200);
         view.AskForFrame();
         lastFrame.clear();
         ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(lastFrame); }, 600)) << "no frame was presented";
@@ -153,7 +153,7 @@ protected:
                 return nullptr;
             ClickAt(*arrow);
             RunUntil([&] { return !rooms.GetDeck()->IsAutoScrolling(); }, 300);
-            RunUntil([] { return false; }, 5);
+            RunForGameSeconds(0.08, 50);
         }
         return wanted >= 0 && rooms.GetCentreCard() == wanted ? rooms.GetCard(wanted) : nullptr;
     }
@@ -228,10 +228,11 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     // A first visit to the arenas explains them; OK closes the explanation.
     if (auto* rules = Find<CAlertScreen>("AlertScreen"))
     {
-        RunUntil([] { return false; }, 30);
+        RunForGameSeconds(0.5, 300);
         Shoot("arena_rules");
         auto* ok = dynamic_cast<CBasePositionableObject*>(rules->GetButton());
         ASSERT_NE(ok, nullptr);
+        RunUntilStill(*ok, 300);
         ClickAt(*ok);
         ASSERT_TRUE(RunUntil([this] { return Find<CAlertScreen>("AlertScreen") == nullptr; }, 600))
             << "the arena rules never closed";
@@ -294,7 +295,7 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     ASSERT_NE(shownCard->m_pHelpButton, nullptr);
     ClickAt(*dynamic_cast<CBasePositionableObject*>(shownCard->m_pHelpButton));
     ASSERT_TRUE(RunUntil([&] { return !shownCard->IsFrontShown(); }, 300)) << "the card never turned";
-    RunUntil([] { return false; }, 20);
+    RunForGameSeconds(0.33, 200);
     Shoot("room_card_rules");
     ClickAt(*dynamic_cast<CBasePositionableObject*>(shownCard->m_pCloseButton));
     ASSERT_TRUE(RunUntil([&] { return shownCard->IsFrontShown(); }, 300)) << "the card never turned back";
@@ -621,7 +622,7 @@ TEST_F(PlayModeWindowTest, ACardBattleClubCardWearsTheClubRulesBadgeInsideItsCar
     CRoomScrollerItem* card = CentreRoomCard(*rooms, "Arena_Club");
     ASSERT_NE(card, nullptr) << "the club's card never came to the middle";
     ASSERT_NE(card->m_pFlipCard, nullptr);
-    RunUntil([] { return false; }, 10);
+    RunForGameSeconds(0.17, 100);
     Shoot("room_select_card_battle_club");
     const panel_boxes::SBox face = panel_boxes::BoxOf(*card->m_pFace);
     CSprite* badge = card->m_pFlipCard->m_Sprites.front()->GetSpriteByName("rules_card_club");

@@ -119,7 +119,7 @@ TEST_F(PlayerCardWindowTest, BothCardsDrawTheirPanelsAndKeepTheirTextsAndIconsIn
     }
     ASSERT_TRUE(RunUntil([&] { return lobby()->GetLobbyData()->lobbyState >= CLobbyModule::LOBBY_STATE_LOADOUT; }, 600))
         << "the lobby never reached its loadout step";
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     ASSERT_NE(cards()[0], nullptr);
     ASSERT_NE(cards()[1], nullptr);
 

@@ -31,11 +31,11 @@ TEST_F(PlayerStatsWindowTest, TheClanLineSitsBetweenTheTitleAndTheButtonOnTheCar
     record->sStats.Battlescore = 4200;
     auto* popup = new CPlayerStatsScreen(Menu()->GetGamePointers());
     Menu()->Load(popup, record, -10.0f, 0);
-    RunFrames(10);
+    RunForGameSeconds(0.17, 100);
     // The text the popup shows once the fetch has named the player's clan.
     ASSERT_NE(popup->GetMessageText(), nullptr);
     popup->GetMessageText()->SetText(CPlayerStatsScreen::DescribeStats(popup->GetStats(), true, "Keepers"));
-    RunFrames(50);
+    RunForGameSeconds(0.83, 500);
     Screenshot("player_stats_popup_clan");
 
     ASSERT_NE(popup->GetTitleText(), nullptr);

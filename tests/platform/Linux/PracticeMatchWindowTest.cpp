@@ -148,7 +148,7 @@ TEST_F(PracticeMatchWindowTest, TheTrainerBuildsOnItsOwnHalfWhereThePlayerSeesIt
 TEST_F(PracticeMatchWindowTest, QuitAnsweredYesEndsThePracticeAndHomeLeavesItForTheMenu)
 {
     ASSERT_NO_FATAL_FAILURE(OpenPractice());
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     auto* hud = Screens()->GetScreenRecursive<CGameHudScreen_Tablet>("GameHudScreen");
     ASSERT_NE(hud, nullptr) << "the practice has no tablet HUD";
     ASSERT_NE(hud->GetQuitButton(), nullptr);
@@ -187,7 +187,7 @@ TEST_F(PracticeMatchWindowTest, QuitAnsweredYesEndsThePracticeAndHomeLeavesItFor
         600))
         << "the quit button at (" << quit.left << ".." << quit.right << ", " << quit.top << ".." << quit.bottom
         << ") asked nothing; open: " << open;
-    RunUntil([] { return false; }, 10);
+    RunForGameSeconds(0.17, 100);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";

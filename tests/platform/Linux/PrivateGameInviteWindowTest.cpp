@@ -79,7 +79,7 @@ TEST_F(PrivateGameInviteWindowTest, TheFriendsAreDrawnAsRowsUnderTheHeader)
     SPrivateGameInviteScreenData data;
     Screens()->Load(screen, &data, -10.0f, 0);
     ASSERT_TRUE(RunUntil([screen] { return screen->GetSubState() == CPrivateGameInviteScreen::eFriendList; }, 600));
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     ASSERT_EQ(screen->GetRows().size(), 5u);
     for (const CFriendUIListItem* row : screen->GetRows())
         EXPECT_TRUE(row->IsSelectable()) << row->GetStats().Name << " lies inside the list";

@@ -108,7 +108,7 @@ TEST_F(QuibSendWindowTest, AClickOnASendButtonQueuesTheWaveOnTheOpponent)
     const size_t queued = opponentRounds->GetSendQueue().size();
     const double money = sender->GetMoney();
     const uint32_t waveId = CQuibSpawningScreen::GetNextWaveId();
-    RunUntil([] { return false; }, 30);
+    RunUntilStill(*red, 300);
 
     // The player clicks the button, in window pixels.
     const CVec2 at = red->GetXYConcat();
@@ -166,7 +166,7 @@ TEST_F(QuibSendWindowTest, TheStripsTextsStayOnTheirButtonsInsideTheWindow)
         },
         1200))
         << "the strip never showed a price and its toggles";
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";

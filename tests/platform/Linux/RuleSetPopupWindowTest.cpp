@@ -30,7 +30,7 @@ TEST_F(RuleSetPopupWindowTest, TheCloseButtonAndTheDontShowBoxStandOnTheCard)
     info.roomName = "Assault_Free";
     info.allowDontShow = true;
     Menu()->Load(popup, &info, -10.0f, 0);
-    RunFrames(60);
+    RunForGameSeconds(1.0, 600);
     Screenshot("rule_set_popup");
 
     // The card: the container's size about its place.

@@ -176,7 +176,7 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
     const size_t quibsBefore = local->m_pQuibManager->GetQuibs().size();
     ClickSandboxAt(sandbox->GetQuibButtons().front()->GetXYConcat());
     EXPECT_GE(local->m_pQuibManager->GetQuibs().size(), quibsBefore + 1) << "the Red button spawned nothing";
-    RunUntil([] { return false; }, 10);
+    RunForGameSeconds(0.17, 100);
     const std::vector<unsigned char> grid = SandboxFrame("sandbox_quib_grid");
 
     // The round field's caption stands clear of the HUD's top bar.
@@ -307,11 +307,11 @@ TEST_F(SandboxPanelWindowTest, EveryTowerAtItsTiersAndEveryQuibKindFindTheirPict
             ClickSandboxAt(sandbox->GetCamoToggle()->GetXYConcat());
             ClickSandboxAt(sandbox->GetRegrowToggle()->GetXYConcat());
         }
-        // A few frames apart, so that they spread along the path.
+        // A moment apart, so that they spread along the path.
         for (CQuibButton* button : sandbox->GetQuibButtons())
         {
             ClickSandboxAt(button->GetXYConcat());
-            RunUntil([] { return false; }, 8);
+            RunForGameSeconds(0.13, 80);
         }
     }
     EXPECT_FALSE(local->m_pQuibManager->GetQuibs().empty()) << "the grid spawned nothing";

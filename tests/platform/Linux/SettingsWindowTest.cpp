@@ -40,7 +40,7 @@ TEST_F(SettingsWindowTest, TheFourSwitchesStandApartInTheWindowAndNotificationsO
     ASSERT_TRUE(
         RunUntil([this] { return Settings() && Settings()->GetSlideState() == CSettingsScreen::eSlide_Shown; }, 900))
         << "the settings never slid in";
-    RunFrames(10);
+    RunForGameSeconds(0.17, 100);
     Screenshot("settings");
 
     const SBox window{0.0f, 0.0f, static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()),
@@ -91,7 +91,7 @@ TEST_F(SettingsWindowTest, TheFourSwitchesStandApartInTheWindowAndNotificationsO
         << "LATER did not close the prompt";
     ASSERT_NE(Settings(), nullptr);
     ClickAt(*Settings()->GetNotificationsButton());
-    RunFrames(5);
+    RunUntil([&] { return profile->m_iPushNoteSetting == 2; }, 50);
     EXPECT_EQ(profile->m_iPushNoteSetting, 2);
     EXPECT_EQ(Settings()->GetStatusText()->GetText(), "Notifications disabled");
 }

@@ -69,7 +69,7 @@ TEST_F(SharePopupWindowTest, ThePopupShowsItsTitleUrlTargetsAndCancel)
     EXPECT_EQ(popup->GetClanLabel()->GetText(), "GO TO\nCLAN");
     EXPECT_EQ(popup->GetURLText()->GetText(), "lumo://watch/window-match");
 
-    RunUntil([] { return false; }, 30);
+    RunForGameSeconds(0.5, 300);
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";

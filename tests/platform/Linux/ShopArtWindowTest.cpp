@@ -66,7 +66,7 @@ TEST_F(ShopArtWindowTest, TheShopsAndThePowersScreenFindEveryPictureTheyAskFor)
         if (entry.settled)
             ASSERT_TRUE(RunUntil([&] { return entry.settled(screen); }, 600)) << "the screen never came in";
         else
-            RunFrames(90);
+            RunForGameSeconds(1.5, 900);
         const std::vector<unsigned char> frame = Screenshot(entry.shot);
         ASSERT_FALSE(frame.empty());
 

@@ -53,7 +53,7 @@ protected:
             return nullptr;
         }
         RunUntil([store] { return !store->IsAutoScrolling(); }, 600);
-        RunFrames(30);
+        RunForGameSeconds(0.5, 300);
         return store;
     }
 

@@ -113,8 +113,14 @@ TEST_F(SpectatorHudWindowTest, ARecordedMatchPlaysUnderTheSpectatorHudAtTenTimes
     EXPECT_FLOAT_EQ(hud->GetSpeed(), 10.0f);
     EXPECT_FLOAT_EQ(match->GetSpectateSpeed(), 10.0f);
 
-    // Three seconds of the match at that speed, then the frame.
-    RunUntil([] { return false; }, 180);
+    // Up to three seconds of the match at that speed, until it has played ten, then the frame.
+    const double watchedUntil = CApp::m_gameTime.dTotalTime + 3.0;
+    RunUntil(
+        [&] {
+            return match->GetSideGame(0)->GetGameProfile()->m_TimePlayed > 10.0 ||
+                   CApp::m_gameTime.dTotalTime >= watchedUntil;
+        },
+        1800);
     ASSERT_EQ(Match(), match);
     view.AskForFrame();
     std::vector<unsigned char> frame;
@@ -209,7 +215,7 @@ TEST_F(SpectatorHudWindowTest, EachPlayersBubbleHoldsItsPhraseAndItsFace)
             const SChatMessageInfo* shown = (side + static_cast<unsigned>(round)) % 2 == 0 ? longest : face;
             chat->ShowMessage(side, shown->m_uiPackIndex, shown->m_uiMessageIndex);
         }
-        RunUntil([] { return false; }, 40);
+        RunForGameSeconds(0.67, 400);
         view.AskForFrame();
         std::vector<unsigned char> frame;
         ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
@@ -287,7 +293,7 @@ TEST_F(SpectatorHudWindowTest, TheFansPhrasesStayInsideTheirBubbles)
     choices->GetIconPopper()->SetPoppingState(POPPED_IN);
     SButtonCB cb(TOUCH_FLAG_0, BUTTON_STATE_NONE, BUTTON_MODE_CLICK, nullptr);
     choices->ButtonPressed(choices->GetIconButton(), cb);
-    RunUntil([] { return false; }, 20);
+    RunForGameSeconds(0.33, 200);
     ASSERT_TRUE(choices->IsOpen());
     view.AskForFrame();
     std::vector<unsigned char> frame;

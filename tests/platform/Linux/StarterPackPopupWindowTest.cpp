@@ -87,7 +87,7 @@ float MeanBrightnessLeftOfPanel(const std::vector<unsigned char>& frame, const S
 TEST_F(StarterPackPopupWindowTest, EachOfferDrawsItsPackInsideItsPanelWithEveryButtonAndTextInside)
 {
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     // The menu's left edge alone, as bright as it is drawn without an offer over it.
     const float bright = MeanBrightnessLeftOfPanel(Screenshot("starter_pack_menu"), SBox{56.0f, 0.0f, 456.0f, 384.0f});
     ASSERT_GT(bright, 20.0f) << "the menu drew nothing to compare with";
@@ -109,7 +109,7 @@ TEST_F(StarterPackPopupWindowTest, EachOfferDrawsItsPackInsideItsPanelWithEveryB
         CStarterPackPopup* popup = Open(offers.back().get());
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(RunUntil([popup] { return popup->GetSubState() == SUBSTATE_SHOWN; }, 600));
-        RunFrames(30);
+        RunForGameSeconds(0.5, 300);
         const CBasePositionableObject& root = *popup->GetRoot();
 
         // The panel and the pack's picture in it, clear of every text.
@@ -152,6 +152,6 @@ TEST_F(StarterPackPopupWindowTest, EachOfferDrawsItsPackInsideItsPanelWithEveryB
         EXPECT_LT(shaded, bright * 0.8f) << "the menu beside the offer is as bright as without it";
 
         popup->ChangeState(SUBSTATE_HIDING);
-        RunFrames(60);
+        RunForGameSeconds(1.0, 600);
     }
 }

@@ -57,7 +57,7 @@ TEST_F(StoreBankWindowTest, EnergyBoughtWithMedallionsIsPaidFromTheProfileAloneA
     // Whatever the bank had to upload has gone before its ledger is read.
     ASSERT_TRUE(RunUntil([bank] { return !bank->IsUploading() && bank->GetUploadQueue().empty(); }, 1800))
         << "the bank's uploads never settled";
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     const nlohmann::json ledger = LedgerOnTheDouble(player);
     EXPECT_EQ(MedallionChanges(ledger), (std::vector<int64_t>{kMedallions})) << ledger.dump();
     ASSERT_FALSE(ledger.empty());

@@ -154,7 +154,7 @@ TEST_F(StoreTestPurchaseWindowTest, YesEndsTheOrderAndThePackIsGrantedOnceInTheP
     ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetYesButton()));
     ASSERT_TRUE(RunUntil([this] { return profile->Medallions != before; }, 1800))
         << "the approved pack was never granted";
-    RunFrames(120);
+    RunForGameSeconds(2.0, 1200);
 
     // One order, ended once; the pack's medallions once, in the profile; the bank holds none.
     const nlohmann::json orders = OrdersOnTheDouble(player);
@@ -178,7 +178,7 @@ TEST_F(StoreTestPurchaseWindowTest, NoCancelsTheOrderGrantsNothingAndLeavesTheSt
     ASSERT_NE(question->GetNoButton(), nullptr);
     ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetNoButton()));
     ASSERT_TRUE(RunUntil([store] { return !store->IsBusy(); }, 900)) << "the store still waits after NO";
-    RunFrames(120);
+    RunForGameSeconds(2.0, 1200);
 
     const nlohmann::json orders = OrdersOnTheDouble(player);
     ASSERT_EQ(orders.size(), 1u) << orders.dump();
@@ -246,7 +246,7 @@ TEST_P(StoreMoneyProductWindowTest, TheServicePricesTheOrderAndItsGoodsAreGrante
     ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetYesButton()));
     ASSERT_TRUE(RunUntil([&] { return profile->Medallions != before || profile->m_uEnergy != energyBefore; }, 1800))
         << "the approved order was never granted";
-    RunFrames(120);
+    RunForGameSeconds(2.0, 1200);
     const nlohmann::json paid = OrdersOnTheDouble(player);
     ASSERT_EQ(paid.size(), 1u) << paid.dump();
     const int64_t endedMs = paid[0].value("endedMs", int64_t{0});
@@ -258,7 +258,7 @@ TEST_P(StoreMoneyProductWindowTest, TheServicePricesTheOrderAndItsGoodsAreGrante
     const uint64_t order = std::stoull(paid[0].value("orderid", std::string("0")));
     DeliverAuthorisation(order);
     DeliverAuthorisation(order + 1);
-    RunFrames(120);
+    RunForGameSeconds(2.0, 1200);
     EXPECT_EQ(profile->Medallions, before + row.medallions) << "granted again";
     EXPECT_EQ(profile->m_uEnergy, energyBefore + row.energy) << "granted again";
     const nlohmann::json after = OrdersOnTheDouble(player);

@@ -89,7 +89,7 @@ TEST_F(TowerShopBankWindowTest, ATierBoughtBySignedInPlayerIsPaidOnceFromTheProf
     // balance the overlay shows is the profile's.
     ASSERT_TRUE(RunUntil([this] { return item->m_eRefreshState == CTowerShopItem::REFRESH_IDLE; }, 600))
         << "the card never finished its refresh";
-    RunFrames(30);
+    RunForGameSeconds(0.5, 300);
     EXPECT_TRUE(bank->GetUploadQueue().empty());
     EXPECT_TRUE(MedallionChanges(LedgerOnTheDouble(player)).empty()) << LedgerOnTheDouble(player).dump();
     bool exists = true;

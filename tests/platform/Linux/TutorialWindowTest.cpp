@@ -496,9 +496,10 @@ TEST_F(TutorialWindowTest, AClickOnYesInTheQuitQuestionLeavesTheTutorial)
         },
         600))
         << "the quit question never came";
-    RunUntil([] { return false; }, 10);
+    RunForGameSeconds(0.17, 100);
     Frame("tutorial_quit_question");
     ASSERT_NE(popup->GetYesButton(), nullptr);
+    RunUntilStill(*popup->GetYesButton(), 300);
     const CVec2 yes = popup->GetYesButton()->GetXYConcat();
     PushTutorialMouse(SDL_MOUSEMOTION, yes);
     RunUntil([] { return false; }, 2);
@@ -561,7 +562,7 @@ TEST_F(TutorialWindowTest, AClickOnThePowerTheArrowPointsAtFiresEachBoostLesson)
         const CVec2 at = button->GetXYConcat();
         EXPECT_LT((arrow->GetXYConcat() - at).Length(), button->GetW())
             << lesson.name << ": the arrow is not by its power";
-        RunUntil([] { return false; }, 20);
+        RunForGameSeconds(0.33, 200);
         Frame(std::string("tutorial_") + (lesson.step == 17 ? "tower" : "quib") + "_boost_lesson");
 
         const int before = *lesson.boosts;
