@@ -53,8 +53,9 @@ const char kQuibSpriteFolder[] = "Assets/JSON/QuibSprites/";
 // The grid index floor(value) + margin clamped to [0, last], for a margin of -1, 0 or 1; a value
 // that is not a number, or a cell size of 0, falls into cell 0 or the last. Without std::floor,
 // which is a library call on the target this builds for: past the tests below the value is at
-// least -1, where truncation is the floor everywhere but in (-1, 0).
-int FlooredCellIndex(double value, int margin, int last)
+// least -1, where truncation is the floor everywhere but in (-1, 0). Inlined into every search
+// window and every quib's cell: the call would cost as much as the body.
+[[gnu::always_inline]] inline int FlooredCellIndex(double value, int margin, int last)
 {
     if (!(value >= static_cast<double>(-margin)))
         return 0;
@@ -1145,6 +1146,9 @@ template <class tEntry> bool InsertionSortWithin(std::vector<tEntry>& entries, s
     const size_t count = entries.size();
     for (size_t i = 1; i < count; ++i)
     {
+        // Most entries are in place already: they stay where they are, uncopied.
+        if (!IsBeforeByDistance(entries[i], entries[i - 1]))
+            continue;
         const tEntry entry = entries[i];
         size_t j = i;
         while (j > 0 && IsBeforeByDistance(entry, entries[j - 1]))
@@ -1327,7 +1331,8 @@ void CQuibManager::FillSlots()
     m_StrengthSlots.resize(next);
 }
 
-void CQuibManager::MarkCellUsed(int cell)
+// The two below are inlined into the rebuild, which calls them for every quib.
+[[gnu::always_inline]] inline void CQuibManager::MarkCellUsed(int cell)
 {
     if (!m_CellUsed[static_cast<size_t>(cell)])
     {
@@ -1438,7 +1443,7 @@ void CQuibManager::SetCellSize(float width, float height)
     }
 }
 
-int CQuibManager::CellIndexNear(const CVec2& position, int hint) const
+[[gnu::always_inline]] inline int CQuibManager::CellIndexNear(const CVec2& position, int hint) const
 {
     // The hint is only a guess: it is taken when the position lies inside its cell's borders.
     if (hint >= 0)

@@ -51,7 +51,7 @@ void CPath::Setup(const std::vector<int32_t>& nodes)
     }
 
     m_PathLength = MeasurePathLength();
-    m_bEntryLinksBuilt = false;
+    m_bRouteNodesBuilt = false;
 
     // The debug drawing is rebuilt on the next draw.
     m_bDebugLinesBuilt = false;
@@ -311,122 +311,151 @@ SMoveResult CPath::Move(const float& distance) const
     return result;
 }
 
-// Inlined into the moves: a side moves thousands of quibs a step through here.
-[[gnu::always_inline]] inline bool CPath::StaysInBracket(float distance, const SMoveResult& previous) const
+// Apart from the moves, which call it once after each change of the graph.
+[[gnu::noinline]] void CPath::BuildRouteNodes() const
 {
-    // The forward scan from the earlier bracket, run on a distance short of the path's end that
-    // lies in (previous point, next point] of one node's consecutive points, ends where it began.
-    const CVec2i& from = previous.previousPoint;
-    const CVec2i& to = previous.nextPoint;
-    if (!(distance >= previous.distance) || !(distance < m_PathLength) || from.x != to.x || to.y != from.y + 1 ||
-        from.x < 0 || static_cast<size_t>(from.x) >= m_Nodes.size() ||
-        static_cast<size_t>(from.x) >= m_Distances.size())
-        return false;
-    const std::vector<float>& distances = m_Distances[static_cast<size_t>(from.x)];
-    if (from.y < 0 || static_cast<size_t>(to.y) >= distances.size())
-        return false;
-    return !(distances[static_cast<size_t>(from.y)] >= distance) && distances[static_cast<size_t>(to.y)] >= distance &&
-           !(distance > distances.back());
-}
-
-const CPath::SEntryLink& CPath::GetEntryLink(int32_t routePosition) const
-{
-    if (!m_bEntryLinksBuilt || m_EntryLinksStamp != m_Graph.GetEditStamp())
+    m_RouteNodes.assign(m_Nodes.size(), SRouteNode());
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
-        m_EntryLinks.assign(m_Nodes.size(), SEntryLink());
-        for (size_t i = 1; i < m_Nodes.size(); ++i)
+        SRouteNode& node = m_RouteNodes[i];
+        if (i < m_Distances.size())
         {
-            if (!IsGraphNode(m_Nodes[i - 1]) || !IsGraphNode(m_Nodes[i]))
-                continue;
-            SEntryLink& entry = m_EntryLinks[i];
-            entry.kind = 2;
-            for (uint32_t l = 0; l < m_Graph.GetNodeLinkCount(m_Nodes[i - 1]); ++l)
+            node.distances = m_Distances[i].data();
+            node.pointCount = static_cast<int32_t>(m_Distances[i].size());
+        }
+        node.graphNode = m_Graph.GetNode(m_Nodes[i]);
+        if (i == 0 || !IsGraphNode(m_Nodes[i - 1]) || !IsGraphNode(m_Nodes[i]))
+            continue;
+        node.entryKind = 2;
+        for (uint32_t l = 0; l < m_Graph.GetNodeLinkCount(m_Nodes[i - 1]); ++l)
+        {
+            const SGraphLink& link = m_Graph.GetNodeLink(m_Nodes[i - 1], l);
+            if (link.End == m_Nodes[i])
             {
-                const SGraphLink& link = m_Graph.GetNodeLink(m_Nodes[i - 1], l);
-                if (link.End == m_Nodes[i])
-                {
-                    entry = {link.Flags, link.DrawLayer, 1};
-                    break;
-                }
+                node.flags = link.Flags;
+                node.drawLayer = link.DrawLayer;
+                node.entryKind = 1;
+                break;
             }
         }
-        m_EntryLinksStamp = m_Graph.GetEditStamp();
-        m_bEntryLinksBuilt = true;
     }
-    return m_EntryLinks[static_cast<size_t>(routePosition)];
+    m_RouteNodesStamp = m_Graph.GetEditStamp();
+    m_bRouteNodesBuilt = true;
 }
 
-[[gnu::always_inline]] inline void CPath::FillMoveInBracket(SMoveResult& result, float distance) const
+[[gnu::always_inline]] inline const CPath::SRouteNode* CPath::GetRouteNode(int32_t routePosition) const
 {
-    // The bracket's link is the one by which the route entered its node, as the scan would find it.
-    const int32_t node = result.previousPoint.x;
-    result.linkNodes =
-        node == 0 ? CVec2i(-1, -1) : CVec2i(m_Nodes[static_cast<size_t>(node - 1)], m_Nodes[static_cast<size_t>(node)]);
-    // What FillMove would work out, with the bracket's two points read once: the checks of
-    // StaysInBracket already hold for them. A node whose points do not match its distances
-    // takes FillMove's own fallbacks.
-    const SGraphNode* graphNode = m_Graph.GetNode(m_Nodes[static_cast<size_t>(node)]);
-    const auto previousIndex = static_cast<size_t>(result.previousPoint.y);
-    const auto nextIndex = static_cast<size_t>(result.nextPoint.y);
-    if (graphNode == nullptr || nextIndex >= graphNode->Points.size())
+    if (!m_bRouteNodesBuilt || m_RouteNodesStamp != m_Graph.GetEditStamp())
+        BuildRouteNodes();
+    if (routePosition < 0 || static_cast<size_t>(routePosition) >= m_RouteNodes.size())
+        return nullptr;
+    return &m_RouteNodes[static_cast<size_t>(routePosition)];
+}
+
+// The three below are inlined into the moves: a side moves thousands of quibs a step through here.
+[[gnu::always_inline]] inline const CPath::SRouteNode* CPath::GetNodeToAdvanceIn(float distance,
+                                                                                 const SMoveResult& from) const
+{
+    // The search's forward scan from the earlier bracket, for a distance short of the end, starts
+    // at the bracket's previous point and ends in that point's node when the node's last point is
+    // not below the distance.
+    const CVec2i previous = from.previousPoint;
+    if (!(distance >= from.distance) || !(distance < m_PathLength) || previous.x < 0 || previous.y < 0 ||
+        from.nextPoint.x < 0)
+        return nullptr;
+    const SRouteNode* node = GetRouteNode(previous.x);
+    if (node == nullptr || node->pointCount == 0 || distance > node->distances[node->pointCount - 1])
+        return nullptr;
+    return node;
+}
+
+[[gnu::always_inline]] inline void CPath::FillMoveInNode(SMoveResult& result, const SRouteNode& node,
+                                                         int32_t routePosition, int32_t next, float distance) const
+{
+    // The bracket's link (by which the route entered the node), its points and the point between,
+    // as FillMove works them out.
+    const CVec2i linkNodes = routePosition == 0 ? CVec2i(-1, -1)
+                                                : CVec2i(m_Nodes[static_cast<size_t>(routePosition - 1)],
+                                                         m_Nodes[static_cast<size_t>(routePosition)]);
+    int32_t flags = 0;
+    int32_t drawLayer = 1;
+    if (node.entryKind == 1)
     {
-        const CVec2i previousPoint = result.previousPoint;
-        const CVec2i nextPoint = result.nextPoint;
-        const CVec2i linkNodes = result.linkNodes;
-        FillMove(result, distance, previousPoint, nextPoint, linkNodes);
-        return;
+        flags = node.flags;
+        drawLayer = node.drawLayer;
     }
-    result.flags = 0;
-    result.drawLayer = 1;
+    else if (node.entryKind == 2)
+    {
+        const SGraphLink link = m_Graph.GetNodeLinkTo(linkNodes.x, linkNodes.y);
+        flags = link.Flags;
+        drawLayer = link.DrawLayer;
+    }
+    result.previousPoint = CVec2i(routePosition, next - 1);
+    result.nextPoint = CVec2i(routePosition, next);
+    result.linkNodes = linkNodes;
+    result.flags = flags;
+    result.drawLayer = drawLayer;
     result.distance = distance;
-    // The link pair names two graph nodes only past the route's first node.
-    if (node > 0)
-    {
-        const SEntryLink& entry = GetEntryLink(node);
-        if (entry.kind == 1)
-        {
-            result.flags = entry.flags;
-            result.drawLayer = entry.drawLayer;
-        }
-        else if (entry.kind == 2)
-        {
-            const SGraphLink link = m_Graph.GetNodeLinkTo(result.linkNodes.x, result.linkNodes.y);
-            result.flags = link.Flags;
-            result.drawLayer = link.DrawLayer;
-        }
-    }
-    const std::vector<float>& distances = m_Distances[static_cast<size_t>(node)];
-    const CVec2 from = graphNode->Points[previousIndex];
-    const CVec2 to = graphNode->Points[nextIndex];
-    const float span = distances[nextIndex] - distances[previousIndex];
-    result.fraction = span > 0.0f ? (distance - distances[previousIndex]) / span : 0.0f;
-    result.position = from + (to - from) * result.fraction;
-    result.direction = to - from;
+    const float previousDistance = node.distances[next - 1];
+    const CVec2* points = node.graphNode->Points.data();
+    const CVec2 start = points[next - 1];
+    const CVec2 end = points[next];
+    const float span = node.distances[next] - previousDistance;
+    result.fraction = span > 0.0f ? (distance - previousDistance) / span : 0.0f;
+    result.position = start + (end - start) * result.fraction;
+    result.direction = end - start;
+}
+
+[[gnu::always_inline]] inline bool CPath::MoveInNode(float distance, const SMoveResult& from, SMoveResult& result) const
+{
+    const SRouteNode* node = GetNodeToAdvanceIn(distance, from);
+    if (node == nullptr)
+        return false;
+
+    // The first point from the previous one on at or beyond the distance is next. One found at
+    // the previous point itself, or none (a distance that is not a number), is left to the search,
+    // and so is a node whose points do not match its distances, for its fallbacks.
+    const int32_t first = from.previousPoint.y;
+    int32_t next = first;
+    while (next < node->pointCount && !(node->distances[next] >= distance))
+        ++next;
+    if (next == first || next == node->pointCount || node->graphNode == nullptr ||
+        static_cast<size_t>(next) >= node->graphNode->Points.size())
+        return false;
+    FillMoveInNode(result, *node, from.previousPoint.x, next, distance);
+    return true;
 }
 
 void CPath::MoveOn(float distance, SMoveResult& state) const
 {
-    // Most moves of a step stay between the same two points: FillMoveInBracket then sets every
-    // field of the result but the two points, which are the earlier ones.
-    if (StaysInBracket(distance, state))
+    // Most moves of a step stay between the same two points: MoveInNode's scan would stop at the
+    // point after the previous one. A node whose entry link the graph lacks is looked up by the
+    // search, which keeps the lookup (a call) out of this path.
+    const SRouteNode* node = GetNodeToAdvanceIn(distance, state);
+    if (node != nullptr && node->entryKind != 2)
     {
-        FillMoveInBracket(state, distance);
-        return;
+        const int32_t next = state.previousPoint.y + 1;
+        if (next < node->pointCount && !(node->distances[next - 1] >= distance) && node->distances[next] >= distance &&
+            node->graphNode != nullptr && static_cast<size_t>(next) < node->graphNode->Points.size())
+        {
+            FillMoveInNode(state, *node, state.previousPoint.x, next, distance);
+            return;
+        }
     }
+    MoveOnBySearch(distance, state);
+}
+
+// Apart, so that the moves MoveOn settles itself do not pay for this one's registers.
+[[gnu::noinline]] void CPath::MoveOnBySearch(float distance, SMoveResult& state) const
+{
     state = Move(distance, state);
 }
 
 SMoveResult CPath::Move(const float& distance, const SMoveResult& previous) const
 {
     SMoveResult result;
-    // Most moves of a step stay between the same two points: their bracket is the earlier one.
-    if (StaysInBracket(distance, previous))
-    {
-        result.previousPoint = previous.previousPoint;
-        result.nextPoint = previous.nextPoint;
-        FillMoveInBracket(result, distance);
+    if (MoveInNode(distance, previous, result))
         return result;
-    }
     float target = distance;
     const SMoveResult* from = &previous;
     SMoveResult built;

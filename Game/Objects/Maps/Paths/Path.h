@@ -9,6 +9,7 @@
 
 class CDebugLines;
 class CSparseGraph;
+struct SGraphNode;
 
 // Where a path distance lies: the answer of CPath::Move.
 struct SMoveResult
@@ -88,12 +89,21 @@ private:
                      CVec2i& linkNodes) const;
     void ScanBackward(float distance, const SMoveResult& from, CVec2i& previousPoint, CVec2i& nextPoint,
                       CVec2i& linkNodes) const;
-    // Whether a move to the distance from the earlier result keeps that result's bracket: forward
-    // (or standing) inside one node, short of the end, within its two points.
-    bool StaysInBracket(float distance, const SMoveResult& previous) const;
-    // Move's answer for a distance that StaysInBracket of the earlier result, written into the
-    // result, whose point pairs are that bracket's already.
-    void FillMoveInBracket(SMoveResult& result, float distance) const;
+    // Move's answer for a forward (or standing) move short of the path's end that stays inside the
+    // route node of the earlier result's previous point, advanced from that point instead of
+    // searched: written into the result (which may be the earlier one) and true; false, nothing
+    // written, for every other move, which the search answers.
+    bool MoveInNode(float distance, const SMoveResult& from, SMoveResult& result) const;
+    // The route node of the earlier result's previous point, when a move to the distance is one
+    // MoveInNode answers as far as that node tells; else null.
+    struct SRouteNode;
+    const SRouteNode* GetNodeToAdvanceIn(float distance, const SMoveResult& from) const;
+    // MoveInNode's result once it found the next point (the one after the previous point is the
+    // one before it).
+    void FillMoveInNode(SMoveResult& result, const SRouteNode& node, int32_t routePosition, int32_t next,
+                        float distance) const;
+    // state = Move(distance, state), for the moves MoveOn does not settle itself.
+    void MoveOnBySearch(float distance, SMoveResult& state) const;
     // Fills a move's result from the bracket its scan found.
     void FillMove(SMoveResult& result, float distance, const CVec2i& previousPoint, const CVec2i& nextPoint,
                   const CVec2i& linkNodes) const;
@@ -108,26 +118,34 @@ private:
     bool IsGraphNode(int32_t node) const;
     float MeasurePathLength() const;
 
-    // The link by which the route enters the node at a route position, as the in-bracket move
-    // reads it, kept while the graph's edit stamp stays the one it was read at.
-    struct SEntryLink
+    // What a move inside a route node reads of it: its points' path distances and the link by
+    // which the route enters it, kept while the graph's edit stamp stays the one it was read at.
+    struct SRouteNode
     {
+        const float* distances = nullptr; // m_Distances' of the route position
+        // Null for a node the graph does not have. Its points are read as they are now: the graph
+        // lends them for writing, outside its stamp.
+        const SGraphNode* graphNode = nullptr;
+        int32_t pointCount = 0;
         int32_t flags = 0;
         int32_t drawLayer = 1;
-        // 0: no link is read (a node that is not the graph's); 1: read, and kept here; 2: the
-        // graph has none, and the lookup (which logs it) runs every time.
-        uint8_t kind = 0;
+        // 0: no link is read (the first route node, or one that is not the graph's); 1: read, and
+        // kept here; 2: the graph has none, and the lookup (which logs it) runs every time.
+        uint8_t entryKind = 0;
     };
-    const SEntryLink& GetEntryLink(int32_t routePosition) const;
+    static_assert(sizeof(SRouteNode) == 32, "a route node is found by a shift");
+    // Null for a route position the route does not have.
+    const SRouteNode* GetRouteNode(int32_t routePosition) const;
+    void BuildRouteNodes() const;
 
     CSparseGraph& m_Graph; // not owned
     std::vector<int32_t> m_Nodes;
     std::vector<std::vector<float>> m_Distances;
     float m_PathLength = 0.0f; // measured by Setup
     // By route position; rebuilt from the graph when its stamp moves (or after Setup).
-    mutable std::vector<SEntryLink> m_EntryLinks;
-    mutable uint64_t m_EntryLinksStamp = 0;
-    mutable bool m_bEntryLinksBuilt = false;
+    mutable std::vector<SRouteNode> m_RouteNodes;
+    mutable uint64_t m_RouteNodesStamp = 0;
+    mutable bool m_bRouteNodesBuilt = false;
     bool m_bDebugLinesBuilt = false;
     std::unique_ptr<CDebugLines> m_pDebugLines;
 };

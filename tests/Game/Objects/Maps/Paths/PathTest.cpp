@@ -335,3 +335,26 @@ TEST(Path, AMoveInsideANodeReadsItsLinkAfterTheGraphChanges)
     EXPECT_EQ(state.drawLayer, 6);
     ExpectSameMove(state, path.Move(21.0f, SMoveResult()));
 }
+
+TEST(Path, AMoverAdvancingAcrossPointsOfANodeEndsWhereTheSearchEnds)
+{
+    // A node of many points, one of them twice (a segment of no length), then a link into a
+    // second node; a mover steps in place across none, one and several points at once, onto
+    // points, onto the repeated one, onto the node's last point and on through the gap.
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({{0, 0}, {3, 0}, {3, 0}, {7, 0}, {7, 4}, {9, 4}, {12, 4}}));
+    graph.AddNode(PathNodeOf({{12, 8}, {12, 18}, {22, 18}}));
+    graph.AddLink(0, 1, 2, 3);
+    CPath path(graph);
+    path.Setup({0, 1});
+    ASSERT_FLOAT_EQ(path.GetPathLength(), 40.0f);
+    const float steps[] = {0.5f,  2.0f,  3.0f,  3.0f,  3.5f,  10.0f, 10.5f, 15.9f,
+                           16.0f, 17.0f, 20.0f, 21.0f, 23.0f, 29.5f, 30.0f, 39.0f};
+    SMoveResult inPlace;
+    for (const float distance : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "to " << distance);
+        path.MoveOn(distance, inPlace);
+        ExpectSameMove(inPlace, path.Move(distance, SMoveResult()));
+    }
+}
