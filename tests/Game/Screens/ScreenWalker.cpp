@@ -307,8 +307,10 @@ bool CWalker::IsWaiting() const
     BRModules* modules = manager != nullptr ? manager->GetModules() : nullptr;
     if (modules != nullptr && modules->User() != nullptr && modules->User()->GetActiveRequestCount() != 0)
         return true;
+    // An upload held by the save conflict's question waits on the player's answer, not on the
+    // services: a road judged while the question is up would wait its whole clock at every step.
     if (const BRFileClientImpl* files = BRFileClient::s_Instance.GetImpl();
-        files != nullptr && files->GetRunningTransferCount() != 0)
+        files != nullptr && files->GetRunningTransferCount() != 0 && tree.find("SaveDataScreen;") == std::string::npos)
         return true;
     return !ServiceRequestsSettled();
 }
