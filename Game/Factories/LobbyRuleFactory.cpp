@@ -12,7 +12,7 @@
 #include "Game/Factories/RuleSetDataList.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 
 template class CBaseFactory<SLobbyRulesInfo, CLobbyRules>;
 

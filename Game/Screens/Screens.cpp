@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Game/Objects/UI/ScreenOpener.h"
 #include "Game/Screens/Generic/EndGame/EndGameScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Game/InGameTowerSelectionScreen.h"
@@ -428,3 +429,16 @@ CQuibsBaseScreen* GetScreenForParadigm(const std::string& name, eUserInterfacePa
     }
     return maker(pointers);
 }
+
+namespace
+{
+// Screens opened by name from outside the screens come from this registry, for the layout of the
+// moment they open.
+CBaseScreen* MakeRegisteredScreen(const std::string& name, CGameSystemPointers* pointers)
+{
+    return GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, pointers);
+}
+
+// Installed as the program starts, before the first screen opens.
+[[maybe_unused]] const bool kOpenerInstalled = (ScreenOpener::Install(MakeRegisteredScreen), true);
+} // namespace

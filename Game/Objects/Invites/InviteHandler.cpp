@@ -19,12 +19,12 @@
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
-#include "Game/Screens/Generic/Menu/Account/LinkAccountPopup.h"
-#include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
-#include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
-#include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/Invites/PrivateGameInviteReceivedData.h"
+#include "Game/Objects/UI/AlertScreenData.h"
+#include "Game/Objects/UI/LinkAccountPopupData.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UI/ScreenOpener.h"
+#include "Game/Objects/UI/SignInPopupData.h"
 
 namespace
 {
@@ -117,7 +117,7 @@ void CInviteHandler::UserSearchResponse(const BRError* error, const BRResponseUs
                                                     InviterName().c_str()));
         alert.messageAlignment = SPRITE_ALIGNMENT_LEFT;
         alert.wrapFactor = 0.9f;
-        CardPopupParts::OpenScreen(m_pGamePointers, RootOf(m_pGamePointers), "AlertScreen", &alert, -10);
+        ScreenOpener::Open(m_pGamePointers, RootOf(m_pGamePointers), "AlertScreen", &alert, -10);
         return;
     }
 
@@ -150,7 +150,7 @@ void CInviteHandler::UserSearchResponse(const BRError* error, const BRResponseUs
         link.acceptLabel = "OK";
         link.declineLabel = "No";
         link.source = "InviteHandler";
-        CardPopupParts::OpenScreen(m_pGamePointers, RootOf(m_pGamePointers), "LinkAccountPopup", &link, -10);
+        ScreenOpener::Open(m_pGamePointers, RootOf(m_pGamePointers), "LinkAccountPopup", &link, -10);
         return;
     }
 
@@ -169,7 +169,7 @@ void CInviteHandler::UserSearchResponse(const BRError* error, const BRResponseUs
     signIn.showBadgeWins = false;
     signIn.closeOnPress = false;
     signIn.origin = "InviteHandler";
-    CardPopupParts::OpenScreen(m_pGamePointers, root, "SignInPopup", &signIn, -10);
+    ScreenOpener::Open(m_pGamePointers, root, "SignInPopup", &signIn, -10);
 }
 
 void CInviteHandler::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
@@ -187,8 +187,7 @@ void CInviteHandler::HandleButtonName(const std::string& name)
             OpenAlert("NOT CONNECTED!", kNotConnectedMessage);
             return;
         }
-        CardPopupParts::OpenScreen(m_pGamePointers, RootOf(m_pGamePointers), "BRLoginInputBlockingScreen", nullptr,
-                                   -20);
+        ScreenOpener::Open(m_pGamePointers, RootOf(m_pGamePointers), "BRLoginInputBlockingScreen", nullptr, -20);
         OpenSession();
     }
     // The sign-in prompt's LATER and its back key.
@@ -282,8 +281,7 @@ void CInviteHandler::AcceptInviteRequest(bool showAsNotification)
         bar.matchID = m_Invite.matchID;
         bar.roomIndex = roomIndex;
         bar.notificationBar = true;
-        CardPopupParts::OpenScreen(m_pGamePointers, RootOf(m_pGamePointers), "PrivateGameInviteReceivedScreen", &bar,
-                                   -20);
+        ScreenOpener::Open(m_pGamePointers, RootOf(m_pGamePointers), "PrivateGameInviteReceivedScreen", &bar, -20);
     }
 
     // 6. The card waits its turn in the menu's popups in any case.
@@ -308,7 +306,7 @@ void CInviteHandler::OpenAlert(const std::string& title, const std::string& mess
     SAlertScreenData alert(nullptr, title, message);
     alert.messageAlignment = SPRITE_ALIGNMENT_LEFT;
     alert.wrapFactor = 0.9f;
-    CardPopupParts::OpenScreen(m_pGamePointers, RootOf(m_pGamePointers), "AlertScreen", &alert, -10);
+    ScreenOpener::Open(m_pGamePointers, RootOf(m_pGamePointers), "AlertScreen", &alert, -10);
 }
 
 // --- The outside world ---

@@ -36,12 +36,11 @@
 #include "Game/Objects/Tournaments/TournamentSeasonData.h"
 #include "Game/Objects/Tournaments/TournamentService.h"
 #include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Screens/Generic/Menu/ConfirmationScreen.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/ConfirmationScreenData.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 
 namespace Tournament
 {
@@ -467,11 +466,11 @@ void CService::HandleEvent(MatchmakingEvents::CMatchReadyEvent* event)
     const int32_t mode = m_MatchBlueprint.gameMode;
     // The lobby looks its room up by index; the check value names no room there.
     const uint32_t room = static_cast<uint32_t>(m_MatchBlueprint.roomIndex);
-    const SLobbyRulesResult rules =
-        CLobbyScreen::BuildLobbyRules(m_pGamePointers, mode, room, event->m_Match.m_bHost, m_pMatchContext->record);
-    m_pMatchContext->lobbyData.reset(CLobbyScreen::BuildLobbyData(m_pGamePointers, MatchReadyInfoFromEvent(*event),
-                                                                  rules.rules.get(), m_pMatchContext->record,
-                                                                  SPlayerStats(""), mode, room, "TournamentScreen"));
+    const SLobbyRulesResult rules = CLobbyDataBuilder::BuildLobbyRules(m_pGamePointers, mode, room,
+                                                                       event->m_Match.m_bHost, m_pMatchContext->record);
+    m_pMatchContext->lobbyData.reset(
+        CLobbyDataBuilder::BuildLobbyData(m_pGamePointers, MatchReadyInfoFromEvent(*event), rules.rules.get(),
+                                          m_pMatchContext->record, SPlayerStats(""), mode, room, "TournamentScreen"));
     // 4. The popup that announces it, with the opponent's name only ever as an argument.
     std::string name = event->m_Opponent.name.empty() ? "Player" : event->m_Opponent.name;
     const auto found = m_playerStats.find(event->m_Opponent.accountID);

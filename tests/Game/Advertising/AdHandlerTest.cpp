@@ -19,7 +19,7 @@
 #include "Game/Objects/UI/DownloadedSprite.h"
 #include "Game/Screens/Generic/Menu/EventInfoPopup.h"
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Store/StarterPackPopup.h"
 #include "Game/VornixSpecialEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"

@@ -7,7 +7,7 @@
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
 

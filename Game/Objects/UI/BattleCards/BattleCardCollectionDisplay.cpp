@@ -19,7 +19,7 @@
 #include "Game/Objects/UI/BattleCards/BattleCardListItem.h"
 #include "Game/Objects/UI/ProgressBar.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 namespace
 {

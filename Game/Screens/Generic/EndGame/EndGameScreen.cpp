@@ -26,7 +26,7 @@
 #include "Game/Screens/Generic/Game/GameHudScreen.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/ScreenButtons.h"
 #include "Game/Screens/Screens.h"
 

@@ -22,7 +22,7 @@
 #include "Game/Objects/Invites/InvitesListener.h"
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/Spectate/WatchRequestPrompt.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CBaseButton;

@@ -11,7 +11,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 CAlertScreen::CAlertScreen(CGameSystemPointers* pointers) : CAlertScreen(pointers, "AlertScreen") {}
 

@@ -27,8 +27,8 @@
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Game/GameScreen.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 namespace
 {

@@ -9,57 +9,11 @@
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegateWatcher.h"
 #include "Game/Events/DisconnectGameEvent.h"
+#include "Game/Objects/UI/ConfirmationScreenData.h"
 #include "Game/Screens/PopupScreenBase.h"
 
 class CSprite;
 class CTextObject;
-
-// The answer to a confirmation, for screens that would rather not tell buttons apart. The popup
-// owns it from Init and deletes it once it has called Yes or No.
-class IConfirmationResultAction
-{
-public:
-    virtual ~IConfirmationResultAction() = default;
-    virtual void Yes() = 0;
-    virtual void No() = 0;
-};
-
-// The confirmation's looks.
-enum eConfirmationLook : int32_t
-{
-    CONFIRMATION_LOOK_DEFAULT = 0,
-    CONFIRMATION_LOOK_IN_GAME = 1,
-    CONFIRMATION_LOOK_MAIN_MENU = 2
-};
-
-// What a confirmation asks; built from (delegate, action, title, message), the rest set by the
-// caller. The action and the sprites are handed over to the popup.
-struct SConfirmationScreenData : public IScreenData
-{
-    SConfirmationScreenData(IButtonDelegate* delegate, IConfirmationResultAction* action, std::string title,
-                            std::string message)
-        : delegate(delegate), action(action), title(std::move(title)), message(std::move(message))
-    {
-    }
-
-    IButtonDelegate* delegate = nullptr;
-    IConfirmationResultAction* action = nullptr;
-    std::string title;
-    std::string message;
-    SPRITE_ALIGNMENT messageAlignment = SPRITE_ALIGNMENT_CENTRE;
-    float wrapFactor = 0.8f; // of the panel's width
-    std::vector<CSprite*> sprites;
-    std::string yesText = "YES";
-    std::string noText = "NO";
-    std::string buttonNameSuffix; // appended to "ConfirmYes" and "ConfirmNo"
-    std::string yesButtonFile;
-    std::string noButtonFile;
-    bool noBackdrop = false;
-    CSprite* headerSprite = nullptr;
-    float scale = 1.0f;
-    bool substituteMissingGlyphs = true;
-    int32_t look = CONFIRMATION_LOOK_DEFAULT;
-};
 
 // The game's yes/no question under the name "ConfirmationScreen". Either button closes it; the
 // delegate hears the button and then the action is told Yes or No. Escape answers no; a

@@ -29,7 +29,7 @@
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardPopupParts.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/ScreenAnchors.h"
 #include "Game/VornixSpecialEvents.h"
 

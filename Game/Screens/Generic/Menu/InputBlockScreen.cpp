@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/Spinner.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 CInputBlockScreen::CInputBlockScreen(CGameSystemPointers* pointers) : CPopupScreenBase("InputBlockScreen", pointers)
 {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 
 class IScreenData;
 

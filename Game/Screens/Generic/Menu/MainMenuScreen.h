@@ -33,7 +33,7 @@
 #include "Game/Objects/Tournaments/TournamentEvents.h"
 #include "Game/Objects/UI/MainMenuState.h"
 #include "Game/Screens/Generic/Menu/MainMenuClouds.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 #include "Game/VornixSpecialEvents.h"
 #include "Game/Objects/Guilds/FetchDetailedGuildInfoTask.h"

@@ -21,7 +21,7 @@
 #include "Game/Screens/Generic/Menu/Account/LinkAccountPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/GettingIntoGame/PrivateGameInviteReceivedScreen.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/Generic/Game/Tutorial/TutorialOverlayScreen.h"
 #include "Game/Screens/Screens.h"
 

@@ -23,8 +23,8 @@
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/ScreenButtons.h"
 #include "Game/Screens/Screens.h"
 

@@ -7,7 +7,7 @@
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 CLinkAccountPopup::CLinkAccountPopup(CGameSystemPointers* pointers)
     : CLinkPopupBase("LinkAccountPopup", pointers, 200.0f)

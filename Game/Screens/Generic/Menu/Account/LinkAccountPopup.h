@@ -4,18 +4,7 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Screens/Generic/Menu/Account/LinkPopupBase.h"
-
-// What the account-connection question asks; the opener owns it, the popup copies it.
-struct SLinkAccountPopup_Data : public IScreenData
-{
-    IButtonDelegate* handler = nullptr; // hears the pressed button; not owned
-    std::string title;
-    std::string message;
-    std::string acceptLabel = "Ok";
-    std::string declineLabel = "No";
-    // The flow that asked, reported with the next login as "LinkAccountPopup:<source>".
-    std::string source;
-};
+#include "Game/Objects/UI/LinkAccountPopupData.h"
 
 // "LinkAccountPopup": a yes/no question before a login service is connected to the account
 // (an invitation may need it). "LinkAccount_Accept" records the sign-in source and, like

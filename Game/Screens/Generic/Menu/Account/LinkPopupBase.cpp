@@ -9,7 +9,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Math/Maths.h"
 #include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 namespace
 {

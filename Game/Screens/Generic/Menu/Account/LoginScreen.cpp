@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 CLoginScreen::CLoginScreen(CGameSystemPointers* pointers) : CPopupScreenBase("LoginScreen", pointers)
 {

@@ -19,7 +19,7 @@
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 namespace
 {

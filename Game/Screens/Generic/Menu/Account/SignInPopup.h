@@ -5,25 +5,13 @@
 
 #include "Framework/NewFramework/BaseApplication/ScreenData.h"
 #include "Game/Screens/PopupScreenBase.h"
+#include "Game/Objects/UI/SignInPopupData.h"
 
 class CBasePositionableObject;
 class CCompoundSprite;
 class CSpriteChangeButton;
 class CTextObject;
 class IButtonDelegate;
-
-// What the sign-in prompt says, who hears its answer and where it was opened from.
-struct SSignInPopupData : public IScreenData
-{
-    IButtonDelegate* delegate = nullptr;
-    std::string message;
-    std::string title;
-    std::string buttonText = "SIGN IN";
-    bool showBadgeWins = true;
-    bool closeOnPress = true;
-    // Reported with the login's result as "SignInPopup:<origin>".
-    std::string origin;
-};
 
 // "SignInPopup": the prompt a screen shows when a feature needs an online account. It only
 // explains; the player's answer goes back to the screen that opened it ("CloudConnect" to sign in,

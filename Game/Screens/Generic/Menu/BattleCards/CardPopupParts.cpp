@@ -18,9 +18,8 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
-#include "Game/Screens/QuibsBaseScreen.h"
-#include "Game/Screens/Screens.h"
+#include "Game/Objects/UI/PopupLayouts.h"
+#include "Game/Objects/UI/ScreenOpener.h"
 
 namespace CardPopupParts
 {
@@ -141,13 +140,7 @@ CBasePositionableObject* WaitOverlay(CGameSystemPointers* pointers, CBasePositio
 bool OpenScreen(CGameSystemPointers* pointers, CBaseScreen* parent, const std::string& name, IScreenData* data,
                 float depth)
 {
-    if (parent == nullptr)
-        return false;
-    CQuibsBaseScreen* screen = GetScreenForParadigm(name, CGlobalVariables::Instance()->uiParadigm, pointers);
-    if (screen == nullptr)
-        return false;
-    parent->Load(screen, data, depth, 0);
-    return true;
+    return ScreenOpener::Open(pointers, parent, name, data, depth);
 }
 void RoutePress(CBaseButton* button, CBaseButton*& pending, CInput* input, const std::function<void(CBaseButton&)>& act)
 {

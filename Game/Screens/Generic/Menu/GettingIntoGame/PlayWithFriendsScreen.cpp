@@ -23,7 +23,7 @@
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Generic/Menu/MenuScreenData.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Powers/PowersTowersQuibsMenuScreen.h"
 #include "Game/Screens/Generic/Menu/Store/StoreScreen.h"
 #include "Game/Screens/ScreenAnchors.h"

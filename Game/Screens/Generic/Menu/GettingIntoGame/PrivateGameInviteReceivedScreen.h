@@ -8,22 +8,12 @@
 #include "Game/Objects/Matchmaking/PrivateMatchInvite.h"
 #include "Game/Objects/Profile/PlayerStats.h"
 #include "Game/Screens/PopupScreenBase.h"
+#include "Game/Objects/Invites/PrivateGameInviteReceivedData.h"
 
 class CFlashingButton;
 class CSprite;
 class CTextObject;
 struct RoomInfo;
-
-// What the received-invite screen shows: the invitation, its match and the room's place in the
-// room list, as a bar over whatever shows or as a card in the menu's popups.
-struct SPrivateGameInviteReceivedData : public IScreenData
-{
-    CPrivateMatchInvite invite;
-    std::string matchID;
-    std::string extra; // kept, not read
-    uint32_t roomIndex = 0;
-    bool notificationBar = false;
-};
 
 // "PrivateGameInviteReceivedScreen": one received private-match invitation. As a bar it slides
 // down from the top with the inviter and a line of text, closes by itself after five seconds and

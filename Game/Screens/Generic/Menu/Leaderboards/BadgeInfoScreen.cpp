@@ -25,7 +25,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UserInterface/Deck.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

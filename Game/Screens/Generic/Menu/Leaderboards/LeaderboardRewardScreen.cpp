@@ -21,7 +21,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/UIHelpers.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 namespace
 {

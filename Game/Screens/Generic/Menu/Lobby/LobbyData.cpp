@@ -9,8 +9,8 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 
 namespace

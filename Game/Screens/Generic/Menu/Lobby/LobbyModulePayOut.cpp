@@ -21,9 +21,9 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 using namespace LobbyDrawing;
 

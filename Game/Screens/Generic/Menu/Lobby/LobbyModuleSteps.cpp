@@ -28,10 +28,10 @@
 #include "Game/Objects/Profile/PlayerProfileV1.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/GameSystemPointers.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Objects/UI/PoppingObject.h"
@@ -40,7 +40,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyDrawing.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 namespace
 {

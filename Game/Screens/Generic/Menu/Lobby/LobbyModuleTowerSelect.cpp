@@ -14,7 +14,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LoadoutRandomiser.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/PoppingObject.h"

@@ -8,7 +8,7 @@
 class CPlayerProfileV1;
 
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/TowerListPaging.h"
 
 class CDynamicScroller;

@@ -31,7 +31,7 @@
 #include "Game/Objects/Profile/PublicStatsFile.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyConnection.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 
 // One subscription of the handler.
 class ILobbyObserverSlot

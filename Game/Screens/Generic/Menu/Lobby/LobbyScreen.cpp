@@ -34,7 +34,7 @@
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModule.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPurse.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyNetHandler.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Game/Screens/Screens.h"
 #include "Game/Objects/Spectate/NewPlayerRecording.h"

@@ -10,16 +10,14 @@
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Factories/RoomDataList.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
 class CLobbyModule;
 class CPlayerProfileV1;
-struct SLobbyRulesResult;
 struct SLobbyScreenData;
 struct SMatchData;
-struct SMatchReadyInfo;
-struct SPowerLoadoutResult;
 struct SPlayerStats;
 class CLobbyNetHandler;
 class CLobbyRules;
@@ -42,7 +40,8 @@ class CSpectateClient;
 // The battle lobby, "LobbyScreen": it owns the lobby's data, rules, network handler and its own
 // copy of the room for as long as it is open, runs one lobby step at a time, replaces a finished
 // step with its successor and, at the end of the chain, starts the match or returns to the menus.
-class CLobbyScreen : public CQuibsBaseScreen
+// Its builders (CLobbyScreen::Build…) are the lobby data builder's.
+class CLobbyScreen : public CQuibsBaseScreen, public CLobbyDataBuilder
 {
 public:
     explicit CLobbyScreen(CGameSystemPointers* pointers);
@@ -60,42 +59,6 @@ public:
     void HandleButton(CBaseButton* button);
     // A player who leaves the application forfeits the lobby; a private host keeps it.
     void ApplicationWillResignActive() override;
-
-    // --- Builders: each way into a match makes the record the lobby opens with (caller owns it) ---
-    // A matchmade or tournament match, from what matchmaking knows of it.
-    static SLobbyScreenData* BuildLobbyData(CGameSystemPointers* pointers, const SMatchReadyInfo& match,
-                                            const CLobbyRules* rules, const Tournament::STournamentData& tournament,
-                                            const SPlayerStats& opponentStats, int32_t gameMode, uint32_t roomIndex,
-                                            const std::string& extra);
-    // A private match the local player hosts; the guest has not joined yet.
-    static SLobbyScreenData* BuildHostPrivateLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                       const SMatchData& match, const std::string& map,
-                                                       int32_t gameMode, uint32_t roomIndex, bool watchedAd,
-                                                       bool usedTicket, const std::string& extra);
-    // Practice against a stand-in opponent named by the rules ("Player" without).
-    static SLobbyScreenData* BuildTrainingLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                    const std::string& map, int32_t gameMode, uint32_t roomIndex,
-                                                    bool watchedAd, bool usedTicket, const std::string& extra);
-    // The sandbox: the opponent is a copy of the local player.
-    static SLobbyScreenData* BuildSandboxLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                   const std::string& map, int32_t gameMode, uint32_t roomIndex,
-                                                   bool watchedAd, bool usedTicket, const std::string& extra);
-    // A game without internet: match "SKIPNET", the local player hosts.
-    static SLobbyScreenData* BuildSkipInternetLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                        const std::string& map, int32_t gameMode, uint32_t roomIndex,
-                                                        bool privateMatch, bool watchedAd, bool usedTicket,
-                                                        const std::string& extra);
-    // A new player's first game: as without internet, never private.
-    static SLobbyScreenData* BuildNewPlayerGameLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                         const std::string& map, int32_t gameMode, uint32_t roomIndex,
-                                                         bool watchedAd, bool usedTicket, const std::string& extra);
-    // The rules of a room with the maps it may offer.
-    static SLobbyRulesResult BuildLobbyRules(CGameSystemPointers* pointers, int32_t gameMode, uint32_t roomIndex,
-                                             bool privateMatch, const Tournament::STournamentData& tournament);
-    // The local player's powers under the rules; random powers forced "same" are drawn from the
-    // match id so both clients agree.
-    static SPowerLoadoutResult SetupPowerLoadouts(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                  const SMatchData* matchData);
 
     // --- Entry charges and payouts (all written to the profile and saved at once) ---
     // Holds the quit cost, books a loss in advance and pays with a ticket or the fee. A fee the

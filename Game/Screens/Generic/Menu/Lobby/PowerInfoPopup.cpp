@@ -12,7 +12,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 namespace
 {

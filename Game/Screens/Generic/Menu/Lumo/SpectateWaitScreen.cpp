@@ -29,7 +29,7 @@
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySelectRules.h"
 #include "Game/Screens/Generic/Menu/Lumo/ReplaySession.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/Screens.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 namespace
 {

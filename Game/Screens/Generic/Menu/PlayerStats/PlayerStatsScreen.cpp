@@ -17,7 +17,7 @@
 #include "Game/Objects/Spectate/WatchMatchEvent.h"
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Screens/Generic/Menu/PlayerStats/PlayerStatsScreenData.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Settings/ReplaySettings.h"
 
 namespace

@@ -20,7 +20,7 @@
 #include "Game/Objects/UI/FlashingButton.h"
 #include "Game/Objects/UI/Spinner.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 
 namespace

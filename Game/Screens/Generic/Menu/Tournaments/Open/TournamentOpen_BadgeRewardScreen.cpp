@@ -18,7 +18,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/Badges/Badges.h"
 #include "Game/Objects/UI/UIHelpers.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 #include "Game/Screens/Generic/Menu/Tournaments/Open/TournamentOpenScreenData.h"
 
 namespace

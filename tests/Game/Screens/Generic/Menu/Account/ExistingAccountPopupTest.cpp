@@ -16,7 +16,7 @@
 #include "Game/Objects/UI/PoppingObject.h"
 #include "Game/Screens/Generic/Menu/Account/ExistingAccountPopup.h"
 #include "Game/Screens/Generic/Menu/AlertScreen.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Game/Screens/PopupTestSupport.h"
 #include "tests/Game/TestGame.h"

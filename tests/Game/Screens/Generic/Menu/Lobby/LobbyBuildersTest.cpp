@@ -5,9 +5,9 @@
 #include <set>
 
 #include "Game/Factories/PowerFactory.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyData.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 #include "Framework/NewFramework/Events/EventManager.h"

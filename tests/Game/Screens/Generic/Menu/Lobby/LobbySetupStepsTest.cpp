@@ -20,7 +20,7 @@
 #include "Game/Objects/UI/OnlineStatus/PlayerOnlineStatusText.h"
 #include "Game/Objects/UI/PlayerCard.h"
 #include "Game/Objects/UserInterface/ValueDisplay.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleSteps.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyModuleTowerSelect.h"
 #include "tests/Game/Screens/Generic/Menu/Lobby/LobbyScreenWorld.h"

@@ -22,7 +22,7 @@
 #include "Game/Objects/Tournaments/TournamentSearch.h"
 #include "Game/Objects/UI/Tournament/TournamentCardListItem.h"
 #include "Game/Screens/Generic/Menu/Account/SignInPopup.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreen.h"
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSelectScreenData.h"
 #include "Game/Settings/TournamentSession.h"

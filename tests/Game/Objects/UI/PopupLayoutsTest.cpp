@@ -6,7 +6,7 @@
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Game/Objects/UI/FlashingButton.h"
-#include "Game/Screens/Generic/Menu/PopupLayouts.h"
+#include "Game/Objects/UI/PopupLayouts.h"
 
 namespace
 {

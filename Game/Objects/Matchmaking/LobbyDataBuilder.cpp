@@ -1,4 +1,5 @@
-// The ways into a lobby: each builder makes the record the lobby screen opens with.
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
+
 #include <algorithm>
 #include <iterator>
 #include <random>
@@ -11,9 +12,7 @@
 #include "Game/Factories/PowerFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/Profile/PlayerProfileV1.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyBuilders.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
-#include "Game/Screens/Generic/Menu/Lobby/LobbyScreen.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 #include "Game/Objects/Matchmaking/LobbyScreenData.h"
 
 namespace
@@ -68,7 +67,7 @@ SLobbyScreenData* StartRecord(CGameSystemPointers* pointers, const CLobbyRules* 
     data->extraText = extra;
     SPlayerPacket& local = data->players[static_cast<size_t>(data->opponentIndex ^ 1)];
     PopulatePlayerPacket(local, ProfileOf(pointers));
-    const SPowerLoadoutResult powers = CLobbyScreen::SetupPowerLoadouts(pointers, rules, &data->matchData);
+    const SPowerLoadoutResult powers = CLobbyDataBuilder::SetupPowerLoadouts(pointers, rules, &data->matchData);
     local.powers = powers.powers;
     data->powersChanged = powers.changed;
     return data;
@@ -145,8 +144,8 @@ std::vector<std::string> DrawSharedRandomPowers(CPowerFactory* powers, const std
     return result;
 }
 
-SPowerLoadoutResult CLobbyScreen::SetupPowerLoadouts(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                     const SMatchData* matchData)
+SPowerLoadoutResult CLobbyDataBuilder::SetupPowerLoadouts(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                          const SMatchData* matchData)
 {
     SPowerLoadoutResult result;
     CPowerFactory* powers = pointers ? pointers->m_pPowerFactory : nullptr;
@@ -233,8 +232,9 @@ SPowerLoadoutResult CLobbyScreen::SetupPowerLoadouts(CGameSystemPointers* pointe
     return result;
 }
 
-SLobbyRulesResult CLobbyScreen::BuildLobbyRules(CGameSystemPointers* pointers, int32_t gameMode, uint32_t roomIndex,
-                                                bool privateMatch, const Tournament::STournamentData& tournament)
+SLobbyRulesResult CLobbyDataBuilder::BuildLobbyRules(CGameSystemPointers* pointers, int32_t gameMode,
+                                                     uint32_t roomIndex, bool privateMatch,
+                                                     const Tournament::STournamentData& tournament)
 {
     SLobbyRulesResult result;
     result.rules.reset(CLobbyRuleFactory::InitialiseLobbyRules(pointers, gameMode, roomIndex, privateMatch, &tournament,
@@ -248,10 +248,11 @@ SLobbyRulesResult CLobbyScreen::BuildLobbyRules(CGameSystemPointers* pointers, i
     return result;
 }
 
-SLobbyScreenData* CLobbyScreen::BuildLobbyData(CGameSystemPointers* pointers, const SMatchReadyInfo& match,
-                                               const CLobbyRules* rules, const Tournament::STournamentData& tournament,
-                                               const SPlayerStats& opponentStats, int32_t gameMode, uint32_t roomIndex,
-                                               const std::string& extra)
+SLobbyScreenData* CLobbyDataBuilder::BuildLobbyData(CGameSystemPointers* pointers, const SMatchReadyInfo& match,
+                                                    const CLobbyRules* rules,
+                                                    const Tournament::STournamentData& tournament,
+                                                    const SPlayerStats& opponentStats, int32_t gameMode,
+                                                    uint32_t roomIndex, const std::string& extra)
 {
     // 1.-2. The match and the local player (a host has the guest as player 1).
     const uint8_t opponent = match.isHost ? 1 : 0;
@@ -310,10 +311,10 @@ SLobbyScreenData* CLobbyScreen::BuildLobbyData(CGameSystemPointers* pointers, co
     return data;
 }
 
-SLobbyScreenData* CLobbyScreen::BuildHostPrivateLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                          const SMatchData& match, const std::string& map,
-                                                          int32_t gameMode, uint32_t roomIndex, bool watchedAd,
-                                                          bool usedTicket, const std::string& extra)
+SLobbyScreenData* CLobbyDataBuilder::BuildHostPrivateLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                               const SMatchData& match, const std::string& map,
+                                                               int32_t gameMode, uint32_t roomIndex, bool watchedAd,
+                                                               bool usedTicket, const std::string& extra)
 {
     SLobbyScreenData* data = StartRecord(pointers, rules, match, map, gameMode, roomIndex, extra);
     data->isPrivate = true;
@@ -326,9 +327,10 @@ SLobbyScreenData* CLobbyScreen::BuildHostPrivateLobbyData(CGameSystemPointers* p
     return data;
 }
 
-SLobbyScreenData* CLobbyScreen::BuildTrainingLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                       const std::string& map, int32_t gameMode, uint32_t roomIndex,
-                                                       bool watchedAd, bool usedTicket, const std::string& extra)
+SLobbyScreenData* CLobbyDataBuilder::BuildTrainingLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                            const std::string& map, int32_t gameMode,
+                                                            uint32_t roomIndex, bool watchedAd, bool usedTicket,
+                                                            const std::string& extra)
 {
     SLobbyScreenData* data = StartRecord(pointers, rules, SMatchData(), map, gameMode, roomIndex, extra);
     data->isPrivate = true;
@@ -347,9 +349,9 @@ SLobbyScreenData* CLobbyScreen::BuildTrainingLobbyData(CGameSystemPointers* poin
     return data;
 }
 
-SLobbyScreenData* CLobbyScreen::BuildSandboxLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                      const std::string& map, int32_t gameMode, uint32_t roomIndex,
-                                                      bool watchedAd, bool usedTicket, const std::string& extra)
+SLobbyScreenData* CLobbyDataBuilder::BuildSandboxLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                           const std::string& map, int32_t gameMode, uint32_t roomIndex,
+                                                           bool watchedAd, bool usedTicket, const std::string& extra)
 {
     SLobbyScreenData* data = StartRecord(pointers, rules, SMatchData(), map, gameMode, roomIndex, extra);
     data->isPrivate = true;
@@ -361,10 +363,10 @@ SLobbyScreenData* CLobbyScreen::BuildSandboxLobbyData(CGameSystemPointers* point
     return data;
 }
 
-SLobbyScreenData* CLobbyScreen::BuildSkipInternetLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                           const std::string& map, int32_t gameMode, uint32_t roomIndex,
-                                                           bool privateMatch, bool watchedAd, bool usedTicket,
-                                                           const std::string& extra)
+SLobbyScreenData* CLobbyDataBuilder::BuildSkipInternetLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
+                                                                const std::string& map, int32_t gameMode,
+                                                                uint32_t roomIndex, bool privateMatch, bool watchedAd,
+                                                                bool usedTicket, const std::string& extra)
 {
     SMatchData match;
     match.matchId = kSkipNetMatchID;
@@ -377,10 +379,10 @@ SLobbyScreenData* CLobbyScreen::BuildSkipInternetLobbyData(CGameSystemPointers* 
     return data;
 }
 
-SLobbyScreenData* CLobbyScreen::BuildNewPlayerGameLobbyData(CGameSystemPointers* pointers, const CLobbyRules* rules,
-                                                            const std::string& map, int32_t gameMode,
-                                                            uint32_t roomIndex, bool watchedAd, bool usedTicket,
-                                                            const std::string& extra)
+SLobbyScreenData* CLobbyDataBuilder::BuildNewPlayerGameLobbyData(CGameSystemPointers* pointers,
+                                                                 const CLobbyRules* rules, const std::string& map,
+                                                                 int32_t gameMode, uint32_t roomIndex, bool watchedAd,
+                                                                 bool usedTicket, const std::string& extra)
 {
     return BuildSkipInternetLobbyData(pointers, rules, map, gameMode, roomIndex, false, watchedAd, usedTicket, extra);
 }

@@ -1,4 +1,4 @@
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The lobby's rules record: its defaults, the free-energy test and the selectable tracks.
-#include "Game/Screens/Generic/Menu/Lobby/LobbyRules.h"
+#include "Game/Objects/Matchmaking/LobbyRules.h"
 
 #include <gtest/gtest.h>
 
