@@ -25,7 +25,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Objects/UI/RadioButtons.h"
 #include "Game/Objects/UI/StatefulButton.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/ServiceRequestsSettled.h"

@@ -60,7 +60,7 @@
 #include "Game/Screens/Generic/Menu/InfoBoxPopUp.h"
 #include "Game/Screens/Generic/Menu/Lobby/LobbyPopupData.h"
 #include "Game/Screens/Generic/Menu/Lobby/PowerInfoPopup.h"
-#include "Game/Screens/Generic/Menu/MenuPopupEvents.h"
+#include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Powers/PowerUnlockPopup.h"
 #include "Game/Screens/Generic/Menu/RuleSetPopup.h"
 #include "Game/Screens/Generic/Menu/TipsScreen.h"
