@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -54,7 +55,7 @@ protected:
             CLobbyRuleFactory::InitialiseLobbyRules(bag, room->gameMode, room->index, false, &noTournament, -1));
         if (rules == nullptr)
             return nullptr;
-        std::unique_ptr<SLobbyScreenData> screen(CLobbyScreen::BuildNewPlayerGameLobbyData(
+        std::unique_ptr<SLobbyScreenData> screen(CLobbyDataBuilder::BuildNewPlayerGameLobbyData(
             bag, rules.get(), "park", room->gameMode, room->index, false, false, "MainMenuScreen"));
         const JSONObject noSettings;
         SLobbyData lobby(*screen, bag->m_pPowerFactory, &noSettings);
@@ -125,8 +126,8 @@ TEST_F(NewPlayerMatchWindowTest, TheNewPlayersLobbyEndsInTheMatchAgainstTheGhost
     std::unique_ptr<CLobbyRules> rules(
         CLobbyRuleFactory::InitialiseLobbyRules(bag, room->gameMode, room->index, false, &noTournament, -1));
     ASSERT_NE(rules, nullptr);
-    SLobbyScreenData* data = CLobbyScreen::BuildNewPlayerGameLobbyData(bag, rules.get(), "patch", room->gameMode,
-                                                                       room->index, false, false, "MainMenuScreen");
+    SLobbyScreenData* data = CLobbyDataBuilder::BuildNewPlayerGameLobbyData(
+        bag, rules.get(), "patch", room->gameMode, room->index, false, false, "MainMenuScreen");
     CBaseScreen* menu = Screens()->GetScreenRecursive("MainMenuScreen");
     ASSERT_NE(menu, nullptr);
     menu->Load(GetScreenForParadigm("LobbyScreen", CGlobalVariables::Instance()->uiParadigm, bag), data, -5.0f, {});

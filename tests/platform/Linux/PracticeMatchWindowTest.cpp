@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/GameSystemPointers.h"
@@ -62,7 +63,7 @@ protected:
             CLobbyRuleFactory::InitialiseLobbyRules(bag, mode, room->index, true, &noTournament, -1));
         if (rules == nullptr)
             return nullptr;
-        std::unique_ptr<SLobbyScreenData> screen(CLobbyScreen::BuildTrainingLobbyData(
+        std::unique_ptr<SLobbyScreenData> screen(CLobbyDataBuilder::BuildTrainingLobbyData(
             bag, rules.get(), "park", mode, room->index, false, false, "TrainingScreen"));
         const JSONObject noSettings;
         SLobbyData lobby(*screen, bag->m_pPowerFactory, &noSettings);

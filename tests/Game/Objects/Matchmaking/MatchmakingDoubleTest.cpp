@@ -37,6 +37,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetConnectionManager.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Platform/Clock.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Events/NetworkMessageTranslator.h"
 #include "Game/Objects/Matchmaking/RelayMatchEvents.h"
 #include "Framework/NewFramework/Platform/Core.h"
@@ -844,7 +845,7 @@ private:
         SLobbyRulesInfo values;
         values.SendPlayerStatsRequest = false;
         m_pRules = std::make_unique<CLobbyRules>(values);
-        std::unique_ptr<SLobbyScreenData> screen(CLobbyScreen::BuildLobbyData(
+        std::unique_ptr<SLobbyScreenData> screen(CLobbyDataBuilder::BuildLobbyData(
             &m_Bag, MatchReadyInfoFromEvent(ready), m_pRules.get(), Tournament::STournamentData(),
             SPlayerStats(ready.m_Opponent.accountID), GM_Assault, 0, "MainMenuScreen"));
         const JSONObject noSettings;

@@ -627,13 +627,14 @@ SLobbyScreenData* CZelkMatchmakingScreen::BuildOfflineLobbyData()
     // The lobby of a match without a live opponent, made by the lobby's own builders.
     const CLobbyRules* rules = m_pRules.get();
     if (m_bNewPlayerGame)
-        return CLobbyScreen::BuildNewPlayerGameLobbyData(m_pGamePointers, rules, "patch", m_iGameMode, m_uRoomIndex,
-                                                         m_bEnteredWithAd, m_bEnteredWithTicket, m_sReturnScreen);
+        return CLobbyDataBuilder::BuildNewPlayerGameLobbyData(m_pGamePointers, rules, "patch", m_iGameMode,
+                                                              m_uRoomIndex, m_bEnteredWithAd, m_bEnteredWithTicket,
+                                                              m_sReturnScreen);
     if (m_eMatchType == eSandboxMatch)
-        return CLobbyScreen::BuildSandboxLobbyData(m_pGamePointers, rules, SelectMap(), m_iGameMode, m_uRoomIndex,
-                                                   m_bEnteredWithAd, m_bEnteredWithTicket, m_sReturnScreen);
-    return CLobbyScreen::BuildTrainingLobbyData(m_pGamePointers, rules, SelectMap(), m_iGameMode, m_uRoomIndex,
-                                                m_bEnteredWithAd, m_bEnteredWithTicket, m_sReturnScreen);
+        return CLobbyDataBuilder::BuildSandboxLobbyData(m_pGamePointers, rules, SelectMap(), m_iGameMode, m_uRoomIndex,
+                                                        m_bEnteredWithAd, m_bEnteredWithTicket, m_sReturnScreen);
+    return CLobbyDataBuilder::BuildTrainingLobbyData(m_pGamePointers, rules, SelectMap(), m_iGameMode, m_uRoomIndex,
+                                                     m_bEnteredWithAd, m_bEnteredWithTicket, m_sReturnScreen);
 }
 
 void CZelkMatchmakingScreen::Input(const SGameTime& time)
@@ -851,9 +852,9 @@ void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CPrivateMatchCreated
     match.relayAddress = event->m_Match.m_RelayAddress;
     match.relayPort = static_cast<int32_t>(event->m_Match.m_RelayPort);
     const std::string map = event->m_pBlueprint != nullptr ? event->m_pBlueprint->chosenMap : event->m_Match.m_Map;
-    m_pLobbyScreenData.reset(CLobbyScreen::BuildHostPrivateLobbyData(m_pGamePointers, m_pRules.get(), match, map,
-                                                                     m_iGameMode, m_uRoomIndex, m_bEnteredWithAd,
-                                                                     m_bEnteredWithTicket, m_sReturnScreen));
+    m_pLobbyScreenData.reset(CLobbyDataBuilder::BuildHostPrivateLobbyData(m_pGamePointers, m_pRules.get(), match, map,
+                                                                          m_iGameMode, m_uRoomIndex, m_bEnteredWithAd,
+                                                                          m_bEnteredWithTicket, m_sReturnScreen));
 }
 
 void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchReadyEvent* event, bool& /*handled*/)
@@ -868,14 +869,14 @@ void CZelkMatchmakingScreen::HandleEvent(MatchmakingEvents::CMatchReadyEvent* ev
             m_iGameMode = event->m_Match.m_GameMode;
         if (event->m_Match.m_RoomIndex >= 0)
             m_uRoomIndex = static_cast<uint32_t>(event->m_Match.m_RoomIndex);
-        m_pRules = CLobbyScreen::BuildLobbyRules(m_pGamePointers, m_iGameMode, m_uRoomIndex, event->m_bPrivate,
-                                                 m_tournamentData)
+        m_pRules = CLobbyDataBuilder::BuildLobbyRules(m_pGamePointers, m_iGameMode, m_uRoomIndex, event->m_bPrivate,
+                                                      m_tournamentData)
                        .rules;
     }
     const SPlayerStats opponentStats(event->m_Opponent.accountID);
-    m_pLobbyScreenData.reset(CLobbyScreen::BuildLobbyData(m_pGamePointers, MatchReadyInfoFromEvent(*event),
-                                                          m_pRules.get(), m_tournamentData, opponentStats, m_iGameMode,
-                                                          m_uRoomIndex, m_sReturnScreen));
+    m_pLobbyScreenData.reset(CLobbyDataBuilder::BuildLobbyData(m_pGamePointers, MatchReadyInfoFromEvent(*event),
+                                                               m_pRules.get(), m_tournamentData, opponentStats,
+                                                               m_iGameMode, m_uRoomIndex, m_sReturnScreen));
     SetOpponentNetworkType(static_cast<eNetworkType>(event->m_Opponent.networkType));
     const int sound = C_GameSFXManager::GetSFXID("PLAYER_FOUND");
     if (sound >= 0)

@@ -191,7 +191,7 @@ void CLobbyModule_WaitForOpponent::TakeOnHostRules()
     // 3. The local powers under them.
     CGameSystemPointers* pointers = m_sData.pPointers;
     const SPowerLoadoutResult powers =
-        CLobbyScreen::SetupPowerLoadouts(pointers, m_sData.pLobbyRules, &lobby.matchData);
+        CLobbyDataBuilder::SetupPowerLoadouts(pointers, m_sData.pLobbyRules, &lobby.matchData);
     const int local = lobby.LocalPlayerIndex();
     lobby.players[static_cast<size_t>(local)].powers = powers.powers;
     lobby.powerLoadoutOverridden[static_cast<size_t>(local)] = powers.changed;

@@ -10,7 +10,6 @@
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Game/Factories/RoomDataList.h"
-#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Objects/Tournaments/TournamentData.h"
 #include "Game/Screens/QuibsBaseScreen.h"
 
@@ -40,8 +39,7 @@ class CSpectateClient;
 // The battle lobby, "LobbyScreen": it owns the lobby's data, rules, network handler and its own
 // copy of the room for as long as it is open, runs one lobby step at a time, replaces a finished
 // step with its successor and, at the end of the chain, starts the match or returns to the menus.
-// Its builders (CLobbyScreen::Build…) are the lobby data builder's.
-class CLobbyScreen : public CQuibsBaseScreen, public CLobbyDataBuilder
+class CLobbyScreen : public CQuibsBaseScreen
 {
 public:
     explicit CLobbyScreen(CGameSystemPointers* pointers);

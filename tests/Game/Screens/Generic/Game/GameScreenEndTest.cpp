@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/GameNetTickMessage.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/LegacyNetworkQueue.h"
 #include "Framework/NewFramework/Networking/LegacyMultiplayer/PlayerDefeatedMessage.h"
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Events/DisconnectGameEvent.h"
 #include "Game/Events/LostGameEvent.h"
 #include "Game/Screens/Generic/Game/DisconnectScreen.h"
@@ -1523,7 +1524,7 @@ TEST_F(GameScreenLeave, BattleSchoolsPracticeIsPlayedInARoomOfItsOwnAndCanBeWonL
     std::unique_ptr<CLobbyRules> rules(
         CLobbyRuleFactory::InitialiseLobbyRules(&world.bag, mode, room->index, true, &noTournament, -1));
     ASSERT_NE(rules, nullptr);
-    std::unique_ptr<SLobbyScreenData> lobbyData(CLobbyScreen::BuildTrainingLobbyData(
+    std::unique_ptr<SLobbyScreenData> lobbyData(CLobbyDataBuilder::BuildTrainingLobbyData(
         &world.bag, rules.get(), "park", static_cast<eGameModes>(mode), room->index, false, false, "TrainingScreen"));
     ASSERT_NE(lobbyData, nullptr);
     SLobbyData lobby(*lobbyData, &world.powers, &noServerSettings);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
@@ -65,7 +66,7 @@ TEST(TrainingRoadTest, PracticeGoesThroughTheBuildersIntoAGameScreenAgainstTheTr
         &world.bag, record.eGameMode, record.uRoomIndex, record.bPrivateMatch, &noTournament, -1));
     ASSERT_NE(rules, nullptr);
     EXPECT_FALSE(rules->HasLiveOpponent);
-    std::unique_ptr<SLobbyScreenData> screen(CLobbyScreen::BuildTrainingLobbyData(
+    std::unique_ptr<SLobbyScreenData> screen(CLobbyDataBuilder::BuildTrainingLobbyData(
         &world.bag, rules.get(), "park", record.eGameMode, record.uRoomIndex, false, false, record.sReturnScreen));
     ASSERT_NE(screen, nullptr);
     const JSONObject noSettings;
@@ -109,7 +110,7 @@ CGameScreen* OpenPracticeMatch(CGameScreenWorld& world, CRoomDataList& rooms)
         CLobbyRuleFactory::InitialiseLobbyRules(&world.bag, mode, room->index, true, &noTournament, -1));
     if (rules == nullptr)
         return nullptr;
-    std::unique_ptr<SLobbyScreenData> screen(CLobbyScreen::BuildTrainingLobbyData(
+    std::unique_ptr<SLobbyScreenData> screen(CLobbyDataBuilder::BuildTrainingLobbyData(
         &world.bag, rules.get(), "park", mode, room->index, false, false, "TrainingScreen"));
     const JSONObject noSettings;
     SLobbyData lobby(*screen, &world.powers, &noSettings);

@@ -74,9 +74,9 @@ TEST_F(LobbyBuildersTest, PowersForcedSameAreDrawnAlikeFromTheMatchIdWhateverThe
         SMatchData match;
         match.matchId = matchID;
         Select({37, 10, 24});
-        const SPowerLoadoutResult first = CLobbyScreen::SetupPowerLoadouts(world.pointers.get(), &rules, &match);
+        const SPowerLoadoutResult first = CLobbyDataBuilder::SetupPowerLoadouts(world.pointers.get(), &rules, &match);
         Select({39, 12, 25});
-        const SPowerLoadoutResult second = CLobbyScreen::SetupPowerLoadouts(world.pointers.get(), &rules, &match);
+        const SPowerLoadoutResult second = CLobbyDataBuilder::SetupPowerLoadouts(world.pointers.get(), &rules, &match);
         EXPECT_EQ(first.powers, second.powers);
         EXPECT_FALSE(first.changed);
 
@@ -130,7 +130,7 @@ TEST_F(LobbyBuildersTest, SelectionsUnderTheRules)
         rules.BannedPowers = row.banned;
         rules.ForcedPowers = row.forced;
         rules.MaximumPowers = row.maximum;
-        const SPowerLoadoutResult result = CLobbyScreen::SetupPowerLoadouts(world.pointers.get(), &rules, nullptr);
+        const SPowerLoadoutResult result = CLobbyDataBuilder::SetupPowerLoadouts(world.pointers.get(), &rules, nullptr);
         std::vector<std::string> expected;
         for (ePowerType type : row.expected)
             expected.push_back(Name(type));
@@ -145,7 +145,7 @@ TEST_F(LobbyBuildersTest, AShortLoadoutIsFilledWithUnlockedPowersOfOtherCategori
     CLobbyRules rules{SLobbyRulesInfo()};
     rules.BannedPowers = {Name(10), Name(24)};
     Select({37, 10, 24});
-    const SPowerLoadoutResult result = CLobbyScreen::SetupPowerLoadouts(world.pointers.get(), &rules, nullptr);
+    const SPowerLoadoutResult result = CLobbyDataBuilder::SetupPowerLoadouts(world.pointers.get(), &rules, nullptr);
     ASSERT_EQ(result.powers.size(), 3u);
     EXPECT_EQ(result.powers[0], Name(37));
     std::set<uint64_t> categories;
@@ -162,7 +162,7 @@ TEST_F(LobbyBuildersTest, TheTrainingOpponentIsAStandInWithTheDefaultPowers)
 {
     world.profile.Name = "Local";
     std::unique_ptr<SLobbyScreenData> bare(
-        CLobbyScreen::BuildTrainingLobbyData(world.pointers.get(), nullptr, "Glade", 4, 2, false, false, "Back"));
+        CLobbyDataBuilder::BuildTrainingLobbyData(world.pointers.get(), nullptr, "Glade", 4, 2, false, false, "Back"));
     EXPECT_EQ(bare->players[1].stats.Name, "Player");
     EXPECT_EQ(bare->players[1].powers, DefaultOpponentPowers());
     EXPECT_EQ(bare->players[0].stats.Name, "Local");
@@ -176,7 +176,7 @@ TEST_F(LobbyBuildersTest, TheTrainingOpponentIsAStandInWithTheDefaultPowers)
     rules.OpponentName = "Trainer";
     rules.OpponentDecal = "decal_trainer";
     std::unique_ptr<SLobbyScreenData> named(
-        CLobbyScreen::BuildTrainingLobbyData(world.pointers.get(), &rules, "Glade", 4, 2, false, false, ""));
+        CLobbyDataBuilder::BuildTrainingLobbyData(world.pointers.get(), &rules, "Glade", 4, 2, false, false, ""));
     EXPECT_EQ(named->players[1].stats.Name, "Trainer");
     EXPECT_EQ(named->players[1].decal, "decal_trainer");
     EXPECT_EQ(named->players[1].powers, DefaultOpponentPowers());
@@ -187,8 +187,8 @@ TEST_F(LobbyBuildersTest, AHostedPrivateMatchTakesTheNameOfTheGuestWhoJoins)
     world.profile.Name = "Local";
     SMatchData match;
     match.matchId = "match-5";
-    std::unique_ptr<SLobbyScreenData> data(
-        CLobbyScreen::BuildHostPrivateLobbyData(world.pointers.get(), nullptr, match, "Glade", 2, 1, false, false, ""));
+    std::unique_ptr<SLobbyScreenData> data(CLobbyDataBuilder::BuildHostPrivateLobbyData(
+        world.pointers.get(), nullptr, match, "Glade", 2, 1, false, false, ""));
     EXPECT_TRUE(data->isPrivate);
     EXPECT_EQ(data->opponentIndex, 1);
     EXPECT_FALSE(data->opponentConnected);
@@ -222,7 +222,7 @@ TEST_F(LobbyBuildersTest, AGameWithoutInternetIsMatchSkipnetHostedByTheLocalPlay
 {
     for (bool privateMatch : {true, false})
     {
-        std::unique_ptr<SLobbyScreenData> data(CLobbyScreen::BuildSkipInternetLobbyData(
+        std::unique_ptr<SLobbyScreenData> data(CLobbyDataBuilder::BuildSkipInternetLobbyData(
             world.pointers.get(), nullptr, "Dunes", 2, 0, privateMatch, false, false, ""));
         EXPECT_EQ(data->matchData.matchId, "SKIPNET");
         EXPECT_EQ(data->matchCode, "SKIPNET");
@@ -239,7 +239,7 @@ TEST_F(LobbyBuildersTest, AGameWithoutInternetIsMatchSkipnetHostedByTheLocalPlay
         EXPECT_EQ(lobby.matchData.matchId, "SKIPNET");
     }
     std::unique_ptr<SLobbyScreenData> newPlayer(
-        CLobbyScreen::BuildNewPlayerGameLobbyData(world.pointers.get(), nullptr, "Dunes", 2, 0, false, false, ""));
+        CLobbyDataBuilder::BuildNewPlayerGameLobbyData(world.pointers.get(), nullptr, "Dunes", 2, 0, false, false, ""));
     EXPECT_FALSE(newPlayer->isPrivate);
     EXPECT_EQ(newPlayer->matchData.matchId, "SKIPNET");
 }
@@ -249,7 +249,7 @@ TEST_F(LobbyBuildersTest, TheSandboxOpponentIsACopyOfTheLocalPlayer)
     world.profile.Name = "Local";
     world.profile.QuibDecal = "decal_stars";
     std::unique_ptr<SLobbyScreenData> data(
-        CLobbyScreen::BuildSandboxLobbyData(world.pointers.get(), nullptr, "Glade", 5, 0, false, false, ""));
+        CLobbyDataBuilder::BuildSandboxLobbyData(world.pointers.get(), nullptr, "Glade", 5, 0, false, false, ""));
     EXPECT_EQ(data->players[1].stats.Name, "SANDBOX MODE");
     EXPECT_EQ(data->players[1].decal, "decal_stars");
     EXPECT_EQ(data->players[1].powers, data->players[0].powers);
@@ -272,7 +272,7 @@ TEST_F(LobbyBuildersTest, AMatchmadeGuestHasTheHostAsOpponentWithTheRecordsLook)
     rules.OpponentDecal = "decal_rules";
     Tournament::STournamentData tournament;
     std::unique_ptr<SLobbyScreenData> data(
-        CLobbyScreen::BuildLobbyData(world.pointers.get(), match, &rules, tournament, stats, 2, 1, "Rooms"));
+        CLobbyDataBuilder::BuildLobbyData(world.pointers.get(), match, &rules, tournament, stats, 2, 1, "Rooms"));
     EXPECT_EQ(data->opponentIndex, 0);
     EXPECT_FALSE(data->isHost);
     const SPlayerPacket& host = data->players[0];

@@ -443,10 +443,10 @@ TEST(LobbySetupStepsTest, APlayerAloneReachesAPracticeMatchFromTheTrainingBuilde
                       nlohmann::json::parse(R"({"LobbyRules": {"HasLiveOpponent": false, "UseTimer": false,
                           "WaitOnClientJoin": false, "AwardLossOnQuit": false, "OpponentName": "Trainer"}})"));
     lobby.bag.m_pFileIO = lobby.world.fileIO.get();
-    SLobbyRulesResult rules = CLobbyScreen::BuildLobbyRules(&lobby.bag, 4, 0, true, Tournament::STournamentData());
+    SLobbyRulesResult rules = CLobbyDataBuilder::BuildLobbyRules(&lobby.bag, 4, 0, true, Tournament::STournamentData());
     ASSERT_NE(rules.rules, nullptr);
     EXPECT_FALSE(rules.rules->HasLiveOpponent);
-    lobby.Open(CLobbyScreen::BuildTrainingLobbyData(&lobby.bag, rules.rules.get(), "", 4, 0, false, false, ""));
+    lobby.Open(CLobbyDataBuilder::BuildTrainingLobbyData(&lobby.bag, rules.rules.get(), "", 4, 0, false, false, ""));
     ASSERT_NE(lobby.screen.GetLobbyData(), nullptr);
     EXPECT_EQ(lobby.Lobby().players[1].stats.Name, "Trainer");
 

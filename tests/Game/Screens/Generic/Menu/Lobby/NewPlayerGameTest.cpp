@@ -10,6 +10,7 @@
 
 #include "BuildInfo.h"
 
+#include "Game/Objects/Matchmaking/LobbyDataBuilder.h"
 #include "Game/Factories/LobbyRuleFactory.h"
 #include "Game/Factories/RoomDataList.h"
 #include "Game/Factories/RuleSetDataList.h"
@@ -74,7 +75,7 @@ TEST_F(NewPlayerGame, TheFirstArenaMatchPlaysTheShippedGhostToTheEnd)
     std::unique_ptr<CLobbyRules> rules(
         CLobbyRuleFactory::InitialiseLobbyRules(&world.bag, room->gameMode, room->index, false, &noTournament, -1));
     ASSERT_NE(rules, nullptr);
-    std::unique_ptr<SLobbyScreenData> data(CLobbyScreen::BuildNewPlayerGameLobbyData(
+    std::unique_ptr<SLobbyScreenData> data(CLobbyDataBuilder::BuildNewPlayerGameLobbyData(
         &world.bag, rules.get(), "patch", room->gameMode, room->index, false, false, "MainMenuScreen"));
     ASSERT_NE(data, nullptr);
     const JSONObject noSettings;
