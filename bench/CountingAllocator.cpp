@@ -19,7 +19,7 @@ namespace
 std::atomic<uint64_t> s_Allocations{0};
 
 // One call stack and how often it allocated.
-constexpr int kSiteFrames = 12;
+constexpr int kSiteFrames = 28;
 constexpr std::size_t kSiteSlots = 4096;
 struct SSite
 {
@@ -119,6 +119,9 @@ void PrintAllocationSites(int most)
         const int skip = std::min(order[i]->depth, 2);
         backtrace_symbols_fd(order[i]->frames.data() + skip, order[i]->depth - skip, STDERR_FILENO);
     }
+    // Each benchmark prints the sites of its own steps.
+    for (SSite& site : s_Sites)
+        site = SSite{};
 }
 
 void* operator new(std::size_t size)

@@ -8,7 +8,8 @@ uint64_t CountedAllocations();
 
 // Where the allocations come from: while recording, each counted allocation's call stack is
 // tallied (in fixed tables, so recording itself allocates nothing); PrintAllocationSites writes
-// the most frequent stacks, symbolised, to the standard error. For finding what a step allocates.
+// the most frequent stacks, symbolised, to the standard error, and forgets them. For finding what
+// a step allocates.
 void StartRecordingAllocationSites();
 void StopRecordingAllocationSites();
 void PrintAllocationSites(int most);

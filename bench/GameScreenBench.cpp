@@ -27,6 +27,7 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "bench/BenchContent.h"
 #include "bench/BenchTowers.h"
 #include "bench/CountingAllocator.h"
 #include "bench/InstructionCount.h"
@@ -56,6 +57,8 @@ public:
                 return;
         }
         m_bReady = true;
+        // The factories are shared by both sides.
+        BenchContent::LoadQuibDefinitions(m_Harness.GetBag(0));
         for (int side = 0; side < 2; ++side)
         {
             CGameSystemPointers& bag = m_Harness.GetBag(side);

@@ -47,6 +47,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "bench/BenchContent.h"
 #include "bench/BenchTowers.h"
 #include "bench/CountingAllocator.h"
 #include "bench/InstructionCount.h"
@@ -112,6 +113,7 @@ struct SBenchSide
         quibs = bag.m_pQuibManager;
         tasks = bag.m_pWeaponTaskManager;
         factory = bag.m_pQuibFactory;
+        BenchContent::LoadQuibDefinitions(bag);
         // Sent quibs take the natural path where the map names no send path.
         if (quibs->m_pSendPath == nullptr)
             quibs->m_pSendPath = quibs->m_pNaturalPath;
