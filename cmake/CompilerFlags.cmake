@@ -13,6 +13,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
   add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
 endif()
 
+# How much debug information the objects carry: full (the build type's own, what a debugger wants)
+# or lines (line tables only, -g1: stack traces and sanitizer reports still name file and line, but
+# locals and types are gone). Optimised, full information is a quarter of the compile time.
+set(KESH5_DEBUG_INFO "full" CACHE STRING "Debug information: full or lines (line tables only)")
+set_property(CACHE KESH5_DEBUG_INFO PROPERTY STRINGS full lines)
+if(KESH5_DEBUG_INFO STREQUAL "lines")
+  add_compile_options(-g1)
+elseif(NOT KESH5_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "KESH5_DEBUG_INFO must be full or lines")
+endif()
+
 # The battle simulation must give the same result for the same seed and inputs on every
 # machine: no contraction into fused multiply-adds, no fast-math, no host-specific code.
 add_compile_options(-ffp-contract=off)

@@ -5,15 +5,7 @@
 
 #include "Framework/NewFramework/Math/Collision/HitTests.h"
 #include "tests/Support/CaptureLog.h"
-
-namespace
-{
-void ExpectNear(const CVec2& actual, const CVec2& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
-} // namespace
+#include "tests/Support/ExpectNearVec2.h"
 
 TEST(HitTestsTest, RectanglesExcludeTheirBoundary)
 {

@@ -7,6 +7,7 @@
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Math/Types/Vec3.h"
 #include "Framework/NewFramework/Math/Types/Vec4.h"
+#include "tests/Support/ExpectNearVec2.h"
 
 namespace
 {
@@ -14,12 +15,6 @@ void ExpectNear(const CMatrix& actual, const CMatrix& expected, float tolerance 
 {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(actual.m[i], expected.m[i], tolerance) << "element " << i;
-}
-
-void ExpectNear(const CVec2& actual, const CVec2& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
 
 CMatrix Translation(float x, float y, float z)
