@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -2189,6 +2190,29 @@ TEST_F(QuibManagerTest, AListingThroughAFilterHoldsThePlainListingsQuibsThatTheF
     }
 }
 
+namespace
+{
+// What each search through a filter finds around one point.
+struct SFoundBySearches
+{
+    std::vector<CQuib*> listed;
+    CQuib* first = nullptr;
+    CQuib* closest = nullptr;
+    CQuib* seeker = nullptr;
+    bool operator==(const SFoundBySearches&) const = default;
+};
+
+void PrintTo(const SFoundBySearches& found, std::ostream* out)
+{
+    *out << "listed " << found.listed.size() << " {";
+    for (const CQuib* quib : found.listed)
+        *out << " id " << quib->GetId();
+    auto id = [](const CQuib* quib) { return quib != nullptr ? static_cast<int64_t>(quib->GetId()) : -1; };
+    *out << " }, first id " << id(found.first) << ", closest id " << id(found.closest) << ", seeker id "
+         << id(found.seeker);
+}
+} // namespace
+
 // An effect a quib takes or drops after the rebuild changes what every search through a filter
 // on effects finds at once, not from the next rebuild on: the listing, the end and nearest
 // searches, a seeker's and a projectile's.
@@ -2202,23 +2226,15 @@ TEST_F(QuibManagerTest, AnEffectTakenOrDroppedAfterTheRebuildChangesWhatTheSearc
                          {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
     const CVec2 point(100.0f, 100.0f);
     const float radius = 100.0f;
-    struct SFound
-    {
-        std::vector<CQuib*> listed;
-        CQuib* first;
-        CQuib* closest;
-        CQuib* seeker;
-        bool operator==(const SFound&) const = default;
-    };
     auto search = [&]
     {
         const CQuibTargetingFilter* own = manager.m_pCurrentFilter;
         manager.m_pCurrentFilter = &noCamo;
-        SFound found{{},
-                     manager.GetFirstQuib(point, radius),
-                     manager.GetClosestQuib(point, radius),
-                     manager.FindPreferredInRange(1, point, radius, CEveryQuibTaken())};
+        SFoundBySearches found;
         manager.GetQuibsInRange(found.listed, point, radius);
+        found.first = manager.GetFirstQuib(point, radius);
+        found.closest = manager.GetClosestQuib(point, radius);
+        found.seeker = manager.FindPreferredInRange(1, point, radius, CEveryQuibTaken());
         manager.m_pCurrentFilter = own;
         return found;
     };
@@ -2229,14 +2245,15 @@ TEST_F(QuibManagerTest, AnEffectTakenOrDroppedAfterTheRebuildChangesWhatTheSearc
         manager.HandleCollision(&projectile);
         return projectile.hits;
     };
-    EXPECT_EQ(search(), (SFound{{ahead, behind}, ahead, ahead, ahead}));
+    const SFoundBySearches both{{ahead, behind}, ahead, ahead, ahead};
+    EXPECT_EQ(search(), both);
 
     ahead->AddStatusEffect(new CCamoStatusEffect(), true);
-    EXPECT_EQ(search(), (SFound{{behind}, behind, behind, behind}));
+    EXPECT_EQ(search(), (SFoundBySearches{{behind}, behind, behind, behind}));
     EXPECT_TRUE(touched().empty());
 
     ahead->RemoveStatusEffect(QSE_Camo);
-    EXPECT_EQ(search(), (SFound{{ahead, behind}, ahead, ahead, ahead}));
+    EXPECT_EQ(search(), both);
     EXPECT_EQ(touched(), (std::vector<CQuib*>{ahead}));
 }
 
