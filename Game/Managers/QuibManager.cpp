@@ -109,10 +109,14 @@ void PrefetchGridKeys(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t i
     __builtin_prefetch(&quib->m_pInfo);
 }
 
-// CQuib::GetRBE, GetRadius and GetHitAddon, read here without a call.
+// CQuib::GetRBE, GetType, GetRadius and GetHitAddon, read here without a call.
 uint32_t RbeOf(const SQuibInfo* info)
 {
     return info != nullptr ? info->RBE : 0;
+}
+uint32_t TypeOf(const SQuibInfo* info)
+{
+    return info != nullptr ? info->type : 0;
 }
 float RadiusOf(const SQuibInfo* info)
 {
@@ -247,6 +251,26 @@ bool QuibCompare_StrengthThenDistance(const CQuib& a, const CQuib& b)
         return RbeOf(a.m_pInfo) > RbeOf(b.m_pInfo);
     return a.m_Distance > b.m_Distance;
 }
+
+namespace
+{
+// The two orders above on the grid's keys of the quibs, which hold the same values.
+bool KeysCompare_DistanceThenStrength(const SQuibSearchKeys& a, const SQuibSearchKeys& b)
+{
+    if (a.distance > b.distance)
+        return true;
+    if (a.distance == b.distance)
+        return a.rbe > b.rbe;
+    return false;
+}
+
+bool KeysCompare_StrengthThenDistance(const SQuibSearchKeys& a, const SQuibSearchKeys& b)
+{
+    if (a.rbe != b.rbe)
+        return a.rbe > b.rbe;
+    return a.distance > b.distance;
+}
+} // namespace
 
 namespace
 {
@@ -1217,8 +1241,10 @@ void CQuibManager::RebuildGrid()
         }
         SQuibGridSlot& slot = m_Slots[place];
         slot = {entry.quib, entry.position, entry.radius, entry.hitAddon, entry.quib->IsTargetable()};
+        m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(entry.quib->m_pInfo), entry.rbe);
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
+        entry.quib->m_pSearchKeys = &m_SearchKeys[place];
         m_SlotOfRank[rank] = place;
     }
     // The strength lists and the runs of equal distance are laid out when a search first needs
@@ -1328,6 +1354,7 @@ void CQuibManager::FillSlots()
         place(static_cast<size_t>(cell));
     place(kOverflowRange);
     m_Slots.resize(next);
+    m_SearchKeys.resize(next);
     m_StrengthSlots.resize(next);
 }
 
@@ -1562,11 +1589,6 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
         visit(large, true);
 }
 
-bool CQuibManager::PassesFilter(const CQuib* quib) const
-{
-    return m_pCurrentFilter == nullptr || m_pCurrentFilter->Filter(quib);
-}
-
 bool CQuibManager::IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius)
 {
     const float dx = slot.position.x - point.x;
@@ -1602,38 +1624,41 @@ template <bool kLast> CQuib* CQuibManager::GetEndQuib(const CVec2& point, float 
 {
     // The end quib of each cell that is acceptable, then the first of the large quibs that beats
     // it. A cell's walk, from its end, stops where it cannot beat best.
-    CQuib* best = nullptr;
-    auto beats = [&best](const CQuib& quib)
-    { return best == nullptr || QuibCompare_DistanceThenStrength(quib, *best) != kLast; };
+    const CQuibFilterMasks filter(m_pCurrentFilter);
+    uint32_t best = kNoSlot;
+    auto beats = [&](uint32_t slot)
+    { return best == kNoSlot || KeysCompare_DistanceThenStrength(m_SearchKeys[slot], m_SearchKeys[best]) != kLast; };
     // A cell whose end quib at the rebuild was beyond best is passed over.
     auto mayHold = [&](int column, int row)
     {
-        if (best == nullptr || m_bDistanceOrderStale)
+        if (best == kNoSlot || m_bDistanceOrderStale)
             return true;
-        return kLast ? CellMayComeLast(column, row, best->m_Distance) : CellMayComeFirst(column, row, best->m_Distance);
+        const float distance = m_SearchKeys[best].distance;
+        return kLast ? CellMayComeLast(column, row, distance) : CellMayComeFirst(column, row, distance);
     };
     WalkSearchRanges<eWalkOrder::CellsFirst>(
         point, radius, mayHold, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
             for (uint32_t n = range.begin; n < range.end; ++n)
             {
-                const SQuibGridSlot& slot = m_Slots[kLast ? range.end - 1 - (n - range.begin) : n];
+                const uint32_t index = kLast ? range.end - 1 - (n - range.begin) : n;
+                const SQuibGridSlot& slot = m_Slots[index];
                 if (slot.quib == nullptr)
                     continue;
-                if (!beats(*slot.quib))
+                if (!beats(index))
                 {
                     if (large)
                         continue;
                     break;
                 }
-                if (slot.targetable && IsInRange(slot, point, radius) && PassesFilter(slot.quib))
+                if (slot.targetable && IsInRange(slot, point, radius) && PassesFilter(filter, index))
                 {
-                    best = slot.quib;
+                    best = index;
                     return !large;
                 }
             }
             return true;
         });
-    return best;
+    return QuibOfSlot(best);
 }
 
 CQuib* CQuibManager::GetFirstQuib(const CVec2& point, float radius)
@@ -1647,19 +1672,21 @@ CQuib* CQuibManager::GetLastQuib(const CVec2& point, float radius)
 }
 
 template <typename TReaches>
-[[gnu::always_inline]] inline CQuib* CQuibManager::StrongestOfRange(const SSlotRange& range, CQuib* best,
-                                                                    TReaches&& reaches) const
+[[gnu::always_inline]] inline uint32_t CQuibManager::StrongestOfRange(const SSlotRange& range, uint32_t best,
+                                                                      const CQuibFilterMasks& filter,
+                                                                      TReaches&& reaches) const
 {
     // Every test is free of side effects: the slot's first.
     for (uint32_t i = range.begin; i < range.end; ++i)
     {
-        const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
+        const uint32_t index = m_StrengthSlots[i];
+        const SQuibGridSlot& slot = m_Slots[index];
         if (!slot.targetable || !reaches(slot))
             continue;
-        if (best != nullptr && !QuibCompare_StrengthThenDistance(*slot.quib, *best))
+        if (best != kNoSlot && !KeysCompare_StrengthThenDistance(m_SearchKeys[index], m_SearchKeys[best]))
             continue;
-        if (PassesFilter(slot.quib))
-            return slot.quib;
+        if (PassesFilter(filter, index))
+            return index;
     }
     return best;
 }
@@ -1667,23 +1694,25 @@ template <typename TReaches>
 CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
 {
     EnsureStrengthSlots();
+    const CQuibFilterMasks filter(m_pCurrentFilter);
     // The strongest acceptable of the large quibs, then the strongest of each cell that beats best.
-    CQuib* best = nullptr;
+    uint32_t best = kNoSlot;
     // A cell whose quibs are all weaker than best has none that beats it.
     auto mayHold = [&](int column, int row)
-    { return best == nullptr || CellMayBeStronger(column, row, RbeOf(best->m_pInfo)); };
+    { return best == kNoSlot || CellMayBeStronger(column, row, m_SearchKeys[best].rbe); };
     auto reaches = [&](const SQuibGridSlot& slot) { return IsInRange(slot, point, radius); };
     WalkSearchRanges<eWalkOrder::LargeFirst>(
         point, radius, mayHold, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
-            best = StrongestOfRange(range, best, reaches);
+            best = StrongestOfRange(range, best, filter, reaches);
             return true;
         });
-    return best;
+    return QuibOfSlot(best);
 }
 
 CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
 {
     // Equal distances go to the quib met last; the hit addon widens the range only.
+    const CQuibFilterMasks filter(m_pCurrentFilter);
     CQuib* best = nullptr;
     float bestDistanceSquared = 1e37f;
     WalkSearchRanges<eWalkOrder::CellsFirst>(
@@ -1698,7 +1727,7 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
                 const float distanceSquared = dx * dx + dy * dy;
                 if (!(distanceSquared <= bestDistanceSquared))
                     continue;
-                if (!slot.targetable || !IsInRange(slot, point, radius) || !PassesFilter(slot.quib))
+                if (!slot.targetable || !IsInRange(slot, point, radius) || !PassesFilter(filter, i))
                     continue;
                 best = slot.quib;
                 bestDistanceSquared = distanceSquared;
@@ -1710,7 +1739,10 @@ CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
 
 CQuib* CQuibManager::GetFirstQuib()
 {
-    CQuib* best = nullptr;
+    const CQuibFilterMasks filter(m_pCurrentFilter);
+    uint32_t best = kNoSlot;
+    auto beats = [&](uint32_t slot)
+    { return best == kNoSlot || KeysCompare_DistanceThenStrength(m_SearchKeys[slot], m_SearchKeys[best]); };
     for (int column = 0; column < kGridColumns; ++column)
     {
         for (int row = 0; row < kGridRows; ++row)
@@ -1721,11 +1753,11 @@ CQuib* CQuibManager::GetFirstQuib()
                 const SQuibGridSlot& slot = m_Slots[i];
                 if (slot.quib == nullptr)
                     continue;
-                if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
+                if (!beats(i))
                     break;
-                if (slot.targetable && PassesFilter(slot.quib))
+                if (slot.targetable && PassesFilter(filter, i))
                 {
-                    best = slot.quib;
+                    best = i;
                     break;
                 }
             }
@@ -1734,28 +1766,26 @@ CQuib* CQuibManager::GetFirstQuib()
     const SSlotRange& overflow = m_SlotRanges[kOverflowRange];
     for (uint32_t i = overflow.begin; i < overflow.end; ++i)
     {
-        const SQuibGridSlot& slot = m_Slots[i];
-        if (!slot.targetable)
+        if (!m_Slots[i].targetable || !beats(i))
             continue;
-        if (best != nullptr && !QuibCompare_DistanceThenStrength(*slot.quib, *best))
-            continue;
-        if (PassesFilter(slot.quib))
-            return slot.quib;
+        if (PassesFilter(filter, i))
+            return m_Slots[i].quib;
     }
-    return best;
+    return QuibOfSlot(best);
 }
 
 CQuib* CQuibManager::GetStrongestQuib()
 {
     EnsureStrengthSlots();
+    const CQuibFilterMasks filter(m_pCurrentFilter);
     auto everywhere = [](const SQuibGridSlot&) { return true; };
-    CQuib* best = StrongestOfRange(m_SlotRanges[kOverflowRange], nullptr, everywhere);
+    uint32_t best = StrongestOfRange(m_SlotRanges[kOverflowRange], kNoSlot, filter, everywhere);
     for (int column = 0; column < kGridColumns; ++column)
     {
         for (int row = 0; row < kGridRows; ++row)
-            best = StrongestOfRange(CellRange(column, row), best, everywhere);
+            best = StrongestOfRange(CellRange(column, row), best, filter, everywhere);
     }
-    return best;
+    return QuibOfSlot(best);
 }
 
 CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float radius, float angle, float halfWidth)
@@ -1785,10 +1815,9 @@ CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float ra
 
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
 {
-    // The range and target tests read the slot alone, so the quibs are not touched unless the
-    // filter has terms to ask them; the filter's terms are gathered once for all the quibs in
-    // range. Then the targets of slots ahead are asked for early. The quibs go behind what the
-    // list holds.
+    // The range and target tests read the slot alone, and the filter's the slot's keys, so the
+    // quibs are not touched unless the filter has terms the keys do not hold; the filter's terms
+    // are gathered once for all the quibs in range. The quibs go behind what the list holds.
     const CQuibFilterMasks filter(m_pCurrentFilter);
     // The quibs taken wait in a batch of the search's own and join the list a batch at a time:
     // the compiler cannot tell a write into the list from one into the slots or the point, so it
@@ -1801,12 +1830,12 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     auto listRange = [&]<bool kEveryQuibPasses>(const SSlotRange& range) __attribute__((always_inline))
     {
         const SQuibGridSlot* const slots = m_Slots.data();
+        const SQuibSearchKeys* const keys = m_SearchKeys.data();
         for (uint32_t i = range.begin, end = range.end; i < end; ++i)
         {
-            if constexpr (!kEveryQuibPasses)
-                PrefetchSlotQuib(i + kSlotPrefetchDistance);
             const SQuibGridSlot& slot = slots[i];
-            if (!slot.targetable || !IsInRange(slot, at, radius) || !(kEveryQuibPasses || filter.Passes(slot.quib)))
+            if (!slot.targetable || !IsInRange(slot, at, radius) ||
+                !(kEveryQuibPasses || filter.Passes(keys[i], slot.quib)))
                 continue;
             batch[batched++] = slot.quib;
             if (batched == kBatch)
@@ -1835,13 +1864,14 @@ CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQu
 {
     // The listing's order reversed: the large quibs, then the columns, rows and slots backwards.
     // The listing's tests, each free of side effects, so the order they run in does not matter.
+    const CQuibFilterMasks filter(m_pCurrentFilter);
     CQuib* taken = nullptr;
     WalkSearchRanges<eWalkOrder::Backwards>(
         point, radius, kEveryCell, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
             for (uint32_t i = range.end; i-- > range.begin;)
             {
                 const SQuibGridSlot& slot = m_Slots[i];
-                if (slot.targetable && IsInRange(slot, point, radius) && PassesFilter(slot.quib) &&
+                if (slot.targetable && IsInRange(slot, point, radius) && PassesFilter(filter, i) &&
                     accept.Accepts(*slot.quib))
                 {
                     taken = slot.quib;
@@ -1866,30 +1896,30 @@ struct SPreferredQuib
     explicit SPreferredQuib(uint32_t mode) : mode(mode), best(mode == kPreferFirst ? -1.0f : 1e37f) {}
 
     // Whether the quib's value would take the choice (it may still be refused).
-    bool WouldWin(const SQuibGridSlot& slot, const CVec2& point) const
+    bool WouldWin(const SQuibGridSlot& slot, const SQuibSearchKeys& keys, const CVec2& point) const
     {
         switch (mode)
         {
         case kPreferFirst:
-            return slot.quib->m_Distance >= best;
+            return keys.distance >= best;
         case kPreferLast:
-            return slot.quib->m_Distance <= best;
+            return keys.distance <= best;
         case kPreferClose:
             return SquaredDistance(slot, point) <= best;
         default:
-            return RbeOf(slot.quib->m_pInfo) >= bestRBE;
+            return keys.rbe >= bestRBE;
         }
     }
 
-    void Take(const SQuibGridSlot& slot, const CVec2& point)
+    void Take(const SQuibGridSlot& slot, const SQuibSearchKeys& keys, const CVec2& point)
     {
         chosen = slot.quib;
         if (mode == kPreferClose)
             best = SquaredDistance(slot, point);
         else if (mode == kPreferStrong)
-            bestRBE = RbeOf(slot.quib->m_pInfo);
+            bestRBE = keys.rbe;
         else
-            best = slot.quib->m_Distance;
+            best = keys.distance;
     }
 
     static float SquaredDistance(const SQuibGridSlot& slot, const CVec2& point)
@@ -1914,24 +1944,31 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
     // Only the list orders of this rebuild let a walk stop early: a distance moved since (or one
     // that is not a number) leaves the pass over every quib in reach. The mode and the order are
     // fixed for the walk, so each pair has a walk of its own with no choice left inside it.
+    const CQuibFilterMasks filter(m_pCurrentFilter);
     auto search = [&]<uint32_t kMode, bool kOrdered>() -> CQuib*
     {
         SPreferredQuib choice(kMode);
-        // Every test is free of side effects, so the order they run in does not matter.
-        auto qualifies = [&](const SQuibGridSlot& slot) __attribute__((always_inline))
+        // Every test is free of side effects, so the order they run in does not matter. The
+        // values and the filter's fields come from the slot's keys: the acceptor alone reads the
+        // quib, of the slots that pass the rest.
+        auto qualifies = [&](uint32_t index) __attribute__((always_inline))
         {
-            return slot.targetable && IsInRange(slot, point, radius) && PassesFilter(slot.quib) &&
+            const SQuibGridSlot& slot = m_Slots[index];
+            return slot.targetable && IsInRange(slot, point, radius) && PassesFilter(filter, index) &&
                    accept.Accepts(*slot.quib);
         };
         // The nearest so far settles most slots by the slot alone; the other modes' values are the
-        // quib's, which the slot's tests spare reading.
-        auto consider = [&](const SQuibGridSlot& slot) __attribute__((always_inline))
+        // keys', which the slot's tests spare reading.
+        auto consider = [&](uint32_t index) __attribute__((always_inline))
         {
-            const bool wins = kMode == kPreferClose
-                                  ? choice.WouldWin(slot, point) && slot.targetable && IsInRange(slot, point, radius)
-                                  : slot.targetable && IsInRange(slot, point, radius) && choice.WouldWin(slot, point);
-            if (wins && PassesFilter(slot.quib) && accept.Accepts(*slot.quib))
-                choice.Take(slot, point);
+            const SQuibGridSlot& slot = m_Slots[index];
+            const SQuibSearchKeys& keys = m_SearchKeys[index];
+            const bool wins =
+                kMode == kPreferClose
+                    ? choice.WouldWin(slot, keys, point) && slot.targetable && IsInRange(slot, point, radius)
+                    : slot.targetable && IsInRange(slot, point, radius) && choice.WouldWin(slot, keys, point);
+            if (wins && PassesFilter(filter, index) && accept.Accepts(*slot.quib))
+                choice.Take(slot, keys, point);
         };
         // Whether a quib of the cell may take the choice, from the ends of its lists at the rebuild:
         // a cell that cannot is passed over unread.
@@ -1954,7 +1991,7 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
             if (!kOrdered || large)
             {
                 for (uint32_t i = range.begin; i < range.end; ++i)
-                    consider(m_Slots[i]);
+                    consider(i);
                 return true;
             }
             switch (kMode)
@@ -1969,15 +2006,15 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                         ++i;
                         continue;
                     }
-                    if (m_Slots[i].quib->m_Distance < choice.best)
+                    if (m_SearchKeys[i].distance < choice.best)
                         break;
                     const uint32_t after = GetDistanceRunEnd(i);
                     for (uint32_t back = after; back != i;)
                     {
                         --back;
-                        if (qualifies(m_Slots[back]))
+                        if (qualifies(back))
                         {
-                            choice.Take(m_Slots[back], point);
+                            choice.Take(m_Slots[back], m_SearchKeys[back], point);
                             break;
                         }
                     }
@@ -1989,14 +2026,13 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                 // are further along or lose the tie.
                 for (uint32_t i = range.end; i-- > range.begin;)
                 {
-                    const SQuibGridSlot& slot = m_Slots[i];
-                    if (slot.quib == nullptr)
+                    if (m_Slots[i].quib == nullptr)
                         continue;
-                    if (slot.quib->m_Distance > choice.best)
+                    if (m_SearchKeys[i].distance > choice.best)
                         break;
-                    if (qualifies(slot))
+                    if (qualifies(i))
                     {
-                        choice.Take(slot, point);
+                        choice.Take(m_Slots[i], m_SearchKeys[i], point);
                         break;
                     }
                 }
@@ -2005,12 +2041,12 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                 // The strength list keeps the distance list's order among equal RBE.
                 for (uint32_t i = range.begin; i < range.end; ++i)
                 {
-                    const SQuibGridSlot& slot = m_Slots[m_StrengthSlots[i]];
-                    if (slot.quib == nullptr)
+                    const uint32_t index = m_StrengthSlots[i];
+                    if (m_Slots[index].quib == nullptr)
                         continue;
-                    if (RbeOf(slot.quib->m_pInfo) < choice.bestRBE)
+                    if (m_SearchKeys[index].rbe < choice.bestRBE)
                         break;
-                    consider(slot);
+                    consider(index);
                 }
                 break;
             }
@@ -2350,7 +2386,7 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
                     lanes &= lanes - 1;
                     // The slot's copy settles the quibs out of play without reading them.
                     const SQuibGridSlot& slot = m_Slots[index];
-                    if (!slot.targetable || !CollideWith(projectile, *slot.quib))
+                    if (!slot.targetable || !CollideWith(projectile, m_SearchKeys[index], *slot.quib))
                         continue;
                     // Once it collides no more, no later quib is touched.
                     if (spent() || projectile->m_CollisionType == CProjectile::Collision_None)
@@ -2393,18 +2429,21 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         collideWithRange(large, nullptr);
 }
 
-bool CQuibManager::CollideWith(CProjectile* projectile, CQuib& quib)
+bool CQuibManager::CollideWith(CProjectile* projectile, const SQuibSearchKeys& keys, CQuib& quib)
 {
+    // The refusals read the quib's keys (its slot told that it is a target): only the id for a
+    // projectile that hits its target alone, the hit memory of one that hits once, and the hit
+    // itself read the quib.
     if (projectile->m_CollisionType == CProjectile::Collision_None)
         return false;
-    if (!quib.IsTargetable() || quib.IsUnderground())
+    if (keys.underground)
         return false;
-    if (!projectile->CanHitCamo() && (quib.m_StatusEffects & QSE_Camo) != 0)
+    if ((keys.statusEffects & QSE_Camo) != 0 && !projectile->CanHitCamo())
         return false;
     if (projectile->m_bCollidesOnlyWithTarget &&
         (projectile->m_pTarget == nullptr || projectile->m_pTarget->GetId() != quib.GetId()))
         return false;
-    if ((projectile->m_IgnoreStatusEffect & quib.m_StatusEffects) != 0)
+    if ((projectile->m_IgnoreStatusEffect & keys.statusEffects) != 0)
         return false;
     const bool once = projectile->m_CollisionType == CProjectile::Collision_Once;
     if (once && quib.CheckHit(projectile))

@@ -310,14 +310,10 @@ private:
             FillStrengthSlots();
     }
     void FillStrengthSlots() const;
-    bool PassesFilter(const CQuib* quib) const;
-    // Asks early for what a search's filter reads of the quib of a slot some places ahead, when
-    // it is a target.
-    static constexpr uint32_t kSlotPrefetchDistance = 8;
-    void PrefetchSlotQuib(uint32_t slot) const
+    // Whether the current filter passes the quib of a slot, from the slot's keys.
+    bool PassesFilter(const CQuibFilterMasks& filter, uint32_t slot) const
     {
-        if (slot < m_Slots.size() && m_Slots[slot].targetable)
-            m_Slots[slot].quib->PrefetchSearchLines();
+        return filter.PassesEveryQuib() || filter.Passes(m_SearchKeys[slot], m_Slots[slot].quib);
     }
     static bool IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius);
     // The order a search reads its ranges in: the cells' then the large quibs', the large quibs'
@@ -339,10 +335,14 @@ private:
     // The strongest target of a range's strength list that reaches(slot) takes, that beats best
     // and that the filter passes; best when none.
     template <typename TReaches>
-    CQuib* StrongestOfRange(const SSlotRange& range, CQuib* best, TReaches&& reaches) const;
+    uint32_t StrongestOfRange(const SSlotRange& range, uint32_t best, const CQuibFilterMasks& filter,
+                              TReaches&& reaches) const;
+    // The quib of a slot, null for kNoSlot.
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    CQuib* QuibOfSlot(uint32_t slot) const { return slot == kNoSlot ? nullptr : m_Slots[slot].quib; }
     // Lets a projectile that touches a quib hit it, unless the projectile or the quib refuses;
     // whether it hit (only a hit changes anything).
-    bool CollideWith(CProjectile* projectile, CQuib& quib);
+    bool CollideWith(CProjectile* projectile, const SQuibSearchKeys& keys, CQuib& quib);
     // The box of the positions of a run of kCollisionBlock slots (from a multiple of it) and their
     // largest radius, infinite when a slot's size or place would keep the projectiles' comparison
     // of squares from passing over it: a projectile out of a block's reach passes over its slots
@@ -385,6 +385,7 @@ private:
     // The compact grid: by cell, each cell's quibs in distance order, then the overflow quibs;
     // and in the same ranges the slots by strength.
     std::vector<SQuibGridSlot> m_Slots;
+    std::vector<SQuibSearchKeys> m_SearchKeys;                        // by slot, the keys of its quib
     std::vector<SCollisionBlockGroup> m_CollisionBlocks;              // over m_Slots, four blocks a group
     std::array<bool, kGridColumns * kGridRows> m_CellBlocksPending{}; // its blocks are not laid out
     mutable std::vector<uint32_t> m_StrengthSlots;                    // laid out by EnsureStrengthSlots

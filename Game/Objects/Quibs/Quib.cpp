@@ -169,6 +169,7 @@ float CQuib::GetLateRoundSpeedRamp(int round)
 void CQuib::SetDistanceOutsidePass(float distance)
 {
     m_Distance = distance;
+    CopyPlaceToKeys();
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pQuibManager != nullptr)
         m_pGameSystemPointers->m_pQuibManager->NoteDistanceChanged();
 }
@@ -194,6 +195,7 @@ void CQuib::UpdateMotion(float time, float speed)
     m_pPath->MoveOn(m_Distance, m_MoveState);
     m_Distance = m_MoveState.distance;
     m_LastMoveFlags = m_MoveState.flags;
+    CopyPlaceToKeys();
 
     // Visibility and layer: a quib is seen sliding under the ground in the step it enters or
     // leaves a tunnel, drawn on the layer beneath the map.
@@ -233,6 +235,7 @@ void CQuib::PlaceAtPathStart(CPath* path)
         SetXY(path->GetStartPosition());
     m_pPath = path;
     m_Distance = 0.0f;
+    CopyPlaceToKeys();
     UpdateMotion(0.0f, 0.0f);
 }
 
@@ -246,6 +249,7 @@ void CQuib::PlaceLike(const CQuib& other, float distance)
     // The other quib's branch, so both keep to the same way through forks.
     m_MoveState = other.m_MoveState;
     m_LastMoveFlags = other.m_LastMoveFlags;
+    CopyPlaceToKeys();
 }
 
 // --- Damage ---
@@ -382,7 +386,10 @@ void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
     // Apply may have taken the effect off again; its bit joins only while it is held.
     auto current = m_StatusEffectMap.find(type);
     if (current != m_StatusEffectMap.end() && current->second.get() == effect)
+    {
         m_StatusEffects |= type;
+        CopyStatusEffectsToKeys();
+    }
 }
 
 template <class F> void CQuib::WalkStatusEffects(F&& visit)
@@ -429,6 +436,7 @@ void CQuib::DropStatusEffect(tStatusEffectMap::iterator it)
     CStatusEffect* effect = it->second.get();
     effect->Remove();
     m_StatusEffects &= ~type;
+    CopyStatusEffectsToKeys();
     // Remove may have changed the map; erase the effect only where it still is.
     auto current = m_StatusEffectMap.find(type);
     if (current != m_StatusEffectMap.end() && current->second.get() == effect)
@@ -612,6 +620,7 @@ void CQuib::CopyTargetableToSlot()
 void CQuib::LeaveGrid()
 {
     m_pGridReach = nullptr;
+    m_pSearchKeys = nullptr;
     if (m_pGridSlot != nullptr)
     {
         m_pGridSlot->quib = nullptr;

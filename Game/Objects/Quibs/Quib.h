@@ -117,6 +117,20 @@ struct alignas(32) SQuibGridSlot
     bool targetable = false;
 };
 
+// The rest of what the searches and the projectiles' collisions read of a quib, in an array of
+// its manager beside the grid slots (the same index), so that a search decides on the quibs in
+// reach without touching them and reads a quib only for one it takes. The quib keeps the copy
+// current wherever these change, for as long as it has a slot. What the searches seldom read (the
+// immunities, the id) stays in the quib alone: the keys are copied from the quib's stepped line.
+struct alignas(32) SQuibSearchKeys
+{
+    uint64_t statusEffects = 0; // CQuib::m_StatusEffects
+    float distance = 0.0f;      // CQuib::m_Distance
+    uint32_t rbe = 0;           // the definition's RBE
+    uint32_t type = 0;          // CQuib::GetType
+    bool underground = false;   // CQuib::IsUnderground
+};
+
 // A ring of the last N ids, overwriting the oldest when full.
 template <size_t N> struct SQuibIdRing
 {
@@ -262,14 +276,6 @@ public:
         __builtin_prefetch(reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap));
     }
 
-    // Asks early for the lines a search's tests read of the quib: its effect bits, flags and
-    // immunities.
-    void PrefetchSearchLines() const
-    {
-        __builtin_prefetch(&m_StatusEffects);
-        __builtin_prefetch(&m_DamageImmunity);
-    }
-
     // The id counter, which the game never resets; tests may.
     static void ResetIdPool() { iIDPool = 0; }
 
@@ -364,6 +370,12 @@ public:
     // Out of its manager's grid: its slot empties and its cell's reach no longer follows it.
     void LeaveGrid();
     bool IsTargetable() const { return !m_bPopped && !m_bCaptured && m_bTargetable; }
+    // What the searches read of the quib, as its grid keys hold it; the definition's type and
+    // RBE given, as its manager reads them.
+    SQuibSearchKeys GetSearchKeys(uint32_t type, uint32_t rbe) const
+    {
+        return {m_StatusEffects, m_Distance, rbe, type, IsUnderground()};
+    }
     // The three states IsTargetable reads; each change is copied into the quib's grid slot.
     bool IsPopped() const { return m_bPopped; }
     bool IsCaptured() const { return m_bCaptured; }
@@ -448,6 +460,8 @@ public:
     uint32_t m_LastDamageTypes = 0;
     uint32_t m_DrawLayer = 1;
     SMoveResult m_MoveState; // the last move along the path
+    // The keys beside the quib's grid slot, or none; written with the move, beside its state.
+    SQuibSearchKeys* m_pSearchKeys = nullptr;
 
 private:
     // Effects are visited from a copy of the keys taken in small batches on the stack.
@@ -457,6 +471,20 @@ private:
     void WidenGridReach();
     // Copies IsTargetable into the quib's grid slot, when it has one.
     void CopyTargetableToSlot();
+    // Copies what a move or an effect changed into the quib's grid keys, when it has them.
+    void CopyPlaceToKeys()
+    {
+        if (m_pSearchKeys != nullptr)
+        {
+            m_pSearchKeys->distance = m_Distance;
+            m_pSearchKeys->underground = IsUnderground();
+        }
+    }
+    void CopyStatusEffectsToKeys()
+    {
+        if (m_pSearchKeys != nullptr)
+            m_pSearchKeys->statusEffects = m_StatusEffects;
+    }
     // Runs an effect's Remove, clears its bits and deletes it.
     void DropStatusEffect(tStatusEffectMap::iterator it);
     // Calls visit(iterator) for every effect held when the walk starts, in ascending type. An

@@ -47,8 +47,17 @@ inline bool CQuibFilterMasks::Passes(const CQuib* quib) const
             (quib->m_DamageImmunity & m_Excluded[3])) == 0;
 }
 
-inline bool CQuibFilterMasks::PassesEveryQuib() const
+inline bool CQuibFilterMasks::Passes(const SQuibSearchKeys& keys, const CQuib* quib) const
 {
-    return m_bOnlyFieldExclusions && (m_Excluded[0] | m_Excluded[1] | m_Excluded[2] | m_Excluded[3]) == 0 &&
-           (m_Excluded[6] & 1) == 0;
+    if (!m_bOnlyFieldExclusions || quib == nullptr)
+        return PassesTerms(quib);
+    if (m_Excluded[0] != 0 && (keys.type & m_Excluded[0]) != 0)
+        return false;
+    if ((m_Excluded[6] & 1) != 0 && keys.underground)
+        return false;
+    // The immunities are rarely excluded, and only the quib holds them.
+    if ((m_Excluded[2] | m_Excluded[3]) != 0 &&
+        ((quib->m_StatusImmunity & m_Excluded[2]) | (quib->m_DamageImmunity & m_Excluded[3])) != 0)
+        return false;
+    return (keys.statusEffects & m_Excluded[1]) == 0;
 }

@@ -16,15 +16,27 @@ bool CQuibTargetingFilter::FilterTerms(const CQuib* quib) const
 
 CQuibFilterMasks::CQuibFilterMasks(const CQuibTargetingFilter* filter)
 {
-    if (filter == nullptr)
+    // A filter without terms, the most common, passes every quib at once.
+    if (filter == nullptr || (filter->GetPreCheckTerms().empty() && filter->GetTerms().empty()))
         return;
+    Gather(*filter);
+    m_bEveryQuib = m_pFilter == nullptr && m_bOnlyFieldExclusions &&
+                   (m_Excluded[0] | m_Excluded[1] | m_Excluded[2] | m_Excluded[3]) == 0 && (m_Excluded[6] & 1) == 0;
+}
+
+void CQuibFilterMasks::Gather(const CQuibTargetingFilter& filter)
+{
     // Anything but exclusions of the type, the effects, the immunities and the ground takes the
     // walk over the terms.
-    m_bOnlyFieldExclusions = filter->GetPreCheckTerms().empty();
+    m_bOnlyFieldExclusions = filter.GetPreCheckTerms().empty();
     // An attribute the quib filter does not know reads 0 for every quib.
+    // A single bit, tested without a population count, which is a library call on this target.
     auto known = [](uint32_t attribute)
-    { return std::has_single_bit(attribute) && std::countr_zero(attribute) < static_cast<int>(kAttributes); };
-    for (const CTargetingFilter::STerm& term : filter->GetPreCheckTerms())
+    {
+        return attribute != 0 && (attribute & (attribute - 1)) == 0 &&
+               std::countr_zero(attribute) < static_cast<int>(kAttributes);
+    };
+    for (const CTargetingFilter::STerm& term : filter.GetPreCheckTerms())
     {
         if (term.mode != 1)
             continue;
@@ -35,12 +47,12 @@ CQuibFilterMasks::CQuibFilterMasks(const CQuibTargetingFilter* filter)
         }
         if (m_PreCheckCount == kMostValueTerms)
         {
-            m_pFilter = filter;
+            m_pFilter = &filter;
             return;
         }
         m_PreChecks[m_PreCheckCount++] = {term.attribute, term.mask};
     }
-    for (const CTargetingFilter::STerm& term : filter->GetTerms())
+    for (const CTargetingFilter::STerm& term : filter.GetTerms())
     {
         if (term.mode != 0)
         {
@@ -61,7 +73,7 @@ CQuibFilterMasks::CQuibFilterMasks(const CQuibTargetingFilter* filter)
         }
         if (m_IncludeCount == kMostValueTerms)
         {
-            m_pFilter = filter;
+            m_pFilter = &filter;
             return;
         }
         m_Includes[m_IncludeCount++] = {term.attribute, term.mask};

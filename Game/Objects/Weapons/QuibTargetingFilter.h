@@ -5,6 +5,7 @@
 #include "Game/Objects/Weapons/TargetingFilter.h"
 
 class CQuib;
+struct SQuibSearchKeys;
 
 // Picks quibs (the object is a CQuib) to target or hit: attribute 1 the quib's type bit, 2 its
 // status effects, 4 its status immunities, 8 its damage immunities, 16 its address (to leave out
@@ -56,24 +57,33 @@ public:
 
     // Defined in QuibFilterFlags.h, beside the attributes it reads, so the searches inline it.
     bool Passes(const CQuib* quib) const;
+    // The same for a quib in its manager's grid, from the grid's keys of it: the quib itself is
+    // read only for terms the keys do not hold. It does not ask PassesEveryQuib first.
+    bool Passes(const SQuibSearchKeys& keys, const CQuib* quib) const;
     // Whether every quib passes, no term excluding any: a search then need not ask for each.
-    bool PassesEveryQuib() const;
+    bool PassesEveryQuib() const { return m_bEveryQuib; }
 
 private:
+    // The constructor's gathering of the terms, before it settles m_bEveryQuib.
+    void Gather(const CQuibTargetingFilter& filter);
+
     // Every gathered term, through the attributes' reader: the filters the fields do not cover.
     bool PassesTerms(const CQuib* quib) const;
 
     static constexpr uint32_t kAttributes = 7; // eAttribute_Type (bit 0) to eAttribute_Underground
     static constexpr uint32_t kMostValueTerms = 4;
 
+    // Left unset: only the first count of each list are read, each written first, so a search
+    // that gathers a filter does not clear them all.
     struct SValueTerm
     {
-        uint32_t attribute = 0;
-        uint64_t mask = 0;
+        uint32_t attribute;
+        uint64_t mask;
     };
 
     const CQuibTargetingFilter* m_pFilter = nullptr; // asked itself when set
     bool m_bNone = false;                            // a term no quib can meet
+    bool m_bEveryQuib = true;                        // no term excludes any quib
     bool m_bOnlyFieldExclusions = true;              // only exclusions: type, effects, immunities, ground
     uint32_t m_ExcludedAttributes = 0;               // bit i: attribute 1 << i has exclusions
     uint64_t m_Excluded[kAttributes] = {};

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "Game/Objects/Quibs/QuibRankIncrease.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "Game/Objects/StatusEffects/CamoStatusEffect.h"
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "Game/Objects/StatusEffects/RBEDamageEffect.h"
@@ -2140,6 +2142,8 @@ TEST_F(QuibManagerTest, AListingThroughAFilterHoldsThePlainListingsQuibsThatTheF
         quib->m_StatusEffects = next(3) == 0 ? uint64_t{QSE_Camo} : uint64_t{0};
         quib->m_LastMoveFlags = next(5) == 0 ? CQuib::kUndergroundFlag : 0;
         quib->SetTargetable(next(9) != 0);
+        quib->m_StatusImmunity = i % 7 == 0 ? 0x30u : 0x1u;
+        quib->m_DamageImmunity = i % 5 == 0 ? 0x4u : 0u;
     }
     manager.RebuildGrid();
 
@@ -2153,6 +2157,10 @@ TEST_F(QuibManagerTest, AListingThroughAFilterHoldsThePlainListingsQuibsThatTheF
         {"camo left out", {{.attribute = 2, .mask = QSE_Camo, .mode = 1}}},
         {"lead left out", {{.attribute = 1, .mask = QT_Lead, .mode = 1}}},
         {"underground left out", {{.attribute = 64, .mask = 1, .mode = 1}}},
+        {"status immunity left out", {{.attribute = 4, .mask = 0x20, .mode = 1}}},
+        {"damage immunity left out", {{.attribute = 8, .mask = 0x4, .mode = 1}}},
+        {"camo and damage immunity left out",
+         {{.attribute = 2, .mask = QSE_Camo, .mode = 1}, {.attribute = 8, .mask = 0x4, .mode = 1}}},
         {"lead alone", {{.attribute = 1, .mask = QT_Lead, .mode = 0}}},
     };
     const CVec2 points[] = {{256.0f, 192.0f}, {30.0f, 350.0f}, {400.0f, 60.0f}};
@@ -2180,6 +2188,73 @@ TEST_F(QuibManagerTest, AListingThroughAFilterHoldsThePlainListingsQuibsThatTheF
             }
         }
     }
+}
+
+namespace
+{
+// What each search through a filter finds around one point.
+struct SFoundBySearches
+{
+    std::vector<CQuib*> listed;
+    CQuib* first = nullptr;
+    CQuib* closest = nullptr;
+    CQuib* seeker = nullptr;
+    bool operator==(const SFoundBySearches&) const = default;
+};
+
+void PrintTo(const SFoundBySearches& found, std::ostream* out)
+{
+    *out << "listed " << found.listed.size() << " {";
+    for (const CQuib* quib : found.listed)
+        *out << " id " << quib->GetId();
+    auto id = [](const CQuib* quib) { return quib != nullptr ? static_cast<int64_t>(quib->GetId()) : -1; };
+    *out << " }, first id " << id(found.first) << ", closest id " << id(found.closest) << ", seeker id "
+         << id(found.seeker);
+}
+} // namespace
+
+// An effect a quib takes or drops after the rebuild changes what every search through a filter
+// on effects finds at once, not from the next rebuild on: the listing, the end and nearest
+// searches, a seeker's and a projectile's.
+TEST_F(QuibManagerTest, AnEffectTakenOrDroppedAfterTheRebuildChangesWhatTheSearchesFindAtOnce)
+{
+    CQuib* ahead = Place({100.0f, 100.0f}, 300.0f);
+    CQuib* behind = Place({150.0f, 100.0f}, 200.0f);
+    manager.RebuildGrid();
+    CQuibTargetingFilter noCamo;
+    noCamo.AddFilterTerm(CTargetingFilter::eList_Terms,
+                         {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
+    const CVec2 point(100.0f, 100.0f);
+    const float radius = 100.0f;
+    auto search = [&]
+    {
+        const CQuibTargetingFilter* own = manager.m_pCurrentFilter;
+        manager.m_pCurrentFilter = &noCamo;
+        SFoundBySearches found;
+        manager.GetQuibsInRange(found.listed, point, radius);
+        found.first = manager.GetFirstQuib(point, radius);
+        found.closest = manager.GetClosestQuib(point, radius);
+        found.seeker = manager.FindPreferredInRange(1, point, radius, CEveryQuibTaken());
+        manager.m_pCurrentFilter = own;
+        return found;
+    };
+    auto touched = [&]
+    {
+        CRecordingProjectile projectile;
+        projectile.MovedTo(CVec2(100.0f, 100.0f), CVec2(100.0f, 100.0f), 2.0f, 5);
+        manager.HandleCollision(&projectile);
+        return projectile.hits;
+    };
+    const SFoundBySearches both{{ahead, behind}, ahead, ahead, ahead};
+    EXPECT_EQ(search(), both);
+
+    ahead->AddStatusEffect(new CCamoStatusEffect(), true);
+    EXPECT_EQ(search(), (SFoundBySearches{{behind}, behind, behind, behind}));
+    EXPECT_TRUE(touched().empty());
+
+    ahead->RemoveStatusEffect(QSE_Camo);
+    EXPECT_EQ(search(), both);
+    EXPECT_EQ(touched(), (std::vector<CQuib*>{ahead}));
 }
 
 // A listing gathers its quibs in batches before they join the list: however many it finds, on
