@@ -113,7 +113,7 @@ protected:
         for (int back = 0; back < 4 && !home(); ++back)
         {
             Screens()->BackButtonPressed();
-            RunUntil(home, 180);
+            RunUntil(home, 3 * match_window::kMatchWindowFrameRate);
         }
         if (home())
             return ::testing::AssertionSuccess();

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Starts the game on an X server of its own, kills the server under the running game and checks
-# that the game ends by itself and without a sanitizer report. Every wait has a deadline.
+# Starts the game on an X server of its own and, once it has reached its first screen, ends it one
+# of two ways; checks that the game ends and without a sanitizer report. Every wait has a deadline.
+#   GameEnds.sh terminated GAME    SIGTERM: the game ends by itself with status 0
+#   GameEnds.sh xserver-gone GAME  the X server is killed: the game ends by itself
 set -u
-game=$1
+how=$1
+game=$2
+case "$how" in
+  terminated | xserver-gone) ;;
+  *) echo "GameEnds.sh: no way to end the game called '$how'"; exit 2 ;;
+esac
 work=$(mktemp -d)
 xvfb=
 pid=
@@ -41,20 +48,34 @@ until grep -q "Reached the first screen" "$work/err.log"; do
   sleep 0.2
 done
 
-# The X server goes first.
-kill -KILL "$xvfb"
-wait "$xvfb" 2>/dev/null
-xvfb=
-deadline=$((SECONDS + 30))
-while kill -0 "$pid" 2>/dev/null; do
-  [ $SECONDS -ge $deadline ] && fail "the game did not end within 30 s of losing its X server"
-  sleep 0.2
-done
+if [ "$how" = terminated ]; then
+  # SDL turns the signal into a quit event, as closing the window would. A loaded machine may take
+  # long to end a sanitized program (its leak check included): 60 s.
+  kill -TERM "$pid"
+  deadline=$((SECONDS + 60))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && fail "the game did not end within 60 s of SIGTERM"
+    sleep 0.2
+  done
+else
+  # The X server goes first.
+  kill -KILL "$xvfb"
+  wait "$xvfb" 2>/dev/null
+  xvfb=
+  deadline=$((SECONDS + 30))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && fail "the game did not end within 30 s of losing its X server"
+    sleep 0.2
+  done
+fi
 wait "$pid"
 status=$?
 pid=
 if grep -qE "runtime error|ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer" "$work/err.log"; then
   fail "a sanitizer reported a fault (status $status)"
 fi
-echo "the game ended with status $status after its X server went"
+if [ "$how" = terminated ] && [ "$status" -ne 0 ]; then
+  fail "the game ended with status $status after SIGTERM"
+fi
+echo "the game ended with status $status ($how)"
 exit 0
