@@ -674,26 +674,29 @@ TEST_F(LobbyStepsWindowTest, TheDrawnMapStaysInsideTheWindow)
     ASSERT_TRUE(RunUntil([&] { return !stillDrawing() || sparks.HasAliveParticles(); }, 600));
     ASSERT_TRUE(stillDrawing()) << "no sparkles when the map settled";
     RunForGameSeconds(0.1, 60);
+    ASSERT_TRUE(stillDrawing()) << "the step ended before its sparkles were measured";
+    // Measured before the picture is taken: a frame's hand-over takes frames of its own, which on
+    // a loaded machine outlast the short-lived sparkles.
+    std::vector<CVec2> sparkles;
+    for (const std::unique_ptr<PARTICLES::CParticle>& spark : sparks.GetParticles())
+    {
+        if (!spark->IsDead())
+            sparkles.push_back(spark->GetXY());
+    }
     view.AskForFrame();
     std::vector<unsigned char> frame;
     ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(frame); }, 600)) << "no frame was presented";
     SaveScreenshot(frame, "lobby_step_map_sparkles");
-    ASSERT_TRUE(stillDrawing()) << "the step ended before its sparkles were measured";
     const float width = static_cast<float>(CGlobalVariables::Instance()->screenWidth.load());
     const float height = static_cast<float>(CGlobalVariables::Instance()->screenHeight.load());
     const CVec2 thumbnail = shown.pMapPreview->GetXYConcat();
-    int alive = 0;
-    for (const std::unique_ptr<PARTICLES::CParticle>& spark : sparks.GetParticles())
+    for (const CVec2& at : sparkles)
     {
-        if (spark->IsDead())
-            continue;
-        ++alive;
-        const CVec2 at = spark->GetXY();
         EXPECT_TRUE(at.x >= 0.0f && at.x <= width && at.y >= 0.0f && at.y <= height)
             << "a sparkle at (" << at.x << ", " << at.y << ") left the window";
         EXPECT_LT((at - thumbnail).Length(), 200.0f) << "a sparkle far from the thumbnail";
     }
-    EXPECT_GT(alive, 0);
+    EXPECT_FALSE(sparkles.empty()) << "no sparkle alive 0.1 s after they burst";
 }
 
 TEST_F(LobbyStepsWindowTest, TheCardLobbysDeckStepStaysInsideTheWindow)
