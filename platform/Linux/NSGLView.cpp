@@ -243,7 +243,7 @@ bool NSGLView::RunLoopOnce()
     if (m_bTimerRunning && now >= m_dNextFire)
     {
         // A repeating timer: missed fires are skipped, the next one stays on the timer's grid.
-        const double interval = PacedFrameInterval(!m_bVerticalSyncMissing.load(), GetRefreshRate(), m_iFrameRateCap);
+        const double interval = PacedFrameInterval(!m_bVerticalSyncMissing.load(), GetRefreshRate());
         m_dNextFire = now + interval - std::fmod(now - m_dNextFire, interval);
         DrawRect();
     }
@@ -602,19 +602,11 @@ void NSGLView::SetSwapInterval(int interval)
     }
 }
 
-double NSGLView::PacedFrameInterval(bool verticalSync, int refreshRate, int frameRateCap)
+double NSGLView::PacedFrameInterval(bool verticalSync, int refreshRate)
 {
-    double interval = kFrameInterval;
-    if (!verticalSync)
-        interval = 1.0 / static_cast<double>(refreshRate > 0 ? refreshRate : kDefaultRefreshRate);
-    if (frameRateCap > 0)
-        interval = std::max(interval, 1.0 / static_cast<double>(frameRateCap));
-    return interval;
-}
-
-void NSGLView::CapFrameRate(int framesPerSecond)
-{
-    m_iFrameRateCap = std::max(framesPerSecond, 0);
+    if (verticalSync)
+        return kFrameInterval;
+    return 1.0 / static_cast<double>(refreshRate > 0 ? refreshRate : kDefaultRefreshRate);
 }
 
 int NSGLView::GetRefreshRate() const

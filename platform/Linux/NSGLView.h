@@ -36,12 +36,8 @@ public:
     // Seconds between two redraw requests: the timer's own interval while swapping waits for the
     // vertical blank, else one refresh of the display (a refresh rate of 0 or less is unknown).
     // Without vertical sync nothing else holds the frames back, and a 2 ms timer would draw 500
-    // frames a second of the same picture. A cap above 0 allows at most that many frames a second.
-    static double PacedFrameInterval(bool verticalSync, int refreshRate, int frameRateCap);
-    // Draws at most this many frames a second, whatever the display allows (0: no cap). The window
-    // tests cap theirs: they wait on the game's clock, and under the software rasteriser each drawn
-    // frame costs a whole window of pixels.
-    void CapFrameRate(int framesPerSecond);
+    // frames a second of the same picture.
+    static double PacedFrameInterval(bool verticalSync, int refreshRate);
 
     // Makes the application for the view (setting the view's design fields).
     using CreateAppFunction = std::function<CApp*(NSGLView*)>;
@@ -187,7 +183,6 @@ private:
     std::mutex m_contextMutex;
 
     double m_dNextFire = 0.0;
-    int m_iFrameRateCap = 0; // frames a second at most, 0 for none
     bool m_bTimerRunning = false;
     bool m_bResizePending = false;
     bool m_bMinimised = false;

@@ -113,7 +113,7 @@ protected:
         for (int back = 0; back < 4 && !home(); ++back)
         {
             Screens()->BackButtonPressed();
-            RunUntil(home, 3 * match_window::kMatchWindowFrameRate);
+            RunUntil(home, 180);
         }
         if (home())
             return ::testing::AssertionSuccess();

@@ -52,11 +52,6 @@ namespace match_window
 {
 constexpr int kMatchWindowWidth = 1024; // twice the 512 × 384 design
 constexpr int kMatchWindowHeight = 768;
-// Frames a second the window draws at most. What the tests wait for plays on the game's clock, and
-// each frame costs the software rasteriser the whole window: half the display's rate draws the
-// same screens for about a fifth less CPU. Lower rates stretch the waits counted in frames (a road
-// of the menu's back key took past its deadline at 15).
-constexpr int kMatchWindowFrameRate = 30;
 
 // The view with one more duty on the render thread: before a frame is presented, a frame that
 // was asked for is read back from the window, rows from the top.
@@ -273,7 +268,6 @@ protected:
         CMainMenuScreen::ResetRunFlags();
         CCore::SetPlatformSystem(&platform);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
-        view.CapFrameRate(kMatchWindowFrameRate);
         const bool awake =
             view.AwakeFromNib(kMatchWindowWidth, kMatchWindowHeight, CreateApp,
                               [this](CApp* app, NSGLView* glView) { return InitApp(appDelegate, app, glView, {}); });

@@ -83,23 +83,18 @@ TEST(NSGLViewPacingTest, FramesArePacedToTheDisplayWhenVerticalSyncIsMissing)
     {
         bool verticalSync;
         int refreshRate;
-        int frameRateCap;
         double interval;
     };
     const SCase cases[] = {
-        {true, 60, 0, NSGLView::kFrameInterval}, // the swap waits for the blank
-        {false, 60, 0, 1.0 / 60.0},
-        {false, 144, 0, 1.0 / 144.0},
-        {false, 0, 0, 1.0 / 60.0}, // the display does not say
-        {false, -5, 0, 1.0 / 60.0},
-        {false, 60, 15, 1.0 / 15.0}, // a cap below the display's rate slows the frames
-        {true, 60, 30, 1.0 / 30.0},
-        {false, 60, 144, 1.0 / 60.0}, // a cap above it changes nothing
-        {false, 60, -1, 1.0 / 60.0},  // no cap
+        {true, 60, NSGLView::kFrameInterval}, // the swap waits for the blank
+        {false, 60, 1.0 / 60.0},
+        {false, 144, 1.0 / 144.0},
+        {false, 0, 1.0 / 60.0}, // the display does not say
+        {false, -5, 1.0 / 60.0},
     };
     for (const SCase& c : cases)
-        EXPECT_DOUBLE_EQ(NSGLView::PacedFrameInterval(c.verticalSync, c.refreshRate, c.frameRateCap), c.interval)
-            << c.verticalSync << " " << c.refreshRate << " " << c.frameRateCap;
+        EXPECT_DOUBLE_EQ(NSGLView::PacedFrameInterval(c.verticalSync, c.refreshRate), c.interval)
+            << c.verticalSync << " " << c.refreshRate;
 }
 
 namespace
