@@ -45,8 +45,16 @@ bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, floa
 
 float CRayIntersectionTask::GetQuibRadius(const CQuib& quib)
 {
-    // The bounds' y alone: the x of each is not needed.
-    const float height = quib.GetMaxY() - quib.GetMinY();
+    // The bounds' y alone, as the compound sprite's GetMinY and GetMaxY work them out (a quib
+    // overrides neither), read here in place: a late game's rays test thousands of quibs a step,
+    // and the two calls were most of each test.
+    const float y = quib.GetXYInline().y;
+    const float scale = quib.GetScale().y;
+    const float localMin = quib.GetLocalMinXY().y;
+    const float localMax = quib.GetLocalMaxXY().y;
+    const float maxY = y + scale * (scale > 0.0f ? localMax : localMin);
+    const float minY = y + scale * (scale > 0.0f ? localMin : localMax);
+    const float height = maxY - minY;
     return height - (quib.GetType() >= QT_DIVU ? kBlimpRadiusInset : kQuibRadiusInset);
 }
 
@@ -75,7 +83,7 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     {
         if (quib->IsUnderground())
             continue;
-        if (SegmentTouchesCircle(position, end, quib->GetXY(), GetQuibRadius(*quib)))
+        if (SegmentTouchesCircle(position, end, quib->GetXYInline(), GetQuibRadius(*quib)))
             hits.push_back(quib);
     }
 

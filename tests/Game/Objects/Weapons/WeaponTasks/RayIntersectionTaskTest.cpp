@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
+#include "Framework/NewFramework/Graphics/Sprites/StageObject.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
 
@@ -58,6 +60,42 @@ TEST_F(RayIntersectionTaskTest, ASegmentTouchesACircleAcrossItOrFromInsideButNot
     for (const auto& c : cases)
         EXPECT_EQ(CRayIntersectionTask::Intersects(start, end, c.centre, c.radius), c.hit) << c.name;
     EXPECT_FALSE(CRayIntersectionTask::Intersects(start, start, start, 5.0f)) << "a zero segment hits nothing";
+}
+
+// The ray reads a quib's bounds in place: its radius is its sprite's height less the inset, as the
+// sprite's own bounds give it, however the quib is scaled, flipped or placed.
+TEST(RayIntersectionQuibRadiusTest, TheRadiusIsTheSpritesHeightLessTheInsetUnderAnyScale)
+{
+    // Two parts 13 apart in height, so the quib's extent runs from -5 to 8 in its own frame.
+    SCompoundSprite layout;
+    for (const float y : {-5.0f, 8.0f})
+    {
+        auto* actor = new CSpriteObject();
+        actor->position = CVec2(2.0f, y);
+        layout.actors.push_back(actor);
+    }
+    CQuib quib;
+    quib.LoadSprite(&layout, nullptr);
+    quib.CalculateBounds(false);
+    ASSERT_FLOAT_EQ(quib.GetLocalMaxXY().y - quib.GetLocalMinXY().y, 13.0f);
+    const struct
+    {
+        CVec2 position;
+        float scaleY;
+        float radius;
+    } cases[] = {
+        {CVec2(0.0f, 0.0f), 1.0f, 10.0f},    {CVec2(40.0f, 70.0f), 1.0f, 10.0f}, {CVec2(40.0f, 70.0f), 2.0f, 23.0f},
+        {CVec2(40.0f, 70.0f), -1.0f, 10.0f}, {CVec2(40.0f, 70.0f), -0.5f, 3.5f}, {CVec2(40.0f, 70.0f), 0.0f, -3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        quib.SetXY(c.position);
+        quib.SetScale(CVec2(1.0f, c.scaleY));
+        const float radius = CRayIntersectionTask::GetQuibRadius(quib);
+        EXPECT_FLOAT_EQ(radius, c.radius) << "scale " << c.scaleY;
+        EXPECT_EQ(radius, quib.GetMaxY() - quib.GetMinY() - CRayIntersectionTask::kQuibRadiusInset)
+            << "scale " << c.scaleY << ": not the sprite's own bounds";
+    }
 }
 
 TEST_F(RayIntersectionTaskTest, EachChildIsClonedForEveryQuibOnTheLineInTheManagersOrder)
