@@ -307,7 +307,7 @@ void CRoundFactory::BuildFreeplayRound(CRound& round)
     // The level; a round below the first freeplay round counts as that round.
     const uint32_t level = std::max(m_CurrentRound, kFirstFreeplayRound) - kFirstFreeplayRound;
     // The wave count.
-    const auto waves = static_cast<uint32_t>(static_cast<double>(level) * 0.2 + 3.0);
+    const auto waves = static_cast<uint32_t>(static_cast<double>(level) * 0.2 + kFirstFreeplayWaves);
     // Factors, the round and the running start.
     float timeMul = 1.0f;
     float gapMul = 1.0f;

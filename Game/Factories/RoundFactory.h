@@ -26,6 +26,8 @@ class CRoundFactory : public CBaseFactory<std::vector<SRoundInfo>, CRound>, publ
 {
 public:
     static constexpr uint32_t kFirstFreeplayRound = 43;
+    // The waves of the first freeplay round; each fifth round past it has one more.
+    static constexpr uint32_t kFirstFreeplayWaves = 3;
 
     explicit CRoundFactory(std::shared_ptr<tFactoryData> data = nullptr);
 

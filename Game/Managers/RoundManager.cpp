@@ -108,9 +108,21 @@ void CRoundManager::StartGame(bool /*unused*/)
         std::erase_if(data.m_Retired, [](const auto& rounds) { return rounds.use_count() == 1; });
     }
     // The match's round lists are read now, under its rules, rather than by the first round that
-    // needs each: a file read and parsed inside a step stalls that frame.
+    // needs each: a file read and parsed inside a step stalls that frame. The round object and
+    // the waves of the largest round they define (or of the first freeplay round) are made now
+    // too, so that the match's first round start allocates nothing either.
+    size_t mostWaves = CRoundFactory::kFirstFreeplayWaves;
     for (const std::string& name : m_RoundHierarchy)
-        factory->GetInfo(name);
+    {
+        const std::vector<SRoundInfo>* rounds = factory->GetInfo(name);
+        if (rounds == nullptr)
+            continue;
+        for (const SRoundInfo& round : *rounds)
+            mostWaves = std::max(mostWaves, round.Waves.size());
+    }
+    if (m_pRound == nullptr)
+        m_pRound = std::make_unique<CRound>();
+    m_pRound->KeepWaves(mostWaves);
 }
 
 void CRoundManager::Clear()

@@ -41,6 +41,14 @@ void CRound::Reset()
     }
 }
 
+void CRound::KeepWaves(size_t count)
+{
+    m_Waves.reserve(count);
+    m_SpareWaves.reserve(count);
+    while (m_Waves.size() + m_SpareWaves.size() < count)
+        m_SpareWaves.push_back(std::make_unique<CQuibWave>());
+}
+
 float CRound::GetDuration() const
 {
     float duration = 0.0f;

@@ -27,6 +27,9 @@ public:
     void AddWave(const SWaveInfo& info, CGameSystemPointers* pointers, unsigned int rbe);
     // No waves, no hint, no RBE, as a new round; the waves' objects are kept for AddWave.
     void Reset();
+    // Makes wave objects until the round holds or keeps count of them, and room to move them
+    // between its lists: a round of that many waves then allocates none.
+    void KeepWaves(size_t count);
     // Steps every wave, in the order added.
     void Process(const SGameTime& time);
     // No wave has quibs left to spawn (true without waves).

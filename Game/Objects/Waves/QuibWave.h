@@ -25,6 +25,8 @@ class CQuibWave
 {
 public:
     CQuibWave(const unsigned& id, const SWaveInfo& info, CGameSystemPointers* pointers, const SBattleCardInfo* card);
+    // An idle wave of no quibs, kept for a round to restart.
+    CQuibWave() = default;
     virtual ~CQuibWave();
     CQuibWave(const CQuibWave&) = delete;
     CQuibWave& operator=(const CQuibWave&) = delete;

@@ -357,9 +357,9 @@ void ExpectSameRound(const CRound& played, const CRound& fresh)
     }
 }
 
-// The side's round object serves every round: a round half spawned, its waves slowed by a
-// modifier, must leave nothing behind in the next round, defined or generated, with fewer waves
-// or more.
+// The side's round object serves every round, from the idle waves the match's start made: a
+// round half spawned, its waves slowed by a modifier, must leave nothing behind in the next
+// round, defined or generated, with fewer waves or more.
 TEST_F(RoundManagerTest, AReusedRoundStartsAsAFreshOne)
 {
     CCaptureLog log;
@@ -375,6 +375,8 @@ TEST_F(RoundManagerTest, AReusedRoundStartsAsAFreshOne)
          {{"Round", 1}, {"Hint", ""}, {"Waves", {wave("Blue", 1, 2.0, 3.0)}}}});
     side.world.Write("Assets/JSON/GameModeDefinitions/Rounds/R.rounds", nlohmann::json{{"Rounds", rounds}});
     side.rounds.AddRoundHierarchy("Rounds/R.rounds");
+    // The match's start makes the idle waves the first round restarts.
+    side.rounds.StartGame(true);
 
     // Plays part of the round in play and slows its waves.
     const auto playPart = [this]
