@@ -8,7 +8,6 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Rules/GameRules.h"
-#include "Game/Objects/Waves/QuibWave.h"
 #include "Game/Utilities/LehmerRandom.h"
 #include "Game/Utilities/ProcessClock.h"
 
@@ -140,6 +139,21 @@ std::vector<SRoundInfo>* CRoundFactory::Create(const JSONObject& object)
     return list;
 }
 
+const SRoundInfo* CRoundFactory::FindRoundInfo(const std::vector<SRoundInfo>* rounds) const
+{
+    if (rounds == nullptr || m_CurrentRound >= rounds->size() || !(*rounds)[m_CurrentRound].IsDefined)
+        return nullptr;
+    return &(*rounds)[m_CurrentRound];
+}
+
+void CRoundFactory::FillRound(const SRoundInfo& info, CRound& round) const
+{
+    round.Reset();
+    round.m_Hint = info.Hint;
+    for (const SWaveInfo& wave : info.Waves)
+        round.AddWave(wave, m_pGameSystemPointers, WaveRBE(wave));
+}
+
 CRound* CRoundFactory::Instantiate(std::vector<SRoundInfo>* rounds)
 {
     if (rounds == nullptr)
@@ -147,14 +161,24 @@ CRound* CRoundFactory::Instantiate(std::vector<SRoundInfo>* rounds)
         LOG_ERROR("Instantiate received NULL pointer");
         return nullptr;
     }
-    if (m_CurrentRound >= rounds->size() || !(*rounds)[m_CurrentRound].IsDefined)
+    const SRoundInfo* info = FindRoundInfo(rounds);
+    if (info == nullptr)
         return nullptr;
-    const SRoundInfo& info = (*rounds)[m_CurrentRound];
     auto* round = new CRound();
-    round->m_Hint = info.Hint;
-    for (const SWaveInfo& wave : info.Waves)
-        round->AddWave(std::make_unique<CQuibWave>(0, wave, m_pGameSystemPointers, nullptr), WaveRBE(wave));
+    FillRound(*info, *round);
     return round;
+}
+
+bool CRoundFactory::BuildRound(const std::string& name, CRound& round)
+{
+    // The cached list by reference first: GetInfo takes its name by value, a copy a round start
+    // need not make once the match's lists were read.
+    std::shared_ptr<std::vector<SRoundInfo>> cached = FindCached(name);
+    const SRoundInfo* info = FindRoundInfo(cached != nullptr ? cached.get() : GetInfo(name));
+    if (info == nullptr)
+        return false;
+    FillRound(*info, round);
+    return true;
 }
 
 void CRoundFactory::Seed(uint32_t value)
@@ -273,15 +297,22 @@ float CRoundFactory::GenerateInterval(uint32_t level, uint32_t type) const
 
 CRound* CRoundFactory::ConstructFreeplayRound()
 {
+    auto* round = new CRound();
+    BuildFreeplayRound(*round);
+    return round;
+}
+
+void CRoundFactory::BuildFreeplayRound(CRound& round)
+{
     // The level; a round below the first freeplay round counts as that round.
     const uint32_t level = std::max(m_CurrentRound, kFirstFreeplayRound) - kFirstFreeplayRound;
     // The wave count.
-    const auto waves = static_cast<uint32_t>(static_cast<double>(level) * 0.2 + 3.0);
+    const auto waves = static_cast<uint32_t>(static_cast<double>(level) * 0.2 + kFirstFreeplayWaves);
     // Factors, the round and the running start.
     float timeMul = 1.0f;
     float gapMul = 1.0f;
     GetSpawnFactors(timeMul, gapMul);
-    auto* round = new CRound();
+    round.Reset();
     float start = 0.0f;
 
     // The waves.
@@ -305,8 +336,7 @@ CRound* CRoundFactory::ConstructFreeplayRound()
                       static_cast<double>(wave.Duration));
             continue;
         }
-        round->AddWave(std::make_unique<CQuibWave>(0, wave, m_pGameSystemPointers, nullptr), WaveRBE(wave));
+        round.AddWave(wave, m_pGameSystemPointers, WaveRBE(wave));
         start += interval * static_cast<float>(count);
     }
-    return round;
 }

@@ -26,6 +26,8 @@ class CRoundFactory : public CBaseFactory<std::vector<SRoundInfo>, CRound>, publ
 {
 public:
     static constexpr uint32_t kFirstFreeplayRound = 43;
+    // The waves of the first freeplay round; each fifth round past it has one more.
+    static constexpr uint32_t kFirstFreeplayWaves = 3;
 
     explicit CRoundFactory(std::shared_ptr<tFactoryData> data = nullptr);
 
@@ -35,6 +37,11 @@ public:
     CRound* Instantiate(std::vector<SRoundInfo>* rounds) override;
     // A generated round for m_CurrentRound (rounds below the first freeplay round count as it).
     CRound* ConstructFreeplayRound();
+    // The same two into a round object that served an earlier round, emptied first, so that a
+    // match reuses one round object. False, the round untouched, when the named file's list
+    // does not define the round.
+    bool BuildRound(const std::string& name, CRound& round);
+    void BuildFreeplayRound(CRound& round);
     // Puts the generator into the state that drew value.
     void Seed(uint32_t value);
     // Applies the side's rules to a wave: level offset, forced camouflage, no regrowth.
@@ -45,6 +52,10 @@ public:
     uint32_t m_Seed = 0;        // the last drawn value, shared to synchronise generators
 
 private:
+    // The list's round at m_CurrentRound, or null when it defines none.
+    const SRoundInfo* FindRoundInfo(const std::vector<SRoundInfo>* rounds) const;
+    // Empties the round and gives it the definition's hint and waves.
+    void FillRound(const SRoundInfo& info, CRound& round) const;
     uint32_t Draw();
     uint32_t GenerateQuibType(uint32_t level);
     uint32_t GetQuibCount(uint32_t level, uint32_t type);

@@ -33,8 +33,8 @@ void CRoundManager::Process(const SGameTime& time)
     const CGameProfile* profile = m_pGamePointers != nullptr ? m_pGamePointers->m_pGameProfile : nullptr;
     if ((profile != nullptr && profile->m_bGameOver) || !m_bSpawnQuibs)
         return;
-    if (m_pCurrentRound != nullptr)
-        m_pCurrentRound->Process(time);
+    if (CRound* round = GetRound())
+        round->Process(time);
     if (ProcessQueue(m_SendQueue, time))
         SendQueueChanged();
     ProcessQueue(m_SelfSendQueue, time);
@@ -58,34 +58,36 @@ void CRoundManager::StartRound(const int& n)
     if (n < 0)
         return;
     CRoundFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pRoundFactory : nullptr;
-    CRound* round = nullptr;
+    m_bHasRound = factory != nullptr;
     if (factory != nullptr)
     {
+        if (m_pRound == nullptr)
+            m_pRound = std::make_unique<CRound>();
         factory->m_CurrentRound = static_cast<uint32_t>(n);
+        bool defined = false;
         for (const std::string& name : m_RoundHierarchy)
         {
-            round = factory->Construct(name);
-            if (round != nullptr)
+            defined = factory->BuildRound(name, *m_pRound);
+            if (defined)
                 break;
         }
-        if (round == nullptr)
-            round = factory->ConstructFreeplayRound();
+        if (!defined)
+            factory->BuildFreeplayRound(*m_pRound);
     }
 
-    m_pCurrentRound.reset(round);
     m_CurrentRound = n;
     m_RoundDuration = CalculateDuration();
     m_RoundRBE = CalculateRBE();
     m_bRoundActive = true;
-    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new CRoundStartedEvent(m_CurrentRound, m_RoundDuration));
+    CRoundStartedEvent started(m_CurrentRound, m_RoundDuration);
+    Announce(started);
 }
 
 void CRoundManager::SetCurrentRound(int n)
 {
     m_CurrentRound = n;
-    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new CRoundSetEvent(n, 0));
+    CRoundSetEvent set(n, 0);
+    Announce(set);
     m_RoundRBE = CalculateRBE();
     m_RoundDuration = CalculateDuration();
 }
@@ -106,14 +108,26 @@ void CRoundManager::StartGame(bool /*unused*/)
         std::erase_if(data.m_Retired, [](const auto& rounds) { return rounds.use_count() == 1; });
     }
     // The match's round lists are read now, under its rules, rather than by the first round that
-    // needs each: a file read and parsed inside a step stalls that frame.
+    // needs each: a file read and parsed inside a step stalls that frame. The round object and
+    // the waves of the largest round they define (or of the first freeplay round) are made now
+    // too, so that the match's first round start allocates nothing either.
+    size_t mostWaves = CRoundFactory::kFirstFreeplayWaves;
     for (const std::string& name : m_RoundHierarchy)
-        factory->GetInfo(name);
+    {
+        const std::vector<SRoundInfo>* rounds = factory->GetInfo(name);
+        if (rounds == nullptr)
+            continue;
+        for (const SRoundInfo& round : *rounds)
+            mostWaves = std::max(mostWaves, round.Waves.size());
+    }
+    if (m_pRound == nullptr)
+        m_pRound = std::make_unique<CRound>();
+    m_pRound->KeepWaves(mostWaves);
 }
 
 void CRoundManager::Clear()
 {
-    m_pCurrentRound.reset();
+    m_bHasRound = false;
     m_RoundHierarchy.clear();
     m_bRoundActive = false;
     m_SendQueue.clear();
@@ -129,22 +143,26 @@ void CRoundManager::AddRoundHierarchy(std::string name)
 
 bool CRoundManager::HasRoundFinishedSpawning() const
 {
-    return m_pCurrentRound == nullptr || m_pCurrentRound->HasFinishedSpawning();
+    const CRound* round = GetRound();
+    return round == nullptr || round->HasFinishedSpawning();
 }
 
 std::string CRoundManager::GetRoundHint() const
 {
-    return m_pCurrentRound != nullptr ? m_pCurrentRound->m_Hint : std::string();
+    const CRound* round = GetRound();
+    return round != nullptr ? round->m_Hint : std::string();
 }
 
 uint32_t CRoundManager::CalculateRBE() const
 {
-    return m_pCurrentRound != nullptr ? m_pCurrentRound->GetRBE() : 0;
+    const CRound* round = GetRound();
+    return round != nullptr ? round->GetRBE() : 0;
 }
 
 float CRoundManager::CalculateDuration() const
 {
-    return m_pCurrentRound != nullptr ? m_pCurrentRound->GetDuration() : 0.0f;
+    const CRound* round = GetRound();
+    return round != nullptr ? round->GetDuration() : 0.0f;
 }
 
 bool CRoundManager::IsQuibSendQueueFull() const
@@ -258,6 +276,12 @@ void CRoundManager::RemoveModifier(int id)
 
 void CRoundManager::SendQueueChanged()
 {
-    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr,
-                             new CQuibWaveQueueChanged(this, &m_SendQueue));
+    CQuibWaveQueueChanged changed(this, &m_SendQueue);
+    Announce(changed);
+}
+
+void CRoundManager::Announce(IEvent& event) const
+{
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
+        m_pGamePointers->m_pEventManager->SendEvent(event);
 }

@@ -8,6 +8,7 @@
 class CGameSystemPointers;
 class CQuibWave;
 class CRound;
+class IEvent;
 struct SBattleCardInfo;
 struct SGameTime;
 struct SQuibSetInfo;
@@ -16,7 +17,8 @@ struct SWaveInfo;
 
 // The rounds of one side: it owns the current round and the queues of waves that players send,
 // starts and announces rounds, and steps the round and the front wave of each queue. The side
-// decides when a round is over. Main thread only.
+// decides when a round is over. One round object serves the whole match, so that a round start
+// allocates nothing in a steady game. Main thread only.
 class CRoundManager
 {
 public:
@@ -38,7 +40,7 @@ public:
     void SetCurrentRound(int n);
     // The next round request reads the round files again.
     void StartGame(bool unused);
-    // Deletes the round and every queued wave.
+    // Ends the round (its object stays for the next) and deletes every queued wave.
     void Clear();
     void AddRoundHierarchy(std::string name);
     void ClearRoundHierarchy() { m_RoundHierarchy.clear(); }
@@ -51,7 +53,8 @@ public:
     void SetRoundActive(bool active) { m_bRoundActive = active; }
     uint32_t GetRoundRBE() const { return m_RoundRBE; }
     float GetRoundDuration() const { return m_RoundDuration; }
-    CRound* GetRound() const { return m_pCurrentRound.get(); }
+    // The round in play; null before the first round and after Clear.
+    CRound* GetRound() const { return m_bHasRound ? m_pRound.get() : nullptr; }
     const std::vector<std::string>& GetRoundHierarchy() const { return m_RoundHierarchy; }
     bool HasRoundFinishedSpawning() const;
     std::string GetRoundHint() const;
@@ -84,8 +87,11 @@ private:
     // Steps the front wave; true when it finished and was removed.
     bool ProcessQueue(tWaveQueue& queue, const SGameTime& time);
     void SendQueueChanged();
+    // Sends an event made in place to the side's listeners, when it has an event manager.
+    void Announce(IEvent& event) const;
 
-    std::unique_ptr<CRound> m_pCurrentRound;
+    std::unique_ptr<CRound> m_pRound; // made by the first round start, then reused
+    bool m_bHasRound = false;         // whether m_pRound holds the round in play
     std::vector<std::string> m_RoundHierarchy;
     uint32_t m_RoundRBE = 0;
     float m_RoundDuration = 0.0f;

@@ -257,11 +257,13 @@ void CEventManager::RemovePendingObservers()
 
 void CEventManager::AddPendingObservers()
 {
-    // Subscribe may raise the dummy assertion but never defers here: the depth is 0.
-    std::vector<std::pair<IObserver*, CEventType>> pending;
-    pending.swap(m_pendingSubscriptions);
-    for (const auto& [observer, type] : pending)
+    // Subscribe may raise the dummy assertion but never defers here: the depth is 0. The two
+    // lists trade places, each keeping its room, so that a task subscribing from inside a
+    // delivery in every step does not allocate.
+    m_applyingSubscriptions.swap(m_pendingSubscriptions);
+    for (const auto& [observer, type] : m_applyingSubscriptions)
         Subscribe(observer, type.GetTypeInfo());
+    m_applyingSubscriptions.clear();
 }
 
 CEventManager::SObserverList* CEventManager::FindList(const CEventType& type)

@@ -126,6 +126,7 @@ private:
 
     std::map<CEventType, SObserverList> m_observers;
     std::vector<std::pair<IObserver*, CEventType>> m_pendingSubscriptions;
+    std::vector<std::pair<IObserver*, CEventType>> m_applyingSubscriptions; // AddPendingObservers' own
     std::vector<IObserver*> m_pendingRemovals;
     int32_t m_iDeliveryDepth = 0;
     std::recursive_mutex m_queueMutex; // guards m_queues and m_uCurrentQueue

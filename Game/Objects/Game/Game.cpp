@@ -316,7 +316,8 @@ void CGame::DetectRoundEnd()
         if (quibs != nullptr && !quibs->GetNaturalList().empty())
             return;
     }
-    SendEvent(new CRoundEndedEvent(rounds->GetCurrentRound()));
+    CRoundEndedEvent ended(rounds->GetCurrentRound());
+    SendEvent(ended);
 }
 
 // --- Drawing ---
@@ -498,20 +499,16 @@ void CGame::Report(const SNetworkEventData& payload) const
     SendNetworkEvent(payload, m_pGamePointers != nullptr ? m_pGamePointers->m_pNetworkQueue : nullptr);
 }
 
-void CGame::SendEvent(IEvent* event) const
+void CGame::SendEvent(IEvent& event) const
 {
-    CEventManager* events = m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr;
-    if (events == nullptr)
-    {
-        delete event;
-        return;
-    }
-    events->SendEvent(event);
+    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
+        m_pGamePointers->m_pEventManager->SendEvent(event);
 }
 
 void CGame::SendLostGame(int reason)
 {
-    SendEvent(new CLostGameEvent(reason));
+    CLostGameEvent lost(reason);
+    SendEvent(lost);
 }
 
 std::pair<float, float> CGame::RelativeToMapCentre(float x, float y) const

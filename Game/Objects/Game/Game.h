@@ -199,8 +199,8 @@ private:
     // The steps of a round end.
     void AgeTowers();
     void AutoUpgradeTowers();
-    // Sends an event on the side's event manager.
-    void SendEvent(IEvent* event) const;
+    // Sends an event made in place on the side's event manager: a round end allocates nothing.
+    void SendEvent(IEvent& event) const;
     // Reports to the opponent; a Remote side reports nothing.
     void Report(const SNetworkEventData& payload) const;
     void SendLostGame(int reason);

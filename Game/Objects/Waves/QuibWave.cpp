@@ -18,8 +18,20 @@
 
 CQuibWave::CQuibWave(const unsigned& id, const SWaveInfo& info, CGameSystemPointers* pointers,
                      const SBattleCardInfo* card)
-    : m_pGamePointers(pointers), m_Info(info), m_Id(id), m_Timer(-info.StartTime), m_pCard(card)
 {
+    Restart(id, info, pointers, card);
+}
+
+void CQuibWave::Restart(const unsigned& id, const SWaveInfo& info, CGameSystemPointers* pointers,
+                        const SBattleCardInfo* card)
+{
+    m_pGamePointers = pointers;
+    m_Info = info;
+    m_Id = id;
+    m_Interval = 0.0f;
+    m_Timer = -info.StartTime;
+    m_pCard = card;
+    m_Modifiers.clear();
     if (info.Count == 0)
         LOG_ERROR("Wave has been told to spawn 0 quibs");
     else

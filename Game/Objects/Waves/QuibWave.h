@@ -25,10 +25,15 @@ class CQuibWave
 {
 public:
     CQuibWave(const unsigned& id, const SWaveInfo& info, CGameSystemPointers* pointers, const SBattleCardInfo* card);
+    // An idle wave of no quibs, kept for a round to restart.
+    CQuibWave() = default;
     virtual ~CQuibWave();
     CQuibWave(const CQuibWave&) = delete;
     CQuibWave& operator=(const CQuibWave&) = delete;
 
+    // Makes the wave anew for another round, as the constructor makes it; its modifiers go, the
+    // room they took stays.
+    void Restart(const unsigned& id, const SWaveInfo& info, CGameSystemPointers* pointers, const SBattleCardInfo* card);
     // One step: at most one quib spawns.
     void Process(const SGameTime& time);
     // Spawns one quib, when any is left to spawn.
@@ -47,11 +52,11 @@ public:
     const std::vector<SWaveModifier>& GetModifiers() const { return m_Modifiers; }
 
 private:
-    CGameSystemPointers* m_pGamePointers; // not owned
+    CGameSystemPointers* m_pGamePointers = nullptr; // not owned
     SWaveInfo m_Info;
-    unsigned m_Id;
+    unsigned m_Id = 0;
     float m_Interval = 0.0f;
     float m_Timer = 0.0f;
-    const SBattleCardInfo* m_pCard; // not owned
+    const SBattleCardInfo* m_pCard = nullptr; // not owned
     std::vector<SWaveModifier> m_Modifiers;
 };

@@ -1,5 +1,7 @@
 #include "Game/Managers/RoundManager.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "Game/Events/QuibWaveNetworkEvents.h"
@@ -8,6 +10,7 @@
 #include "Game/Events/RoundStartedEvent.h"
 #include "Game/Factories/BattleCardDataList.h"
 #include "Game/Factories/QuibSetFactory.h"
+#include "Game/Factories/RoundFactory.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Rounds/Round.h"
 #include "Game/Objects/Waves/QuibWave.h"
@@ -331,6 +334,79 @@ TEST_F(RoundManagerTest, ACardSendsItsWaveAndACardWithoutOneSendsNothing)
     EXPECT_FLOAT_EQ(wave->GetInfo().StartTime, 0.5f);
     EXPECT_FLOAT_EQ(wave->GetInfo().Duration, 1.5f);
     EXPECT_TRUE(wave->GetInfo().IsSent);
+}
+
+// Whether a round as a round start left it holds what a new round object built from the same
+// definition holds.
+void ExpectSameRound(const CRound& played, const CRound& fresh)
+{
+    EXPECT_EQ(played.m_Hint, fresh.m_Hint);
+    EXPECT_EQ(played.GetRBE(), fresh.GetRBE());
+    EXPECT_FLOAT_EQ(played.GetDuration(), fresh.GetDuration());
+    ASSERT_EQ(played.GetWaves().size(), fresh.GetWaves().size());
+    for (size_t i = 0; i < fresh.GetWaves().size(); ++i)
+    {
+        const CQuibWave& a = *played.GetWaves()[i];
+        const CQuibWave& b = *fresh.GetWaves()[i];
+        EXPECT_EQ(a.GetInfo(), b.GetInfo()) << "wave " << i;
+        EXPECT_EQ(a.GetId(), b.GetId()) << "wave " << i;
+        EXPECT_EQ(a.GetCard(), b.GetCard()) << "wave " << i;
+        EXPECT_FLOAT_EQ(a.GetTimer(), b.GetTimer()) << "wave " << i;
+        EXPECT_FLOAT_EQ(a.GetInterval(), b.GetInterval()) << "wave " << i;
+        EXPECT_EQ(a.GetModifiers(), b.GetModifiers()) << "wave " << i;
+    }
+}
+
+// The side's round object serves every round, from the idle waves the match's start made: a
+// round half spawned, its waves slowed by a modifier, must leave nothing behind in the next
+// round, defined or generated, with fewer waves or more.
+TEST_F(RoundManagerTest, AReusedRoundStartsAsAFreshOne)
+{
+    CCaptureLog log;
+    const auto wave = [](const char* quib, int count, double start, double duration)
+    {
+        return nlohmann::json{{"Quib", quib},   {"IsCamo", false},    {"IsRegen", false},
+                              {"Count", count}, {"StartTime", start}, {"Duration", duration}};
+    };
+    const nlohmann::json rounds = nlohmann::json::array(
+        {{{"Round", 0},
+          {"Hint", "three waves"},
+          {"Waves", {wave("Red", 4, 0.0, 2.0), wave("Blue", 3, 0.5, 3.0), wave("Red", 2, 1.0, 1.0)}}},
+         {{"Round", 1}, {"Hint", ""}, {"Waves", {wave("Blue", 1, 2.0, 3.0)}}}});
+    side.world.Write("Assets/JSON/GameModeDefinitions/Rounds/R.rounds", nlohmann::json{{"Rounds", rounds}});
+    side.rounds.AddRoundHierarchy("Rounds/R.rounds");
+    // The match's start makes the idle waves the first round restarts.
+    side.rounds.StartGame(true);
+
+    // Plays part of the round in play and slows its waves.
+    const auto playPart = [this]
+    {
+        for (int i = 0; i < 3; ++i)
+            Step();
+        for (const std::unique_ptr<CQuibWave>& played : side.rounds.GetRound()->GetWaves())
+            played->AddModifier({.intervalMultiplier = 0.5f, .timeLeft = 10.0f, .key = 7});
+    };
+
+    side.rounds.StartRound(0);
+    ASSERT_NE(side.rounds.GetRound(), nullptr);
+    playPart();
+    side.rounds.StartRound(1);
+    ASSERT_NE(side.rounds.GetRound(), nullptr);
+    side.roundFactory.m_CurrentRound = 1;
+    std::unique_ptr<CRound> fresh(side.roundFactory.Construct("Rounds/R.rounds"));
+    ASSERT_NE(fresh, nullptr);
+    ExpectSameRound(*side.rounds.GetRound(), *fresh);
+    EXPECT_EQ(side.rounds.GetRoundRBE(), fresh->GetRBE());
+
+    // On into freeplay, whose round 50 has four waves; both generators drawn from one state.
+    playPart();
+    side.roundFactory.Seed(1234);
+    side.rounds.StartRound(50);
+    side.roundFactory.Seed(1234);
+    fresh.reset(side.roundFactory.ConstructFreeplayRound());
+    ASSERT_EQ(fresh->GetWaves().size(), 4u);
+    ExpectSameRound(*side.rounds.GetRound(), *fresh);
+    EXPECT_FLOAT_EQ(side.rounds.GetRoundDuration(), fresh->GetDuration());
 }
 
 TEST_F(RoundManagerTest, ClearDropsTheRoundTheHierarchyAndTheQueues)
