@@ -304,10 +304,19 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
     // inside the window; CANCEL leaves the room list as it was.
     Game()->GetGamePointers()->m_pPlayerProfile->FreeClubEntryPeriodMS = 24u * 3600000u;
     ASSERT_TRUE(rooms->ShowClubInfoPopup());
-    ASSERT_TRUE(RunUntil([this] { return Find<CConfirmationScreen>("ConfirmationScreen") != nullptr; }, 300))
+    // The question is measured once it has slid in: on a loaded machine its entrance outlasts a
+    // picture's wait, and a box measured on the way runs past the window's bottom.
+    CConfirmationScreen* question = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            question = Find<CConfirmationScreen>("ConfirmationScreen");
+            return question != nullptr && question->GetState() == SCREEN_RUNNING && question->GetYesButton() != nullptr;
+        },
+        600))
         << "no club explanation";
+    RunUntilStill(*dynamic_cast<CBasePositionableObject*>(question->GetYesButton()), 600);
     Shoot("room_club_info");
-    auto* question = Find<CConfirmationScreen>("ConfirmationScreen");
     ASSERT_NE(question->GetMessageText(), nullptr);
     EXPECT_NE(question->GetMessageText()->GetText().find("once every 24 hours"), std::string::npos);
     const panel_boxes::SBox window{0.0f, 0.0f, static_cast<float>(CGlobalVariables::Instance()->screenWidth.load()),
