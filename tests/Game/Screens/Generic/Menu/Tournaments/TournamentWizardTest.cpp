@@ -17,6 +17,7 @@
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
+#include "Framework/NewFramework/Math/Random/GlobalRandom.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "Game/Data/TrackList.h"
 #include "Game/Factories/RoomDataList.h"
@@ -50,6 +51,9 @@ class TournamentWizardTest : public TournamentScreenFixture
 protected:
     void SetUp() override
     {
+        // Random maps are drawn from the process's sequence: each test draws from its start, as
+        // when it runs alone, not from wherever the tests before it in the run left it.
+        CGlobalRandom::Reset();
         TournamentScreenFixture::SetUp();
         // The club rules' rule sets: each rule alone, and a few combinations of them; these alone,
         // without the shipped folder's (no pointers), so that the combinations are the test's own.
