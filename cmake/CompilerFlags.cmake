@@ -116,8 +116,10 @@ function(kesh5_unity_batches target size)
 endfunction()
 
 # The libraries build as unity batches: the standard, JSON and engine headers are parsed once per
-# batch instead of once per file, which more than halves a cold build. Small batches keep the
-# rebuild after touching one file short. KESH5_UNITY=OFF builds file by file.
+# batch instead of once per file, which more than halves a cold build. Batches of 16 cost the
+# sanitized libraries' cold build 15 % less compiler time than batches of 8 (the game's 17 %): the
+# shared headers are still much of a small batch's time. A rebuild after touching one file takes a
+# few seconds more, and a sanitized compile at most 1.5 GB. KESH5_UNITY=OFF builds file by file.
 option(KESH5_UNITY "Build the libraries in unity batches" ON)
 
 # library_source_check: every library source compiled on its own, syntax only (tools/syntax-only),
@@ -160,10 +162,17 @@ function(kesh5_add_library_source_check target)
   add_dependencies(library_source_check ${_check})
 endfunction()
 
+# kesh5_library_build_options(target [BATCH size]): the source check and the unity batches, of 16
+# sources unless the library asks for another size.
 function(kesh5_library_build_options target)
+  cmake_parse_arguments(PARSE_ARGV 1 _library "" "BATCH" "")
+  set(_size 16)
+  if(_library_BATCH)
+    set(_size ${_library_BATCH})
+  endif()
   kesh5_add_library_source_check(${target})
   if(KESH5_UNITY)
-    kesh5_unity_batches(${target} 8)
+    kesh5_unity_batches(${target} ${_size})
     # In a batch GCC takes each source for a header and warns when a class of the file holds a
     # type of the file's anonymous namespace; the batch is one translation unit, so it is not so.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

@@ -12,12 +12,6 @@
 #include "Game/Screens/Generic/Game/MatchEnding.h"
 #include "Game/Screens/Generic/Game/MatchExit.h"
 
-namespace
-{
-// The main menu's plain state, where the quit button leaves for.
-constexpr int kMainMenuPlain = 3;
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // The result
 
@@ -84,7 +78,7 @@ void CGameScreen::ButtonPressed(CBaseButton* button, SButtonCB& /*cb*/)
         return;
     const std::string& name = button->GetName();
     if (name == "AlertOk")
-        m_pExit->TransitionToMainMenu(kMainMenuPlain, "", nullptr);
+        m_pExit->TransitionToMainMenu(CMatchExit::kMainMenuPlain, "", nullptr);
     else if (name == "AlertOk_SpectatorConnectionLost")
         ReturnToFrontEnd(false, false);
     else if (name == "ConfirmYes_TowerBoostConfirm")

@@ -74,8 +74,7 @@
 
 namespace
 {
-// The main menu's states a match leaves for.
-constexpr int kMainMenuPlain = 3;
+// The main menu's other states a match leaves for.
 constexpr int kMainMenuShop = 10;
 constexpr int kMainMenuOpenScreen = 11;
 // After a final the local player took part in, the tournament screen hides its back button this

@@ -12,6 +12,9 @@ class IScreenData;
 class CMatchExit
 {
 public:
+    // The main menu's plain state, where a quit from the match leaves for.
+    static constexpr int kMainMenuPlain = 3;
+
     explicit CMatchExit(CGameScreen& screen) : m_Screen(screen) {}
 
     void ReturnPlayersToLobby();

@@ -49,7 +49,7 @@ using namespace CardPopupParts;
 
 namespace
 {
-constexpr const char* kTitleFont = "vudadure_44";
+constexpr const char* kLockedTitleFont = "vudadure_44";
 constexpr const char* kBodyFont = "vudadure_24";
 constexpr const char* kButtonFont = "vudadure_30_yellow_grey_stroke";
 constexpr const char* kWinsFont = "vudadure_36";
@@ -318,7 +318,7 @@ void CardLockedPopupScreen::SetUpTowerUnlockLayout(CBasePositionableObject& pane
     }
 
     // 3. The title; 4. the tier needed.
-    CTextObject* title = Text(m_pGamePointers, kTitleFont, Upper(m_title), &panel, CVec2(0.0f, -115.0f));
+    CTextObject* title = Text(m_pGamePointers, kLockedTitleFont, Upper(m_title), &panel, CVec2(0.0f, -115.0f));
     if (title->GetW() > 290.0f)
         title->SetScale(290.0f / title->GetW(), 290.0f / title->GetW());
     CTextObject* need =
