@@ -367,47 +367,61 @@ TEST_F(MainMenuRoadsWindowTest, TheTrainingScreensButtonsKeepTheirLabelsInside)
     Screenshot("roads_training");
 }
 
-TEST_F(MainMenuRoadsWindowTest, EveryButtonOfTheMenuOpensItsAreaAndTheBackKeyBringsTheMenuHome)
+namespace
+{
+struct SRoad
+{
+    const char* button;
+    const char* opens; // a screen that is up once the road has opened; null where none opens
+    // What the road needs over the idle menu before its press: its button exists only then.
+    void (*prepare)(CMainMenuScreen& menu) = nullptr;
+    // Where nothing is waited for: a screen the road may put up that must be gone at home.
+    const char* gone = nullptr;
+};
+const SRoad kRoads[] = {
+    {"QuickPlay", "SelectPlayScreen"},
+    {"PlayWithFriends", "PlayWithFriendsScreen"},
+    {"Tournaments", "SignInPopup"}, // nobody is signed in
+    {"Lumo", "ReplaySelectScreen"},
+    {"PowersTowersQuibsMenu", "PowersTowersQuibsMenuScreen"},
+    {"Store", "StoreScreen"},
+    {"Settings", "SettingsScreen"},
+    {"Leaderboards", "LeaderboardScreen"},
+    {"Guilds", "GuildTOCScreen"},
+    {"Towers", "TowersShopScreen"},
+    {"Quibs", "DecalShopScreen"},
+    {"Deck", "BattleCardDeckScreen"},
+    {"Quit", "ConfirmationScreen"},
+    {"EventsPanel", "EventsPanelPopup"},
+    {"Achievements", "AchievementScreen"},
+    {"OpenHallOfFame", "TournamentOpenHallOfFameScreen"},
+    {"ChangeLog", "AlertScreen"}, // no page of the services' sites to show here
+    // The login against no services fails at once and takes its blocking screen away.
+    {"CloudConnect", nullptr, nullptr, "BRLoginInputBlockingScreen"},
+    {"RazeviChallenge", "ChallengePopUp", LoadALiveChallenge},
+    // The promotion's link goes to the system browser: the menu stays as it was.
+    {"CrossPromo", nullptr, [](CMainMenuScreen& menu) { menu.SetCrossPromoLink("https://promo.example.invalid/"); }},
+    {"DailySpin", "DailySpinPopup", [](CMainMenuScreen&) { DailySpinPopup::Settings::Enabled = true; }},
+};
+// The roads are walked in thirds, each from a program started anew: all of them in one program ran
+// past a test's deadline on a loaded machine, where each road's screen takes the longer to draw.
+constexpr size_t kRoadThirds = 3;
+
+class MainMenuEveryRoadWindowTest : public MainMenuRoadsWindowTest, public ::testing::WithParamInterface<size_t>
+{
+};
+} // namespace
+
+TEST_P(MainMenuEveryRoadWindowTest, EachButtonOfTheMenuOpensItsAreaAndTheBackKeyBringsTheMenuHome)
 {
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
     MarkTutorialPlayed();
-    struct SRoad
+    const size_t count = std::size(kRoads);
+    const size_t first = GetParam() * count / kRoadThirds;
+    const size_t last = (GetParam() + 1) * count / kRoadThirds;
+    for (size_t index = first; index < last; ++index)
     {
-        const char* button;
-        const char* opens; // a screen that is up once the road has opened; null where none opens
-        // What the road needs over the idle menu before its press: its button exists only then.
-        void (*prepare)(CMainMenuScreen& menu) = nullptr;
-        // Where nothing is waited for: a screen the road may put up that must be gone at home.
-        const char* gone = nullptr;
-    };
-    const SRoad roads[] = {
-        {"QuickPlay", "SelectPlayScreen"},
-        {"PlayWithFriends", "PlayWithFriendsScreen"},
-        {"Tournaments", "SignInPopup"}, // nobody is signed in
-        {"Lumo", "ReplaySelectScreen"},
-        {"PowersTowersQuibsMenu", "PowersTowersQuibsMenuScreen"},
-        {"Store", "StoreScreen"},
-        {"Settings", "SettingsScreen"},
-        {"Leaderboards", "LeaderboardScreen"},
-        {"Guilds", "GuildTOCScreen"},
-        {"Towers", "TowersShopScreen"},
-        {"Quibs", "DecalShopScreen"},
-        {"Deck", "BattleCardDeckScreen"},
-        {"Quit", "ConfirmationScreen"},
-        {"EventsPanel", "EventsPanelPopup"},
-        {"Achievements", "AchievementScreen"},
-        {"OpenHallOfFame", "TournamentOpenHallOfFameScreen"},
-        {"ChangeLog", "AlertScreen"}, // no page of the services' sites to show here
-        // The login against no services fails at once and takes its blocking screen away.
-        {"CloudConnect", nullptr, nullptr, "BRLoginInputBlockingScreen"},
-        {"RazeviChallenge", "ChallengePopUp", LoadALiveChallenge},
-        // The promotion's link goes to the system browser: the menu stays as it was.
-        {"CrossPromo", nullptr,
-         [](CMainMenuScreen& menu) { menu.SetCrossPromoLink("https://promo.example.invalid/"); }},
-        {"DailySpin", "DailySpinPopup", [](CMainMenuScreen&) { DailySpinPopup::Settings::Enabled = true; }},
-    };
-    for (const SRoad& road : roads)
-    {
+        const SRoad& road = kRoads[index];
         SCOPED_TRACE(road.button);
         if (road.prepare)
             road.prepare(*Menu());
@@ -427,6 +441,8 @@ TEST_F(MainMenuRoadsWindowTest, EveryButtonOfTheMenuOpensItsAreaAndTheBackKeyBri
     }
     DailySpinPopup::Settings::Reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Thirds, MainMenuEveryRoadWindowTest, ::testing::Range<size_t>(0, kRoadThirds));
 
 TEST_F(MainMenuRoadsWindowTest, PlayWithFriendsThenJoinBattleAndBackTwiceBringsTheMenuHome)
 {
