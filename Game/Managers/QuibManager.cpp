@@ -2504,8 +2504,7 @@ void CQuibManager::TellPopped(CQuibPoppedEvent& event) const
 
 void CQuibManager::SendEvent(IEvent&& event) const
 {
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
-        m_pGamePointers->m_pEventManager->SendEvent(event);
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, event);
 }
 
 void CQuibManager::PlaySound(int id) const

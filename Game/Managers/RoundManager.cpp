@@ -282,6 +282,5 @@ void CRoundManager::SendQueueChanged()
 
 void CRoundManager::Announce(IEvent& event) const
 {
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
-        m_pGamePointers->m_pEventManager->SendEvent(event);
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, event);
 }

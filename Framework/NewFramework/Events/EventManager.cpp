@@ -97,6 +97,12 @@ void CEventManager::SendEvent(CEventManager* manager, IEvent* event)
         delete event;
 }
 
+void CEventManager::SendEvent(CEventManager* manager, IEvent& event)
+{
+    if (manager)
+        manager->SendEvent(event);
+}
+
 void CEventManager::SendEvent(IEvent* event)
 {
     if (!event)

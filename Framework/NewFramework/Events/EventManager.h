@@ -43,6 +43,8 @@ public:
     // Delivers at once like SendEvent, but the caller keeps the event: for a sender that reuses
     // one event every step rather than allocate it.
     void SendEvent(IEvent& event);
+    // The same through the manager when there is one; with none nobody hears it.
+    static void SendEvent(CEventManager* manager, IEvent& event);
     // Appends to the queue for the next pass; the one operation any thread may call.
     void QueueEvent(IEvent* event);
     // Delivers the events queued before this pass began.

@@ -501,8 +501,7 @@ void CGame::Report(const SNetworkEventData& payload) const
 
 void CGame::SendEvent(IEvent& event) const
 {
-    if (m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
-        m_pGamePointers->m_pEventManager->SendEvent(event);
+    CEventManager::SendEvent(m_pGamePointers != nullptr ? m_pGamePointers->m_pEventManager : nullptr, event);
 }
 
 void CGame::SendLostGame(int reason)

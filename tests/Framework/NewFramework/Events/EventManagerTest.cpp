@@ -183,6 +183,24 @@ TEST_F(EventManagerTest, EventSentByReferenceIsHeardLikeAnyOtherAndStaysWithTheS
     EXPECT_EQ(kept.m_iValue, 3);
 }
 
+TEST_F(EventManagerTest, AKeptEventSentThroughAMissingManagerIsHeardByNoneAndStaysWhole)
+{
+    CTestObserver<CTestEvent> first("first", &calls);
+    first.Subscribe(&manager);
+    first.onEvent = [](CTestEvent* event) { event->m_iValue += 1; };
+
+    CTestEvent kept(1);
+    CEventManager::SendEvent(nullptr, kept);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(kept.m_iValue, 1);
+    EXPECT_EQ(g_liveEvents, 1);
+
+    CEventManager::SendEvent(&manager, kept);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(kept.m_iValue, 2);
+    EXPECT_EQ(g_liveEvents, 1) << "the manager does not delete what it was lent";
+}
+
 TEST_F(EventManagerTest, ObserverOfABaseClassDoesNotHearDerivedEvents)
 {
     CTestObserver<CTestEvent> base("base", &calls);
