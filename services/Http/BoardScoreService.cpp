@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include "Http/ApiServer.h"
+#include "Http/BoardKeys.h"
 #include "Http/LeaderboardService.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
@@ -13,7 +14,6 @@
 namespace
 {
 const char kBoardScoreKind[] = "boardscore";
-const char kWeekPlaceholder[] = "{{EPOCH_WEEK}}";
 constexpr int64_t kBoardWeekMs = 7LL * 24 * 60 * 60 * 1000;
 
 std::string ScoreKey(const std::string& board, const std::string& account)
@@ -178,9 +178,9 @@ int64_t CBoardScoreService::CurrentWeek() const
 std::string CBoardScoreService::ResolveBoard(const std::string& boardID) const
 {
     std::string board = boardID;
-    const size_t at = board.find(kWeekPlaceholder);
+    const size_t at = board.find(BoardKeys::kWeekPlaceholder);
     if (at != std::string::npos)
-        board.replace(at, sizeof(kWeekPlaceholder) - 1, std::to_string(CurrentWeek()));
+        board.replace(at, sizeof(BoardKeys::kWeekPlaceholder) - 1, std::to_string(CurrentWeek()));
     return board;
 }
 

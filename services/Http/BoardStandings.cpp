@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Http/ApiServer.h"
+#include "Http/BoardKeys.h"
 #include "Http/BoardScoreService.h"
 #include "Http/FileStore.h"
 #include "Http/ServiceReplies.h"
@@ -17,21 +18,6 @@ struct SRow
     int64_t score = 0;
     std::string metadata;
 };
-
-// The ':'-separated parts of a key.
-std::vector<std::string> SplitKey(const std::string& key)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true)
-    {
-        const size_t colon = key.find(':', start);
-        parts.push_back(key.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
-        if (colon == std::string::npos)
-            return parts;
-        start = colon + 1;
-    }
-}
 
 nlohmann::json RowsJson(const std::vector<SRow>& rows)
 {
@@ -161,7 +147,7 @@ void CBoardStandings::SetAwardBands(const nlohmann::json& bandsByKind, const nlo
 
 std::string CBoardStandings::BandKindOf(const std::string& boardID)
 {
-    std::vector<std::string> parts = SplitKey(boardID);
+    std::vector<std::string> parts = BoardKeys::SplitKey(boardID);
     if (parts.size() == 3 && parts[0] == "ladder" && parts[2] == "Rating")
         return "ladder_rating";
     if (parts.size() >= 2 && parts[0] == "season")

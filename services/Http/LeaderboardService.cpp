@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include "Http/ApiServer.h"
+#include "Http/BoardKeys.h"
 #include "Http/ServiceDatabase.h"
 #include "Http/ServiceReplies.h"
 
@@ -17,23 +18,7 @@ const char kTemplateRule[] = "The request needs a templateID of words of letters
                              "with {{EPOCH_WEEK}} at most once (1 to 64 bytes)";
 const char* const kScoreKind = "leaderboard_score";
 const char* const kRewardKind = "leaderboard_reward";
-const char kWeekPlaceholder[] = "{{EPOCH_WEEK}}";
 const char kDayPlaceholder[] = "{{EPOCH_DAY}}";
-
-// The ':'-separated parts of a key; an empty part stays, so a stray ':' shows as a bad part.
-std::vector<std::string> SplitKey(const std::string& key)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true)
-    {
-        const size_t colon = key.find(':', start);
-        parts.push_back(key.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
-        if (colon == std::string::npos)
-            return parts;
-        start = colon + 1;
-    }
-}
 
 // Board types are short words as well ("WORLD", "LADDER_RATING").
 bool IsWellFormedType(const std::string& type)
@@ -150,9 +135,9 @@ bool CLeaderboardService::IsWellFormedWeeklyTemplate(const std::string& id)
     if (id.empty() || id.size() > 64)
         return false;
     int placeholders = 0;
-    for (const std::string& part : SplitKey(id))
+    for (const std::string& part : BoardKeys::SplitKey(id))
     {
-        if (part == kWeekPlaceholder || part == kDayPlaceholder)
+        if (part == BoardKeys::kWeekPlaceholder || part == kDayPlaceholder)
             ++placeholders;
         else if (!IsWellFormedTemplate(part))
             return false;
@@ -163,11 +148,11 @@ bool CLeaderboardService::IsWellFormedWeeklyTemplate(const std::string& id)
 std::string CLeaderboardService::ResolveTemplate(const std::string& templateID, int64_t week, int64_t day)
 {
     std::string resolved;
-    for (const std::string& part : SplitKey(templateID))
+    for (const std::string& part : BoardKeys::SplitKey(templateID))
     {
         if (!resolved.empty())
             resolved += ':';
-        if (part == kWeekPlaceholder)
+        if (part == BoardKeys::kWeekPlaceholder)
             resolved += std::to_string(week);
         else if (part == kDayPlaceholder)
             resolved += std::to_string(day);
@@ -181,7 +166,7 @@ int64_t CLeaderboardService::WeekOfBoard(const std::string& boardID)
 {
     if (boardID.size() > 256)
         return -1;
-    std::vector<std::string> parts = SplitKey(boardID);
+    std::vector<std::string> parts = BoardKeys::SplitKey(boardID);
     if (std::any_of(parts.begin(), parts.end(), [](const std::string& part) { return !IsWellFormedTemplate(part); }))
         return -1;
     // The clan boards put their kind in front of the weekly id.
@@ -249,7 +234,7 @@ SUserReply CLeaderboardService::SetEpoch(const nlohmann::json& request, const st
     int64_t score = 0;
     int64_t offset = 0;
     if (!ServiceReply::ReadText(request, "templateID", templateID) || !IsWellFormedWeeklyTemplate(templateID) ||
-        templateID.find(kWeekPlaceholder) == std::string::npos)
+        templateID.find(BoardKeys::kWeekPlaceholder) == std::string::npos)
         return ServiceReply::BadRequest(kTemplateRule);
     if (!ServiceReply::ReadInteger(request, "score", score) || score < 0 || score > kMaxScore)
         return ServiceReply::BadRequest("The score must be a whole number from 0 to 2^52");
