@@ -136,3 +136,32 @@ TEST(TestShards, AShardGivenAReportFolderWritesAFileOfItsOwn)
         EXPECT_EQ(TestShards::ShardReportOutput(row.output, row.program, row.shard), row.named)
             << row.output << " " << (row.shard ? row.shard : "(none)");
 }
+
+TEST(TestShards, ATestRunAloneGivenAReportFolderWritesAFileNamedAfterIt)
+{
+    struct
+    {
+        const char* output;
+        const char* filter;
+        const char* named;
+    } const cases[] = {
+        {"json:/tmp/r/", "SDLPlatformSystem.ClipboardIsEmpty",
+         "json:/tmp/r/platform_tests.SDLPlatformSystem.ClipboardIsEmpty.json"},
+        {"xml:/tmp/r/", "Suite.Name", "xml:/tmp/r/platform_tests.Suite.Name.xml"},
+        // A parameterised test keeps its file in the folder.
+        {"json:/tmp/r/", "Thirds/Road.Walk/2", "json:/tmp/r/platform_tests.Thirds_Road.Walk_2.json"},
+        // Patterns, lists, exclusions and no filter may run many tests: GoogleTest's own name.
+        {"json:/tmp/r/", "Suite.*", ""},
+        {"json:/tmp/r/", "Suite.A:Suite.B", ""},
+        {"json:/tmp/r/", "-Suite.A", ""},
+        {"json:/tmp/r/", "Suite.", ""},
+        {"json:/tmp/r/", "NoDot", ""},
+        {"json:/tmp/r/", "", ""},
+        // No folder: the flag stays as it is.
+        {"json:/tmp/r/report.json", "Suite.Name", ""},
+        {"", "Suite.Name", ""},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(TestShards::SoloReportOutput(row.output, "/build/tests/platform_tests", row.filter), row.named)
+            << row.output << " " << row.filter;
+}

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         return childExit;
 
     // GoogleTest fixes its report's file in InitGoogleTest.
-    TestShards::NameShardReport(argc > 0 ? argv[0] : "tests");
+    TestShards::NameShardReport(argc > 0 ? argv[0] : "tests", argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     TestShards::ApplyCostSharding();
 

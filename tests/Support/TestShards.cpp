@@ -126,24 +126,65 @@ void ApplyCostSharding()
     unsetenv("GTEST_SHARD_INDEX");
 }
 
+namespace
+{
+// The folder a report flag names ("json:DIR/"), with its format; false for any other flag.
+bool ReportFolder(const std::string& output, std::string& format)
+{
+    const size_t colon = output.find(':');
+    if (colon == std::string::npos || output.size() <= colon + 1 || output.back() != '/')
+        return false;
+    format = output.substr(0, colon);
+    return format == "json" || format == "xml";
+}
+
+std::string ProgramName(const std::string& program)
+{
+    const size_t slash = program.rfind('/');
+    return slash == std::string::npos ? program : program.substr(slash + 1);
+}
+} // namespace
+
 std::string ShardReportOutput(const std::string& output, const std::string& program, const char* shardIndex)
 {
     if (!shardIndex || !*shardIndex || std::strspn(shardIndex, "0123456789") != std::strlen(shardIndex))
         return "";
-    const size_t colon = output.find(':');
-    if (colon == std::string::npos || output.size() <= colon + 1 || output.back() != '/')
+    std::string format;
+    if (!ReportFolder(output, format))
         return "";
-    const std::string format = output.substr(0, colon);
-    if (format != "json" && format != "xml")
-        return "";
-    const size_t slash = program.rfind('/');
-    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
-    return output + name + "_" + shardIndex + "." + format;
+    return output + ProgramName(program) + "_" + shardIndex + "." + format;
 }
 
-void NameShardReport(const std::string& program)
+std::string SoloReportOutput(const std::string& output, const std::string& program, const std::string& filter)
 {
-    const std::string named = ShardReportOutput(GTEST_FLAG_GET(output), program, std::getenv("GTEST_SHARD_INDEX"));
+    std::string format;
+    if (!ReportFolder(output, format))
+        return "";
+    // One test by its full name: a pattern, a list or an exclusion may match many.
+    const size_t dot = filter.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == filter.size() ||
+        filter.find_first_of("*?:- ") != std::string::npos)
+        return "";
+    // A parameterised test's name holds slashes, which the file's name must not.
+    std::string test = filter;
+    std::replace(test.begin(), test.end(), '/', '_');
+    return output + ProgramName(program) + "." + test + "." + format;
+}
+
+void NameShardReport(const std::string& program, int argc, char** argv)
+{
+    const std::string output = GTEST_FLAG_GET(output);
+    std::string named = ShardReportOutput(output, program, std::getenv("GTEST_SHARD_INDEX"));
+    if (named.empty())
+    {
+        const std::string flag = "--gtest_filter=";
+        for (int i = 1; i < argc && named.empty(); ++i)
+        {
+            const std::string argument = argv[i];
+            if (argument.rfind(flag, 0) == 0)
+                named = SoloReportOutput(output, program, argument.substr(flag.size()));
+        }
+    }
     if (!named.empty())
         GTEST_FLAG_SET(output, named);
 }

@@ -33,7 +33,13 @@ void ApplyCostSharding();
 // GoogleTest would give them one name. Empty when the output is no folder or there is no shard.
 std::string ShardReportOutput(const std::string& output, const std::string& program, const char* shardIndex);
 
-// Gives GoogleTest's report of this shard its own name (ShardReportOutput), from the output its
-// environment set. Call before InitGoogleTest, which fixes the report's file.
-void NameShardReport(const std::string& program);
+// The output flag of a process that runs one test alone (a filter of one Suite.Name, no pattern)
+// with its report going to a folder: a file "<program>.<Suite.Name>.json" (or .xml), since several
+// such processes of one program may write to the folder. Empty otherwise.
+std::string SoloReportOutput(const std::string& output, const std::string& program, const std::string& filter);
+
+// Gives GoogleTest's report of this shard, or of this test run alone, its own name
+// (ShardReportOutput, SoloReportOutput), from the output its environment set and the filter of
+// its command line. Call before InitGoogleTest, which fixes the report's file.
+void NameShardReport(const std::string& program, int argc, char** argv);
 } // namespace TestShards
