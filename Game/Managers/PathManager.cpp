@@ -1,6 +1,7 @@
 #include "Game/Managers/PathManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
@@ -34,7 +35,7 @@ bool CPathManager::Load(const std::string& fileName, const CVec2& offset)
     m_SpawnNodes.clear();
     for (uint32_t i = 0; i < m_Graph.GetNodeCount(); ++i)
     {
-        if ((m_Graph.GetNode(static_cast<int32_t>(i))->Flags & SGraphNode::kFlagSpawn) != 0)
+        if ((std::as_const(m_Graph).GetNode(static_cast<int32_t>(i))->Flags & SGraphNode::kFlagSpawn) != 0)
             m_SpawnNodes.push_back(static_cast<int32_t>(i));
     }
 

@@ -1,7 +1,9 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/DebugLines.h"
@@ -14,6 +16,16 @@ namespace
 constexpr int kPathMaxWraps = 64;
 constexpr float kPathLargestFloat = 3.4028235e38f;
 constexpr float kPathPi = 3.14159265358979323846f;
+
+// The segment layouts of every path of the process; 0 is never handed out.
+std::atomic<uint32_t> gLastSegmentLayout{0};
+uint32_t NewSegmentLayout()
+{
+    uint32_t layout = gLastSegmentLayout.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (layout == 0)
+        layout = gLastSegmentLayout.fetch_add(1, std::memory_order_relaxed) + 1;
+    return layout;
+}
 } // namespace
 
 CPath::CPath(CSparseGraph& graph)
@@ -52,6 +64,7 @@ void CPath::Setup(const std::vector<int32_t>& nodes)
 
     m_PathLength = MeasurePathLength();
     m_bRouteNodesBuilt = false;
+    m_SegmentLayout = 0;
 
     // The debug drawing is rebuilt on the next draw.
     m_bDebugLinesBuilt = false;
@@ -341,6 +354,43 @@ SMoveResult CPath::Move(const float& distance) const
     }
     m_RouteNodesStamp = m_Graph.GetEditStamp();
     m_bRouteNodesBuilt = true;
+    BuildSegments();
+}
+
+void CPath::BuildSegments() const
+{
+    constexpr float kNever = std::numeric_limits<float>::quiet_NaN();
+    m_FirstSegment.assign(m_RouteNodes.size(), 0);
+    m_Segments.clear();
+    for (size_t i = 0; i < m_RouteNodes.size(); ++i)
+    {
+        const SRouteNode& node = m_RouteNodes[i];
+        m_FirstSegment[i] = static_cast<uint32_t>(m_Segments.size());
+        for (int32_t next = 1; next < node.pointCount; ++next)
+        {
+            // The values FillMoveInNode works out, by the same operations.
+            SPathSegment segment;
+            segment.startDistance = node.distances[next - 1];
+            segment.endDistance = node.distances[next];
+            segment.nodeEndDistance = node.distances[node.pointCount - 1];
+            segment.span = segment.endDistance - segment.startDistance;
+            segment.drawLayer = node.entryKind == 1 ? node.drawLayer : 1;
+            if (node.entryKind == 2 || node.graphNode == nullptr ||
+                static_cast<size_t>(next) >= node.graphNode->Points.size())
+            {
+                segment.endDistance = kNever;
+            }
+            else
+            {
+                const CVec2 start = node.graphNode->Points[static_cast<size_t>(next - 1)];
+                const CVec2 end = node.graphNode->Points[static_cast<size_t>(next)];
+                segment.start = start;
+                segment.direction = end - start;
+            }
+            m_Segments.push_back(segment);
+        }
+    }
+    m_SegmentLayout = NewSegmentLayout();
 }
 
 [[gnu::always_inline]] inline const CPath::SRouteNode* CPath::GetRouteNode(int32_t routePosition) const
@@ -393,6 +443,8 @@ SMoveResult CPath::Move(const float& distance) const
     result.previousPoint = CVec2i(routePosition, next - 1);
     result.nextPoint = CVec2i(routePosition, next);
     result.linkNodes = linkNodes;
+    result.segmentLayout = m_SegmentLayout;
+    result.segment = SegmentIndex(routePosition, next);
     result.flags = flags;
     result.drawLayer = drawLayer;
     result.distance = distance;
@@ -428,8 +480,31 @@ SMoveResult CPath::Move(const float& distance) const
 
 void CPath::MoveOn(float distance, SMoveResult& state) const
 {
-    // Most moves of a step stay between the same two points: MoveInNode's scan would stop at the
-    // point after the previous one. A node whose entry link the graph lacks is looked up by the
+    // Most moves of a step stay in the segment of the last one, which a move inside its node
+    // filled while the graph was as it is now: every other field of the state holds what that
+    // move would write again.
+    if (state.segmentLayout != 0 && state.segmentLayout == m_SegmentLayout &&
+        m_RouteNodesStamp == m_Graph.GetEditStamp())
+    {
+        const SPathSegment& segment = m_Segments[state.segment];
+        if (distance >= state.distance && distance < m_PathLength && !(segment.startDistance >= distance) &&
+            segment.endDistance >= distance && !(distance > segment.nodeEndDistance))
+        {
+            state.drawLayer = segment.drawLayer;
+            state.distance = distance;
+            state.fraction = segment.span > 0.0f ? (distance - segment.startDistance) / segment.span : 0.0f;
+            state.position = segment.start + segment.direction * state.fraction;
+            return;
+        }
+    }
+    MoveOnByNode(distance, state);
+}
+
+// Apart, so that the moves inside a segment do not pay for this one's registers.
+[[gnu::noinline]] void CPath::MoveOnByNode(float distance, SMoveResult& state) const
+{
+    // A state the search filled may still lie between the same two points: MoveInNode's scan would
+    // stop at the point after the previous one. A node whose entry link the graph lacks is looked up by the
     // search, which keeps the lookup (a call) out of this path.
     const SRouteNode* node = GetNodeToAdvanceIn(distance, state);
     if (node != nullptr && node->entryKind != 2)

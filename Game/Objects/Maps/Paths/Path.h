@@ -34,6 +34,10 @@ struct SMoveResult
     CVec2i nextPoint{-1, -1};
     // (start node, end node) of the link by which the route entered the node of the next point.
     CVec2i linkNodes{-1, -1};
+    // The path's layout of segments this move lies in (0: none) and its segment there: a later
+    // forward move that stays in that segment is advanced from the segment's record alone.
+    uint32_t segmentLayout = 0;
+    uint32_t segment = 0;
 };
 
 // One route through a side's path graph measured as a single polyline: the route's nodes one
@@ -62,7 +66,8 @@ public:
     // The same, searched from an earlier result, so a mover keeps the branch it is on.
     SMoveResult Move(const float& distance, const SMoveResult& previous) const;
     // state = Move(distance, state), written into the state in place: a mover that keeps its
-    // last move steps without copying a whole result back.
+    // last move steps without copying a whole result back, and one that stays in the segment of
+    // its last move rewrites only the distance, the fraction, the position and the draw layer.
     void MoveOn(float distance, SMoveResult& state) const;
 
     // The bracket of a distance: previous and next point and the link pair. The caller sets the
@@ -102,6 +107,8 @@ private:
     // one before it).
     void FillMoveInNode(SMoveResult& result, const SRouteNode& node, int32_t routePosition, int32_t next,
                         float distance) const;
+    // MoveOn for a state not advanced inside its segment.
+    void MoveOnByNode(float distance, SMoveResult& state) const;
     // state = Move(distance, state), for the moves MoveOn does not settle itself.
     void MoveOnBySearch(float distance, SMoveResult& state) const;
     // Fills a move's result from the bracket its scan found.
@@ -123,8 +130,8 @@ private:
     struct SRouteNode
     {
         const float* distances = nullptr; // m_Distances' of the route position
-        // Null for a node the graph does not have. Its points are read as they are now: the graph
-        // lends them for writing, outside its stamp.
+        // Null for a node the graph does not have. The graph takes a new stamp when it lends a
+        // node for writing, so its points too stay as they were read while the stamp holds.
         const SGraphNode* graphNode = nullptr;
         int32_t pointCount = 0;
         int32_t flags = 0;
@@ -138,7 +145,30 @@ private:
     const SRouteNode* GetRouteNode(int32_t routePosition) const;
     void BuildRouteNodes() const;
 
-    CSparseGraph& m_Graph; // not owned
+    // One segment of a route node, from a point to the next, as a move inside the node works it
+    // out: the move's start point and direction, the path distances of both ends and of the
+    // node's last point, their span and the draw layer of the node's entry link. A segment that
+    // move never answers (its node's entry link missing, or points short of its distances) holds
+    // an end distance that is not a number, which no distance lies below.
+    struct SPathSegment
+    {
+        CVec2 start;
+        CVec2 direction;
+        float startDistance = 0.0f;
+        float endDistance = 0.0f;
+        float nodeEndDistance = 0.0f;
+        float span = 0.0f;
+        int32_t drawLayer = 1;
+    };
+    // The records of the route nodes' segments, laid out with the route nodes.
+    void BuildSegments() const;
+    // The segment of a move inside a route node to the node's given next point.
+    uint32_t SegmentIndex(int32_t routePosition, int32_t next) const
+    {
+        return m_FirstSegment[static_cast<size_t>(routePosition)] + static_cast<uint32_t>(next - 1);
+    }
+
+    const CSparseGraph& m_Graph; // not owned
     std::vector<int32_t> m_Nodes;
     std::vector<std::vector<float>> m_Distances;
     float m_PathLength = 0.0f; // measured by Setup
@@ -146,6 +176,11 @@ private:
     mutable std::vector<SRouteNode> m_RouteNodes;
     mutable uint64_t m_RouteNodesStamp = 0;
     mutable bool m_bRouteNodesBuilt = false;
+    // By route position, its first segment; the segments; and the layout they form, a number no
+    // other layout of the process had (never 0), taken at each build.
+    mutable std::vector<uint32_t> m_FirstSegment;
+    mutable std::vector<SPathSegment> m_Segments;
+    mutable uint32_t m_SegmentLayout = 0;
     bool m_bDebugLinesBuilt = false;
     std::unique_ptr<CDebugLines> m_pDebugLines;
 };

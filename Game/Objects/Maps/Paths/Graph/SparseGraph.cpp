@@ -154,7 +154,10 @@ const SGraphNode* CSparseGraph::GetNode(int32_t index) const
 
 SGraphNode* CSparseGraph::GetNode(int32_t index)
 {
-    return IsNodeIndex(index) ? &m_Nodes[static_cast<size_t>(index)] : nullptr;
+    if (!IsNodeIndex(index))
+        return nullptr;
+    Edited();
+    return &m_Nodes[static_cast<size_t>(index)];
 }
 
 uint32_t CSparseGraph::GetNodeLinkCount(int32_t node) const

@@ -61,6 +61,7 @@ public:
 
     // Null when the index is out of range.
     const SGraphNode* GetNode(int32_t index) const;
+    // The node lent for writing: the graph counts it as changed (a new edit stamp).
     SGraphNode* GetNode(int32_t index);
     uint32_t GetNodeCount() const { return static_cast<uint32_t>(m_Nodes.size()); }
 
@@ -76,10 +77,10 @@ public:
     bool HasActiveLinkTo(int32_t start, int32_t end) const;
     // Links of all nodes together.
     uint32_t GetLinkCount() const;
-    // Changes whenever the nodes or links may have changed (a node added, a link added, removed
-    // or changed, the graph cleared, copied or moved), to a value no graph of the process had
-    // before: what a path keeps of the links stays good while the stamp is the one it read. A
-    // node's points, which GetNode lends for writing, are not covered.
+    // Changes whenever the nodes or links may have changed (a node added or lent for writing, a
+    // link added, removed or changed, the graph cleared, copied or moved), to a value no graph of
+    // the process had before: what a path keeps of the nodes and links stays good while the stamp
+    // is the one it read.
     uint64_t GetEditStamp() const { return m_EditStamp; }
 
 private:

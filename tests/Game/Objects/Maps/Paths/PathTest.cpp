@@ -358,3 +358,63 @@ TEST(Path, AMoverAdvancingAcrossPointsOfANodeEndsWhereTheSearchEnds)
         ExpectSameMove(inPlace, path.Move(distance, SMoveResult()));
     }
 }
+
+TEST(Path, AMoverSteppingInsideASegmentEndsWhereTheSearchEnds)
+{
+    // Small steps inside segments, across points, through a gap and past the end, the mover
+    // marking its draw layer between steps as a quib entering a tunnel does: each step rewrites
+    // what the move from the earlier result writes, the layer included.
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({{0, 0}, {4, 0}, {4, 6}, {9, 6}}));
+    graph.AddNode(PathNodeOf({{9, 9}, {9, 19}}));
+    graph.AddLink(0, 1, 2, 3);
+    CPath path(graph);
+    path.Setup({0, 1});
+    SMoveResult inPlace;
+    SMoveResult copied;
+    for (float distance = 0.0f; distance < 30.0f; distance += 0.37f)
+    {
+        SCOPED_TRACE(testing::Message() << "to " << distance);
+        copied = path.Move(distance, copied);
+        path.MoveOn(distance, inPlace);
+        ExpectSameMove(inPlace, copied);
+        inPlace.drawLayer |= 8;
+    }
+}
+
+TEST(Path, AMoveInPlaceFollowsPointsChangedAndRoutesChanged)
+{
+    // A node's points changed through the graph while a mover stands in one of its segments, the
+    // path set up again along another route, and a state taken from the mover of another path
+    // over the same graph: each next move is the search's.
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}, {20, 0}}));
+    graph.AddNode(PathNodeOf({{20, 5}, {20, 15}}));
+    graph.AddNode(PathNodeOf({{0, 10}, {0, 30}, {10, 30}}));
+    graph.AddLink(0, 1, 0, 1);
+    CPath path(graph);
+    path.Setup({0, 1});
+    SMoveResult state;
+    path.MoveOn(3.0f, state);
+    path.MoveOn(4.0f, state);
+    EXPECT_EQ(state.position, CVec2(4, 0));
+
+    graph.GetNode(0)->Points[0] = CVec2(0, 10);
+    path.MoveOn(5.0f, state);
+    ExpectSameMove(state, path.Move(5.0f, SMoveResult()));
+    EXPECT_EQ(state.position, CVec2(5, 5));
+
+    path.Setup({2});
+    path.MoveOn(6.0f, state);
+    ExpectSameMove(state, path.Move(6.0f, SMoveResult()));
+    EXPECT_EQ(state.position, CVec2(0, 16));
+
+    CPath other(graph);
+    other.Setup({0, 1});
+    SMoveResult otherState;
+    other.MoveOn(6.0f, otherState);
+    other.MoveOn(7.0f, otherState);
+    path.MoveOn(7.0f, otherState);
+    ExpectSameMove(otherState, path.Move(7.0f, SMoveResult()));
+    EXPECT_EQ(otherState.position, CVec2(0, 17));
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -167,9 +168,13 @@ TEST(SparseGraph, EveryChangeOfNodesOrLinksGivesANewEditStamp)
     EXPECT_TRUE(changed(graph));
     graph.RemoveLink(0, 1);
     EXPECT_TRUE(changed(graph));
+    graph.GetNode(1)->Points[0] = CVec2(10, 6); // lent for writing
+    EXPECT_TRUE(changed(graph));
 
     // Lookups and refused changes keep the stamp.
     const uint64_t before = graph.GetEditStamp();
+    EXPECT_EQ(std::as_const(graph).GetNode(1)->Points[0], CVec2(10, 6));
+    EXPECT_EQ(graph.GetNode(7), nullptr);
     {
         CCaptureLog log;
         graph.AddLink(0, 7, 0, 1);
