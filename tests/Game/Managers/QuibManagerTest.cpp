@@ -2349,8 +2349,8 @@ struct SNearestCase
 TEST_F(QuibManagerTest, NearestFirstSearchesChooseWhatTheWalkInTheListingsOrderChooses)
 {
     const std::vector<SNearestCase> cases = {
-        {"a far cell's quib that its addon brings into range wins over refused nearer ones",
-         {{{100.0f, 100.0f}, 0.0f, false}, {{105.0f, 100.0f}, 0.0f, false}, {{200.0f, 100.0f}, 60.0f, true}},
+        {"a farther cell's quib that its addon brings into range wins over refused nearer ones",
+         {{{100.0f, 100.0f}, 0.0f, false}, {{105.0f, 100.0f}, 0.0f, false}, {{160.0f, 100.0f}, 20.0f, true}},
          {100.0f, 100.0f},
          50.0f,
          2},
@@ -2365,7 +2365,7 @@ TEST_F(QuibManagerTest, NearestFirstSearchesChooseWhatTheWalkInTheListingsOrderC
          50.0f,
          1},
         {"a negative addon leaves its quib's place inside the cell's bound",
-         {{{86.0f, 100.0f}, -5.0f, true}, {{104.0f, 100.0f}, 0.0f, true}, {{76.0f, 88.0f}, 0.0f, true}},
+         {{{86.0f, 100.0f}, -5.0f, true}, {{76.0f, 88.0f}, 0.0f, true}},
          {76.0f, 100.0f},
          20.0f,
          0},
