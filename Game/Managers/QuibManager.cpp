@@ -1496,6 +1496,12 @@ namespace
 {
 // A search that passes over no cell by keys of its own.
 constexpr auto kEveryCell = [](int, int) { return true; };
+
+// The squared distance of a place from the point, as every nearest-quib search sums it.
+[[gnu::always_inline]] inline float SquaredDistanceTo(const CVec2& at, const CVec2& point)
+{
+    return (at.x - point.x) * (at.x - point.x) + (at.y - point.y) * (at.y - point.y);
+}
 } // namespace
 
 [[gnu::always_inline]] inline CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
@@ -1545,6 +1551,43 @@ uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
     return !(dx * dx + dy * dy > slack * slack);
 }
 
+[[gnu::always_inline]] inline const SQuibGridReach::SBox* CQuibManager::PlacesBox(int cell) const
+{
+    // A place p widened by an addon a of at least zero reaches the box: rounding keeps the order of
+    // exact values, so p - a rounds to at most p and p + a to at least p.
+    const SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
+    if (!reach.numbers || !(reach.leastHitAddon >= 0.0f) || reach.hit.IsEmpty())
+        return nullptr;
+    return &reach.hit;
+}
+
+[[gnu::always_inline]] inline float CQuibManager::NearestSquaredInCell(int cell, const CVec2& point) const
+{
+    // The difference of a place from the point is at least the box's (when the point lies outside
+    // it), and so are their squares and sums, as rounding keeps the order of exact values. A point
+    // that is not a number gives no number, which passes over nothing.
+    const SQuibGridReach::SBox* box = PlacesBox(cell);
+    if (box == nullptr)
+        return std::numeric_limits<float>::quiet_NaN();
+    const float dx = std::max({box->minX - point.x, point.x - box->maxX, 0.0f});
+    const float dy = std::max({box->minY - point.y, point.y - box->maxY, 0.0f});
+    return dx * dx + dy * dy;
+}
+
+[[gnu::always_inline]] inline bool CQuibManager::CellWhollyInRange(int cell, const CVec2& point, float radius) const
+{
+    // IsInRange's comparison on the box's farthest corner and the least addon: every quib's
+    // difference from the point is at most the corner's and its reach at least the least one.
+    // Anything that is not a number answers false.
+    const SQuibGridReach::SBox* box = PlacesBox(cell);
+    if (box == nullptr)
+        return false;
+    const float least = m_GridReach[static_cast<size_t>(cell)].leastHitAddon + radius;
+    const float dx = std::max(std::fabs(box->minX - point.x), std::fabs(box->maxX - point.x));
+    const float dy = std::max(std::fabs(box->minY - point.y), std::fabs(box->maxY - point.y));
+    return least >= 0.0f && least * least >= dx * dx + dy * dy;
+}
+
 template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
 [[gnu::always_inline]] inline void CQuibManager::WalkSearchRanges(const CVec2& point, float radius, TMayHold&& mayHold,
                                                                   TVisit&& visit) const
@@ -1587,6 +1630,38 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
     }
     if constexpr (kOrder == eWalkOrder::CellsFirst)
         visit(large, true);
+}
+
+template <typename TAccepts>
+[[gnu::always_inline]] inline CQuib*
+CQuibManager::NearestInRange(const CVec2& point, float radius, const CQuibFilterMasks& filter, TAccepts&& accepts) const
+{
+    // Equal distances go to the quib met last. A cell none of whose places comes nearer than the
+    // choice so far, nor as near, holds no quib that takes it. Every test is free of side effects:
+    // the slot's first, which settles most slots without the others.
+    float best = 1e37f;
+    CQuib* chosen = nullptr;
+    auto mayHold = [&](int column, int row) __attribute__((always_inline))
+    {
+        return !(NearestSquaredInCell(Index(column, row), point) > best);
+    };
+    WalkSearchRanges<eWalkOrder::CellsFirst>(
+        point, radius, mayHold, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
+            for (uint32_t i = range.begin; i < range.end; ++i)
+            {
+                const SQuibGridSlot& slot = m_Slots[i];
+                const float distanceSquared = SquaredDistanceTo(slot.position, point);
+                if (!(distanceSquared <= best))
+                    continue;
+                if (!slot.targetable || !IsInRange(slot, point, radius) || !PassesFilter(filter, i) ||
+                    !accepts(*slot.quib))
+                    continue;
+                best = distanceSquared;
+                chosen = slot.quib;
+            }
+            return true;
+        });
+    return chosen;
 }
 
 bool CQuibManager::IsInRange(const SQuibGridSlot& slot, const CVec2& point, float radius)
@@ -1712,29 +1787,7 @@ CQuib* CQuibManager::GetStrongestQuib(const CVec2& point, float radius)
 CQuib* CQuibManager::GetClosestQuib(const CVec2& point, float radius)
 {
     // Equal distances go to the quib met last; the hit addon widens the range only.
-    const CQuibFilterMasks filter(m_pCurrentFilter);
-    CQuib* best = nullptr;
-    float bestDistanceSquared = 1e37f;
-    WalkSearchRanges<eWalkOrder::CellsFirst>(
-        point, radius, kEveryCell, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
-            for (uint32_t i = range.begin; i < range.end; ++i)
-            {
-                // The distance first, from the slot: a quib farther
-                // than the best so far cannot be chosen.
-                const SQuibGridSlot& slot = m_Slots[i];
-                const float dx = slot.position.x - point.x;
-                const float dy = slot.position.y - point.y;
-                const float distanceSquared = dx * dx + dy * dy;
-                if (!(distanceSquared <= bestDistanceSquared))
-                    continue;
-                if (!slot.targetable || !IsInRange(slot, point, radius) || !PassesFilter(filter, i))
-                    continue;
-                best = slot.quib;
-                bestDistanceSquared = distanceSquared;
-            }
-            return true;
-        });
-    return best;
+    return NearestInRange(point, radius, CQuibFilterMasks(m_pCurrentFilter), [](const CQuib&) { return true; });
 }
 
 CQuib* CQuibManager::GetFirstQuib()
@@ -1827,14 +1880,15 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     const CVec2 at = point;
     std::array<CQuib*, kBatch> batch;
     size_t batched = 0;
-    auto listRange = [&]<bool kEveryQuibPasses>(const SSlotRange& range) __attribute__((always_inline))
+    // A cell wholly in range spares each slot's range test.
+    auto listRange = [&]<bool kEveryQuibPasses, bool kWhole>(const SSlotRange& range) __attribute__((always_inline))
     {
         const SQuibGridSlot* const slots = m_Slots.data();
         const SQuibSearchKeys* const keys = m_SearchKeys.data();
         for (uint32_t i = range.begin, end = range.end; i < end; ++i)
         {
             const SQuibGridSlot& slot = slots[i];
-            if (!slot.targetable || !IsInRange(slot, at, radius) ||
+            if (!slot.targetable || !(kWhole || IsInRange(slot, at, radius)) ||
                 !(kEveryQuibPasses || filter.Passes(keys[i], slot.quib)))
                 continue;
             batch[batched++] = slot.quib;
@@ -1848,8 +1902,11 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
     auto listWindow = [&]<bool kEveryQuibPasses>() __attribute__((always_inline))
     {
         WalkSearchRanges<eWalkOrder::CellsFirst>(
-            point, radius, kEveryCell, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
-                listRange.template operator()<kEveryQuibPasses>(range);
+            point, radius, kEveryCell, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
+                if (!large && CellWhollyInRange(RangeIndex(range), at, radius))
+                    listRange.template operator()<kEveryQuibPasses, true>(range);
+                else
+                    listRange.template operator()<kEveryQuibPasses, false>(range);
                 return true;
             });
     };
@@ -1896,7 +1953,7 @@ struct SPreferredQuib
     explicit SPreferredQuib(uint32_t mode) : mode(mode), best(mode == kPreferFirst ? -1.0f : 1e37f) {}
 
     // Whether the quib's value would take the choice (it may still be refused).
-    bool WouldWin(const SQuibGridSlot& slot, const SQuibSearchKeys& keys, const CVec2& point) const
+    bool WouldWin(const SQuibSearchKeys& keys) const
     {
         switch (mode)
         {
@@ -1904,28 +1961,18 @@ struct SPreferredQuib
             return keys.distance >= best;
         case kPreferLast:
             return keys.distance <= best;
-        case kPreferClose:
-            return SquaredDistance(slot, point) <= best;
         default:
             return keys.rbe >= bestRBE;
         }
     }
 
-    void Take(const SQuibGridSlot& slot, const SQuibSearchKeys& keys, const CVec2& point)
+    void Take(const SQuibGridSlot& slot, const SQuibSearchKeys& keys)
     {
         chosen = slot.quib;
-        if (mode == kPreferClose)
-            best = SquaredDistance(slot, point);
-        else if (mode == kPreferStrong)
+        if (mode == kPreferStrong)
             bestRBE = keys.rbe;
         else
             best = keys.distance;
-    }
-
-    static float SquaredDistance(const SQuibGridSlot& slot, const CVec2& point)
-    {
-        const CVec2& at = slot.position;
-        return (at.x - point.x) * (at.x - point.x) + (at.y - point.y) * (at.y - point.y);
     }
 
     uint32_t mode;
@@ -1939,12 +1986,15 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
 {
     if (mode != kPreferFirst && mode != kPreferLast && mode != kPreferClose && mode != kPreferStrong)
         return nullptr;
+    const CQuibFilterMasks filter(m_pCurrentFilter);
+    // The nearest reads the places alone, which stay current: it needs no order of the lists.
+    if (mode == kPreferClose)
+        return NearestInRange(point, radius, filter, [&](const CQuib& quib) { return accept.Accepts(quib); });
     if (mode == kPreferStrong)
         EnsureStrengthSlots();
     // Only the list orders of this rebuild let a walk stop early: a distance moved since (or one
     // that is not a number) leaves the pass over every quib in reach. The mode and the order are
     // fixed for the walk, so each pair has a walk of its own with no choice left inside it.
-    const CQuibFilterMasks filter(m_pCurrentFilter);
     auto search = [&]<uint32_t kMode, bool kOrdered>() -> CQuib*
     {
         SPreferredQuib choice(kMode);
@@ -1957,18 +2007,14 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
             return slot.targetable && IsInRange(slot, point, radius) && PassesFilter(filter, index) &&
                    accept.Accepts(*slot.quib);
         };
-        // The nearest so far settles most slots by the slot alone; the other modes' values are the
-        // keys', which the slot's tests spare reading.
+        // The values are the keys', which the slot's tests spare reading.
         auto consider = [&](uint32_t index) __attribute__((always_inline))
         {
             const SQuibGridSlot& slot = m_Slots[index];
             const SQuibSearchKeys& keys = m_SearchKeys[index];
-            const bool wins =
-                kMode == kPreferClose
-                    ? choice.WouldWin(slot, keys, point) && slot.targetable && IsInRange(slot, point, radius)
-                    : slot.targetable && IsInRange(slot, point, radius) && choice.WouldWin(slot, keys, point);
-            if (wins && PassesFilter(filter, index) && accept.Accepts(*slot.quib))
-                choice.Take(slot, keys, point);
+            if (slot.targetable && IsInRange(slot, point, radius) && choice.WouldWin(keys) &&
+                PassesFilter(filter, index) && accept.Accepts(*slot.quib))
+                choice.Take(slot, keys);
         };
         // Whether a quib of the cell may take the choice, from the ends of its lists at the rebuild:
         // a cell that cannot is passed over unread.
@@ -2014,7 +2060,7 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                         --back;
                         if (qualifies(back))
                         {
-                            choice.Take(m_Slots[back], m_SearchKeys[back], point);
+                            choice.Take(m_Slots[back], m_SearchKeys[back]);
                             break;
                         }
                     }
@@ -2032,7 +2078,7 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                         break;
                     if (qualifies(i))
                     {
-                        choice.Take(m_Slots[i], m_SearchKeys[i], point);
+                        choice.Take(m_Slots[i], m_SearchKeys[i]);
                         break;
                     }
                 }
@@ -2055,7 +2101,7 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
         WalkSearchRanges<eWalkOrder::CellsFirst>(point, radius, mayWin, visit);
         return choice.chosen;
     };
-    if (m_bDistanceOrderStale || mode == kPreferClose)
+    if (m_bDistanceOrderStale)
     {
         switch (mode)
         {
@@ -2063,8 +2109,6 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
             return search.template operator()<kPreferFirst, false>();
         case kPreferLast:
             return search.template operator()<kPreferLast, false>();
-        case kPreferClose:
-            return search.template operator()<kPreferClose, false>();
         default:
             return search.template operator()<kPreferStrong, false>();
         }

@@ -294,6 +294,13 @@ private:
     // (row r is bit r): a search under a wide range skips the empty cells without reading them.
     uint32_t UsedRowsInWindow(int column, const SWindow& window) const;
     bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
+    // A box that holds every place of the cell's quibs, or null when none is known.
+    const SQuibGridReach::SBox* PlacesBox(int cell) const;
+    // The least squared distance from the point, by the searches' own sum of squares, of any place
+    // the cell's quibs hold: none of them is nearer. Not a number when no box holds the places.
+    float NearestSquaredInCell(int cell, const CVec2& point) const;
+    // Whether IsInRange takes every quib of the cell, from its places and least hit addon.
+    bool CellWhollyInRange(int cell, const CVec2& point, float radius) const;
     // False when no quib body of the cell lies within reach of the point: a projectile there
     // touches none of them.
     bool CellCanBeTouched(int column, int row, const CVec2& point, float reach) const;
@@ -330,6 +337,12 @@ private:
     // false ends the walk. A cell's range is in distance order; large is true for the large quibs'.
     template <eWalkOrder kOrder, typename TMayHold, typename TVisit>
     void WalkSearchRanges(const CVec2& point, float radius, TMayHold&& mayHold, TVisit&& visit) const;
+    // The index in m_SlotRanges of one of its ranges: the cell's, or kOverflowRange.
+    int RangeIndex(const SSlotRange& range) const { return static_cast<int>(&range - m_SlotRanges.data()); }
+    // The nearest quib in range that is a target, that the filter passes and that accepts takes;
+    // equal distances go to the quib later in GetQuibsInRange's order.
+    template <typename TAccepts>
+    CQuib* NearestInRange(const CVec2& point, float radius, const CQuibFilterMasks& filter, TAccepts&& accepts) const;
     // GetFirstQuib (the furthest along) or GetLastQuib (the least far) in range.
     template <bool kLast> CQuib* GetEndQuib(const CVec2& point, float radius);
     // The strongest target of a range's strength list that reaches(slot) takes, that beats best

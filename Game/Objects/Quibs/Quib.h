@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -88,6 +89,10 @@ struct SQuibGridReach
 
     SBox hit;  // the positions widened by each quib's hit addon, which range queries use
     SBox body; // widened by each quib's radius, which projectiles touch
+    // The least hit addon of the cell's quibs, and whether every place and addon is a number. While
+    // no addon is negative every place lies in the hit box, which then bounds the cell's distances.
+    float leastHitAddon = std::numeric_limits<float>::infinity();
+    bool numbers = true;
     // A quib of the cell moved since the manager last laid its grid out (it clears the mark): the
     // projectiles' finer boxes over the cell's slots no longer hold.
     bool moved = false;
@@ -98,6 +103,8 @@ struct SQuibGridReach
     {
         hit.Include(position, addon);
         body.Include(position, radius);
+        numbers = numbers && position.x == position.x && position.y == position.y && addon == addon;
+        leastHitAddon = addon < leastHitAddon ? addon : leastHitAddon;
         moved = true;
     }
 };

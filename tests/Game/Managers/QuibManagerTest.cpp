@@ -2327,3 +2327,94 @@ TEST_F(QuibManagerTest, AListingAppendsBehindWhatTheListHoldsAndKeepsNothingOfAL
     manager.GetQuibsInRange(list, {300.0f, 100.0f}, 5.0f);
     EXPECT_EQ(list, (std::vector<CQuib*>{far}));
 }
+
+// The cells are 21 wide and 24 high here. The nearest-quib searches pass over cells whose places
+// cannot come nearer than the choice so far, yet choose what a pass over every quib in range does:
+// the nearest, and of equal distances the quib later in the listing's order.
+struct SNearestCase
+{
+    const char* name;
+    struct SQuibAt
+    {
+        CVec2 at;
+        float hitAddon;
+        bool targetable;
+    };
+    std::vector<SQuibAt> quibs;
+    CVec2 point;
+    float radius;
+    int expected; // an index into quibs, -1 for none
+};
+
+TEST_F(QuibManagerTest, NearestFirstSearchesChooseWhatTheWalkInTheListingsOrderChooses)
+{
+    const std::vector<SNearestCase> cases = {
+        {"a farther cell's quib that its addon brings into range wins over refused nearer ones",
+         {{{100.0f, 100.0f}, 0.0f, false}, {{105.0f, 100.0f}, 0.0f, false}, {{160.0f, 100.0f}, 20.0f, true}},
+         {100.0f, 100.0f},
+         50.0f,
+         2},
+        {"at equal distances the later cell wins though its box is the nearer",
+         {{{85.0f, 100.0f}, 0.0f, true}, {{95.0f, 130.0f}, 0.0f, false}, {{125.0f, 100.0f}, 0.0f, true}},
+         {105.0f, 100.0f},
+         50.0f,
+         2},
+        {"at equal distances the later cell wins when it is visited last",
+         {{{68.0f, 100.0f}, 0.0f, true}, {{108.0f, 100.0f}, 0.0f, true}},
+         {88.0f, 100.0f},
+         50.0f,
+         1},
+        {"a negative addon leaves its quib's place inside the cell's bound",
+         {{{86.0f, 100.0f}, -5.0f, true}, {{76.0f, 88.0f}, 0.0f, true}},
+         {76.0f, 100.0f},
+         20.0f,
+         0},
+        {"nothing in range chooses nothing", {{{300.0f, 300.0f}, 0.0f, true}}, {50.0f, 50.0f}, 20.0f, -1},
+    };
+    world.pointers->m_pQuibManager = &manager;
+    const CEveryQuibTaken accept;
+    for (const SNearestCase& row : cases)
+    {
+        manager.Clear();
+        std::vector<CQuib*> quibs;
+        for (const SNearestCase::SQuibAt& quib : row.quibs)
+        {
+            quibs.push_back(Place(quib.at, 10.0f, 1, 5.0f, quib.hitAddon));
+            quibs.back()->SetTargetable(quib.targetable);
+        }
+        manager.RebuildGrid();
+        CQuib* expected = row.expected < 0 ? nullptr : quibs[static_cast<size_t>(row.expected)];
+        EXPECT_EQ(manager.GetClosestQuib(row.point, row.radius), expected) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(4, row.point, row.radius, accept), expected) << row.name;
+    }
+}
+
+// The cells' first distances let the search for the furthest along pass over cells; at an equal
+// distance the quib of the later cell still wins, whichever cell's list starts further along.
+TEST_F(QuibManagerTest, FurthestFirstSearchKeepsTheLaterCellsQuibAtAnEqualDistance)
+{
+    world.pointers->m_pQuibManager = &manager;
+    const CEveryQuibTaken accept;
+    // Column 4 (the earlier cell) starts at 40, column 6 at 50; each has a target at 30.
+    Place({90.0f, 100.0f}, 40.0f)->SetTargetable(false);
+    Place({92.0f, 100.0f}, 30.0f);
+    Place({130.0f, 100.0f}, 50.0f)->SetTargetable(false);
+    CQuib* later = Place({132.0f, 100.0f}, 30.0f);
+    manager.RebuildGrid();
+    EXPECT_EQ(manager.FindPreferredInRange(1, {110.0f, 100.0f}, 60.0f, accept), later);
+}
+
+// A cell wholly within the range by its places lists its quibs without their own tests, but only
+// when its least addon keeps every one of them in range.
+TEST_F(QuibManagerTest, AListingTakesACellWholeOnlyWhenItsLeastAddonKeepsEveryQuibInRange)
+{
+    CQuib* centre = Place({90.0f, 100.0f}, 20.0f);
+    CQuib* shy = Place({100.0f, 100.0f}, 10.0f, 1, 5.0f, -10.0f);
+    manager.RebuildGrid();
+    std::vector<CQuib*> found;
+    manager.GetQuibsInRange(found, {90.0f, 100.0f}, 15.0f);
+    EXPECT_EQ(found, (std::vector<CQuib*>{centre})) << "the addon of -10 leaves the quib 10 away out of 15";
+    found.clear();
+    manager.GetQuibsInRange(found, {90.0f, 100.0f}, 20.0f);
+    EXPECT_EQ(found, (std::vector<CQuib*>{centre, shy}));
+}
