@@ -417,15 +417,19 @@ protected:
             << "the host's service never saw its match under way: step "
             << host.service->GetRegularContext().pending.handOffStep;
 
+        // The map being played, taken while it is still open: once a result is on it, the winner's
+        // current position moves past it.
+        const SBracketPosition at = winner.Record().bracket.GetCurrentMatchupPositionForPlayer(winner.brapiID);
+        ASSERT_GE(at.map, 0) << "the winner has no open map";
+
         // 3. The loser concedes through the relay, which carries it to the winner.
         CEventRecorder<CGameNetworkEvent<eNET_OpponentSurrendered>> surrendered(winner.events);
         loser.queue.Send(LegacyNet::CPlayerDefeatedMessage(LegacyNet::CPlayerDefeatedMessage::eSurrendered, true));
         ASSERT_TRUE(FramesUntil([&] { return !surrendered.seen.empty(); }, 20))
             << "the concession never crossed the relay";
 
-        // 4. The services' verdict settles the map on the winner's bracket: the final of two, so the
-        // tournament is over and won.
-        const SBracketPosition at = winner.Record().bracket.GetCurrentMatchupPositionForPlayer(winner.brapiID);
+        // 4. The services' verdict settles that map on the winner's bracket: the final of two, so
+        // the tournament is over and won.
         const auto mapOf = [&](const CHandOffPlayer& player)
         {
             const SMatchupData* matchup = player.Record().bracket.GetMatchupAtPosition(at);
