@@ -1208,6 +1208,7 @@ void CQuibManager::RebuildGrid()
     m_SlotRanges[kOverflowRange] = SSlotRange();
     m_UsedCells.clear();
     m_UsedRowsByColumn.fill(0);
+    m_UsedColumns = 0;
 
     // Each quib's cell (the overflow lists when too large for one) and its sort keys, read once.
     m_bDistanceOrderStale = false;
@@ -1366,6 +1367,7 @@ void CQuibManager::FillSlots()
         m_CellUsed[static_cast<size_t>(cell)] = true;
         m_UsedCells.push_back(cell);
         m_UsedRowsByColumn[static_cast<size_t>(cell / kGridRows)] |= 1u << (cell % kGridRows);
+        m_UsedColumns |= 1u << (cell / kGridRows);
     }
 }
 
@@ -1511,9 +1513,13 @@ constexpr auto kEveryCell = [](int, int) { return true; };
     SWindow window{index(point.x - radius, m_CellWidth, -1, kGridColumns - 1),
                    index(point.x + radius, m_CellWidth, 1, kGridColumns - 1),
                    index(point.y - radius, m_CellHeight, -1, kGridRows - 1),
-                   index(point.y + radius, m_CellHeight, 1, kGridRows - 1), 0};
-    // Once for the window rather than once a column; rows past each other leave no bit.
+                   index(point.y + radius, m_CellHeight, 1, kGridRows - 1),
+                   0,
+                   0};
+    // Once for the window rather than once a column; rows past each other leave no bit, and
+    // nor do columns.
     window.rows = ((2u << window.lastRow) - 1u) & ~((1u << window.firstRow) - 1u);
+    window.usedColumns = m_UsedColumns & ((2u << window.lastColumn) - 1u) & ~((1u << window.firstColumn) - 1u);
     return window;
 }
 
@@ -1608,8 +1614,10 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
     };
     if constexpr (kOrder == eWalkOrder::Backwards)
     {
-        for (int column = window.lastColumn; column >= window.firstColumn; --column)
+        for (uint32_t columns = window.usedColumns; columns != 0;)
         {
+            const int column = 31 - std::countl_zero(columns);
+            columns &= ~(1u << column);
             for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0;)
             {
                 const int row = 31 - std::countl_zero(rows);
@@ -1620,8 +1628,9 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
         }
         return;
     }
-    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    for (uint32_t columns = window.usedColumns; columns != 0; columns &= columns - 1)
     {
+        const int column = std::countr_zero(columns);
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             if (!visitCell(column, std::countr_zero(rows)))
@@ -2351,9 +2360,18 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     if (spent())
         return;
 
-    // The window around it, and its movement of the step.
-    const CVec2 start = projectile->GetXY();
+    // The window around it. Only used cells and the large quibs hold anything to touch: without
+    // them the projectile's movement is never looked at.
+    const CVec2 start = projectile->GetXYInline();
     const SWindow window = GetWindow(start, projectile->m_Radius);
+    uint32_t usedColumns = window.usedColumns;
+    while (usedColumns != 0 && UsedRowsInWindow(std::countr_zero(usedColumns), window) == 0)
+        usedColumns &= usedColumns - 1;
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    if (usedColumns == 0 && large.begin == large.end)
+        return;
+
+    // Its movement of the step.
     STouchProbe probe;
     probe.motion = CVec2(projectile->m_LastPosition.x - start.x, projectile->m_LastPosition.y - start.y);
     // A quib is touched within the projectile's radius of its position or of the segment it moved
@@ -2367,7 +2385,7 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     float reach = 0.0f;
     auto readProjectile = [&]
     {
-        probe.at = projectile->CBasePositionableObject::GetXY();
+        probe.at = projectile->GetXYInline();
         probe.radius = projectile->m_Radius;
         widest = std::max(probe.radius, probe.moved);
         reach = probe.radius >= 0.0f ? probe.radius + probe.moved : std::numeric_limits<float>::infinity();
@@ -2449,8 +2467,9 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     };
     // A cell that held no quib at the rebuild holds none until the next: only the rows of used
     // cells are looked at, in the same order.
-    for (int column = window.firstColumn; column <= window.lastColumn; ++column)
+    for (uint32_t columns = usedColumns; columns != 0; columns &= columns - 1)
     {
+        const int column = std::countr_zero(columns);
         for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             const int row = std::countr_zero(rows);
@@ -2468,7 +2487,6 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         }
     }
     // The large quibs move without marking a cell.
-    const SSlotRange& large = m_SlotRanges[kOverflowRange];
     if (large.begin != large.end)
         collideWithRange(large, nullptr);
 }

@@ -231,6 +231,9 @@ private:
         int firstRow;
         int lastRow;
         uint32_t rows; // the rows from first to last as bits (row r is bit r), for every column
+        // The columns from first to last that held a used cell at the last rebuild, as bits
+        // (column c is bit c): the walks pass over the empty columns of a wide window unread.
+        uint32_t usedColumns;
     };
 
     // One quib's place in the grid and its sort keys while the grid is rebuilt.
@@ -466,6 +469,8 @@ private:
     std::array<bool, kGridColumns * kGridRows> m_CellUsed{};
     std::array<uint32_t, kGridColumns> m_UsedRowsByColumn{}; // the used cells again, a bit per row
     static_assert(kGridRows <= 32, "a column's rows are the bits of one word");
+    uint32_t m_UsedColumns = 0; // the columns of the used cells, a bit per column
+    static_assert(kGridColumns <= 32, "the grid's columns are the bits of one word");
     // Set when a distance moved (or is not a number) since the grid was sorted.
     bool m_bDistanceOrderStale = false;
     // By slot, the slot of the last quib of its cell's run of equal distance; and the rebuild's

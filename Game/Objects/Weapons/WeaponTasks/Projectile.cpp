@@ -224,7 +224,7 @@ void CProjectile::Process(const SGameTime& time)
         m_pGameSystemPointers->m_pQuibManager->HandleCollision(this);
 
     // The step's movement starts here.
-    m_LastPosition = GetXY();
+    m_LastPosition = GetXYInline();
     if (m_pMovement)
         m_pMovement->Process(time);
 

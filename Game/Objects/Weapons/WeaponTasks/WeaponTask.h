@@ -129,6 +129,8 @@ public:
     CWeaponTask* GetParentTask() const { return m_pParentTask; }
     bool CanHitCamo() const { return m_bCanHitCamo; }
     bool IsTerminated() const { return m_bTerminated; }
+    // GetXY without its call, for the steps of thousands of live tasks: no class overrides GetXY.
+    const CVec2& GetXYInline() const { return m_vPosition; }
     // The weapon is being destroyed; the task keeps running without it.
     void ForgetWeapon() { m_pWeapon = nullptr; }
 

@@ -38,7 +38,7 @@ void CForwardMovement::Process(const SGameTime& time)
     // The step at the speed in force.
     const float speed = m_pOwner->m_ModifierStack.CalculateProjectileSpeed(m_Speed);
     const CVec2 step(m_Direction.x * speed * time.fDeltaTime, m_Direction.y * speed * time.fDeltaTime);
-    const CVec2& from = m_pOwner->GetXY();
+    const CVec2& from = m_pOwner->GetXYInline();
     CVec2 to(from.x + step.x, from.y + step.y);
 
     // Bounce off the side's map area; the outer edge of each side keeps a margin.

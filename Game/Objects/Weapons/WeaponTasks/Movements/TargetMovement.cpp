@@ -181,7 +181,7 @@ CQuib* CTargetMovement::FindTarget() const
     const CQuibTargetingFilter* found = CAreaOfEffectTask::FindWeaponQuibFilter(*m_pOwner);
     const CQuibTargetingFilter* filter = found != nullptr ? found : &kNoTerms;
     CQuibManager& quibs = *m_pOwner->m_pGameSystemPointers->m_pQuibManager;
-    const CVec2 origin = m_pOwner->GetXY();
+    const CVec2 origin = m_pOwner->GetXYInline();
     // The owner is looked up once for the whole search, not once a candidate.
     const CHomingAcceptor accept(GetOwnerProjectile(), !m_pOwner->CanHitCamo(), GetCone(), m_Direction, origin);
 
@@ -218,7 +218,7 @@ void CTargetMovement::Process(const SGameTime& time)
     else
     {
         const float maxTurn = MATHS::DegToRad(m_TurnSpeed * dt);
-        const CVec2& from = owner->GetXY();
+        const CVec2& from = owner->GetXYInline();
         const CVec2& to = steerAt->GetXY();
         const float desired = std::atan2(to.y - from.y, to.x - from.x);
         float current = std::atan2(m_Direction.y, m_Direction.x);
@@ -234,7 +234,7 @@ void CTargetMovement::Process(const SGameTime& time)
     const CVec2 step(m_Direction.x * speed, m_Direction.y * speed);
 
     // Counting starts the step after the missile is first inside the spotter's range.
-    const CVec2 before = owner->GetXY();
+    const CVec2 before = owner->GetXYInline();
     if (m_DistanceTravelled >= 0.0f)
         m_DistanceTravelled += speed;
     else if (m_bActivateCutOffFromSpotter)
