@@ -967,6 +967,26 @@ TEST_F(QuibManagerTest, ProjectileHitsOnlyAsManyQuibsAsItsPierceInDistanceOrder)
     EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{near}));
 }
 
+// A quib too large for a cell lies in no cell: a projectile whose window holds no quib of a cell
+// still looks at it, and hits it when their circles touch.
+TEST_F(QuibManagerTest, AProjectileFarFromEveryCellsQuibStillHitsALargeQuibThatReachesIt)
+{
+    Place({20.0f, 20.0f}, 10.0f);
+    CQuib* big = Place({300.0f, 300.0f}, 40.0f, 1, 30.0f);
+    manager.RebuildGrid();
+    ASSERT_EQ(manager.GetDistanceOverflow().size(), 1u);
+    CRecordingProjectile projectile;
+    projectile.StandAt(CVec2(300.0f, 333.0f), 4.0f, 3);
+    manager.HandleCollision(&projectile);
+    EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{big}));
+
+    // Beyond the large quib's reach it hits nothing.
+    projectile.hits.clear();
+    projectile.StandAt(CVec2(300.0f, 336.0f), 4.0f, 3);
+    manager.HandleCollision(&projectile);
+    EXPECT_TRUE(projectile.hits.empty());
+}
+
 TEST_F(QuibManagerTest, ProjectileMissesCamoAndCatchesQuibsAcrossItsMovement)
 {
     CQuib* camo = Place({100.0f, 100.0f}, 10.0f);
