@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -2417,4 +2418,136 @@ TEST_F(QuibManagerTest, AListingTakesACellWholeOnlyWhenItsLeastAddonKeepsEveryQu
     found.clear();
     manager.GetQuibsInRange(found, {90.0f, 100.0f}, 20.0f);
     EXPECT_EQ(found, (std::vector<CQuib*>{centre, shy}));
+}
+
+// The cells are 21 wide and 24 high here. A quib's addon may be negative, and its place may not be
+// a number: a cell's bound must still hold every place a quib of it can be reached from, so that
+// no search passes over a cell with a quib in range.
+struct SReachCase
+{
+    const char* name;
+    struct SQuibAt
+    {
+        CVec2 at;
+        float hitAddon;
+        float distance;
+        uint32_t rbe;
+    };
+    std::vector<SQuibAt> quibs;
+    CVec2 point;
+    float radius;
+    size_t shy; // the quib in range the cell's bound must not leave out
+    // Where the shy quib stood when the grid was built, in the same cell, when it moves after.
+    std::optional<CVec2> shyAtRebuild;
+};
+
+TEST_F(QuibManagerTest, EverySearchFindsAQuibInRangeWhateverItsAddonOrItsCellsOtherPlaces)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // The point (100, 100) lies in column 4, row 4; the shy quibs in column 5, row 4.
+    const std::vector<SReachCase> cases = {
+        {"a negative addon in a cell of its own",
+         {{{110.6f, 110.6f}, -5.0f, 50.0f, 3}, {{300.0f, 300.0f}, 0.0f, 60.0f, 4}},
+         {100.0f, 100.0f},
+         20.0f,
+         0,
+         std::nullopt},
+        {"a negative addon beside a quib of its cell out of range",
+         {{{110.6f, 110.6f}, -5.0f, 50.0f, 3}, {{120.0f, 118.0f}, 0.0f, 60.0f, 4}},
+         {100.0f, 100.0f},
+         20.0f,
+         0,
+         std::nullopt},
+        {"an addon more negative than the range is wide squares into a reach beyond the range",
+         {{{120.0f, 118.0f}, 0.0f, 60.0f, 4}, {{119.8f, 119.8f}, -50.0f, 50.0f, 3}},
+         {100.0f, 100.0f},
+         20.0f,
+         1,
+         std::nullopt},
+        {"a negative addon among quibs in range in other cells",
+         {{{110.6f, 110.6f}, -5.0f, 50.0f, 3}, {{120.0f, 118.0f}, 0.0f, 60.0f, 4}, {{84.0f, 104.0f}, 0.0f, 20.0f, 1}},
+         {100.0f, 100.0f},
+         20.0f,
+         0,
+         std::nullopt},
+        {"a negative addon that a move after the rebuild brings into range",
+         {{{120.0f, 118.0f}, 0.0f, 60.0f, 4}, {{110.6f, 110.6f}, -5.0f, 50.0f, 3}},
+         {100.0f, 100.0f},
+         20.0f,
+         1,
+         CVec2(123.0f, 119.0f)},
+        {"a place that is not a number met first in the cell",
+         {{{nan, 100.0f}, 0.0f, 60.0f, 4}, {{10.0f, 100.0f}, 0.0f, 50.0f, 3}},
+         {30.0f, 100.0f},
+         25.0f,
+         1,
+         std::nullopt},
+    };
+    auto inRange = [](const CQuib* quib, const CVec2& point, float radius)
+    {
+        const float dx = quib->GetXY().x - point.x;
+        const float dy = quib->GetXY().y - point.y;
+        const float reach = quib->GetHitAddon() + radius;
+        return reach * reach >= dx * dx + dy * dy;
+    };
+    world.pointers->m_pQuibManager = &manager;
+    const CEveryQuibTaken accept;
+    for (const SReachCase& row : cases)
+    {
+        manager.Clear();
+        std::vector<CQuib*> quibs;
+        for (const SReachCase::SQuibAt& quib : row.quibs)
+            quibs.push_back(Place(quib.at, quib.distance, quib.rbe, 5.0f, quib.hitAddon));
+        if (row.shyAtRebuild)
+            quibs[row.shy]->SetXY(*row.shyAtRebuild);
+        manager.RebuildGrid();
+        quibs[row.shy]->SetXY(row.quibs[row.shy].at);
+        ASSERT_TRUE(inRange(quibs[row.shy], row.point, row.radius)) << row.name;
+
+        // The pass over every quib.
+        std::vector<CQuib*> expected;
+        CQuib* furthest = nullptr;
+        CQuib* nearest = nullptr;
+        CQuib* strongest = nullptr;
+        CQuib* closest = nullptr;
+        float closestSquared = 0.0f;
+        for (CQuib* quib : quibs)
+        {
+            if (!inRange(quib, row.point, row.radius))
+                continue;
+            expected.push_back(quib);
+            if (furthest == nullptr || quib->m_Distance > furthest->m_Distance)
+                furthest = quib;
+            if (nearest == nullptr || quib->m_Distance < nearest->m_Distance)
+                nearest = quib;
+            if (strongest == nullptr || quib->GetRBE() > strongest->GetRBE())
+                strongest = quib;
+            const float dx = quib->GetXY().x - row.point.x;
+            const float dy = quib->GetXY().y - row.point.y;
+            if (closest == nullptr || dx * dx + dy * dy < closestSquared)
+            {
+                closest = quib;
+                closestSquared = dx * dx + dy * dy;
+            }
+        }
+
+        std::vector<CQuib*> listed;
+        manager.GetQuibsInRange(listed, row.point, row.radius);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), quibs[row.shy]), listed.end()) << row.name;
+        std::vector<CQuib*> sortedListed = listed;
+        std::sort(sortedListed.begin(), sortedListed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sortedListed, expected) << row.name;
+        EXPECT_EQ(manager.GetFirstQuib(row.point, row.radius), furthest) << row.name;
+        EXPECT_EQ(manager.GetLastQuib(row.point, row.radius), nearest) << row.name;
+        EXPECT_EQ(manager.GetStrongestQuib(row.point, row.radius), strongest) << row.name;
+        EXPECT_EQ(manager.GetClosestQuib(row.point, row.radius), closest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(1, row.point, row.radius, accept), furthest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(2, row.point, row.radius, accept), nearest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(4, row.point, row.radius, accept), closest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(8, row.point, row.radius, accept), strongest) << row.name;
+        EXPECT_EQ(manager.FindLastInRange(row.point, row.radius, accept), listed.empty() ? nullptr : listed.back())
+            << row.name;
+    }
+    world.pointers->m_pQuibManager = nullptr;
 }
