@@ -586,6 +586,48 @@ TEST_F(QuibManagerTest, LentListsStartEmptyAndANestedBorrowerGetsItsOwn)
     EXPECT_TRUE(again.Get().empty());
 }
 
+TEST_F(QuibManagerTest, TheKeyedListingHoldsTheListingsQuibsWithTheKeysTheyHaveNow)
+{
+    // Quibs over several cells, some out of range, some refused, one moved along its path after
+    // the grid was built: the keys must follow the quib, not the rebuild.
+    std::vector<CQuib*> placed;
+    for (int i = 0; i < 24; ++i)
+        placed.push_back(Place({60.0f + 13.0f * static_cast<float>(i), 100.0f + 7.0f * static_cast<float>(i % 5)},
+                               10.0f * static_cast<float>(i % 4), 1 + static_cast<uint32_t>(i % 3)));
+    manager.RebuildGrid();
+    placed[3]->SetDistanceOutsidePass(500.0f);
+    placed[5]->SetTargetable(false);
+    const CVec2 point(180.0f, 110.0f);
+    const float radius = 90.0f;
+
+    std::vector<CQuib*> listed;
+    manager.GetQuibsInRange(listed, point, radius);
+    std::vector<SStrengthKeyedQuib> keyed;
+    EXPECT_TRUE(manager.GetStrengthKeyedInRange(keyed, point, radius));
+    ASSERT_EQ(keyed.size(), listed.size());
+    ASSERT_GT(listed.size(), 8u) << "enough quibs for the keys to order";
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keyed[i].quib, listed[i]);
+        EXPECT_EQ(keyed[i].key, PackStrengthThenDistance(listed[i]->GetRBE(), listed[i]->m_Distance));
+    }
+    // The keys order the quibs as the quibs order themselves.
+    std::vector<CQuib*> sorted = listed;
+    SortByStrengthThenDistance(sorted);
+    SortKeyedByStrengthThenDistance(keyed);
+    for (size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(keyed[i].quib, sorted[i]) << i;
+
+    // A distance that is not a number has no key: the listing says so and still lists every quib.
+    placed[8]->SetDistanceOutsidePass(std::numeric_limits<float>::quiet_NaN());
+    keyed.clear();
+    EXPECT_FALSE(manager.GetStrengthKeyedInRange(keyed, point, radius));
+    ASSERT_EQ(keyed.size(), listed.size());
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(keyed[i].quib, listed[i]) << i;
+}
+
 TEST_F(QuibManagerTest, TargetModesPickTheirQuib)
 {
     CQuib* first = Place({300.0f, 200.0f}, 900.0f, 1);
