@@ -21,6 +21,9 @@ void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count);
 // puts first, for distances that are numbers.
 struct SStrengthKeyedQuib
 {
+    // Left unset: every key is written before it is read, so growing a list need not clear it.
+    SStrengthKeyedQuib() {}
+    SStrengthKeyedQuib(uint64_t keyedKey, CQuib* keyedQuib) : key(keyedKey), quib(keyedQuib) {}
     uint64_t key;
     CQuib* quib;
 };
