@@ -1933,7 +1933,9 @@ template <class TItem, typename TMake>
         listWindow.template operator()<true>();
     else
         listWindow.template operator()<false>();
-    list.insert(list.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(batched));
+    // One at a time: most listings end with a few items, which a call to copy them costs more than.
+    for (size_t i = 0; i < batched; ++i)
+        list.push_back(batch[i]);
 }
 
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
