@@ -92,7 +92,7 @@ struct SQuibGridReach
     };
 
     SBox hit;  // the positions widened by each quib's hit addon's size, which range queries use
-    SBox body; // widened by each quib's radius, which projectiles touch
+    SBox body; // widened by each quib's radius's size, which projectiles touch
     // The least hit addon of the cell's quibs, and whether every bound of the hit box is a number
     // (so every place and addon is one). While no addon is negative every place lies in the hit
     // box, which then bounds the cell's distances.
@@ -117,7 +117,8 @@ struct SQuibGridReach
                              reach.maxY == reach.maxY;
         constexpr float kInfinity = std::numeric_limits<float>::infinity();
         hit.Include(bounded ? reach : SBox{-kInfinity, -kInfinity, kInfinity, kInfinity});
-        body.Include(position, radius);
+        // The touch tests square the sum of sizes too: a negative size widens by its own.
+        body.Include(position, std::fabs(radius));
         numbers = numbers && bounded;
         leastHitAddon = addon < leastHitAddon ? addon : leastHitAddon;
         moved = true;

@@ -171,6 +171,51 @@ protected:
     CEventRecorder<CQuibSpawnedEvent> spawned;
     CEventRecorder<CQuibSpawnModifiersChanged> modifiersChanged;
 };
+// The range test of the searches, one quib at a time.
+bool IsInRangeOneByOne(const CQuib* quib, const CVec2& point, float radius)
+{
+    const float dx = quib->GetXY().x - point.x;
+    const float dy = quib->GetXY().y - point.y;
+    const float reach = quib->GetHitAddon() + radius;
+    return reach * reach >= dx * dx + dy * dy;
+}
+
+// What a pass over every quib finds in range of a point; the first of equal values is kept.
+struct SEveryQuibPass
+{
+    std::vector<CQuib*> inRange; // sorted by address, to compare with a listing sorted alike
+    CQuib* furthest = nullptr;   // the greatest distance along
+    CQuib* nearest = nullptr;    // the least distance along
+    CQuib* strongest = nullptr;  // the greatest RBE
+    CQuib* closest = nullptr;    // the nearest the point
+};
+
+SEveryQuibPass PassOverEveryQuib(const std::vector<CQuib*>& quibs, const CVec2& point, float radius)
+{
+    SEveryQuibPass pass;
+    float closestSquared = 0.0f;
+    for (CQuib* quib : quibs)
+    {
+        if (!IsInRangeOneByOne(quib, point, radius))
+            continue;
+        pass.inRange.push_back(quib);
+        if (pass.furthest == nullptr || quib->m_Distance > pass.furthest->m_Distance)
+            pass.furthest = quib;
+        if (pass.nearest == nullptr || quib->m_Distance < pass.nearest->m_Distance)
+            pass.nearest = quib;
+        if (pass.strongest == nullptr || quib->GetRBE() > pass.strongest->GetRBE())
+            pass.strongest = quib;
+        const float dx = quib->GetXY().x - point.x;
+        const float dy = quib->GetXY().y - point.y;
+        if (pass.closest == nullptr || dx * dx + dy * dy < closestSquared)
+        {
+            pass.closest = quib;
+            closestSquared = dx * dx + dy * dy;
+        }
+    }
+    std::sort(pass.inRange.begin(), pass.inRange.end());
+    return pass;
+}
 } // namespace
 
 // --- The grid ---
@@ -257,51 +302,19 @@ TEST_F(QuibManagerTest, SearchesOverFewCellsOfAWideWindowFindWhatAPassOverEveryQ
         {{256.0f, 180.0f}, 20.0f},   // a window of empty cells but one
         {{120.0f, 300.0f}, 10.0f},   // a window of empty cells only
     };
-    auto inRange = [](const CQuib* quib, const CVec2& point, float radius)
-    {
-        const float dx = quib->GetXY().x - point.x;
-        const float dy = quib->GetXY().y - point.y;
-        const float reach = quib->GetHitAddon() + radius;
-        return reach * reach >= dx * dx + dy * dy;
-    };
     for (const auto& search : searches)
     {
-        std::vector<CQuib*> expected;
-        CQuib* furthest = nullptr;
-        CQuib* nearest = nullptr;
-        CQuib* strongest = nullptr;
-        CQuib* closest = nullptr;
-        float closestSquared = 0.0f;
-        for (CQuib* quib : quibs)
-        {
-            if (!inRange(quib, search.point, search.radius))
-                continue;
-            expected.push_back(quib);
-            if (furthest == nullptr || quib->m_Distance > furthest->m_Distance)
-                furthest = quib;
-            if (nearest == nullptr || quib->m_Distance < nearest->m_Distance)
-                nearest = quib;
-            if (strongest == nullptr || quib->GetRBE() > strongest->GetRBE())
-                strongest = quib;
-            const float dx = quib->GetXY().x - search.point.x;
-            const float dy = quib->GetXY().y - search.point.y;
-            if (closest == nullptr || dx * dx + dy * dy < closestSquared)
-            {
-                closest = quib;
-                closestSquared = dx * dx + dy * dy;
-            }
-        }
+        const SEveryQuibPass pass = PassOverEveryQuib(quibs, search.point, search.radius);
         std::vector<CQuib*> listed;
         manager.GetQuibsInRange(listed, search.point, search.radius);
         std::sort(listed.begin(), listed.end());
-        std::sort(expected.begin(), expected.end());
         const std::string where = std::to_string(search.point.x) + ", " + std::to_string(search.point.y) + " within " +
                                   std::to_string(search.radius);
-        EXPECT_EQ(listed, expected) << where;
-        EXPECT_EQ(manager.GetFirstQuib(search.point, search.radius), furthest) << where;
-        EXPECT_EQ(manager.GetLastQuib(search.point, search.radius), nearest) << where;
-        EXPECT_EQ(manager.GetStrongestQuib(search.point, search.radius), strongest) << where;
-        EXPECT_EQ(manager.GetClosestQuib(search.point, search.radius), closest) << where;
+        EXPECT_EQ(listed, pass.inRange) << where;
+        EXPECT_EQ(manager.GetFirstQuib(search.point, search.radius), pass.furthest) << where;
+        EXPECT_EQ(manager.GetLastQuib(search.point, search.radius), pass.nearest) << where;
+        EXPECT_EQ(manager.GetStrongestQuib(search.point, search.radius), pass.strongest) << where;
+        EXPECT_EQ(manager.GetClosestQuib(search.point, search.radius), pass.closest) << where;
     }
     // The whole grid holds every quib.
     std::vector<CQuib*> all;
@@ -2525,13 +2538,6 @@ TEST_F(QuibManagerTest, EverySearchFindsAQuibInRangeWhateverItsAddonOrItsCellsOt
          1,
          std::nullopt},
     };
-    auto inRange = [](const CQuib* quib, const CVec2& point, float radius)
-    {
-        const float dx = quib->GetXY().x - point.x;
-        const float dy = quib->GetXY().y - point.y;
-        const float reach = quib->GetHitAddon() + radius;
-        return reach * reach >= dx * dx + dy * dy;
-    };
     world.pointers->m_pQuibManager = &manager;
     const CEveryQuibTaken accept;
     for (const SReachCase& row : cases)
@@ -2544,52 +2550,68 @@ TEST_F(QuibManagerTest, EverySearchFindsAQuibInRangeWhateverItsAddonOrItsCellsOt
             quibs[row.shy]->SetXY(*row.shyAtRebuild);
         manager.RebuildGrid();
         quibs[row.shy]->SetXY(row.quibs[row.shy].at);
-        ASSERT_TRUE(inRange(quibs[row.shy], row.point, row.radius)) << row.name;
+        ASSERT_TRUE(IsInRangeOneByOne(quibs[row.shy], row.point, row.radius)) << row.name;
 
-        // The pass over every quib.
-        std::vector<CQuib*> expected;
-        CQuib* furthest = nullptr;
-        CQuib* nearest = nullptr;
-        CQuib* strongest = nullptr;
-        CQuib* closest = nullptr;
-        float closestSquared = 0.0f;
-        for (CQuib* quib : quibs)
-        {
-            if (!inRange(quib, row.point, row.radius))
-                continue;
-            expected.push_back(quib);
-            if (furthest == nullptr || quib->m_Distance > furthest->m_Distance)
-                furthest = quib;
-            if (nearest == nullptr || quib->m_Distance < nearest->m_Distance)
-                nearest = quib;
-            if (strongest == nullptr || quib->GetRBE() > strongest->GetRBE())
-                strongest = quib;
-            const float dx = quib->GetXY().x - row.point.x;
-            const float dy = quib->GetXY().y - row.point.y;
-            if (closest == nullptr || dx * dx + dy * dy < closestSquared)
-            {
-                closest = quib;
-                closestSquared = dx * dx + dy * dy;
-            }
-        }
-
+        const SEveryQuibPass pass = PassOverEveryQuib(quibs, row.point, row.radius);
         std::vector<CQuib*> listed;
         manager.GetQuibsInRange(listed, row.point, row.radius);
         EXPECT_NE(std::find(listed.begin(), listed.end(), quibs[row.shy]), listed.end()) << row.name;
         std::vector<CQuib*> sortedListed = listed;
         std::sort(sortedListed.begin(), sortedListed.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(sortedListed, expected) << row.name;
-        EXPECT_EQ(manager.GetFirstQuib(row.point, row.radius), furthest) << row.name;
-        EXPECT_EQ(manager.GetLastQuib(row.point, row.radius), nearest) << row.name;
-        EXPECT_EQ(manager.GetStrongestQuib(row.point, row.radius), strongest) << row.name;
-        EXPECT_EQ(manager.GetClosestQuib(row.point, row.radius), closest) << row.name;
-        EXPECT_EQ(manager.FindPreferredInRange(1, row.point, row.radius, accept), furthest) << row.name;
-        EXPECT_EQ(manager.FindPreferredInRange(2, row.point, row.radius, accept), nearest) << row.name;
-        EXPECT_EQ(manager.FindPreferredInRange(4, row.point, row.radius, accept), closest) << row.name;
-        EXPECT_EQ(manager.FindPreferredInRange(8, row.point, row.radius, accept), strongest) << row.name;
+        EXPECT_EQ(sortedListed, pass.inRange) << row.name;
+        EXPECT_EQ(manager.GetFirstQuib(row.point, row.radius), pass.furthest) << row.name;
+        EXPECT_EQ(manager.GetLastQuib(row.point, row.radius), pass.nearest) << row.name;
+        EXPECT_EQ(manager.GetStrongestQuib(row.point, row.radius), pass.strongest) << row.name;
+        EXPECT_EQ(manager.GetClosestQuib(row.point, row.radius), pass.closest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(1, row.point, row.radius, accept), pass.furthest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(2, row.point, row.radius, accept), pass.nearest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(4, row.point, row.radius, accept), pass.closest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(8, row.point, row.radius, accept), pass.strongest) << row.name;
         EXPECT_EQ(manager.FindLastInRange(row.point, row.radius, accept), listed.empty() ? nullptr : listed.back())
             << row.name;
     }
     world.pointers->m_pQuibManager = nullptr;
+}
+
+// A quib of negative size touches a projectile within the size of the sum of both sizes, as the
+// touch tests square it: its cell's bound must hold it though another quib of the cell lies beyond.
+TEST_F(QuibManagerTest, AProjectileTouchesAQuibOfNegativeSizeWhateverTheOtherQuibsOfItsCell)
+{
+    // The projectile stands in column 4, row 4; the quibs lie in column 5, row 4.
+    struct SQuibOnRow
+    {
+        float x; // on the row y = 100
+        float radius;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<SQuibOnRow> quibs; // in the order they join
+    } cases[] = {
+        {"alone in its cell", {{114.0f, -20.0f}}},
+        {"before a quib out of touch", {{114.0f, -20.0f}, {118.0f, 2.0f}}},
+        {"after a quib out of touch", {{118.0f, 2.0f}, {114.0f, -20.0f}}},
+        {"between quibs out of touch", {{121.0f, 1.0f}, {114.0f, -20.0f}, {118.0f, 2.0f}}},
+    };
+    const CVec2 point(100.0f, 100.0f);
+    for (const auto& row : cases)
+    {
+        manager.Clear();
+        std::vector<CQuib*> quibs;
+        for (const SQuibOnRow& quib : row.quibs)
+            quibs.push_back(Place({quib.x, 100.0f}, 10.0f, 1, quib.radius));
+        manager.RebuildGrid();
+        std::vector<CQuib*> touched;
+        for (CQuib* quib : quibs)
+        {
+            if (TouchesOneByOne(point, 5.0f, CVec2(0.0f, 0.0f), *quib))
+                touched.push_back(quib);
+        }
+        ASSERT_EQ(touched.size(), 1u) << row.name;
+        EXPECT_LT(touched.front()->GetRadius(), 0.0f) << row.name;
+        CRecordingProjectile projectile;
+        projectile.StandAt(point, 5.0f, 1000);
+        manager.HandleCollision(&projectile);
+        EXPECT_EQ(projectile.hits, touched) << row.name;
+    }
 }
