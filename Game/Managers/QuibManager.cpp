@@ -291,36 +291,26 @@ bool KeyedStrengthThenDistance(const SKeyedQuib& a, const SKeyedQuib& b)
 }
 } // namespace
 
-namespace
+uint64_t PackStrengthThenDistance(uint32_t rbe, float distance)
 {
-// Both keys of the strength order in one number: strength above, and beneath it the distance's
-// bits turned so that they compare as the distances do (zeros of either sign alike). For
-// distances that are numbers, a greater number is exactly a quib the order puts first.
-uint64_t PackedStrengthThenDistance(uint32_t rbe, float distance)
-{
+    // The distance's bits turned so that they compare as the distances do (zeros of either sign
+    // alike), beneath the strength.
     const uint32_t bits = distance == 0.0f ? 0u : std::bit_cast<uint32_t>(distance);
     const uint32_t ordered = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
     return (uint64_t{rbe} << 32) | ordered;
 }
 
-struct SPackedQuib
+namespace
 {
-    // Left unset: every key is written before it is read, so growing the list need not clear it.
-    SPackedQuib() {}
-    SPackedQuib(uint64_t packedKey, CQuib* packedQuib) : key(packedKey), quib(packedQuib) {}
-    uint64_t key;
-    CQuib* quib;
-};
-
 // The order of the packed keys: a greater key first.
 struct SPackedFirst
 {
-    bool operator()(const SPackedQuib& a, const SPackedQuib& b) const { return a.key > b.key; }
+    bool operator()(const SStrengthKeyedQuib& a, const SStrengthKeyedQuib& b) const { return a.key > b.key; }
 };
 
 // The quibs' packed keys, in the list's order; false when a distance is not a number (equal to
 // every other, which no single number can be), and then the keys are not all there.
-bool PackStrengthKeys(const std::vector<CQuib*>& quibs, std::vector<SPackedQuib>& packed)
+bool PackStrengthKeys(const std::vector<CQuib*>& quibs, std::vector<SStrengthKeyedQuib>& packed)
 {
     // Room for as many as the caller's list can hold, so the keys grow only when that list does.
     packed.reserve(quibs.capacity());
@@ -330,12 +320,12 @@ bool PackStrengthKeys(const std::vector<CQuib*>& quibs, std::vector<SPackedQuib>
         CQuib* quib = quibs[i];
         if (std::isnan(quib->m_Distance))
             return false;
-        packed[i] = SPackedQuib(PackedStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib);
+        packed[i] = {PackStrengthThenDistance(RbeOf(quib->m_pInfo), quib->m_Distance), quib};
     }
     return true;
 }
 
-void CopyPackedQuibs(const std::vector<SPackedQuib>& packed, std::vector<CQuib*>& quibs)
+void CopyPackedQuibs(const std::vector<SStrengthKeyedQuib>& packed, std::vector<CQuib*>& quibs)
 {
     for (size_t i = 0; i < packed.size(); ++i)
         quibs[i] = packed[i].quib;
@@ -349,10 +339,10 @@ void SortByStrengthThenDistance(std::vector<CQuib*>& quibs)
     // order sorting them would, ties alike. Without a distance that is not a number (equal to
     // every other, which no single number can be) the packed keys answer every comparison as
     // the pair does, in one compare.
-    static std::vector<SPackedQuib> packed;
+    static std::vector<SStrengthKeyedQuib> packed;
     if (PackStrengthKeys(quibs, packed))
     {
-        std::sort(packed.begin(), packed.end(), SPackedFirst());
+        SortKeyedByStrengthThenDistance(packed);
         CopyPackedQuibs(packed, quibs);
         return;
     }
@@ -465,14 +455,27 @@ void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count)
     // The keys of SortByStrengthThenDistance, sorted by its comparisons as far as the first count
     // places need. A distance that is not a number equals every other, so a quib past a part may
     // still belong before it: the whole sort decides then.
-    static std::vector<SPackedQuib> packed;
+    static std::vector<SStrengthKeyedQuib> packed;
     if (!PackStrengthKeys(quibs, packed))
     {
         SortByStrengthThenDistance(quibs);
         return;
     }
-    SortFirstPlaces(packed, count, SPackedFirst());
+    SelectKeyedStrongestThenFurthest(packed, count);
     CopyPackedQuibs(packed, quibs);
+}
+
+void SortKeyedByStrengthThenDistance(std::vector<SStrengthKeyedQuib>& keyed)
+{
+    std::sort(keyed.begin(), keyed.end(), SPackedFirst());
+}
+
+void SelectKeyedStrongestThenFurthest(std::vector<SStrengthKeyedQuib>& keyed, size_t count)
+{
+    if (count >= keyed.size())
+        SortKeyedByStrengthThenDistance(keyed);
+    else
+        SortFirstPlaces(keyed, count, SPackedFirst());
 }
 
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())
@@ -923,19 +926,33 @@ void CQuibManager::RemoveLeftPlaces()
     m_LeftPlaces.clear();
 }
 
-CQuibManager::CLentList::CLentList(CQuibManager& manager) : m_Manager(manager)
+template <> CQuibManager::SLentLists<CQuib*>& CQuibManager::GetLentLists<CQuib*>()
 {
-    if (manager.m_LentCount == manager.m_LentLists.size())
-        manager.m_LentLists.push_back(std::make_unique<std::vector<CQuib*>>());
-    m_pList = manager.m_LentLists[manager.m_LentCount++].get();
+    return m_LentQuibLists;
+}
+
+template <> CQuibManager::SLentLists<SStrengthKeyedQuib>& CQuibManager::GetLentLists<SStrengthKeyedQuib>()
+{
+    return m_LentKeyedLists;
+}
+
+template <class T> CQuibManager::CLent<T>::CLent(CQuibManager& manager) : m_Manager(manager)
+{
+    SLentLists<T>& lent = manager.GetLentLists<T>();
+    if (lent.count == lent.lists.size())
+        lent.lists.push_back(std::make_unique<std::vector<T>>());
+    m_pList = lent.lists[lent.count++].get();
     m_pList->clear();
 }
 
-CQuibManager::CLentList::~CLentList()
+template <class T> CQuibManager::CLent<T>::~CLent()
 {
     m_pList->clear();
-    --m_Manager.m_LentCount;
+    --m_Manager.GetLentLists<T>().count;
 }
+
+template class CQuibManager::CLent<CQuib*>;
+template class CQuibManager::CLent<SStrengthKeyedQuib>;
 
 void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
 {
@@ -1875,19 +1892,21 @@ CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float ra
     return nullptr;
 }
 
-void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
+template <class TItem, typename TMake>
+[[gnu::always_inline]] inline void CQuibManager::ListInRange(std::vector<TItem>& list, const CVec2& point, float radius,
+                                                             TMake&& make)
 {
     // The range and target tests read the slot alone, and the filter's the slot's keys, so the
     // quibs are not touched unless the filter has terms the keys do not hold; the filter's terms
     // are gathered once for all the quibs in range. The quibs go behind what the list holds.
     const CQuibFilterMasks filter(m_pCurrentFilter);
-    // The quibs taken wait in a batch of the search's own and join the list a batch at a time:
+    // The items taken wait in a batch of the search's own and join the list a batch at a time:
     // the compiler cannot tell a write into the list from one into the slots or the point, so it
     // would read them again for every slot. The walk is inlined into the window's, so the batch
     // stays the search's own.
-    constexpr size_t kBatch = 64;
+    constexpr size_t kBatch = 512 / sizeof(TItem);
     const CVec2 at = point;
-    std::array<CQuib*, kBatch> batch;
+    std::array<TItem, kBatch> batch;
     size_t batched = 0;
     // A cell wholly in range spares each slot's range test.
     auto listRange = [&]<bool kEveryQuibPasses, bool kWhole>(const SSlotRange& range) __attribute__((always_inline))
@@ -1900,7 +1919,7 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
             if (!slot.targetable || !(kWhole || IsInRange(slot, at, radius)) ||
                 !(kEveryQuibPasses || filter.Passes(keys[i], slot.quib)))
                 continue;
-            batch[batched++] = slot.quib;
+            batch[batched++] = make(slot, keys[i]);
             if (batched == kBatch)
             {
                 list.insert(list.end(), batch.begin(), batch.end());
@@ -1923,7 +1942,28 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
         listWindow.template operator()<true>();
     else
         listWindow.template operator()<false>();
-    list.insert(list.end(), batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(batched));
+    // One at a time: most listings end with a few items, which a call to copy them costs more than.
+    for (size_t i = 0; i < batched; ++i)
+        list.push_back(batch[i]);
+}
+
+void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
+{
+    ListInRange(list, point, radius, [](const SQuibGridSlot& slot, const SQuibSearchKeys&) { return slot.quib; });
+}
+
+bool CQuibManager::GetStrengthKeyedInRange(std::vector<SStrengthKeyedQuib>& list, const CVec2& point, float radius)
+{
+    // The key is packed from the slot's keys, which hold the definition's RBE and the current
+    // distance, so ordering the list later reads no quib.
+    bool notNumber = false;
+    ListInRange(list, point, radius,
+                [&](const SQuibGridSlot& slot, const SQuibSearchKeys& keys) -> SStrengthKeyedQuib
+                {
+                    notNumber |= std::isnan(keys.distance);
+                    return {PackStrengthThenDistance(keys.rbe, keys.distance), slot.quib};
+                });
+    return !notNumber;
 }
 
 CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept)

@@ -12,6 +12,7 @@
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Managers/ObjectManager.h"
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Quibs/QuibSpawnModifier.h"
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
@@ -87,19 +88,21 @@ public:
     // A list for one query's results, lent for the borrower's scope and kept for the next one, so
     // queries made thousands of times a step do not allocate; a borrower inside another's scope
     // (a task fired from a task) gets a list of its own. Starts empty.
-    class CLentList
+    template <class T> class CLent
     {
     public:
-        explicit CLentList(CQuibManager& manager);
-        ~CLentList();
-        CLentList(const CLentList&) = delete;
-        CLentList& operator=(const CLentList&) = delete;
-        std::vector<CQuib*>& Get() { return *m_pList; }
+        explicit CLent(CQuibManager& manager);
+        ~CLent();
+        CLent(const CLent&) = delete;
+        CLent& operator=(const CLent&) = delete;
+        std::vector<T>& Get() { return *m_pList; }
 
     private:
         CQuibManager& m_Manager;
-        std::vector<CQuib*>* m_pList;
+        std::vector<T>* m_pList;
     };
+    using CLentList = CLent<CQuib*>;
+    using CLentKeyedList = CLent<SStrengthKeyedQuib>;
 
     CQuibManager();
     ~CQuibManager() override;
@@ -160,6 +163,10 @@ public:
     CQuib* GetStrongestQuib();
     CQuib* FindTargetInArc(uint32_t mode, const CVec2& point, float radius, float angle, float halfWidth);
     void GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius);
+    // The same quibs in the same order, each with its strength-order key from the grid's copy of
+    // its keys, so that ordering them reads no quib. False when a distance is not a number, which
+    // no key can stand for: the list is whole, but its keys are not to be used.
+    bool GetStrengthKeyedInRange(std::vector<SStrengthKeyedQuib>& list, const CVec2& point, float radius);
     // The quib a seeker prefers among those GetQuibsInRange would list that the acceptor takes, by
     // mode: 1 the furthest along, 2 the least far, 4 the nearest the point, 8 the greatest RBE;
     // equal values go to the quib later in that list. Null when none, or for another mode. It walks
@@ -346,6 +353,10 @@ private:
     // equal distances go to the quib later in GetQuibsInRange's order.
     template <typename TAccepts>
     CQuib* NearestInRange(const CVec2& point, float radius, const CQuibFilterMasks& filter, TAccepts&& accepts) const;
+    // The listing's walk: make(slot, keys) for every quib GetQuibsInRange takes, in its order,
+    // appended to the list.
+    template <class TItem, typename TMake>
+    void ListInRange(std::vector<TItem>& list, const CVec2& point, float radius, TMake&& make);
     // GetFirstQuib (the furthest along) or GetLastQuib (the least far) in range.
     template <bool kLast> CQuib* GetEndQuib(const CVec2& point, float radius);
     // The strongest target of a range's strength list that reaches(slot) takes, that beats best
@@ -482,7 +493,13 @@ private:
     tOwnedQuibs m_PopChildren;        // the children of one pop, all generations
     std::vector<size_t> m_LeftPlaces; // the object-list places of the quibs that left in the pass
     tOwnedQuibs m_PopGeneration;      // the next generation of a pop
-    // The lists CLentList lends, the first m_LentCount of them out; each keeps its place.
-    std::vector<std::unique_ptr<std::vector<CQuib*>>> m_LentLists;
-    size_t m_LentCount = 0;
+    // The lists CLent lends, the first count of them out; each keeps its place.
+    template <class T> struct SLentLists
+    {
+        std::vector<std::unique_ptr<std::vector<T>>> lists;
+        size_t count = 0;
+    };
+    template <class T> SLentLists<T>& GetLentLists();
+    SLentLists<CQuib*> m_LentQuibLists;
+    SLentLists<SStrengthKeyedQuib> m_LentKeyedLists;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CQuib;
@@ -15,3 +16,20 @@ void SortByStrengthThenDistance(std::vector<CQuib*>& quibs);
 // there, in its order, ties included; the others follow in no given order. Cheaper when count is
 // well below the list's length.
 void SelectStrongestThenFurthest(std::vector<CQuib*>& quibs, size_t count);
+
+// A quib with both keys of that order in one number: a greater key is exactly a quib the order
+// puts first, for distances that are numbers.
+struct SStrengthKeyedQuib
+{
+    // Left unset: every key is written before it is read, so growing a list need not clear it.
+    SStrengthKeyedQuib() {}
+    SStrengthKeyedQuib(uint64_t keyedKey, CQuib* keyedQuib) : key(keyedKey), quib(keyedQuib) {}
+    uint64_t key;
+    CQuib* quib;
+};
+// The key of an RBE and a distance that is a number.
+uint64_t PackStrengthThenDistance(uint32_t rbe, float distance);
+// The two orders above on keyed quibs: they leave the quibs as the functions above leave a list
+// of the same quibs in the same first order.
+void SortKeyedByStrengthThenDistance(std::vector<SStrengthKeyedQuib>& keyed);
+void SelectKeyedStrongestThenFurthest(std::vector<SStrengthKeyedQuib>& keyed, size_t count);

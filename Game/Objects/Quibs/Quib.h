@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -56,7 +57,7 @@ using tQuibNotSummonedHook =
     boost::intrusive::list_base_hook<boost::intrusive::tag<SNotSummonedTag>,
                                      boost::intrusive::link_mode<boost::intrusive::auto_unlink>>;
 
-// The area the quibs of one grid cell can reach: their positions widened by their hit addons.
+// The area the quibs of one grid cell can reach: their positions widened by their hit addons' sizes.
 // A quib that moves after the grid was built widens its cell's area, so a search may skip a cell
 // whose area lies out of its range without looking at the cell's quibs.
 struct SQuibGridReach
@@ -72,7 +73,10 @@ struct SQuibGridReach
         bool IsEmpty() const { return maxX < minX; }
         void Include(const CVec2& position, float around)
         {
-            const SBox box{position.x - around, position.y - around, position.x + around, position.y + around};
+            Include({position.x - around, position.y - around, position.x + around, position.y + around});
+        }
+        void Include(const SBox& box)
+        {
             if (IsEmpty())
             {
                 *this = box;
@@ -87,10 +91,11 @@ struct SQuibGridReach
         }
     };
 
-    SBox hit;  // the positions widened by each quib's hit addon, which range queries use
-    SBox body; // widened by each quib's radius, which projectiles touch
-    // The least hit addon of the cell's quibs, and whether every place and addon is a number. While
-    // no addon is negative every place lies in the hit box, which then bounds the cell's distances.
+    SBox hit;  // the positions widened by each quib's hit addon's size, which range queries use
+    SBox body; // widened by each quib's radius's size, which projectiles touch
+    // The least hit addon of the cell's quibs, and whether every bound of the hit box is a number
+    // (so every place and addon is one). While no addon is negative every place lies in the hit
+    // box, which then bounds the cell's distances.
     float leastHitAddon = std::numeric_limits<float>::infinity();
     bool numbers = true;
     // A quib of the cell moved since the manager last laid its grid out (it clears the mark): the
@@ -101,9 +106,20 @@ struct SQuibGridReach
     bool IsEmpty() const { return hit.IsEmpty(); }
     void Include(const CVec2& position, float addon, float radius)
     {
-        hit.Include(position, addon);
-        body.Include(position, radius);
-        numbers = numbers && position.x == position.x && position.y == position.y && addon == addon;
+        // The range test squares the reach, so a quib is in range from within |addon + range| of
+        // its place, never more than |addon| beyond the range: the place widens by the addon's
+        // size whatever its sign. A bound that is not a number (nor is the place or the addon, or
+        // an infinite addon widens an infinite place) would stick in the box and hide the cell's
+        // other quibs: the box then holds everywhere, which no search passes over.
+        const float around = std::fabs(addon);
+        const SBox reach{position.x - around, position.y - around, position.x + around, position.y + around};
+        const bool bounded = reach.minX == reach.minX && reach.minY == reach.minY && reach.maxX == reach.maxX &&
+                             reach.maxY == reach.maxY;
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        hit.Include(bounded ? reach : SBox{-kInfinity, -kInfinity, kInfinity, kInfinity});
+        // The touch tests square the sum of sizes too: a negative size widens by its own.
+        body.Include(position, std::fabs(radius));
+        numbers = numbers && bounded;
         leastHitAddon = addon < leastHitAddon ? addon : leastHitAddon;
         moved = true;
     }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -170,6 +171,51 @@ protected:
     CEventRecorder<CQuibSpawnedEvent> spawned;
     CEventRecorder<CQuibSpawnModifiersChanged> modifiersChanged;
 };
+// The range test of the searches, one quib at a time.
+bool IsInRangeOneByOne(const CQuib* quib, const CVec2& point, float radius)
+{
+    const float dx = quib->GetXY().x - point.x;
+    const float dy = quib->GetXY().y - point.y;
+    const float reach = quib->GetHitAddon() + radius;
+    return reach * reach >= dx * dx + dy * dy;
+}
+
+// What a pass over every quib finds in range of a point; the first of equal values is kept.
+struct SEveryQuibPass
+{
+    std::vector<CQuib*> inRange; // sorted by address, to compare with a listing sorted alike
+    CQuib* furthest = nullptr;   // the greatest distance along
+    CQuib* nearest = nullptr;    // the least distance along
+    CQuib* strongest = nullptr;  // the greatest RBE
+    CQuib* closest = nullptr;    // the nearest the point
+};
+
+SEveryQuibPass PassOverEveryQuib(const std::vector<CQuib*>& quibs, const CVec2& point, float radius)
+{
+    SEveryQuibPass pass;
+    float closestSquared = 0.0f;
+    for (CQuib* quib : quibs)
+    {
+        if (!IsInRangeOneByOne(quib, point, radius))
+            continue;
+        pass.inRange.push_back(quib);
+        if (pass.furthest == nullptr || quib->m_Distance > pass.furthest->m_Distance)
+            pass.furthest = quib;
+        if (pass.nearest == nullptr || quib->m_Distance < pass.nearest->m_Distance)
+            pass.nearest = quib;
+        if (pass.strongest == nullptr || quib->GetRBE() > pass.strongest->GetRBE())
+            pass.strongest = quib;
+        const float dx = quib->GetXY().x - point.x;
+        const float dy = quib->GetXY().y - point.y;
+        if (pass.closest == nullptr || dx * dx + dy * dy < closestSquared)
+        {
+            pass.closest = quib;
+            closestSquared = dx * dx + dy * dy;
+        }
+    }
+    std::sort(pass.inRange.begin(), pass.inRange.end());
+    return pass;
+}
 } // namespace
 
 // --- The grid ---
@@ -256,51 +302,19 @@ TEST_F(QuibManagerTest, SearchesOverFewCellsOfAWideWindowFindWhatAPassOverEveryQ
         {{256.0f, 180.0f}, 20.0f},   // a window of empty cells but one
         {{120.0f, 300.0f}, 10.0f},   // a window of empty cells only
     };
-    auto inRange = [](const CQuib* quib, const CVec2& point, float radius)
-    {
-        const float dx = quib->GetXY().x - point.x;
-        const float dy = quib->GetXY().y - point.y;
-        const float reach = quib->GetHitAddon() + radius;
-        return reach * reach >= dx * dx + dy * dy;
-    };
     for (const auto& search : searches)
     {
-        std::vector<CQuib*> expected;
-        CQuib* furthest = nullptr;
-        CQuib* nearest = nullptr;
-        CQuib* strongest = nullptr;
-        CQuib* closest = nullptr;
-        float closestSquared = 0.0f;
-        for (CQuib* quib : quibs)
-        {
-            if (!inRange(quib, search.point, search.radius))
-                continue;
-            expected.push_back(quib);
-            if (furthest == nullptr || quib->m_Distance > furthest->m_Distance)
-                furthest = quib;
-            if (nearest == nullptr || quib->m_Distance < nearest->m_Distance)
-                nearest = quib;
-            if (strongest == nullptr || quib->GetRBE() > strongest->GetRBE())
-                strongest = quib;
-            const float dx = quib->GetXY().x - search.point.x;
-            const float dy = quib->GetXY().y - search.point.y;
-            if (closest == nullptr || dx * dx + dy * dy < closestSquared)
-            {
-                closest = quib;
-                closestSquared = dx * dx + dy * dy;
-            }
-        }
+        const SEveryQuibPass pass = PassOverEveryQuib(quibs, search.point, search.radius);
         std::vector<CQuib*> listed;
         manager.GetQuibsInRange(listed, search.point, search.radius);
         std::sort(listed.begin(), listed.end());
-        std::sort(expected.begin(), expected.end());
         const std::string where = std::to_string(search.point.x) + ", " + std::to_string(search.point.y) + " within " +
                                   std::to_string(search.radius);
-        EXPECT_EQ(listed, expected) << where;
-        EXPECT_EQ(manager.GetFirstQuib(search.point, search.radius), furthest) << where;
-        EXPECT_EQ(manager.GetLastQuib(search.point, search.radius), nearest) << where;
-        EXPECT_EQ(manager.GetStrongestQuib(search.point, search.radius), strongest) << where;
-        EXPECT_EQ(manager.GetClosestQuib(search.point, search.radius), closest) << where;
+        EXPECT_EQ(listed, pass.inRange) << where;
+        EXPECT_EQ(manager.GetFirstQuib(search.point, search.radius), pass.furthest) << where;
+        EXPECT_EQ(manager.GetLastQuib(search.point, search.radius), pass.nearest) << where;
+        EXPECT_EQ(manager.GetStrongestQuib(search.point, search.radius), pass.strongest) << where;
+        EXPECT_EQ(manager.GetClosestQuib(search.point, search.radius), pass.closest) << where;
     }
     // The whole grid holds every quib.
     std::vector<CQuib*> all;
@@ -583,6 +597,48 @@ TEST_F(QuibManagerTest, LentListsStartEmptyAndANestedBorrowerGetsItsOwn)
     CQuibManager::CLentList again(manager);
     EXPECT_EQ(&again.Get(), outerList) << "a returned list is lent again rather than made anew";
     EXPECT_TRUE(again.Get().empty());
+}
+
+TEST_F(QuibManagerTest, TheKeyedListingHoldsTheListingsQuibsWithTheKeysTheyHaveNow)
+{
+    // Quibs over several cells, some out of range, some refused, one moved along its path after
+    // the grid was built: the keys must follow the quib, not the rebuild.
+    std::vector<CQuib*> placed;
+    for (int i = 0; i < 24; ++i)
+        placed.push_back(Place({60.0f + 13.0f * static_cast<float>(i), 100.0f + 7.0f * static_cast<float>(i % 5)},
+                               10.0f * static_cast<float>(i % 4), 1 + static_cast<uint32_t>(i % 3)));
+    manager.RebuildGrid();
+    placed[3]->SetDistanceOutsidePass(500.0f);
+    placed[5]->SetTargetable(false);
+    const CVec2 point(180.0f, 110.0f);
+    const float radius = 90.0f;
+
+    std::vector<CQuib*> listed;
+    manager.GetQuibsInRange(listed, point, radius);
+    std::vector<SStrengthKeyedQuib> keyed;
+    EXPECT_TRUE(manager.GetStrengthKeyedInRange(keyed, point, radius));
+    ASSERT_EQ(keyed.size(), listed.size());
+    ASSERT_GT(listed.size(), 8u) << "enough quibs for the keys to order";
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keyed[i].quib, listed[i]);
+        EXPECT_EQ(keyed[i].key, PackStrengthThenDistance(listed[i]->GetRBE(), listed[i]->m_Distance));
+    }
+    // The keys order the quibs as the quibs order themselves.
+    std::vector<CQuib*> sorted = listed;
+    SortByStrengthThenDistance(sorted);
+    SortKeyedByStrengthThenDistance(keyed);
+    for (size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(keyed[i].quib, sorted[i]) << i;
+
+    // A distance that is not a number has no key: the listing says so and still lists every quib.
+    placed[8]->SetDistanceOutsidePass(std::numeric_limits<float>::quiet_NaN());
+    keyed.clear();
+    EXPECT_FALSE(manager.GetStrengthKeyedInRange(keyed, point, radius));
+    ASSERT_EQ(keyed.size(), listed.size());
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(keyed[i].quib, listed[i]) << i;
 }
 
 TEST_F(QuibManagerTest, TargetModesPickTheirQuib)
@@ -2437,4 +2493,145 @@ TEST_F(QuibManagerTest, AListingTakesACellWholeOnlyWhenItsLeastAddonKeepsEveryQu
     found.clear();
     manager.GetQuibsInRange(found, {90.0f, 100.0f}, 20.0f);
     EXPECT_EQ(found, (std::vector<CQuib*>{centre, shy}));
+}
+
+// The cells are 21 wide and 24 high here. A quib's addon may be negative, and its place may not be
+// a number: a cell's bound must still hold every place a quib of it can be reached from, so that
+// no search passes over a cell with a quib in range.
+struct SReachCase
+{
+    const char* name;
+    struct SQuibAt
+    {
+        CVec2 at;
+        float hitAddon;
+        float distance;
+        uint32_t rbe;
+    };
+    std::vector<SQuibAt> quibs;
+    CVec2 point;
+    float radius;
+    size_t shy; // the quib in range the cell's bound must not leave out
+    // Where the shy quib stood when the grid was built, in the same cell, when it moves after.
+    std::optional<CVec2> shyAtRebuild;
+};
+
+TEST_F(QuibManagerTest, EverySearchFindsAQuibInRangeWhateverItsAddonOrItsCellsOtherPlaces)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // The point (100, 100) lies in column 4, row 4; the shy quibs in column 5, row 4.
+    const std::vector<SReachCase> cases = {
+        {"a negative addon in a cell of its own",
+         {{{110.6f, 110.6f}, -5.0f, 50.0f, 3}, {{300.0f, 300.0f}, 0.0f, 60.0f, 4}},
+         {100.0f, 100.0f},
+         20.0f,
+         0,
+         std::nullopt},
+        {"a negative addon beside a quib of its cell out of range",
+         {{{110.6f, 110.6f}, -5.0f, 50.0f, 3}, {{120.0f, 118.0f}, 0.0f, 60.0f, 4}},
+         {100.0f, 100.0f},
+         20.0f,
+         0,
+         std::nullopt},
+        {"an addon more negative than the range is wide squares into a reach beyond the range",
+         {{{120.0f, 118.0f}, 0.0f, 60.0f, 4}, {{119.8f, 119.8f}, -50.0f, 50.0f, 3}},
+         {100.0f, 100.0f},
+         20.0f,
+         1,
+         std::nullopt},
+        {"a negative addon among quibs in range in other cells",
+         {{{110.6f, 110.6f}, -5.0f, 50.0f, 3}, {{120.0f, 118.0f}, 0.0f, 60.0f, 4}, {{84.0f, 104.0f}, 0.0f, 20.0f, 1}},
+         {100.0f, 100.0f},
+         20.0f,
+         0,
+         std::nullopt},
+        {"a negative addon that a move after the rebuild brings into range",
+         {{{120.0f, 118.0f}, 0.0f, 60.0f, 4}, {{110.6f, 110.6f}, -5.0f, 50.0f, 3}},
+         {100.0f, 100.0f},
+         20.0f,
+         1,
+         CVec2(123.0f, 119.0f)},
+        {"a place that is not a number met first in the cell",
+         {{{nan, 100.0f}, 0.0f, 60.0f, 4}, {{10.0f, 100.0f}, 0.0f, 50.0f, 3}},
+         {30.0f, 100.0f},
+         25.0f,
+         1,
+         std::nullopt},
+    };
+    world.pointers->m_pQuibManager = &manager;
+    const CEveryQuibTaken accept;
+    for (const SReachCase& row : cases)
+    {
+        manager.Clear();
+        std::vector<CQuib*> quibs;
+        for (const SReachCase::SQuibAt& quib : row.quibs)
+            quibs.push_back(Place(quib.at, quib.distance, quib.rbe, 5.0f, quib.hitAddon));
+        if (row.shyAtRebuild)
+            quibs[row.shy]->SetXY(*row.shyAtRebuild);
+        manager.RebuildGrid();
+        quibs[row.shy]->SetXY(row.quibs[row.shy].at);
+        ASSERT_TRUE(IsInRangeOneByOne(quibs[row.shy], row.point, row.radius)) << row.name;
+
+        const SEveryQuibPass pass = PassOverEveryQuib(quibs, row.point, row.radius);
+        std::vector<CQuib*> listed;
+        manager.GetQuibsInRange(listed, row.point, row.radius);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), quibs[row.shy]), listed.end()) << row.name;
+        std::vector<CQuib*> sortedListed = listed;
+        std::sort(sortedListed.begin(), sortedListed.end());
+        EXPECT_EQ(sortedListed, pass.inRange) << row.name;
+        EXPECT_EQ(manager.GetFirstQuib(row.point, row.radius), pass.furthest) << row.name;
+        EXPECT_EQ(manager.GetLastQuib(row.point, row.radius), pass.nearest) << row.name;
+        EXPECT_EQ(manager.GetStrongestQuib(row.point, row.radius), pass.strongest) << row.name;
+        EXPECT_EQ(manager.GetClosestQuib(row.point, row.radius), pass.closest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(1, row.point, row.radius, accept), pass.furthest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(2, row.point, row.radius, accept), pass.nearest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(4, row.point, row.radius, accept), pass.closest) << row.name;
+        EXPECT_EQ(manager.FindPreferredInRange(8, row.point, row.radius, accept), pass.strongest) << row.name;
+        EXPECT_EQ(manager.FindLastInRange(row.point, row.radius, accept), listed.empty() ? nullptr : listed.back())
+            << row.name;
+    }
+    world.pointers->m_pQuibManager = nullptr;
+}
+
+// A quib of negative size touches a projectile within the size of the sum of both sizes, as the
+// touch tests square it: its cell's bound must hold it though another quib of the cell lies beyond.
+TEST_F(QuibManagerTest, AProjectileTouchesAQuibOfNegativeSizeWhateverTheOtherQuibsOfItsCell)
+{
+    // The projectile stands in column 4, row 4; the quibs lie in column 5, row 4.
+    struct SQuibOnRow
+    {
+        float x; // on the row y = 100
+        float radius;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<SQuibOnRow> quibs; // in the order they join
+    } cases[] = {
+        {"alone in its cell", {{114.0f, -20.0f}}},
+        {"before a quib out of touch", {{114.0f, -20.0f}, {118.0f, 2.0f}}},
+        {"after a quib out of touch", {{118.0f, 2.0f}, {114.0f, -20.0f}}},
+        {"between quibs out of touch", {{121.0f, 1.0f}, {114.0f, -20.0f}, {118.0f, 2.0f}}},
+    };
+    const CVec2 point(100.0f, 100.0f);
+    for (const auto& row : cases)
+    {
+        manager.Clear();
+        std::vector<CQuib*> quibs;
+        for (const SQuibOnRow& quib : row.quibs)
+            quibs.push_back(Place({quib.x, 100.0f}, 10.0f, 1, quib.radius));
+        manager.RebuildGrid();
+        std::vector<CQuib*> touched;
+        for (CQuib* quib : quibs)
+        {
+            if (TouchesOneByOne(point, 5.0f, CVec2(0.0f, 0.0f), *quib))
+                touched.push_back(quib);
+        }
+        ASSERT_EQ(touched.size(), 1u) << row.name;
+        EXPECT_LT(touched.front()->GetRadius(), 0.0f) << row.name;
+        CRecordingProjectile projectile;
+        projectile.StandAt(point, 5.0f, 1000);
+        manager.HandleCollision(&projectile);
+        EXPECT_EQ(projectile.hits, touched) << row.name;
+    }
 }

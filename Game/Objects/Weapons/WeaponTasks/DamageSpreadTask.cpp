@@ -40,49 +40,74 @@ void CDamageSpreadTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 /*direct
                 CTargetingFilter::eList_Terms,
                 {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
 
-        // The quibs in range by that filter; the manager's own filter is back straight after.
+        // The quibs in range by that filter, with their strength keys; the manager's own filter is
+        // back straight after.
         CQuibManager* manager = bag->m_pQuibManager;
-        CQuibManager::CLentList lent(*manager);
-        std::vector<CQuib*>& quibs = lent.Get();
+        CQuibManager::CLentKeyedList lent(*manager);
+        std::vector<SStrengthKeyedQuib>& keyed = lent.Get();
         const CQuibTargetingFilter* own = manager->m_pCurrentFilter;
         manager->m_pCurrentFilter = &filter;
-        manager->GetQuibsInRange(quibs, position, m_Range);
+        const bool keysUsable = manager->GetStrengthKeyedInRange(keyed, position, m_Range);
         manager->m_pCurrentFilter = own;
 
-        SpreadOver(quibs);
+        SpreadOver(*manager, keyed, keysUsable);
     }
     Terminate();
 }
 
-void CDamageSpreadTask::SpreadOver(std::vector<CQuib*>& quibs)
+void CDamageSpreadTask::OrderInto(std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable, size_t count,
+                                  std::vector<CQuib*>& quibs)
+{
+    if (keysUsable)
+    {
+        // The keys decide; only the places asked for are handed out.
+        SelectKeyedStrongestThenFurthest(keyed, count);
+        const size_t places = std::min(count, keyed.size());
+        quibs.resize(places);
+        for (size_t i = 0; i < places; ++i)
+            quibs[i] = keyed[i].quib;
+        return;
+    }
+    // A distance that is not a number: the quibs themselves decide, as for any list.
+    quibs.resize(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        quibs[i] = keyed[i].quib;
+    SelectStrongestThenFurthest(quibs, count);
+}
+
+void CDamageSpreadTask::SpreadOver(CQuibManager& manager, std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable)
 {
     // Strongest first, at equal strength the furthest along. A sweep mostly spends the budget in
     // its first place or two, so only the first places are put in order; the whole order is made
     // only when the first sweep gets past them. The hits change neither quib's strength nor its
     // distance, so that order still starts with these places: unless a pop counted on the way
-    // may fire a tower's farewell, which could move quibs.
-    const CBaseTower* tower = GetUserTower();
-    if (quibs.size() <= kSettledPlaces || m_Amount == 0 || m_pGameSystemPointers == nullptr ||
-        m_pGameSystemPointers->m_pQuibManager == nullptr || (tower != nullptr && tower->MayFireOnPop()))
-    {
-        SortByStrengthThenDistance(quibs);
-        ApplyDamageWave(quibs);
-        return;
-    }
-    // The list as the query gave it, which the whole order is made from.
-    CQuibManager::CLentList lent(*m_pGameSystemPointers->m_pQuibManager);
-    std::vector<CQuib*>& all = lent.Get();
-    all.assign(quibs.begin(), quibs.end());
-    SelectStrongestThenFurthest(quibs, kSettledPlaces);
-
-    size_t place = 0;
-    bool hit = Sweep({quibs.data(), kSettledPlaces}, place);
+    // may fire a tower's farewell, which could move quibs. Without a budget nothing is hit.
     if (m_Amount == 0)
         return;
-    SortByStrengthThenDistance(all);
-    hit = Sweep(all, place) || hit;
+    CQuibManager::CLentList lentOrder(manager);
+    std::vector<CQuib*>& order = lentOrder.Get();
+    const CBaseTower* tower = GetUserTower();
+    if (keyed.size() <= kSettledPlaces || (tower != nullptr && tower->MayFireOnPop()))
+    {
+        OrderInto(keyed, keysUsable, keyed.size(), order);
+        ApplyDamageWave(order);
+        return;
+    }
+    // The first places from a copy, so that the whole order is made from the list as the query
+    // gave it.
+    CQuibManager::CLentKeyedList lentFirst(manager);
+    std::vector<SStrengthKeyedQuib>& first = lentFirst.Get();
+    first.assign(keyed.begin(), keyed.end());
+    OrderInto(first, keysUsable, kSettledPlaces, order);
+
+    size_t place = 0;
+    bool hit = Sweep({order.data(), kSettledPlaces}, place);
+    if (m_Amount == 0)
+        return;
+    OrderInto(keyed, keysUsable, keyed.size(), order);
+    hit = Sweep(order, place) || hit;
     if (hit)
-        ApplyDamageWave(all);
+        ApplyDamageWave(order);
 }
 
 bool CDamageSpreadTask::Sweep(std::span<CQuib* const> order, size_t& place)

@@ -5,7 +5,10 @@
 #include <span>
 #include <vector>
 
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+
+class CQuibManager;
 
 // Deals a fixed budget of damage spread over the quibs around a point, strongest first: each quib
 // in turn takes as much of what is left as it has health, and the sweep repeats while budget is
@@ -36,8 +39,13 @@ private:
     // past them.
     static constexpr size_t kSettledPlaces = 8;
 
-    // The spread over the quibs in range, in no order yet; reorders the list.
-    void SpreadOver(std::vector<CQuib*>& quibs);
+    // The spread over the quibs in range, keyed in the query's order; reorders the list. Without
+    // usable keys the quibs are ordered from themselves.
+    void SpreadOver(CQuibManager& manager, std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable);
+    // The quibs of the keyed list into quibs, the first count places of the strength order first:
+    // with usable keys only those places are handed out.
+    static void OrderInto(std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable, size_t count,
+                          std::vector<CQuib*>& quibs);
     // One sweep on from place while budget is left, leaving place where it stopped; whether a
     // place was hit.
     bool Sweep(std::span<CQuib* const> order, size_t& place);

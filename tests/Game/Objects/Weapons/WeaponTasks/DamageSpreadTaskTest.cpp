@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Game/Factories/QuibFactory.h"
@@ -182,13 +184,19 @@ TEST_F(DamageSpreadTaskTest, EveryBudgetHitsAsAFullSortOfTheQuibsInRangeWould)
     // The spread settles only the first places of its order that a sweep reads. Against two
     // worlds alike, one fired, the other swept over the whole list sorted: a long list whose
     // strengths and distances tie often, budgets that end in the first places, at the end and
-    // beyond it, and places up front that cost nothing, so that a sweep gets past those settled.
+    // beyond it, and places up front that cost nothing, so that a sweep gets past those settled;
+    // and a quib of the greatest strength moved along its path after the grid was built, to a
+    // distance or to one that is not a number, which the order must see as it is now.
     constexpr int kQuibs = 40;
+    constexpr int kMoved = 5;
+    constexpr float kNotMoved = -1.0f;
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
     struct SCase
     {
         const char* name;
         uint32_t amount;
         int costFree; // popped by a hit that takes nothing from the budget, at the greatest strength
+        float moved = kNotMoved;
     };
     const SCase cases[] = {
         {"no budget", 0, 0},
@@ -200,6 +208,10 @@ TEST_F(DamageSpreadTaskTest, EveryBudgetHitsAsAFullSortOfTheQuibsInRangeWould)
         {"more than every quib holds", 5 * kQuibs, 0},
         {"free places first", 5, 3},
         {"only free places settled", 3, 6},
+        {"one moved ahead of all", 2, 0, 1000.0f},
+        {"one moved behind all", 12, 0, 0.5f},
+        {"one whose distance is not a number", 9, 0, notANumber},
+        {"one whose distance is not a number, the budget beyond the settled places", 30, 0, notANumber},
     };
     for (const SCase& c : cases)
     {
@@ -218,6 +230,8 @@ TEST_F(DamageSpreadTaskTest, EveryBudgetHitsAsAFullSortOfTheQuibsInRangeWould)
                                                     QT_Green, health, rbe, distance));
             }
             worlds[w].Settle();
+            if (!(c.moved == kNotMoved))
+                placed[w][kMoved]->SetDistanceOutsidePass(c.moved);
         }
         const json definition = {{"Type", "DamageSpread"},
                                  {"Range", 80},
@@ -246,7 +260,9 @@ TEST_F(DamageSpreadTaskTest, EveryBudgetHitsAsAFullSortOfTheQuibsInRangeWould)
             SCOPED_TRACE(i);
             EXPECT_EQ(placed[0][i]->m_Health, placed[1][i]->m_Health);
             EXPECT_EQ(placed[0][i]->IsPopped(), placed[1][i]->IsPopped());
-            EXPECT_EQ(placed[0][i]->m_Distance, placed[1][i]->m_Distance);
+            const float distances[2] = {placed[0][i]->m_Distance, placed[1][i]->m_Distance};
+            EXPECT_TRUE(distances[0] == distances[1] || (std::isnan(distances[0]) && std::isnan(distances[1])))
+                << distances[0] << " against " << distances[1];
         }
     }
 }
