@@ -259,7 +259,7 @@ std::string CWalker::ShownSignature(EShown detail,
     return signature;
 }
 
-std::unordered_set<const CBasePositionableObject*> CWalker::Settle(int minimum, int maximum)
+std::unordered_set<const CBasePositionableObject*> CWalker::Settle(int minimum, int maximum, bool pastDrift)
 {
     std::string last;
     int steady = 0;
@@ -276,7 +276,7 @@ std::unordered_set<const CBasePositionableObject*> CWalker::Settle(int minimum, 
             now += std::to_string(static_cast<int>(screen->GetState()));
         // Slides and tweens have ended when nothing moves but what the idle menu moves for ever
         // (not a menu the game opened afresh, whose drift the walker has not seen).
-        now += ShownSignature(EShown::Places, menu != "gone" ? &m_drifting : nullptr);
+        now += ShownSignature(EShown::Places, pastDrift && menu != "gone" ? &m_drifting : nullptr);
         steady = now == last ? steady + 1 : 0;
         last = now;
         for (const SDrawnObject& object : m_frame.Objects())
@@ -779,7 +779,7 @@ bool CWalker::FindWayBack(std::string& road)
             road += " > " + closing->name;
             Click(closing->box.Centre());
         }
-        Settle(5, 60);
+        Settle(5, 60, true);
     }
     return AtMenu();
 }

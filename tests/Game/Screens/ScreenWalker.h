@@ -163,7 +163,7 @@ private:
     CBaseScreen* Running(const std::string& name) const;
     // Frames until the screen tree stops changing, at least the minimum, at most the maximum; the
     // nodes that moved on each of its last frames, when it ran long enough to tell.
-    std::unordered_set<const CBasePositionableObject*> Settle(int minimum, int maximum);
+    std::unordered_set<const CBasePositionableObject*> Settle(int minimum, int maximum, bool pastDrift = false);
     void Frame();
     // Whether a screen or a request waits on the services.
     bool IsWaiting() const;
