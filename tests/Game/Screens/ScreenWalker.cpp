@@ -49,6 +49,9 @@ constexpr size_t kMaxPresses = 16;
 constexpr int kQuietPressTries = 3;
 // Frames the fresh menu may take to reach its idle state.
 constexpr int kMenuFrames = 900;
+// Frames in a row a node of the settled idle menu moves before its moving is taken as its own
+// drift, which no settle waits for.
+constexpr int kDriftFrames = 20;
 
 std::string Lower(std::string text)
 {
@@ -230,7 +233,8 @@ std::string CWalker::TreeSignature() const
     return signature;
 }
 
-std::string CWalker::ShownSignature(EShown detail) const
+std::string CWalker::ShownSignature(EShown detail,
+                                    const std::unordered_set<const CBasePositionableObject*>* unplaced) const
 {
     std::string signature = TreeSignature() + "|";
     for (const SDrawnObject& object : m_frame.Objects())
@@ -245,7 +249,8 @@ std::string CWalker::ShownSignature(EShown detail) const
             signature += std::to_string(reinterpret_cast<uintptr_t>(object.node)) + ":" +
                          std::to_string(reinterpret_cast<uintptr_t>(object.picture)) +
                          (object.box.Area() > 0.0f ? "+;" : "-;");
-        if (detail == EShown::Places && !object.box.IsEmpty())
+        if (detail == EShown::Places && !object.box.IsEmpty() &&
+            (unplaced == nullptr || unplaced->count(object.node) == 0))
             signature += std::to_string(static_cast<int>(object.box.min.x)) + "," +
                          std::to_string(static_cast<int>(object.box.min.y)) + ";";
         else
@@ -254,22 +259,34 @@ std::string CWalker::ShownSignature(EShown detail) const
     return signature;
 }
 
-void CWalker::Settle(int minimum, int maximum)
+std::unordered_set<const CBasePositionableObject*> CWalker::Settle(int minimum, int maximum, bool pastDrift)
 {
     std::string last;
     int steady = 0;
+    // Where each node was last drawn, and for how many frames in a row it has moved.
+    std::unordered_map<const CBasePositionableObject*, std::pair<CVec2, int>> moves;
     for (int i = 0; i < maximum; ++i)
     {
         Frame();
-        std::string now = TreeSignature();
+        const std::string menu = MenuState();
+        std::string now = TreeSignature() + menu + ";";
         std::list<CBaseScreen*> screens;
         m_game.m_pScreenManager->GetScreenListRecursive(screens);
         for (CBaseScreen* screen : screens)
             now += std::to_string(static_cast<int>(screen->GetState()));
-        // Slides and tweens have ended when nothing moves.
-        now += ShownSignature(EShown::Places);
+        // Slides and tweens have ended when nothing moves but what the idle menu moves for ever
+        // (not a menu the game opened afresh, whose drift the walker has not seen).
+        now += ShownSignature(EShown::Places, pastDrift && menu != "gone" ? &m_drifting : nullptr);
         steady = now == last ? steady + 1 : 0;
         last = now;
+        for (const SDrawnObject& object : m_frame.Objects())
+        {
+            auto [at, added] = moves.try_emplace(object.node, object.box.min, 0);
+            if (added)
+                continue;
+            const bool moved = at->second.first.x != object.box.min.x || at->second.first.y != object.box.min.y;
+            at->second = {object.box.min, moved ? at->second.second + 1 : 0};
+        }
         if (i + 1 >= minimum && steady >= 3)
             break;
     }
@@ -281,6 +298,11 @@ void CWalker::Settle(int minimum, int maximum)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Frame();
     }
+    std::unordered_set<const CBasePositionableObject*> drifting;
+    for (const auto& [node, move] : moves)
+        if (move.second >= kDriftFrames)
+            drifting.insert(node);
+    return drifting;
 }
 
 bool CWalker::IsWaiting() const
@@ -339,7 +361,10 @@ bool CWalker::ResetToMenu()
                        (m_pMenu->GetStatusText() ? m_pMenu->GetStatusText()->GetText() : std::string()) + "\"";
         return false;
     }
-    Settle(3, 30);
+    // What still moves once the menu has settled its slides (a cloud's drift) moves for as long
+    // as the menu shows: later settles wait for everything else to stand still.
+    m_drifting.clear();
+    m_drifting = Settle(3, 30);
     m_menuTree = TreeSignature();
     for (const SDrawnObject& object : m_frame.Objects())
         m_menuNodes.push_back(object.node);
@@ -754,7 +779,7 @@ bool CWalker::FindWayBack(std::string& road)
             road += " > " + closing->name;
             Click(closing->box.Centre());
         }
-        Settle(5, 60);
+        Settle(5, 60, true);
     }
     return AtMenu();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tests/Support/DrawnFrame.h"
@@ -160,8 +161,9 @@ private:
     CBaseScreen* OpenThrough(const SScreenRow& row);
     // The screen of the name when it is in the tree and running, else null.
     CBaseScreen* Running(const std::string& name) const;
-    // Frames until the screen tree stops changing, at least the minimum, at most the maximum.
-    void Settle(int minimum, int maximum);
+    // Frames until the screen tree stops changing, at least the minimum, at most the maximum; the
+    // nodes that moved on each of its last frames, when it ran long enough to tell.
+    std::unordered_set<const CBasePositionableObject*> Settle(int minimum, int maximum, bool pastDrift = false);
     void Frame();
     // Whether a screen or a request waits on the services.
     bool IsWaiting() const;
@@ -180,8 +182,9 @@ private:
     void PressKey(unsigned key);
     // The names of the screens in the tree, in tree order, with their states.
     std::string TreeSignature() const;
-    // What the last frame showed, in as much detail as asked.
-    std::string ShownSignature(EShown detail) const;
+    // What the last frame showed, in as much detail as asked, leaving out where the unplaced nodes are.
+    std::string ShownSignature(EShown detail,
+                               const std::unordered_set<const CBasePositionableObject*>* unplaced = nullptr) const;
     // Whether only the idle menu (and what it always keeps open) remains.
     bool AtMenu() const;
     // The menu's state as a number, or "gone".
@@ -193,18 +196,19 @@ private:
     CStartedGame& m_game;
     CCaptureLog& m_log;
     CDrawnFrame m_frame;
-    CMainMenuScreen* m_pMenu = nullptr;                        // owned by the screen tree
-    std::vector<const CBasePositionableObject*> m_menuNodes;   // what the idle menu draws
-    std::vector<const CBasePositionableObject*> m_openerNodes; // what the walked screen's opener drew
-    std::string m_menuTree;                                    // the idle menu's screen tree
-    std::string m_sMenuStuck;                                  // where the menu stopped when it never became idle
-    std::string m_sNotOpened;                                  // why the last opening failed, when known
-    size_t m_openLogFrom = 0;                                  // the first log line the opened screen owns
-    int m_mouse = 0;                                           // the handle of the walker's mouse
-    std::function<void()> m_onFreshMenu;                       // called once a fresh menu shows
-    std::function<void()> m_onEachFrame;                       // called after every frame
-    std::set<std::string> m_expectNoAnswer;                    // presses known to answer nothing
-    std::map<std::string, std::string> m_answers;              // each answered press: what answered it
+    CMainMenuScreen* m_pMenu = nullptr;                            // owned by the screen tree
+    std::vector<const CBasePositionableObject*> m_menuNodes;       // what the idle menu draws
+    std::vector<const CBasePositionableObject*> m_openerNodes;     // what the walked screen's opener drew
+    std::unordered_set<const CBasePositionableObject*> m_drifting; // what the idle menu moves for ever
+    std::string m_menuTree;                                        // the idle menu's screen tree
+    std::string m_sMenuStuck;                                      // where the menu stopped when it never became idle
+    std::string m_sNotOpened;                                      // why the last opening failed, when known
+    size_t m_openLogFrom = 0;                                      // the first log line the opened screen owns
+    int m_mouse = 0;                                               // the handle of the walker's mouse
+    std::function<void()> m_onFreshMenu;                           // called once a fresh menu shows
+    std::function<void()> m_onEachFrame;                           // called after every frame
+    std::set<std::string> m_expectNoAnswer;                        // presses known to answer nothing
+    std::map<std::string, std::string> m_answers;                  // each answered press: what answered it
     // The data screens were opened with; kept until the walk ends, as screens may read it as they go.
     std::vector<std::unique_ptr<IScreenData>> m_data;
 };
