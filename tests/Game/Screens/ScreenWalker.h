@@ -157,13 +157,16 @@ private:
     bool ResetToMenu();
     // Opens the row's screen the way its opener does and lets it settle; null when it did not open.
     CBaseScreen* Open(const SScreenRow& row);
+    // Frames until the opening shows, for as long as its opener's slides take and past them while
+    // the services owe an answer.
+    void WaitToOpen(const std::function<bool()>& opened);
     // Opens the row's screen by a click in the screen that opens it.
     CBaseScreen* OpenThrough(const SScreenRow& row);
     // The screen of the name when it is in the tree and running, else null.
     CBaseScreen* Running(const std::string& name) const;
-    // Frames until the screen tree stops changing, at least the minimum, at most the maximum; the
-    // nodes that moved on each of its last frames, when it ran long enough to tell.
-    std::unordered_set<const CBasePositionableObject*> Settle(int minimum, int maximum, bool pastDrift = false);
+    // Frames until the screen tree and what it shows stop changing, at least the minimum, at most
+    // the maximum.
+    void Settle(int minimum, int maximum);
     void Frame();
     // Whether a screen or a request waits on the services.
     bool IsWaiting() const;
@@ -182,9 +185,11 @@ private:
     void PressKey(unsigned key);
     // The names of the screens in the tree, in tree order, with their states.
     std::string TreeSignature() const;
-    // What the last frame showed, in as much detail as asked, leaving out where the unplaced nodes are.
-    std::string ShownSignature(EShown detail,
-                               const std::unordered_set<const CBasePositionableObject*>* unplaced = nullptr) const;
+    // What the last frame showed, in as much detail as asked; past the menu's drift, without where
+    // its drifting clouds are.
+    std::string ShownSignature(EShown detail, bool pastMenuDrift = false) const;
+    // The nodes of the clouds the main menu in the tree drifts while their wheel is at rest.
+    std::unordered_set<const CBasePositionableObject*> MenuDrift() const;
     // Whether only the idle menu (and what it always keeps open) remains.
     bool AtMenu() const;
     // The menu's state as a number, or "gone".
@@ -196,19 +201,19 @@ private:
     CStartedGame& m_game;
     CCaptureLog& m_log;
     CDrawnFrame m_frame;
-    CMainMenuScreen* m_pMenu = nullptr;                            // owned by the screen tree
-    std::vector<const CBasePositionableObject*> m_menuNodes;       // what the idle menu draws
-    std::vector<const CBasePositionableObject*> m_openerNodes;     // what the walked screen's opener drew
-    std::unordered_set<const CBasePositionableObject*> m_drifting; // what the idle menu moves for ever
-    std::string m_menuTree;                                        // the idle menu's screen tree
-    std::string m_sMenuStuck;                                      // where the menu stopped when it never became idle
-    std::string m_sNotOpened;                                      // why the last opening failed, when known
-    size_t m_openLogFrom = 0;                                      // the first log line the opened screen owns
-    int m_mouse = 0;                                               // the handle of the walker's mouse
-    std::function<void()> m_onFreshMenu;                           // called once a fresh menu shows
-    std::function<void()> m_onEachFrame;                           // called after every frame
-    std::set<std::string> m_expectNoAnswer;                        // presses known to answer nothing
-    std::map<std::string, std::string> m_answers;                  // each answered press: what answered it
+    CMainMenuScreen* m_pMenu = nullptr;                        // owned by the screen tree
+    std::vector<const CBasePositionableObject*> m_menuNodes;   // what the idle menu draws
+    std::vector<const CBasePositionableObject*> m_openerNodes; // what the walked screen's opener drew
+    std::string m_menuTree;                                    // the idle menu's screen tree
+    std::string m_sMenuStuck;                                  // where the menu stopped when it never became idle
+    std::string m_sNotOpened;                                  // why the last opening failed, when known
+    size_t m_openLogFrom = 0;                                  // the first log line the opened screen owns
+    double m_gameSeconds = 0.0;                                // the game time the walker's frames ran
+    int m_mouse = 0;                                           // the handle of the walker's mouse
+    std::function<void()> m_onFreshMenu;                       // called once a fresh menu shows
+    std::function<void()> m_onEachFrame;                       // called after every frame
+    std::set<std::string> m_expectNoAnswer;                    // presses known to answer nothing
+    std::map<std::string, std::string> m_answers;              // each answered press: what answered it
     // The data screens were opened with; kept until the walk ends, as screens may read it as they go.
     std::vector<std::unique_ptr<IScreenData>> m_data;
 };
