@@ -298,6 +298,18 @@ std::string CWalker::ShownSignature(EShown detail, bool pastMenuDrift) const
 
 void CWalker::Settle(int minimum, int maximum)
 {
+    SettleShown(minimum, maximum);
+    // A screen that waits on the services (a loading or blocking screen, a request out) is given
+    // the time the services take, by the clock; what a wait ends in (a refusal's alert sliding in
+    // over the screen that waited) is settled in its turn, or the next press would take its slide
+    // for the press's answer.
+    const auto deadline = std::chrono::steady_clock::now() + kServicesTime;
+    while (WaitForServices(deadline))
+        SettleShown(0, maximum);
+}
+
+void CWalker::SettleShown(int minimum, int maximum)
+{
     std::string last;
     int steady = 0;
     for (int i = 0; i < maximum; ++i)
@@ -323,14 +335,20 @@ void CWalker::Settle(int minimum, int maximum)
         if (i + 1 >= minimum && steady >= 3 && !sliding)
             break;
     }
-    // A screen that waits on the services (a loading or blocking screen, a request out) is given
-    // the time the services take, by the clock.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline && IsWaiting())
+}
+
+bool CWalker::WaitForServices(std::chrono::steady_clock::time_point deadline)
+{
+    bool waited = false;
+    while (IsWaiting())
     {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Frame();
+        waited = true;
     }
+    return waited;
 }
 
 bool CWalker::IsWaiting() const

@@ -3,6 +3,7 @@
 // menu as the game opens it, read as a player reads it (what is drawn where) and pressed button
 // by button through the click road, each press from a fresh screen, with a way back to the main
 // menu looked for after each.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -165,8 +166,14 @@ private:
     // The screen of the name when it is in the tree and running, else null.
     CBaseScreen* Running(const std::string& name) const;
     // Frames until the screen tree and what it shows stop changing, at least the minimum, at most
-    // the maximum.
+    // the maximum, and past any wait on the services until what that wait ended in stops too.
     void Settle(int minimum, int maximum);
+    // Frames until the screen tree and what it shows stop changing (no popup sliding), at least the
+    // minimum, at most the maximum.
+    void SettleShown(int minimum, int maximum);
+    // Frames while a screen or a request waits on the services, until the deadline by the clock;
+    // whether it ran any and the wait ended before the deadline.
+    bool WaitForServices(std::chrono::steady_clock::time_point deadline);
     void Frame();
     // Whether a screen or a request waits on the services.
     bool IsWaiting() const;
