@@ -53,6 +53,8 @@ constexpr int kQuietPressTries = 3;
 constexpr int kMenuFrames = 900;
 // Game seconds an opener's slides may take before the screen it opens shows.
 constexpr double kOpenSeconds = 5.0;
+// Game seconds a passing screen is watched for after it has settled.
+constexpr double kPassingSeconds = 3.0;
 // Game seconds a way back may take in all: a screen that closes by itself once its own clock
 // runs out (a countdown to a retry) is given them while it still changes.
 constexpr double kWayBackSeconds = 12.0;
@@ -983,7 +985,15 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
     if (row.open == EOpen::MainMenu && Buttons(NewObjects()).size() < 3)
         findings.push_back({name, "main buttons", Kind::kEmptyMenu, "start", "fewer than three buttons drawn"});
     if (row.open == EOpen::SelfClosing)
+    {
+        // A passing screen plays on by its own clock where nothing moves (a splash's sound comes
+        // after its fade-in): what it logs meanwhile is its own.
+        const double from = m_gameSeconds;
+        while (m_gameSeconds - from < kPassingSeconds && Running(name) == screen)
+            Frame();
+        ReadLog(name, std::max(logFrom, m_openLogFrom), "open", findings);
         return findings;
+    }
 
     // The presses: the back key first, then each button once, in a fixed order.
     std::vector<SPress> presses{{"", {}}};
