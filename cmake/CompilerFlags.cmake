@@ -162,6 +162,16 @@ function(kesh5_add_library_source_check target)
   add_dependencies(library_source_check ${_check})
 endfunction()
 
+# The sanitized tree's libraries are compiled at -O1: the tests spend most of their time in the
+# game's own code, which runs several times faster so, while the tests' sources stay at -O0 for
+# debugging. GCC's -O1 warns of std::regex and std::function members it takes for uninitialised.
+option(KESH5_SANITIZED_LIBRARY_O1 "Compile the libraries at -O1 in a sanitized Debug tree" ON)
+function(kesh5_sanitized_library_optimisation target)
+  if(KESH5_SANITIZED_LIBRARY_O1 AND KESH5_SANITIZE STREQUAL "address")
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O1 -Wno-maybe-uninitialized>)
+  endif()
+endfunction()
+
 # kesh5_library_build_options(target [BATCH size]): the source check and the unity batches, of 16
 # sources unless the library asks for another size.
 function(kesh5_library_build_options target)
@@ -171,6 +181,7 @@ function(kesh5_library_build_options target)
     set(_size ${_library_BATCH})
   endif()
   kesh5_add_library_source_check(${target})
+  kesh5_sanitized_library_optimisation(${target})
   if(KESH5_UNITY)
     kesh5_unity_batches(${target} ${_size})
     # In a batch GCC takes each source for a header and warns when a class of the file holds a

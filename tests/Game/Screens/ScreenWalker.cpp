@@ -26,7 +26,9 @@
 #include "Game/Objects/UI/RadioButtons.h"
 #include "Game/Objects/UI/StatefulButton.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Lumo/SpectateWaitScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
+#include "Game/Screens/PopupScreenBase.h"
 #include "Game/Screens/Screens.h"
 #include "tests/Game/ServiceRequestsSettled.h"
 #include "tests/Game/StartedGame.h"
@@ -49,6 +51,17 @@ constexpr size_t kMaxPresses = 16;
 constexpr int kQuietPressTries = 3;
 // Frames the fresh menu may take to reach its idle state.
 constexpr int kMenuFrames = 900;
+// Game seconds an opener's slides may take before the screen it opens shows.
+constexpr double kOpenSeconds = 5.0;
+// Game seconds a passing screen is watched for after it has settled.
+constexpr double kPassingSeconds = 3.0;
+// Game seconds a way back may take in all: a screen that closes by itself once its own clock
+// runs out (a countdown to a retry) is given them while it still changes.
+constexpr double kWayBackSeconds = 12.0;
+// Game seconds a screen shows nothing new before it counts as standing still.
+constexpr double kStillSeconds = 1.5;
+// Seconds by the clock the services may take to answer.
+constexpr auto kServicesTime = std::chrono::seconds(20);
 
 std::string Lower(std::string text)
 {
@@ -206,6 +219,7 @@ void CWalker::Frame()
     StartedGameTest::FinishAssetLoads(m_game);
     m_frame.Clear();
     StartedGameTest::RunFrame(m_game, kFrameSeconds);
+    m_gameSeconds += kFrameSeconds;
     if (m_onFreshMenu && m_pMenu != nullptr)
     {
         CBaseScreen* menu = m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen");
@@ -230,8 +244,38 @@ std::string CWalker::TreeSignature() const
     return signature;
 }
 
-std::string CWalker::ShownSignature(EShown detail) const
+std::unordered_set<const CBasePositionableObject*> CWalker::MenuDrift() const
 {
+    std::unordered_set<const CBasePositionableObject*> drift;
+    auto* menu = dynamic_cast<CMainMenuScreen*>(m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen"));
+    if (menu == nullptr || menu->CBaseScreen::GetState() == SCREEN_UNLOAD_REQUESTED)
+        return drift;
+    std::vector<const CBasePositionableObject*> below;
+    for (const CMainMenuScreen::SCloud& cloud : menu->GetClouds())
+    {
+        // A wheel the menu zooms (as it comes in) is the menu's own change, not its drift.
+        const CBasePositionableObject* wheel = cloud.pHolder != nullptr ? cloud.pHolder->GetParent() : nullptr;
+        if (wheel != nullptr && wheel->GetScale().x == 1.0f && wheel->GetScale().y == 1.0f)
+            below.push_back(cloud.pHolder);
+    }
+    while (!below.empty())
+    {
+        const CBasePositionableObject* node = below.back();
+        below.pop_back();
+        drift.insert(node);
+        for (const CBasePositionableObject& child : node->GetChildren())
+            below.push_back(&child);
+    }
+    return drift;
+}
+
+std::string CWalker::ShownSignature(EShown detail, bool pastMenuDrift) const
+{
+    // The menu's clouds drift along their arc for as long as it shows: where they are is no
+    // change to wait for, only that they are drawn and with what. A drawn node is known by its
+    // address alone, as the frame may have freed it since.
+    const std::unordered_set<const CBasePositionableObject*> drift =
+        pastMenuDrift ? MenuDrift() : std::unordered_set<const CBasePositionableObject*>{};
     std::string signature = TreeSignature() + "|";
     for (const SDrawnObject& object : m_frame.Objects())
     {
@@ -245,7 +289,7 @@ std::string CWalker::ShownSignature(EShown detail) const
             signature += std::to_string(reinterpret_cast<uintptr_t>(object.node)) + ":" +
                          std::to_string(reinterpret_cast<uintptr_t>(object.picture)) +
                          (object.box.Area() > 0.0f ? "+;" : "-;");
-        if (detail == EShown::Places && !object.box.IsEmpty())
+        if (detail == EShown::Places && !object.box.IsEmpty() && drift.count(object.node) == 0)
             signature += std::to_string(static_cast<int>(object.box.min.x)) + "," +
                          std::to_string(static_cast<int>(object.box.min.y)) + ";";
         else
@@ -256,31 +300,57 @@ std::string CWalker::ShownSignature(EShown detail) const
 
 void CWalker::Settle(int minimum, int maximum)
 {
+    SettleShown(minimum, maximum);
+    // A screen that waits on the services (a loading or blocking screen, a request out) is given
+    // the time the services take, by the clock; what a wait ends in (a refusal's alert sliding in
+    // over the screen that waited) is settled in its turn, or the next press would take its slide
+    // for the press's answer.
+    const auto deadline = std::chrono::steady_clock::now() + kServicesTime;
+    while (WaitForServices(deadline))
+        SettleShown(0, maximum);
+}
+
+void CWalker::SettleShown(int minimum, int maximum)
+{
     std::string last;
     int steady = 0;
     for (int i = 0; i < maximum; ++i)
     {
         Frame();
-        std::string now = TreeSignature();
+        std::string now = TreeSignature() + MenuState() + ";";
         std::list<CBaseScreen*> screens;
         m_game.m_pScreenManager->GetScreenListRecursive(screens);
+        // A popup takes no press until it is shown, a while after its slide in has ended, and
+        // stays in the way until its slide out has.
+        bool sliding = false;
         for (CBaseScreen* screen : screens)
+        {
             now += std::to_string(static_cast<int>(screen->GetState()));
-        // Slides and tweens have ended when nothing moves.
-        now += ShownSignature(EShown::Places);
+            if (const auto* popup = dynamic_cast<const CPopupScreenBase*>(screen))
+                sliding =
+                    sliding || popup->GetSubState() == SUBSTATE_SHOWING || popup->GetSubState() == SUBSTATE_HIDING;
+        }
+        // Slides and tweens have ended when nothing moves but the menu's drift.
+        now += ShownSignature(EShown::Places, true);
         steady = now == last ? steady + 1 : 0;
         last = now;
-        if (i + 1 >= minimum && steady >= 3)
+        if (i + 1 >= minimum && steady >= 3 && !sliding)
             break;
     }
-    // A screen that waits on the services (a loading or blocking screen, a request out) is given
-    // the time the services take, by the clock.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline && IsWaiting())
+}
+
+bool CWalker::WaitForServices(std::chrono::steady_clock::time_point deadline)
+{
+    bool waited = false;
+    while (IsWaiting())
     {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Frame();
+        waited = true;
     }
+    return waited;
 }
 
 bool CWalker::IsWaiting() const
@@ -299,6 +369,12 @@ bool CWalker::IsWaiting() const
     const auto* menu =
         dynamic_cast<const CMainMenuScreen*>(m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen"));
     if (menu != nullptr && IsStartingUp(menu->GetState()) && tree == m_menuTree)
+        return true;
+    // A spectator's wait shows the relay's answer to its join (the watched game, or a refusal's
+    // alert over it): until that answer it waits on the relay, whose time is the clock's.
+    if (const auto* spectating =
+            dynamic_cast<const CSpectateWaitScreen*>(m_game.m_pScreenManager->GetScreenRecursive("SpectateWaitScreen"));
+        spectating != nullptr && spectating->GetState() == SCREEN_RUNNING && !spectating->IsFinished())
         return true;
     // A sign-in's account requests and the profile upload that follows it end in screens of their
     // own (a fresh menu, the backup notice): a road waits for them, or a loaded machine shows them
@@ -431,14 +507,26 @@ CBaseScreen* CWalker::OpenThrough(const SScreenRow& row)
             Frame();
     }
     // 4. The screen, once its opener has gone out of the way.
-    for (int i = 0; i < 150 && Running(row.name) == nullptr; ++i)
-        Frame();
+    WaitToOpen([this, &row] { return Running(row.name) != nullptr; });
     Settle(10, 60);
     CBaseScreen* opened = Running(row.name);
     if (opened == nullptr)
         m_sNotOpened = std::string("not running after ") + row.via + " > " +
                        (row.viaButton != nullptr ? row.viaButton : "") + ": " + TreeSignature();
     return opened;
+}
+
+void CWalker::WaitToOpen(const std::function<bool()>& opened)
+{
+    const double from = m_gameSeconds;
+    const auto deadline = std::chrono::steady_clock::now() + kServicesTime;
+    while (!opened())
+    {
+        // Past the slides' time only an answer the services still owe can open it.
+        if (m_gameSeconds - from >= kOpenSeconds && (!IsWaiting() || std::chrono::steady_clock::now() >= deadline))
+            return;
+        Frame();
+    }
 }
 
 CBaseScreen* CWalker::Open(const SScreenRow& row)
@@ -469,8 +557,7 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
     {
         m_pMenu->HandleButton(row.menuButton, "");
         // The menu's buttons fly out before it opens the area.
-        for (int i = 0; i < 150 && !m_game.m_pScreenManager->GetScreenRecursive(row.name); ++i)
-            Frame();
+        WaitToOpen([this, &row] { return m_game.m_pScreenManager->GetScreenRecursive(row.name) != nullptr; });
         Settle(10, 60);
         CBaseScreen* opened = m_game.m_pScreenManager->GetScreenRecursive(row.name);
         return opened != nullptr && opened->GetState() == SCREEN_RUNNING ? opened : nullptr;
@@ -496,8 +583,7 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
                     opened = screen;
             return opened;
         };
-        for (int i = 0; i < 150 && !findOpened(); ++i)
-            Frame();
+        WaitToOpen([&findOpened] { return findOpened() != nullptr; });
         Settle(10, 60);
         opened = nullptr;
         findOpened();
@@ -521,10 +607,11 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
         m_game.m_pScreenManager->Load(screen, data, row.depth, 0);
     Settle(10, 60);
     // Still there, or it closed itself as it opened (by the object: a few screens go by another
-    // name than the registry's).
+    // name than the registry's); one that has asked to be unloaded has closed.
     std::list<CBaseScreen*> screens;
     m_game.m_pScreenManager->GetScreenListRecursive(screens);
-    return std::find(screens.begin(), screens.end(), screen) != screens.end() ? screen : nullptr;
+    const bool there = std::find(screens.begin(), screens.end(), screen) != screens.end();
+    return there && screen->GetState() != SCREEN_UNLOAD_REQUESTED ? screen : nullptr;
 }
 
 std::vector<const SDrawnObject*> CWalker::NewObjects(bool withOpener) const
@@ -728,6 +815,7 @@ void CWalker::PressKey(unsigned key)
 
 bool CWalker::FindWayBack(std::string& road)
 {
+    const double from = m_gameSeconds;
     for (int step = 0; step < kWayBackSteps; ++step)
     {
         if (AtMenu())
@@ -755,6 +843,20 @@ bool CWalker::FindWayBack(std::string& road)
             Click(closing->box.Centre());
         }
         Settle(5, 60);
+    }
+    // A screen that closes itself once its own clock runs out (a countdown to a retry) is given
+    // the way back's time while what it shows still changes, and the services their answer.
+    std::string last = ShownSignature(EShown::Places, true);
+    double changed = m_gameSeconds;
+    const auto deadline = std::chrono::steady_clock::now() + kServicesTime;
+    while (!AtMenu() && m_gameSeconds - from < kWayBackSeconds &&
+           (m_gameSeconds - changed < kStillSeconds || (IsWaiting() && std::chrono::steady_clock::now() < deadline)))
+    {
+        Frame();
+        std::string now = ShownSignature(EShown::Places, true);
+        if (now != last)
+            changed = m_gameSeconds;
+        last = std::move(now);
     }
     return AtMenu();
 }
@@ -883,7 +985,15 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
     if (row.open == EOpen::MainMenu && Buttons(NewObjects()).size() < 3)
         findings.push_back({name, "main buttons", Kind::kEmptyMenu, "start", "fewer than three buttons drawn"});
     if (row.open == EOpen::SelfClosing)
+    {
+        // A passing screen plays on by its own clock where nothing moves (a splash's sound comes
+        // after its fade-in): what it logs meanwhile is its own.
+        const double from = m_gameSeconds;
+        while (m_gameSeconds - from < kPassingSeconds && Running(name) == screen)
+            Frame();
+        ReadLog(name, std::max(logFrom, m_openLogFrom), "open", findings);
         return findings;
+    }
 
     // The presses: the back key first, then each button once, in a fixed order.
     std::vector<SPress> presses{{"", {}}};

@@ -3,11 +3,13 @@
 // menu as the game opens it, read as a player reads it (what is drawn where) and pressed button
 // by button through the click road, each press from a fresh screen, with a way back to the main
 // menu looked for after each.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tests/Support/DrawnFrame.h"
@@ -156,12 +158,22 @@ private:
     bool ResetToMenu();
     // Opens the row's screen the way its opener does and lets it settle; null when it did not open.
     CBaseScreen* Open(const SScreenRow& row);
+    // Frames until the opening shows, for as long as its opener's slides take and past them while
+    // the services owe an answer.
+    void WaitToOpen(const std::function<bool()>& opened);
     // Opens the row's screen by a click in the screen that opens it.
     CBaseScreen* OpenThrough(const SScreenRow& row);
     // The screen of the name when it is in the tree and running, else null.
     CBaseScreen* Running(const std::string& name) const;
-    // Frames until the screen tree stops changing, at least the minimum, at most the maximum.
+    // Frames until the screen tree and what it shows stop changing, at least the minimum, at most
+    // the maximum, and past any wait on the services until what that wait ended in stops too.
     void Settle(int minimum, int maximum);
+    // Frames until the screen tree and what it shows stop changing (no popup sliding), at least the
+    // minimum, at most the maximum.
+    void SettleShown(int minimum, int maximum);
+    // Frames while a screen or a request waits on the services, until the deadline by the clock;
+    // whether it ran any and the wait ended before the deadline.
+    bool WaitForServices(std::chrono::steady_clock::time_point deadline);
     void Frame();
     // Whether a screen or a request waits on the services.
     bool IsWaiting() const;
@@ -180,8 +192,11 @@ private:
     void PressKey(unsigned key);
     // The names of the screens in the tree, in tree order, with their states.
     std::string TreeSignature() const;
-    // What the last frame showed, in as much detail as asked.
-    std::string ShownSignature(EShown detail) const;
+    // What the last frame showed, in as much detail as asked; past the menu's drift, without where
+    // its drifting clouds are.
+    std::string ShownSignature(EShown detail, bool pastMenuDrift = false) const;
+    // The nodes of the clouds the main menu in the tree drifts while their wheel is at rest.
+    std::unordered_set<const CBasePositionableObject*> MenuDrift() const;
     // Whether only the idle menu (and what it always keeps open) remains.
     bool AtMenu() const;
     // The menu's state as a number, or "gone".
@@ -200,6 +215,7 @@ private:
     std::string m_sMenuStuck;                                  // where the menu stopped when it never became idle
     std::string m_sNotOpened;                                  // why the last opening failed, when known
     size_t m_openLogFrom = 0;                                  // the first log line the opened screen owns
+    double m_gameSeconds = 0.0;                                // the game time the walker's frames ran
     int m_mouse = 0;                                           // the handle of the walker's mouse
     std::function<void()> m_onFreshMenu;                       // called once a fresh menu shows
     std::function<void()> m_onEachFrame;                       // called after every frame

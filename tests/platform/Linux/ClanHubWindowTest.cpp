@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/Graphics/Lists/UIList.h"
 #include "Framework/NewFramework/Graphics/Lists/UIListItem.h"
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
@@ -162,9 +163,68 @@ std::vector<std::pair<std::string, SChestPageBox>> ChestColumnPieces(const CBase
     return pieces;
 }
 
+// Whether anything in the node's tree, from its top, is still popping in or out.
+bool HubTreePopping(const CBasePositionableObject& node)
+{
+    const CBasePositionableObject* top = &node;
+    while (top->GetParent() != nullptr)
+        top = top->GetParent();
+    std::vector<const CPoppingObject*> poppers;
+    HubCollect(*top, poppers);
+    return std::any_of(poppers.begin(), poppers.end(),
+                       [](const CPoppingObject* popper)
+                       {
+                           const ePoppingState state = popper->GetPoppingState();
+                           return state == POPPING_IN || state == POPPING_OUT;
+                       });
+}
+
 class ClanHubWindowTest : public match_window::CMenuWindowFixture
 {
 protected:
+    // Game seconds a page switch may take before the test gives up on it: slow frames each move
+    // the clock the more, so this only ends a test that would hang.
+    static constexpr double kSwitchSeconds = 30.0;
+
+    // Runs frames until the condition holds or the game's clock has moved on by the seconds
+    // given; answers the condition.
+    template <class F> bool RunUntilWithinGameSeconds(F condition, double seconds)
+    {
+        const double until = CApp::m_gameTime.dTotalTime + seconds;
+        RunUntil([&] { return condition() || CApp::m_gameTime.dTotalTime >= until; }, 1'000'000);
+        return condition();
+    }
+
+    // Runs the game until the hub has shown the page it switches to: none waits, one is current,
+    // and nothing of it still pops in or out (a page is found by `node`, null until it is built).
+    // A page that has come in still has its game time to load what it draws.
+    template <class T>
+    bool RunUntilHubPageShows(HubWindowHub* hub, const std::function<const CBasePositionableObject*(T&)>& node)
+    {
+        const auto shown = [&]
+        {
+            auto* page = dynamic_cast<T*>(hub->GetCurrentSubScreen());
+            const CBasePositionableObject* built = page != nullptr ? node(*page) : nullptr;
+            return hub->GetPendingSubScreen() == nullptr && built != nullptr && !HubTreePopping(*built);
+        };
+        RunForGameSeconds(2.0, 1200);
+        return RunUntilWithinGameSeconds(shown, kSwitchSeconds);
+    }
+
+    // Asks the hub for the named page as its side button does and runs the game until it shows:
+    // that very page, once the one shown before has gone. Null when it did not come.
+    template <class T>
+    T* ShowHubPage(HubWindowHub* hub, const std::string& name,
+                   const std::function<const CBasePositionableObject*(T&)>& node)
+    {
+        hub->ShowSubScreen(name);
+        CBaseScreen* asked = hub->GetPendingSubScreen();
+        EXPECT_NE(asked, nullptr) << name << " was not asked for: another switch was under way";
+        if (asked == nullptr || !RunUntilHubPageShows<T>(hub, node))
+            return nullptr;
+        return hub->GetCurrentSubScreen() == asked ? dynamic_cast<T*>(asked) : nullptr;
+    }
+
     // The hub over the menu for the player's own clan "Keepers" of four, its record as given here.
     HubWindowHub* OpenKeepersHub(const std::function<void(NGuild::SGuildInfo&)>& adjust)
     {
@@ -200,6 +260,11 @@ protected:
         Menu()->Load(hub, &data, -10.0f, 0);
         hub->Show();
         RunForGameSeconds(2.5, 1500);
+        // The clan's record chooses the first page; the next switch waits until it has come in.
+        EXPECT_TRUE(RunUntilWithinGameSeconds(
+            [hub] { return hub->GetPendingSubScreen() == nullptr && hub->GetCurrentSubScreen() != nullptr; },
+            kSwitchSeconds))
+            << "the hub's first page never came in";
         return hub;
     }
 };
@@ -271,12 +336,12 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
     ASSERT_FALSE(Screenshot("clan_hub_first_page").empty());
 
     // The war chest: every number with an icon stands after its icon, not on it.
-    hub->ShowSubScreen("GuildWarChestScreen");
-    RunForGameSeconds(2.0, 1200);
-    auto* chest = dynamic_cast<CGuildWarChestScreen*>(hub->GetScreenRecursive("GuildWarChestScreen"));
+    auto* chest = ShowHubPage<CGuildWarChestScreen>(hub, "GuildWarChestScreen",
+                                                    [](CGuildWarChestScreen& page) { return page.GetKeysBar(); });
     ASSERT_NE(chest, nullptr) << "the war chest did not open";
     ASSERT_NE(chest->GetKeysBar(), nullptr);
     ASSERT_FALSE(Screenshot("clan_hub_war_chest").empty());
+    ASSERT_EQ(hub->GetCurrentSubScreen(), chest) << "the war chest went while the window was read";
     std::vector<const CValueDisplay*> chestValues;
     for (const CBasePositionableObject* node = chest->GetKeysBar(); node != nullptr; node = node->GetParent())
     {
@@ -359,12 +424,12 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
                           "the heroes line");
 
     // The members page, as its side button opens it.
-    hub->ShowSubScreen("GuildMembersScreen");
-    RunForGameSeconds(2.0, 1200);
-    auto* members = dynamic_cast<CGuildMembersScreen*>(hub->GetScreenRecursive("GuildMembersScreen"));
+    auto* members = ShowHubPage<CGuildMembersScreen>(hub, "GuildMembersScreen",
+                                                     [](CGuildMembersScreen& page) { return page.GetList(); });
     ASSERT_NE(members, nullptr) << "the members page did not open";
     const std::vector<unsigned char> frame = Screenshot("clan_hub_members");
     ASSERT_FALSE(frame.empty());
+    ASSERT_EQ(hub->GetCurrentSubScreen(), members) << "the members page went while the window was read";
 
     // The four members from the top of the content box, one row each, inside the window.
     const CUIList* list = members->GetList();
@@ -455,9 +520,8 @@ TEST_F(ClanHubWindowTest, EveryChestOfTheWarChestShowsItsPrizesClearOfEachOtherA
             clan.mMembers["off"].sStats.Name = "Otto of the Long Road";
         });
     ASSERT_NE(hub, nullptr);
-    hub->ShowSubScreen("GuildWarChestScreen");
-    RunForGameSeconds(2.0, 1200);
-    auto* chest = dynamic_cast<CGuildWarChestScreen*>(hub->GetScreenRecursive("GuildWarChestScreen"));
+    auto* chest = ShowHubPage<CGuildWarChestScreen>(hub, "GuildWarChestScreen",
+                                                    [](CGuildWarChestScreen& page) { return page.GetKeysBar(); });
     ASSERT_NE(chest, nullptr) << "the war chest did not open";
     ASSERT_EQ(chest->GetSelected(), 1) << "the chest being worked towards";
     ASSERT_NE(chest->GetGlow(0), nullptr) << "the reached chest glows";
@@ -522,9 +586,14 @@ TEST_F(ClanHubWindowTest, EveryChestOfTheWarChestShowsItsPrizesClearOfEachOtherA
             ASSERT_NE(arrow, nullptr) << name;
             chest->HandleButton(arrow);
             RunForGameSeconds(1.0, 600);
+            // The chest and its column pop in on the game's clock; judged once they have.
+            ASSERT_TRUE(
+                RunUntilWithinGameSeconds([&] { return !HubTreePopping(*chest->GetKeysBar()); }, kSwitchSeconds))
+                << "the chest " << index + 1 << " never stood still";
         }
         SCOPED_TRACE("chest " + std::to_string(index + 1));
         ASSERT_FALSE(Screenshot("clan_hub_war_chest_" + std::to_string(index + 1)).empty());
+        ASSERT_EQ(hub->GetCurrentSubScreen(), chest) << "the war chest went while the window was read";
 
         // The chest between the bar and the rewards, clear of the arrows and the week's time.
         std::vector<const CCompoundSprite*> looks;

@@ -157,6 +157,12 @@ std::string CChatClient::SendChatMessage(std::string text)
 
 void CChatClient::Poll(std::list<CChatMessage>& out)
 {
+    // A send that failed beside a reply shows once the reply's messages are handed out.
+    if (m_bSendFailureHeld && m_received.empty())
+    {
+        m_bSendFailureHeld = false;
+        m_iState = STATE_REQUEST_FAILED;
+    }
     // 1, 2.
     if (CCore::getCurrentTime() < m_dRetryDeadline)
         return;
@@ -219,7 +225,14 @@ void CChatClient::HttpComplete(const SHttpRequest& request)
 
 void CChatClient::HttpFailed(const SHttpRequest& request)
 {
-    // 1, 2. A failed send loses its message; only the state shows it.
+    // 1, 2. A failed send loses its message; only the state shows it. The caller reads the state
+    // beside the messages a reply brought in the same frame and drops them unless it is working;
+    // the cursor has passed them, so no poll brings them again: the failure waits a frame.
+    if (request.m_sCallbackKey == kSendName && !m_received.empty())
+    {
+        m_bSendFailureHeld = true;
+        return;
+    }
     m_iState = STATE_REQUEST_FAILED;
     if (request.m_sCallbackKey == kHistoryName)
     {

@@ -124,5 +124,6 @@ private:
     double m_dRetryDeadline = 0.0;
     int32_t m_iFailuresInRow = 0;
     bool m_bGivenUp = false;
+    bool m_bSendFailureHeld = false; // a send failed beside a reply's messages; shown next frame
 };
 } // namespace BRChat

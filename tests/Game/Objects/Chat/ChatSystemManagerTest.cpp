@@ -21,6 +21,7 @@
 #include "Framework/NewFramework/Platform/Core.h"
 #include "Game/Objects/Chat/ChatMessage.h"
 #include "Game/Objects/Chat/ChatSystemManager.h"
+#include "tests/Framework/NewFramework/Networking/BRAPI/ScriptedHttp.h"
 #include "tests/Game/Objects/Profile/ProfileAnalytics.h"
 #include "tests/Support/EventCounter.h"
 #include "tests/Support/LoopbackHttpServer.h"
@@ -239,6 +240,50 @@ TEST_F(ChatSystemManagerTest, TwoMembersExchangeMessagesNamedByTheClanAndMaskedO
     EXPECT_FALSE(bob.SendChatMessage(id, CChatMessage(CChatMessage::eCHAT_Regular, "Bob", "gone", 440)));
     bob.Reload("g2", "bob");
     EXPECT_EQ(Stored(bob), 0u);
+}
+
+TEST_F(ChatSystemManagerTest, ALineHeardInTheFrameASendIsRefusedIsKeptAndTheRefusalShowsAfter)
+{
+    CEventCounter<CChatSystemBecameUnavailable> unavailable(events);
+    CEventCounter<CChatSystemBecameAvailable> available(events);
+    CChatOverDouble chat(&events, Settings());
+    auto scripted = std::make_unique<CScriptedHttp>();
+    CScriptedHttp& http = *scripted;
+    chat.SetClientForTests(
+        std::make_unique<BRChat::CChatClient>("g1", "g1:main", "ann", Settings(), std::move(scripted)));
+    chat.Process(frame);
+    ASSERT_EQ(http.sent.size(), 1u);
+    http.Reply(0, 204, "");
+    chat.Process(frame);
+    ASSERT_EQ(http.sent.size(), 2u) << "the poll";
+
+    // A refused send and the poll bringing a line both finish before the next frame; the poll was
+    // sent first, so its reply is handed over first.
+    std::string id;
+    ASSERT_TRUE(chat.SendChatMessage(id, CChatMessage(CChatMessage::eCHAT_System, "Ann", "you are all banned", 8)));
+    ASSERT_EQ(http.sent.size(), 3u);
+    const nlohmann::json line = {
+        {"time", 7},         {"eventID", "rooms:message"},
+        {"id", "m1"},        {"from", "ann"},
+        {"addr", "g1:main"}, {"body", CChatMessage(CChatMessage::eCHAT_Regular, "Ann", "third", 8).toJSON()}};
+    http.Reply(1, 200, nlohmann::json::array({line}).dump());
+    http.Reply(2, 403, "");
+    chat.Process(frame);
+    ASSERT_EQ(Stored(chat), 1u) << "the line is past the cursor: dropped now, no poll brings it again";
+    std::vector<CChatMessage> all;
+    chat.GetMessagesSince(all, 0);
+    EXPECT_EQ(all[0].GetMessageText(), "third");
+    EXPECT_EQ(unavailable.count, 0);
+
+    // The refusal still shows, from the next frame until a poll answers again.
+    chat.Process(frame);
+    EXPECT_FALSE(chat.GetIsAvailable());
+    EXPECT_EQ(unavailable.count, 1);
+    ASSERT_EQ(http.sent.size(), 4u);
+    http.Reply(3, 204, "");
+    chat.Process(frame);
+    EXPECT_TRUE(chat.GetIsAvailable());
+    EXPECT_EQ(available.count, 1);
 }
 
 TEST_F(ChatSystemManagerTest, ReceivedTextIsMaskedCutAndCleanedAndTheFilterOutlivesAnUnload)
