@@ -40,8 +40,9 @@ using namespace std::chrono_literals;
 namespace
 {
 // How long the frame loop may leave the ping unanswered. Under the sanitizers and software
-// rendering a screen's first frame can take a second or two; a loop that stops is silent for good.
-constexpr std::chrono::seconds kPingDeadline{8};
+// rendering a screen's first frame can take a second or two, and on two cores shared with the
+// other scenarios' games it has taken over eight; a loop that stops is silent for good.
+constexpr std::chrono::seconds kPingDeadline{30};
 // Log lines that are faults wherever they appear, beside the driver's own error test.
 constexpr const char* kFaultTexts[] = {
     "Assertion", "assertion failed", "_BRAssert(", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"};

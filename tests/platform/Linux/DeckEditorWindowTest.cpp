@@ -461,8 +461,12 @@ TEST_F(DeckEditorWindowTest, TheCardLobbysDeckStepOpensTheEditorAndWarnsOnceOfAn
     EXPECT_EQ(alert->GetTitleText()->GetText(), "INCOMPLETE DECK");
     EXPECT_FALSE(lobbyData.GetPlayerReady(local));
     Shoot("lobby_incomplete_deck");
+    // Both ready, the lobby goes on into the match and frees its data: a loaded machine's long
+    // frames would get there inside the wait for a second warning, so frames count as short.
+    Game()->m_dMaxFrameTime = 1.0 / 60.0;
     lobby()->HandleButton(&ready);
-    RunUntil([] { return false; }, 5);
+    ASSERT_TRUE(RunForGameSeconds(0.1, 60));
+    ASSERT_NE(lobby(), nullptr) << "the lobby left before the second Ready was looked at";
     EXPECT_TRUE(lobbyData.GetPlayerReady(local)) << "the second Ready goes through";
     EXPECT_EQ(profile->GetCurrentDeck(), current);
     EXPECT_EQ(lobby()->GetScreenRecursive("AlertScreen"), alert) << "no second warning";
