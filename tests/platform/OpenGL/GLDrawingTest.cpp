@@ -125,6 +125,71 @@ TEST_F(GLDrawingTest, AColouredQuadReadsBackItsColour)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A batch whose vertices are all of alpha 0, drawn over black: where it cannot change a pixel it
+// never reaches the rasteriser (no fragment is counted); anywhere else it is drawn as it always was.
+TEST_F(GLDrawingTest, AWhollyTransparentBatchIsLeftOutOnlyWhereItCouldNotChangeAPixel)
+{
+    const uint32_t premultiplied = (BLEND_ONE << 16) | BLEND_ONE_MINUS_SRC_ALPHA;
+    const struct
+    {
+        const char* what;
+        const char* shader;
+        std::vector<SChangeStateOp> states;
+        CRGBA lastCorner; // the colour of one vertex; the others are clear red
+        bool drawn;
+        bool lit; // a pixel far from that one vertex is no longer black
+    } cases[] = {
+        {"source-alpha blending", "coloured", {}, CRGBA(255, 0, 0, 0), false, false},
+        {"one vertex not clear", "coloured", {}, CRGBA(255, 0, 0, 255), true, false},
+        {"premultiplied blending",
+         "coloured",
+         {{CHANGE_STATE_BLEND_FUNC, premultiplied}},
+         CRGBA(255, 0, 0, 0),
+         true,
+         true},
+        {"no blending", "coloured", {{CHANGE_STATE_BLEND_ENABLED, 0}}, CRGBA(255, 0, 0, 0), true, true},
+        {"subtracting",
+         "coloured",
+         {{CHANGE_STATE_BLEND_EQUATION, BLEND_EQUATION_REVERSE_SUBTRACT}},
+         CRGBA(255, 0, 0, 0),
+         true,
+         false},
+        {"a stencil test", "coloured", {{CHANGE_STATE_STENCIL_TEST, 1}}, CRGBA(255, 0, 0, 0), true, false},
+        {"the overdraw shader", "overdraw", {}, CRGBA(255, 0, 0, 0), true, true},
+    };
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        UseShader(row.shader);
+        for (const SChangeStateOp& state : row.states)
+            Push(state);
+        IRenderBatch* quad = Quad(100, 100, 200, 100, CRGBA(255, 0, 0, 0));
+        static_cast<SColouredVertex*>(quad->m_pVertexData)[2].colour = row.lastCorner;
+
+        layer.BeginFrame();
+        layer.Draw(&operations);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        Push(SDrawBatchOp{quad});
+        layer.Draw(&operations);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint fragments = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
+        EXPECT_EQ(fragments > 0, row.drawn) << fragments << " fragments";
+        EXPECT_EQ(PixelAt(110, 190) != kBlack, row.lit);
+        layer.EndFrame();
+
+        // The state the layer starts a frame with, for the next row.
+        glDisable(GL_STENCIL_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendEquation(GL_FUNC_ADD);
+    }
+    glDeleteQueries(1, &query);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GLDrawingTest, ANestedScissorWhollyOutsideItsParentDrawsNothing)
 {
     UseShader("coloured");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Framework/NewFramework/Debug/Logging.h"
+#include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
 
 namespace
 {
@@ -37,6 +38,26 @@ void* IRenderBatch::ExpandBuffer(void* memory, size_t needed, size_t& size)
     }
     size = grown;
     return expanded;
+}
+
+bool IRenderBatch::HasOnlyClearVertices() const
+{
+    if (!m_pVertexData || m_uVertexCount == 0 || !m_pVertexFormat)
+        return false;
+    // The colour is attribute 1, four normalised bytes of which the last is the alpha.
+    const SVertexElement* colour = m_pVertexFormat;
+    while (colour->attribute != -1 && colour->attribute != 1)
+        ++colour;
+    if (colour->attribute != 1 || colour->componentType != COMPONENT_UNSIGNED_BYTE || colour->componentCount != 4 ||
+        colour->stride == 0)
+        return false;
+    const auto* alpha = static_cast<const unsigned char*>(m_pVertexData) + colour->offset + 3;
+    for (uint32_t i = 0; i < m_uVertexCount; ++i, alpha += colour->stride)
+    {
+        if (*alpha != 0)
+            return false;
+    }
+    return true;
 }
 
 unsigned short* IRenderBatch::AddIndices(const unsigned short* indices, unsigned int count)

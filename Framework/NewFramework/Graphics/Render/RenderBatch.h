@@ -34,6 +34,10 @@ public:
     // and size as they were.
     static void* ExpandBuffer(void* memory, size_t needed, size_t& size);
 
+    // Whether the batch has vertices in client memory and every one has a colour of alpha 0 (a
+    // faded-out cover, a hidden text). False for formats without a byte colour.
+    bool HasOnlyClearVertices() const;
+
     eRenderMode m_eRenderMode;
     eRenderPrimitive m_ePrimitive;
     const SVertexElement* m_pVertexFormat;

@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/Graphics/Render/VBODataEvent.h"
 #include "Framework/NewFramework/Graphics/Render/VBORenderBatch.h"
 #include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
+#include "Framework/NewFramework/Graphics/Shaders/BuiltInShaders.h"
 #include "Framework/NewFramework/Graphics/Shaders/ShaderManager.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 
@@ -34,6 +35,13 @@ constexpr GLenum g_stencil_ops[8] = {GL_KEEP,      GL_ZERO, GL_REPLACE,   GL_INC
                                      GL_INCR_WRAP, GL_DECR, GL_DECR_WRAP, GL_INVERT};
 
 constexpr int kVertexAttributeCount = 13;
+
+GLint GetInteger(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
 
 float FloatFromBits(uint32_t bits)
 {
@@ -583,8 +591,38 @@ void GLRenderLayer::DrawBatchElements(IRenderBatch* batch, const void* vertexBas
         glDrawArrays(primitive, 0, static_cast<GLsizei>(batch->m_uVertexCount));
 }
 
+void GLRenderLayer::NoteShaderAdded(size_t id, const std::string& fragmentSource)
+{
+    if (fragmentSource == c_sDefaultFragShader || fragmentSource == c_sColouredFragShader)
+        m_alphaFromVertexShaders.insert(id);
+    else
+        m_alphaFromVertexShaders.erase(id);
+}
+
+bool GLRenderLayer::DrawingClearVerticesChangesNothing() const
+{
+    if (!m_pCurrentShader || m_alphaFromVertexShaders.count(m_pCurrentShader->id) == 0)
+        return false;
+    if (!glIsEnabled(GL_BLEND) || glIsEnabled(GL_STENCIL_TEST) || glIsEnabled(GL_COLOR_LOGIC_OP))
+        return false;
+    GLboolean depthWrite = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    if (glIsEnabled(GL_DEPTH_TEST) && depthWrite)
+        return false;
+    // Source alpha 0 then adds nothing and keeps all of what is there, alpha included.
+    return GetInteger(GL_BLEND_SRC_RGB) == GL_SRC_ALPHA && GetInteger(GL_BLEND_SRC_ALPHA) == GL_SRC_ALPHA &&
+           GetInteger(GL_BLEND_DST_RGB) == GL_ONE_MINUS_SRC_ALPHA &&
+           GetInteger(GL_BLEND_DST_ALPHA) == GL_ONE_MINUS_SRC_ALPHA &&
+           GetInteger(GL_BLEND_EQUATION_RGB) == GL_FUNC_ADD && GetInteger(GL_BLEND_EQUATION_ALPHA) == GL_FUNC_ADD;
+}
+
 void GLRenderLayer::DrawBatch(IRenderBatch* batch)
 {
+    // A wholly transparent batch (a faded-out cover over the whole screen) is not drawn where it
+    // could not change a pixel: a software rasteriser would blend every pixel it covers.
+    if (batch->m_eRenderMode != RENDER_MODE_VBO && batch->HasOnlyClearVertices() &&
+        DrawingClearVerticesChangesNothing())
+        return;
     switch (batch->m_eRenderMode)
     {
     case RENDER_MODE_TEXTURED:
@@ -807,6 +845,8 @@ void GLRenderLayer::AddShader(const SAddShader& op)
 
     const bool added = fromFiles ? m_pShaderManager->AddShader(op.name)
                                  : m_pShaderManager->AddShader(op.name, op.vertexSource, op.fragmentSource);
+    if (added)
+        NoteShaderAdded(id, op.fragmentSource);
     if (added && replacesCurrent)
     {
         m_pCurrentShader = nullptr;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <queue>
+#include <string>
+#include <unordered_set>
 
 #include "Framework/NewFramework/Graphics/Render/RenderLayer.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
@@ -58,6 +60,13 @@ public:
     static unsigned int DebugRenderTypeToGL(eDebugRenderType type);
     static unsigned int GenericToAPI_BufferBit(uint32_t bits);
 
+    // Notes a shader added under the id: whether its fragments take their alpha from the vertex
+    // colour (times a texture's), as the built-in textured and coloured shaders' do.
+    void NoteShaderAdded(size_t id, const std::string& fragmentSource);
+    // Whether a batch whose vertices all have alpha 0 would leave every pixel as it is: a shader
+    // noted above, blending by source alpha, and no stencil or depth written.
+    bool DrawingClearVerticesChangesNothing() const;
+
     // Queries, for tests and diagnostics.
     const std::deque<SRect>& GetScissorStack() const { return m_scissorStack; }
     float GetCameraOffsetX() const { return m_fCameraOffsetX; }
@@ -111,4 +120,6 @@ protected:
     float m_fCameraOffsetY = 0.0f;
     float m_fCameraScale = 1.0f;
     int32_t m_iActiveTextureUnit = 0;
+    // The shaders whose fragment alpha is the vertex alpha times a texture's.
+    std::unordered_set<size_t> m_alphaFromVertexShaders;
 };

@@ -61,11 +61,23 @@ void OSXRenderLayer::LoadAPI(CApp* app, void* view)
     m_pShaderManager = new CShaderManager(app, StringHelper::Format("%d.%d", major, minor));
 
     // The built-in shaders.
-    m_pShaderManager->AddShader("default", c_sDefaultVertShader, c_sDefaultFragShader);
-    m_pShaderManager->AddShader("default_premultiplyalpha", c_sDefaultPreMultiplyAlphaVertShader,
-                                c_sDefaultPreMultiplyAlphaFragShader);
-    m_pShaderManager->AddShader("coloured", c_sColouredVertShader, c_sColouredFragShader);
-    m_pShaderManager->AddShader("overdraw", c_sOverdrawVertShader, c_sOverdrawFragShader);
+    const struct
+    {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+    } builtIn[] = {
+        {"default", c_sDefaultVertShader, c_sDefaultFragShader},
+        {"default_premultiplyalpha", c_sDefaultPreMultiplyAlphaVertShader, c_sDefaultPreMultiplyAlphaFragShader},
+        {"coloured", c_sColouredVertShader, c_sColouredFragShader},
+        {"overdraw", c_sOverdrawVertShader, c_sOverdrawFragShader},
+    };
+    m_alphaFromVertexShaders.clear();
+    for (const auto& shader : builtIn)
+    {
+        if (m_pShaderManager->AddShader(shader.name, shader.vertex, shader.fragment))
+            NoteShaderAdded(StringHelper::CalculateFNV(shader.name), shader.fragment);
+    }
 
     // Textured drawing by default.
     SetShader(StringHelper::CalculateFNV("default"));

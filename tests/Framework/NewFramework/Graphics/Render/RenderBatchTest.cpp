@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -45,6 +46,48 @@ TEST(RenderBatchTest, AppendedDataIsCopiedBehindWhatIsThere)
     unsigned short* slot = batch.AddIndices(indices, 3);
     EXPECT_EQ(slot, batch.m_pIndexData);
     EXPECT_EQ(batch.m_pIndexData[2], 2);
+}
+
+TEST(RenderBatchTest, OnlyABatchWhoseEveryVertexHasAlphaZeroIsClear)
+{
+    static const SVertexElement positionsOnly[] = {{0, 2, COMPONENT_FLOAT, false, 8, 0},
+                                                   {-1, 0, COMPONENT_BYTE, false, 0, 0}};
+    const struct
+    {
+        const char* what;
+        const SVertexElement* format;
+        std::vector<uint8_t> alphas; // one vertex each
+        bool clear;
+    } cases[] = {
+        {"no vertices", SColouredVertex::VertexFormat, {}, false},
+        {"coloured, all clear", SColouredVertex::VertexFormat, {0, 0, 0, 0}, true},
+        {"coloured, the last faintly seen", SColouredVertex::VertexFormat, {0, 0, 0, 1}, false},
+        {"coloured, the first opaque", SColouredVertex::VertexFormat, {255, 0, 0}, false},
+        {"textured, all clear", STexturedVertex::VertexFormat, {0, 0, 0, 0, 0, 0}, true},
+        {"textured, one seen", STexturedVertex::VertexFormat, {0, 0, 128, 0, 0, 0}, false},
+        {"3D, all clear", S3dVertex::VertexFormat, {0, 0, 0}, true},
+        {"no colour at all", positionsOnly, {0, 0, 0}, false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        IRenderBatch batch(row.format, RENDER_MODE_COLOURED, PRIMITIVE_TRIANGLES);
+        const uint32_t stride = row.format[0].stride;
+        // Every byte but the alphas set, so that only an alpha can make the batch seen.
+        std::vector<uint8_t> bytes(row.alphas.size() * stride, 0xFF);
+        for (size_t i = 0; i < row.alphas.size(); ++i)
+        {
+            for (const SVertexElement* element = row.format; element->attribute != -1; ++element)
+            {
+                if (element->attribute == 1)
+                    bytes[i * stride + element->offset + 3] = row.alphas[i];
+            }
+        }
+        // Appended as bytes, then counted as the vertices they make.
+        batch.AddVertexData(bytes.data(), static_cast<unsigned int>(bytes.size()));
+        batch.m_uVertexCount = static_cast<uint32_t>(row.alphas.size());
+        EXPECT_EQ(batch.HasOnlyClearVertices(), row.clear);
+    }
 }
 
 TEST(RenderBatchTest, IndexCountsPast65535AreKept)
