@@ -129,10 +129,10 @@ protected:
         std::filesystem::create_directories(m_World.Path() / "services");
         {
             CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
-            const bool started =
-                m_Services.Start((m_World.Path() / "services").string(),
-                                 {"--relay-port", "0", "--server-settings", settings.string(), "--app-id",
-                                  std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)});
+            const bool started = m_Services.Start(
+                (m_World.Path() / "services").string(),
+                {"--relay-port", "0", "--server-settings", settings.string(), "--app-id", std::to_string(KESH5_APP_ID),
+                 "--sku-id", std::to_string(KESH5_SKU_ID), "--store-catalogue", TestPrograms::StoreCatalogue()});
             EXPECT_TRUE(started) << "the services double did not start";
             if (!started)
                 return false;

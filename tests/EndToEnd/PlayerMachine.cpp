@@ -11,6 +11,7 @@
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TestPrograms.h"
 #include "tests/services/ServicesDouble.h"
 
 using namespace std::chrono_literals;
@@ -561,7 +562,8 @@ bool StartTwoPlayerWorld(const std::filesystem::path& folder, const std::filesys
         CScopedEnv key("KESH5_SERVICES_SIGNING_KEY", KESH5_SIGNING_KEY);
         const bool started = services.Start((folder / "services").string(),
                                             {"--relay-port", "0", "--server-settings", settings.string(), "--app-id",
-                                             std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID)});
+                                             std::to_string(KESH5_APP_ID), "--sku-id", std::to_string(KESH5_SKU_ID),
+                                             "--store-catalogue", TestPrograms::StoreCatalogue()});
         EXPECT_TRUE(started) << "the services double did not start";
         if (!started)
             return false;

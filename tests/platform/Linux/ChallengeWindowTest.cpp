@@ -32,11 +32,7 @@ namespace
 class ChallengeWindowTest : public match_window::CServicesWindowFixture
 {
 protected:
-    std::vector<std::string> ServicesArguments() const override
-    {
-        return {"--server-settings",
-                std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json"};
-    }
+    std::vector<std::string> ServicesArguments() const override { return ShippedSettingsArguments(); }
 
     using SBox = match_window::SDrawnBox;
     // Where a node is drawn: each parent's scale reaches its children's offsets too.
@@ -118,7 +114,7 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
     ASSERT_NO_FATAL_FAILURE(BringUpMenu());
 
     // 1. The published settings name the week's challenge: the menu shows its button.
-    ASSERT_TRUE(RunUntil([this] { return Menu()->GetChallengeButton() != nullptr; }, 1800))
+    ASSERT_TRUE(RunUntilAnswered([this] { return Menu()->GetChallengeButton() != nullptr; }, 60))
         << "the menu never offered the week's challenge";
     ASSERT_NE(Menu()->GetChallengeEvent(), nullptr);
     EXPECT_FALSE(Menu()->GetChallengeEvent()->gameId.empty());
@@ -157,7 +153,8 @@ TEST_F(ChallengeWindowTest, TheWeeksShippedChallengeIsOfferedDownloadedAndPlayed
 
     // 2. The popup downloads it from the double and shows the round to beat.
     ASSERT_TRUE(RunUntil([this] { return Popup() != nullptr; }, 600)) << "the challenge button opened no popup";
-    ASSERT_TRUE(RunUntil([this] { return Popup()->GetChallengeState() == CChallengePopup::CHALLENGE_READY; }, 1800))
+    ASSERT_TRUE(
+        RunUntilAnswered([this] { return Popup()->GetChallengeState() == CChallengePopup::CHALLENGE_READY; }, 60))
         << "the challenge never downloaded: state " << Popup()->GetChallengeState();
     CChallengePopup* popup = Popup();
     ASSERT_NE(popup->GetRoundText(), nullptr);

@@ -44,11 +44,7 @@ class LeaderboardWindowTest : public CServicesWindowFixture
 protected:
     // The double publishes the shipped settings, as the program's own double does: their award
     // bands name the boundary ranks of each board's banding file.
-    std::vector<std::string> ServicesArguments() const override
-    {
-        return {"--server-settings",
-                std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json"};
-    }
+    std::vector<std::string> ServicesArguments() const override { return ShippedSettingsArguments(); }
     // A signed request of a player, as the client's modules sign one.
     nlohmann::json Post(const std::string& path, const nlohmann::json& body, const std::string& session = "")
     {
@@ -129,7 +125,7 @@ TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
         << "the menu never went idle: " << static_cast<int>(Menu()->GetState());
     // The idle menu asks for this week's board by itself.
     ASSERT_TRUE(
-        RunUntil([this] { return NLeaderboard::GetLeaderboardInfo(Menu()->GetGamePointers()).m_bSuccess; }, 1800))
+        RunUntilAnswered([this] { return NLeaderboard::GetLeaderboardInfo(Menu()->GetGamePointers()).m_bSuccess; }, 60))
         << "this week's board never came";
 
     // The player has been asked to sign in before: the board shows without the prompt over it.
@@ -145,7 +141,7 @@ TEST_F(LeaderboardWindowTest, TheWorldTabListsThePlayersOnTheDoublesWeeklyBoard)
     ASSERT_NE(button, nullptr);
     ClickAt(*dynamic_cast<CBasePositionableObject*>(button));
     ASSERT_TRUE(RunUntil([this] { return Board() != nullptr; }, 600)) << "the leaderboard never opened";
-    ASSERT_TRUE(RunUntil([this] { return Board()->GetSubState() == CLeaderboardScreen::eSS_Idle; }, 1800))
+    ASSERT_TRUE(RunUntilAnswered([this] { return Board()->GetSubState() == CLeaderboardScreen::eSS_Idle; }, 60))
         << "the board never finished loading: " << static_cast<int>(Board()->GetSubState());
 
     // 2. The three players of the double, best first.

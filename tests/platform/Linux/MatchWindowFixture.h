@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -303,6 +304,20 @@ protected:
                 return condition();
         }
         return condition();
+    }
+
+    // Runs frames until the condition holds or `seconds` have gone by on the clock: for what another
+    // process answers (the services double, the relay), which a loaded machine delays however few
+    // frames it draws meanwhile.
+    template <class F> bool RunUntilAnswered(F condition, double seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() >= deadline || !view.RunLoopOnce())
+                return condition();
+        }
+        return true;
     }
 
     // Runs frames until the game's clock has moved on by `seconds`, or too many have gone by. What

@@ -128,7 +128,7 @@ protected:
         ASSERT_NE(lumo, nullptr);
         ASSERT_NE(lumo->pButton, nullptr);
         ClickAt(*lumo->pButton);
-        ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 1800)) << "the browser never listed its matches";
+        ASSERT_TRUE(RunUntilAnswered([this] { return Browsing(); }, 60)) << "the browser never listed its matches";
         RunUntil([this] { return Browser()->GetScreenRecursive("AlertScreen") != nullptr; }, 60);
         if (auto* notice = Browser()->GetScreenRecursive<CAlertScreen>("AlertScreen"))
         {
@@ -217,7 +217,7 @@ protected:
                 const auto result = client.Get(path);
                 return result && result->status == 200;
             },
-            1800))
+            60))
             << "the double never served the recording of " << matchID;
     }
 
@@ -256,8 +256,8 @@ TEST_F(ReplayBrowserWindowTest, TheLumoButtonOpensTheBrowserWithTheCardOfAMatchO
     ASSERT_NE(lumo->pButton, nullptr);
     ClickAt(*lumo->pButton);
     ASSERT_TRUE(RunUntil([this] { return Browser() != nullptr; }, 600)) << "the browser never opened";
-    ASSERT_TRUE(
-        RunUntil([this] { return Browser()->GetSubState() == Replays::CReplaySelectScreen::eSubState_Browsing; }, 1200))
+    ASSERT_TRUE(RunUntilAnswered(
+        [this] { return Browser()->GetSubState() == Replays::CReplaySelectScreen::eSubState_Browsing; }, 60))
         << "the browser never listed its matches: " << static_cast<int>(Browser()->GetSubState());
 
     // 2. The match running on the double is its one card.
@@ -331,7 +331,7 @@ TEST_F(ReplayBrowserWindowTest, TheSearchBoxKeepsTheTypedMatchIdAndFindsThatMatc
     EXPECT_EQ(browser->GetSearchText(), typed) << "the box forgot the typed text";
     EXPECT_EQ(browser->GetSearchFilter().searchText, typed) << "the search did not take the text";
     RunFrames(5);
-    ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 1800)) << "the new search never listed";
+    ASSERT_TRUE(RunUntilAnswered([this] { return Browsing(); }, 60)) << "the new search never listed";
     ASSERT_EQ(Browser(), browser);
     EXPECT_EQ(browser->GetSearchText(), typed) << "the box forgot the text after the search";
     ASSERT_NE(browser->GetSearchBoxText(), nullptr);
@@ -373,7 +373,7 @@ TEST_F(ReplayBrowserWindowTest, AFinishedMatchIsFoundInTrendingAndPopularAndItsC
         ASSERT_NE(button, nullptr);
         ClickAt(*button);
         RunFrames(5);
-        ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 1800)) << "the list never came";
+        ASSERT_TRUE(RunUntilAnswered([this] { return Browsing(); }, 60)) << "the list never came";
         ASSERT_EQ(Browser(), browser);
         found = nullptr;
         for (CUIListItem* item : browser->GetList()->GetItems())

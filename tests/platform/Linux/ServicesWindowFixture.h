@@ -14,7 +14,10 @@
 
 #include "BuildInfo.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/BRManager.h"
 #include "Framework/NewFramework/Networking/BRAPI/BRSession.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModules.h"
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
@@ -58,22 +61,42 @@ protected:
     virtual std::string ServicesDataFolder() const { return std::string(); }
     // Further options of the double, such as the settings it publishes.
     virtual std::vector<std::string> ServicesArguments() const { return {}; }
+    // The double publishing the shipped server settings, as the real services publish theirs. A
+    // case that signs a new account in needs them: the sign-in starts the menu afresh, and the
+    // fresh menu's start-up waits for the settings to download.
+    static std::vector<std::string> ShippedSettingsArguments()
+    {
+        return {"--server-settings",
+                std::string(KESH5_RESOURCE_DIR) + "/Assets/JSON/ServerSettings/DefaultSettings.json"};
+    }
 
     // The menu's cloud button pressed, as a player signs in; the account's id on the double once the
     // session is open, else empty.
     std::string SignInFromTheMenu()
     {
         Menu()->HandleButton("CloudConnect", "");
-        const bool open = RunUntil(
+        const bool open = RunUntilAnswered(
             []
             {
                 BRSession* session = BRSession::GetActiveSession();
                 return session != nullptr && session->GetState() == BRSessionStateOpen &&
                        !session->GetUserDetails().brapiID.empty();
             },
-            1800);
+            90);
         EXPECT_TRUE(open) << "the player was never signed in";
         return open ? BRSession::GetActiveSession()->GetUserDetails().brapiID : std::string();
+    }
+
+    // The menu past its start-up with no transition over it, and the account's own requests
+    // answered.
+    bool MenuPastItsStartUp()
+    {
+        BRManager* manager = BRManager::GetManager();
+        BRModules* modules = manager != nullptr ? manager->GetModules() : nullptr;
+        if (modules != nullptr && modules->User() != nullptr && modules->User()->GetActiveRequestCount() != 0)
+            return false;
+        return Screens()->GetScreenRecursive("TransitionScreen") == nullptr && Menu() != nullptr &&
+               Menu()->GetState() > CMainMenuScreen::eMM_StartupTasks;
     }
 
     // The menu up, the player signed in with its popups gone, and the menu making way for a screen
@@ -84,7 +107,27 @@ protected:
         if (HasFatalFailure())
             return std::string();
         const std::string player = SignInFromTheMenu();
-        RunForGameSeconds(1.0, 600);
+        // A new account's sign-in starts the menu afresh behind a transition, and the fresh menu's
+        // start-up asks the services again; what is bought before it is past it waits for it. The
+        // way is made once the menu has stood past its start-up for a second of game time, with
+        // the account's requests answered: a loaded double takes long, so by the clock.
+        double since = -1.0;
+        const bool settled = RunUntilAnswered(
+            [this, &since]
+            {
+                if (!MenuPastItsStartUp())
+                {
+                    since = -1.0;
+                    return false;
+                }
+                if (since < 0.0)
+                    since = CApp::m_gameTime.dTotalTime;
+                return CApp::m_gameTime.dTotalTime - since >= 1.0;
+            },
+            90);
+        EXPECT_TRUE(settled) << "the menu never got past its start-up after the sign-in";
+        if (!settled)
+            return std::string();
         Menu()->ChangeState(CMainMenuScreen::eMM_LeaveMenu);
         RunForGameSeconds(1.0, 600);
         return player;

@@ -18,7 +18,11 @@
 
 namespace
 {
-using StoreBankWindowTest = match_window::CServicesWindowFixture;
+class StoreBankWindowTest : public match_window::CServicesWindowFixture
+{
+protected:
+    std::vector<std::string> ServicesArguments() const override { return ShippedSettingsArguments(); }
+};
 
 // The shipped catalogue's energy bought with medallions: the store converts by this id.
 constexpr char kConvertEnergy[] = "ConvertEnergy";
@@ -55,7 +59,7 @@ TEST_F(StoreBankWindowTest, EnergyBoughtWithMedallionsIsPaidFromTheProfileAloneA
     EXPECT_GT(profile->m_uEnergy, 0u) << "no energy for the medallions";
 
     // Whatever the bank had to upload has gone before its ledger is read.
-    ASSERT_TRUE(RunUntil([bank] { return !bank->IsUploading() && bank->GetUploadQueue().empty(); }, 1800))
+    ASSERT_TRUE(RunUntilAnswered([bank] { return !bank->IsUploading() && bank->GetUploadQueue().empty(); }, 60))
         << "the bank's uploads never settled";
     RunForGameSeconds(0.5, 300);
     const nlohmann::json ledger = LedgerOnTheDouble(player);

@@ -5,7 +5,6 @@
 // nothing is granted. Either way the store stays usable and can be left.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -52,7 +51,9 @@ class StoreTestPurchaseWindowTest : public match_window::CServicesWindowFixture
 protected:
     std::vector<std::string> ServicesArguments() const override
     {
-        return {"--store-catalogue", TestPrograms::StoreCatalogue()};
+        std::vector<std::string> arguments = ShippedSettingsArguments();
+        arguments.insert(arguments.end(), {"--store-catalogue", TestPrograms::StoreCatalogue()});
+        return arguments;
     }
 
     // The player's orders on the double, oldest first.
@@ -74,9 +75,9 @@ protected:
         if (platformStore == nullptr)
             return nullptr;
         // The prices are asked for again on the frame clock once the session is open.
-        const bool priced = RunUntil(
+        const bool priced = RunUntilAnswered(
             [platformStore] { return platformStore->IAPAvailability() == CStoreInterface::kAvailabilityReadyOnline; },
-            3600);
+            120);
         EXPECT_TRUE(priced) << "the store never had the double's prices";
         if (!priced)
             return nullptr;
@@ -105,13 +106,13 @@ protected:
     {
         store.Buy(item, nullptr);
         CConfirmationScreen* question = nullptr;
-        const bool asked = RunUntil(
+        const bool asked = RunUntilAnswered(
             [this, &question]
             {
                 question = Screens()->GetScreenRecursive<CConfirmationScreen>("ConfirmationScreen");
                 return question != nullptr && question->GetSubState() == SUBSTATE_SHOWN;
             },
-            1800);
+            60);
         EXPECT_TRUE(asked) << "the started order was never put to the player";
         return asked ? question : nullptr;
     }
@@ -152,7 +153,7 @@ TEST_F(StoreTestPurchaseWindowTest, YesEndsTheOrderAndThePackIsGrantedOnceInTheP
 
     ASSERT_NE(question->GetYesButton(), nullptr);
     ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetYesButton()));
-    ASSERT_TRUE(RunUntil([this] { return profile->Medallions != before; }, 1800))
+    ASSERT_TRUE(RunUntilAnswered([this] { return profile->Medallions != before; }, 60))
         << "the approved pack was never granted";
     RunForGameSeconds(2.0, 1200);
 
@@ -177,7 +178,7 @@ TEST_F(StoreTestPurchaseWindowTest, NoCancelsTheOrderGrantsNothingAndLeavesTheSt
     EXPECT_TRUE(store->IsBusy()) << "the store did not wait for the answer";
     ASSERT_NE(question->GetNoButton(), nullptr);
     ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetNoButton()));
-    ASSERT_TRUE(RunUntil([store] { return !store->IsBusy(); }, 900)) << "the store still waits after NO";
+    ASSERT_TRUE(RunUntilAnswered([store] { return !store->IsBusy(); }, 60)) << "the store still waits after NO";
     RunForGameSeconds(2.0, 1200);
 
     const nlohmann::json orders = OrdersOnTheDouble(player);
@@ -191,7 +192,7 @@ TEST_F(StoreTestPurchaseWindowTest, NoCancelsTheOrderGrantsNothingAndLeavesTheSt
     question = AskForThePack(*store);
     ASSERT_NE(question, nullptr);
     PressEscape();
-    ASSERT_TRUE(RunUntil([store] { return !store->IsBusy(); }, 900)) << "the store still waits after Escape";
+    ASSERT_TRUE(RunUntilAnswered([store] { return !store->IsBusy(); }, 60)) << "the store still waits after Escape";
     EXPECT_EQ(profile->Medallions, before);
     LeaveTheStore(*store);
 }
@@ -244,7 +245,8 @@ TEST_P(StoreMoneyProductWindowTest, TheServicePricesTheOrderAndItsGoodsAreGrante
     EXPECT_EQ(started[0].value("endedMs", int64_t{-1}), 0);
 
     ClickAt(*dynamic_cast<CBasePositionableObject*>(question->GetYesButton()));
-    ASSERT_TRUE(RunUntil([&] { return profile->Medallions != before || profile->m_uEnergy != energyBefore; }, 1800))
+    ASSERT_TRUE(
+        RunUntilAnswered([&] { return profile->Medallions != before || profile->m_uEnergy != energyBefore; }, 60))
         << "the approved order was never granted";
     RunForGameSeconds(2.0, 1200);
     const nlohmann::json paid = OrdersOnTheDouble(player);
@@ -389,10 +391,7 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
                        Screens()->GetScreenRecursive<CAlertScreen>("AlertScreen") != nullptr ||
                        (failures.reasons.size() > failedBefore && !store->IsBusy());
             };
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            bool ended = RunUntil(answered, 600);
-            while (!ended && std::chrono::steady_clock::now() < limit)
-                ended = RunUntil(answered, 600);
+            const bool ended = RunUntilAnswered(answered, 120);
             ASSERT_TRUE(ended) << "the press of " << product << " was neither asked nor refused\n"
                                << WhereThePressWent(*store, log);
             asked += question != nullptr ? 1 : 0;
@@ -408,14 +407,14 @@ TEST_P(StoreTestPurchasePressesWindowTest, EveryMoneyPressAsksOrIsRefusedAndTheS
             // Escape closes what is shown; with nothing shown it would leave the items page.
             if (shown)
                 PressEscape();
-            ASSERT_TRUE(RunUntil(
+            ASSERT_TRUE(RunUntilAnswered(
                 [this, store]
                 {
                     return !store->IsBusy() && !store->IsPressWaiting() &&
                            Screens()->GetScreenRecursive("ConfirmationScreen") == nullptr &&
                            Screens()->GetScreenRecursive("AlertScreen") == nullptr;
                 },
-                900))
+                60))
                 << "the press of " << product << " never ended";
             ASSERT_EQ(store->GetState(), CStoreScreen::STATE_ITEMS) << "the store left its items page";
         }

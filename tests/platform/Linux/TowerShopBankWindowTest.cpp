@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,7 @@ namespace
 class TowerShopBankWindowTest : public match_window::CServicesWindowFixture
 {
 protected:
+    std::vector<std::string> ServicesArguments() const override { return ShippedSettingsArguments(); }
     // The tower shop over the menu, slid in, and its first card that offers a tier for
     // medallions with that card's buy button; null ones when either never came.
     void OpenTheShopAtItsFirstTier(CGameSystemPointers* pointers)

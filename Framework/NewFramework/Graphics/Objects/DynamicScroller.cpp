@@ -27,6 +27,14 @@ constexpr float kSettleRate = 10.0f;
 // Closer than this (in points) the settling lands on its target.
 constexpr float kLandWithinView = 0.1f;
 constexpr float kLandOnItem = 0.125f;
+
+// The share of the remaining distance a frame of that length settles. A slow frame (a loaded
+// machine, a hitch) goes at most the whole way: further, the list would swing past its target,
+// and past twice the distance it would swing wider every frame.
+float SettleShare(float deltaSeconds)
+{
+    return std::min(kSettleRate * deltaSeconds, 1.0f);
+}
 } // namespace
 
 CDynamicScroller::CDynamicScroller(IBasePointers* pointers, CVec2 pos, CVec2 size) : m_pPointers(pointers)
@@ -642,7 +650,7 @@ void CDynamicScroller::SettleWithinView(const SGameTime& time)
         if (MATHS::fabs((bound - m_fScrollPosition) * m_fStepLength) < kLandWithinView)
             m_fScrollPosition = bound;
         else
-            m_fScrollPosition += (bound - m_fScrollPosition) * kSettleRate * time.fDeltaTime;
+            m_fScrollPosition += (bound - m_fScrollPosition) * SettleShare(time.fDeltaTime);
     }
     m_fScrollOffset = m_fScrollPosition * m_fStepLength;
     UpdateItemPositions();
@@ -678,7 +686,7 @@ void CDynamicScroller::SettleOnItems(const SGameTime& time)
     if (d == 0.0f)
         return;
     if (MATHS::fabs(d * m_fStepLength) > kLandOnItem)
-        m_fScrollPosition += d * kSettleRate * time.fDeltaTime;
+        m_fScrollPosition += d * SettleShare(time.fDeltaTime);
     else
         m_fScrollPosition = target;
     m_fScrollOffset = m_fScrollPosition * m_fStepLength;

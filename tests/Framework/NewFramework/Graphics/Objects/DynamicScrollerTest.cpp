@@ -568,6 +568,58 @@ TEST_F(DynamicScrollerTest, ASlowReleaseDoesNotFlingAndSettlesOnTheNearestItem)
     EXPECT_FLOAT_EQ(scroller->GetScrollPosition(), -1.0f) << "from −0.52 to the nearest whole item";
 }
 
+TEST_F(DynamicScrollerTest, ASlowFrameSettlesNoFurtherThanTheNearestItemOrTheBound)
+{
+    // Frames of a loaded machine: each goes at most the whole way, never past the target.
+    struct SCase
+    {
+        eRestrictScrollMode mode;
+        bool snap;
+        float from;
+        float target;
+    };
+    const SCase cases[] = {
+        {RESTRICT_SCROLL_ITEM_AT_CENTRE, true, -1.4f, -1.0f}, // between items, to the nearer
+        {RESTRICT_SCROLL_ITEM_AT_CENTRE, true, -2.6f, -3.0f},
+        {RESTRICT_SCROLL_WITHIN_VIEW, false, -2.0f, -3.0f}, // a glide into the margin, back to the bound
+    };
+    for (const float dt : {0.15f, 0.25f, 0.5f})
+    {
+        for (const SCase& row : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "from " << row.from << ", frames of " << dt << " s");
+            scroller = std::make_unique<CDynamicScroller>(&pointers, CVec2(200.0f, 100.0f), CVec2(300.0f, 100.0f));
+            scroller->m_vStep = CVec2(50.0f, 0.0f);
+            scroller->m_fStepLength = 50.0f;
+            items.clear();
+            AddItems(10);
+            scroller->m_bSnapToItems = row.snap;
+            scroller->SetRestrictScrollMode(row.mode, 0.0f, 1.0f);
+            if (row.mode == RESTRICT_SCROLL_WITHIN_VIEW)
+            {
+                // Only a glide goes past the bound: the clamp stops it in the margin.
+                scroller->SetScrollTransition(-3.0f, -1.0f, 0.5f, TRANSITION_LINEAR);
+                Frames(3);
+            }
+            else
+            {
+                scroller->SetIncrementalScroll(row.from);
+            }
+            ASSERT_FLOAT_EQ(scroller->GetScrollPosition(), row.from);
+            for (int i = 0; i < 4; ++i)
+            {
+                Frame(dt);
+                const float at = scroller->GetScrollPosition();
+                EXPECT_LE(std::fabs(at - row.target), std::fabs(row.from - row.target) + 1e-4f)
+                    << "frame " << i << " swung wider, to " << at;
+                EXPECT_GE((at - row.target) * (row.from - row.target), -1e-6f)
+                    << "frame " << i << " went past the target, to " << at;
+            }
+            EXPECT_FLOAT_EQ(scroller->GetScrollPosition(), row.target);
+        }
+    }
+}
+
 TEST_F(DynamicScrollerTest, SettlingPullsAListScrolledPastItsEndBack)
 {
     AddItems(5);
