@@ -1016,22 +1016,27 @@ void CWeaponFactory::LoadSprites(std::vector<SSpriteInfo*>& sprites, const std::
 
 // --- Building tasks ---
 
-void CWeaponFactory::ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLocation,
-                                       const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
-                                       const CEnabledSubtaskFilter* filter, CWeaponTaskPool* pool)
+const WeaponTaskHierarchy::SNode* CWeaponFactory::FindTaskNode(const SWeaponTaskCacheLocation& cacheLocation,
+                                                               const WeaponTaskHierarchy::SLocation& location)
 {
     // The definition and the tree of the counts.
     SWeaponInfo* info = GetWeaponInfo(cacheLocation.towerType, cacheLocation.weaponType);
     if (info == nullptr)
-        return;
-    WeaponTaskHierarchy::SNode* node = GetUpgradedTree(*info, cacheLocation);
-
-    // The node, by the path's child indices; a path the tree does not have builds nothing.
+        return nullptr;
+    const WeaponTaskHierarchy::SNode* node = GetUpgradedTree(*info, cacheLocation);
+    // The node, by the path's child indices; a path the tree does not have has none.
     for (size_t i = 0; node != nullptr && i < location.path.size(); ++i)
         node = location.path[i] < node->children.size() ? node->children[location.path[i]].get() : nullptr;
+    return node;
+}
+
+void CWeaponFactory::ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLocation,
+                                       const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
+                                       const CEnabledSubtaskFilter* filter, CWeaponTaskPool* pool)
+{
+    const WeaponTaskHierarchy::SNode* node = FindTaskNode(cacheLocation, location);
     if (node == nullptr)
         return;
-
     // A clone of each enabled child, from the side's pool.
     if (pool == nullptr)
     {
@@ -1093,20 +1098,27 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
         out[i]->m_pGameSystemPointers = weapon->m_pGameSystemPointers;
 }
 
+const CEnabledSubtaskFilter* CWeaponFactory::GetSubtaskSwitches(const CWeaponTask& parent,
+                                                                const CEnabledSubtaskFilter* filter,
+                                                                std::optional<CEnabledSubtaskFilter>& switched)
+{
+    // The switches of the given filter (else the parent's), then of the parent's stack, on a copy
+    // only when the stack has any: children are built at every firing and every hit.
+    const CEnabledSubtaskFilter* switches = filter != nullptr ? filter : &parent.m_SubtaskFilter;
+    if (!HasSubtaskModifiers(&parent.m_ModifierStack))
+        return switches;
+    switches = &switched.emplace(*switches);
+    ApplySubtaskModifiersToFilter(&parent.m_ModifierStack, &*switched,
+                                  static_cast<uint32_t>(parent.m_CacheLocation.slotIndex), parent.m_Location);
+    return switches;
+}
+
 size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& out, const CEnabledSubtaskFilter* filter)
 {
     if (parent == nullptr)
         return out.size();
-    // The switches of the given filter (else the parent's), then of the parent's stack, on a copy
-    // only when the stack has any: children are built at every firing and every hit.
-    const CEnabledSubtaskFilter* switches = filter != nullptr ? filter : &parent->m_SubtaskFilter;
     std::optional<CEnabledSubtaskFilter> switched;
-    if (HasSubtaskModifiers(&parent->m_ModifierStack))
-    {
-        switches = &switched.emplace(*switches);
-        ApplySubtaskModifiersToFilter(&parent->m_ModifierStack, &*switched,
-                                      static_cast<uint32_t>(parent->m_CacheLocation.slotIndex), parent->m_Location);
-    }
+    const CEnabledSubtaskFilter* switches = GetSubtaskSwitches(*parent, filter, switched);
     // Tasks are stepped on the main thread only, so the parent's side's pool is safe to use here.
     CWeaponTaskManager* manager =
         parent->m_pGameSystemPointers != nullptr ? parent->m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
@@ -1120,6 +1132,33 @@ size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& o
             out[i]->SetParentTask(parent);
     }
     return out.size();
+}
+
+bool CWeaponFactory::FindInPlaceSubTasks(const CWeaponTask* parent, tWeaponTaskViews& out)
+{
+    if (parent == nullptr)
+        return false;
+    const WeaponTaskHierarchy::SNode* node = FindTaskNode(parent->m_CacheLocation, parent->m_Location);
+    if (node == nullptr)
+        return true;
+    std::optional<CEnabledSubtaskFilter> switched;
+    const CEnabledSubtaskFilter* switches = GetSubtaskSwitches(*parent, nullptr, switched);
+    // The children ConstructSubTasks builds, in its order. A copy tied to its parent would listen
+    // for the parent's end, so such a child takes the copies' road.
+    const size_t first = out.size();
+    for (size_t i = 0; i < node->children.size(); ++i)
+    {
+        const CWeaponTask* task = node->children[i]->task.get();
+        if (task == nullptr || !switches->FilterIndex(static_cast<uint32_t>(i)))
+            continue;
+        if (!task->CanFireInPlace() || task->m_bTerminateWithParent)
+        {
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+            return false;
+        }
+        out.push_back(task);
+    }
+    return true;
 }
 
 bool CWeaponFactory::HasSubtaskModifiers(const ITowerStatModifier* stack)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,11 @@ public:
     // Appends the live children of a live task (filter null: the parent's own), made in the pool of
     // the parent's side; the list's length.
     size_t ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& out, const CEnabledSubtaskFilter* filter);
+    // The enabled children ConstructSubTasks(parent, out, nullptr) would build, as the definition
+    // holds them, when every one is a hit the parent deals in place (CanFireInPlace) and none is
+    // tied to its parent: a parent that deals them so needs no copies. False, with nothing
+    // appended, otherwise.
+    bool FindInPlaceSubTasks(const CWeaponTask* parent, tWeaponTaskViews& out);
     // The common worker: the enabled children of the node at location in the cached tree.
     void ConstructSubTasks(const SWeaponTaskCacheLocation& cacheLocation,
                            const WeaponTaskHierarchy::SLocation& location, tWeaponTaskList& out,
@@ -291,6 +297,14 @@ private:
 
     // The tree of the counts, built on first demand.
     WeaponTaskHierarchy::SNode* GetUpgradedTree(SWeaponInfo& info, const SWeaponTaskCacheLocation& cacheLocation);
+    // The node at location in the cached tree; null when the definition or the path has none.
+    const WeaponTaskHierarchy::SNode* FindTaskNode(const SWeaponTaskCacheLocation& cacheLocation,
+                                                   const WeaponTaskHierarchy::SLocation& location);
+    // The switches a live task's children are built by: filter (null: the parent's own), with the
+    // parent's stack's switches on a copy in switched when the stack has any.
+    static const CEnabledSubtaskFilter* GetSubtaskSwitches(const CWeaponTask& parent,
+                                                           const CEnabledSubtaskFilter* filter,
+                                                           std::optional<CEnabledSubtaskFilter>& switched);
     // The name tables of the bag's tower and quib factories, or of stand-ins of our own.
     CFlagStringConvertor* TowerNames();
     CFlagStringConvertor* QuibNames();

@@ -2,7 +2,7 @@
 
 #include "Game/Objects/Quibs/Quib.h"
 
-CCamoStatusEffect::CCamoStatusEffect() : CStatusEffect(-1, CQuibTargetingFilter()) {}
+CCamoStatusEffect::CCamoStatusEffect() : CStatusEffect(-1) {}
 
 CStatusEffect* CCamoStatusEffect::GetCopy()
 {

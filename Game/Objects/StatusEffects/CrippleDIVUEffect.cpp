@@ -5,7 +5,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Objects/Quibs/Quib.h"
 
-CCrippleDIVUEffect::CCrippleDIVUEffect(float duration) : CStatusEffect(-1, CQuibTargetingFilter())
+CCrippleDIVUEffect::CCrippleDIVUEffect(float duration) : CStatusEffect(-1)
 {
     m_Duration = duration;
     m_TimeLeft = duration;

@@ -4,7 +4,7 @@
 
 CDamageMultiplierStatusEffect::CDamageMultiplierStatusEffect(unsigned long long type, float duration, int depth,
                                                              float multiplier, float addend)
-    : CStatusEffect(depth, CQuibTargetingFilter()), m_Type(type), m_Multiplier(multiplier), m_Addend(addend)
+    : CStatusEffect(depth), m_Type(type), m_Multiplier(multiplier), m_Addend(addend)
 {
     m_Duration = duration;
     m_TimeLeft = duration;

@@ -2,8 +2,7 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 
-CDiminishingReturnsStatusEffect::CDiminishingReturnsStatusEffect(float window)
-    : CStatusEffect(1, CQuibTargetingFilter())
+CDiminishingReturnsStatusEffect::CDiminishingReturnsStatusEffect(float window) : CStatusEffect(1)
 {
     m_Duration = window;
     m_TimeLeft = window;

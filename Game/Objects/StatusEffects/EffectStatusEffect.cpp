@@ -5,7 +5,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 
 CEffectStatusEffect::CEffectStatusEffect(unsigned long long type, float duration, int depth, SCompoundSprite* layout)
-    : CStatusEffect(depth, CQuibTargetingFilter()), CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr), m_Type(type)
+    : CStatusEffect(depth), CCompoundSprite(CVec2(0.0f, 0.0f), layout, nullptr), m_Type(type)
 {
     m_DrawLayer = 1;
     m_Duration = duration;

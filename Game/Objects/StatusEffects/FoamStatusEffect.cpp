@@ -2,7 +2,7 @@
 
 #include "Game/Objects/Quibs/Quib.h"
 
-CFoamStatusEffect::CFoamStatusEffect() : CStatusEffect(-1, CQuibTargetingFilter()) {}
+CFoamStatusEffect::CFoamStatusEffect() : CStatusEffect(-1) {}
 
 CStatusEffect* CFoamStatusEffect::GetCopy()
 {

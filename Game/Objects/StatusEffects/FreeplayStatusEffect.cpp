@@ -3,10 +3,7 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Game/Objects/Quibs/Quib.h"
 
-CFreeplayStatusEffect::CFreeplayStatusEffect(CTextureManager* textures)
-    : CStatusEffect(-1, CQuibTargetingFilter()), m_pTextures(textures)
-{
-}
+CFreeplayStatusEffect::CFreeplayStatusEffect(CTextureManager* textures) : CStatusEffect(-1), m_pTextures(textures) {}
 
 CFreeplayStatusEffect::~CFreeplayStatusEffect() = default;
 

@@ -3,7 +3,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 
 CHoldQuibStatusEffect::CHoldQuibStatusEffect(uint64_t type, float duration, int depth)
-    : CStatusEffect(depth, CQuibTargetingFilter()), m_Type(type)
+    : CStatusEffect(depth), m_Type(type)
 {
     m_Duration = duration;
 }

@@ -5,7 +5,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 
 CIceStatusEffect::CIceStatusEffect(CTextureManager* textures, float duration, int depth)
-    : CStatusEffect(depth, CQuibTargetingFilter()), m_pTextures(textures)
+    : CStatusEffect(depth), m_pTextures(textures)
 {
     m_Duration = duration;
     m_TimeLeft = duration;

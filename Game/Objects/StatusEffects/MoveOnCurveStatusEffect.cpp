@@ -8,7 +8,7 @@
 #include "Game/Objects/Towers/BaseTower.h"
 
 CMoveOnCurveStatusEffect::CMoveOnCurveStatusEffect(float duration, float pathOffset)
-    : CStatusEffect(-1, CQuibTargetingFilter()), m_PathOffset(pathOffset)
+    : CStatusEffect(-1), m_PathOffset(pathOffset)
 {
     m_Duration = duration;
     m_TimeLeft = duration;

@@ -6,8 +6,7 @@
 
 CMoveToPathStatusEffect::CMoveToPathStatusEffect(unsigned int removeMask, CVec2 distanceRange, unsigned int layer,
                                                  float speed)
-    : CStatusEffect(-1, CQuibTargetingFilter()), m_Layer(layer), m_RemoveMask(removeMask),
-      m_DistanceRange(distanceRange), m_Speed(speed)
+    : CStatusEffect(-1), m_Layer(layer), m_RemoveMask(removeMask), m_DistanceRange(distanceRange), m_Speed(speed)
 {
     m_bStopsMotion = true;
 }

@@ -4,7 +4,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 
 CMultiLayerDamageEffect::CMultiLayerDamageEffect(bool kill, float duration, bool removeOnPop)
-    : CStatusEffect(kDepth, CQuibTargetingFilter()), m_bKill(kill), m_bRemoveOnPop(removeOnPop)
+    : CStatusEffect(kDepth), m_bKill(kill), m_bRemoveOnPop(removeOnPop)
 {
     m_TimeLeft = duration;
 }

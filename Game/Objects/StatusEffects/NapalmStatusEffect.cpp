@@ -7,8 +7,8 @@
 #include "Game/Objects/Towers/BaseTower.h"
 
 CNapalmStatusEffect::CNapalmStatusEffect(CTextureManager* textures, float duration, float tickInterval)
-    : CStatusEffect(-1, CQuibTargetingFilter()), CCompoundSprite(CVec2(0.0f, 0.0f), nullptr, nullptr),
-      m_pTextures(textures), m_TickInterval(tickInterval)
+    : CStatusEffect(-1), CCompoundSprite(CVec2(0.0f, 0.0f), nullptr, nullptr), m_pTextures(textures),
+      m_TickInterval(tickInterval)
 {
     m_DrawLayer = 1;
     m_Duration = duration;

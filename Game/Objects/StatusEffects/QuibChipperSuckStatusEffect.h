@@ -6,7 +6,7 @@
 class CQuibChipperSuckStatusEffect : public CStatusEffect
 {
 public:
-    explicit CQuibChipperSuckStatusEffect(int depth) : CStatusEffect(depth, CQuibTargetingFilter()) {}
+    explicit CQuibChipperSuckStatusEffect(int depth) : CStatusEffect(depth) {}
 
     CStatusEffect* GetCopy() override
     {

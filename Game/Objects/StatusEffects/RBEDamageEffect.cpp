@@ -2,7 +2,7 @@
 
 #include "Game/Objects/Quibs/Quib.h"
 
-CRBEDamageEffect::CRBEDamageEffect() : CStatusEffect(-1, CQuibTargetingFilter()) {}
+CRBEDamageEffect::CRBEDamageEffect() : CStatusEffect(-1) {}
 
 CStatusEffect* CRBEDamageEffect::GetCopy()
 {

@@ -3,7 +3,7 @@
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Game/Objects/Quibs/Quib.h"
 
-CRegenStatusEffect::CRegenStatusEffect() : CStatusEffect(-1, CQuibTargetingFilter()) {}
+CRegenStatusEffect::CRegenStatusEffect() : CStatusEffect(-1) {}
 
 CStatusEffect* CRegenStatusEffect::GetCopy()
 {

@@ -34,8 +34,8 @@ const char* ShredDestructionLayoutFor(uint32_t type)
 } // namespace
 
 CShredQuib::CShredQuib(float duration, float interval, unsigned int damagePerShred, bool shredsMultipleLayers)
-    : CStatusEffect(-1, CQuibTargetingFilter()), m_ConfiguredInterval(interval), m_ShredInterval(interval),
-      m_DamagePerShred(damagePerShred), m_bShredsMultipleLayers(shredsMultipleLayers)
+    : CStatusEffect(-1), m_ConfiguredInterval(interval), m_ShredInterval(interval), m_DamagePerShred(damagePerShred),
+      m_bShredsMultipleLayers(shredsMultipleLayers)
 {
     m_Duration = duration;
     m_TimeLeft = duration;

@@ -2,7 +2,7 @@
 
 #include "Game/Objects/Quibs/Quib.h"
 
-CSignalFlareStatusEffect::CSignalFlareStatusEffect() : CStatusEffect(-1, CQuibTargetingFilter()) {}
+CSignalFlareStatusEffect::CSignalFlareStatusEffect() : CStatusEffect(-1) {}
 
 CStatusEffect* CSignalFlareStatusEffect::GetCopy()
 {

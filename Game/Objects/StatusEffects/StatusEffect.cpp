@@ -7,6 +7,8 @@ CStatusEffect::CStatusEffect(int depth, const CQuibTargetingFilter& filter)
 {
 }
 
+CStatusEffect::CStatusEffect(int depth) : m_Depth(depth), m_RemainingDepth(depth) {}
+
 CStatusEffect::~CStatusEffect()
 {
     SetUserTower(nullptr);

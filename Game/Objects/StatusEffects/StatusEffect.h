@@ -59,6 +59,9 @@ class CStatusEffect
 {
 public:
     CStatusEffect(int depth, const CQuibTargetingFilter& filter);
+    // Without a filter: every child of a popped quib gets a copy. Burns are built thousands of
+    // times a step, and copying an empty filter cost more than the rest of the effect.
+    explicit CStatusEffect(int depth);
     virtual ~CStatusEffect();
     CStatusEffect(const CStatusEffect&) = delete;
     CStatusEffect& operator=(const CStatusEffect&) = delete;

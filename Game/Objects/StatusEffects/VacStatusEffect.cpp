@@ -11,7 +11,7 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 
-CVacStatusEffect::CVacStatusEffect(float duration, int depth) : CStatusEffect(depth, CQuibTargetingFilter())
+CVacStatusEffect::CVacStatusEffect(float duration, int depth) : CStatusEffect(depth)
 {
     m_Duration = duration;
     m_TimeLeft = duration;

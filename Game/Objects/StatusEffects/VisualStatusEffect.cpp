@@ -7,8 +7,7 @@
 
 CVisualStatusEffect::CVisualStatusEffect(eQuibStatusEffect type, SCompoundSprite* layout, SCompoundSprite* endingLayout,
                                          float duration, unsigned int depth)
-    : CStatusEffect(static_cast<int>(depth), CQuibTargetingFilter()), m_pEndingLayout(endingLayout), m_Type(type),
-      m_pLayout(layout)
+    : CStatusEffect(static_cast<int>(depth)), m_pEndingLayout(endingLayout), m_Type(type), m_pLayout(layout)
 {
     m_TimeLeft = duration;
 }

@@ -6,8 +6,8 @@
 
 CWeaponStatusEffect::CWeaponStatusEffect(unsigned int type, CWeaponFactory* factory, unsigned int fireMode,
                                          CWeapon* weapon, const int& depth, const unsigned int& applyDelay)
-    : CStatusEffect(depth, CQuibTargetingFilter()), m_Type(type), m_pWeaponFactory(factory), m_FireMode(fireMode),
-      m_ApplyDelay(applyDelay), m_pWeapon(weapon)
+    : CStatusEffect(depth), m_Type(type), m_pWeaponFactory(factory), m_FireMode(fireMode), m_ApplyDelay(applyDelay),
+      m_pWeapon(weapon)
 {
     if (!m_pWeapon)
         return;

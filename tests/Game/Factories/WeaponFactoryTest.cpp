@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -584,6 +585,71 @@ TEST_F(WeaponFactoryTest, OnlyChildrenMarkedSoAreTiedToTheirParent)
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[0]->GetParentTask(), fired[0].get());
     EXPECT_EQ(children[1]->GetParentTask(), nullptr);
+}
+
+TEST_F(WeaponFactoryTest, ChildrenDealtInPlaceAreTheDefinitionsOwnWhenEveryEnabledOneIsAnUntiedHit)
+{
+    // A projectile with two hits and a child projectile; what is listed are the tree's own tasks,
+    // in the order ConstructSubTasks builds them, appended after what the list held.
+    struct SCase
+    {
+        const char* name;
+        bool tieFirst;             // the first hit ends with its parent
+        std::vector<int> off;      // children the parent's stack switches off
+        bool found;                // listed (else nothing is appended)
+        std::vector<uint32_t> own; // the children listed, by index
+    };
+    const SCase cases[] = {
+        {"a child that is not a hit", false, {}, false, {}},
+        {"it switched off", false, {2}, true, {0, 1}},
+        {"it and the first hit switched off", false, {0, 2}, true, {1}},
+        {"a hit tied to its parent", true, {2}, false, {}},
+        {"every child switched off", false, {0, 1, 2}, true, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CWeaponTaskWorld side;
+        SWeaponInfo* info = side.Define(CWeaponTaskWorld::Weapon(
+            {CWeaponTaskWorld::Projectile(1, {CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2),
+                                              CWeaponTaskWorld::Projectile(1, CWeaponTaskWorld::Damage(3))})}));
+        ASSERT_NE(info, nullptr);
+        TaskAt(info, {0, 0})->m_bTerminateWithParent = c.tieFirst;
+        tWeaponTaskList fired = side.Fire();
+        ASSERT_EQ(fired.size(), 1u);
+        CWeaponTask& parent = *fired[0];
+        std::vector<CTowerStatModifier> switches(c.off.size());
+        for (size_t i = 0; i < c.off.size(); ++i)
+        {
+            switches[i].SetSubtaskEnabled(CTowerStatModifier::tSubtaskAttr(0, std::vector<int>{0, c.off[i]}), false);
+            parent.m_ModifierStack.AddModifier(switches[i], 0);
+        }
+
+        tWeaponTaskViews listed{&parent};
+        EXPECT_EQ(side.factory->FindInPlaceSubTasks(&parent, listed), c.found);
+        ASSERT_EQ(listed.size(), c.own.size() + 1);
+        EXPECT_EQ(listed[0], &parent) << "what the list held stays first";
+        for (size_t i = 0; i < c.own.size(); ++i)
+        {
+            EXPECT_EQ(listed[i + 1]->m_Location.path, (WeaponTaskHierarchy::SLocation::tPath{0, c.own[i]}));
+            EXPECT_EQ(static_cast<const CApplyDamageTask*>(listed[i + 1])->m_Amount, c.own[i] + 1);
+        }
+        if (!c.found)
+            continue;
+        // The tree's own tasks: the same ones at every firing, where ConstructSubTasks builds copies.
+        tWeaponTaskViews again;
+        EXPECT_TRUE(side.factory->FindInPlaceSubTasks(&parent, again));
+        EXPECT_EQ(std::vector<const CWeaponTask*>(again.begin(), again.end()),
+                  std::vector<const CWeaponTask*>(listed.begin() + 1, listed.end()));
+        tWeaponTaskList built;
+        side.factory->ConstructSubTasks(&parent, built, nullptr);
+        ASSERT_EQ(built.size(), c.own.size()) << "what a firing would build";
+        for (size_t i = 0; i < built.size(); ++i)
+        {
+            EXPECT_NE(built[i].get(), listed[i + 1]);
+            EXPECT_EQ(built[i]->m_Location.path, listed[i + 1]->m_Location.path);
+        }
+    }
 }
 
 TEST_F(WeaponFactoryTest, ADeepCloneKeepsItsOwnRecordsAndAShallowOneSharesThem)

@@ -54,7 +54,29 @@ void CApplyDamageTask::Deal(const SDealt& dealt, CQuib* target, const CModifierS
     Strike(dealt, target, weapon);
 }
 
+namespace
+{
+const CWeaponTask* DealtTaskOf(const tWeaponTaskPtr& task)
+{
+    return task.get();
+}
+const CWeaponTask* DealtTaskOf(const CWeaponTask* task)
+{
+    return task;
+}
+} // namespace
+
 bool CDealtHits::Take(const CWeaponTask& parent, std::span<const tWeaponTaskPtr> children)
+{
+    return TakeEach(parent, children);
+}
+
+bool CDealtHits::Take(const CWeaponTask& parent, std::span<const CWeaponTask* const> children)
+{
+    return TakeEach(parent, children);
+}
+
+template <class TChild> bool CDealtHits::TakeEach(const CWeaponTask& parent, std::span<const TChild> children)
 {
     m_Count = 0;
     m_bRewardKnown = false;
@@ -62,7 +84,7 @@ bool CDealtHits::Take(const CWeaponTask& parent, std::span<const tWeaponTaskPtr>
         return false;
     for (size_t i = 0; i < children.size(); ++i)
     {
-        m_Hits[i] = dynamic_cast<const CApplyDamageTask*>(children[i].get());
+        m_Hits[i] = dynamic_cast<const CApplyDamageTask*>(DealtTaskOf(children[i]));
         if (m_Hits[i] == nullptr)
             return false;
         m_Dealt[i] = m_Hits[i]->GetDealt(parent.m_ModifierStack);

@@ -58,6 +58,8 @@ public:
     // Takes the children when they are all plain hits, at most kMostHits; false (none taken)
     // otherwise.
     bool Take(const CWeaponTask& parent, std::span<const tWeaponTaskPtr> children);
+    // The same for tasks looked at where they are (a definition's own hits).
+    bool Take(const CWeaponTask& parent, std::span<const CWeaponTask* const> children);
     size_t GetCount() const { return m_Count; }
     // Hit i at a quib, as a copy of it the parent prepared would deal it.
     void Deal(size_t i, CQuib* quib);
@@ -67,6 +69,8 @@ public:
     void DealEachAtAll(std::span<CQuib* const> quibs);
 
 private:
+    // Take, over either kind of list.
+    template <class TChild> bool TakeEach(const CWeaponTask& parent, std::span<const TChild> children);
     void DealOne(size_t i, CQuib* quib);
 
     const CWeaponTask* m_pParent = nullptr;

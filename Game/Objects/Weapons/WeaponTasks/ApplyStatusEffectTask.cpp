@@ -59,6 +59,14 @@ tWeaponTaskPtr CApplyStatusEffectTask::CloneInto(CWeaponTaskPool* pool) const
     return CWeaponTaskPool::Make<CApplyStatusEffectTask>(pool, *this);
 }
 
+// Inlined into the firing's loop over every quib in range.
+[[gnu::always_inline]] inline bool CApplyStatusEffectTask::Burns(const CQuib& quib)
+{
+    // A burn's bit is set whenever the quib holds one: its Apply and Remove do nothing, so
+    // nothing runs while the two disagree.
+    return (quib.m_StatusEffects & QSE_DamageOverTime) != 0 && quib.GetStatusEffects().count(QSE_DamageOverTime) != 0;
+}
+
 void CApplyStatusEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direction*/)
 {
     if (m_TimeLeft <= 0.0f)
@@ -123,13 +131,6 @@ void CApplyStatusEffectTask::HandleEvent(CQuibSpawnedEvent* event, bool& /*handl
 bool CApplyStatusEffectTask::IsPlainBurn() const
 {
     return m_Status == QSE_DamageOverTime && !(m_DiminishingReturnsDur > 0.0f);
-}
-
-bool CApplyStatusEffectTask::Burns(const CQuib& quib)
-{
-    // A burn's bit is set whenever the quib holds one: its Apply and Remove do nothing, so
-    // nothing runs while the two disagree.
-    return (quib.m_StatusEffects & QSE_DamageOverTime) != 0 && quib.GetStatusEffects().count(QSE_DamageOverTime) != 0;
 }
 
 void CApplyStatusEffectTask::Apply(CQuib* quib)

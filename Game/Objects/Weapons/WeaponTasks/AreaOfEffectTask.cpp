@@ -81,11 +81,12 @@ void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 directio
     if (m_bSort)
         SelectStrongestThenFurthest(inRange, count);
 
-    tWeaponTaskList children;
-    pointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
+    tWeaponTaskViews children;
+    tWeaponTaskList built;
+    ListSubTasks(children, built);
 
     // Every firing of one child before any firing of the next.
-    for (const tWeaponTaskPtr& child : children)
+    for (const CWeaponTask* child : children)
     {
         for (size_t i = 0; i < count; ++i)
             FireSubtaskAt(*child, inRange[i], position, direction);

@@ -88,14 +88,15 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     }
 
     // Every quib for the first child, then every quib for the next.
-    tWeaponTaskList children;
-    bag->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
+    tWeaponTaskViews children;
+    tWeaponTaskList built;
+    ListSubTasks(children, built);
     CDealtHits dealt;
     if (dealt.Take(*this, {children.data(), children.size()}))
         dealt.DealEachAtAll(hits);
     else
     {
-        for (const tWeaponTaskPtr& prototype : children)
+        for (const CWeaponTask* prototype : children)
         {
             for (CQuib* quib : hits)
                 FireSubtaskAt(*prototype, quib, position, direction);

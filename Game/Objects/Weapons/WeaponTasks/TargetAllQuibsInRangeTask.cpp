@@ -48,7 +48,7 @@ void CTargetAllQuibsInRangeTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2
     Terminate();
 }
 
-bool CTargetAllQuibsInRangeTask::DealHits(const tWeaponTaskList& children, const std::vector<CQuib*>& quibs) const
+bool CTargetAllQuibsInRangeTask::DealHits(const tWeaponTaskViews& children, const std::vector<CQuib*>& quibs) const
 {
     CDealtHits hits;
     if (!hits.Take(*this, {children.data(), children.size()}))
@@ -61,25 +61,25 @@ void CTargetAllQuibsInRangeTask::FireSubTasksAtEach(const std::vector<CQuib*>& q
 {
     if (quibs.empty() || m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
         return;
-    tWeaponTaskList children;
-    m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, children, nullptr);
+    tWeaponTaskViews children;
+    tWeaponTaskList built;
+    ListSubTasks(children, built);
 
     // Hits alone: the one set is dealt in place at every quib.
-    if (std::all_of(children.begin(), children.end(),
-                    [](const tWeaponTaskPtr& child) { return child->CanFireInPlace(); }))
+    if (std::all_of(children.begin(), children.end(), [](const CWeaponTask* child) { return child->CanFireInPlace(); }))
     {
         if (DealHits(children, quibs))
             return;
         for (CQuib* quib : quibs)
         {
-            for (const tWeaponTaskPtr& child : children)
+            for (const CWeaponTask* child : children)
                 child->FireInPlace(*this, quib, position, direction);
         }
         return;
     }
 
     // Otherwise each quib gets a set of its own: the first the set built above, the rest afresh.
-    FireBuiltSubTasks(children, [&](CWeaponTask& child) { child.FireAt(quibs.front(), position, direction); });
+    FireBuiltSubTasks(built, [&](CWeaponTask& child) { child.FireAt(quibs.front(), position, direction); });
     for (size_t i = 1; i < quibs.size(); ++i)
         FireSubTasks(quibs[i], position, direction);
 }

@@ -30,5 +30,5 @@ public:
 private:
     // Deals children that are all hits at every quib, in the order FireSubTasksAtEach gives; false
     // (nothing dealt) when they are not all plain hits.
-    bool DealHits(const tWeaponTaskList& children, const std::vector<CQuib*>& quibs) const;
+    bool DealHits(const tWeaponTaskViews& children, const std::vector<CQuib*>& quibs) const;
 };

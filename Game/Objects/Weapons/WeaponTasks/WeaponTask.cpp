@@ -125,6 +125,16 @@ CWeaponTaskManager* CWeaponTask::GetSideTaskManager() const
     return m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponTaskManager : nullptr;
 }
 
+void CWeaponTask::ListSubTasks(tWeaponTaskViews& children, tWeaponTaskList& built)
+{
+    CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
+    if (factory == nullptr || factory->FindInPlaceSubTasks(this, children))
+        return;
+    factory->ConstructSubTasks(this, built, nullptr);
+    for (const tWeaponTaskPtr& child : built)
+        children.push_back(child.get());
+}
+
 void CWeaponTask::BuildSubTasks(tWeaponTaskList& out)
 {
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)

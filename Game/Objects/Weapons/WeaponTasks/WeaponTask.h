@@ -94,6 +94,10 @@ public:
     template <class Fire> void FireSubTasks(Fire&& fire);
     // Fires children built beforehand, as FireSubTasks does; the list keeps those no manager took.
     template <class Fire> void FireBuiltSubTasks(tWeaponTaskList& children, Fire&& fire);
+    // This task's enabled children, to fire at targets through FireSubtaskAt or in place: the
+    // definition's own when every one is dealt in place, so that none is built at each firing;
+    // else copies built into built, which holds them for the caller. None without a factory.
+    void ListSubTasks(tWeaponTaskViews& children, tWeaponTaskList& built);
     // Prepares a built or cloned sub-task and hands it to the side's task manager; without one it
     // stays with child. The sub-task.
     CWeaponTask& AdoptSubtask(tWeaponTaskPtr& child);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
 #include "tests/Game/Objects/StatusEffects/StatusEffectWorld.h"
 
@@ -145,16 +146,35 @@ TEST_F(StatusEffectTest, DepthDecidesWhichPopsAnEffectSurvives)
     } cases[] = {{1, 0}, {2, 1}, {3, 2}, {0, 3}, {-1, 3}};
     for (const auto& c : cases)
     {
-        CQuib* subject = world.Quib();
-        subject->AddStatusEffect(new CProbeStatusEffect(QSE_Glue, c.depth, log), false);
-        int survived = 0;
-        for (int pop = 0; pop < 3; ++pop)
+        // A probe, and a burn built without a filter of its own.
+        for (uint64_t type : {QSE_Glue, QSE_DamageOverTime})
         {
-            subject->ClearStatusEffects(true);
-            if (subject->IsStatusEffectPresent(QSE_Glue))
-                ++survived;
+            CQuib* subject = world.Quib();
+            if (type == QSE_Glue)
+                subject->AddStatusEffect(new CProbeStatusEffect(QSE_Glue, c.depth, log), false);
+            else
+                subject->AddStatusEffect(new CDamageOverTimeStatusEffect(c.depth, 1.0f, -1.0f, false), false);
+            int survived = 0;
+            for (int pop = 0; pop < 3; ++pop)
+            {
+                subject->ClearStatusEffects(true);
+                if (subject->IsStatusEffectPresent(type))
+                    ++survived;
+            }
+            EXPECT_EQ(survived, c.popsSurvived) << "depth " << c.depth << ", type " << type;
         }
-        EXPECT_EQ(survived, c.popsSurvived) << "depth " << c.depth;
+    }
+}
+
+TEST_F(StatusEffectTest, AnEffectBuiltWithoutAFilterKeepsItsDepthAndPassesEveryChild)
+{
+    for (int depth : {1, 3, -1})
+    {
+        CDamageOverTimeStatusEffect burn(depth, 1.0f, -1.0f, false);
+        EXPECT_EQ(burn.m_Depth, depth);
+        EXPECT_EQ(burn.m_RemainingDepth, depth);
+        EXPECT_TRUE(burn.m_QuibFilter.GetPreCheckTerms().empty() && burn.m_QuibFilter.GetTerms().empty());
+        EXPECT_TRUE(burn.m_QuibFilter.Filter(quib)) << "every child of a pop gets a copy";
     }
 }
 
