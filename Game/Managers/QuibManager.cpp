@@ -1259,6 +1259,8 @@ void CQuibManager::RebuildGrid()
         }
         SQuibGridSlot& slot = m_Slots[place];
         slot = {entry.quib, entry.position, entry.radius, entry.hitAddon, entry.quib->IsTargetable()};
+        if (slot.targetable && entry.cell != kOverflowCell)
+            ++m_GridReach[static_cast<size_t>(entry.cell)].targets;
         m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(entry.quib->m_pInfo), entry.rbe);
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
@@ -1548,10 +1550,14 @@ uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
 [[gnu::always_inline]] inline bool CQuibManager::CellCanReach(int column, int row, const CVec2& point,
                                                               float radius) const
 {
-    // A negative range squares into a reach the quib test may still accept: never skip then.
+    // Every search takes targets only. A negative range squares into a reach the quib test may
+    // still accept: never skip then.
+    const SQuibGridReach& area = m_GridReach[Index(column, row)];
+    if (area.targets == 0)
+        return false;
     if (radius < 0.0f)
         return true;
-    const SQuibGridReach::SBox& reach = m_GridReach[Index(column, row)].hit;
+    const SQuibGridReach::SBox& reach = area.hit;
     if (reach.IsEmpty())
         return CellRange(column, row).begin != CellRange(column, row).end;
     const float dx = std::max({reach.minX - point.x, point.x - reach.maxX, 0.0f});
@@ -1564,7 +1570,11 @@ uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
 [[gnu::always_inline]] inline bool CQuibManager::CellCanBeTouched(int column, int row, const CVec2& point,
                                                                   float reach) const
 {
-    const SQuibGridReach::SBox& bodies = m_GridReach[Index(column, row)].body;
+    // Only a target is hit.
+    const SQuibGridReach& area = m_GridReach[Index(column, row)];
+    if (area.targets == 0)
+        return false;
+    const SQuibGridReach::SBox& bodies = area.body;
     if (bodies.IsEmpty())
         return CellRange(column, row).begin != CellRange(column, row).end;
     const float dx = std::max({bodies.minX - point.x, point.x - bodies.maxX, 0.0f});

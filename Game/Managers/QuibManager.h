@@ -299,10 +299,11 @@ private:
     // The cell index of a position (as GetCell finds it), tried first as the hint (a cell index,
     // or negative).
     int CellIndexNear(const CVec2& position, int hint) const;
-    // False when no quib of the cell can be in range of the point: the cell may be skipped.
     // The rows of a column inside the window whose cells held quibs at the last rebuild, as bits
     // (row r is bit r): a search under a wide range skips the empty cells without reading them.
     uint32_t UsedRowsInWindow(int column, const SWindow& window) const;
+    // False when no quib of the cell that is a target now can be in range of the point: the cell
+    // may be skipped.
     bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
     // A box that holds every place of the cell's quibs, or null when none is known.
     const SQuibGridReach::SBox* PlacesBox(int cell) const;
@@ -311,8 +312,8 @@ private:
     float NearestSquaredInCell(int cell, const CVec2& point) const;
     // Whether IsInRange takes every quib of the cell, from its places and least hit addon.
     bool CellWhollyInRange(int cell, const CVec2& point, float radius) const;
-    // False when no quib body of the cell lies within reach of the point: a projectile there
-    // touches none of them.
+    // False when no quib body of the cell lies within reach of the point, or none of its quibs
+    // is a target now: a projectile there hits none of them.
     bool CellCanBeTouched(int column, int row, const CVec2& point, float reach) const;
     // Past the run of slots of the cell's list that share the distance of the first's quib.
     uint32_t GetDistanceRunEnd(uint32_t first) const;

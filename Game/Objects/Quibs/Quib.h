@@ -101,6 +101,9 @@ struct SQuibGridReach
     // A quib of the cell moved since the manager last laid its grid out (it clears the mark): the
     // projectiles' finer boxes over the cell's slots no longer hold.
     bool moved = false;
+    // How many of the cell's slots hold a target now, kept by the quibs as their slots change: a
+    // cell of held or popped quibs only holds nothing any search or projectile takes.
+    uint32_t targets = 0;
 
     void Clear() { *this = SQuibGridReach(); }
     bool IsEmpty() const { return hit.IsEmpty(); }
