@@ -1224,7 +1224,7 @@ void CQuibManager::RebuildGrid()
     }
     m_SlotRanges[kOverflowRange] = SSlotRange();
     m_UsedCells.clear();
-    m_UsedRowsByColumn.fill(0);
+    m_TargetRowsByColumn.fill(0);
     m_UsedColumns = 0;
 
     // Each quib's cell (the overflow lists when too large for one) and its sort keys, read once.
@@ -1260,7 +1260,7 @@ void CQuibManager::RebuildGrid()
         SQuibGridSlot& slot = m_Slots[place];
         slot = {entry.quib, entry.position, entry.radius, entry.hitAddon, entry.quib->IsTargetable()};
         if (slot.targetable && entry.cell != kOverflowCell)
-            ++m_GridReach[static_cast<size_t>(entry.cell)].targets;
+            m_GridReach[static_cast<size_t>(entry.cell)].AddTarget();
         m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(entry.quib->m_pInfo), entry.rbe);
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
@@ -1385,8 +1385,10 @@ void CQuibManager::FillSlots()
     {
         m_CellUsed[static_cast<size_t>(cell)] = true;
         m_UsedCells.push_back(cell);
-        m_UsedRowsByColumn[static_cast<size_t>(cell / kGridRows)] |= 1u << (cell % kGridRows);
         m_UsedColumns |= 1u << (cell / kGridRows);
+        SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
+        reach.targetRows = &m_TargetRowsByColumn[static_cast<size_t>(cell / kGridRows)];
+        reach.rowBit = 1u << (cell % kGridRows);
     }
 }
 
@@ -1542,22 +1544,18 @@ constexpr auto kEveryCell = [](int, int) { return true; };
     return window;
 }
 
-uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
+uint32_t CQuibManager::TargetRowsInWindow(int column, const SWindow& window) const
 {
-    return m_UsedRowsByColumn[static_cast<size_t>(column)] & window.rows;
+    return m_TargetRowsByColumn[static_cast<size_t>(column)] & window.rows;
 }
 
 [[gnu::always_inline]] inline bool CQuibManager::CellCanReach(int column, int row, const CVec2& point,
                                                               float radius) const
 {
-    // Every search takes targets only. A negative range squares into a reach the quib test may
-    // still accept: never skip then.
-    const SQuibGridReach& area = m_GridReach[Index(column, row)];
-    if (area.targets == 0)
-        return false;
+    // A negative range squares into a reach the quib test may still accept: never skip then.
     if (radius < 0.0f)
         return true;
-    const SQuibGridReach::SBox& reach = area.hit;
+    const SQuibGridReach::SBox& reach = m_GridReach[Index(column, row)].hit;
     if (reach.IsEmpty())
         return CellRange(column, row).begin != CellRange(column, row).end;
     const float dx = std::max({reach.minX - point.x, point.x - reach.maxX, 0.0f});
@@ -1570,11 +1568,7 @@ uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
 [[gnu::always_inline]] inline bool CQuibManager::CellCanBeTouched(int column, int row, const CVec2& point,
                                                                   float reach) const
 {
-    // Only a target is hit.
-    const SQuibGridReach& area = m_GridReach[Index(column, row)];
-    if (area.targets == 0)
-        return false;
-    const SQuibGridReach::SBox& bodies = area.body;
+    const SQuibGridReach::SBox& bodies = m_GridReach[Index(column, row)].body;
     if (bodies.IsEmpty())
         return CellRange(column, row).begin != CellRange(column, row).end;
     const float dx = std::max({bodies.minX - point.x, point.x - bodies.maxX, 0.0f});
@@ -1631,8 +1625,8 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
         if (!visit(large, true))
             return;
     }
-    // A cell that held no quib at the rebuild holds none until the next: only the rows of used
-    // cells are read. The visitor's own keys first, which are the cheaper test.
+    // Every visitor takes targets only: only the rows of the cells that hold a target are read.
+    // The visitor's own keys first, which are the cheaper test.
     const SWindow window = GetWindow(point, radius);
     auto visitCell = [&](int column, int row) __attribute__((always_inline))
     {
@@ -1645,7 +1639,7 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
         {
             const int column = 31 - std::countl_zero(columns);
             columns &= ~(1u << column);
-            for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0;)
+            for (uint32_t rows = TargetRowsInWindow(column, window); rows != 0;)
             {
                 const int row = 31 - std::countl_zero(rows);
                 rows &= ~(1u << row);
@@ -1658,7 +1652,7 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
     for (uint32_t columns = window.usedColumns; columns != 0; columns &= columns - 1)
     {
         const int column = std::countr_zero(columns);
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+        for (uint32_t rows = TargetRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             if (!visitCell(column, std::countr_zero(rows)))
                 return;
@@ -2410,15 +2404,16 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     if (spent())
         return;
 
-    // The window around it. Only used cells and the large quibs hold anything to touch: without
-    // them the projectile's movement is never looked at.
+    // The window around it. Only the cells that hold a target now and the large quibs hold
+    // anything to hit: without them the projectile's movement is never looked at.
     const CVec2 start = projectile->GetXYInline();
     const SWindow window = GetWindow(start, projectile->m_Radius);
-    uint32_t usedColumns = window.usedColumns;
-    while (usedColumns != 0 && UsedRowsInWindow(std::countr_zero(usedColumns), window) == 0)
-        usedColumns &= usedColumns - 1;
+    const uint32_t usedColumns = window.usedColumns;
     const SSlotRange& large = m_SlotRanges[kOverflowRange];
-    if (usedColumns == 0 && large.begin == large.end)
+    bool holdsTarget = large.begin != large.end;
+    for (uint32_t columns = usedColumns; columns != 0 && !holdsTarget; columns &= columns - 1)
+        holdsTarget = TargetRowsInWindow(std::countr_zero(columns), window) != 0;
+    if (!holdsTarget)
         return;
 
     // Its movement of the step.
@@ -2515,25 +2510,28 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         }
         return true;
     };
-    // A cell that held no quib at the rebuild holds none until the next: only the rows of used
-    // cells are looked at, in the same order.
+    // Only the rows of the cells that hold a target are looked at, in the same order. A hit may
+    // bring a quib of a later cell into play: the column's rows past the cell are read again.
     for (uint32_t columns = usedColumns; columns != 0; columns &= columns - 1)
     {
         const int column = std::countr_zero(columns);
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+        uint32_t rows = TargetRowsInWindow(column, window);
+        while (rows != 0)
         {
             const int row = std::countr_zero(rows);
-            if (!CellCanBeTouched(column, row, probe.at, reach))
-                continue;
-            const size_t cell = static_cast<size_t>(Index(column, row));
-            const SQuibGridReach& area = m_GridReach[cell];
-            if (!area.moved && m_CellBlocksPending[cell])
+            if (CellCanBeTouched(column, row, probe.at, reach))
             {
-                m_CellBlocksPending[cell] = false;
-                LayOutCollisionBlocks(m_SlotRanges[cell]);
+                const size_t cell = static_cast<size_t>(Index(column, row));
+                const SQuibGridReach& area = m_GridReach[cell];
+                if (!area.moved && m_CellBlocksPending[cell])
+                {
+                    m_CellBlocksPending[cell] = false;
+                    LayOutCollisionBlocks(m_SlotRanges[cell]);
+                }
+                if (!collideWithRange(m_SlotRanges[cell], &area))
+                    return;
             }
-            if (!collideWithRange(m_SlotRanges[cell], &area))
-                return;
+            rows = TargetRowsInWindow(column, window) & ~((2u << row) - 1u);
         }
     }
     // The large quibs move without marking a cell.

@@ -299,11 +299,10 @@ private:
     // The cell index of a position (as GetCell finds it), tried first as the hint (a cell index,
     // or negative).
     int CellIndexNear(const CVec2& position, int hint) const;
-    // The rows of a column inside the window whose cells held quibs at the last rebuild, as bits
-    // (row r is bit r): a search under a wide range skips the empty cells without reading them.
-    uint32_t UsedRowsInWindow(int column, const SWindow& window) const;
-    // False when no quib of the cell that is a target now can be in range of the point: the cell
-    // may be skipped.
+    // The rows of a column inside the window whose cells hold a target now, as bits (row r is bit
+    // r): a search under a wide range skips the cells of no target without reading them.
+    uint32_t TargetRowsInWindow(int column, const SWindow& window) const;
+    // False when no quib of the cell can be in range of the point: the cell may be skipped.
     bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
     // A box that holds every place of the cell's quibs, or null when none is known.
     const SQuibGridReach::SBox* PlacesBox(int cell) const;
@@ -312,8 +311,8 @@ private:
     float NearestSquaredInCell(int cell, const CVec2& point) const;
     // Whether IsInRange takes every quib of the cell, from its places and least hit addon.
     bool CellWhollyInRange(int cell, const CVec2& point, float radius) const;
-    // False when no quib body of the cell lies within reach of the point, or none of its quibs
-    // is a target now: a projectile there hits none of them.
+    // False when no quib body of the cell lies within reach of the point: a projectile there
+    // touches none of them.
     bool CellCanBeTouched(int column, int row, const CVec2& point, float reach) const;
     // Past the run of slots of the cell's list that share the distance of the first's quib.
     uint32_t GetDistanceRunEnd(uint32_t first) const;
@@ -479,7 +478,8 @@ private:
     std::vector<uint32_t> m_RbeValues;
     std::vector<int> m_UsedCells; // the cells whose lists hold quibs
     std::array<bool, kGridColumns * kGridRows> m_CellUsed{};
-    std::array<uint32_t, kGridColumns> m_UsedRowsByColumn{}; // the used cells again, a bit per row
+    // The used cells that hold a target now, a bit per row, kept by their reach's counts.
+    std::array<uint32_t, kGridColumns> m_TargetRowsByColumn{};
     static_assert(kGridRows <= 32, "a column's rows are the bits of one word");
     uint32_t m_UsedColumns = 0; // the columns of the used cells, a bit per column
     static_assert(kGridColumns <= 32, "the grid's columns are the bits of one word");

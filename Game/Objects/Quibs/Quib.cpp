@@ -619,9 +619,9 @@ void CQuib::CopyTargetableToSlot()
     if (m_pGridReach != nullptr && targetable != m_pGridSlot->targetable)
     {
         if (targetable)
-            ++m_pGridReach->targets;
+            m_pGridReach->AddTarget();
         else
-            --m_pGridReach->targets;
+            m_pGridReach->RemoveTarget();
     }
     m_pGridSlot->targetable = targetable;
 }
@@ -631,7 +631,7 @@ void CQuib::LeaveGrid()
     if (m_pGridSlot != nullptr)
     {
         if (m_pGridReach != nullptr && m_pGridSlot->targetable)
-            --m_pGridReach->targets;
+            m_pGridReach->RemoveTarget();
         m_pGridSlot->quib = nullptr;
         m_pGridSlot->targetable = false;
     }
