@@ -1246,8 +1246,10 @@ void CQuibManager::RebuildGrid()
         const SGridEntry& entry = m_GridOrder[rank];
         SSlotRange& range = m_SlotRanges[rangeOf(entry)];
         const uint32_t place = range.end++;
+        const bool targetable = entry.quib->IsTargetable();
         if (entry.cell != kOverflowCell)
         {
+            m_GridReach[static_cast<size_t>(entry.cell)].targets += targetable ? 1u : 0u;
             SCellKeys& keys = m_CellKeys[static_cast<size_t>(entry.cell)];
             if (place == range.begin)
             {
@@ -1258,9 +1260,7 @@ void CQuibManager::RebuildGrid()
             keys.lastDistance = entry.distance;
         }
         SQuibGridSlot& slot = m_Slots[place];
-        slot = {entry.quib, entry.position, entry.radius, entry.hitAddon, entry.quib->IsTargetable()};
-        if (slot.targetable && entry.cell != kOverflowCell)
-            m_GridReach[static_cast<size_t>(entry.cell)].AddTarget();
+        slot = {entry.quib, entry.position, entry.radius, entry.hitAddon, targetable};
         m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(entry.quib->m_pInfo), entry.rbe);
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
@@ -1271,7 +1271,21 @@ void CQuibManager::RebuildGrid()
     // them: from this rebuild's orders and places, which stay as they are until the next.
     m_bStrengthSlotsPending = true;
     m_bDistanceRunsPending = true;
+    MarkCellsWithTargets();
     LayOutCollisionBlocks();
+}
+
+void CQuibManager::MarkCellsWithTargets()
+{
+    // The counts were taken with the slots; from here on the quibs keep the bits with them.
+    for (const int cell : m_UsedCells)
+    {
+        SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
+        reach.targetRows = &m_TargetRowsByColumn[static_cast<size_t>(cell / kGridRows)];
+        reach.rowBit = 1u << (cell % kGridRows);
+        if (reach.targets != 0)
+            *reach.targetRows |= reach.rowBit;
+    }
 }
 
 void CQuibManager::FillStrengthSlots() const
@@ -1386,9 +1400,6 @@ void CQuibManager::FillSlots()
         m_CellUsed[static_cast<size_t>(cell)] = true;
         m_UsedCells.push_back(cell);
         m_UsedColumns |= 1u << (cell / kGridRows);
-        SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
-        reach.targetRows = &m_TargetRowsByColumn[static_cast<size_t>(cell / kGridRows)];
-        reach.rowBit = 1u << (cell % kGridRows);
     }
 }
 

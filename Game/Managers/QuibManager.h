@@ -327,6 +327,9 @@ private:
             FillStrengthSlots();
     }
     void FillStrengthSlots() const;
+    // Links each used cell's count of targets to its bit among the cells with targets, and sets
+    // the bits of the cells that hold one.
+    void MarkCellsWithTargets();
     // Whether the current filter passes the quib of a slot, from the slot's keys.
     bool PassesFilter(const CQuibFilterMasks& filter, uint32_t slot) const
     {
