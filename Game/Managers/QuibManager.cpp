@@ -1224,7 +1224,7 @@ void CQuibManager::RebuildGrid()
     }
     m_SlotRanges[kOverflowRange] = SSlotRange();
     m_UsedCells.clear();
-    m_UsedRowsByColumn.fill(0);
+    m_TargetRowsByColumn.fill(0);
     m_UsedColumns = 0;
 
     // Each quib's cell (the overflow lists when too large for one) and its sort keys, read once.
@@ -1246,8 +1246,10 @@ void CQuibManager::RebuildGrid()
         const SGridEntry& entry = m_GridOrder[rank];
         SSlotRange& range = m_SlotRanges[rangeOf(entry)];
         const uint32_t place = range.end++;
+        const bool targetable = entry.quib->IsTargetable();
         if (entry.cell != kOverflowCell)
         {
+            m_GridReach[static_cast<size_t>(entry.cell)].targets += targetable ? 1u : 0u;
             SCellKeys& keys = m_CellKeys[static_cast<size_t>(entry.cell)];
             if (place == range.begin)
             {
@@ -1258,7 +1260,7 @@ void CQuibManager::RebuildGrid()
             keys.lastDistance = entry.distance;
         }
         SQuibGridSlot& slot = m_Slots[place];
-        slot = {entry.quib, entry.position, entry.radius, entry.hitAddon, entry.quib->IsTargetable()};
+        slot = {entry.quib, entry.position, entry.radius, entry.hitAddon, targetable};
         m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(entry.quib->m_pInfo), entry.rbe);
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
@@ -1269,7 +1271,21 @@ void CQuibManager::RebuildGrid()
     // them: from this rebuild's orders and places, which stay as they are until the next.
     m_bStrengthSlotsPending = true;
     m_bDistanceRunsPending = true;
+    MarkCellsWithTargets();
     LayOutCollisionBlocks();
+}
+
+void CQuibManager::MarkCellsWithTargets()
+{
+    // The counts were taken with the slots; from here on the quibs keep the bits with them.
+    for (const int cell : m_UsedCells)
+    {
+        SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
+        reach.targetRows = &m_TargetRowsByColumn[static_cast<size_t>(cell / kGridRows)];
+        reach.rowBit = 1u << (cell % kGridRows);
+        if (reach.targets != 0)
+            *reach.targetRows |= reach.rowBit;
+    }
 }
 
 void CQuibManager::FillStrengthSlots() const
@@ -1383,7 +1399,6 @@ void CQuibManager::FillSlots()
     {
         m_CellUsed[static_cast<size_t>(cell)] = true;
         m_UsedCells.push_back(cell);
-        m_UsedRowsByColumn[static_cast<size_t>(cell / kGridRows)] |= 1u << (cell % kGridRows);
         m_UsedColumns |= 1u << (cell / kGridRows);
     }
 }
@@ -1540,9 +1555,9 @@ constexpr auto kEveryCell = [](int, int) { return true; };
     return window;
 }
 
-uint32_t CQuibManager::UsedRowsInWindow(int column, const SWindow& window) const
+uint32_t CQuibManager::TargetRowsInWindow(int column, const SWindow& window) const
 {
-    return m_UsedRowsByColumn[static_cast<size_t>(column)] & window.rows;
+    return m_TargetRowsByColumn[static_cast<size_t>(column)] & window.rows;
 }
 
 [[gnu::always_inline]] inline bool CQuibManager::CellCanReach(int column, int row, const CVec2& point,
@@ -1621,8 +1636,8 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
         if (!visit(large, true))
             return;
     }
-    // A cell that held no quib at the rebuild holds none until the next: only the rows of used
-    // cells are read. The visitor's own keys first, which are the cheaper test.
+    // Every visitor takes targets only: only the rows of the cells that hold a target are read.
+    // The visitor's own keys first, which are the cheaper test.
     const SWindow window = GetWindow(point, radius);
     auto visitCell = [&](int column, int row) __attribute__((always_inline))
     {
@@ -1635,7 +1650,7 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
         {
             const int column = 31 - std::countl_zero(columns);
             columns &= ~(1u << column);
-            for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0;)
+            for (uint32_t rows = TargetRowsInWindow(column, window); rows != 0;)
             {
                 const int row = 31 - std::countl_zero(rows);
                 rows &= ~(1u << row);
@@ -1648,7 +1663,7 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
     for (uint32_t columns = window.usedColumns; columns != 0; columns &= columns - 1)
     {
         const int column = std::countr_zero(columns);
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+        for (uint32_t rows = TargetRowsInWindow(column, window); rows != 0; rows &= rows - 1)
         {
             if (!visitCell(column, std::countr_zero(rows)))
                 return;
@@ -2400,15 +2415,16 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     if (spent())
         return;
 
-    // The window around it. Only used cells and the large quibs hold anything to touch: without
-    // them the projectile's movement is never looked at.
+    // The window around it. Only the cells that hold a target now and the large quibs hold
+    // anything to hit: without them the projectile's movement is never looked at.
     const CVec2 start = projectile->GetXYInline();
     const SWindow window = GetWindow(start, projectile->m_Radius);
-    uint32_t usedColumns = window.usedColumns;
-    while (usedColumns != 0 && UsedRowsInWindow(std::countr_zero(usedColumns), window) == 0)
-        usedColumns &= usedColumns - 1;
+    const uint32_t usedColumns = window.usedColumns;
     const SSlotRange& large = m_SlotRanges[kOverflowRange];
-    if (usedColumns == 0 && large.begin == large.end)
+    bool holdsTarget = large.begin != large.end;
+    for (uint32_t columns = usedColumns; columns != 0 && !holdsTarget; columns &= columns - 1)
+        holdsTarget = TargetRowsInWindow(std::countr_zero(columns), window) != 0;
+    if (!holdsTarget)
         return;
 
     // Its movement of the step.
@@ -2505,25 +2521,28 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         }
         return true;
     };
-    // A cell that held no quib at the rebuild holds none until the next: only the rows of used
-    // cells are looked at, in the same order.
+    // Only the rows of the cells that hold a target are looked at, in the same order. A hit may
+    // bring a quib of a later cell into play: the column's rows past the cell are read again.
     for (uint32_t columns = usedColumns; columns != 0; columns &= columns - 1)
     {
         const int column = std::countr_zero(columns);
-        for (uint32_t rows = UsedRowsInWindow(column, window); rows != 0; rows &= rows - 1)
+        uint32_t rows = TargetRowsInWindow(column, window);
+        while (rows != 0)
         {
             const int row = std::countr_zero(rows);
-            if (!CellCanBeTouched(column, row, probe.at, reach))
-                continue;
-            const size_t cell = static_cast<size_t>(Index(column, row));
-            const SQuibGridReach& area = m_GridReach[cell];
-            if (!area.moved && m_CellBlocksPending[cell])
+            if (CellCanBeTouched(column, row, probe.at, reach))
             {
-                m_CellBlocksPending[cell] = false;
-                LayOutCollisionBlocks(m_SlotRanges[cell]);
+                const size_t cell = static_cast<size_t>(Index(column, row));
+                const SQuibGridReach& area = m_GridReach[cell];
+                if (!area.moved && m_CellBlocksPending[cell])
+                {
+                    m_CellBlocksPending[cell] = false;
+                    LayOutCollisionBlocks(m_SlotRanges[cell]);
+                }
+                if (!collideWithRange(m_SlotRanges[cell], &area))
+                    return;
             }
-            if (!collideWithRange(m_SlotRanges[cell], &area))
-                return;
+            rows = TargetRowsInWindow(column, window) & ~((2u << row) - 1u);
         }
     }
     // The large quibs move without marking a cell.

@@ -299,10 +299,10 @@ private:
     // The cell index of a position (as GetCell finds it), tried first as the hint (a cell index,
     // or negative).
     int CellIndexNear(const CVec2& position, int hint) const;
+    // The rows of a column inside the window whose cells hold a target now, as bits (row r is bit
+    // r): a search under a wide range skips the cells of no target without reading them.
+    uint32_t TargetRowsInWindow(int column, const SWindow& window) const;
     // False when no quib of the cell can be in range of the point: the cell may be skipped.
-    // The rows of a column inside the window whose cells held quibs at the last rebuild, as bits
-    // (row r is bit r): a search under a wide range skips the empty cells without reading them.
-    uint32_t UsedRowsInWindow(int column, const SWindow& window) const;
     bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
     // A box that holds every place of the cell's quibs, or null when none is known.
     const SQuibGridReach::SBox* PlacesBox(int cell) const;
@@ -327,6 +327,9 @@ private:
             FillStrengthSlots();
     }
     void FillStrengthSlots() const;
+    // Links each used cell's count of targets to its bit among the cells with targets, and sets
+    // the bits of the cells that hold one.
+    void MarkCellsWithTargets();
     // Whether the current filter passes the quib of a slot, from the slot's keys.
     bool PassesFilter(const CQuibFilterMasks& filter, uint32_t slot) const
     {
@@ -478,7 +481,8 @@ private:
     std::vector<uint32_t> m_RbeValues;
     std::vector<int> m_UsedCells; // the cells whose lists hold quibs
     std::array<bool, kGridColumns * kGridRows> m_CellUsed{};
-    std::array<uint32_t, kGridColumns> m_UsedRowsByColumn{}; // the used cells again, a bit per row
+    // The used cells that hold a target now, a bit per row, kept by their reach's counts.
+    std::array<uint32_t, kGridColumns> m_TargetRowsByColumn{};
     static_assert(kGridRows <= 32, "a column's rows are the bits of one word");
     uint32_t m_UsedColumns = 0; // the columns of the used cells, a bit per column
     static_assert(kGridColumns <= 32, "the grid's columns are the bits of one word");

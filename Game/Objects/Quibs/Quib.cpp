@@ -613,19 +613,30 @@ void CQuib::WidenGridReach()
 
 void CQuib::CopyTargetableToSlot()
 {
-    if (m_pGridSlot != nullptr)
-        m_pGridSlot->targetable = IsTargetable();
+    if (m_pGridSlot == nullptr)
+        return;
+    const bool targetable = IsTargetable();
+    if (m_pGridReach != nullptr && targetable != m_pGridSlot->targetable)
+    {
+        if (targetable)
+            m_pGridReach->AddTarget();
+        else
+            m_pGridReach->RemoveTarget();
+    }
+    m_pGridSlot->targetable = targetable;
 }
 
 void CQuib::LeaveGrid()
 {
-    m_pGridReach = nullptr;
-    m_pSearchKeys = nullptr;
     if (m_pGridSlot != nullptr)
     {
+        if (m_pGridReach != nullptr && m_pGridSlot->targetable)
+            m_pGridReach->RemoveTarget();
         m_pGridSlot->quib = nullptr;
         m_pGridSlot->targetable = false;
     }
+    m_pGridReach = nullptr;
+    m_pSearchKeys = nullptr;
     m_pGridSlot = nullptr;
 }
 

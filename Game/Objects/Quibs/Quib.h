@@ -101,8 +101,24 @@ struct SQuibGridReach
     // A quib of the cell moved since the manager last laid its grid out (it clears the mark): the
     // projectiles' finer boxes over the cell's slots no longer hold.
     bool moved = false;
+    // How many of the cell's slots hold a target now, kept by the quibs as their slots change: a
+    // cell of held or popped quibs only holds nothing any search or projectile takes. While there
+    // is one, the cell's bit is set in the manager's word of its column's cells with targets.
+    uint32_t targets = 0;
+    uint32_t* targetRows = nullptr;
+    uint32_t rowBit = 0;
 
     void Clear() { *this = SQuibGridReach(); }
+    void AddTarget()
+    {
+        if (targets++ == 0)
+            *targetRows |= rowBit;
+    }
+    void RemoveTarget()
+    {
+        if (--targets == 0)
+            *targetRows &= ~rowBit;
+    }
     bool IsEmpty() const { return hit.IsEmpty(); }
     void Include(const CVec2& position, float addon, float radius)
     {

@@ -997,6 +997,123 @@ TEST_F(QuibManagerTest, AQuibTakenOutOfPlayAfterTheRebuildIsPassedOverUntilItIsA
     }
 }
 
+// The searches and projectiles pass over a cell none of whose quibs is a target, from a count the
+// quibs keep as they leave and re-enter play: however a quib of the cell goes out of play (twice
+// over, already at the rebuild, or leaving the grid while out), its cell is looked at again as
+// soon as one of its quibs is a target, and never passed over while one is.
+TEST_F(QuibManagerTest, ACellWhoseQuibsAreAllOutOfPlayIsPassedOverOnlyWhileNoneIsATarget)
+{
+    const CVec2 point(100.0f, 100.0f);
+    const float radius = 30.0f;
+    const CEveryQuibTaken every;
+    // The watched quib, first by every mode while it is a target; its partner beside it in the
+    // same cell (further from the point, less far along and weaker), when the case has one.
+    struct SQuibs
+    {
+        CQuib* watched;
+        CQuib* partner;
+    };
+    enum class eChange
+    {
+        Untargetable,
+        Targetable,
+        Captured,
+        Freed,
+        Popped,
+        Unpopped,
+        Released,
+    };
+    struct SChange
+    {
+        bool onPartner;
+        eChange change;
+    };
+    auto apply = [&](const std::vector<SChange>& changes, const SQuibs& quibs)
+    {
+        for (const SChange& c : changes)
+        {
+            CQuib* quib = c.onPartner ? quibs.partner : quibs.watched;
+            switch (c.change)
+            {
+            case eChange::Untargetable:
+            case eChange::Targetable:
+                quib->SetTargetable(c.change == eChange::Targetable);
+                break;
+            case eChange::Captured:
+            case eChange::Freed:
+                quib->SetCaptured(c.change == eChange::Captured);
+                break;
+            case eChange::Popped:
+            case eChange::Unpopped:
+                quib->SetPopped(c.change == eChange::Popped);
+                break;
+            case eChange::Released:
+                manager.ReleaseQuib(quib).reset();
+                break;
+            }
+        }
+    };
+    const struct
+    {
+        const char* how;
+        bool partner;
+        std::vector<SChange> beforeRebuild;
+        std::vector<SChange> afterRebuild;
+        bool watchedFound; // else the partner (or nothing) is found
+    } cases[] = {
+        {"taken out after the rebuild and back",
+         false,
+         {},
+         {{false, eChange::Untargetable}, {false, eChange::Targetable}},
+         true},
+        {"out at the rebuild, back after it", false, {{false, eChange::Captured}}, {{false, eChange::Freed}}, true},
+        {"out twice over beside a target",
+         true,
+         {},
+         {{false, eChange::Untargetable}, {false, eChange::Captured}},
+         false},
+        {"released while out, beside a target",
+         true,
+         {{false, eChange::Untargetable}},
+         {{false, eChange::Released}},
+         false},
+        {"the partner out and back, the watched out",
+         true,
+         {},
+         {{true, eChange::Popped}, {false, eChange::Untargetable}, {true, eChange::Unpopped}},
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        SQuibs quibs{Place({101.0f, 100.0f}, 50.0f, 3), nullptr};
+        if (c.partner)
+            quibs.partner = Place({104.0f, 101.0f}, 20.0f, 1);
+        ASSERT_EQ(manager.GetCell({101.0f, 100.0f}), manager.GetCell({104.0f, 101.0f})) << c.how;
+        apply(c.beforeRebuild, quibs);
+        manager.RebuildGrid();
+        apply(c.afterRebuild, quibs);
+
+        CQuib* expected = c.watchedFound ? quibs.watched : quibs.partner;
+        const std::vector<CQuib*> listed =
+            c.watchedFound
+                ? (c.partner ? std::vector<CQuib*>{quibs.watched, quibs.partner} : std::vector<CQuib*>{quibs.watched})
+                : std::vector<CQuib*>{quibs.partner};
+        EXPECT_EQ(manager.GetFirstQuib(point, radius), expected) << c.how;
+        EXPECT_EQ(manager.GetStrongestQuib(point, radius), expected) << c.how;
+        EXPECT_EQ(manager.GetClosestQuib(point, radius), expected) << c.how;
+        for (const uint32_t mode : {1u, 4u, 8u})
+            EXPECT_EQ(manager.FindPreferredInRange(mode, point, radius, every), expected) << c.how << " mode " << mode;
+        std::vector<CQuib*> found;
+        manager.GetQuibsInRange(found, point, radius);
+        EXPECT_EQ(found, listed) << c.how;
+        CRecordingProjectile projectile;
+        projectile.StandAt(point, radius, 5);
+        manager.HandleCollision(&projectile);
+        EXPECT_EQ(projectile.hits, listed) << c.how;
+    }
+}
+
 TEST_F(QuibManagerTest, ProjectileHitsOnlyAsManyQuibsAsItsPierceInDistanceOrder)
 {
     CQuib* near = Place({105.0f, 100.0f}, 10.0f);
