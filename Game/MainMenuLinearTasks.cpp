@@ -149,6 +149,15 @@ bool SkuDownloaded::HasServicesAddress()
 void SkuDownloaded::Start()
 {
     ShowStatus(m_pPointers, "Downloading Vital Data...");
+    // A chain started again after its deadline tells the player it tries again: downloads that
+    // gave up would otherwise wait for the next poll, minutes away. One running, due or already
+    // arrived is left alone.
+    BRSKUSettings* settings = BRSKUSettings::GetInstance();
+    if (settings->HasCompleted() || settings->IsDownloading() || settings->IsPendingDownload() ||
+        settings->IsPendingRetry() || settings->GetBuildIDs().empty() || !Reachable(m_pPointers) ||
+        !HasServicesAddress())
+        return;
+    settings->Poll(0);
 }
 
 bool SkuDownloaded::Update()

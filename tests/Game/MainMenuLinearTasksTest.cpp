@@ -1,5 +1,6 @@
 // The start-up tasks of the main menu, one at a time, over the started game without services.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Framework/NewFramework/Utilities/ProfanityFilterConfig.h"
 #include "Game/Events/DisplaySpinnerStatusTextEvent.h"
 #include "Framework/NewFramework/Networking/BRAPI/BREndpoints.h"
+#include "Framework/NewFramework/Networking/BRAPI/Impl/BRSKUSettings.h"
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/MainMenuLinearTasks.h"
@@ -86,6 +88,50 @@ TEST_F(MainMenuLinearTasksTest, WithoutAServicesAddressTheFirstTaskSaysAtOnceTha
     EXPECT_EQ(status.seen, expected) << "said once, at the first update";
     // The chain is not run again over it: its words stay.
     EXPECT_TRUE(task.HasStopped());
+}
+
+// Where the settings stand when the first task starts (again, after the chain's deadline), and
+// whether it asks for them anew: only when nothing runs, nothing is due and nothing arrived.
+struct SSettingsAtStart
+{
+    const char* name;
+    bool arrived;
+    bool buildIds;
+    bool reachable;
+    bool asks;
+};
+
+TEST_F(MainMenuLinearTasksTest, TheFirstTaskStartedAgainAsksForTheSettingsOnlyWhenNoneRunArriveOrAreDue)
+{
+    // An address where nothing answers: a download asked for is either out or due for a retry.
+    SServicesSettings services;
+    services.url = "http://127.0.0.1:9";
+    services.Apply();
+    const SSettingsAtStart cases[] = {
+        {"downloads that gave up", false, true, true, true},
+        {"settings that arrived", true, true, true, false},
+        {"settings never set up", false, false, true, false},
+        {"no network", false, true, false, false},
+    };
+    for (const SSettingsAtStart& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.arrived)
+            BRSKUSettings::SetDataForTests(nlohmann::json::object());
+        else
+            BRSKUSettings::ResetForTests();
+        BRSKUSettings* settings = BRSKUSettings::GetInstance();
+        if (row.buildIds)
+            settings->SetBuildIDs({"live"});
+        ASSERT_FALSE(settings->IsDownloading() || settings->IsPendingDownload() || settings->IsPendingRetry());
+        reachable->m_eReachability = row.reachable ? REACH_REACHABLE : REACH_NOT_REACHABLE;
+
+        vital_tasks::SkuDownloaded task(*Bag());
+        task.Start();
+        EXPECT_EQ(settings->IsDownloading() || settings->IsPendingDownload() || settings->IsPendingRetry(), row.asks);
+        EXPECT_EQ(settings->HasCompleted(), row.arrived);
+    }
+    BRSKUSettings::ResetForTests();
 }
 
 TEST_F(MainMenuLinearTasksTest, FailedOnlineChecksRetryUntilTheyGiveUp)
