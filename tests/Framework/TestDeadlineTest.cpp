@@ -50,6 +50,16 @@ TEST(TestDeadline, AStretchedTestGetsThatManyOrdinaryDeadlinesFromNowAndNoneWhen
         EXPECT_LE(left, 300u);
     }
     {
+        // A second, shorter stretch (a fixture's step inside a test stretched already) keeps the
+        // longer deadline left.
+        CScopedEnv deadline("KESH5_TEST_DEADLINE", "100");
+        TestDeadline::StretchForTheRunningTest(5);
+        TestDeadline::StretchForTheRunningTest(2);
+        const unsigned left = alarm(0);
+        EXPECT_GT(left, 450u);
+        EXPECT_LE(left, 500u);
+    }
+    {
         CScopedEnv off("KESH5_TEST_DEADLINE", "0");
         TestDeadline::StretchForTheRunningTest(3);
         EXPECT_EQ(alarm(0), 0u);

@@ -75,7 +75,9 @@ void StretchForTheRunningTest(unsigned times)
     const unsigned seconds = SecondsFromEnvironment();
     if (test == nullptr || seconds == 0)
         return;
-    Arm(std::string(test->test_suite_name()) + "." + test->name(), seconds * std::max(times, 1u));
+    // A test stretched twice (its own length, then a fixture's step) keeps the longer of the two.
+    const unsigned left = alarm(0);
+    Arm(std::string(test->test_suite_name()) + "." + test->name(), std::max(left, seconds * std::max(times, 1u)));
 }
 
 void KillOnDeadline(pid_t child)

@@ -18,8 +18,9 @@ void Arm(const std::string& testName, unsigned seconds);
 // Ends the deadline of the running test.
 void Disarm();
 
-// Gives the running test the deadline of a test of `times` ordinary lengths, from now: for the few
-// tests that must play more than a minute of a match's clock. Off when the deadline is off.
+// Gives the running test the deadline of a test of `times` ordinary lengths, from now, unless what
+// is left of its deadline is longer: for the few tests that must play more than a minute of a
+// match's clock or wait on the services' start-up. Off when the deadline is off.
 void StretchForTheRunningTest(unsigned times);
 
 // Programs a test starts die with it when its deadline aborts it (no destructor runs then), so a

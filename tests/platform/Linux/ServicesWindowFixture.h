@@ -22,6 +22,7 @@
 #include "Framework/NewFramework/Platform/Steam/SteamInterface.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "tests/Support/ScopedEnv.h"
+#include "tests/Support/TestDeadline.h"
 #include "tests/platform/Linux/MenuWindowFixture.h"
 #include "tests/services/ServicesDouble.h"
 
@@ -106,6 +107,9 @@ protected:
         BringUpMenu();
         if (HasFatalFailure())
             return std::string();
+        // The sign-in and the fresh menu's start-up are a string of round trips to the double,
+        // which a loaded machine makes longer than one ordinary test's deadline.
+        TestDeadline::StretchForTheRunningTest(2);
         const std::string player = SignInFromTheMenu();
         // A new account's sign-in starts the menu afresh behind a transition, and the fresh menu's
         // start-up asks the services again; what is bought before it is past it waits for it. The
