@@ -3,6 +3,7 @@
 // sandbox match shows its panel. Setting KESH5_MATCH_SCREENSHOTS keeps the frames.
 #include "tests/Support/DrawnFrame.h"
 #include "tests/Support/EventCounter.h"
+#include "tests/Support/TestDeadline.h"
 #include "tests/platform/Linux/MatchWindowFixture.h"
 
 #include "Framework/NewFramework/Graphics/Objects/DynamicScroller.h"
@@ -323,6 +324,9 @@ TEST_F(TutorialWindowTest, TheFirstTowerIsDrawnOnItsSpot)
 // closes the menu and the next tip tells what the upgrade did.
 TEST_F(TutorialWindowTest, TheUpgradeLessonBuysTheSecondPathFromTheFirstTowersMenu)
 {
+    // The lessons up to the upgrade are rounds of the tutorial's own clock: a minute alone, past
+    // one ordinary deadline on two loaded cores.
+    TestDeadline::StretchForTheRunningTest(3);
     WaitForMenu();
     SGameScreenPacket packet = TutorialPacket();
     packet.gameModeNames.push_back("Modes/Tutorial.mode");
