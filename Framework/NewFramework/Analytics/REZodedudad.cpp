@@ -222,22 +222,45 @@ void REZodedudad::SendDataEvent(const REZodedudadData& data, bool checkpoint, An
     Dispatch(data, checkpoint, group, filter);
 }
 
+bool REZodedudad::WouldReachAnyone(AnalyticsEventGroups::Group group, unsigned int filter)
+{
+    // Another thread's event is queued, and the destinations are the owner's to read.
+    if (!IsOwnerThread())
+        return true;
+    AnalyticsEventGroups::Server server = AnalyticsEventGroups::Server0;
+    if (!PassesGroups(group, server))
+        return false;
+    for (IAnalytics* destination : m_destinations)
+    {
+        if (destination->m_bActive && destination->PassFilter(filter))
+            return true;
+    }
+    return false;
+}
+
+bool REZodedudad::PassesGroups(AnalyticsEventGroups::Group group, AnalyticsEventGroups::Server& server) const
+{
+    server = AnalyticsEventGroups::Server0;
+    if (group == AnalyticsEventGroups::AlwaysSend || m_bSendAll)
+        return true;
+    if (!m_bEnabled)
+        return false;
+    if (group < 0 || group >= AnalyticsEventGroups::GroupCount)
+        return false;
+    const AnalyticsEventGroups::SGroupSettings& settings = m_groupSettings.GetSettings(group);
+    if (!settings.m_bEnabled)
+        return false;
+    server = settings.m_server;
+    return true;
+}
+
 void REZodedudad::Dispatch(const REZodedudadData& data, bool checkpoint, AnalyticsEventGroups::Group group,
                            unsigned int filter)
 {
     // Groups and switches decide whether it goes and where.
     AnalyticsEventGroups::Server server = AnalyticsEventGroups::Server0;
-    if (group != AnalyticsEventGroups::AlwaysSend && !m_bSendAll)
-    {
-        if (!m_bEnabled)
-            return;
-        if (group < 0 || group >= AnalyticsEventGroups::GroupCount)
-            return;
-        const AnalyticsEventGroups::SGroupSettings& settings = m_groupSettings.GetSettings(group);
-        if (!settings.m_bEnabled)
-            return;
-        server = settings.m_server;
-    }
+    if (!PassesGroups(group, server))
+        return;
 
     // The checkpoint.
     if (checkpoint)

@@ -68,6 +68,9 @@ public:
     // passes. From a thread other than the owner it is queued instead.
     void SendDataEvent(const REZodedudadData& data, bool checkpoint, AnalyticsEventGroups::Group group,
                        unsigned int filter);
+    // Whether an event of the group sent now with the filter would reach a destination: a sender
+    // need not build a record that nothing takes. Always true from another thread, which queues.
+    bool WouldReachAnyone(AnalyticsEventGroups::Group group, unsigned int filter);
 
     // --- Who ---
     // The signed-in account's id, else GetNonZelkID().
@@ -106,6 +109,8 @@ private:
     };
 
     void Dispatch(const REZodedudadData& data, bool checkpoint, AnalyticsEventGroups::Group group, unsigned int filter);
+    // Whether the groups and switches let an event of the group go, and to which server.
+    bool PassesGroups(AnalyticsEventGroups::Group group, AnalyticsEventGroups::Server& server) const;
     void PassLog(const std::string& text);
 
     static REZodedudad* s_pInstance;

@@ -467,6 +467,12 @@ void CGame::SendDamageRecord(const SHeldDamageRecord& record) const
     const CGameProfile* profile = GetGameProfile();
     if (profile == nullptr || !m_pRules)
         return;
+    // The record's strings are built only for a destination that takes it: a long match's
+    // escapes would otherwise allocate in every frame for nothing.
+    constexpr unsigned int kFilter = 2;
+    REZodedudad* analytics = REZodedudad::Instance();
+    if (!analytics->WouldReachAnyone(AnalyticsEventGroups::Gameplay, kFilter))
+        return;
     const SGameRulesInfo& rules = m_pRules->GetInfo();
     std::string mode = ToString(profile->m_GameMode);
     if (rules.GhostModeGame)
@@ -481,7 +487,7 @@ void CGame::SendDamageRecord(const SHeldDamageRecord& record) const
         .AddPair("game_mode", mode)
         .AddPair("ruleset", profile->m_RuleSetName)
         .AddPair("send_offset", rules.QuibUnlockRoundOffset);
-    REZodedudad::Instance()->SendDataEvent(data, true, AnalyticsEventGroups::Gameplay, 2);
+    analytics->SendDataEvent(data, true, AnalyticsEventGroups::Gameplay, kFilter);
 }
 
 void CGame::DisableHealthGain()

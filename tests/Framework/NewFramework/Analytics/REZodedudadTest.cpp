@@ -318,3 +318,41 @@ TEST_F(REZodedudadTest, WorkFromOtherThreadsWaitsForTheOwnerInOrder)
     EXPECT_EQ(destination.sent[2].name, "third");
     EXPECT_EQ(destination.logs, (std::vector<std::string>{"from worker"}));
 }
+
+TEST_F(REZodedudadTest, WouldReachAnyoneAnswersWhatASendWouldDo)
+{
+    const struct
+    {
+        bool enabled;
+        bool sendAll;
+        bool groupOn;
+        bool active;
+        unsigned int filter;
+        Group group;
+        bool reaches;
+    } cases[] = {
+        {true, false, true, true, 2, Gameplay, true},    {false, false, true, true, 2, Gameplay, false},
+        {false, false, true, true, 2, AlwaysSend, true}, {true, false, false, true, 2, Gameplay, false},
+        {true, true, false, true, 2, Gameplay, true},    {true, false, true, false, 2, Gameplay, false},
+        {true, false, true, true, 1, Gameplay, false},
+    };
+    for (const auto& c : cases)
+    {
+        facade->m_bEnabled = c.enabled;
+        facade->m_bSendAll = c.sendAll;
+        facade->EnableAnalyticsGroup(c.groupOn, Gameplay);
+        destination.m_bActive = c.active;
+        const size_t before = destination.sent.size();
+        EXPECT_EQ(facade->WouldReachAnyone(c.group, c.filter), c.reaches)
+            << c.enabled << c.sendAll << c.groupOn << c.active << " filter " << c.filter << " " << names[c.group];
+        facade->SendDataEvent(REZodedudadData("probe"), false, c.group, c.filter);
+        EXPECT_EQ(destination.sent.size() == before + 1, c.reaches) << "the send disagrees";
+    }
+}
+
+TEST_F(REZodedudadTest, WouldReachAnyoneIsFalseWithoutDestinations)
+{
+    facade->Remove(&destination);
+    EXPECT_FALSE(facade->WouldReachAnyone(AlwaysSend, 2));
+    EXPECT_FALSE(facade->WouldReachAnyone(Gameplay, 2));
+}
