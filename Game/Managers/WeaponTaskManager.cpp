@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 #include "Game/Events/WeaponTasksTerminatedEvent.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
@@ -42,15 +43,19 @@ void CWeaponTaskManager::Add(tWeaponTaskPtr task)
         weapon->AddTask(task.get());
     if (m_bProcessing)
     {
+        MakeRoomFourfold(m_PendingAdds, m_PendingAdds.size() + 1);
         m_PendingAdds.push_back(std::move(task));
         return;
     }
     ListTargetSlots(task.get());
+    MakeRoomFourfold(m_Objects, m_Objects.size() + 1);
     m_Objects.push_back(std::move(task));
 }
 
 void CWeaponTaskManager::ListTargetSlots(CWeaponTask* task)
 {
+    // A task lists two slots at most.
+    MakeRoomFourfold(m_TargetSlots, m_TargetSlots.size() + 2);
     if (CQuib** slot = task->GetTargetPointer())
         m_TargetSlots.push_back({task, slot});
     if (task->m_pMovement)
@@ -167,6 +172,7 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     m_bProcessing = false;
 
     // The tasks created during the pass join the list for the next step.
+    MakeRoomFourfold(m_Objects, m_Objects.size() + m_PendingAdds.size());
     for (tWeaponTaskPtr& task : m_PendingAdds)
     {
         ListTargetSlots(task.get());

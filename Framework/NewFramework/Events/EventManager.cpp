@@ -5,6 +5,7 @@
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Events/Event.h"
 #include "Framework/NewFramework/Events/Observer.h"
+#include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 
 CEventManager::CEventManager() = default;
 
@@ -75,6 +76,7 @@ void CEventManager::Clear()
         return;
     }
     m_observers.clear();
+    ForgetRecentLists();
     m_pendingSubscriptions.clear();
     m_pendingRemovals.clear();
 }
@@ -121,7 +123,8 @@ void CEventManager::SendEvent(IEvent& event)
 
 void CEventManager::ApplyPendingSubscriptions()
 {
-    if (m_iDeliveryDepth != 0)
+    // Most deliveries change no subscription: a step sends thousands.
+    if (m_iDeliveryDepth != 0 || (m_pendingRemovals.empty() && m_pendingSubscriptions.empty()))
         return;
     RemovePendingObservers();
     AddPendingObservers();
@@ -274,8 +277,26 @@ void CEventManager::AddPendingObservers()
 
 CEventManager::SObserverList* CEventManager::FindList(const CEventType& type)
 {
+    // A list made since the entries were noted may change an answer of "no list" (Clear forgets
+    // them all itself).
+    if (m_observers.size() != m_RecentListsMapSize)
+        ForgetRecentLists();
+    // Each address has one entry it may stand in, picked by a multiply that spreads the low bits.
+    const std::type_info* key = &type.GetTypeInfo();
+    const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+    SRecentList& recent = m_RecentLists[static_cast<size_t>(hash >> 32) & (kRecentLists - 1)];
+    if (recent.type == key)
+        return recent.list;
     auto found = m_observers.find(type);
-    return found == m_observers.end() ? nullptr : &found->second;
+    SObserverList* list = found == m_observers.end() ? nullptr : &found->second;
+    recent = {key, list};
+    return list;
+}
+
+void CEventManager::ForgetRecentLists()
+{
+    m_RecentLists.fill(SRecentList{});
+    m_RecentListsMapSize = m_observers.size();
 }
 
 void CEventManager::SObserverList::Add(IObserver* observer)
@@ -287,6 +308,7 @@ void CEventManager::SObserverList::Add(IObserver* observer)
         return;
     }
     positions.Set(observer, static_cast<uint32_t>(entries.size()));
+    MakeRoomFourfold(entries, entries.size() + 1);
     entries.push_back({observer, true, 0});
     heardStale = true;
 }
@@ -409,7 +431,8 @@ void CEventManager::CObserverIndex::Erase(const IObserver* observer)
 
 void CEventManager::CObserverIndex::Grow()
 {
-    std::vector<SSlot> old(std::max<size_t>(16, m_Slots.size() * 2));
+    // Fourfold, as the lists grow: the number of homing projectiles creeps up through a match.
+    std::vector<SSlot> old(std::max<size_t>(16, m_Slots.size() * 4));
     old.swap(m_Slots);
     m_Count = 0;
     for (const SSlot& slot : old)

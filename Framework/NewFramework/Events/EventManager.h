@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -125,6 +126,21 @@ private:
     void RemovePendingObservers();
     void AddPendingObservers();
     SObserverList* FindList(const CEventType& type);
+
+    // The lists of the types delivered lately, by the address of their type's record: a busy
+    // step sends thousands of events of a few types, and the map's ordered search compares type
+    // names. An address found here is the type itself; one not found is looked up in the map. The
+    // map's nodes stay where they are, so the entries hold until the map loses or gains a list.
+    struct SRecentList
+    {
+        const std::type_info* type = nullptr;
+        SObserverList* list = nullptr; // null: the type has no list
+    };
+    static constexpr size_t kRecentLists = 8;
+    std::array<SRecentList, kRecentLists> m_RecentLists{};
+    size_t m_NextRecentList = 0; // the entry the next miss replaces
+    size_t m_RecentListsMapSize = 0;
+    void ForgetRecentLists();
 
     std::map<CEventType, SObserverList> m_observers;
     std::vector<std::pair<IObserver*, CEventType>> m_pendingSubscriptions;

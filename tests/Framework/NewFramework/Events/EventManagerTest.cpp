@@ -774,3 +774,77 @@ TEST_F(EventManagerTest, EventQueuedFromAnotherThreadIsDeliveredAtTheNextPassNot
     manager.ProcessQueue();
     EXPECT_EQ(observer.m_iReceived, 1);
 }
+
+namespace
+{
+// Events of as many types as a busy side sends, more than the manager keeps at hand.
+template <int N> class CNumberedEvent : public IEvent
+{
+};
+
+// One observer of each numbered type.
+struct SNumberedObservers
+{
+    CTestObserver<CNumberedEvent<0>> o0{"0"};
+    CTestObserver<CNumberedEvent<1>> o1{"1"};
+    CTestObserver<CNumberedEvent<2>> o2{"2"};
+    CTestObserver<CNumberedEvent<3>> o3{"3"};
+    CTestObserver<CNumberedEvent<4>> o4{"4"};
+    CTestObserver<CNumberedEvent<5>> o5{"5"};
+    CTestObserver<CNumberedEvent<6>> o6{"6"};
+    CTestObserver<CNumberedEvent<7>> o7{"7"};
+    CTestObserver<CNumberedEvent<8>> o8{"8"};
+    CTestObserver<CNumberedEvent<9>> o9{"9"};
+
+    void SubscribeFirstThree(CEventManager& manager)
+    {
+        o0.Subscribe(&manager), o3.Subscribe(&manager), o9.Subscribe(&manager);
+    }
+    void SubscribeTheRest(CEventManager& manager)
+    {
+        o1.Subscribe(&manager), o2.Subscribe(&manager), o4.Subscribe(&manager), o5.Subscribe(&manager);
+        o6.Subscribe(&manager), o7.Subscribe(&manager), o8.Subscribe(&manager);
+    }
+    // How many events they have heard in all.
+    int Heard() const
+    {
+        return o0.m_iReceived + o1.m_iReceived + o2.m_iReceived + o3.m_iReceived + o4.m_iReceived + o5.m_iReceived +
+               o6.m_iReceived + o7.m_iReceived + o8.m_iReceived + o9.m_iReceived;
+    }
+};
+
+template <int... N> void SendOneOfEach(CEventManager& manager)
+{
+    (manager.SendEvent(new CNumberedEvent<N>()), ...);
+}
+} // namespace
+
+TEST_F(EventManagerTest, ManyTypesReachTheirObserversThroughJoinsAndClears)
+{
+    const auto sendAll = [this] { SendOneOfEach<0, 1, 2, 3, 4, 5, 6, 7, 8, 9>(manager); };
+    SNumberedObservers first;
+
+    // Types sent before anyone listens, then heard once their observers join.
+    sendAll();
+    EXPECT_EQ(first.Heard(), 0);
+    first.SubscribeFirstThree(manager);
+    sendAll();
+    EXPECT_EQ(first.Heard(), 3);
+    first.SubscribeTheRest(manager);
+    sendAll();
+    sendAll();
+    SendOneOfEach<0, 3, 9>(manager);
+    EXPECT_EQ(first.Heard(), 3 + 20 + 3);
+
+    // After a clear the same types get new lists, as many as before: the old ones are gone, and
+    // so are the entries that led to them.
+    manager.Clear();
+    SNumberedObservers second;
+    second.SubscribeFirstThree(manager);
+    second.SubscribeTheRest(manager);
+    SendOneOfEach<0, 3, 9>(manager);
+    sendAll();
+    EXPECT_EQ(second.Heard(), 3 + 10);
+    EXPECT_EQ(first.Heard(), 3 + 20 + 3);
+    EXPECT_EQ(g_liveEvents, 0);
+}
