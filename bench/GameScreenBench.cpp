@@ -5,7 +5,9 @@
 // side; a catch-up frame (a tenth of a second or more) runs the loop's six. The late-game frames
 // hold the side-step benchmark's late game on both sides instead (80 upgraded towers lining the
 // path under rate and range buffs, 2,000 quibs that take several hits), whose replacement quibs
-// are made inside each step, as a match's waves make them.
+// are made inside each step, as a match's waves make them. BM_MatchFrameNoAllocationsOverALongRun
+// runs each kind of frame for a minute of the game's time and fails when a frame of the second
+// half allocated.
 //
 // Build with -DKESH5_BENCH=ON in the optimised configuration, then:
 //   build/optimised/bench/kesh5_bench --benchmark_filter=BM_MatchFrame
@@ -27,10 +29,12 @@
 #include "Game/Objects/Profile/GameProfile.h"
 #include "Game/Objects/Quibs/Quib.h"
 #include "Game/Objects/Towers/BaseTower.h"
+#include "bench/AllocationTally.h"
 #include "bench/BenchContent.h"
 #include "bench/BenchTowers.h"
 #include "bench/CountingAllocator.h"
 #include "bench/InstructionCount.h"
+#include "bench/SentEventCounter.h"
 #include "tests/Match/MatchHarness.h"
 
 namespace
@@ -149,6 +153,7 @@ private:
     }
 
     CMatchHarness m_Harness;
+    CSentEventCounter m_SentEvents; // after the harness: it replaces the harness's record
     bool m_bReady = false;
     bool m_bLateGame = false;
 };
@@ -222,9 +227,58 @@ void BM_MatchFrameLateGameCatchUp(benchmark::State& state)
 {
     MatchFrame(state, 0.1f, true);
 }
+
+// Whether a long run of each kind of frame allocates: after the settling, half a minute more of the
+// game's time lets every list reach the room its highs need; the frames of the half minute after it
+// are counted. Reported per kind; a kind whose frames allocated fails the benchmark, named with its
+// count.
+constexpr float kLongRunWarmUpSeconds = 30.0f;
+constexpr float kLongRunSeconds = 30.0f;
+void BM_MatchFrameNoAllocationsOverALongRun(benchmark::State& state)
+{
+    const struct
+    {
+        const char* name;
+        float frameSeconds;
+        bool lateGame;
+    } kinds[] = {{"MatchFrame", CMatchHarness::kStep, false},
+                 {"MatchFrameCatchUp", 0.1f, false},
+                 {"MatchFrameLateGame", CMatchHarness::kStep, true},
+                 {"MatchFrameLateGameCatchUp", 0.1f, true}};
+    CAllocationTally tally;
+    for (auto _ : state)
+    {
+        for (const auto& kind : kinds)
+        {
+            CBusyMatch match(kind.lateGame);
+            if (!match.IsReady())
+            {
+                state.SkipWithError(
+                    "the match's content did not load; KESH5_RESOURCES names the folder holding Assets/");
+                return;
+            }
+            const auto warmUpFrames = static_cast<int>(kLongRunWarmUpSeconds / kind.frameSeconds);
+            const auto countedFrames = static_cast<int>(kLongRunSeconds / kind.frameSeconds);
+            uint64_t allocations = 0;
+            for (int frame = 0; frame < warmUpFrames + countedFrames; ++frame)
+            {
+                if (!match.IsLateGame())
+                    match.TopUp();
+                const uint64_t before = CountedAllocations();
+                match.Harness().RunFrame(kind.frameSeconds);
+                if (frame >= warmUpFrames)
+                    allocations += CountedAllocations() - before;
+            }
+            tally.Note(state, kind.name, allocations);
+            CLogging::DestroySingleton();
+        }
+    }
+    tally.Judge(state, "frames");
+}
 } // namespace
 
 BENCHMARK(BM_MatchFrame)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchFrameCatchUp)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchFrameLateGame)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchFrameLateGameCatchUp)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrameNoAllocationsOverALongRun)->Iterations(1)->Unit(benchmark::kSecond);

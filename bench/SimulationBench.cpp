@@ -13,7 +13,8 @@
 // spread evenly along the path, then the side is topped up at the path's start to its count before each step (outside
 // the timing), so pops and escapes keep it full. Reported per step: time, live tasks, quibs and their status effects,
 // heap allocations inside the step, events sent to the opponent, and the process's peak memory (run one tier per
-// process to read it per tier).
+// process to read it per tier). BM_NoAllocationsOverALongRun runs every tier for a minute of the game's time and fails
+// when a step of the second half allocated.
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +31,6 @@
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/Logging.h"
-#include "Game/Events/NetworkEventSink.h"
-#include "Game/Events/NetworkEvents.h"
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/TowerFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -47,10 +46,12 @@
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
+#include "bench/AllocationTally.h"
 #include "bench/BenchContent.h"
 #include "bench/BenchTowers.h"
 #include "bench/CountingAllocator.h"
 #include "bench/InstructionCount.h"
+#include "bench/SentEventCounter.h"
 #include "tests/Match/MatchHarness.h"
 
 namespace
@@ -105,10 +106,6 @@ struct SBenchSide
                     (harness.IsReady() ? std::string("it has no profile") : harness.GetError());
             return;
         }
-        // What the side sends is serialised as in a match, then counted and dropped: the harness's
-        // own record would keep every event for the whole run.
-        SetNetworkEventRecorder(nullptr);
-        SetNetworkEventSink(&CountSentEvent, &sentEvents);
         CGameSystemPointers& bag = harness.GetBag(0);
         quibs = bag.m_pQuibManager;
         tasks = bag.m_pWeaponTaskManager;
@@ -132,14 +129,8 @@ struct SBenchSide
         }
     }
 
-    ~SBenchSide() { SetNetworkEventSink(nullptr, nullptr); }
     SBenchSide(const SBenchSide&) = delete;
     SBenchSide& operator=(const SBenchSide&) = delete;
-
-    static void CountSentEvent(void* context, uint32_t, const std::vector<uint8_t>&)
-    {
-        ++*static_cast<uint64_t*>(context);
-    }
 
     static SMatchScript MakeScript()
     {
@@ -212,15 +203,15 @@ struct SBenchSide
     static constexpr int kSettleSteps = 300;
 
     CMatchHarness harness;
+    CSentEventCounter sentEvents; // after the harness: it replaces the harness's record
     CQuibManager* quibs = nullptr;
     CWeaponTaskManager* tasks = nullptr;
     CQuibFactory* factory = nullptr;
     float quibHealth = 0.0f;
     std::vector<const char*> quibTypes;
     int sentEvery = 0;
-    size_t made = 0;         // quibs made, for the turn of types and sends
-    uint64_t sentEvents = 0; // events the side has sent
-    std::string error;       // why the side cannot be stepped; empty when it can
+    size_t made = 0;   // quibs made, for the turn of types and sends
+    std::string error; // why the side cannot be stepped; empty when it can
 };
 
 // False, with the benchmark skipped and the reason given, when the side cannot be stepped.
@@ -248,7 +239,7 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     uint64_t liveQuibs = 0;
     uint64_t liveEffects = 0;
     uint64_t spawned = 0;
-    const uint64_t sentBefore = side.sentEvents;
+    const uint64_t sentBefore = side.sentEvents.GetCount();
     // KESH5_BENCH_ALLOC_SITES=N prints the N call stacks that allocated most inside the steps.
     const char* sites = std::getenv("KESH5_BENCH_ALLOC_SITES");
     for (auto _ : state)
@@ -288,7 +279,7 @@ void SideStep(benchmark::State& state, SBenchSetup setup, size_t count)
     state.counters["steps"] = steps;
     state.counters["spawned_per_step"] = static_cast<double>(spawned) / steps;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;
-    state.counters["sent_per_step"] = static_cast<double>(side.sentEvents - sentBefore) / steps;
+    state.counters["sent_per_step"] = static_cast<double>(side.sentEvents.GetCount() - sentBefore) / steps;
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;
     if (sites != nullptr)
         PrintAllocationSites(std::atoi(sites));
@@ -319,43 +310,107 @@ void BM_SideStepUpgraded(benchmark::State& state)
 // given (2,000 for the tier; the other counts give the growth in quibs).
 constexpr float kLateGameBoost = 15.0f;
 constexpr float kLateGameQuibHealth = 24.0f;
-void BM_SideStepLateGame(benchmark::State& state)
-{
-    SideStep(
-        state,
-        {.towers = 80, .upgraded = true, .alongPath = true, .boost = kLateGameBoost, .quibHealth = kLateGameQuibHealth},
-        static_cast<size_t>(state.range(0)));
-}
-// The late game as a match plays it: the quibs that replace the popped and escaped ones are made
-// inside the timed step; alone, among several quib types with every fifth quib sent, and with the
-// towers at their shipped rates and ranges (where far fewer tasks live).
-const std::vector<const char*> kLateGameQuibTypes = {"Red",   "Blue", "Green", "Yellow",  "Pink",   "Black",
-                                                     "White", "Lead", "Zebra", "Rainbow", "Ceramic"};
-SBenchSetup LateGameSetup()
+SBenchSetup LateGameSetup(bool spawnsInStep)
 {
     return {.towers = 80,
             .upgraded = true,
             .alongPath = true,
             .boost = kLateGameBoost,
             .quibHealth = kLateGameQuibHealth,
-            .spawnsInStep = true};
+            .spawnsInStep = spawnsInStep};
+}
+void BM_SideStepLateGame(benchmark::State& state)
+{
+    SideStep(state, LateGameSetup(false), static_cast<size_t>(state.range(0)));
+}
+// The late game as a match plays it: the quibs that replace the popped and escaped ones are made
+// inside the timed step; alone, among several quib types with every fifth quib sent, and with the
+// towers at their shipped rates and ranges (where far fewer tasks live).
+const std::vector<const char*> kLateGameQuibTypes = {"Red",   "Blue", "Green", "Yellow",  "Pink",   "Black",
+                                                     "White", "Lead", "Zebra", "Rainbow", "Ceramic"};
+SBenchSetup LateGameMixedSetup()
+{
+    SBenchSetup setup = LateGameSetup(true);
+    setup.quibTypes = kLateGameQuibTypes;
+    setup.sentEvery = 5;
+    return setup;
+}
+SBenchSetup LateGameShippedSetup()
+{
+    SBenchSetup setup = LateGameSetup(true);
+    setup.boost = 1.0f;
+    return setup;
 }
 void BM_SideStepLateGameSpawning(benchmark::State& state)
 {
-    SideStep(state, LateGameSetup(), static_cast<size_t>(state.range(0)));
+    SideStep(state, LateGameSetup(true), static_cast<size_t>(state.range(0)));
 }
 void BM_SideStepLateGameMixed(benchmark::State& state)
 {
-    SBenchSetup setup = LateGameSetup();
-    setup.quibTypes = kLateGameQuibTypes;
-    setup.sentEvery = 5;
-    SideStep(state, setup, static_cast<size_t>(state.range(0)));
+    SideStep(state, LateGameMixedSetup(), static_cast<size_t>(state.range(0)));
 }
 void BM_SideStepLateGameShipped(benchmark::State& state)
 {
-    SBenchSetup setup = LateGameSetup();
-    setup.boost = 1.0f;
-    SideStep(state, setup, static_cast<size_t>(state.range(0)));
+    SideStep(state, LateGameShippedSetup(), static_cast<size_t>(state.range(0)));
+}
+
+// Whether a long run of each tier's steps allocates. After the settling, half a minute more of the
+// game's time lets every list reach the room its highs need; the steps after it are counted, the
+// tiers' replacement quibs made where the tier makes them, the frame's analytics sent between
+// steps. Reported per tier; a tier whose steps allocated fails the benchmark, named with its count.
+constexpr int kLongRunWarmUpSteps = 1800;
+constexpr int kLongRunSteps = 1800;
+struct SLongRunTier
+{
+    const char* name;
+    SBenchSetup setup;
+    size_t quibs;
+};
+void BM_NoAllocationsOverALongRun(benchmark::State& state)
+{
+    const SLongRunTier tiers[] = {
+        {"SideStep/10/100", {.towers = 10}, 100},
+        {"SideStep/40/500", {.towers = 40}, 500},
+        {"SideStep/80/2000", {.towers = 80}, 2000},
+        {"SideStepSpotting/80/2000", {.towers = 80, .spotting = true}, 2000},
+        {"SideStepUpgraded/80/2000", {.towers = 80, .upgraded = true}, 2000},
+        {"SideStepLateGame/500", LateGameSetup(false), 500},
+        {"SideStepLateGame/2000", LateGameSetup(false), 2000},
+        {"SideStepLateGame/8000", LateGameSetup(false), 8000},
+        {"SideStepLateGameSpawning/2000", LateGameSetup(true), 2000},
+        {"SideStepLateGameMixed/2000", LateGameMixedSetup(), 2000},
+        {"SideStepLateGameShipped/2000", LateGameShippedSetup(), 2000},
+    };
+    CAllocationTally tally;
+    for (auto _ : state)
+    {
+        for (const SLongRunTier& tier : tiers)
+        {
+            SBenchSide side(tier.setup);
+            if (!CanStep(state, side))
+                return;
+            side.Spread(tier.quibs);
+            CGame& game = side.harness.GetSide(0);
+            SGameTime time;
+            time.fDeltaTime = CMatchHarness::kStep;
+            uint64_t allocations = 0;
+            for (int step = 0; step < kLongRunWarmUpSteps + kLongRunSteps; ++step)
+            {
+                if (!tier.setup.spawnsInStep)
+                    side.TopUp(tier.quibs);
+                const uint64_t before = CountedAllocations();
+                if (tier.setup.spawnsInStep)
+                    side.TopUp(tier.quibs);
+                game.Process(time);
+                if (step >= kLongRunWarmUpSteps)
+                    allocations += CountedAllocations() - before;
+                game.SendHeldAnalytics();
+            }
+            tally.Note(state, tier.name, allocations);
+            CLogging::DestroySingleton();
+        }
+    }
+    tally.Judge(state, "steps");
 }
 
 // Whether the late game's task count is a level or a leak: after the late game has run, the
@@ -425,3 +480,4 @@ BENCHMARK(BM_SideStepLateGameSpawning)->Arg(2000)->Apply(IterationsFromEnvironme
 BENCHMARK(BM_SideStepLateGameMixed)->Arg(2000)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SideStepLateGameShipped)->Arg(2000)->Apply(IterationsFromEnvironment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LateGameDrain)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoAllocationsOverALongRun)->Iterations(1)->Unit(benchmark::kSecond);
