@@ -1,6 +1,7 @@
 #include "Game/Managers/WeaponTaskManager.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -161,7 +162,9 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     {
         for (auto place = m_TerminatedPlaces.rbegin(); place != m_TerminatedPlaces.rend(); ++place)
             m_Objects[*place].reset();
-        std::erase_if(m_Objects, [](const tWeaponTaskPtr& task) { return task == nullptr; });
+        // The tasks before the first noted place all stay: the close-up starts there.
+        const auto first = m_Objects.begin() + static_cast<std::ptrdiff_t>(m_TerminatedPlaces.front());
+        m_Objects.erase(std::remove(first, m_Objects.end(), nullptr), m_Objects.end());
     }
     m_TerminatedTasks.clear();
 
