@@ -2457,7 +2457,6 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
 {
     const uint32_t usedColumns = window.usedColumns;
     const SSlotRange& large = m_SlotRanges[kOverflowRange];
-    auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
 
     // Its movement of the step.
     STouchProbe probe;
@@ -2539,7 +2538,8 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
                     if (!slot.targetable || !CollideWith(projectile, m_SearchKeys[index], *slot.quib))
                         continue;
                     // Once it collides no more, no later quib is touched.
-                    if (spent() || projectile->m_CollisionType == CProjectile::Collision_None)
+                    if (projectile->IsTerminated() || projectile->m_NumPersists == 0 ||
+                        projectile->m_CollisionType == CProjectile::Collision_None)
                         return false;
                     readProjectile();
                     blocked = blocked && !area->moved;
