@@ -327,6 +327,7 @@ TEST_F(QuibManagerTest, WindowsWhoseEdgesFallOnCellBordersOrBeyondTheGridFindWha
     // Quibs just either side of cell borders (cells of 21 x 24), with addons that reach over the
     // border, and in the border cells; searches whose window edges fall exactly on a border, just
     // inside one, inside the first cell from below 0, and wholly beyond every side of the grid.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct
     {
         CVec2 at;
@@ -356,6 +357,8 @@ TEST_F(QuibManagerTest, WindowsWhoseEdgesFallOnCellBordersOrBeyondTheGridFindWha
         {{520.0f, 12.0f}, 30.0f},    // right of the last column
         {{-1.0e30f, 1.0e30f}, 5.0f}, // far beyond the grid
         {{300.0f, 240.0f}, 0.0f},    // no radius, on a quib
+        {{nan, 100.0f}, 10.0f},      // a place that is not a number opens the first column only
+        {{100.0f, nan}, 10.0f},      // and the first row
     };
     for (const auto& search : searches)
     {
