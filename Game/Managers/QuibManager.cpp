@@ -1540,6 +1540,30 @@ constexpr auto kEveryCell = [](int, int) { return true; };
 
 [[gnu::always_inline]] inline CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
 {
+#if defined(__SSE2__)
+    // FlooredCellIndex of the four edges, two lanes at a time: every projectile and every range
+    // query of a step opens a window, and the four divisions one after another were most of it.
+    // The same float and double operations give the same quotients; the tests become clamps (max
+    // answers its second operand for a value that is not a number, so that takes the low end),
+    // after which truncation is the floor for the first edges (at least 1) and is mended below 0
+    // for the last (at least -1).
+    const __m128 at = _mm_setr_ps(point.x, point.y, 0.0f, 0.0f);
+    const __m128 reach = _mm_set1_ps(radius);
+    const __m128d cellSize = _mm_setr_pd(m_CellWidth, m_CellHeight);
+    const __m128d low = _mm_div_pd(_mm_cvtps_pd(_mm_sub_ps(at, reach)), cellSize);
+    const __m128d high = _mm_div_pd(_mm_cvtps_pd(_mm_add_ps(at, reach)), cellSize);
+    const __m128d lowClamped = _mm_min_pd(_mm_max_pd(low, _mm_set1_pd(1.0)), _mm_setr_pd(kGridColumns, kGridRows));
+    const __m128d highClamped =
+        _mm_min_pd(_mm_max_pd(high, _mm_set1_pd(-1.0)), _mm_setr_pd(kGridColumns - 2, kGridRows - 2));
+    const __m128i firsts = _mm_sub_epi32(_mm_cvttpd_epi32(lowClamped), _mm_set1_epi32(1));
+    const __m128i truncated = _mm_cvttpd_epi32(highClamped);
+    const __m128i below = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(highClamped, _mm_cvtepi32_pd(truncated))),
+                                            _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i lasts = _mm_add_epi32(_mm_add_epi32(truncated, below), _mm_set1_epi32(1));
+    alignas(16) int32_t edges[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(edges), _mm_unpacklo_epi64(firsts, lasts));
+    SWindow window{edges[0], edges[2], edges[1], edges[3], 0, 0};
+#else
     auto index = [](float coordinate, float cellSize, int margin, int last)
     { return FlooredCellIndex(static_cast<double>(coordinate) / cellSize, margin, last); };
     SWindow window{index(point.x - radius, m_CellWidth, -1, kGridColumns - 1),
@@ -1548,6 +1572,7 @@ constexpr auto kEveryCell = [](int, int) { return true; };
                    index(point.y + radius, m_CellHeight, 1, kGridRows - 1),
                    0,
                    0};
+#endif
     // Once for the window rather than once a column; rows past each other leave no bit, and
     // nor do columns.
     window.rows = ((2u << window.lastRow) - 1u) & ~((1u << window.firstRow) - 1u);
@@ -2411,8 +2436,7 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
     if (projectile == nullptr || projectile->IsTerminated() ||
         projectile->m_CollisionType == CProjectile::Collision_None)
         return;
-    auto spent = [projectile] { return projectile->IsTerminated() || projectile->m_NumPersists == 0; };
-    if (spent())
+    if (projectile->m_NumPersists == 0)
         return;
 
     // The window around it. Only the cells that hold a target now and the large quibs hold
@@ -2426,6 +2450,13 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         holdsTarget = TargetRowsInWindow(std::countr_zero(columns), window) != 0;
     if (!holdsTarget)
         return;
+    ScanForCollisions(projectile, start, window);
+}
+
+void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const SWindow& window)
+{
+    const uint32_t usedColumns = window.usedColumns;
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
 
     // Its movement of the step.
     STouchProbe probe;
@@ -2507,7 +2538,8 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
                     if (!slot.targetable || !CollideWith(projectile, m_SearchKeys[index], *slot.quib))
                         continue;
                     // Once it collides no more, no later quib is touched.
-                    if (spent() || projectile->m_CollisionType == CProjectile::Collision_None)
+                    if (projectile->IsTerminated() || projectile->m_NumPersists == 0 ||
+                        projectile->m_CollisionType == CProjectile::Collision_None)
                         return false;
                     readProjectile();
                     blocked = blocked && !area->moved;

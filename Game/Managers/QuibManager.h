@@ -373,6 +373,9 @@ private:
     // Lets a projectile that touches a quib hit it, unless the projectile or the quib refuses;
     // whether it hit (only a hit changes anything).
     bool CollideWith(CProjectile* projectile, const SQuibSearchKeys& keys, CQuib& quib);
+    // The hits of a projectile at start whose window holds a target: apart from HandleCollision,
+    // whose early refusals then save and restore none of the scan's registers.
+    void ScanForCollisions(CProjectile* projectile, CVec2 start, const SWindow& window);
     // The box of the positions of a run of kCollisionBlock slots (from a multiple of it) and their
     // largest radius, infinite when a slot's size or place would keep the projectiles' comparison
     // of squares from passing over it: a projectile out of a block's reach passes over its slots

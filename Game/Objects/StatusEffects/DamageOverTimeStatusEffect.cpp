@@ -31,7 +31,8 @@ void CDamageOverTimeStatusEffect::Process(const SGameTime& time)
     if (tower != nullptr && m_Range >= 0.0f)
     {
         const float limit = m_bUseTowerRangeModifier ? tower->m_ModifierStack.CalculateTargetRange(m_Range) : m_Range;
-        const CVec2 offset = m_pQuib->GetXY() - tower->GetXY();
+        // The quib's place without its virtual call: thousands of quibs burn at once.
+        const CVec2 offset = m_pQuib->GetXYInline() - tower->GetXY();
         if (offset.x * offset.x + offset.y * offset.y > limit * limit)
             m_bFinished = true;
     }

@@ -322,6 +322,70 @@ TEST_F(QuibManagerTest, SearchesOverFewCellsOfAWideWindowFindWhatAPassOverEveryQ
     EXPECT_EQ(all.size(), quibs.size());
 }
 
+TEST_F(QuibManagerTest, WindowsWhoseEdgesFallOnCellBordersOrBeyondTheGridFindWhatAPassOverEveryQuibFinds)
+{
+    // Quibs just either side of cell borders (cells of 21 x 24), with addons that reach over the
+    // border, and in the border cells; searches whose window edges fall exactly on a border, just
+    // inside one, inside the first cell from below 0, and wholly beyond every side of the grid.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        CVec2 at;
+        float hitAddon;
+    } placed[] = {{{41.99f, 100.0f}, 15.0f}, {{42.0f, 130.0f}, 15.0f},   {{104.99f, 47.99f}, 15.0f},
+                  {{105.0f, 48.0f}, 15.0f},  {{0.5f, 0.5f}, 15.0f},      {{503.5f, 383.5f}, 15.0f},
+                  {{21.01f, 200.0f}, 15.0f}, {{250.0f, 359.99f}, 15.0f}, {{482.99f, 12.0f}, 15.0f},
+                  {{300.0f, 240.0f}, 0.0f}};
+    std::vector<CQuib*> quibs;
+    for (size_t i = 0; i < std::size(placed); ++i)
+        quibs.push_back(Place(placed[i].at, 10.0f + static_cast<float>(i), 1, 5.0f, placed[i].hitAddon));
+    manager.RebuildGrid();
+
+    const struct
+    {
+        CVec2 point;
+        float radius;
+    } searches[] = {
+        {{52.0f, 100.0f}, 10.0f},    // the low edge on a column border, a quib just before it
+        {{32.0f, 130.0f}, 10.0f},    // the high edge on a column border, a quib just past it
+        {{115.0f, 58.0f}, 10.0f},    // both low edges on borders
+        {{94.99f, 37.99f}, 10.0f},   // both high edges just before borders
+        {{-30.0f, -30.0f}, 20.0f},   // the window ends inside the first cell from below 0
+        {{-30.0f, 200.0f}, 40.0f},   // the window starts beyond the grid and ends in the second column
+        {{530.0f, 400.0f}, 20.0f},   // beyond the last column and row
+        {{250.0f, 390.0f}, 25.0f},   // below the last row
+        {{520.0f, 12.0f}, 30.0f},    // right of the last column
+        {{-1.0e30f, 1.0e30f}, 5.0f}, // far beyond the grid
+        {{300.0f, 240.0f}, 0.0f},    // no radius, on a quib
+        {{nan, 100.0f}, 10.0f},      // a place that is not a number opens the first column only
+        {{100.0f, nan}, 10.0f},      // and the first row
+    };
+    for (const auto& search : searches)
+    {
+        const std::string where = std::to_string(search.point.x) + ", " + std::to_string(search.point.y) + " within " +
+                                  std::to_string(search.radius);
+        const SEveryQuibPass pass = PassOverEveryQuib(quibs, search.point, search.radius);
+        std::vector<CQuib*> listed;
+        manager.GetQuibsInRange(listed, search.point, search.radius);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, pass.inRange) << where;
+
+        // A projectile of the search's radius standing there touches the quibs its circle meets.
+        std::vector<CQuib*> touched;
+        for (CQuib* quib : quibs)
+        {
+            if (CCollisionFunctions::CircleToCircle(search.point, search.radius, quib->GetXY(), quib->GetRadius()))
+                touched.push_back(quib);
+        }
+        CRecordingProjectile projectile;
+        projectile.StandAt(search.point, search.radius, -1);
+        manager.HandleCollision(&projectile);
+        std::sort(touched.begin(), touched.end());
+        std::sort(projectile.hits.begin(), projectile.hits.end());
+        EXPECT_EQ(projectile.hits, touched) << where;
+    }
+}
+
 TEST_F(QuibManagerTest, CellListsAreSortedByDistanceAndByStrengthStably)
 {
     CQuib* a = Place({100.0f, 100.0f}, 10.0f, 5);

@@ -181,12 +181,16 @@ void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
     if (m_pCompound && m_bLoopAnimation)
         m_pCompound->PlayLoopingRecursive(0.0f);
 
-    // The collision children, built once and cloned for each hit.
+    // The collision children: the definition's own when each is a hit dealt in place, which a copy
+    // would deal alike (thousands of projectiles are fired a step); else built once and cloned for
+    // each hit.
     m_CollisionTasks.clear();
+    m_CollisionHits.clear();
+    CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
     if (!m_TasksToProcessOnCollision.empty())
         ConstructTasksAtIndices(m_TasksToProcessOnCollision, m_CollisionTasks);
-    else if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pWeaponFactory != nullptr)
-        m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, m_CollisionTasks, nullptr);
+    else if (factory != nullptr && (ChangesCollisionChildren() || !factory->FindInPlaceSubTasks(this, m_CollisionHits)))
+        factory->ConstructSubTasks(this, m_CollisionTasks, nullptr);
 
     // The movement takes over.
     if (m_pMovement)
@@ -265,6 +269,11 @@ void CProjectile::OnCollision(CQuib* quib)
     // Every collision child at the quib, noting whether the damage could hurt it.
     bool canDamageLead = true;
     bool canDamageFrozen = true;
+    for (const CWeaponTask* hit : m_CollisionHits)
+    {
+        LaunchSubtask(*hit, quib);
+        TaskCanDamageQuib(hit, quib, canDamageLead, canDamageFrozen);
+    }
     for (const tWeaponTaskPtr& prototype : m_CollisionTasks)
     {
         if (CWeaponTask* task = LaunchSubtask(*prototype, quib))

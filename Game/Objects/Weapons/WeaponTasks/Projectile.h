@@ -103,7 +103,8 @@ public:
     CQuib* GetTarget() const { return m_pTarget; }
     const SSpriteInfo* GetSpriteInfo() const { return m_pSpriteInfo; }
     SCompoundSprite* GetCompoundDefinition() const { return m_pCompoundDefinition; }
-    size_t GetCollisionTaskCount() const { return m_CollisionTasks.size(); }
+    // The children each hit fires.
+    size_t GetCollisionTaskCount() const { return m_CollisionTasks.size() + m_CollisionHits.size(); }
 
     // What every step reads (its flight, its hits and its graphic's kind) lies together on two
     // cache lines, after the growth on round end, which takes the rest of the bases' last line:
@@ -155,7 +156,12 @@ protected:
     // Fires a template at the target from where the projectile is, along its flight
     // (FireSubtaskAt): the live copy, or null.
     CWeaponTask* LaunchSubtask(const CWeaponTask& prototype, CQuib* target);
+    // The copies of the collision children, built at firing when ChangesCollisionChildren says so
+    // or when a child is more than a hit dealt in place.
     const tWeaponTaskList& GetCollisionTasks() const { return m_CollisionTasks; }
+    // Whether the projectile changes a copy of each collision child before firing it, and so needs
+    // copies of its own to clone rather than the definition's hits.
+    virtual bool ChangesCollisionChildren() const { return false; }
     // Shows the compound sprite's frame at the time; a plain sprite has none.
     void SetCompoundTime(float time);
 
@@ -173,5 +179,6 @@ private:
     SCompoundSprite* m_pCompoundDefinition = nullptr; // not owned; the layout of a compound sprite
     std::optional<CSprite> m_Sprite;                  // in place, so a clone allocates no sprite
     tWeaponTaskList m_CollisionTasks;                 // templates for each hit, built at firing
+    tWeaponTaskViews m_CollisionHits;                 // or the definition's own hits, dealt in place
     bool m_bTerminateHandled = false;
 };

@@ -25,6 +25,8 @@ public:
     void FireAt(CQuib* target, CVec2 position, CVec2 direction) override;
     void Terminate() override;
     void OnCollision(CQuib* quib) override;
+    // Its damage children are told the budget a hit may use, on copies.
+    bool ChangesCollisionChildren() const override { return true; }
     void UpdateGraphicAtKeyFrame() override;
 
     uint32_t m_MaxRBE = 0; // "MaxRBE"

@@ -125,6 +125,32 @@ TEST_F(ProjectileTest, WithOnePersistTheHitFiresItsChildrenAndEndsTheProjectile)
     EXPECT_FALSE(blue->IsPopped());
 }
 
+TEST_F(ProjectileTest, HitsBesideAChildThatIsMoreThanAHitAreFiredFromCopiesInTheDefinitionsOrder)
+{
+    // Two hits either side of a projectile child: each hit at the quib, and a copy of the child
+    // joining the side. A lead quib the hits cannot hurt still stops the projectile.
+    CQuib* green = world.Quib(QT_Green, 2.0f);
+    CProjectile* dart =
+        Launch(CWeaponTaskWorld::Projectile(3, {CWeaponTaskWorld::Damage(1),
+                                                CWeaponTaskWorld::Projectile(1, nlohmann::json::array()),
+                                                CWeaponTaskWorld::Damage(1)}),
+               green);
+    ASSERT_NE(dart, nullptr);
+    EXPECT_EQ(dart->GetCollisionTaskCount(), 3u);
+
+    dart->OnCollision(green);
+    EXPECT_TRUE(green->IsPopped()) << "both hits were dealt";
+    EXPECT_EQ(world.tower.m_PopCount, 1u);
+    EXPECT_EQ(dart->m_NumPersists, 2);
+    ASSERT_EQ(world.side.tasks->GetObjects().size(), 2u) << "the projectile child's copy joined the side";
+
+    CQuib* lead = world.Quib(QT_Lead, 1.0f, kPiercing);
+    dart->OnCollision(lead);
+    EXPECT_EQ(dart->m_NumPersists, 0);
+    EXPECT_TRUE(dart->IsTerminated());
+    EXPECT_EQ(world.side.tasks->GetObjects().size(), 3u);
+}
+
 TEST_F(ProjectileTest, AQuibTheDamageCannotHurtStopsTheProjectileWithItsSound)
 {
     struct SCase

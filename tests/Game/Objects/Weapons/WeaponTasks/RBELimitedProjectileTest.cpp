@@ -112,6 +112,28 @@ TEST_F(RBELimitedProjectileTest, EachHitSpendsTheQuibsRBEAndTheLastOneTheRestOfT
     EXPECT_EQ(bolt->m_CollectableId >> 32, world.tower.m_Id);
 }
 
+TEST_F(RBELimitedProjectileTest, WithNoChildrenNamedEveryChildFiresAtAHitToldTheBudgetLeft)
+{
+    nlohmann::json damage = CWeaponTaskWorld::Damage(1000);
+    damage["InformDamageFromParentTask"] = true;
+    const nlohmann::json definition = {{"Type", "RBEProjectile"}, {"MaxRBE", 30},
+                                       {"NumPersists", -1},       {"TerminateOnZeroPersists", false},
+                                       {"CollisionType", "Once"}, {"Movement", {{"Type", "Forward"}, {"Speed", 160}}},
+                                       {"Tasks", {damage}}};
+    ASSERT_NE(world.Define(CWeaponTaskWorld::Weapon(definition)), nullptr);
+    tWeaponTaskList tasks = world.Fire();
+    ASSERT_EQ(tasks.size(), 1u);
+    auto* bolt = dynamic_cast<CRBELimitedProjectile*>(tasks.front().get());
+    ASSERT_NE(bolt, nullptr);
+    world.side.tasks->Add(std::move(tasks.front()));
+    bolt->FireAt(nullptr, CVec2(10.0f, 10.0f), CVec2(1.0f, 0.0f));
+
+    bolt->OnCollision(Quib(23));
+    bolt->OnCollision(Quib(47));
+    EXPECT_EQ(DamageAmounts(), (std::vector<uint32_t>{23, 7}));
+    EXPECT_TRUE(bolt->IsTerminated());
+}
+
 TEST_F(RBELimitedProjectileTest, WithoutABudgetTheFirstHitEndsItUnharmed)
 {
     CRBELimitedProjectile* bolt = Launch(Definition(0));
