@@ -38,6 +38,7 @@
 #include "Game/Objects/Weapons/WeaponSlot.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 #include "bench/BenchTowers.h"
+#include "bench/InstructionCount.h"
 #include "tests/Match/MatchHarness.h"
 
 namespace
@@ -272,6 +273,7 @@ void BM_QuibSideStep(benchmark::State& state)
             state.PauseTiming();
             side.TopUp();
             state.ResumeTiming();
+            CCollectedSection collected;
             side.Step();
         }
         const double quibs = static_cast<double>(setup.quibs);
@@ -364,5 +366,12 @@ void BM_QuibSideDigest(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_QuibSideStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuibSideStep)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Apply(IterationsFromEnvironment)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuibSideDigest)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);

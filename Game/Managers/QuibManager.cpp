@@ -1260,8 +1260,9 @@ void CQuibManager::RebuildGrid()
             keys.lastDistance = entry.distance;
         }
         SQuibGridSlot& slot = m_Slots[place];
-        slot = {entry.quib, entry.position, entry.radius, entry.hitAddon, targetable};
-        m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(entry.quib->m_pInfo), entry.rbe);
+        const SQuibInfo* info = entry.quib->m_pInfo;
+        slot = {entry.quib, entry.position, RadiusOf(info), HitAddonOf(info), targetable};
+        m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(info), entry.rbe);
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
         entry.quib->m_pSearchKeys = &m_SearchKeys[place];
@@ -1319,9 +1320,10 @@ void CQuibManager::CollectGridEntries()
         PrefetchGridKeys(m_Objects, i + kPrefetchDistance);
         CQuib* quib = m_Objects[i].get();
         const SQuibInfo* info = quib->m_pInfo;
-        SGridEntry entry{quib,           quib->m_Distance,         RbeOf(info),
-                         kOverflowCell,  static_cast<uint32_t>(i), quib->GetXYInline(),
-                         RadiusOf(info), HitAddonOf(info)};
+        SGridEntry entry{quib,          quib->m_Distance,         RbeOf(info),
+                         kOverflowCell, static_cast<uint32_t>(i), quib->GetXYInline()};
+        const float radius = RadiusOf(info);
+        const float hitAddon = HitAddonOf(info);
         if (std::isnan(entry.distance))
             m_bDistanceOrderStale = true;
         // The distinct strengths, for the strength order (beyond kMostRbeBuckets it sorts whole).
@@ -1333,7 +1335,7 @@ void CQuibManager::CollectGridEntries()
         }
         const uint32_t rank = quib->m_GridRank;
         const bool returns = rank < lastCount && m_RankReturned[rank] == 0;
-        if (entry.radius > largest)
+        if (radius > largest)
         {
             quib->m_pGridReach = nullptr;
             ++m_SlotRanges[kOverflowRange].end;
@@ -1344,7 +1346,7 @@ void CQuibManager::CollectGridEntries()
             entry.cell = CellIndexNear(entry.position, returns ? m_GridOrder[rank].cell : kOverflowCell);
             SQuibGridReach& reach = m_GridReach[entry.cell];
             MarkCellUsed(entry.cell);
-            reach.Include(entry.position, entry.hitAddon, entry.radius);
+            reach.Include(entry.position, hitAddon, radius);
             quib->m_pGridReach = &reach;
             ++m_SlotRanges[static_cast<size_t>(entry.cell)].end;
         }

@@ -243,7 +243,8 @@ private:
         uint32_t usedColumns;
     };
 
-    // One quib's place in the grid and its sort keys while the grid is rebuilt.
+    // One quib's place in the grid and its sort keys while the grid is rebuilt. The sorts move
+    // entries about: the sizes its slot copies come from the definition when the slot is filled.
     struct SGridEntry
     {
         CQuib* quib;
@@ -252,8 +253,6 @@ private:
         int cell;
         uint32_t order; // in the object list
         CVec2 position;
-        float radius;
-        float hitAddon;
     };
     static constexpr int kOverflowCell = -1;
     // The entries of one cell in the compact grid: [begin, end) of its slots.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -52,6 +53,33 @@ CQuib::CQuib() : CQuib(CVec2(0.0f, 0.0f), nullptr) {}
 CQuib::CQuib(const CVec2& position, SCompoundSprite* compound)
     : CCompoundSprite(position, compound, nullptr), m_Id(++iIDPool), m_pCompound(compound)
 {
+}
+
+namespace
+{
+// The bytes of a block that holds an aligned quib and, just below it, the block's own address.
+std::size_t AlignedBlockBytes(std::size_t size, std::align_val_t alignment)
+{
+    return size + static_cast<std::size_t>(alignment) + sizeof(void*);
+}
+} // namespace
+
+void* CQuib::operator new(std::size_t size, std::align_val_t alignment)
+{
+    auto* block = static_cast<unsigned char*>(CRecyclingAllocator::Allocate(AlignedBlockBytes(size, alignment)));
+    const auto boundary = static_cast<std::uintptr_t>(alignment);
+    const std::uintptr_t lowest = reinterpret_cast<std::uintptr_t>(block) + sizeof(void*);
+    unsigned char* quib =
+        block + (((lowest + boundary - 1) & ~(boundary - 1)) - reinterpret_cast<std::uintptr_t>(block));
+    std::memcpy(quib - sizeof(void*), &block, sizeof(block));
+    return quib;
+}
+
+void CQuib::operator delete(void* quib, std::size_t size, std::align_val_t alignment) noexcept
+{
+    void* block = nullptr;
+    std::memcpy(&block, static_cast<unsigned char*>(quib) - sizeof(void*), sizeof(block));
+    CRecyclingAllocator::Free(block, AlignedBlockBytes(size, alignment));
 }
 
 CQuib::~CQuib()

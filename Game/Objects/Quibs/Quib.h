@@ -9,7 +9,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <utility>
+
+#include <xmmintrin.h>
 
 #include <boost/container/small_vector.hpp>
 #include <boost/intrusive/list.hpp>
@@ -71,25 +74,24 @@ struct SQuibGridReach
         float maxY = -1.0f;
 
         bool IsEmpty() const { return maxX < minX; }
-        void Include(const CVec2& position, float around)
-        {
-            Include({position.x - around, position.y - around, position.x + around, position.y + around});
-        }
-        void Include(const SBox& box)
+        // Takes a box given as the lanes minX, minY, maxX, maxY, all four at once and without
+        // branches: the boxes of thousands of quibs grow in no order a branch could learn. minps and
+        // maxps take the box's lane only where it is less or greater, so a tie or a bound that is
+        // not a number keeps the box held.
+        void Include(__m128 box)
         {
             if (IsEmpty())
             {
-                *this = box;
+                _mm_storeu_ps(&minX, box);
                 return;
             }
-            // std::min and std::max spelt out, which the compiler turns into selections without
-            // branches: the boxes of thousands of quibs grow in no order a branch could learn.
-            minX = box.minX < minX ? box.minX : minX;
-            minY = box.minY < minY ? box.minY : minY;
-            maxX = maxX < box.maxX ? box.maxX : maxX;
-            maxY = maxY < box.maxY ? box.maxY : maxY;
+            const __m128 current = _mm_loadu_ps(&minX);
+            const __m128 least = _mm_min_ps(box, current);
+            const __m128 most = _mm_max_ps(box, current);
+            _mm_storeu_ps(&minX, _mm_shuffle_ps(least, most, _MM_SHUFFLE(3, 2, 1, 0)));
         }
     };
+    static_assert(sizeof(SBox) == 4 * sizeof(float), "a box is the four lanes of one register");
 
     SBox hit;  // the positions widened by each quib's hit addon's size, which range queries use
     SBox body; // widened by each quib's radius's size, which projectiles touch
@@ -126,15 +128,16 @@ struct SQuibGridReach
         // its place, never more than |addon| beyond the range: the place widens by the addon's
         // size whatever its sign. A bound that is not a number (nor is the place or the addon, or
         // an infinite addon widens an infinite place) would stick in the box and hide the cell's
-        // other quibs: the box then holds everywhere, which no search passes over.
-        const float around = std::fabs(addon);
-        const SBox reach{position.x - around, position.y - around, position.x + around, position.y + around};
-        const bool bounded = reach.minX == reach.minX && reach.minY == reach.minY && reach.maxX == reach.maxX &&
-                             reach.maxY == reach.maxY;
+        // other quibs: the box then holds everywhere, which no search passes over. The lower
+        // bounds add the negated size, which is the subtraction bit for bit.
+        const __m128 lowerNegated = _mm_setr_ps(-0.0f, -0.0f, 0.0f, 0.0f);
+        const __m128 place = _mm_setr_ps(position.x, position.y, position.x, position.y);
+        const __m128 reach = _mm_add_ps(place, _mm_xor_ps(_mm_set1_ps(std::fabs(addon)), lowerNegated));
+        const bool bounded = _mm_movemask_ps(_mm_cmpord_ps(reach, reach)) == 0xF;
         constexpr float kInfinity = std::numeric_limits<float>::infinity();
-        hit.Include(bounded ? reach : SBox{-kInfinity, -kInfinity, kInfinity, kInfinity});
+        hit.Include(bounded ? reach : _mm_setr_ps(-kInfinity, -kInfinity, kInfinity, kInfinity));
         // The touch tests square the sum of sizes too: a negative size widens by its own.
-        body.Include(position, std::fabs(radius));
+        body.Include(_mm_add_ps(place, _mm_xor_ps(_mm_set1_ps(std::fabs(radius)), lowerNegated)));
         numbers = numbers && bounded;
         leastHitAddon = addon < leastHitAddon ? addon : leastHitAddon;
         moved = true;
@@ -289,6 +292,10 @@ public:
     ~CQuib() override;
     CQuib(const CQuib&) = delete;
     CQuib& operator=(const CQuib&) = delete;
+    // Recycled as every positionable object is, but on a cache-line boundary, which the recycled
+    // blocks do not keep: the quib's stepped data then fills whole lines.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* quib, std::size_t size, std::align_val_t alignment) noexcept;
 
     // Position changes also widen the grid cell's reach the quib was entered in.
     void SetXYZ(CVec3 position) override;
@@ -305,14 +312,14 @@ public:
     // dirty flag, and the lines of the stepped data, from m_pInfo to the end of the status effects.
     void PrefetchStepLines() const
     {
-        const char* stepped = reinterpret_cast<const char*>(&m_pInfo);
         __builtin_prefetch(this);
         __builtin_prefetch(&m_vPosition);
         __builtin_prefetch(&m_bDirty);
-        __builtin_prefetch(stepped);
-        __builtin_prefetch(stepped + 64);
-        __builtin_prefetch(stepped + 128);
-        __builtin_prefetch(reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap));
+        // The stepped data starts a line of its own.
+        const char* stepped = reinterpret_cast<const char*>(&m_pInfo);
+        const char* end = reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap);
+        for (const char* line = stepped; line < end; line += 64)
+            __builtin_prefetch(line);
     }
 
     // The id counter, which the game never resets; tests may.
@@ -449,7 +456,6 @@ public:
     CQuibWatcherList m_Watchers;                       // what is aimed at this quib, told of its pop
     bool m_bOwnDecal = false;                          // carries its own player's decal instead of the opponent's
     uint32_t m_GraphicBase = 0;
-    tSpriteMap m_SpritesAtDamageLevels;
     tSpriteMap m_GlueSpritesAtDamageLevels;
     tSpriteMap m_CorrosiveGlueSpritesAtDamageLevels;
     bool m_bLeaveNoChildren = false;
@@ -467,16 +473,16 @@ public:
     // quibs misses on as few lines of each as it can. First all that the grid rebuild, the
     // searches, the projectiles' collisions and the targets' checks read of a quib (its
     // definition, path, distance, effect bits, move flags and states) and what the rebuild writes,
-    // in 64 bytes; then the filters' immunities, what a hit reads and writes beside its health and
-    // effect bits, and the move's own state.
-    SQuibInfo* m_pInfo = nullptr;           // not owned
-    CPath* m_pPath = nullptr;               // not owned
-    SQuibGridReach* m_pGridReach = nullptr; // the quib manager's entry of its cell, or none
-    SQuibGridSlot* m_pGridSlot = nullptr;   // its entry in the manager's compact grid, or none
-    uint64_t m_StatusEffects = 0;           // the OR of its effects' types
-    float m_Distance = 0.0f;                // along the path
-    uint32_t m_GridRank = UINT32_MAX;       // its place in the manager's last distance order
-    uint32_t m_PendingUpgradeType = 0;      // replaced by this type in the next step
+    // in the 64 bytes of one cache line; then, in the next line, what a hit reads and writes beside
+    // the effect bits; then the filters' other immunity, and the move's own state.
+    alignas(64) SQuibInfo* m_pInfo = nullptr; // not owned
+    CPath* m_pPath = nullptr;                 // not owned
+    SQuibGridReach* m_pGridReach = nullptr;   // the quib manager's entry of its cell, or none
+    SQuibGridSlot* m_pGridSlot = nullptr;     // its entry in the manager's compact grid, or none
+    uint64_t m_StatusEffects = 0;             // the OR of its effects' types
+    float m_Distance = 0.0f;                  // along the path
+    uint32_t m_GridRank = UINT32_MAX;         // its place in the manager's last distance order
+    uint32_t m_PendingUpgradeType = 0;        // replaced by this type in the next step
     int32_t m_LastMoveFlags = 0;
     bool m_bHoldMovement = false;       // set by effects that move or stop the quib themselves
     bool m_bHoldMovementByTask = false; // the same, for weapon tasks
@@ -490,14 +496,16 @@ private:
     bool m_bPopped = false;
 
 public:
-    uint64_t m_StatusImmunity = 0;
-    uint32_t m_DamageImmunity = 0;
-    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
-    float m_Health = 1.0f;                                // below 0 is overkill
-    uint32_t m_CashPerPopBase = 1;
-    float m_LastPopReward = 1.0f;
+    // A hit tests the immunity, takes the health and asks whether the look has damage levels.
+    alignas(64) uint32_t m_DamageImmunity = 0;
+    float m_Health = 1.0f; // below 0 is overkill
     uint32_t m_LastDamageTypes = 0;
     uint32_t m_DrawLayer = 1;
+    tSpriteMap m_SpritesAtDamageLevels;
+    uint64_t m_StatusImmunity = 0;
+    CGameSystemPointers* m_pGameSystemPointers = nullptr; // not owned
+    uint32_t m_CashPerPopBase = 1;
+    float m_LastPopReward = 1.0f;
     SMoveResult m_MoveState; // the last move along the path
     // The keys beside the quib's grid slot, or none; written with the move, beside its state.
     SQuibSearchKeys* m_pSearchKeys = nullptr;

@@ -1,6 +1,8 @@
 #include "Game/Objects/Quibs/Quib.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -491,6 +493,93 @@ TEST(QuibIdTest, EveryQuibTakesTheNextId)
     CQuib first;
     CQuib second;
     EXPECT_EQ(second.GetId(), first.GetId() + 1);
+}
+
+TEST(QuibMemoryTest, QuibsFromTheHeapStartTheirSteppedDataOnACacheLine)
+{
+    // Made, dropped and made again, so that recycled blocks are handed out too; the last few stay
+    // alive together, side by side in one chunk.
+    std::vector<std::unique_ptr<CQuib>> quibs;
+    for (int i = 0; i < 12; ++i)
+    {
+        quibs.push_back(std::make_unique<CQuib>());
+        if (i % 3 == 0)
+            quibs.erase(quibs.begin());
+    }
+    for (const std::unique_ptr<CQuib>& quib : quibs)
+    {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(quib.get()) % alignof(CQuib), 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&quib->m_pInfo) % 64, 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&quib->m_DamageImmunity) % 64, 0u);
+    }
+}
+
+TEST(QuibGridReachTest, QuibsWidenTheHitBoxByTheirAddonsAndTheBodyBoxByTheirRadii)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct SPlace
+    {
+        CVec2 position;
+        float addon;
+        float radius;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<SPlace> quibs;
+        SQuibGridReach::SBox hit;
+        SQuibGridReach::SBox body;
+        float leastHitAddon;
+        bool numbers;
+    };
+    const SCase cases[] = {
+        {"one quib",
+         {{{10.0f, 20.0f}, 3.0f, 1.0f}},
+         {7.0f, 17.0f, 13.0f, 23.0f},
+         {9.0f, 19.0f, 11.0f, 21.0f},
+         3.0f,
+         true},
+        {"two quibs, each bound from either",
+         {{{10.0f, 20.0f}, 3.0f, 1.0f}, {{30.0f, 5.0f}, 2.0f, 4.0f}},
+         {7.0f, 3.0f, 32.0f, 23.0f},
+         {9.0f, 1.0f, 34.0f, 21.0f},
+         2.0f,
+         true},
+        {"negative sizes widen by their own",
+         {{{0.0f, 0.0f}, -2.0f, -1.0f}},
+         {-2.0f, -2.0f, 2.0f, 2.0f},
+         {-1.0f, -1.0f, 1.0f, 1.0f},
+         -2.0f,
+         true},
+        {"a place that is not a number makes the hit box hold everywhere",
+         {{{1.0f, 1.0f}, 1.0f, 1.0f}, {{kNaN, 1.0f}, 1.0f, 1.0f}, {{5.0f, 5.0f}, 1.0f, 1.0f}},
+         {-kInfinity, -kInfinity, kInfinity, kInfinity},
+         {0.0f, 0.0f, 6.0f, 6.0f},
+         1.0f,
+         false},
+        {"an infinite addon on an infinite place",
+         {{{kInfinity, 0.0f}, kInfinity, 0.0f}},
+         {-kInfinity, -kInfinity, kInfinity, kInfinity},
+         {kInfinity, 0.0f, kInfinity, 0.0f},
+         kInfinity,
+         false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SQuibGridReach reach;
+        for (const SPlace& place : c.quibs)
+            reach.Include(place.position, place.addon, place.radius);
+        auto bounds = [](const SQuibGridReach::SBox& box) {
+            return std::array<float, 4>{box.minX, box.minY, box.maxX, box.maxY};
+        };
+        EXPECT_EQ(bounds(reach.hit), bounds(c.hit));
+        EXPECT_EQ(bounds(reach.body), bounds(c.body));
+        EXPECT_EQ(reach.leastHitAddon, c.leastHitAddon);
+        EXPECT_EQ(reach.numbers, c.numbers);
+        EXPECT_TRUE(reach.moved);
+    }
 }
 
 TEST_F(QuibTest, DeletedQuibIsPoppedAndNotTargetable)
