@@ -18,6 +18,7 @@
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
+#include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 #include "Framework/NewFramework/Utilities/StringHelper.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Events/QuibEscapedEvent.h"
@@ -554,6 +555,7 @@ void CQuibManager::Add(std::unique_ptr<CQuib> owned, bool sent, bool ownDecal)
 
     // The quib joins the side; it has no place in this side's grid order yet.
     quib->m_GridRank = UINT32_MAX;
+    MakeRoomFourfold(m_Objects, m_Objects.size() + 1);
     m_Objects.push_back(std::move(owned));
 
     // Blimps take the round's health.
@@ -854,6 +856,7 @@ void CQuibManager::Process(const SGameTime& time)
     // until the pass ends, so the pass never shifts the list beneath itself.
     m_NewQuibs.clear();
     m_LeftPlaces.clear();
+    MakeRoomFourfold(m_LeftPlaces, m_Objects.size());
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         PrefetchQuib(m_Objects, i + kPrefetchDistance);
@@ -881,6 +884,7 @@ void CQuibManager::Process(const SGameTime& time)
                 if (marker != nullptr && marker->m_bRemoveOnPop)
                     child->RemoveStatusEffect(QSE_MultiLayerDamage);
             }
+            MakeRoomFourfold(m_NewQuibs, m_NewQuibs.size() + m_PopChildren.size());
             std::move(m_PopChildren.begin(), m_PopChildren.end(), std::back_inserter(m_NewQuibs));
             m_PopChildren.clear();
             PlaySound(quib->IsBlimp() ? m_DivuDestroySoundId : m_PopSoundId);
@@ -897,6 +901,7 @@ void CQuibManager::Process(const SGameTime& time)
     RemoveLeftPlaces();
 
     // Children and replacements join after the pass; they first move in the next step.
+    MakeRoomFourfold(m_Objects, m_Objects.size() + m_NewQuibs.size());
     std::move(m_NewQuibs.begin(), m_NewQuibs.end(), std::back_inserter(m_Objects));
     m_NewQuibs.clear();
 
@@ -910,6 +915,7 @@ void CQuibManager::RemoveLeftPlaces()
 {
     if (m_LeftPlaces.empty())
         return;
+    MakeRoomFourfold(m_Trash, m_Trash.size() + m_LeftPlaces.size());
     size_t kept = m_LeftPlaces.front();
     size_t next = 0;
     for (size_t i = kept; i < m_Objects.size(); ++i)
@@ -943,6 +949,8 @@ template <class T> CQuibManager::CLent<T>::CLent(CQuibManager& manager) : m_Mana
         lent.lists.push_back(std::make_unique<std::vector<T>>());
     m_pList = lent.lists[lent.count++].get();
     m_pList->clear();
+    // A listing holds at most every quib of the side.
+    MakeRoomFourfold(*m_pList, manager.m_Objects.size());
 }
 
 template <class T> CQuibManager::CLent<T>::~CLent()
@@ -1065,12 +1073,14 @@ void CQuibManager::RecursivePop(tOwnedQuibs& list)
             }
             PopQuib(quib, m_PopGeneration);
             MarkLeaving(quib);
+            MakeRoomFourfold(m_Trash, m_Trash.size() + 1);
             m_Trash.push_back(std::move(list[i]));
         }
         list.resize(kept);
         if (m_PopGeneration.empty())
             return;
         first = list.size();
+        MakeRoomFourfold(list, list.size() + m_PopGeneration.size());
         std::move(m_PopGeneration.begin(), m_PopGeneration.end(), std::back_inserter(list));
     }
 }
@@ -1118,6 +1128,7 @@ bool CQuibManager::UpgradeQuib(CQuib* quib, tOwnedQuibs& list)
         replacement->AddStatusEffect(effect->GetCopy(), false);
 
     // It joins after the pass.
+    MakeRoomFourfold(list, list.size() + 1);
     list.push_back(std::move(owned));
     return true;
 }
@@ -1226,6 +1237,7 @@ void CQuibManager::RebuildGrid()
     m_UsedCells.clear();
     m_TargetRowsByColumn.fill(0);
     m_UsedColumns = 0;
+    MakeGridRoom();
 
     // Each quib's cell (the overflow lists when too large for one) and its sort keys, read once.
     m_bDistanceOrderStale = false;
@@ -1274,6 +1286,18 @@ void CQuibManager::RebuildGrid()
     m_bDistanceRunsPending = true;
     MarkCellsWithTargets();
     LayOutCollisionBlocks();
+}
+
+void CQuibManager::MakeGridRoom()
+{
+    // A match's quib count creeps up wave by wave: the grid's lists (none of which holds more
+    // entries than there are quibs) take room for four times as many when they must grow, so a
+    // rebuild seldom allocates in the middle of a match.
+    const size_t quibs = std::max(m_Objects.size(), m_GridOrder.size());
+    auto room = [quibs](auto&... lists) { (MakeRoomFourfold(lists, quibs), ...); };
+    room(m_Slots, m_SearchKeys, m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder,
+         m_GridScratch, m_NewGridEntries, m_RankReturned, m_DistanceRunLast);
+    MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
 void CQuibManager::MarkCellsWithTargets()

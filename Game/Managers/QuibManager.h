@@ -289,6 +289,7 @@ private:
     std::vector<const CQuib*> ListStrengthRange(size_t range) const;
     // The grid rebuild's steps: entries in the last order (new quibs apart), both orders.
     void CollectGridEntries();
+    void MakeGridRoom();
     void MarkCellUsed(int cell);
     void SortByDistance();
     void SortByStrength();

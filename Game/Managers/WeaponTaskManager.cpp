@@ -25,6 +25,9 @@ constexpr size_t kPrefetchStepAhead = 6;
 // The same for the clean-up's slots: the slot's line first, then the quib it names.
 constexpr size_t kPrefetchSlotAhead = 16;
 constexpr size_t kPrefetchQuibAhead = 8;
+// A side's task lists start with room for a busy match's tasks: the count creeps up through the
+// early rounds, and each new high past the room would allocate in a step.
+constexpr size_t kLeastTaskRoom = 256;
 } // namespace
 
 CWeaponTaskManager::CWeaponTaskManager() = default;
@@ -44,19 +47,19 @@ void CWeaponTaskManager::Add(tWeaponTaskPtr task)
         weapon->AddTask(task.get());
     if (m_bProcessing)
     {
-        MakeRoomFourfold(m_PendingAdds, m_PendingAdds.size() + 1);
+        MakeRoomFourfold(m_PendingAdds, m_PendingAdds.size() + 1, kLeastTaskRoom);
         m_PendingAdds.push_back(std::move(task));
         return;
     }
     ListTargetSlots(task.get());
-    MakeRoomFourfold(m_Objects, m_Objects.size() + 1);
+    MakeRoomFourfold(m_Objects, m_Objects.size() + 1, kLeastTaskRoom);
     m_Objects.push_back(std::move(task));
 }
 
 void CWeaponTaskManager::ListTargetSlots(CWeaponTask* task)
 {
     // A task lists two slots at most.
-    MakeRoomFourfold(m_TargetSlots, m_TargetSlots.size() + 2);
+    MakeRoomFourfold(m_TargetSlots, m_TargetSlots.size() + 2, 2 * kLeastTaskRoom);
     if (CQuib** slot = task->GetTargetPointer())
         m_TargetSlots.push_back({task, slot});
     if (task->m_pMovement)
@@ -175,7 +178,7 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     m_bProcessing = false;
 
     // The tasks created during the pass join the list for the next step.
-    MakeRoomFourfold(m_Objects, m_Objects.size() + m_PendingAdds.size());
+    MakeRoomFourfold(m_Objects, m_Objects.size() + m_PendingAdds.size(), kLeastTaskRoom);
     for (tWeaponTaskPtr& task : m_PendingAdds)
     {
         ListTargetSlots(task.get());
