@@ -64,7 +64,7 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
     {
         const CStageObject& actor = *definition->actors[i];
         CSprite* part = nullptr;
-        const auto* nested = dynamic_cast<const CCompoundObject*>(&actor);
+        const auto* nested = actor.AsCompoundObject();
         if (nested && nested->definition)
         {
             auto* compound = new CCompoundSprite(actor.position, nested->definition, nullptr);
@@ -73,7 +73,7 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
         }
         else
         {
-            const auto* plain = dynamic_cast<const CSpriteObject*>(&actor);
+            const auto* plain = actor.AsSpriteObject();
             part = new CSprite(actor.position, plain ? plain->frame : nullptr, false);
             if (actor.alignmentX == SPRITE_ALIGNMENT_CUSTOM || actor.alignmentY == SPRITE_ALIGNMENT_CUSTOM)
                 part->SetCustomAlignmentOffset(actor.point);
@@ -113,10 +113,13 @@ void CCompoundSprite::CalculateBounds(bool visibleOnly)
     {
         if (visibleOnly && !part->m_bVisible)
             continue;
-        m_fMinX = std::min(m_fMinX, part->GetMinX());
-        m_fMinY = std::min(m_fMinY, part->GetMinY());
-        m_fMaxX = std::max(m_fMaxX, part->GetMaxX());
-        m_fMaxY = std::max(m_fMaxY, part->GetMaxY());
+        // Corners in pairs: a sprite measures its bounds once for both of a corner's axes.
+        const CVec2 low = part->GetMinXY();
+        const CVec2 high = part->GetMaxXY();
+        m_fMinX = std::min(m_fMinX, low.x);
+        m_fMinY = std::min(m_fMinY, low.y);
+        m_fMaxX = std::max(m_fMaxX, high.x);
+        m_fMaxY = std::max(m_fMaxY, high.y);
     }
     CBasePositionableObject::SetWH(CVec2(m_fMaxX - m_fMinX, m_fMaxY - m_fMinY));
 }

@@ -63,11 +63,18 @@ void SObjectSnapshot::Update(CSprite* part, const SObjectSnapshot& pose, uint8_t
 
 // --- Construction and filling ---
 
-CAnimationSystem::CAnimationSystem(CCompoundSprite* owner) : m_pOwner(owner) {}
+CAnimationSystem::CAnimationSystem(CCompoundSprite* owner) : m_pTracks(std::make_shared<STracks>()), m_pOwner(owner) {}
 
 CAnimationSystem::CAnimationSystem(CAnimationSystem* source, CCompoundSprite* owner) : CAnimationSystem(*source)
 {
     m_pOwner = owner;
+}
+
+CAnimationSystem::STracks& CAnimationSystem::OwnTracks()
+{
+    if (m_pTracks.use_count() > 1)
+        m_pTracks = std::make_shared<STracks>(*m_pTracks);
+    return *m_pTracks;
 }
 
 void CAnimationSystem::Add(uint32_t id, tKeyframeVector* keyframes)
@@ -75,10 +82,11 @@ void CAnimationSystem::Add(uint32_t id, tKeyframeVector* keyframes)
     if (!keyframes)
         return;
     m_keyframeCache.emplace_back();
-    const auto known = m_timelines.find(id);
-    if (known == m_timelines.end())
+    tTimelines& timelines = OwnTracks().timelines;
+    const auto known = timelines.find(id);
+    if (known == timelines.end())
     {
-        m_timelines[id] = keyframes;
+        timelines[id] = keyframes;
         return;
     }
     if (LegacyFeatures::bAssertOnAnimationDupTimeline)
@@ -91,13 +99,13 @@ void CAnimationSystem::Add(uint32_t id, tKeyframeVector* keyframes)
 void CAnimationSystem::AddEvent(const float& time, SAnimEvent* event)
 {
     if (event)
-        m_events.emplace(time, event);
+        OwnTracks().events.emplace(time, event);
 }
 
 void CAnimationSystem::AddVariable(SCustomVariable* variable)
 {
     if (variable)
-        m_variables.push_back(variable);
+        OwnTracks().variables.push_back(variable);
 }
 
 // --- Playing ---
@@ -288,7 +296,8 @@ void CAnimationSystem::FireEvents(float from, float to)
 {
     if (!m_pOwner || !(to > from))
         return;
-    for (auto event = m_events.upper_bound(from); event != m_events.end() && event->first <= to; ++event)
+    const std::map<float, SAnimEvent*>& events = m_pTracks->events;
+    for (auto event = events.upper_bound(from); event != events.end() && event->first <= to; ++event)
         m_pOwner->EventFired(event->first, event->second);
 }
 
@@ -297,7 +306,7 @@ void CAnimationSystem::UpdateAllSprites()
     if (m_fTime == m_fLastUpdatedTime)
         return;
     size_t k = 0;
-    for (const auto& [index, timeline] : m_timelines)
+    for (const auto& [index, timeline] : m_pTracks->timelines)
     {
         CSprite* part = m_pOwner ? m_pOwner->GetSpriteByIndex(index) : nullptr;
         if (part && timeline && k < m_keyframeCache.size())
@@ -382,7 +391,7 @@ void CAnimationSystem::UpdateSpriteLocation(CSprite* part, const tKeyframeVector
 
 SCustomVariable* CAnimationSystem::GetCustomVariable(const std::string& name) const
 {
-    for (SCustomVariable* variable : m_variables)
+    for (SCustomVariable* variable : m_pTracks->variables)
     {
         if (variable->name == name)
             return variable;
@@ -393,7 +402,7 @@ SCustomVariable* CAnimationSystem::GetCustomVariable(const std::string& name) co
 SKeyframe* CAnimationSystem::GetFirstKeyframe() const
 {
     SKeyframe* first = nullptr;
-    for (const auto& [index, timeline] : m_timelines)
+    for (const auto& [index, timeline] : m_pTracks->timelines)
     {
         for (SKeyframe* key : *timeline)
         {
@@ -409,8 +418,8 @@ SKeyframe* CAnimationSystem::GetFirstKeyframe() const
 
 uint32_t CAnimationSystem::GetTimelineChangeFlags(uint32_t id) const
 {
-    const auto found = m_timelines.find(id);
-    if (found == m_timelines.end())
+    const auto found = m_pTracks->timelines.find(id);
+    if (found == m_pTracks->timelines.end())
     {
         if (LegacyFeatures::bAssertOnAnimationDupTimeline)
             LOG_ERROR("No timeline found for id '%d', may indicate that json is mangled (duplicate timeline ids).",

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,8 @@ struct SCustomVariable
 };
 
 // Plays the keyframe timelines of a compound sprite. The loader fills one as a template; every
-// compound sprite plays its own copy, which shares the keyframe data (owned by the definition).
-// Main thread only.
+// compound sprite plays its own copy, which shares the keyframe data (owned by the definition)
+// and the template's lists of it. Main thread only.
 class CAnimationSystem
 {
 public:
@@ -99,8 +100,7 @@ public:
         PLAY_SEGMENT = 6
     };
 
-    // Timelines by id. Every compound sprite copies its definition's animation, and quibs are
-    // made and popped by the thousand in a match: the copy's memory is recycled.
+    // Timelines by id.
     using tTimelines = std::map<uint32_t, tKeyframeVector*, std::less<uint32_t>,
                                 TRecyclingAllocator<std::pair<const uint32_t, tKeyframeVector*>>>;
     static void* operator new(std::size_t size) { return CRecyclingAllocator::Allocate(size); }
@@ -154,9 +154,20 @@ public:
     void SetLength(float length) { m_fLength = length; }
     float GetSpeed() const { return m_fSpeed; }
     uint32_t GetPlayMode() const { return m_uPlayMode; }
-    const tTimelines& GetTimelines() const { return m_timelines; }
+    const tTimelines& GetTimelines() const { return m_pTracks->timelines; }
 
 private:
+    // What the loader fills. Every compound sprite copies its definition's animation, and quibs are
+    // made and popped by the thousand in a match: the copies share one set of lists, and filling
+    // a shared set gives the one filled its own first, so a copy never sees a later change.
+    struct STracks
+    {
+        tTimelines timelines;                    // not owned
+        std::map<float, SAnimEvent*> events;     // not owned
+        std::vector<SCustomVariable*> variables; // not owned
+    };
+    STracks& OwnTracks();
+
     // Runs the operation on every part of the owner that is a compound sprite with an animation.
     template <class Operation> void ForEachAnimatedChild(Operation operation);
     void UpdateAllSprites();
@@ -167,9 +178,7 @@ private:
     float m_fTime = 0.00001f;
     float m_fSpeed = 1.0f;
     float m_fLastUpdatedTime = -1.0f;
-    tTimelines m_timelines;                    // not owned
-    std::map<float, SAnimEvent*> m_events;     // not owned
-    std::vector<SCustomVariable*> m_variables; // not owned
+    std::shared_ptr<STracks> m_pTracks;
     // Entry k for the k-th timeline in key order.
     std::vector<SPrevKeyframePos, TRecyclingAllocator<SPrevKeyframePos>> m_keyframeCache;
     uint32_t m_uPlayMode = PLAY_STOPPED;

@@ -8,6 +8,8 @@
 
 struct SCompoundSprite;
 struct SSpriteInfo;
+class CCompoundObject;
+class CSpriteObject;
 
 // One actor of a layout file: where its part starts and how it looks.
 class CStageObject
@@ -19,6 +21,10 @@ public:
     virtual ~CStageObject() = default;
     // Whether the frame or nested definition was found.
     virtual bool IsDataValid() const = 0;
+    // The actor as its own kind, else null: a compound sprite is built for every quib, and these
+    // answer what a cast through the type information would at a fraction of its cost.
+    virtual const CSpriteObject* AsSpriteObject() const { return nullptr; }
+    virtual const CCompoundObject* AsCompoundObject() const { return nullptr; }
 
     int32_t type = kSpriteActor;
     uint32_t uid = 0;
@@ -38,6 +44,7 @@ class CSpriteObject : public CStageObject
 {
 public:
     bool IsDataValid() const override { return frame != nullptr; }
+    const CSpriteObject* AsSpriteObject() const override { return this; }
 
     const SSpriteInfo* frame = nullptr; // owned by the texture manager
 };
@@ -48,6 +55,7 @@ class CCompoundObject : public CStageObject
 public:
     CCompoundObject() { type = kCompoundActor; }
     bool IsDataValid() const override { return definition != nullptr; }
+    const CCompoundObject* AsCompoundObject() const override { return this; }
 
     SCompoundSprite* definition = nullptr; // owned by the texture manager's cache
 };

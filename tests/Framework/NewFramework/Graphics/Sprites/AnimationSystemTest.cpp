@@ -220,6 +220,38 @@ TEST(AnimationSystemTest, CompoundsOfOneDefinitionKeepTheirOwnAnimationAsOthersC
     EXPECT_EQ(definition->pAnimation->GetTime(), CAnimationSystem(nullptr).GetTime()) << "the definition's own clock";
 }
 
+// Copies share the lists they were made with: filling either side after the copy leaves the
+// other side as it was.
+TEST(AnimationSystemTest, FillingAfterACopyChangesOnlyTheOneFilled)
+{
+    struct SCase
+    {
+        const char* name;
+        bool fillCopy;
+    };
+    for (const SCase& row : {SCase{"the source filled", false}, SCase{"the copy filled", true}})
+    {
+        SCOPED_TRACE(row.name);
+        SKeyframe first, second;
+        tKeyframeVector firstList{&first};
+        tKeyframeVector secondList{&second};
+        SCustomVariable variable;
+        variable.name = "late";
+        CAnimationSystem source(static_cast<CCompoundSprite*>(nullptr));
+        source.Add(1, &firstList);
+        CAnimationSystem copy(&source, nullptr);
+        CAnimationSystem& filled = row.fillCopy ? copy : source;
+        const CAnimationSystem& other = row.fillCopy ? source : copy;
+        filled.Add(2, &secondList);
+        filled.AddVariable(&variable);
+        EXPECT_EQ(filled.GetTimelines().size(), 2u);
+        EXPECT_EQ(filled.GetCustomVariable("late"), &variable);
+        ASSERT_EQ(other.GetTimelines().size(), 1u);
+        EXPECT_EQ(other.GetTimelines().at(1), &firstList);
+        EXPECT_EQ(other.GetCustomVariable("late"), nullptr);
+    }
+}
+
 TEST(AnimationSystemTest, LerpInterpolatesColourBytesByTruncation)
 {
     SObjectSnapshot a, b, out;
