@@ -86,6 +86,21 @@ NSGLView::SLetterbox NSGLView::ComputeLetterbox(int32_t windowWidth, int32_t win
     return box;
 }
 
+NSGLView::SWindowSize NSGLView::FitWindowToDisplay(int wantedWidth, int wantedHeight, int displayWidth,
+                                                   int displayHeight)
+{
+    const SWindowSize wanted{wantedWidth, wantedHeight};
+    if (displayWidth <= 0 || displayHeight <= 0 || wantedWidth <= 0 || wantedHeight <= 0)
+        return wanted;
+    if (wantedWidth <= displayWidth && wantedHeight <= displayHeight)
+        return wanted;
+    const double scale =
+        std::min(static_cast<double>(displayWidth) / wantedWidth, static_cast<double>(displayHeight) / wantedHeight);
+    // Rounded down, so the window never reaches past the display's edge.
+    return {std::max(1, static_cast<int>(std::floor(wantedWidth * scale))),
+            std::max(1, static_cast<int>(std::floor(wantedHeight * scale)))};
+}
+
 NSGLView::NSGLView() = default;
 
 NSGLView::~NSGLView()

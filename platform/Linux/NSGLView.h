@@ -56,6 +56,16 @@ public:
     static SLetterbox ComputeLetterbox(int32_t windowWidth, int32_t windowHeight, const CVec2& targetRes,
                                        float widestAspect);
 
+    // The window's size on a display: the size wanted where the display holds it, else the largest
+    // size of the same aspect that fits, so a small screen shows the whole game. A display of no
+    // size (not known) leaves the size wanted.
+    struct SWindowSize
+    {
+        int width = 0;
+        int height = 0;
+    };
+    static SWindowSize FitWindowToDisplay(int wantedWidth, int wantedHeight, int displayWidth, int displayHeight);
+
     NSGLView();
     ~NSGLView() override;
     NSGLView(const NSGLView&) = delete;

@@ -140,9 +140,18 @@ int main(int argc, char** argv)
         if (driver != nullptr && std::string(driver) == "x11")
             XSetIOErrorHandler(EndWhenTheDisplayGoes);
         const std::vector<std::string> arguments(argv + 1, argv + argc);
+        // A display smaller than the window gets the largest window of the design's aspect it holds.
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(0, &display) != 0)
+            display = SDL_Rect{};
+        const NSGLView::SWindowSize window =
+            NSGLView::FitWindowToDisplay(kWindowWidth, kWindowHeight, display.w, display.h);
+        if (window.width != kWindowWidth || window.height != kWindowHeight)
+            LOG_WARNING("The window opens at %d x %d to fit the display's %d x %d", window.width, window.height,
+                        display.w, display.h);
         AppDelegate appDelegate;
         NSGLView view;
-        const bool started = view.AwakeFromNib(kWindowWidth, kWindowHeight, CreateApp,
+        const bool started = view.AwakeFromNib(window.width, window.height, CreateApp,
                                                [&appDelegate, &arguments](CApp* app, NSGLView* glView)
                                                {
                                                    OpenEditorIfAsked(app, arguments);

@@ -280,9 +280,10 @@ TEST_F(ClanSearch, AClanFoundedThroughTheCreatorIsFoundByAnotherPlayersSearch)
             if (mapping == nullptr || !ann.Display().Capture(frame))
                 return false;
             const float edge = kDesignHeight / 2.0f + panel->h / 2.0f;
+            const int least = mapping->Pixels(50.0f);
             const std::optional<SPixel> button =
                 CentreOfColour(frame, mapping->X(kDesignWidth / 2.0f - 150.0f), mapping->Y(edge - 20.0f),
-                               mapping->X(kDesignWidth / 2.0f + 1.0f), mapping->Y(edge + 20.0f), *createColour, 200);
+                               mapping->X(kDesignWidth / 2.0f + 1.0f), mapping->Y(edge + 20.0f), *createColour, least);
             if (!button)
             {
                 why += "; no CREATE CLAN on the creator's lower edge";

@@ -2,6 +2,7 @@
 // Where the program draws what a scenario clicks, computed as the program lays it out: from the
 // sheet manifests and layout files the content build makes the game's content from, and the
 // design area the window shows. No pixel position is written down in a scenario.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -125,5 +126,7 @@ struct SWindowMapping
     static std::optional<SWindowMapping> ForWindow(int left, int top, int width, int height);
     int X(float designX) const { return left + static_cast<int>(designX * scale + 0.5f); }
     int Y(float designY) const { return top + static_cast<int>(designY * scale + 0.5f); }
+    // The screen pixels an area of design points covers, at least one.
+    int Pixels(float designArea) const { return std::max(1, static_cast<int>(designArea * scale * scale + 0.5f)); }
 };
 } // namespace e2e

@@ -153,6 +153,13 @@ private:
     mutable _XDisplay* m_pConnection = nullptr;
 };
 
+// The scenarios' X screen: the design area at its own size. The program fits its window to it,
+// so the software rasteriser, which does all of a scenario's drawing on the CPU, draws a quarter
+// of the pixels of the program's usual window (a third of its CPU on the idle menu), and a
+// screenshot reads a quarter of them.
+constexpr int kScreenWidth = 512;
+constexpr int kScreenHeight = 384;
+
 // A window's place on the screen, in screen pixels.
 struct SWindowGeometry
 {

@@ -493,7 +493,11 @@ TEST(E2EDesignLayout, MapsDesignPointsToTheWindowsPixels)
     EXPECT_EQ(mapping->X(231.0f), 472);
     EXPECT_EQ(mapping->Y(187.0f), 394);
     EXPECT_EQ(mapping->X(0.25f), 11) << "half pixels round to the nearest";
-    EXPECT_TRUE(SWindowMapping::ForWindow(0, 0, 512, 384).has_value());
+    EXPECT_EQ(mapping->Pixels(10.0f), 40) << "an area covers the square of the scale in pixels";
+    const std::optional<SWindowMapping> own = SWindowMapping::ForWindow(0, 0, 512, 384);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->Pixels(10.0f), 10);
+    EXPECT_EQ(own->Pixels(0.0f), 1) << "a patch is at least one pixel";
     // A window of another aspect would be letterboxed or widened.
     EXPECT_FALSE(SWindowMapping::ForWindow(0, 0, 1366, 768).has_value());
     EXPECT_FALSE(SWindowMapping::ForWindow(0, 0, 1024, 1024).has_value());

@@ -10,12 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
 
 namespace
 {
 using namespace e2e;
 using namespace std::chrono_literals;
+
+// The screen pixels an area of design points covers on the whole screen, the editor's window.
+int ScreenPixels(const SImage& image, float designArea)
+{
+    const std::optional<SWindowMapping> screen = SWindowMapping::ForWindow(0, 0, image.width, image.height);
+    return screen ? screen->Pixels(designArea) : static_cast<int>(designArea);
+}
 
 // Pixels of the whole screen within 12 of the colour on every channel.
 size_t CountNear(const SImage& image, const SRGB& colour)
@@ -34,7 +42,7 @@ TEST(EditorScenario, TheEditorLaunchOptionOpensAShippedMapSideInTheRealProgram)
 {
     CDisplay display;
     std::string error;
-    ASSERT_TRUE(display.Start(1024, 768, &error)) << error;
+    ASSERT_TRUE(display.Start(kScreenWidth, kScreenHeight, &error)) << error;
     CScenario scenario(OutputFolder("editor"), &display);
 
     // A player's machine without services: the editor needs none.
@@ -63,20 +71,21 @@ TEST(EditorScenario, TheEditorLaunchOptionOpensAShippedMapSideInTheRealProgram)
     // with software rendering can take many seconds for the first frames.
     const SRGB backdrop{16, 16, 24}, land{40, 40, 40}, blocked{220, 40, 40}, path{220, 200, 40}, lines{0, 255, 255};
     SImage shot;
-    const bool drawn = scenario.Step("the side is drawn over the editor's backdrop", 60s,
-                                     [&](std::string& why)
-                                     {
-                                         if (!display.Capture(shot))
-                                         {
-                                             why = "no screenshot";
-                                             return false;
-                                         }
-                                         why = "backdrop " + std::to_string(CountNear(shot, backdrop)) + ", land " +
-                                               std::to_string(CountNear(shot, land)) + ", lines " +
-                                               std::to_string(CountNear(shot, lines));
-                                         return CountNear(shot, backdrop) > 10000u && CountNear(shot, land) > 10000u &&
-                                                CountNear(shot, lines) > 50u;
-                                     });
+    const bool drawn = scenario.Step(
+        "the side is drawn over the editor's backdrop", 60s,
+        [&](std::string& why)
+        {
+            if (!display.Capture(shot))
+            {
+                why = "no screenshot";
+                return false;
+            }
+            why = "backdrop " + std::to_string(CountNear(shot, backdrop)) + ", land " +
+                  std::to_string(CountNear(shot, land)) + ", lines " + std::to_string(CountNear(shot, lines));
+            const auto area = [&](float designArea) { return static_cast<size_t>(ScreenPixels(shot, designArea)); };
+            return CountNear(shot, backdrop) > area(2500.0f) && CountNear(shot, land) > area(2500.0f) &&
+                   CountNear(shot, lines) > area(12.5f);
+        });
     scenario.Screenshot("editor");
 
     // Told to end, it ends by itself.
@@ -84,8 +93,8 @@ TEST(EditorScenario, TheEditorLaunchOptionOpensAShippedMapSideInTheRealProgram)
     ASSERT_TRUE(drawn);
     // The mask's land, its blocked cells and its path (blocked to other towers too); the spawn
     // nodes' lines.
-    EXPECT_GT(CountNear(shot, blocked), 500u) << "the side's blocked cells";
-    EXPECT_GT(CountNear(shot, path), 1000u) << "the side's path cells";
+    EXPECT_GT(CountNear(shot, blocked), static_cast<size_t>(ScreenPixels(shot, 125.0f))) << "the side's blocked cells";
+    EXPECT_GT(CountNear(shot, path), static_cast<size_t>(ScreenPixels(shot, 250.0f))) << "the side's path cells";
     ASSERT_TRUE(status.has_value()) << "the program did not end within 30 s of SIGTERM";
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(log.Errors(log.Lines().size()).empty()) << log.Errors(log.Lines().size()).front();

@@ -287,7 +287,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
     // The screen: 4:3 at the window's own size, so the window shows the design area whole.
     CDisplay display;
     std::string error;
-    ASSERT_TRUE(display.Start(1024, 768, &error)) << error;
+    ASSERT_TRUE(display.Start(kScreenWidth, kScreenHeight, &error)) << error;
     CScenario scenario(OutputFolder("first-start"), &display);
     const Clock::time_point scenarioStarted = Clock::now();
     std::string xdotool;
@@ -516,7 +516,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                       return false;
                                   icon = CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
                                                             mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
-                                                            iconColour, iconSpan, 40);
+                                                            iconColour, iconSpan, mapping->Pixels(10.0f));
                                   why = "no RodoDiridi icon in the bottom left of the screen";
                                   return icon.has_value();
                               }));
@@ -601,9 +601,10 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                       return false;
                                   }
                                   // Short of the button itself, whose tier icon is pale too.
-                                  const std::optional<SPixel> box = CentreOfColour(
-                                      frame, mapping->X(kDesignWidth * 0.78f), mapping->Y(kDesignHeight * 0.8f),
-                                      mapping->X(kDesignWidth * 0.9f), mapping->Y(kDesignHeight), tierBoxColour, 40);
+                                  const std::optional<SPixel> box =
+                                      CentreOfColour(frame, mapping->X(kDesignWidth * 0.78f),
+                                                     mapping->Y(kDesignHeight * 0.8f), mapping->X(kDesignWidth * 0.9f),
+                                                     mapping->Y(kDesignHeight), tierBoxColour, mapping->Pixels(10.0f));
                                   if (!box)
                                   {
                                       why = "no tier box of the second path in the lower right of the screen";
@@ -639,7 +640,7 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
                                   bombAt =
                                       CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
                                                          mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight),
-                                                         *ParseColour(*bombFill), iconSpan, 40);
+                                                         *ParseColour(*bombFill), iconSpan, mapping->Pixels(10.0f));
                                   why = "no BombTower icon in the bottom left of the screen";
                                   return bombAt.has_value();
                               }));
@@ -702,9 +703,9 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         SImage frame;
         if (!Capture(display, frame, why))
             return;
-        const std::optional<SPixel> from =
-            CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
-                               mapping->X(kDesignWidth / 2.0f), mapping->Y(kDesignHeight), iconColour, iconSpan, 40);
+        const std::optional<SPixel> from = CentreOfColourBand(
+            frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f), mapping->X(kDesignWidth / 2.0f),
+            mapping->Y(kDesignHeight), iconColour, iconSpan, mapping->Pixels(10.0f));
         if (!from)
         {
             why = "no tower icon of the lesson's in the bottom left of the screen";
@@ -729,7 +730,8 @@ TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
         for (const SRGB& colour : {tierBoxColour, boughtBoxColour})
             if (tutorial.MenuOpen() && !box)
                 box = CentreOfColour(frame, mapping->X(kDesignWidth * from), mapping->Y(kDesignHeight * 0.8f),
-                                     mapping->X(kDesignWidth * to), mapping->Y(kDesignHeight), colour, 40);
+                                     mapping->X(kDesignWidth * to), mapping->Y(kDesignHeight), colour,
+                                     mapping->Pixels(10.0f));
         // Kept once, to read what the menu showed when a run spends its time clicking the tower.
         if (tutorial.MenuOpen() && !box && !menuWithoutBoxKept)
         {

@@ -97,14 +97,14 @@ bool CMatchSteps::PressReady()
             }
             const std::optional<SPixel> button =
                 CentreOfColour(frame, mapping->X(kDesignWidth * 0.7f), mapping->Y(kDesignHeight * 0.8f),
-                               mapping->X(kDesignWidth), mapping->Y(kDesignHeight), colour, 40);
+                               mapping->X(kDesignWidth), mapping->Y(kDesignHeight), colour, mapping->Pixels(10.0f));
             if (!button)
             {
                 // READY stays grey while the loadout is empty: RANDOMIZE TOWERS,
                 // right of the loadout, fills it as a player in a hurry would.
-                const std::optional<SPixel> randomise =
-                    CentreOfColour(frame, mapping->X(kDesignWidth * 0.85f), mapping->Y(kDesignHeight * 0.7f),
-                                   mapping->X(kDesignWidth), mapping->Y(kDesignHeight * 0.87f), dice, 40);
+                const std::optional<SPixel> randomise = CentreOfColour(
+                    frame, mapping->X(kDesignWidth * 0.85f), mapping->Y(kDesignHeight * 0.7f), mapping->X(kDesignWidth),
+                    mapping->Y(kDesignHeight * 0.87f), dice, mapping->Pixels(10.0f));
                 if (randomise && Clock::now() - randomised[&player] >= 3s)
                 {
                     Click(player.Display().Name(), randomise->x, randomise->y, &why);
@@ -274,9 +274,10 @@ bool CMatchSteps::BuildTowers(CPlayerMachine& player, const SMatchFacts& match, 
                 }
                 // The icon that shows most of its key colour: another tower's picture may show
                 // some of it.
-                const std::optional<SPixel> from = CentreOfColourBand(
-                    frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f), mapping->X(kDesignWidth / 2.0f - 60.0f),
-                    mapping->Y(kDesignHeight), iconColour, mapping->X(kPanelIconSize) - mapping->X(0.0f), 40);
+                const std::optional<SPixel> from =
+                    CentreOfColourBand(frame, mapping->X(0.0f), mapping->Y(kDesignHeight - 90.0f),
+                                       mapping->X(kDesignWidth / 2.0f - 60.0f), mapping->Y(kDesignHeight), iconColour,
+                                       mapping->X(kPanelIconSize) - mapping->X(0.0f), mapping->Pixels(10.0f));
                 actedAt = player.Log().Lines().size();
                 acted = Clock::now();
                 if (!from)

@@ -397,7 +397,7 @@ bool CPlayerRoads::LeaveTheTutorial(CPlayerMachine& player)
                     // in the lower right, a large patch (the HUD's labels there are thin).
                     if (CentreOfColour(frame, mapping->X(kDesignWidth * 0.75f), mapping->Y(kDesignHeight * 0.6f),
                                        mapping->X(kDesignWidth), mapping->Y(kDesignHeight), *ParseColour(*yesFill),
-                                       1500))
+                                       mapping->Pixels(375.0f)))
                         return true;
                     const double tip =
                         ShareNear(frame, mapping->X(kDesignWidth / 2.0f - 80.0f),
@@ -431,9 +431,9 @@ bool CPlayerRoads::LeaveTheTutorial(CPlayerMachine& player)
                       SImage frame;
                       if (mapping == nullptr || !player.Display().Capture(frame))
                           return false;
-                      const std::optional<SPixel> yes =
-                          CentreOfColour(frame, mapping->X(kDesignWidth * 0.75f), mapping->Y(kDesignHeight * 0.6f),
-                                         mapping->X(kDesignWidth), mapping->Y(kDesignHeight), yesColour, 40);
+                      const std::optional<SPixel> yes = CentreOfColour(
+                          frame, mapping->X(kDesignWidth * 0.75f), mapping->Y(kDesignHeight * 0.6f),
+                          mapping->X(kDesignWidth), mapping->Y(kDesignHeight), yesColour, mapping->Pixels(10.0f));
                       if (!yes)
                       {
                           why = "no YES button in the lower right of " + player.Name() + "'s screen";
@@ -522,7 +522,7 @@ bool CPlayerRoads::TypeInto(CPlayerMachine& player, const std::string& step, SPo
 }
 
 bool CPlayerRoads::ClickColourIn(CPlayerMachine& player, const std::string& step, SPoint topLeft, SPoint bottomRight,
-                                 const SRGB& colour, int minimumPixels, const std::string& line, size_t from)
+                                 const SRGB& colour, float minimumArea, const std::string& line, size_t from)
 {
     Clock::time_point clicked{};
     return m_step(step, kLongestStep,
@@ -538,7 +538,7 @@ bool CPlayerRoads::ClickColourIn(CPlayerMachine& player, const std::string& step
                           return false;
                       const std::optional<SPixel> centre =
                           CentreOfColour(frame, mapping->X(topLeft.x), mapping->Y(topLeft.y), mapping->X(bottomRight.x),
-                                         mapping->Y(bottomRight.y), colour, minimumPixels);
+                                         mapping->Y(bottomRight.y), colour, mapping->Pixels(minimumArea));
                       if (!centre)
                       {
                           why += "; the button's colour is not in its part of " + player.Name() + "'s screen";

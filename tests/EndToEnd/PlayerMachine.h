@@ -32,7 +32,7 @@ public:
     CPlayerMachine(std::string name, const std::filesystem::path& root, std::string servicesUrl);
     ~CPlayerMachine();
 
-    bool StartDisplay(std::string* error) { return m_display.Start(1024, 768, error); }
+    bool StartDisplay(std::string* error) { return m_display.Start(kScreenWidth, kScreenHeight, error); }
 
     // Starts the program, with the links given on its command line as the desktop hands them
     // over; its log is kept in the scenario's output folder, one file per run.
@@ -132,11 +132,11 @@ public:
     // the keyboard's band ("(TextInputScreen)") opens and closes again.
     bool TypeInto(CPlayerMachine& player, const std::string& step, SPoint field, const std::string& text,
                   size_t erase = 0);
-    // Clicks the middle of the colour's patch (at least `minimumPixels` screen pixels of it) within
+    // Clicks the middle of the colour's patch (at least `minimumArea` design points of it) within
     // a design rectangle, again every few seconds, until the line: for a button whose place its
     // screen computes from the window's edges.
     bool ClickColourIn(CPlayerMachine& player, const std::string& step, SPoint topLeft, SPoint bottomRight,
-                       const SRGB& colour, int minimumPixels, const std::string& line, size_t from);
+                       const SRGB& colour, float minimumArea, const std::string& line, size_t from);
 
 private:
     // Clicks the menu's cloud button until the session's token file is written.

@@ -143,7 +143,7 @@ TEST_F(PrivateMatch, OnePlayerHostsTheOtherJoinsByTheCodeAndBothReachTheSameLobb
     before = ann.Log().Lines().size();
     ASSERT_TRUE(m_pRoads->ClickColourIn(
         ann, "ann: CREATE MATCH opens her private lobby", SPoint{kDesignWidth * 0.6f, kDesignHeight * 0.6f},
-        SPoint{kDesignWidth, kDesignHeight}, *createColour, 200, kPrivateLobbyLine, before));
+        SPoint{kDesignWidth, kDesignHeight}, *createColour, 50.0f, kPrivateLobbyLine, before));
     const std::optional<std::string> code = LobbyCode(ann, before, "host");
     ASSERT_TRUE(code.has_value() && !code->empty()) << "ann's lobby named no battle code as host";
 
@@ -157,7 +157,7 @@ TEST_F(PrivateMatch, OnePlayerHostsTheOtherJoinsByTheCodeAndBothReachTheSameLobb
     const size_t typed = bob.Log().Lines().size();
     ASSERT_TRUE(m_pRoads->ClickColourIn(
         bob, "bob: JOIN takes him into ann's lobby", SPoint{kDesignWidth / 2.0f, kDesignHeight / 2.0f},
-        SPoint{kDesignWidth * 0.9f, kDesignHeight}, *joinColour, 200, kPrivateLobbyLine, typed));
+        SPoint{kDesignWidth * 0.9f, kDesignHeight}, *joinColour, 50.0f, kPrivateLobbyLine, typed));
     EXPECT_EQ(LobbyCode(bob, typed, "guest"), code) << "bob's lobby is not the one of ann's code";
     // The double was asked to put bob into that match.
     bool joined = false;

@@ -293,9 +293,10 @@ protected:
                                     SImage frame;
                                     if (mapping == nullptr || !player.Display().Capture(frame))
                                         return false;
-                                    const std::optional<SPixel> button = CentreOfColour(
-                                        frame, mapping->X(kDesignWidth * 0.6f), mapping->Y(kDesignHeight * 0.8f),
-                                        mapping->X(kDesignWidth), mapping->Y(kDesignHeight), colour, 200);
+                                    const std::optional<SPixel> button =
+                                        CentreOfColour(frame, mapping->X(kDesignWidth * 0.6f),
+                                                       mapping->Y(kDesignHeight * 0.8f), mapping->X(kDesignWidth),
+                                                       mapping->Y(kDesignHeight), colour, mapping->Pixels(50.0f));
                                     if (button)
                                     {
                                         Click(player.Display().Name(), button->x, button->y, &why);

@@ -114,7 +114,7 @@ protected:
         ASSERT_NE(queue, nullptr) << "the program has no match queue";
         const auto port = static_cast<uint16_t>(services.RelayTcpPort());
         queue->AttemptConnection(REALTIME_PROTOCOL_TARN, false, SNetworkHost{"127.0.0.1", "", port});
-        ASSERT_TRUE(RunUntil([&] { return queue->GetHasConnected(); }, 1200))
+        ASSERT_TRUE(RunUntilAnswered([&] { return queue->GetHasConnected(); }, 60))
             << "the program never reached the relay: " << queue->GetDisconnectReason();
         queue->Send(LegacyNet::CSpecifyMatchTicketMessage(hostChecksum, 0, 30.0f, 6.0f, false, matchId));
         opponent = std::make_unique<RelayRawClients::CTarnClient>(port);

@@ -75,6 +75,33 @@ TEST(NSGLViewLetterboxTest, TheDrawingAreaKeepsTheAspectWithinTheDesignLimits)
     }
 }
 
+TEST(NSGLViewWindowSizeTest, TheWindowShrinksToTheDisplayKeepingItsAspect)
+{
+    struct SCase
+    {
+        int displayWidth;
+        int displayHeight;
+        int width;
+        int height;
+    };
+    const SCase cases[] = {
+        {1920, 1080, 1024, 768}, // room to spare
+        {1024, 768, 1024, 768},  // exactly the window
+        {512, 384, 512, 384},    // half each way
+        {800, 600, 800, 600},    // a smaller 4:3 display
+        {1024, 600, 800, 600},   // too short: the height decides
+        {640, 1024, 640, 480},   // too narrow: the width decides
+        {0, 0, 1024, 768},       // the display's size is not known
+        {-1, 768, 1024, 768},
+    };
+    for (const SCase& c : cases)
+    {
+        const NSGLView::SWindowSize size = NSGLView::FitWindowToDisplay(1024, 768, c.displayWidth, c.displayHeight);
+        EXPECT_EQ(size.width, c.width) << c.displayWidth << "x" << c.displayHeight;
+        EXPECT_EQ(size.height, c.height) << c.displayWidth << "x" << c.displayHeight;
+    }
+}
+
 // Without vertical sync nothing held frames back: under Xvfb the 2 ms timer drew about 470 frames
 // a second of an idle screen.
 TEST(NSGLViewPacingTest, FramesArePacedToTheDisplayWhenVerticalSyncIsMissing)

@@ -211,7 +211,7 @@ protected:
         // Both gone, the room closes and the relay writes the match.
         httplib::Client client("127.0.0.1", services.HttpPort());
         const std::string path = "/replays/" + std::to_string(KESH5_APP_ID) + "/" + matchID;
-        ASSERT_TRUE(RunUntil(
+        ASSERT_TRUE(RunUntilAnswered(
             [&]
             {
                 const auto result = client.Get(path);
@@ -397,14 +397,15 @@ TEST_F(ReplayBrowserWindowTest, AFinishedMatchIsFoundInTrendingAndPopularAndItsC
     // 2. Its card, clicked, opens the match under the spectator HUD.
     CCaptureLog log;
     ClickAt(*found);
-    ASSERT_TRUE(RunUntil(
+    // The recording comes from the double before the match loads.
+    ASSERT_TRUE(RunUntilAnswered(
         [this]
         {
             auto* match = Screens()->GetScreenRecursive<CGameScreen>("GameScreen");
             return match != nullptr && match->IsSpectating() &&
                    Screens()->GetScreenRecursive("SpectatorHudScreen") != nullptr;
         },
-        3600))
+        60))
         << "the card opened no watched match";
     auto* hud = Screens()->GetScreenRecursive<CSpectatorHudScreen>("SpectatorHudScreen");
     ASSERT_NE(hud, nullptr);
