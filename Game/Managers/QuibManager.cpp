@@ -1293,10 +1293,9 @@ void CQuibManager::MakeGridRoom()
     // A match's quib count creeps up wave by wave: the grid's lists (none of which holds more
     // entries than there are quibs) take room for four times as many when they must grow, so a
     // rebuild seldom allocates in the middle of a match.
-    const size_t quibs = std::max(m_Objects.size(), m_GridOrder.size());
-    auto room = [quibs](auto&... lists) { (MakeRoomFourfold(lists, quibs), ...); };
-    room(m_Slots, m_SearchKeys, m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder,
-         m_GridScratch, m_NewGridEntries, m_RankReturned, m_DistanceRunLast);
+    MakeRoomFourfoldForEach(std::max(m_Objects.size(), m_GridOrder.size()), m_Slots, m_SearchKeys, m_StrengthSlots,
+                            m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder, m_GridScratch, m_NewGridEntries,
+                            m_RankReturned, m_DistanceRunLast);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 

@@ -13,3 +13,9 @@ template <class T> void MakeRoomFourfold(std::vector<T>& list, std::size_t neede
         return;
     list.reserve(std::max({least, needed, 4 * list.capacity()}));
 }
+
+// The same for several lists that never hold more than `needed` entries.
+template <class... Lists> void MakeRoomFourfoldForEach(std::size_t needed, Lists&... lists)
+{
+    (MakeRoomFourfold(lists, needed), ...);
+}
