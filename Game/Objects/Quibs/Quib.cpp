@@ -14,6 +14,7 @@
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/RoundManager.h"
+#include "Game/Objects/Quibs/QuibHit.h"
 #include "Game/Objects/Quibs/QuibNumbers.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
@@ -284,77 +285,56 @@ void CQuib::PlaceLike(const CQuib& other, float distance)
 
 void CQuib::ApplyDamage(float amount, uint32_t damageTypes, bool force)
 {
-    // Immune, unless forced. Damage that is not a finite number changes nothing either: an
-    // infinite hit would leave health no later step can read as a number.
-    if ((damageTypes & m_DamageImmunity) != 0 && !force)
-        return;
-    if (!std::isfinite(amount))
-        return;
+    TakeHit(amount, damageTypes, force);
+}
 
-    // A damage multiplier scales what the quib takes. Its bit is set whenever the quib holds one
-    // (its Apply and Remove do nothing, so no hit lands while the two disagree): most hits need
-    // not look it up.
-    if ((m_StatusEffects & QSE_DamageMultiplier) != 0)
-    {
-        auto multiplier = m_StatusEffectMap.find(QSE_DamageMultiplier);
-        if (multiplier != m_StatusEffectMap.end())
-        {
-            const auto* effect = static_cast<const CDamageMultiplierStatusEffect*>(multiplier->second.get());
-            amount = amount * effect->m_Multiplier + effect->m_Addend;
-            if (!std::isfinite(amount))
-                return;
-        }
-    }
+float CQuib::MultipliedDamage(float amount) const
+{
+    auto multiplier = m_StatusEffectMap.find(QSE_DamageMultiplier);
+    if (multiplier == m_StatusEffectMap.end())
+        return amount;
+    const auto* effect = static_cast<const CDamageMultiplierStatusEffect*>(multiplier->second.get());
+    return amount * effect->m_Multiplier + effect->m_Addend;
+}
 
-    // Health; the manager pops the quib in its next step.
-    m_Health -= amount;
-    m_LastDamageTypes = damageTypes;
-    if (m_Health <= 0.0f)
-        SetPopped(true);
-
-    // The look follows the damage, and a glued blimp's overlay with it. Most quibs have neither
-    // to change, so the work is kept out of the hits' path.
+void CQuib::FollowDamageLook(float amount)
+{
+    // The look follows the damage, and a glued blimp's overlay with it.
     const bool levels = m_pInfo != nullptr && !m_pInfo->graphicTimeAtDamageLevels.empty();
-    if (!levels && m_SpritesAtDamageLevels.empty() && !IsBlimp())
-        return;
-    [&]() __attribute__((noinline, cold))
+    const int health = QuibNumbers::TruncateToInt(m_Health);
+    if (levels)
     {
-        const int health = QuibNumbers::TruncateToInt(m_Health);
-        if (levels)
+        SetTime(GetGraphicTime(GetGraphicForDamageAmount(health)));
+        if (GetType() == QT_Ceramic && amount > 0.0f)
+            PlaySound("CERAMIC_HIT");
+    }
+    else if (!m_SpritesAtDamageLevels.empty())
+    {
+        SCompoundSprite* sprite = GetSpriteFileForDamageAmount(health);
+        if (sprite != nullptr && sprite != GetDefinition())
         {
-            SetTime(GetGraphicTime(GetGraphicForDamageAmount(health)));
-            if (GetType() == QT_Ceramic && amount > 0.0f)
-                PlaySound("CERAMIC_HIT");
-        }
-        else if (!m_SpritesAtDamageLevels.empty())
-        {
-            SCompoundSprite* sprite = GetSpriteFileForDamageAmount(health);
-            if (sprite != nullptr && sprite != GetDefinition())
-            {
-                CSprite* decal = m_pDecal.release();
-                if (decal != nullptr)
-                    decal->SetParent(nullptr);
-                Load(sprite, false, true);
-                m_pCompound = sprite;
-                AddDecal(decal);
-                CalculateBounds(false);
-                m_BoundsMin = GetMinXY();
-                m_BoundsMax = GetMaxXY();
-                PlayLoopingRecursive(0.001f);
-            }
-            if (IsBlimp())
-                PlaySound("DIVU_HIT");
+            CSprite* decal = m_pDecal.release();
+            if (decal != nullptr)
+                decal->SetParent(nullptr);
+            Load(sprite, false, true);
+            m_pCompound = sprite;
+            AddDecal(decal);
+            CalculateBounds(false);
+            m_BoundsMin = GetMinXY();
+            m_BoundsMax = GetMaxXY();
+            PlayLoopingRecursive(0.001f);
         }
         if (IsBlimp())
-        {
-            CStatusEffect* glue = GetStatusEffect(QSE_StrongGlueTop);
-            if (glue == nullptr)
-                glue = GetStatusEffect(QSE_StrongGlueBottom);
-            if (glue != nullptr)
-                static_cast<CGlueStatusEffect*>(glue)->RefreshDivuVisuals();
-        }
+            PlaySound("DIVU_HIT");
     }
-    ();
+    if (IsBlimp())
+    {
+        CStatusEffect* glue = GetStatusEffect(QSE_StrongGlueTop);
+        if (glue == nullptr)
+            glue = GetStatusEffect(QSE_StrongGlueBottom);
+        if (glue != nullptr)
+            static_cast<CGlueStatusEffect*>(glue)->RefreshDivuVisuals();
+    }
 }
 
 float CQuib::CalculatePopReward(const ITowerStatModifier* modifier)

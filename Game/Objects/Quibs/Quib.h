@@ -369,6 +369,9 @@ public:
 
     // --- Damage ---
     void ApplyDamage(float amount, uint32_t damageTypes, bool force);
+    // ApplyDamage, inlined where QuibHit.h is included: the loops that hit thousands of quibs a
+    // step.
+    inline void TakeHit(float amount, uint32_t damageTypes, bool force);
     // The reward of popping the quib after the tower's modifiers; kept as the last pop reward.
     float CalculatePopReward(const ITowerStatModifier* modifier);
     // The timeline time of the damage level for a health; 0 without levels.
@@ -532,6 +535,12 @@ private:
         if (m_pSearchKeys != nullptr)
             m_pSearchKeys->statusEffects = m_StatusEffects;
     }
+    // The damage a hit deals after the quib's damage multiplier, which it holds.
+    float MultipliedDamage(float amount) const;
+    // Whether the look follows the damage: damage levels, or a blimp's overlay.
+    inline bool HasDamageLook() const;
+    // The look after a hit that left the health as it is.
+    void FollowDamageLook(float amount);
     // Runs an effect's Remove, clears its bits and deletes it.
     void DropStatusEffect(tStatusEffectMap::iterator it);
     // Calls visit(iterator) for every effect held when the walk starts, in ascending type. An

@@ -1,6 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 
 #include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Quibs/QuibHit.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskPool.h"
@@ -36,13 +37,22 @@ void CApplyDamageTask::Hit(CQuib* target, const CModifierStack& stack, CWeapon* 
     Deal(GetDealt(stack), target, stack, weapon);
 }
 
-// Inlined into the hits dealt at every quib in range.
-[[gnu::always_inline]] inline void CApplyDamageTask::Strike(const SDealt& dealt, CQuib* target, CWeapon* weapon) const
+namespace
 {
-    target->ApplyDamage(dealt.damage, m_DamageType, dealt.canPopAll);
+// The tower a weapon's pops count for, or none.
+CBaseTower* TowerOf(const CWeapon* weapon)
+{
+    return weapon != nullptr ? weapon->GetUserTower() : nullptr;
+}
+} // namespace
+
+// Inlined into the hits dealt at every quib in range.
+[[gnu::always_inline]] inline void CApplyDamageTask::Strike(const SDealt& dealt, CQuib* target, CBaseTower* tower) const
+{
+    target->TakeHit(dealt.damage, m_DamageType, dealt.canPopAll);
     // The pop counts for this task's tower only.
-    if (target->IsPopped() && weapon != nullptr && weapon->GetUserTower() != nullptr)
-        weapon->GetUserTower()->IncPopCount(1);
+    if (target->IsPopped() && tower != nullptr)
+        tower->IncPopCount(1);
 }
 
 void CApplyDamageTask::Deal(const SDealt& dealt, CQuib* target, const CModifierStack& stack, CWeapon* weapon) const
@@ -51,7 +61,7 @@ void CApplyDamageTask::Deal(const SDealt& dealt, CQuib* target, const CModifierS
         return;
     // The reward comes first, so a pop of this hit pays this task's reward.
     target->CalculatePopReward(&stack);
-    Strike(dealt, target, weapon);
+    Strike(dealt, target, TowerOf(weapon));
 }
 
 namespace
@@ -95,7 +105,7 @@ template <class TChild> bool CDealtHits::TakeEach(const CWeaponTask& parent, std
 }
 
 // Inlined into the loops over the quibs in range, where a call per hit cost as much as the hit.
-[[gnu::always_inline]] inline void CDealtHits::DealOne(size_t i, CQuib* quib)
+[[gnu::always_inline]] inline void CDealtHits::DealOne(size_t i, CQuib* quib, CBaseTower* tower)
 {
     if (quib == nullptr)
         return;
@@ -107,28 +117,31 @@ template <class TChild> bool CDealtHits::TakeEach(const CWeaponTask& parent, std
         m_Reward = quib->CalculatePopReward(&m_pParent->m_ModifierStack);
         m_bRewardKnown = true;
     }
-    m_Hits[i]->Strike(m_Dealt[i], quib, m_pParent->GetWeapon());
+    m_Hits[i]->Strike(m_Dealt[i], quib, tower);
 }
 
 void CDealtHits::Deal(size_t i, CQuib* quib)
 {
-    DealOne(i, quib);
+    DealOne(i, quib, TowerOf(m_pParent->GetWeapon()));
 }
 
 void CDealtHits::DealAtEach(std::span<CQuib* const> quibs)
 {
+    // No hit changes the parent's weapon or its tower.
+    CBaseTower* tower = TowerOf(m_pParent->GetWeapon());
     for (CQuib* quib : quibs)
     {
         for (size_t i = 0; i < m_Count; ++i)
-            DealOne(i, quib);
+            DealOne(i, quib, tower);
     }
 }
 
 void CDealtHits::DealEachAtAll(std::span<CQuib* const> quibs)
 {
+    CBaseTower* tower = TowerOf(m_pParent->GetWeapon());
     for (size_t i = 0; i < m_Count; ++i)
     {
         for (CQuib* quib : quibs)
-            DealOne(i, quib);
+            DealOne(i, quib, tower);
     }
 }

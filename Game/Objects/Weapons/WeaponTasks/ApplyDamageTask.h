@@ -44,7 +44,7 @@ private:
     void Hit(CQuib* target, const CModifierStack& stack, CWeapon* weapon) const;
     void Deal(const SDealt& dealt, CQuib* target, const CModifierStack& stack, CWeapon* weapon) const;
     // The damage and the pop count of a hit whose reward the target has taken.
-    void Strike(const SDealt& dealt, CQuib* target, CWeapon* weapon) const;
+    void Strike(const SDealt& dealt, CQuib* target, CBaseTower* tower) const;
 };
 
 // The plain hits a parent deals at many quibs, each asked once what the parent's stack makes of
@@ -71,7 +71,8 @@ public:
 private:
     // Take, over either kind of list.
     template <class TChild> bool TakeEach(const CWeaponTask& parent, std::span<const TChild> children);
-    void DealOne(size_t i, CQuib* quib);
+    // Hit i at a quib, whose pop counts for the tower (when there is one).
+    void DealOne(size_t i, CQuib* quib, CBaseTower* tower);
 
     const CWeaponTask* m_pParent = nullptr;
     size_t m_Count = 0;

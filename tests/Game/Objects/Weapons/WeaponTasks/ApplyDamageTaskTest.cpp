@@ -1,10 +1,13 @@
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
 
 #include <bit>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTaskList.h"
 #include "tests/Game/Objects/Weapons/WeaponTaskTestSupport.h"
@@ -398,6 +401,69 @@ TEST_F(ApplyDamageTaskTest, HitsDealtOverAListDoWhatDealingEachHitAtEachQuibDoes
             {
                 EXPECT_LT(listed[q]->m_Health, made.health) << q << ": every quib but the immune one is hit";
             }
+        }
+    }
+}
+
+// The hits dealt over a list go through the quib's own damage rules in place: its immunity, its
+// damage multiplier and damage that is not a number.
+TEST_F(ApplyDamageTaskTest, HitsDealtOverAListKeepEachQuibsImmunityAndDamageMultiplier)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    // Each row: a quib's health and immunity, its multiplier's factor and addend (none when both
+    // are 0), and its health and state after one hit of 2.
+    const struct
+    {
+        const char* name;
+        float health;
+        uint32_t immunity;
+        float multiplier;
+        float addend;
+        float healthAfter;
+        bool popped;
+    } cases[] = {
+        {"plain", 5.0f, 0, 0.0f, 0.0f, 3.0f, false},
+        {"immune", 5.0f, kExplosive, 0.0f, 0.0f, 5.0f, false},
+        {"multiplied", 10.0f, 0, 2.0f, 1.0f, 5.0f, false},
+        {"multiplied into a pop", 4.0f, 0, 2.0f, 1.0f, -1.0f, true},
+        {"multiplied past a number", 5.0f, 0, 1.0f, inf, 5.0f, false},
+        {"immune to the multiplied hit", 1.0f, kExplosive, 2.0f, 1.0f, 1.0f, false},
+    };
+    for (const bool quibByQuib : {true, false})
+    {
+        SCOPED_TRACE(quibByQuib ? "quib by quib" : "hit by hit");
+        CWeaponTaskWorld side;
+        CApplyDamageTask parent;
+        PrepareParent(parent, side, CTowerStatModifier());
+        CApplyDamageTask hit;
+        hit.m_Amount = 2;
+        hit.m_DamageType = kExplosive;
+        tWeaponTaskList children;
+        children.push_back(hit.Clone());
+        std::vector<CQuib*> listed;
+        uint32_t pops = 0;
+        for (const auto& c : cases)
+        {
+            CQuib* quib = side.Quib(QT_Red, c.health, c.immunity);
+            if (c.multiplier != 0.0f || c.addend != 0.0f)
+                quib->AddStatusEffect(
+                    new CDamageMultiplierStatusEffect(QSE_DamageMultiplier, 5.0f, 1, c.multiplier, c.addend), false);
+            listed.push_back(quib);
+            pops += c.popped ? 1u : 0u;
+        }
+        CDealtHits dealt;
+        ASSERT_TRUE(dealt.Take(parent, {children.data(), children.size()}));
+        if (quibByQuib)
+            dealt.DealAtEach(listed);
+        else
+            dealt.DealEachAtAll(listed);
+        EXPECT_EQ(side.tower.m_PopCount, pops);
+        for (size_t i = 0; i < listed.size(); ++i)
+        {
+            SCOPED_TRACE(cases[i].name);
+            EXPECT_EQ(listed[i]->m_Health, cases[i].healthAfter);
+            EXPECT_EQ(listed[i]->IsPopped(), cases[i].popped);
+            EXPECT_EQ(listed[i]->m_LastDamageTypes, cases[i].healthAfter != cases[i].health ? kExplosive : 0u);
         }
     }
 }
