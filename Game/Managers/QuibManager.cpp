@@ -1243,19 +1243,30 @@ void CQuibManager::RebuildGrid()
     m_bDistanceOrderStale = false;
     CollectGridEntries();
 
-    // Both orders; every list then takes its quibs in one pass over an order, so a cell's list
-    // keeps the order of the whole side.
+    // The distance order; every list then takes its quibs in one pass over it, so a cell's list
+    // keeps the order of the whole side. A cell's strength list is its distance list split by
+    // RBE, each part in its order: that is the strength order whenever it is total, and the
+    // split of the distance order by RBE is too. Only a distance that is not a number among more
+    // strengths than the split takes leaves the strength order to the whole sort.
     SortByDistance();
-    SortByStrength();
+    m_bStrengthBySort = m_bDistanceOrderStale && SortByStrength();
     FillSlots();
     auto rangeOf = [](const SGridEntry& entry)
     { return entry.cell == kOverflowCell ? kOverflowRange : static_cast<size_t>(entry.cell); };
     m_SlotOfRank.resize(m_GridOrder.size());
-    for (uint32_t rank = 0; rank < m_GridOrder.size(); ++rank)
+    // The lists' storage, held apart: the loop's writes through the quibs' slot links could
+    // otherwise be their own pointers, which would be read again for every quib.
+    const SGridEntry* const order = m_GridOrder.data();
+    const uint32_t count = static_cast<uint32_t>(m_GridOrder.size());
+    SQuibGridSlot* const slots = m_Slots.data();
+    SQuibSearchKeys* const searchKeys = m_SearchKeys.data();
+    float* const slotDistances = m_SlotDistances.data();
+    uint32_t* const slotOfRank = m_SlotOfRank.data();
+    for (uint32_t rank = 0; rank < count; ++rank)
     {
-        if (rank + kPrefetchDistance < m_GridOrder.size())
-            __builtin_prefetch(&m_GridOrder[rank + kPrefetchDistance].quib->m_GridRank, 1);
-        const SGridEntry& entry = m_GridOrder[rank];
+        if (rank + kPrefetchDistance < count)
+            __builtin_prefetch(&order[rank + kPrefetchDistance].quib->m_GridRank, 1);
+        const SGridEntry& entry = order[rank];
         SSlotRange& range = m_SlotRanges[rangeOf(entry)];
         const uint32_t place = range.end++;
         const bool targetable = entry.quib->IsTargetable();
@@ -1271,14 +1282,15 @@ void CQuibManager::RebuildGrid()
             keys.mostRbe = std::max(keys.mostRbe, entry.rbe);
             keys.lastDistance = entry.distance;
         }
-        SQuibGridSlot& slot = m_Slots[place];
+        SQuibGridSlot& slot = slots[place];
         const SQuibInfo* info = entry.quib->m_pInfo;
         slot = {entry.quib, entry.position, RadiusOf(info), HitAddonOf(info), targetable};
-        m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(info), entry.rbe);
+        searchKeys[place] = entry.quib->GetSearchKeys(TypeOf(info), entry.rbe);
+        slotDistances[place] = entry.distance;
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
-        entry.quib->m_pSearchKeys = &m_SearchKeys[place];
-        m_SlotOfRank[rank] = place;
+        entry.quib->m_pSearchKeys = &searchKeys[place];
+        slotOfRank[rank] = place;
     }
     // The strength lists and the runs of equal distance are laid out when a search first needs
     // them: from this rebuild's orders and places, which stay as they are until the next.
@@ -1295,7 +1307,7 @@ void CQuibManager::MakeGridRoom()
     // rebuild seldom allocates in the middle of a match.
     MakeRoomFourfoldForEach(std::max(m_Objects.size(), m_GridOrder.size()), m_Slots, m_SearchKeys, m_StrengthSlots,
                             m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder, m_GridScratch, m_NewGridEntries,
-                            m_RankReturned, m_DistanceRunLast);
+                            m_RankReturned, m_DistanceRunLast, m_SlotDistances);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
@@ -1315,14 +1327,107 @@ void CQuibManager::MarkCellsWithTargets()
 void CQuibManager::FillStrengthSlots() const
 {
     m_bStrengthSlotsPending = false;
+    if (!m_bStrengthBySort)
+    {
+        for (const int cell : m_UsedCells)
+            SplitByStrength(m_SlotRanges[static_cast<size_t>(cell)]);
+        SplitByStrength(m_SlotRanges[kOverflowRange]);
+        return;
+    }
     auto rangeOf = [](const SGridEntry& entry)
     { return entry.cell == kOverflowCell ? kOverflowRange : static_cast<size_t>(entry.cell); };
     m_SlotOfOrder.resize(m_GridOrder.size());
     for (size_t rank = 0; rank < m_GridOrder.size(); ++rank)
         m_SlotOfOrder[m_GridOrder[rank].order] = m_SlotOfRank[rank];
-    const std::vector<SGridEntry>& strengthOrder = m_StrengthOrder.empty() ? m_GridOrder : m_StrengthOrder;
-    for (const SGridEntry& entry : strengthOrder)
+    for (const SGridEntry& entry : m_StrengthOrder)
         m_StrengthSlots[m_StrengthCursor[rangeOf(entry)]++] = m_SlotOfOrder[entry.order];
+}
+
+namespace
+{
+// The most strengths a range's split counts; a cell holds few.
+constexpr size_t kMostSplitStrengths = 16;
+using tSplitStrengths = std::array<uint32_t, kMostSplitStrengths>;
+
+// The index of a strength among the first count, or count when it is not there; the one at hint
+// is tried first, as quibs of one strength mostly come in runs.
+size_t IndexOfStrength(const tSplitStrengths& strengths, size_t count, size_t hint, uint32_t rbe)
+{
+    if (hint < count && strengths[hint] == rbe)
+        return hint;
+    size_t index = 0;
+    while (index < count && strengths[index] != rbe)
+        ++index;
+    return index;
+}
+} // namespace
+
+void CQuibManager::SplitByStrength(const SSlotRange& range) const
+{
+    // The range's strengths, the greatest first, and where each one's slots go.
+    tSplitStrengths strengths;
+    tSplitStrengths places;
+    size_t count = 0;
+    size_t last = 0;
+    for (uint32_t slot = range.begin; slot < range.end; ++slot)
+    {
+        const uint32_t rbe = m_SearchKeys[slot].rbe;
+        const size_t at = IndexOfStrength(strengths, count, last, rbe);
+        last = at;
+        if (at < count)
+        {
+            ++places[at];
+            continue;
+        }
+        if (count == kMostSplitStrengths)
+        {
+            // Too many to count: a stable insertion sort by RBE does the same.
+            for (uint32_t i = range.begin; i < range.end; ++i)
+            {
+                uint32_t j = i;
+                for (; j > range.begin && m_SearchKeys[m_StrengthSlots[j - 1]].rbe < m_SearchKeys[i].rbe; --j)
+                    m_StrengthSlots[j] = m_StrengthSlots[j - 1];
+                m_StrengthSlots[j] = i;
+            }
+            return;
+        }
+        strengths[count] = rbe;
+        places[count] = 1;
+        ++count;
+    }
+    // Quibs of one strength are in strength order already.
+    if (count <= 1)
+    {
+        for (uint32_t slot = range.begin; slot < range.end; ++slot)
+            m_StrengthSlots[slot] = slot;
+        return;
+    }
+    for (size_t i = 1; i < count; ++i)
+    {
+        const uint32_t rbe = strengths[i];
+        const uint32_t held = places[i];
+        size_t j = i;
+        for (; j > 0 && strengths[j - 1] < rbe; --j)
+        {
+            strengths[j] = strengths[j - 1];
+            places[j] = places[j - 1];
+        }
+        strengths[j] = rbe;
+        places[j] = held;
+    }
+    uint32_t next = range.begin;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t held = places[i];
+        places[i] = next;
+        next += held;
+    }
+    last = 0;
+    for (uint32_t slot = range.begin; slot < range.end; ++slot)
+    {
+        last = IndexOfStrength(strengths, count, last, m_SearchKeys[slot].rbe);
+        m_StrengthSlots[places[last]++] = slot;
+    }
 }
 
 void CQuibManager::CollectGridEntries()
@@ -1335,8 +1440,6 @@ void CQuibManager::CollectGridEntries()
     m_RankReturned.assign(lastCount, 0);
     const size_t count = m_Objects.size();
     m_NewGridEntries.clear();
-    m_RbeValues.clear();
-    uint32_t lastRbe = 0;
     const float largest = std::min(m_CellWidth, m_CellHeight);
     for (size_t i = 0; i < count; ++i)
     {
@@ -1349,13 +1452,6 @@ void CQuibManager::CollectGridEntries()
         const float hitAddon = HitAddonOf(info);
         if (std::isnan(entry.distance))
             m_bDistanceOrderStale = true;
-        // The distinct strengths, for the strength order (beyond kMostRbeBuckets it sorts whole).
-        if ((entry.rbe != lastRbe || m_RbeValues.empty()) && m_RbeValues.size() <= kMostRbeBuckets)
-        {
-            if (std::find(m_RbeValues.begin(), m_RbeValues.end(), entry.rbe) == m_RbeValues.end())
-                m_RbeValues.push_back(entry.rbe);
-            lastRbe = entry.rbe;
-        }
         const uint32_t rank = quib->m_GridRank;
         const bool returns = rank < lastCount && m_RankReturned[rank] == 0;
         if (radius > largest)
@@ -1414,6 +1510,7 @@ void CQuibManager::FillSlots()
     place(kOverflowRange);
     m_Slots.resize(next);
     m_SearchKeys.resize(next);
+    m_SlotDistances.resize(next);
     m_StrengthSlots.resize(next);
 }
 
@@ -1455,33 +1552,23 @@ void CQuibManager::SortByDistance()
     m_GridOrder.swap(m_GridScratch);
 }
 
-void CQuibManager::SortByStrength()
+bool CQuibManager::SortByStrength()
 {
-    // RBE takes few values: the distance order, split stably by RBE, is the strength order. The
-    // values were gathered with the entries (up to one more than kMostRbeBuckets).
-    // Quibs of one strength (or none) are in strength order already: the list stays empty and the
-    // rebuild reads the distance order in its place.
-    if (m_RbeValues.size() <= 1)
+    // Up to one more than kMostRbeBuckets distinct values: beyond the split's reach.
+    m_RbeValues.clear();
+    for (const SGridEntry& entry : m_GridOrder)
     {
-        m_StrengthOrder.clear();
-        return;
-    }
-    m_StrengthOrder.assign(m_GridOrder.begin(), m_GridOrder.end());
-    if (m_RbeValues.size() > kMostRbeBuckets)
-    {
-        std::sort(m_StrengthOrder.begin(), m_StrengthOrder.end(), SBeforeByStrength());
-        return;
-    }
-    std::sort(m_RbeValues.begin(), m_RbeValues.end(), std::greater<>());
-    size_t next = 0;
-    for (const uint32_t rbe : m_RbeValues)
-    {
-        for (const SGridEntry& entry : m_GridOrder)
+        if (std::find(m_RbeValues.begin(), m_RbeValues.end(), entry.rbe) != m_RbeValues.end())
+            continue;
+        m_RbeValues.push_back(entry.rbe);
+        if (m_RbeValues.size() > kMostRbeBuckets)
         {
-            if (entry.rbe == rbe)
-                m_StrengthOrder[next++] = entry;
+            m_StrengthOrder.assign(m_GridOrder.begin(), m_GridOrder.end());
+            std::sort(m_StrengthOrder.begin(), m_StrengthOrder.end(), SBeforeByStrength());
+            return true;
         }
     }
+    return false;
 }
 
 void CQuibManager::SetCellSize(float width, float height)
@@ -2262,23 +2349,22 @@ void CQuibManager::ForgetDistanceRuns()
 void CQuibManager::NoteDistanceRuns() const
 {
     m_bDistanceRunsPending = false;
-    // Backwards through the order: a quib followed in its cell by one of equal distance shares
-    // that one's run end.
+    // Backwards through each cell's slots, which hold its quibs in the rebuild's order: a quib
+    // followed in its cell by one of equal distance shares that one's run end. The large quibs'
+    // range is in no distance order: each of them is a run of its own.
     m_DistanceRunLast.resize(m_Slots.size());
-    for (const int cell : m_UsedCells)
-        m_NextRankInCell[static_cast<size_t>(cell)] = -1;
-    for (size_t rank = m_GridOrder.size(); rank-- > 0;)
+    auto noteRange = [this](const SSlotRange& range, bool inOrder)
     {
-        const SGridEntry& entry = m_GridOrder[rank];
-        const uint32_t slot = m_SlotOfRank[rank];
-        m_DistanceRunLast[slot] = slot;
-        if (entry.cell == kOverflowCell)
-            continue;
-        const int32_t next = m_NextRankInCell[static_cast<size_t>(entry.cell)];
-        if (next >= 0 && m_GridOrder[static_cast<size_t>(next)].distance == entry.distance)
-            m_DistanceRunLast[slot] = m_DistanceRunLast[m_SlotOfRank[static_cast<size_t>(next)]];
-        m_NextRankInCell[static_cast<size_t>(entry.cell)] = static_cast<int32_t>(rank);
-    }
+        for (uint32_t slot = range.end; slot-- > range.begin;)
+        {
+            const uint32_t next = slot + 1;
+            const bool sameRun = inOrder && next < range.end && m_SlotDistances[next] == m_SlotDistances[slot];
+            m_DistanceRunLast[slot] = sameRun ? m_DistanceRunLast[next] : slot;
+        }
+    };
+    for (const int cell : m_UsedCells)
+        noteRange(m_SlotRanges[static_cast<size_t>(cell)], true);
+    noteRange(m_SlotRanges[kOverflowRange], false);
 }
 
 std::vector<const CQuib*> CQuibManager::ListDistanceRange(size_t range) const

@@ -263,7 +263,8 @@ private:
     };
     // The range of the quibs too large for a cell, after the cells'.
     static constexpr size_t kOverflowRange = kGridColumns * kGridRows;
-    // Beyond this many RBE values among the quibs the strength order is sorted whole.
+    // Beyond this many RBE values, with a distance that is not a number, the strength order is
+    // sorted whole.
     static constexpr size_t kMostRbeBuckets = 8;
 
     using tOwnedQuibs = std::vector<std::unique_ptr<CQuib>>;
@@ -292,7 +293,9 @@ private:
     void MakeGridRoom();
     void MarkCellUsed(int cell);
     void SortByDistance();
-    void SortByStrength();
+    // The whole strength order, when the split by RBE cannot give it: a distance that is not a
+    // number among more strengths than kMostRbeBuckets. False, nothing sorted, otherwise.
+    bool SortByStrength();
     SWindow GetWindow(const CVec2& point, float radius) const;
     // The cell size, with the cells' borders CellIndexNear compares with.
     void SetCellSize(float width, float height);
@@ -327,6 +330,8 @@ private:
             FillStrengthSlots();
     }
     void FillStrengthSlots() const;
+    // Lays a range's strength list out from its distance list, split by RBE, the greatest first.
+    void SplitByStrength(const SSlotRange& range) const;
     // Links each used cell's count of targets to its bit among the cells with targets, and sets
     // the bits of the cells that hold one.
     void MarkCellsWithTargets();
@@ -451,6 +456,7 @@ private:
     std::vector<uint32_t> m_SlotOfRank;
     mutable std::vector<uint32_t> m_SlotOfOrder;
     mutable bool m_bStrengthSlotsPending = false;
+    bool m_bStrengthBySort = false; // the strength lists come from the whole strength sort
     tNaturalList m_NaturalList;
     float m_CellWidth = 0.0f;
     float m_CellHeight = 0.0f;
@@ -475,7 +481,7 @@ private:
     SSpriteInfo* m_pSmallDecalInfo = nullptr; // cached for every small quib
     std::vector<CQuib*> m_QueryScratch;       // reused by the arc query
     // Reused by the grid rebuild: the distance order (kept for the next rebuild, its index is each
-    // quib's m_GridRank), the strength order and their workspace.
+    // quib's m_GridRank), the strength order when it is sorted whole, and their workspace.
     std::vector<SGridEntry> m_GridOrder;
     std::vector<SGridEntry> m_StrengthOrder;
     std::vector<SGridEntry> m_GridScratch;
@@ -491,15 +497,14 @@ private:
     static_assert(kGridColumns <= 32, "the grid's columns are the bits of one word");
     // Set when a distance moved (or is not a number) since the grid was sorted.
     bool m_bDistanceOrderStale = false;
-    // By slot, the slot of the last quib of its cell's run of equal distance; and the rebuild's
-    // workspace for it.
+    // By slot, the slot of the last quib of its cell's run of equal distance.
     mutable std::vector<uint32_t> m_DistanceRunLast;
     mutable bool m_bDistanceRunsPending = false;
-    mutable std::array<int32_t, kGridColumns * kGridRows> m_NextRankInCell{};
-    tOwnedQuibs m_NewQuibs;           // children and replacements of the step
-    tOwnedQuibs m_PopChildren;        // the children of one pop, all generations
-    std::vector<size_t> m_LeftPlaces; // the object-list places of the quibs that left in the pass
-    tOwnedQuibs m_PopGeneration;      // the next generation of a pop
+    std::vector<float> m_SlotDistances; // by slot, its quib's distance at the rebuild
+    tOwnedQuibs m_NewQuibs;             // children and replacements of the step
+    tOwnedQuibs m_PopChildren;          // the children of one pop, all generations
+    std::vector<size_t> m_LeftPlaces;   // the object-list places of the quibs that left in the pass
+    tOwnedQuibs m_PopGeneration;        // the next generation of a pop
     // The lists CLent lends, the first count of them out; each keeps its place.
     template <class T> struct SLentLists
     {
