@@ -1754,6 +1754,37 @@ std::vector<CQuib*> MakeStrengthOrderCase(CStrengthOrderQuibs& made, const SStre
 }
 } // namespace
 
+// The nearest search may read the cells in another order than the listing's, nearest box first:
+// a tie still goes to the quib the listing meets last, whichever cell is read first. A wide hit
+// addon brings a cell's box nearer the point than its quib is.
+TEST_F(QuibManagerTest, ClosestTieGoesToTheQuibListedLastWhicheverCellIsNearer)
+{
+    const struct
+    {
+        const char* name;
+        float leftAddon;
+        float rightAddon;
+    } cases[] = {
+        {"the later cell's box is nearer", 0.0f, 20.0f},
+        {"the earlier cell's box is nearer", 20.0f, 0.0f},
+        {"the boxes are as near", 0.0f, 0.0f},
+    };
+    const CVec2 point(250.0f, 200.0f);
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        Place({220.0f, 200.0f}, 20.0f, 1, 5.0f, c.leftAddon);
+        CQuib* right = Place({280.0f, 200.0f}, 10.0f, 1, 5.0f, c.rightAddon);
+        manager.RebuildGrid();
+        std::vector<CQuib*> listed;
+        manager.GetQuibsInRange(listed, point, 50.0f);
+        ASSERT_EQ(listed.size(), 2u) << c.name;
+        EXPECT_EQ(listed.back(), right) << c.name;
+        EXPECT_EQ(manager.GetClosestQuib(point, 50.0f), right) << c.name;
+        EXPECT_EQ(manager.FindPreferredInRange(4, point, 50.0f, CEveryQuibTaken()), right) << c.name;
+    }
+}
+
 // Equal quibs (same strength, same distance) may come out in any order under an unstable sort,
 // but the weapons' results depend on that order: it must be the one sorting the quibs gave.
 TEST(QuibStrengthOrder, GivesTheOrderOfSortingByTheComparisonTiesIncluded)
