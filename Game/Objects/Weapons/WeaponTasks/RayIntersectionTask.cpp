@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Math/Collision/HitTests.h"
+#include "Game/Factories/QuibFactory.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibManager.h"
@@ -55,7 +56,9 @@ float CRayIntersectionTask::GetQuibRadius(const CQuib& quib)
     const float maxY = y + scale * (scale > 0.0f ? localMax : localMin);
     const float minY = y + scale * (scale > 0.0f ? localMin : localMax);
     const float height = maxY - minY;
-    return height - (quib.GetType() >= QT_DIVU ? kBlimpRadiusInset : kQuibRadiusInset);
+    // The type as GetType answers it, read here without the call.
+    const uint32_t type = quib.m_pInfo != nullptr ? quib.m_pInfo->type : 0;
+    return height - (type >= QT_DIVU ? kBlimpRadiusInset : kQuibRadiusInset);
 }
 
 void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direction)
