@@ -427,6 +427,15 @@ template <class F> void CQuib::WalkStatusEffects(F&& visit)
         uint64_t type;
         uint32_t serial;
     };
+    // Most quibs hold none or one effect. A lone effect held at the start is the walk's only
+    // visit whatever it does (every held effect's serial is one the quib handed out already), so
+    // its key need not be copied nor its entry looked up again.
+    if (m_StatusEffectMap.size() <= 1)
+    {
+        if (!m_StatusEffectMap.empty())
+            visit(m_StatusEffectMap.begin());
+        return;
+    }
     const uint32_t lastSerial = m_LastAttachSerial;
     std::array<SKey, kEffectWalkBatch> keys;
     bool started = false;
