@@ -94,13 +94,28 @@ CQuib::~CQuib()
 
 void CQuib::LoadSprite(SCompoundSprite* definition, CGameSystemPointers* /*pointers*/)
 {
-    m_pCompound = definition;
-    if (definition == nullptr)
+    if (!LoadGraphic(definition))
         return;
-    Load(definition, true, true);
-    SetScale(m_Scale);
     m_BoundsMin = GetMinXY();
     m_BoundsMax = GetMaxXY();
+}
+
+void CQuib::LoadSpriteLike(const CQuib& prototype)
+{
+    m_Scale = prototype.m_Scale;
+    LoadGraphic(prototype.m_pCompound);
+    m_BoundsMin = prototype.m_BoundsMin;
+    m_BoundsMax = prototype.m_BoundsMax;
+}
+
+bool CQuib::LoadGraphic(SCompoundSprite* definition)
+{
+    m_pCompound = definition;
+    if (definition == nullptr)
+        return false;
+    Load(definition, true, true);
+    SetScale(m_Scale);
+    return true;
 }
 
 // --- Definition values ---
