@@ -16,6 +16,16 @@ SGraphNode PathNodeOf(std::initializer_list<CVec2> points)
     return node;
 }
 
+// Nodes for two routes: 0 (three points) linked to 1 (two) with the flags and draw layer given,
+// and 2 (three) alone.
+void AddTwoRoutes(CSparseGraph& graph, int32_t linkFlags, int32_t drawLayer)
+{
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}, {20, 0}}));
+    graph.AddNode(PathNodeOf({{20, 5}, {20, 15}}));
+    graph.AddNode(PathNodeOf({{0, 10}, {0, 30}, {10, 30}}));
+    graph.AddLink(0, 1, linkFlags, drawLayer);
+}
+
 // A runs (0,0) to (10,0); B runs (10,5) to (10,15); the link A -> B spans the 5 between them.
 struct SRouteAB
 {
@@ -390,10 +400,7 @@ TEST(Path, AMoveInPlaceFollowsPointsChangedAndRoutesChanged)
     // path set up again along another route, and a state taken from the mover of another path
     // over the same graph: each next move is the search's.
     CSparseGraph graph;
-    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}, {20, 0}}));
-    graph.AddNode(PathNodeOf({{20, 5}, {20, 15}}));
-    graph.AddNode(PathNodeOf({{0, 10}, {0, 30}, {10, 30}}));
-    graph.AddLink(0, 1, 0, 1);
+    AddTwoRoutes(graph, 0, 1);
     CPath path(graph);
     path.Setup({0, 1});
     SMoveResult state;
@@ -427,10 +434,7 @@ TEST(Path, AMoverEnteringAtTheStartMovesAsTheSearchWhateverChanged)
     // other fields but no bracket, a distance of -0, after a node's points changed through the
     // graph and after the path was set up along another route.
     CSparseGraph graph;
-    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}, {20, 0}}));
-    graph.AddNode(PathNodeOf({{20, 5}, {20, 15}}));
-    graph.AddNode(PathNodeOf({{0, 10}, {0, 30}, {10, 30}}));
-    graph.AddLink(0, 1, 2, 3);
+    AddTwoRoutes(graph, 2, 3);
     CPath path(graph);
     path.Setup({0, 1});
     const auto expectFirstMove = [&](float distance, const SMoveResult& from, const CVec2& position)
