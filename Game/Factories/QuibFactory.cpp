@@ -291,10 +291,7 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
     auto* quib = new CQuib;
     quib->m_pInfo = info;
     quib->m_pGameSystemPointers = m_pGameSystemPointers;
-    quib->m_Scale = prototype.m_Scale;
-    quib->LoadSprite(prototype.m_pCompound, m_pGameSystemPointers);
-    quib->m_BoundsMin = prototype.m_BoundsMin;
-    quib->m_BoundsMax = prototype.m_BoundsMax;
+    quib->LoadSpriteLike(prototype);
     quib->m_DrawLayer = prototype.m_DrawLayer;
     quib->m_StatusImmunity = prototype.m_StatusImmunity;
     quib->m_DamageImmunity = prototype.m_DamageImmunity;

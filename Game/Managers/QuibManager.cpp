@@ -971,10 +971,11 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
     if (!quib->m_bLeaveNoChildren)
     {
         const float inner = static_cast<float>(quib->GetTrueRBE()) - quib->m_MaxHealth;
+        // The marker is looked up only behind its bit: most quibs that pop carry none.
+        const bool marked = (quib->m_StatusEffects & QSE_MultiLayerDamage) != 0;
         const auto* multiLayer =
-            static_cast<const CMultiLayerDamageEffect*>(quib->GetStatusEffect(QSE_MultiLayerDamage));
-        const bool killedByMultiLayer = (quib->m_StatusEffects & QSE_MultiLayerDamage) != 0 && multiLayer != nullptr &&
-                                        multiLayer->m_bKill && overkill > inner;
+            marked ? static_cast<const CMultiLayerDamageEffect*>(quib->GetStatusEffect(QSE_MultiLayerDamage)) : nullptr;
+        const bool killedByMultiLayer = marked && multiLayer != nullptr && multiLayer->m_bKill && overkill > inner;
         const bool killedByRBE = (quib->m_StatusEffects & QSE_RBEDamage) != 0 && overkill >= inner;
         if (!killedByMultiLayer && !killedByRBE)
         {
@@ -1001,7 +1002,8 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
 
     // Each child.
     float surplus = overkill;
-    auto* multiLayer = quib->GetStatusEffect(QSE_MultiLayerDamage);
+    auto* multiLayer =
+        (quib->m_StatusEffects & QSE_MultiLayerDamage) != 0 ? quib->GetStatusEffect(QSE_MultiLayerDamage) : nullptr;
     for (size_t i = 0; i < count; ++i, distance += spacing)
     {
         CQuib* child = children[firstChild + i].get();

@@ -95,13 +95,28 @@ CQuib::~CQuib()
 
 void CQuib::LoadSprite(SCompoundSprite* definition, CGameSystemPointers* /*pointers*/)
 {
-    m_pCompound = definition;
-    if (definition == nullptr)
+    if (!LoadGraphic(definition))
         return;
-    Load(definition, true, true);
-    SetScale(m_Scale);
     m_BoundsMin = GetMinXY();
     m_BoundsMax = GetMaxXY();
+}
+
+void CQuib::LoadSpriteLike(const CQuib& prototype)
+{
+    m_Scale = prototype.m_Scale;
+    LoadGraphic(prototype.m_pCompound);
+    m_BoundsMin = prototype.m_BoundsMin;
+    m_BoundsMax = prototype.m_BoundsMax;
+}
+
+bool CQuib::LoadGraphic(SCompoundSprite* definition)
+{
+    m_pCompound = definition;
+    if (definition == nullptr)
+        return false;
+    Load(definition, true, true);
+    SetScale(m_Scale);
+    return true;
 }
 
 // --- Definition values ---
@@ -407,6 +422,15 @@ template <class F> void CQuib::WalkStatusEffects(F&& visit)
         uint64_t type;
         uint32_t serial;
     };
+    // Most quibs hold none or one effect. A lone effect held at the start is the walk's only
+    // visit whatever it does (every held effect's serial is one the quib handed out already), so
+    // its key need not be copied nor its entry looked up again.
+    if (m_StatusEffectMap.size() <= 1)
+    {
+        if (!m_StatusEffectMap.empty())
+            visit(m_StatusEffectMap.begin());
+        return;
+    }
     const uint32_t lastSerial = m_LastAttachSerial;
     std::array<SKey, kEffectWalkBatch> keys;
     bool started = false;

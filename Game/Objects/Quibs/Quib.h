@@ -328,6 +328,9 @@ public:
     // --- Graphic ---
     // Rebuilds the quib's graphic from a layout definition (null: none) at its scale.
     void LoadSprite(SCompoundSprite* definition, CGameSystemPointers* pointers);
+    // The prototype's graphic at its scale, keeping the bounds the prototype measured, as a quib
+    // made from it does: thousands made a step need not measure them again.
+    void LoadSpriteLike(const CQuib& prototype);
     CCompoundSprite* GetSprite() { return m_pCompound != nullptr ? this : nullptr; }
 
     // --- Definition values ---
@@ -517,6 +520,8 @@ private:
     // Effects are visited from a copy of the keys taken in small batches on the stack.
     static constexpr size_t kEffectWalkBatch = 40;
 
+    // Rebuilds the graphic from the definition at the quib's scale; false, with none, for null.
+    bool LoadGraphic(SCompoundSprite* definition);
     // Takes the quib's present position into its grid cell's reach.
     void WidenGridReach();
     // Copies IsTargetable into the quib's grid slot, when it has one.

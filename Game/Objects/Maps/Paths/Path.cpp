@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -234,8 +235,7 @@ void CPath::LocatePositionOnPath(const float& distance, const SMoveResult& from,
                                  CVec2i& nextPoint, CVec2i& linkNodes) const
 {
     // Without an earlier bracket, search from the start.
-    if (from.previousPoint == CVec2i(-1, -1) || from.previousPoint.x >= static_cast<int32_t>(m_Nodes.size()) ||
-        from.nextPoint.x < 0)
+    if (HasNoBracket(from))
     {
         LocatePositionOnPath(distance, previousPoint, nextPoint, linkNodes);
         return;
@@ -355,6 +355,13 @@ SMoveResult CPath::Move(const float& distance) const
     m_RouteNodesStamp = m_Graph.GetEditStamp();
     m_bRouteNodesBuilt = true;
     BuildSegments();
+    m_StartMoveKind = eStartMove::NotMade;
+}
+
+bool CPath::HasNoBracket(const SMoveResult& state) const
+{
+    return state.previousPoint == CVec2i(-1, -1) || state.previousPoint.x >= static_cast<int32_t>(m_Nodes.size()) ||
+           state.nextPoint.x < 0;
 }
 
 void CPath::BuildSegments() const
@@ -523,6 +530,27 @@ void CPath::MoveOn(float distance, SMoveResult& state) const
 // Apart, so that the moves MoveOn settles itself do not pay for this one's registers.
 [[gnu::noinline]] void CPath::MoveOnBySearch(float distance, SMoveResult& state) const
 {
+    // Every mover entering at the start makes the same first move (the search from the start
+    // knows nothing else of the state): the first one since the route nodes were built is kept.
+    // Only a distance of +0 bit for bit is that move, and only one that ends in the route's first
+    // node read no link, whose lookup would log each time it fails.
+    if (std::bit_cast<uint32_t>(distance) == 0 && 0.0f < m_PathLength && HasNoBracket(state))
+    {
+        if (!m_bRouteNodesBuilt || m_RouteNodesStamp != m_Graph.GetEditStamp())
+            BuildRouteNodes();
+        if (m_StartMoveKind == eStartMove::Kept)
+        {
+            state = m_StartMove;
+            return;
+        }
+        if (m_StartMoveKind == eStartMove::NotMade)
+        {
+            state = Move(distance, state);
+            m_StartMoveKind = state.nextPoint.x == 0 ? eStartMove::Kept : eStartMove::Searched;
+            m_StartMove = state;
+            return;
+        }
+    }
     state = Move(distance, state);
 }
 

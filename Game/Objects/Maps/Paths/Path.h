@@ -114,6 +114,9 @@ private:
     // Fills a move's result from the bracket its scan found.
     void FillMove(SMoveResult& result, float distance, const CVec2i& previousPoint, const CVec2i& nextPoint,
                   const CVec2i& linkNodes) const;
+    // Whether a state holds no bracket to move on from, so that a move from it searches from the
+    // path's start.
+    bool HasNoBracket(const SMoveResult& state) const;
     // Whether the route loops at the node of the given route position.
     bool DoesEndLoop(int32_t routePosition) const;
     // Length of the route node at a route position (its last path distance minus its first).
@@ -181,6 +184,16 @@ private:
     mutable std::vector<uint32_t> m_FirstSegment;
     mutable std::vector<SPathSegment> m_Segments;
     mutable uint32_t m_SegmentLayout = 0;
+    // Move(+0, a state without a bracket): not made since the route nodes were built, kept, or
+    // searched every time.
+    enum class eStartMove : uint8_t
+    {
+        NotMade,
+        Kept,
+        Searched
+    };
+    mutable SMoveResult m_StartMove;
+    mutable eStartMove m_StartMoveKind = eStartMove::NotMade;
     bool m_bDebugLinesBuilt = false;
     std::unique_ptr<CDebugLines> m_pDebugLines;
 };

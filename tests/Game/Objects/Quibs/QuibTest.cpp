@@ -355,6 +355,19 @@ TEST_F(QuibTest, EffectsMovedByAnEffectsStepAreSkippedOrWaitForTheNextStep)
     EXPECT_EQ(log.processed, (std::vector<uint64_t>{QSE_Stun, QSE_Slow, QSE_DamageMultiplier}));
 }
 
+TEST_F(QuibTest, ALoneEffectThatAddsAnotherInItsStepIsTheStepsOnlyVisit)
+{
+    // Slow, alone, adds Stun (below it) as it steps, and drops Ice, which it does not hold.
+    quib.AddStatusEffect(new CRearrangingEffect(QSE_Slow, QSE_Ice, QSE_Stun, log), false);
+    SGameTime time;
+    quib.Process(time);
+    EXPECT_EQ(log.processed, (std::vector<uint64_t>{QSE_Slow})) << "Stun joined during the walk";
+    EXPECT_EQ(quib.m_StatusEffects, QSE_Stun | QSE_Slow);
+    log.processed.clear();
+    quib.Process(time);
+    EXPECT_EQ(log.processed, (std::vector<uint64_t>{QSE_Stun, QSE_Slow}));
+}
+
 TEST(QuibStatusEffectsTest, AnErasedEffectIsDeletedOnceItsEntryIsGone)
 {
     std::vector<size_t> listed;

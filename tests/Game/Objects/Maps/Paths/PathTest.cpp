@@ -1,5 +1,7 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
@@ -12,6 +14,16 @@ SGraphNode PathNodeOf(std::initializer_list<CVec2> points)
     SGraphNode node;
     node.Points = points;
     return node;
+}
+
+// Nodes for two routes: 0 (three points) linked to 1 (two) with the flags and draw layer given,
+// and 2 (three) alone.
+void AddTwoRoutes(CSparseGraph& graph, int32_t linkFlags, int32_t drawLayer)
+{
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}, {20, 0}}));
+    graph.AddNode(PathNodeOf({{20, 5}, {20, 15}}));
+    graph.AddNode(PathNodeOf({{0, 10}, {0, 30}, {10, 30}}));
+    graph.AddLink(0, 1, linkFlags, drawLayer);
 }
 
 // A runs (0,0) to (10,0); B runs (10,5) to (10,15); the link A -> B spans the 5 between them.
@@ -388,10 +400,7 @@ TEST(Path, AMoveInPlaceFollowsPointsChangedAndRoutesChanged)
     // path set up again along another route, and a state taken from the mover of another path
     // over the same graph: each next move is the search's.
     CSparseGraph graph;
-    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}, {20, 0}}));
-    graph.AddNode(PathNodeOf({{20, 5}, {20, 15}}));
-    graph.AddNode(PathNodeOf({{0, 10}, {0, 30}, {10, 30}}));
-    graph.AddLink(0, 1, 0, 1);
+    AddTwoRoutes(graph, 0, 1);
     CPath path(graph);
     path.Setup({0, 1});
     SMoveResult state;
@@ -417,4 +426,61 @@ TEST(Path, AMoveInPlaceFollowsPointsChangedAndRoutesChanged)
     path.MoveOn(7.0f, otherState);
     ExpectSameMove(otherState, path.Move(7.0f, SMoveResult()));
     EXPECT_EQ(otherState.position, CVec2(0, 17));
+}
+
+TEST(Path, AMoverEnteringAtTheStartMovesAsTheSearchWhateverChanged)
+{
+    // Every mover's first move is the search's from the start: a new state, a state that kept
+    // other fields but no bracket, a distance of -0, after a node's points changed through the
+    // graph and after the path was set up along another route.
+    CSparseGraph graph;
+    AddTwoRoutes(graph, 2, 3);
+    CPath path(graph);
+    path.Setup({0, 1});
+    const auto expectFirstMove = [&](float distance, const SMoveResult& from, const CVec2& position)
+    {
+        SMoveResult state = from;
+        path.MoveOn(distance, state);
+        ExpectSameMove(state, path.Move(distance, from));
+        EXPECT_EQ(state.position, position);
+        EXPECT_EQ(std::signbit(state.distance), std::signbit(distance));
+    };
+
+    expectFirstMove(0.0f, SMoveResult(), CVec2(0, 0));
+    SMoveResult unbracketed;
+    unbracketed.distance = 7.0f;
+    unbracketed.flags = 2;
+    unbracketed.drawLayer = 9;
+    unbracketed.position = CVec2(3, 4);
+    expectFirstMove(0.0f, unbracketed, CVec2(0, 0));
+    expectFirstMove(-0.0f, SMoveResult(), CVec2(0, 0));
+    expectFirstMove(12.0f, SMoveResult(), CVec2(12, 0));
+
+    graph.GetNode(0)->Points[0] = CVec2(0, 10);
+    expectFirstMove(0.0f, SMoveResult(), CVec2(0, 10));
+
+    path.Setup({2});
+    expectFirstMove(0.0f, SMoveResult(), CVec2(0, 10));
+    graph.GetNode(2)->Points[0] = CVec2(5, 10);
+    expectFirstMove(0.0f, SMoveResult(), CVec2(5, 10));
+}
+
+TEST(Path, AFirstMoveThatLooksUpAMissingLinkLogsItEveryTime)
+{
+    // The route's first node has no points, so a first move ends in the second, entered by a
+    // link the graph does not have: each such move logs it, as the search does.
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({}));
+    graph.AddNode(PathNodeOf({{0, 0}, {10, 0}}));
+    CPath path(graph);
+    path.Setup({0, 1});
+    for (int move = 0; move < 2; ++move)
+    {
+        SCOPED_TRACE(testing::Message() << "move " << move);
+        CCaptureLog log;
+        SMoveResult state;
+        path.MoveOn(0.0f, state);
+        EXPECT_TRUE(log.HasLineEndingWith("Failed to find a node link from 0 to 1"));
+        ExpectSameMove(state, path.Move(0.0f, SMoveResult()));
+    }
 }
