@@ -76,15 +76,16 @@ tWeaponTaskPtr CWeaponTaskManager::Remove(CWeaponTask* task)
     }
     if (CWeapon* weapon = task->GetWeapon())
         weapon->RemoveTask(task);
-    const auto listed = std::find_if(m_Objects.begin(), m_Objects.end(),
-                                     [task](const tWeaponTaskPtr& entry) { return entry.get() == task; });
-    if (listed == m_Objects.end())
-        return tWeaponTaskPtr();
-    const auto place = listed - m_Objects.begin();
-    tWeaponTaskPtr removed = std::move(*listed);
-    m_Objects.erase(listed);
-    m_TargetSlots.erase(m_TargetSlots.begin() + place);
-    return removed;
+    for (size_t place = 0; place < m_Objects.size(); ++place)
+    {
+        if (m_Objects[place].get() != task)
+            continue;
+        tWeaponTaskPtr removed = std::move(m_Objects[place]);
+        m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(place));
+        m_TargetSlots.erase(m_TargetSlots.begin() + static_cast<std::ptrdiff_t>(place));
+        return removed;
+    }
+    return tWeaponTaskPtr();
 }
 
 void CWeaponTaskManager::Clear()
