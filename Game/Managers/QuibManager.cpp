@@ -2187,9 +2187,14 @@ struct SPreferredQuib
 
 CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, float radius, const IQuibAcceptor& accept)
 {
+    return FindPreferredInRange(mode, point, radius, CQuibFilterMasks(m_pCurrentFilter), accept);
+}
+
+CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, float radius,
+                                          const CQuibFilterMasks& filter, const IQuibAcceptor& accept)
+{
     if (mode != kPreferFirst && mode != kPreferLast && mode != kPreferClose && mode != kPreferStrong)
         return nullptr;
-    const CQuibFilterMasks filter(m_pCurrentFilter);
     // The nearest reads the places alone, which stay current: it needs no order of the lists.
     if (mode == kPreferClose)
         return NearestInRange(point, radius, filter, [&](const CQuib& quib) { return accept.Accepts(quib); });

@@ -172,6 +172,10 @@ public:
     // equal values go to the quib later in that list. Null when none, or for another mode. It walks
     // the sorted cells and stops where no later quib can win, instead of listing them all.
     CQuib* FindPreferredInRange(uint32_t mode, const CVec2& point, float radius, const IQuibAcceptor& accept);
+    // The same with the masks of a filter built by the caller, who searches with one filter step
+    // after step: the current filter is not read.
+    CQuib* FindPreferredInRange(uint32_t mode, const CVec2& point, float radius, const CQuibFilterMasks& filter,
+                                const IQuibAcceptor& accept);
     // The last quib GetQuibsInRange would list that the acceptor takes, or null: it walks that list's
     // order backwards and stops at the first taken, instead of listing them all.
     CQuib* FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept);

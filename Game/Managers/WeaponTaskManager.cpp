@@ -22,9 +22,11 @@ namespace
 // arrive, near enough for the lines to stay.
 constexpr size_t kPrefetchBaseAhead = 12;
 constexpr size_t kPrefetchStepAhead = 6;
+static_assert(kPrefetchStepAhead < kPrefetchBaseAhead, "a task's step data is asked for after its base");
 // The same for the clean-up's slots: the slot's line first, then the quib it names.
 constexpr size_t kPrefetchSlotAhead = 16;
 constexpr size_t kPrefetchQuibAhead = 8;
+static_assert(kPrefetchQuibAhead < kPrefetchSlotAhead, "a quib is asked for after its slot's line");
 // A side's task lists start with room for a busy match's tasks: the count creeps up through the
 // early rounds, and each new high past the room would allocate in a step.
 constexpr size_t kLeastTaskRoom = 256;
@@ -58,15 +60,9 @@ void CWeaponTaskManager::Add(tWeaponTaskPtr task)
 
 void CWeaponTaskManager::ListTargetSlots(CWeaponTask* task)
 {
-    // A task lists two slots at most.
-    MakeRoomFourfold(m_TargetSlots, m_TargetSlots.size() + 2, 2 * kLeastTaskRoom);
-    if (CQuib** slot = task->GetTargetPointer())
-        m_TargetSlots.push_back({task, slot});
-    if (task->m_pMovement)
-    {
-        if (CQuib** slot = task->m_pMovement->GetTargetPointer())
-            m_TargetSlots.push_back({task, slot});
-    }
+    MakeRoomFourfold(m_TargetSlots, m_TargetSlots.size() + 1, kLeastTaskRoom);
+    m_TargetSlots.push_back(
+        {task->GetTargetPointer(), task->m_pMovement ? task->m_pMovement->GetTargetPointer() : nullptr});
 }
 
 tWeaponTaskPtr CWeaponTaskManager::Remove(CWeaponTask* task)
@@ -80,8 +76,16 @@ tWeaponTaskPtr CWeaponTaskManager::Remove(CWeaponTask* task)
     }
     if (CWeapon* weapon = task->GetWeapon())
         weapon->RemoveTask(task);
-    std::erase_if(m_TargetSlots, [task](const STargetSlot& listed) { return listed.task == task; });
-    return ObjectManager::Remove(task);
+    for (size_t place = 0; place < m_Objects.size(); ++place)
+    {
+        if (m_Objects[place].get() != task)
+            continue;
+        tWeaponTaskPtr removed = std::move(m_Objects[place]);
+        m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(place));
+        m_TargetSlots.erase(m_TargetSlots.begin() + static_cast<std::ptrdiff_t>(place));
+        return removed;
+    }
+    return tWeaponTaskPtr();
 }
 
 void CWeaponTaskManager::Clear()
@@ -120,38 +124,41 @@ void CWeaponTaskManager::Process(const SGameTime& time)
         m_TerminatedPlaces.reserve(m_Objects.capacity());
     }
 
-    // Walk the list; its length is read again after each task. The tasks lie scattered over the
-    // pool, so each is asked of the cache in two rounds some tasks ahead of its step. The listed
-    // target slots follow the list's order, each task's side by side: those of a task that goes
-    // are dropped as the walk passes it, the others close up behind.
-    size_t slotRead = 0;
-    size_t slotWrite = 0;
-    for (size_t i = 0; i < m_Objects.size(); ++i)
+    // Walk the list. No task joins or leaves it during the pass (adding waits, removing
+    // terminates), so its length is read once. The tasks lie scattered over the pool, so each is
+    // asked of the cache in two rounds some tasks ahead of its step; the tasks with both rounds
+    // still ahead of them are walked apart from the last few, with no bounds to test.
+    auto step = [&](size_t place)
     {
-        if (i + kPrefetchBaseAhead < m_Objects.size())
-            CWeaponTask::PrefetchBase(m_Objects[i + kPrefetchBaseAhead].get());
-        if (i + kPrefetchStepAhead < m_Objects.size())
-            m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
-        CWeaponTask* task = m_Objects[i].get();
-        const bool goes = task->m_bTerminated;
-        for (; slotRead < m_TargetSlots.size() && m_TargetSlots[slotRead].task == task; ++slotRead)
-        {
-            if (!goes)
-                m_TargetSlots[slotWrite++] = m_TargetSlots[slotRead];
-        }
-        if (goes)
+        CWeaponTask* task = m_Objects[place].get();
+        if (task->m_bTerminated)
         {
             if (CWeapon* weapon = task->GetWeapon())
                 weapon->RemoveTask(task);
             m_TerminatedTasks.push_back(task);
-            m_TerminatedPlaces.push_back(i);
+            m_TerminatedPlaces.push_back(place);
         }
         else
         {
             task->Process(time);
         }
+    };
+    const size_t count = m_Objects.size();
+    const size_t bothAhead = count > kPrefetchBaseAhead ? count - kPrefetchBaseAhead : 0;
+    size_t i = 0;
+    for (; i < bothAhead; ++i)
+    {
+        CWeaponTask::PrefetchBase(m_Objects[i + kPrefetchBaseAhead].get());
+        m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
+        step(i);
     }
-    m_TargetSlots.resize(slotWrite);
+    for (; i < count; ++i)
+    {
+        if (i + kPrefetchStepAhead < count)
+            m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
+        step(i);
+    }
+    BR_ASSERT(m_Objects.size() == count, "the task list changed during a pass");
 
     // One announcement, in list order, while every noted task still exists.
     if (!m_TerminatedTasks.empty() && m_pGamePointers != nullptr && m_pGamePointers->m_pEventManager != nullptr)
@@ -160,14 +167,27 @@ void CWeaponTaskManager::Process(const SGameTime& time)
         m_pGamePointers->m_pEventManager->SendEvent(terminated);
     }
 
-    // Delete from the last noted place back to the first; the others keep their order.
+    // Delete from the last noted place back to the first; the others keep their order, and their
+    // slots move with them.
     if (!m_TerminatedPlaces.empty())
     {
         for (auto place = m_TerminatedPlaces.rbegin(); place != m_TerminatedPlaces.rend(); ++place)
             m_Objects[*place].reset();
         // The tasks before the first noted place all stay: the close-up starts there.
-        const auto first = m_Objects.begin() + static_cast<std::ptrdiff_t>(m_TerminatedPlaces.front());
-        m_Objects.erase(std::remove(first, m_Objects.end(), nullptr), m_Objects.end());
+        // A place closed up over is empty, so a swap moves the task without a deletion to test.
+        size_t kept = m_TerminatedPlaces.front();
+        tWeaponTaskPtr* tasks = m_Objects.data();
+        STargetSlots* slots = m_TargetSlots.data();
+        for (size_t place = kept; place < count; ++place)
+        {
+            if (!tasks[place])
+                continue;
+            tasks[kept].swap(tasks[place]);
+            slots[kept] = slots[place];
+            ++kept;
+        }
+        m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(kept), m_Objects.end());
+        m_TargetSlots.resize(kept);
     }
     m_TerminatedTasks.clear();
 
@@ -210,34 +230,50 @@ void CleanTargetSlot(const CWeaponTask& task, CQuib** slot)
     if (target == nullptr && !task.m_bTerminated)
         *slot = nullptr;
 }
+
+void CleanTargetSlots(const CWeaponTask& task, const CWeaponTaskManager::STargetSlots& slots)
+{
+    CleanTargetSlot(task, slots.own);
+    CleanTargetSlot(task, slots.movement);
+}
+
+// The lines of a task's slots; then, once they have come, of the quibs they name.
+void PrefetchSlots(const CWeaponTaskManager::STargetSlots& slots)
+{
+    __builtin_prefetch(slots.own);
+    __builtin_prefetch(slots.movement);
+}
+
+void PrefetchTargets(const CWeaponTaskManager::STargetSlots& slots)
+{
+    for (CQuib** slot : {slots.own, slots.movement})
+    {
+        if (slot != nullptr && *slot != nullptr)
+            (*slot)->PrefetchTargetState();
+    }
+}
 } // namespace
 
 void CWeaponTaskManager::CleanTargets() const
 {
     if (m_pGamePointers == nullptr || m_pGamePointers->m_pQuibManager == nullptr)
         return;
-    if (m_bProcessing)
-    {
-        // Mid-pass the listed slots are only those of the tasks stepped so far.
-        for (const tWeaponTaskPtr& task : m_Objects)
-        {
-            CleanTargetSlot(*task, task->GetTargetPointer());
-            if (task->m_pMovement)
-                CleanTargetSlot(*task, task->m_pMovement->GetTargetPointer());
-        }
-        return;
-    }
+    // Most slots are empty: the walk is mostly its prefetches, so the tasks that have both still
+    // ahead of them are walked apart from the last few, with no bounds to test.
     const size_t count = m_TargetSlots.size();
-    for (size_t i = 0; i < count; ++i)
+    const size_t bothAhead = count > kPrefetchSlotAhead ? count - kPrefetchSlotAhead : 0;
+    size_t i = 0;
+    for (; i < bothAhead; ++i)
     {
-        if (i + kPrefetchSlotAhead < count)
-            __builtin_prefetch(m_TargetSlots[i + kPrefetchSlotAhead].slot);
+        PrefetchSlots(m_TargetSlots[i + kPrefetchSlotAhead]);
+        PrefetchTargets(m_TargetSlots[i + kPrefetchQuibAhead]);
+        CleanTargetSlots(*m_Objects[i], m_TargetSlots[i]);
+    }
+    for (; i < count; ++i)
+    {
         if (i + kPrefetchQuibAhead < count)
-        {
-            if (const CQuib* ahead = *m_TargetSlots[i + kPrefetchQuibAhead].slot)
-                ahead->PrefetchTargetState();
-        }
-        CleanTargetSlot(*m_TargetSlots[i].task, m_TargetSlots[i].slot);
+            PrefetchTargets(m_TargetSlots[i + kPrefetchQuibAhead]);
+        CleanTargetSlots(*m_Objects[i], m_TargetSlots[i]);
     }
 }
 

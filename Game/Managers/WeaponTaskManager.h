@@ -43,6 +43,12 @@ public:
     // Clears the target of each live task whose quib is no longer valid (the task's own and its
     // movement's). Reads only the slots listed as the tasks joined or were stepped, not the tasks.
     void CleanTargets() const;
+    // Where a listed task keeps a target: its own slot and its movement's, null for none.
+    struct STargetSlots
+    {
+        CQuib** own;
+        CQuib** movement;
+    };
     // Diagnostic only: reads every task's target slot.
     void FindDanglingPointer(CQuib* quib) const;
 
@@ -81,16 +87,11 @@ private:
     // Reused by every step, so a step with terminations does not allocate its lists.
     std::vector<CWeaponTask*> m_TerminatedTasks;
     std::vector<size_t> m_TerminatedPlaces;
-    // Where each listed task keeps a target (its own slot, then its movement's), in list order:
-    // the end-of-step clean-up reads these few words instead of every task's lines. A slot's place
-    // is fixed for the task's life (a movement is set before the task joins and kept until it is
-    // deleted), so it is listed once, when the task joins, and dropped when the task leaves.
-    struct STargetSlot
-    {
-        CWeaponTask* task;
-        CQuib** slot;
-    };
-    std::vector<STargetSlot> m_TargetSlots;
+    // Where each listed task keeps a target, at the task's place in the list: the end-of-step clean-up reads these few
+    // words instead of every task's lines, and the step's walk need not touch them. A slot's place is fixed for the
+    // task's life (a movement is set before the task joins and kept until it is deleted), so it is listed once, when
+    // the task joins, and moves with the task when the list closes up.
+    std::vector<STargetSlots> m_TargetSlots;
     void ListTargetSlots(CWeaponTask* task);
     size_t m_LargestTaskCount = 0;
     size_t m_LastTaskCount = 0;

@@ -591,6 +591,43 @@ TEST(WeaponTaskManagerTest, CleanTargetsLeavesWhatAWalkOfTheListWouldAfterEveryW
     EXPECT_TRUE(side.Targets().empty());
 }
 
+TEST(WeaponTaskManagerTest, CleanTargetsLeavesWhatAWalkOfTheListWouldOverALongList)
+{
+    // Longer than the clean-up's and the step's reach ahead, so their walks over the body of the
+    // list are checked as well as over its last few tasks; tasks go from the front, the middle and
+    // near the end, before a pass and in their own step.
+    STargetSide side;
+    CQuib* const held[] = {&side.alive, &side.popped, &side.upgrading, nullptr};
+    std::vector<CScriptedTask*> listed;
+    for (int name = 0; name < 60; ++name)
+    {
+        CQuib* own = held[name % 4];
+        if (name % 3 == 0)
+            listed.push_back(side.Hold(name, own));
+        else
+            listed.push_back(side.Hold(name, own, held[(name / 4) % 4]));
+    }
+    for (int name : {0, 21, 22, 40, 57})
+        listed[static_cast<size_t>(name)]->Terminate();
+    for (int name : {5, 33, 58})
+        listed[static_cast<size_t>(name)]->m_OnStep = [](CScriptedTask& self) { self.Terminate(); };
+
+    for (const char* when : {"after a pass", "after a second pass"})
+    {
+        side.Step();
+        for (CQuib** slot : side.Slots())
+        {
+            if (slot != nullptr && *slot == nullptr)
+                *slot = &side.popped;
+        }
+        const std::vector<CQuib*> walked = side.WalkedTargets();
+        ASSERT_NE(side.Targets(), walked) << when << ": nothing to clean";
+        side.tasks->CleanTargets();
+        EXPECT_EQ(side.Targets(), walked) << when;
+    }
+    EXPECT_EQ(side.tasks->GetObjects().size(), 52u);
+}
+
 TEST(WeaponTaskManagerTest, CleanTargetsDuringAPassReachesTheTasksNotYetStepped)
 {
     STargetSide side;

@@ -60,6 +60,7 @@ void CTargetMovement::OnWeaponFired(CWeaponTask* owner, CQuib* target, const CVe
     CWeaponTaskMovement::OnWeaponFired(owner, target, position, direction);
     m_pCastOwner = nullptr;
     m_pCastProjectile = nullptr;
+    m_pMasksFilter = nullptr;
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     m_Direction = length != 0.0f ? CVec2(direction.x / length, direction.y / length) : direction;
     if (m_pOwner == nullptr)
@@ -130,6 +131,16 @@ const CAngleLimit& CTargetMovement::GetCone() const
     return m_Cone;
 }
 
+const CQuibFilterMasks& CTargetMovement::GetFilterMasks(const CQuibTargetingFilter* filter) const
+{
+    if (filter != m_pMasksFilter)
+    {
+        m_FilterMasks = CQuibFilterMasks(filter);
+        m_pMasksFilter = filter;
+    }
+    return m_FilterMasks;
+}
+
 bool CTargetMovement::IsHitByOwner(const CQuib* quib) const
 {
     const CProjectile* projectile = GetOwnerProjectile();
@@ -187,11 +198,7 @@ CQuib* CTargetMovement::FindTarget() const
 
     // By the target mode among the quibs in range; among equal values the later quib in the
     // range's list wins.
-    const CQuibTargetingFilter* own = quibs.m_pCurrentFilter;
-    quibs.m_pCurrentFilter = filter;
-    CQuib* chosen = quibs.FindPreferredInRange(m_TargetMode, origin, m_TargetRange, accept);
-    quibs.m_pCurrentFilter = own;
-    return chosen;
+    return quibs.FindPreferredInRange(m_TargetMode, origin, m_TargetRange, GetFilterMasks(filter), accept);
 }
 
 void CTargetMovement::Process(const SGameTime& time)

@@ -9,6 +9,7 @@
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
 #include "Game/Objects/Quibs/QuibWatcher.h"
+#include "Game/Objects/Weapons/QuibTargetingFilter.h"
 #include "Game/Objects/Weapons/WeaponTasks/Movements/WeaponTaskMovement.h"
 
 class CProjectile;
@@ -79,6 +80,12 @@ private:
     // change while it flies. Forgotten at each firing.
     mutable const CWeaponTask* m_pCastOwner = nullptr;
     mutable const CProjectile* m_pCastProjectile = nullptr;
+    // The masks of the filter a search uses, kept for the filter they were built from: a weapon
+    // definition's filter does not change while the missile flies, and building them is a good
+    // part of a search. Forgotten at each firing.
+    const CQuibFilterMasks& GetFilterMasks(const CQuibTargetingFilter* filter) const;
+    mutable const CQuibTargetingFilter* m_pMasksFilter = nullptr;
+    mutable CQuibFilterMasks m_FilterMasks{nullptr};
     mutable CAngleLimit m_Cone{0.0f};
     mutable uint32_t m_ConeAngleBits = 0; // the bits of the angle m_Cone was built for
     mutable bool m_bConeBuilt = false;

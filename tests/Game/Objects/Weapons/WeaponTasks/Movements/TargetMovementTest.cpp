@@ -9,9 +9,11 @@
 #include "Game/Events/QuibEscapedEvent.h"
 #include "Game/Events/QuibPoppedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
+#include "Game/Factories/WeaponFactory.h"
 #include "Game/Managers/QuibManager.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "Game/Objects/Weapons/QuibTargetingFilter.h"
+#include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/AreaOfEffectTask.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/FirePatternWorld.h"
 
@@ -291,4 +293,27 @@ TEST_F(TargetMovementTest, ASearchFollowsTheSeekAngleAndCamoSightAsTheyChange)
     EXPECT_EQ(homing->FindTarget(), plain);
     homing->m_SeekAngle = 90.0f;
     EXPECT_EQ(homing->FindTarget(), aside);
+}
+
+TEST_F(TargetMovementTest, ASearchFollowsTheFilterOfTheWeaponItFliesFor)
+{
+    // Ahead of the missile at (50, 50): a lead closest, then a red.
+    CQuib* lead = world.AddQuib(CVec2(80.0f, 50.0f), 30.0f, QT_Lead, 1);
+    CQuib* red = world.AddQuib(CVec2(150.0f, 50.0f), 60.0f, QT_Red, 1);
+    CTargetMovement* homing = Launch({{"TargetMode", "Close"}, {"SeekAngle", 90}});
+    CWeapon* weapon = projectile->GetWeapon();
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(homing->FindTarget(), lead);
+
+    // The same flight under a definition that leaves lead out, and back.
+    SWeaponInfo noLead;
+    noLead.targetingFilter.AddFilterTerm(
+        CTargetingFilter::eList_Terms,
+        {.attribute = CQuibTargetingFilter::eAttribute_Type, .mask = QT_Lead, .mode = 1});
+    SWeaponInfo* own = weapon->m_pWeaponInfo;
+    weapon->m_pWeaponInfo = &noLead;
+    EXPECT_EQ(homing->FindTarget(), red);
+    EXPECT_EQ(SearchThroughABuiltFilter(*projectile, *homing, world.quibs), red);
+    weapon->m_pWeaponInfo = own;
+    EXPECT_EQ(homing->FindTarget(), lead);
 }
