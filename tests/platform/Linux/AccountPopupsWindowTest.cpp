@@ -44,14 +44,16 @@ protected:
         return popup;
     }
 
-    // A frame read back from the window, saved under the name; how much of it is lit.
-    size_t LitPixels(const std::string& name)
+    // A frame read back from the window, saved under the name; how much of it is lit, in square
+    // design points.
+    double LitArea(const std::string& name)
     {
         const std::vector<unsigned char> frame = Screenshot(name);
         size_t lit = 0;
         for (size_t i = 0; i + 3 < frame.size(); i += 4)
             lit += frame[i] > 60 || frame[i + 1] > 60 || frame[i + 2] > 60 ? 1 : 0;
-        return lit;
+        const int scale = match_window::FrameScale(frame);
+        return static_cast<double>(lit) / static_cast<double>(scale * scale);
     }
 };
 } // namespace
@@ -67,14 +69,14 @@ TEST_F(AccountPopupsWindowTest, TheFoundAccountAndTheNagAreDrawnOverTheMenu)
     found.User.providersAvailable = {"steam", "nimbo"};
     CPopupScreenBase* popup = OpenShown("ExistingAccountPopup", &found);
     ASSERT_NE(popup, nullptr);
-    EXPECT_GT(LitPixels("existing_account_popup"), 1000u);
+    EXPECT_GT(LitArea("existing_account_popup"), 250.0);
     popup->ChangeState(SUBSTATE_HIDING);
     RunForGameSeconds(1.0, 600);
 
     SLinkPromptPopupData nag;
     CPopupScreenBase* prompt = OpenShown("LinkPromptPopup", &nag);
     ASSERT_NE(prompt, nullptr);
-    EXPECT_GT(LitPixels("link_prompt_popup"), 1000u);
+    EXPECT_GT(LitArea("link_prompt_popup"), 250.0);
 }
 
 TEST_F(AccountPopupsWindowTest, TheClubsAdvancedSettingsAreDrawnWithTheirTwoBoxes)
@@ -83,7 +85,7 @@ TEST_F(AccountPopupsWindowTest, TheClubsAdvancedSettingsAreDrawnWithTheirTwoBoxe
     CustomClubAdvancedRulesScreenData options(true, false);
     CPopupScreenBase* popup = OpenShown("CustomClubAdvancedRulesScreen", &options);
     ASSERT_NE(popup, nullptr);
-    EXPECT_GT(LitPixels("custom_club_advanced_rules"), 1000u);
+    EXPECT_GT(LitArea("custom_club_advanced_rules"), 250.0);
 }
 
 TEST_F(AccountPopupsWindowTest, TheSaveConflictShowsBothSavesWithTheirNumbers)
@@ -113,7 +115,7 @@ TEST_F(AccountPopupsWindowTest, TheSaveConflictShowsBothSavesWithTheirNumbers)
         words.push_back(text->GetText());
     for (const char* shown : {"LOCAL", "THE CLOUD", "12", "5000", "4321", "USE"})
         EXPECT_NE(std::find(words.begin(), words.end(), shown), words.end()) << shown;
-    EXPECT_GT(LitPixels("save_conflict_popup"), 1000u);
+    EXPECT_GT(LitArea("save_conflict_popup"), 250.0);
     // The menu behind is dimmed, so its labels do not read between the two saves.
     ASSERT_NE(popup->GetBackdrop(), nullptr);
     EXPECT_TRUE(popup->DrawsBackdrop());

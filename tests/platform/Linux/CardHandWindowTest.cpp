@@ -90,8 +90,8 @@ TEST_F(CardHandWindowTest, TheHandShowsItsCardsAndACardDraggedOntoTheOpponentSen
     const size_t linesBefore = log.lines.size();
 
     // The hand lies within the window, on the own half's bottom edge, every card with its face.
-    const float width = static_cast<float>(kMatchWindowWidth) / 2.0f;
-    const float height = static_cast<float>(kMatchWindowHeight) / 2.0f;
+    const float width = static_cast<float>(kDesignWidth);
+    const float height = static_cast<float>(kDesignHeight);
     long playable = -1;
     for (long slot = 0; slot < static_cast<long>(CardHandHolder::kSlots); ++slot)
     {

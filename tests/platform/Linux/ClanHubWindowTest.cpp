@@ -442,7 +442,7 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
         EXPECT_NEAR(at.y, area.top + CGuildMembersScreen::kRowHeight * (static_cast<float>(i) + 0.5f), 0.5f)
             << "row " << i;
         EXPECT_GT(at.x, 0.0f);
-        EXPECT_LT(at.x, match_window::kMatchWindowWidth / 2.0f);
+        EXPECT_LT(at.x, static_cast<float>(match_window::kDesignWidth));
     }
 
     // In each row the name, the keys, the rank icon and the rank name stand one after another,
@@ -492,7 +492,7 @@ TEST_F(ClanHubWindowTest, TheOwnClansHubShowsItsHeaderAndMembersOneUnderAnother)
         EXPECT_GT(bar->GetW(), row.GetW() - 40.0f) << "the bar is narrower than its row";
     }
     EXPECT_GT(area.top, 0.0f);
-    EXPECT_LT(area.bottom, match_window::kMatchWindowHeight / 2.0f);
+    EXPECT_LT(area.bottom, static_cast<float>(match_window::kDesignHeight));
 }
 
 // The war chest of a clan with keys towards its second chest, heroes with long names and the week

@@ -72,9 +72,9 @@ TEST_F(ClanListWindowTest, TheCachedTopClansAreShownWithTheirButtons)
         const match_window::SDrawnBox box = match_window::DrawnBox(*node);
         const float middle = (box.top + box.bottom) / 2.0f;
         EXPECT_GE(box.left, 0.0f) << "row " << i;
-        EXPECT_LE(box.right, match_window::kMatchWindowWidth / 2.0f) << "row " << i;
+        EXPECT_LE(box.right, static_cast<float>(match_window::kDesignWidth)) << "row " << i;
         EXPECT_GT(box.top, 0.0f) << "row " << i;
-        EXPECT_LT(box.bottom, match_window::kMatchWindowHeight / 2.0f) << "row " << i;
+        EXPECT_LT(box.bottom, static_cast<float>(match_window::kDesignHeight)) << "row " << i;
         // The next row would draw over a button taller than its own row.
         EXPECT_LE(box.bottom - box.top, CGuildListScreen::kRowHeight + 0.5f) << "row " << i;
         if (i > 0)
@@ -93,15 +93,14 @@ TEST_F(ClanListWindowTest, TheCachedTopClansAreShownWithTheirButtons)
     EXPECT_GT(backBox.right - backBox.left, 10.0f)
         << backBox.left << " " << backBox.right << " " << backBox.top << " " << backBox.bottom;
     EXPECT_GE(backBox.left, 0.0f);
-    EXPECT_LE(backBox.right, match_window::kMatchWindowWidth / 4.0f) << "in the left half";
-    EXPECT_GE(backBox.top, match_window::kMatchWindowHeight / 4.0f) << "in the lower half";
-    EXPECT_LE(backBox.bottom, match_window::kMatchWindowHeight / 2.0f);
+    EXPECT_LE(backBox.right, match_window::kDesignWidth / 2.0f) << "in the left half";
+    EXPECT_GE(backBox.top, match_window::kDesignHeight / 2.0f) << "in the lower half";
+    EXPECT_LE(backBox.bottom, static_cast<float>(match_window::kDesignHeight));
     // And it is drawn: its middle is not the panel's colour a little to its right. The frame's
-    // rows run from the window's top, two pixels a point.
+    // rows run from the window's top.
     const auto pixel = [&frame](float x, float y)
     {
-        const size_t at =
-            (static_cast<size_t>(y * 2.0f) * match_window::kMatchWindowWidth + static_cast<size_t>(x * 2.0f)) * 4;
+        const size_t at = match_window::PointOffset(frame, x, y);
         return std::vector<unsigned char>(frame.begin() + static_cast<std::ptrdiff_t>(at),
                                           frame.begin() + static_cast<std::ptrdiff_t>(at + 3));
     };

@@ -118,11 +118,12 @@ protected:
     {
         size_t lit = 0;
         size_t hue = 0;
-        for (int y = static_cast<int>(box.top * 2.0f); y < static_cast<int>(box.bottom * 2.0f); ++y)
+        const auto scale = static_cast<float>(FrameScale(frame));
+        for (int y = static_cast<int>(box.top * scale); y < static_cast<int>(box.bottom * scale); ++y)
         {
-            for (int x = static_cast<int>(box.left * 2.0f); x < static_cast<int>(box.right * 2.0f); ++x)
+            for (int x = static_cast<int>(box.left * scale); x < static_cast<int>(box.right * scale); ++x)
             {
-                const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+                const size_t at = PixelOffset(frame, x, y);
                 const int r = frame[at];
                 const int g = frame[at + 1];
                 const int b = frame[at + 2];
@@ -251,11 +252,12 @@ TEST_F(DeckEditorWindowTest, TheCollectionsQuibSectionsShowTheirQuibsColours)
         // The middle of the body: most pixels led by the quib's channel.
         size_t all = 0;
         size_t led = 0;
-        for (int y = static_cast<int>((at.y - 2.0f) * 2.0f); y < static_cast<int>((at.y + 2.0f) * 2.0f); ++y)
+        const auto scale = static_cast<float>(FrameScale(frame));
+        for (int y = static_cast<int>((at.y - 2.0f) * scale); y < static_cast<int>((at.y + 2.0f) * scale); ++y)
         {
-            for (int x = static_cast<int>((at.x - 2.0f) * 2.0f); x < static_cast<int>((at.x + 2.0f) * 2.0f); ++x)
+            for (int x = static_cast<int>((at.x - 2.0f) * scale); x < static_cast<int>((at.x + 2.0f) * scale); ++x)
             {
-                const size_t pixel = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+                const size_t pixel = PixelOffset(frame, x, y);
                 const int own = frame[pixel + static_cast<size_t>(lead->second)];
                 const int others = frame[pixel] + frame[pixel + 1] + frame[pixel + 2] - own;
                 ++all;
@@ -420,9 +422,10 @@ TEST_F(DeckEditorWindowTest, TheCardLobbysDeckStepOpensTheEditorAndWarnsOnceOfAn
         const match_window::SDrawnBox box = match_window::DrawnBox(*button.node);
         EXPECT_GT(box.right - box.left, 10.0f) << button.name;
         EXPECT_GE(box.left, 0.0f) << button.name << " is cut by the window's left edge";
-        EXPECT_LE(box.right, match_window::kMatchWindowWidth / 2.0f) << button.name << " is cut on the right";
+        EXPECT_LE(box.right, static_cast<float>(match_window::kDesignWidth)) << button.name << " is cut on the right";
         EXPECT_GE(box.top, 0.0f) << button.name << " is cut at the top";
-        EXPECT_LE(box.bottom, match_window::kMatchWindowHeight / 2.0f) << button.name << " is cut at the bottom";
+        EXPECT_LE(box.bottom, static_cast<float>(match_window::kDesignHeight))
+            << button.name << " is cut at the bottom";
         for (size_t other = 0; other < boxes.size(); ++other)
         {
             const bool apart = box.right <= boxes[other].left || boxes[other].right <= box.left ||

@@ -64,15 +64,15 @@ TEST_F(HallOfFameWindowTest, TheHeaderAndRowsStayInsideTheWindowAndTheList)
     std::vector<const CTextObject*> texts;
     match_window::CollectTexts(screen->GetRootNode(), texts);
     ASSERT_GE(texts.size(), 5u) << "title, three column heads and the back label at least";
-    const float listLeft = match_window::kMatchWindowWidth / 4.0f - 235.0f;
-    const float listRight = match_window::kMatchWindowWidth / 4.0f + 235.0f;
+    const float listLeft = match_window::kDesignWidth / 2.0f - 235.0f;
+    const float listRight = match_window::kDesignWidth / 2.0f + 235.0f;
     for (const CTextObject* text : texts)
     {
         const match_window::SDrawnBox box = match_window::DrawnBox(const_cast<CTextObject&>(*text));
         EXPECT_GE(box.left, 0.0f) << text->GetText();
-        EXPECT_LE(box.right, match_window::kMatchWindowWidth / 2.0f) << text->GetText();
+        EXPECT_LE(box.right, static_cast<float>(match_window::kDesignWidth)) << text->GetText();
         EXPECT_GE(box.top, 0.0f) << text->GetText();
-        EXPECT_LE(box.bottom, match_window::kMatchWindowHeight / 2.0f) << text->GetText();
+        EXPECT_LE(box.bottom, static_cast<float>(match_window::kDesignHeight)) << text->GetText();
     }
     for (CUIListItem* item : screen->GetList()->GetItems())
     {

@@ -128,37 +128,30 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     EXPECT_TRUE(button->GetVisibleConcat());
     const SDrawnBox box = DrawnBox(*button);
     EXPECT_GE(box.left, 0.0f);
-    EXPECT_LE(box.right, kMatchWindowWidth / 2.0f);
+    EXPECT_LE(box.right, static_cast<float>(kDesignWidth));
     EXPECT_GE(box.top, 0.0f);
-    EXPECT_LE(box.bottom, kMatchWindowHeight / 2.0f);
+    EXPECT_LE(box.bottom, static_cast<float>(kDesignHeight));
 
     // The lobby's backdrop covers the menu; the names still stand in their bars along the top.
-    const auto count = [&](int x0, int y0, int x1, int y1, auto&& match)
-    {
-        int found = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-            {
-                const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
-                found += match(frame[at], frame[at + 1], frame[at + 2]) ? 1 : 0;
-            }
-        return found;
-    };
+    const auto count = [&frame](float left, float top, float right, float bottom, auto&& match)
+    { return CountPixels(frame, left, top, right, bottom, match); };
     const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
-    EXPECT_GT(count(40, 4, 400, 44, white), 20) << "no name on the left";
-    EXPECT_GT(count(624, 4, 1000, 44, white), 20) << "no name on the right";
+    EXPECT_GT(count(20.0f, 2.0f, 200.0f, 22.0f, white), PixelsForArea(frame, 5.0)) << "no name on the left";
+    EXPECT_GT(count(312.0f, 2.0f, 500.0f, 22.0f, white), PixelsForArea(frame, 5.0)) << "no name on the right";
 
     // The Report button is drawn from its own sheet (a sheet the lobby never loaded draws another
     // texture's pixels in its place): its grey face fills most of it.
     CFlashingButton* report = rematch()->GetReportButton();
     ASSERT_NE(report, nullptr);
     const SDrawnBox reportBox = DrawnBox(*report);
-    const int x0 = static_cast<int>(reportBox.left * 2.0f) + 4, x1 = static_cast<int>(reportBox.right * 2.0f) - 4;
-    const int y0 = static_cast<int>(reportBox.top * 2.0f) + 4, y1 = static_cast<int>(reportBox.bottom * 2.0f) - 4;
-    ASSERT_TRUE(x0 > 0 && x1 < kMatchWindowWidth && y0 > 0 && y1 < kMatchWindowHeight && x0 < x1 && y0 < y1);
+    const float x0 = reportBox.left + 2.0f, x1 = reportBox.right - 2.0f;
+    const float y0 = reportBox.top + 2.0f, y1 = reportBox.bottom - 2.0f;
+    ASSERT_TRUE(x0 > 0.0f && x1 < static_cast<float>(kDesignWidth) && y0 > 0.0f &&
+                y1 < static_cast<float>(kDesignHeight) && x0 < x1 && y0 < y1);
     const auto grey = [](int r, int g, int b)
     { return r > 100 && r < 145 && g > 105 && g < 150 && b > 115 && b < 160; };
-    EXPECT_GT(count(x0, y0, x1, y1, grey), (x1 - x0) * (y1 - y0) / 3) << "the Report button's face is not drawn";
+    EXPECT_GT(count(x0, y0, x1, y1, grey), PixelsForArea(frame, (x1 - x0) * (y1 - y0) / 3.0f))
+        << "the Report button's face is not drawn";
 
     // Both figures stand inside the window, apart; the experience lines lie inside it too and
     // count to what the match earned.
@@ -174,7 +167,7 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
             std::swap(figures.back().left, figures.back().right);
         EXPECT_GT(figures.back().right - figures.back().left, 10.0f) << "figure " << player << " has no size";
         EXPECT_GE(figures.back().left, 0.0f);
-        EXPECT_LE(figures.back().right, kMatchWindowWidth / 2.0f);
+        EXPECT_LE(figures.back().right, static_cast<float>(kDesignWidth));
     }
     EXPECT_LT(figures[0].right, figures[1].left) << "the figures overlap";
     const auto& items = rematch()->GetPowerItems();
@@ -183,8 +176,8 @@ TEST_F(LobbyRematchWindowTest, AfterAnArenaMatchTheLobbyOffersTheRematch)
     {
         const SDrawnBox line = DrawnBox(*item.pDisplay);
         EXPECT_GE(line.left, 0.0f) << item.category;
-        EXPECT_LE(line.right, kMatchWindowWidth / 2.0f) << item.category;
-        EXPECT_LE(line.bottom, kMatchWindowHeight / 2.0f) << item.category;
+        EXPECT_LE(line.right, static_cast<float>(kDesignWidth)) << item.category;
+        EXPECT_LE(line.bottom, static_cast<float>(kDesignHeight)) << item.category;
     }
     EXPECT_EQ(items[0].pDisplay->GetTotal(), 24);
     EXPECT_EQ(items[2].pDisplay->GetTotal(), 15);

@@ -179,14 +179,17 @@ protected:
     {
         const CVec2 at = node.GetXYConcat();
         const float scale = CGlobalVariables::Instance()->viewScale;
+        // Each move is 3 points across and 1.5 down, in the window's pixels.
+        const auto across = static_cast<Sint32>(3.0f * scale);
+        const auto down = static_cast<Sint32>(1.5f * scale);
         for (int step = 4; step >= 0; --step)
         {
             SDL_Event motion{};
             motion.type = SDL_MOUSEMOTION;
-            motion.motion.x = static_cast<Sint32>(at.x * scale) + step * 6;
-            motion.motion.y = static_cast<Sint32>(at.y * scale) + step * 3;
-            motion.motion.xrel = -6;
-            motion.motion.yrel = -3;
+            motion.motion.x = static_cast<Sint32>(at.x * scale) + step * across;
+            motion.motion.y = static_cast<Sint32>(at.y * scale) + step * down;
+            motion.motion.xrel = -across;
+            motion.motion.yrel = -down;
             view.HandleEvent(motion);
             RunUntil([] { return false; }, 1);
         }
@@ -258,25 +261,16 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
 
     // The lobby covers the menu with its own backdrop; its title sits on the band across the
     // middle, the two names in the bars along the top edge.
-    const auto count = [&](int x0, int y0, int x1, int y1, auto&& match)
-    {
-        int found = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-            {
-                const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
-                found += match(frame[at], frame[at + 1], frame[at + 2]) ? 1 : 0;
-            }
-        return found;
-    };
+    const auto count = [&frame](float left, float top, float right, float bottom, auto&& match)
+    { return CountPixels(frame, left, top, right, bottom, match); };
     const auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
     const auto yellow = [](int r, int g, int b) { return r > 200 && g > 170 && b < 150; };
-    EXPECT_GT(count(300, 280, 724, 350, yellow), 20) << "no title on the band";
-    EXPECT_GT(count(40, 4, 400, 44, white), 20) << "no name on the left";
-    EXPECT_GT(count(624, 4, 1000, 44, white), 20) << "no name on the right";
+    EXPECT_GT(count(150.0f, 140.0f, 362.0f, 175.0f, yellow), PixelsForArea(frame, 5.0)) << "no title on the band";
+    EXPECT_GT(count(20.0f, 2.0f, 200.0f, 22.0f, white), PixelsForArea(frame, 5.0)) << "no name on the left";
+    EXPECT_GT(count(312.0f, 2.0f, 500.0f, 22.0f, white), PixelsForArea(frame, 5.0)) << "no name on the right";
     // The menu's banner is gone: the backdrop's blue fills the corner below the cards.
     const auto backdrop = [](int r, int g, int b) { return b > r && b > g && r < 60; };
-    EXPECT_GT(count(20, 560, 120, 600, backdrop), 3000) << "the menu shows through";
+    EXPECT_GT(count(10.0f, 280.0f, 60.0f, 300.0f, backdrop), PixelsForArea(frame, 750.0)) << "the menu shows through";
 
     // The settled map's thumbnail at the top centre in the room's frame, its name on the frame's
     // banner over the thumbnail's top, between the two cards.
@@ -293,7 +287,8 @@ TEST_F(LobbyWindowTest, TheTrainingLobbyShowsItsRoomAndBothPlayers)
     ASSERT_NE(shared.pMapBorder, nullptr) << "no frame round the thumbnail";
     EXPECT_LT(nameAt.y, previewAt.y) << "the name stands under the thumbnail's centre, off the frame's banner";
     const auto picture = [](int r, int g, int b) { return !(b > r && b > g && r < 60); };
-    EXPECT_GT(count(470, 110, 555, 170, picture), 1500) << "no thumbnail drawn at the top centre";
+    EXPECT_GT(count(235.0f, 55.0f, 277.5f, 85.0f, picture), PixelsForArea(frame, 375.0))
+        << "no thumbnail drawn at the top centre";
 
     // A click on a listed tower puts it in the first slot.
     auto* towers = dynamic_cast<CLobbyModule_TowerSelect*>(lobby()->GetModule());

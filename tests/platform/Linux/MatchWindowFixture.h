@@ -51,8 +51,65 @@
 
 namespace match_window
 {
-constexpr int kMatchWindowWidth = 1024; // twice the 512 × 384 design
-constexpr int kMatchWindowHeight = 768;
+// The design the screens are laid out in, in points. The window is the design's size, one pixel a
+// point, so that the software rasteriser fills a quarter of what a doubled window would ask.
+constexpr int kDesignWidth = 512;
+constexpr int kDesignHeight = 384;
+
+// Pixels a design point in a read-back frame: the window has the design's shape, so the frame's
+// size says how many.
+inline int FrameScale(const std::vector<unsigned char>& frame)
+{
+    const double design = static_cast<double>(kDesignWidth) * kDesignHeight * 4.0;
+    return std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(frame.size()) / design))));
+}
+inline int FrameWidth(const std::vector<unsigned char>& frame)
+{
+    return kDesignWidth * FrameScale(frame);
+}
+inline int FrameHeight(const std::vector<unsigned char>& frame)
+{
+    return kDesignHeight * FrameScale(frame);
+}
+// Where the pixel at (x, y), counted from the window's top left, starts in a frame.
+inline size_t PixelOffset(const std::vector<unsigned char>& frame, int x, int y)
+{
+    return (static_cast<size_t>(y) * static_cast<size_t>(FrameWidth(frame)) + static_cast<size_t>(x)) * 4;
+}
+// The same for the pixel under a design point.
+inline size_t PointOffset(const std::vector<unsigned char>& frame, float x, float y)
+{
+    const auto scale = static_cast<float>(FrameScale(frame));
+    return PixelOffset(frame, static_cast<int>(x * scale), static_cast<int>(y * scale));
+}
+
+// How many pixels of a frame cover that many square design points: a count of pixels a check
+// asks for, kept the same area however many pixels a point the window has.
+inline int PixelsForArea(const std::vector<unsigned char>& frame, double squarePoints)
+{
+    const int scale = FrameScale(frame);
+    return static_cast<int>(std::lround(squarePoints * scale * scale));
+}
+
+// How many pixels of a window rectangle (in design points) pass `match`, asked of each pixel's
+// red, green and blue.
+template <class F>
+int CountPixels(const std::vector<unsigned char>& frame, float left, float top, float right, float bottom, F&& match)
+{
+    const auto scale = static_cast<float>(FrameScale(frame));
+    const int firstY = std::max(0, static_cast<int>(top * scale));
+    const int endY = std::min(FrameHeight(frame), static_cast<int>(bottom * scale));
+    const int firstX = std::max(0, static_cast<int>(left * scale));
+    const int endX = std::min(FrameWidth(frame), static_cast<int>(right * scale));
+    int found = 0;
+    for (int y = firstY; y < endY; ++y)
+        for (int x = firstX; x < endX; ++x)
+        {
+            const size_t at = PixelOffset(frame, x, y);
+            found += match(frame[at], frame[at + 1], frame[at + 2]) ? 1 : 0;
+        }
+    return found;
+}
 
 // The view with one more duty on the render thread: before a frame is presented, a frame that
 // was asked for is read back from the window, rows from the top.
@@ -63,14 +120,17 @@ public:
     {
         if (m_asked.exchange(false))
         {
-            std::vector<unsigned char> rows(static_cast<size_t>(kMatchWindowWidth) * kMatchWindowHeight * 4);
+            int width = 0;
+            int height = 0;
+            SDL_GL_GetDrawableSize(GetWindow(), &width, &height);
+            std::vector<unsigned char> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kMatchWindowWidth, kMatchWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-            const size_t stride = static_cast<size_t>(kMatchWindowWidth) * 4;
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+            const size_t stride = static_cast<size_t>(width) * 4;
             std::lock_guard<std::mutex> lock(m_frameMutex);
             m_frame.resize(rows.size());
-            for (int y = 0; y < kMatchWindowHeight; ++y)
-                std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((kMatchWindowHeight - 1 - y) * stride), stride,
+            for (int y = 0; y < height; ++y)
+                std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride), stride,
                             m_frame.begin() + static_cast<std::ptrdiff_t>(y * stride));
             m_read = true;
         }
@@ -111,17 +171,20 @@ inline double ShareNear(const std::vector<unsigned char>& frame, float left, flo
                         const std::vector<SMatchRGB>& colours)
 {
     // Only what lies inside the window is looked at; a rectangle reaching past its edge is cut.
-    const int firstY = std::max(0, static_cast<int>(top * 2.0f));
-    const int endY = std::min(kMatchWindowHeight, static_cast<int>(bottom * 2.0f));
-    const int firstX = std::max(0, static_cast<int>(left * 2.0f));
-    const int endX = std::min(kMatchWindowWidth, static_cast<int>(right * 2.0f));
+    // One pixel a point is looked at, however many the window has.
+    const int scale = FrameScale(frame);
+    const auto pixels = static_cast<float>(scale);
+    const int firstY = std::max(0, static_cast<int>(top * pixels));
+    const int endY = std::min(FrameHeight(frame), static_cast<int>(bottom * pixels));
+    const int firstX = std::max(0, static_cast<int>(left * pixels));
+    const int endX = std::min(FrameWidth(frame), static_cast<int>(right * pixels));
     size_t near = 0;
     size_t all = 0;
-    for (int y = firstY; y < endY; y += 2)
+    for (int y = firstY; y < endY; y += scale)
     {
-        for (int x = firstX; x < endX; x += 2)
+        for (int x = firstX; x < endX; x += scale)
         {
-            const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+            const size_t at = PixelOffset(frame, x, y);
             ++all;
             for (const SMatchRGB& colour : colours)
             {
@@ -192,8 +255,8 @@ inline void SaveScreenshot(const std::vector<unsigned char>& frame, const std::s
     if (folder == nullptr || *folder == '\0')
         return;
     SPngImage image;
-    image.width = kMatchWindowWidth;
-    image.height = kMatchWindowHeight;
+    image.width = FrameWidth(frame);
+    image.height = FrameHeight(frame);
     image.rows = frame;
     for (size_t i = 3; i < image.rows.size(); i += 4)
         image.rows[i] = 255;
@@ -255,6 +318,13 @@ protected:
         return event;
     }
 
+    // The same event put on SDL's queue, in the window's pixels as the view's scale has them.
+    static void PushPointer(Uint32 type, const CVec2& at, bool held = false)
+    {
+        SDL_Event event = PointerEvent(type, at, held, CGlobalVariables::Instance()->viewScale);
+        SDL_PushEvent(&event);
+    }
+
     CMatchWindowFixture()
         : dataHome("XDG_DATA_HOME", (home / "data").c_str()), cacheHome("XDG_CACHE_HOME", (home / "cache").c_str()),
           configHome("XDG_CONFIG_HOME", (home / "config").c_str())
@@ -270,7 +340,7 @@ protected:
         CCore::SetPlatformSystem(&platform);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
         const bool awake =
-            view.AwakeFromNib(kMatchWindowWidth, kMatchWindowHeight, CreateApp,
+            view.AwakeFromNib(kDesignWidth * m_windowScale, kDesignHeight * m_windowScale, CreateApp,
                               [this](CApp* app, NSGLView* glView) { return InitApp(appDelegate, app, glView, {}); });
         ASSERT_TRUE(awake) << "the game did not start";
         view.PrepareOpenGL();
@@ -428,6 +498,9 @@ protected:
         return Screens() != nullptr ? Screens()->GetScreenRecursive<CGameScreen>("GameScreen") : nullptr;
     }
 
+    // Pixels a design point in the window. A test that looks at detail a frame of one pixel a point
+    // cannot show (a thin line, small text's strokes) sets 2 in its constructor.
+    int m_windowScale = 1;
     CTempDir home;
     CScopedEnv dataHome;
     CScopedEnv cacheHome;

@@ -49,17 +49,14 @@ protected:
     {
         RunUntil([] { return false; }, count);
     }
-    // A click at a point of the design (the window is twice its size).
+    // A click at a point of the design.
     void Click(const CVec2& at)
     {
-        SDL_Event hover = PointerEvent(SDL_MOUSEMOTION, at, false, 2.0f);
-        SDL_PushEvent(&hover);
+        PushPointer(SDL_MOUSEMOTION, at);
         Frames(2);
-        SDL_Event down = PointerEvent(SDL_MOUSEBUTTONDOWN, at, false, 2.0f);
-        SDL_PushEvent(&down);
+        PushPointer(SDL_MOUSEBUTTONDOWN, at);
         Frames(2);
-        SDL_Event up = PointerEvent(SDL_MOUSEBUTTONUP, at, false, 2.0f);
-        SDL_PushEvent(&up);
+        PushPointer(SDL_MOUSEBUTTONUP, at);
         Frames(3);
     }
     // The centre of a HUD button that stands on its bottom edge.

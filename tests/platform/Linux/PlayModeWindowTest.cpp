@@ -74,12 +74,12 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return view.TakeFrame(lastFrame); }, 600)) << "no frame was presented";
         SaveScreenshot(lastFrame, name);
     }
-    // The brightest channel of the last frame's pixel at the window point (pixels, from the top left).
-    int BrightnessAt(int x, int y) const
+    // The brightest channel of the last frame's pixel at the window point (design points, from the top left).
+    int BrightnessAt(float x, float y) const
     {
-        if (lastFrame.size() < static_cast<size_t>(kMatchWindowWidth) * kMatchWindowHeight * 4)
+        if (lastFrame.size() < static_cast<size_t>(kDesignWidth) * kDesignHeight * 4)
             return -1;
-        const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+        const size_t at = PointOffset(lastFrame, x, y);
         return std::max({lastFrame[at], lastFrame[at + 1], lastFrame[at + 2]});
     }
     std::vector<unsigned char> lastFrame;
@@ -286,7 +286,7 @@ TEST_F(PlayModeWindowTest, MenuToPlayModesToRoomListAndBackThenPracticeIntoItsLo
         }
         EXPECT_GE(drawn, 1);
         // Behind the cards' tops, right of them, the menu's sky stands as a backdrop, not a bare black.
-        EXPECT_GT(BrightnessAt(kMatchWindowWidth - 100, 120), 24) << "the room list has no backdrop";
+        EXPECT_GT(BrightnessAt(kDesignWidth - 50.0f, 60.0f), 24) << "the room list has no backdrop";
     }
 
     // The centred card's info button turns it to the room's rules.
@@ -676,10 +676,12 @@ TEST_F(PlayModeWindowTest, WhileItsSettingsAreAwaitedTheRoomListSaysItIsLoadingT
     EXPECT_EQ(rooms->GetDeck(), nullptr);
     Shoot("room_select_loading");
     // The white wheel turns 50 points under the text, at the window's middle.
+    // Every pixel of the square round it is looked at.
     int brightest = 0;
-    for (int y = kMatchWindowHeight / 2 + 100 - 24; y <= kMatchWindowHeight / 2 + 100 + 24; ++y)
+    const float pixel = 1.0f / static_cast<float>(FrameScale(lastFrame));
+    for (float y = kDesignHeight / 2.0f + 50.0f - 12.0f; y <= kDesignHeight / 2.0f + 50.0f + 12.0f; y += pixel)
     {
-        for (int x = kMatchWindowWidth / 2 - 24; x <= kMatchWindowWidth / 2 + 24; ++x)
+        for (float x = kDesignWidth / 2.0f - 12.0f; x <= kDesignWidth / 2.0f + 12.0f; x += pixel)
             brightest = std::max(brightest, BrightnessAt(x, y));
     }
     EXPECT_GT(brightest, 200) << "the wheel under the text is not drawn";

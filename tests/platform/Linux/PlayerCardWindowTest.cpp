@@ -204,18 +204,9 @@ TEST_F(PlayerCardWindowTest, BothCardsDrawTheirPanelsAndKeepTheirTextsAndIconsIn
     SaveScreenshot(frame, "lobby_player_cards");
     // The gold panel's colour shows on the left card, where the blue one would be.
     const CVec3 left = cards()[0]->GetAbsoluteXYZ();
-    const float scale = CGlobalVariables::Instance()->viewScale;
-    int gold = 0;
-    for (int y = static_cast<int>((left.y - 25.0f) * scale); y < static_cast<int>((left.y + 25.0f) * scale); ++y)
-        for (int x = static_cast<int>((left.x - 70.0f) * scale); x < static_cast<int>((left.x + 70.0f) * scale); ++x)
-        {
-            if (x < 0 || y < 0 || x >= kMatchWindowWidth || y >= kMatchWindowHeight)
-                continue;
-            const size_t at = (static_cast<size_t>(y) * kMatchWindowWidth + static_cast<size_t>(x)) * 4;
-            const int r = frame[at], g = frame[at + 1], b = frame[at + 2];
-            gold += r > 170 && g > 120 && g < 190 && b < 90 ? 1 : 0;
-        }
-    EXPECT_GT(gold, 500) << "the local card does not show the gold panel";
+    const auto golden = [](int r, int g, int b) { return r > 170 && g > 120 && g < 190 && b < 90; };
+    const int gold = CountPixels(frame, left.x - 70.0f, left.y - 25.0f, left.x + 70.0f, left.y + 25.0f, golden);
+    EXPECT_GT(gold, PixelsForArea(frame, 125.0)) << "the local card does not show the gold panel";
 
     // The window runs without the services' settings: the lobby's profile upload says so, as it
     // must; any other error line fails.

@@ -73,7 +73,7 @@ TEST_F(PowersWindowTest, TheCategorysPicturesStandEitherSideOfItsTitle)
         EXPECT_LE(left.right, text.left + 0.5f) << title;
         EXPECT_GE(right.left, text.right - 0.5f) << title;
         EXPECT_GE(left.left, 0.0f) << title;
-        EXPECT_LE(right.right, match_window::kMatchWindowWidth / 2.0f) << title;
+        EXPECT_LE(right.right, static_cast<float>(match_window::kDesignWidth)) << title;
         // The right picture is the left one mirrored; no word it or anything else carries is.
         std::vector<const CTextObject*> texts;
         match_window::CollectTexts(TopNode(screen->GetTitleText()), texts);

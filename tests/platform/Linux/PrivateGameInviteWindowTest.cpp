@@ -89,5 +89,5 @@ TEST_F(PrivateGameInviteWindowTest, TheFriendsAreDrawnAsRowsUnderTheHeader)
     size_t lit = 0;
     for (size_t i = 0; i + 3 < frame.size(); i += 4)
         lit += frame[i] > 60 || frame[i + 1] > 60 || frame[i + 2] > 60 ? 1 : 0;
-    EXPECT_GT(lit, 2000u) << "the rows and buttons are drawn";
+    EXPECT_GT(lit, static_cast<size_t>(match_window::PixelsForArea(frame, 500.0))) << "the rows and buttons are drawn";
 }

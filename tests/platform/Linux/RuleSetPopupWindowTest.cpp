@@ -51,5 +51,5 @@ TEST_F(RuleSetPopupWindowTest, TheCloseButtonAndTheDontShowBoxStandOnTheCard)
     EXPECT_GE(box.x, card.left) << "the box starts on the card";
     EXPECT_LE(box.x + popup->GetDontShowButton()->GetW(), card.right + 0.5f) << "and ends on it";
     EXPECT_LE(box.y, card.bottom + 0.5f);
-    EXPECT_LE(box.y, match_window::kMatchWindowHeight / 2.0f) << "the box is inside the window";
+    EXPECT_LE(box.y, static_cast<float>(match_window::kDesignHeight)) << "the box is inside the window";
 }

@@ -37,19 +37,13 @@ namespace
 class SandboxPanelWindowTest : public CMatchWindowFixture
 {
 protected:
-    // A left-button event at a point of the design (the window is twice its size).
-    static void PushSandboxMouse(Uint32 type, const CVec2& at, bool held = false)
-    {
-        SDL_Event event = PointerEvent(type, at, held, 2.0f);
-        SDL_PushEvent(&event);
-    }
     void ClickSandboxAt(const CVec2& at)
     {
-        PushSandboxMouse(SDL_MOUSEMOTION, at);
+        PushPointer(SDL_MOUSEMOTION, at);
         RunUntil([] { return false; }, 2);
-        PushSandboxMouse(SDL_MOUSEBUTTONDOWN, at);
+        PushPointer(SDL_MOUSEBUTTONDOWN, at);
         RunUntil([] { return false; }, 2);
-        PushSandboxMouse(SDL_MOUSEBUTTONUP, at);
+        PushPointer(SDL_MOUSEBUTTONUP, at);
         RunUntil([] { return false; }, 3);
     }
     std::vector<unsigned char> SandboxFrame(const std::string& name)
@@ -137,13 +131,13 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
     const size_t towersBefore = local->m_pTowerManager->GetTowers().size();
     // Press on the tile, pull it sideways off the list, carry it to the spot and let go.
     const CVec2 from = tack->GetXYConcat();
-    PushSandboxMouse(SDL_MOUSEMOTION, from);
+    PushPointer(SDL_MOUSEMOTION, from);
     RunUntil([] { return false; }, 2);
-    PushSandboxMouse(SDL_MOUSEBUTTONDOWN, from);
+    PushPointer(SDL_MOUSEBUTTONDOWN, from);
     RunUntil([] { return false; }, 2);
     for (int step = 1; step <= 4; ++step)
     {
-        PushSandboxMouse(SDL_MOUSEMOTION, CVec2(from.x + 8.0f * static_cast<float>(step), from.y), true);
+        PushPointer(SDL_MOUSEMOTION, CVec2(from.x + 8.0f * static_cast<float>(step), from.y), true);
         RunUntil([] { return false; }, 2);
     }
     ASSERT_NE(Match()->GetScreenRecursive("TowerPlacementScreen"), nullptr) << "the drag picked up no tower";
@@ -151,13 +145,13 @@ TEST_F(SandboxPanelWindowTest, AListedTowerIsPlacedForNothingAndAGridButtonSpawn
     const CVec2 lifted(from.x + 32.0f, from.y);
     for (int step = 1; step <= 10; ++step)
     {
-        PushSandboxMouse(SDL_MOUSEMOTION, lifted + (spot - lifted) * (static_cast<float>(step) / 10.0f), true);
+        PushPointer(SDL_MOUSEMOTION, lifted + (spot - lifted) * (static_cast<float>(step) / 10.0f), true);
         RunUntil([] { return false; }, 2);
     }
     // The money is read at the drop, and only a fall counts: the sandbox's income comes on game
     // time, and on a busy machine the frames of the drag carry some.
     const double money = local->m_pGameProfile->GetMoney();
-    PushSandboxMouse(SDL_MOUSEBUTTONUP, spot);
+    PushPointer(SDL_MOUSEBUTTONUP, spot);
     RunUntil([] { return false; }, 4);
     ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), towersBefore + 1) << "no tower stands on the map";
     const CBaseTower* placed = local->m_pTowerManager->GetTowers().back();
@@ -258,23 +252,23 @@ TEST_F(SandboxPanelWindowTest, AQuickClickOnAListedTowerPicksItUpUntilAClickOnTh
     ASSERT_NE(spot, CVec2());
     const size_t before = local->m_pTowerManager->GetTowers().size();
 
-    PushSandboxMouse(SDL_MOUSEMOTION, tile);
+    PushPointer(SDL_MOUSEMOTION, tile);
     RunUntil([] { return false; }, 2);
-    PushSandboxMouse(SDL_MOUSEBUTTONDOWN, tile);
-    PushSandboxMouse(SDL_MOUSEBUTTONUP, tile);
+    PushPointer(SDL_MOUSEBUTTONDOWN, tile);
+    PushPointer(SDL_MOUSEBUTTONUP, tile);
     RunUntil([] { return false; }, 4);
     auto* placement = dynamic_cast<CTowerPlacementScreen*>(Match()->GetScreenRecursive("TowerPlacementScreen"));
     ASSERT_NE(placement, nullptr) << "the click picked up no tower";
     ASSERT_EQ(placement->GetState(), SCREEN_RUNNING) << "the placement ended at once";
     for (int step = 1; step <= 8; ++step)
     {
-        PushSandboxMouse(SDL_MOUSEMOTION, tile + (spot - tile) * (static_cast<float>(step) / 8.0f));
+        PushPointer(SDL_MOUSEMOTION, tile + (spot - tile) * (static_cast<float>(step) / 8.0f));
         RunUntil([] { return false; }, 2);
     }
     ASSERT_EQ(Match()->GetScreenRecursive("TowerPlacementScreen"), placement) << "the placement ended on the way";
     EXPECT_EQ(local->m_pTowerManager->GetTowers().size(), before) << "placed before the click on the map";
-    PushSandboxMouse(SDL_MOUSEBUTTONDOWN, spot);
-    PushSandboxMouse(SDL_MOUSEBUTTONUP, spot);
+    PushPointer(SDL_MOUSEBUTTONDOWN, spot);
+    PushPointer(SDL_MOUSEBUTTONUP, spot);
     RunUntil([] { return false; }, 4);
     ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), before + 1) << "the click on the map placed nothing";
     EXPECT_NEAR(local->m_pTowerManager->GetTowers().back()->GetX(), spot.x, 1.0f);

@@ -61,19 +61,22 @@ CSprite* PartDrawing(const CCompoundSprite& background, const std::string& cell)
     return nullptr;
 }
 // The mean of the red, green and blue of the window's pixels left of the panel, between its top
-// and bottom (points are two pixels).
+// and bottom.
 float MeanBrightnessLeftOfPanel(const std::vector<unsigned char>& frame, const SBox& panel)
 {
-    const int right = std::clamp(static_cast<int>(panel.left * 2.0f) - 4, 0, match_window::kMatchWindowWidth);
-    const int top = std::clamp(static_cast<int>(panel.top * 2.0f), 0, match_window::kMatchWindowHeight);
-    const int bottom = std::clamp(static_cast<int>(panel.bottom * 2.0f), 0, match_window::kMatchWindowHeight);
+    const auto scale = static_cast<float>(match_window::FrameScale(frame));
+    const int width = match_window::FrameWidth(frame);
+    const int height = match_window::FrameHeight(frame);
+    const int right = std::clamp(static_cast<int>((panel.left - 2.0f) * scale), 0, width);
+    const int top = std::clamp(static_cast<int>(panel.top * scale), 0, height);
+    const int bottom = std::clamp(static_cast<int>(panel.bottom * scale), 0, height);
     double sum = 0.0;
     size_t count = 0;
     for (int y = top; y < bottom; ++y)
     {
         for (int x = 0; x < right; ++x)
         {
-            const size_t at = (static_cast<size_t>(y) * match_window::kMatchWindowWidth + static_cast<size_t>(x)) * 4;
+            const size_t at = match_window::PixelOffset(frame, x, y);
             if (at + 2 >= frame.size())
                 continue;
             sum += (frame[at] + frame[at + 1] + frame[at + 2]) / 3.0;

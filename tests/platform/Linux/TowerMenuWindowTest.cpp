@@ -46,28 +46,6 @@ namespace
 class TowerMenuWindowTest : public CMatchWindowFixture
 {
 protected:
-    // A left-button event at a point of the design (the window is twice its size).
-    static void PushMouse(Uint32 type, const CVec2& at)
-    {
-        SDL_Event event{};
-        event.type = type;
-        const int x = static_cast<int>(at.x * 2.0f);
-        const int y = static_cast<int>(at.y * 2.0f);
-        if (type == SDL_MOUSEMOTION)
-        {
-            event.motion.x = x;
-            event.motion.y = y;
-        }
-        else
-        {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-        }
-        SDL_PushEvent(&event);
-    }
     // A key pressed for a few frames, then let go, as a hand does.
     void PressKey(SDL_Keycode key)
     {
@@ -132,11 +110,11 @@ TEST_F(TowerMenuWindowTest, AClickedTowerOpensItsMenuWhereATierIsBoughtAndTheTow
     Frames(4);
 
     // A click on the tower opens its menu.
-    PushMouse(SDL_MOUSEMOTION, at);
+    PushPointer(SDL_MOUSEMOTION, at);
     Frames(2);
-    PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    PushPointer(SDL_MOUSEBUTTONDOWN, at);
     Frames(2);
-    PushMouse(SDL_MOUSEBUTTONUP, at);
+    PushPointer(SDL_MOUSEBUTTONUP, at);
     ASSERT_TRUE(RunUntil([this] { return Menu() != nullptr && Menu()->GetState() == SCREEN_RUNNING; }, 120))
         << "no tower menu opened";
     EXPECT_EQ(Menu()->GetTower(), tower);

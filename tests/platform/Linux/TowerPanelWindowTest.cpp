@@ -56,38 +56,6 @@ SGameScreenPacket PlainMatchPacket()
 class TowerPanelWindowTest : public CMatchWindowFixture
 {
 protected:
-    // A left-button event at a point of the design (the window is twice its size).
-    static void PushMouse(Uint32 type, const CVec2& at)
-    {
-        SDL_Event event{};
-        event.type = type;
-        const int x = static_cast<int>(at.x * 2.0f);
-        const int y = static_cast<int>(at.y * 2.0f);
-        if (type == SDL_MOUSEMOTION)
-        {
-            event.motion.x = x;
-            event.motion.y = y;
-            event.motion.state = SDL_BUTTON_LMASK;
-        }
-        else
-        {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-        }
-        SDL_PushEvent(&event);
-    }
-    static void PushHover(const CVec2& at)
-    {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = static_cast<int>(at.x * 2.0f);
-        event.motion.y = static_cast<int>(at.y * 2.0f);
-        event.motion.state = 0;
-        SDL_PushEvent(&event);
-    }
     void Frames(int count)
     {
         RunUntil([] { return false; }, count);
@@ -164,13 +132,13 @@ TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheMapStandsThereAndPo
     const size_t before = local->m_pTowerManager->GetTowers().size();
 
     // Press on the button, pull it up off the row, carry it to the spot and let go.
-    PushMouse(SDL_MOUSEMOTION, from);
+    PushPointer(SDL_MOUSEMOTION, from, true);
     Frames(2);
-    PushMouse(SDL_MOUSEBUTTONDOWN, from);
+    PushPointer(SDL_MOUSEBUTTONDOWN, from);
     Frames(2);
     for (int step = 1; step <= 4; ++step)
     {
-        PushMouse(SDL_MOUSEMOTION, CVec2(from.x, from.y - 8.0f * static_cast<float>(step)));
+        PushPointer(SDL_MOUSEMOTION, CVec2(from.x, from.y - 8.0f * static_cast<float>(step)), true);
         Frames(2);
     }
     ASSERT_TRUE(panel->IsPlacementInProgress()) << "the drag off the row started no placement";
@@ -178,10 +146,10 @@ TEST_F(TowerPanelWindowTest, ATowerDraggedFromThePanelOntoTheMapStandsThereAndPo
     for (int step = 1; step <= 10; ++step)
     {
         const float t = static_cast<float>(step) / 10.0f;
-        PushMouse(SDL_MOUSEMOTION, lifted + (to - lifted) * t);
+        PushPointer(SDL_MOUSEMOTION, lifted + (to - lifted) * t, true);
         Frames(2);
     }
-    PushMouse(SDL_MOUSEBUTTONUP, to);
+    PushPointer(SDL_MOUSEBUTTONUP, to);
     Frames(4);
 
     // The tower stands where it was dropped.
@@ -249,11 +217,11 @@ TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClic
         const CVec2 spot = SpotNearAPath(*local, "TackTower");
         ASSERT_NE(spot, CVec2());
         const size_t before = local->m_pTowerManager->GetTowers().size();
-        PushHover(tile);
+        PushPointer(SDL_MOUSEMOTION, tile);
         Frames(2);
-        PushMouse(SDL_MOUSEBUTTONDOWN, tile);
+        PushPointer(SDL_MOUSEBUTTONDOWN, tile);
         Frames(held);
-        PushMouse(SDL_MOUSEBUTTONUP, tile);
+        PushPointer(SDL_MOUSEBUTTONUP, tile);
         Frames(4);
         auto* placement = dynamic_cast<CTowerPlacementScreen*>(Match()->GetScreenRecursive("TowerPlacementScreen"));
         ASSERT_NE(placement, nullptr) << "the click picked up no tower";
@@ -263,7 +231,7 @@ TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClic
         // The tower follows the hovering pointer onto the map.
         for (int step = 1; step <= 8; ++step)
         {
-            PushHover(tile + (spot - tile) * (static_cast<float>(step) / 8.0f));
+            PushPointer(SDL_MOUSEMOTION, tile + (spot - tile) * (static_cast<float>(step) / 8.0f));
             Frames(2);
         }
         ASSERT_EQ(Match()->GetScreenRecursive("TowerPlacementScreen"), placement) << "the placement ended on the way";
@@ -275,7 +243,7 @@ TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClic
                 const CVec2 at = placement->GetTower()->GetXY();
                 if (std::abs(at.x - spot.x) <= 1.0f && std::abs(at.y - spot.y) <= 1.0f)
                     return true;
-                PushHover(spot);
+                PushPointer(SDL_MOUSEMOTION, spot);
                 return false;
             },
             30);
@@ -284,9 +252,9 @@ TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClic
         EXPECT_EQ(local->m_pTowerManager->GetTowers().size(), before) << "placed before the click on the map";
 
         // A click on the map puts it down.
-        PushMouse(SDL_MOUSEBUTTONDOWN, spot);
+        PushPointer(SDL_MOUSEBUTTONDOWN, spot);
         Frames(1);
-        PushMouse(SDL_MOUSEBUTTONUP, spot);
+        PushPointer(SDL_MOUSEBUTTONUP, spot);
         Frames(4);
         ASSERT_EQ(local->m_pTowerManager->GetTowers().size(), before + 1) << "the click on the map placed nothing";
         EXPECT_NEAR(local->m_pTowerManager->GetTowers().back()->GetX(), spot.x, 1.0f);

@@ -412,9 +412,9 @@ TEST_F(TutorialWindowTest, TheUpgradeLessonBuysTheSecondPathFromTheFirstTowersMe
     const CSpriteButton* secondPath = menu->GetPathWidget(1)->GetButton();
     const CVec2 secondAt = secondPath->GetXYConcat();
     EXPECT_GE(pointer.x - 14.0f, 0.0f) << "the arrow is off the left of the window";
-    EXPECT_LE(pointer.x + 14.0f, kMatchWindowWidth / 2.0f) << "the arrow is off the right of the window";
+    EXPECT_LE(pointer.x + 14.0f, static_cast<float>(kDesignWidth)) << "the arrow is off the right of the window";
     EXPECT_GE(pointer.y - 17.0f, 0.0f);
-    EXPECT_LE(pointer.y + 17.0f, kMatchWindowHeight / 2.0f);
+    EXPECT_LE(pointer.y + 17.0f, static_cast<float>(kDesignHeight));
     EXPECT_GE(pointer.x, secondAt.x);
     EXPECT_LE(pointer.x, secondAt.x + secondPath->GetW()) << "the arrow is not over the upgrade";
     EXPECT_LT(pointer.y, secondAt.y) << "the arrow is not above the upgrade";
