@@ -220,6 +220,14 @@ void CWalker::Frame()
     m_frame.Clear();
     StartedGameTest::RunFrame(m_game, kFrameSeconds);
     m_gameSeconds += kFrameSeconds;
+    if (m_pLoadedHere != nullptr)
+    {
+        // Once gone, its address may come back as a screen the game opened.
+        std::list<CBaseScreen*> screens;
+        m_game.m_pScreenManager->GetScreenListRecursive(screens);
+        if (std::find(screens.begin(), screens.end(), m_pLoadedHere) == screens.end())
+            m_pLoadedHere = nullptr;
+    }
     if (m_onFreshMenu && m_pMenu != nullptr)
     {
         CBaseScreen* menu = m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen");
@@ -356,9 +364,19 @@ bool CWalker::WaitForServices(std::chrono::steady_clock::time_point deadline)
 bool CWalker::IsWaiting() const
 {
     const std::string tree = TreeSignature();
-    for (const char* waiting : {"LoadingScreen;", "BRLoginInputBlockingScreen;", "InputBlockScreen;"})
-        if (tree.find(waiting) != std::string::npos)
+    // A blocking screen waits on the work of whoever opened it; one the walker opened itself waits
+    // on nothing, and the walker reads it instead.
+    std::list<CBaseScreen*> screens;
+    m_game.m_pScreenManager->GetScreenListRecursive(screens);
+    for (CBaseScreen* screen : screens)
+    {
+        const std::string& name = screen->GetName();
+        const bool blocking =
+            name == "LoadingScreen" || name == "BRLoginInputBlockingScreen" || name == "InputBlockScreen";
+        if (blocking && screen != m_pLoadedHere && screen->GetState() != SCREEN_UNLOAD_REQUESTED &&
+            screen->GetState() != SCREEN_UNINITIALISED)
             return true;
+    }
     // A main menu the game opened afresh (a sign-in restarts it) is not yet one a player can use:
     // its start-up waits on more than the requests counted below (a device sign-in whose online
     // check failed, as a loaded double's may, tries again after three seconds of frames with
@@ -604,7 +622,10 @@ CBaseScreen* CWalker::Open(const SScreenRow& row)
         m_pMenu->ChangeState(CMainMenuScreen::eMM_InScreen);
     }
     else
+    {
         m_game.m_pScreenManager->Load(screen, data, row.depth, 0);
+        m_pLoadedHere = screen;
+    }
     Settle(10, 60);
     // Still there, or it closed itself as it opened (by the object: a few screens go by another
     // name than the registry's); one that has asked to be unloaded has closed.

@@ -215,6 +215,7 @@ private:
     std::string m_sMenuStuck;                                  // where the menu stopped when it never became idle
     std::string m_sNotOpened;                                  // why the last opening failed, when known
     size_t m_openLogFrom = 0;                                  // the first log line the opened screen owns
+    const CBaseScreen* m_pLoadedHere = nullptr;                // loaded by the walker, not the game: compared only
     double m_gameSeconds = 0.0;                                // the game time the walker's frames ran
     int m_mouse = 0;                                           // the handle of the walker's mouse
     std::function<void()> m_onFreshMenu;                       // called once a fresh menu shows
