@@ -128,7 +128,7 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     // terminates), so its length is read once. The tasks lie scattered over the pool, so each is
     // asked of the cache in two rounds some tasks ahead of its step; the tasks with both rounds
     // still ahead of them are walked apart from the last few, with no bounds to test.
-    auto step = [&](size_t place)
+    auto step = [&](size_t place) __attribute__((always_inline))
     {
         CWeaponTask* task = m_Objects[place].get();
         if (task->m_bTerminated)
