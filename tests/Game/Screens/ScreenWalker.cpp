@@ -364,17 +364,17 @@ bool CWalker::WaitForServices(std::chrono::steady_clock::time_point deadline)
 bool CWalker::IsWaiting() const
 {
     const std::string tree = TreeSignature();
-    // A blocking screen waits on the work of whoever opened it; one the walker opened itself waits
-    // on nothing, and the walker reads it instead.
+    // A blocking screen waits on the work of whoever opened it, and a loading screen on its own clock
+    // as well; an input blocker the walker opened itself waits on nothing, as only its opener closes it.
     std::list<CBaseScreen*> screens;
     m_game.m_pScreenManager->GetScreenListRecursive(screens);
     for (CBaseScreen* screen : screens)
     {
+        if (screen->GetState() == SCREEN_UNLOAD_REQUESTED || screen->GetState() == SCREEN_UNINITIALISED)
+            continue;
         const std::string& name = screen->GetName();
-        const bool blocking =
-            name == "LoadingScreen" || name == "BRLoginInputBlockingScreen" || name == "InputBlockScreen";
-        if (blocking && screen != m_pLoadedHere && screen->GetState() != SCREEN_UNLOAD_REQUESTED &&
-            screen->GetState() != SCREEN_UNINITIALISED)
+        if (name == "LoadingScreen" ||
+            ((name == "BRLoginInputBlockingScreen" || name == "InputBlockScreen") && screen != m_pLoadedHere))
             return true;
     }
     // A main menu the game opened afresh (a sign-in restarts it) is not yet one a player can use:
