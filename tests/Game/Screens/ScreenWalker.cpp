@@ -936,14 +936,25 @@ CWalker::EPressed CWalker::Press(const SScreenRow& row, const SPress& press, boo
     else
         Click(at);
     std::string answer;
-    for (int f = 0; f < kAnswerFrames && answer.empty(); ++f)
+    // Frames in which the game waits on another process (the services, the relay) do not count
+    // against the answer's frames: that answer comes by the clock, later on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + kServicesTime;
+    for (int f = 0; f < kAnswerFrames && answer.empty();)
     {
         if (pressLog < m_log.lines.size())
             answer = "the log: " + m_log.lines[pressLog]; // a logged word counts as the screen's answer
         else if (ShownSignature(detail) != beforeShown)
             answer = "what is shown changed";
-        else
+        else if (IsWaiting() && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             Frame();
+        }
+        else
+        {
+            Frame();
+            ++f;
+        }
     }
     Settle(3, 45);
     ReadLog(name, pressLog, road, findings);
