@@ -30,6 +30,10 @@ TEST_F(RuleSetPopupWindowTest, TheCloseButtonAndTheDontShowBoxStandOnTheCard)
     info.roomName = "Assault_Free";
     info.allowDontShow = true;
     Menu()->Load(popup, &info, -10.0f, 0);
+    // Its slide starts once its pictures have loaded on the loader's thread, which a loaded
+    // machine delays by the clock, however far the game's own clock has moved.
+    ASSERT_TRUE(RunUntilAnswered([popup] { return popup->GetSubState() == SUBSTATE_SHOWN; }, 60.0))
+        << "the rules popup never slid in";
     RunForGameSeconds(1.0, 600);
     Screenshot("rule_set_popup");
 
