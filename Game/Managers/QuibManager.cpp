@@ -225,6 +225,14 @@ struct STouchProbe
     return lanes;
 }
 
+#if defined(__SSE2__)
+// The lanes of value the mask takes, the others' from otherwise.
+[[gnu::always_inline]] inline __m128 LanesOr(__m128 mask, __m128 value, __m128 otherwise)
+{
+    return _mm_or_ps(_mm_and_ps(mask, value), _mm_andnot_ps(mask, otherwise));
+}
+#endif
+
 // The step of the arc query brings an angle difference into [-pi, pi].
 float WrapAngleDifference(float d)
 {
@@ -2520,7 +2528,55 @@ void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
         float maxY = -kInfinity;
         float radius = 0.0f;
         const size_t end = std::min(count, (block + 1) * kCollisionBlock);
-        for (size_t i = block * kCollisionBlock; i < end; ++i)
+        size_t i = block * kCollisionBlock;
+#if defined(__SSE2__)
+        // Four slots at a time, each lane keeping its own box as the loop below would, then the
+        // lanes joined. The places and radii taken are numbers, so their least and greatest do
+        // not hang on the order met (but for the sign of a zero, which squares the same in every
+        // use of the box), and a lane that met a place passed over holds an endless radius.
+        if (i + 4 <= end)
+        {
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 endless = _mm_set1_ps(kInfinity);
+            const __m128 endlessBelow = _mm_set1_ps(-kInfinity);
+            __m128 laneMinX = endless;
+            __m128 laneMinY = endless;
+            __m128 laneMaxX = endlessBelow;
+            __m128 laneMaxY = endlessBelow;
+            __m128 laneRadius = zero;
+            for (; i + 4 <= end; i += 4)
+            {
+                __m128 x = _mm_loadu_ps(&m_Slots[i].position.x);
+                __m128 y = _mm_loadu_ps(&m_Slots[i + 1].position.x);
+                __m128 slotRadius = _mm_loadu_ps(&m_Slots[i + 2].position.x);
+                __m128 addon = _mm_loadu_ps(&m_Slots[i + 3].position.x);
+                _MM_TRANSPOSE4_PS(x, y, slotRadius, addon);
+                const __m128 taken =
+                    _mm_and_ps(_mm_cmpge_ps(slotRadius, zero),
+                               _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(x, x), zero), _mm_cmpeq_ps(_mm_sub_ps(y, y), zero)));
+                laneMinX = _mm_min_ps(LanesOr(taken, x, endless), laneMinX);
+                laneMinY = _mm_min_ps(LanesOr(taken, y, endless), laneMinY);
+                laneMaxX = _mm_max_ps(LanesOr(taken, x, endlessBelow), laneMaxX);
+                laneMaxY = _mm_max_ps(LanesOr(taken, y, endlessBelow), laneMaxY);
+                laneRadius = LanesOr(taken, _mm_max_ps(slotRadius, laneRadius), endless);
+            }
+            alignas(16) float lanes[5][4];
+            _mm_store_ps(lanes[0], laneMinX);
+            _mm_store_ps(lanes[1], laneMinY);
+            _mm_store_ps(lanes[2], laneMaxX);
+            _mm_store_ps(lanes[3], laneMaxY);
+            _mm_store_ps(lanes[4], laneRadius);
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                minX = lanes[0][lane] < minX ? lanes[0][lane] : minX;
+                minY = lanes[1][lane] < minY ? lanes[1][lane] : minY;
+                maxX = maxX < lanes[2][lane] ? lanes[2][lane] : maxX;
+                maxY = maxY < lanes[3][lane] ? lanes[3][lane] : maxY;
+                radius = radius < lanes[4][lane] ? lanes[4][lane] : radius;
+            }
+        }
+#endif
+        for (; i < end; ++i)
         {
             const SQuibGridSlot& slot = m_Slots[i];
             // A negative size is never passed over, nor is a place that is not finite (whose

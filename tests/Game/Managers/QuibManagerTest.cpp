@@ -2824,6 +2824,15 @@ TEST_F(QuibManagerTest, AProjectileTouchesAQuibOfNegativeSizeWhateverTheOtherQui
         {"before a quib out of touch", {{114.0f, -20.0f}, {118.0f, 2.0f}}},
         {"after a quib out of touch", {{118.0f, 2.0f}, {114.0f, -20.0f}}},
         {"between quibs out of touch", {{121.0f, 1.0f}, {114.0f, -20.0f}, {118.0f, 2.0f}}},
+        {"among a cell's worth of quibs out of touch",
+         {{118.0f, 2.0f},
+          {121.0f, 1.0f},
+          {114.0f, -20.0f},
+          {119.0f, 1.0f},
+          {120.0f, 2.0f},
+          {117.0f, 1.0f},
+          {116.0f, 1.0f},
+          {121.0f, 2.0f}}},
     };
     const CVec2 point(100.0f, 100.0f);
     for (const auto& row : cases)
