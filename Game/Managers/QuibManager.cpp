@@ -978,13 +978,15 @@ void CQuibManager::PopQuib(CQuib* quib, tOwnedQuibs& children)
     const float overkill = -quib->m_Health;
     if (!quib->m_bLeaveNoChildren)
     {
-        const float inner = static_cast<float>(quib->GetTrueRBE()) - quib->m_MaxHealth;
-        // The marker is looked up only behind its bit: most quibs that pop carry none.
+        // The marker is looked up only behind its bit, and the layers inside are counted only for
+        // the two kinds of damage that weigh them: most quibs that pop carry neither.
         const bool marked = (quib->m_StatusEffects & QSE_MultiLayerDamage) != 0;
+        const bool rbeDamage = (quib->m_StatusEffects & QSE_RBEDamage) != 0;
+        const float inner = marked || rbeDamage ? static_cast<float>(quib->GetTrueRBE()) - quib->m_MaxHealth : 0.0f;
         const auto* multiLayer =
             marked ? static_cast<const CMultiLayerDamageEffect*>(quib->GetStatusEffect(QSE_MultiLayerDamage)) : nullptr;
         const bool killedByMultiLayer = marked && multiLayer != nullptr && multiLayer->m_bKill && overkill > inner;
-        const bool killedByRBE = (quib->m_StatusEffects & QSE_RBEDamage) != 0 && overkill >= inner;
+        const bool killedByRBE = rbeDamage && overkill >= inner;
         if (!killedByMultiLayer && !killedByRBE)
         {
             CQuibFactory* factory = m_pGamePointers != nullptr ? m_pGamePointers->m_pQuibFactory : nullptr;

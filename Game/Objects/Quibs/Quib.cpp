@@ -86,7 +86,9 @@ void CQuib::operator delete(void* quib, std::size_t size, std::align_val_t align
 CQuib::~CQuib()
 {
     LeaveGrid();
-    ClearStatusEffects(false);
+    // A quib that left the side dropped its effects already.
+    if (!m_StatusEffectMap.empty())
+        ClearStatusEffects(false);
     m_pDecal.reset();
     // The natural list's hook unlinks itself.
 }

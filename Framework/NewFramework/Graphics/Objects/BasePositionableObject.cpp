@@ -14,12 +14,7 @@ CBasePositionableObject::~CBasePositionableObject()
         child.FlagDirty();
     }
     m_children.clear();
-    if (m_pParent)
-    {
-        m_pParent = nullptr;
-        FlagDirty();
-        UnlinkFromParentList();
-    }
+    // The node's hook takes it out of its parent's list; a dying node flagged dirty would tell no one.
 }
 
 // --- Per frame ---
