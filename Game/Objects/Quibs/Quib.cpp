@@ -125,7 +125,7 @@ bool CQuib::LoadGraphic(SCompoundSprite* definition)
 
 uint32_t CQuib::GetType() const
 {
-    return m_pInfo != nullptr ? m_pInfo->type : 0;
+    return QuibTypeOf(*this);
 }
 
 uint32_t CQuib::GetRBE() const

@@ -10,12 +10,17 @@
 // The hit a quib takes, inline for the loops that deal thousands of hits a step: a call per hit
 // cost as much as the hit. Kept out of Quib.h, which would otherwise carry the definitions.
 
+// The quib's type, as GetType answers it, for the loops that cannot afford its call.
+inline uint32_t QuibTypeOf(const CQuib& quib)
+{
+    return quib.m_pInfo != nullptr ? quib.m_pInfo->type : 0;
+}
+
 inline bool CQuib::HasDamageLook() const
 {
-    // The type as GetType reads it: a blimp's overlay follows the damage too.
-    const uint32_t type = m_pInfo != nullptr ? m_pInfo->type : 0;
+    // A blimp's overlay follows the damage too.
     const bool levels = m_pInfo != nullptr && !m_pInfo->graphicTimeAtDamageLevels.empty();
-    return levels || !m_SpritesAtDamageLevels.empty() || type > kLargestSmallType;
+    return levels || !m_SpritesAtDamageLevels.empty() || QuibTypeOf(*this) > kLargestSmallType;
 }
 
 [[gnu::always_inline]] inline void CQuib::TakeHit(float amount, uint32_t damageTypes, bool force)

@@ -11,6 +11,7 @@
 #include "Game/Managers/QuibManager.h"
 #include "Game/Managers/WeaponTaskManager.h"
 #include "Game/Objects/Quibs/Quib.h"
+#include "Game/Objects/Quibs/QuibHit.h"
 #include "Game/Objects/Towers/BaseTower.h"
 #include "Game/Objects/Weapons/Weapon.h"
 #include "Game/Objects/Weapons/WeaponTasks/ApplyDamageTask.h"
@@ -56,9 +57,7 @@ float CRayIntersectionTask::GetQuibRadius(const CQuib& quib)
     const float maxY = y + scale * (scale > 0.0f ? localMax : localMin);
     const float minY = y + scale * (scale > 0.0f ? localMin : localMax);
     const float height = maxY - minY;
-    // The type as GetType answers it, read here without the call.
-    const uint32_t type = quib.m_pInfo != nullptr ? quib.m_pInfo->type : 0;
-    return height - (type >= QT_DIVU ? kBlimpRadiusInset : kQuibRadiusInset);
+    return height - (QuibTypeOf(quib) >= QT_DIVU ? kBlimpRadiusInset : kQuibRadiusInset);
 }
 
 void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direction)
