@@ -168,13 +168,15 @@ public:
     CSDLInputTranslator m_inputTranslator; // mouse, keys, wheel and pads into the application's CInput
     bool m_bPointerDown = false;
 
+protected:
+    // The refresh rate of the window's display, 0 when unknown: the frames are paced to it.
+    virtual int GetRefreshRate() const;
+
 private:
     // Sizes the view from its window and creates and starts the application.
     bool StartApplication(const CreateAppFunction& createApp, const InitAppFunction& initApp);
     // Reads the window's pixel size and places the drawing area in it.
     void UpdateGeometry();
-    // The refresh rate of the window's display, 0 when unknown.
-    int GetRefreshRate() const;
     void Terminate();
     void ToggleFullScreen();
 

@@ -152,7 +152,14 @@ public:
         return true;
     }
 
+protected:
+    // The tests' display refreshes 30 times a second. The game paces its frames to it as to any
+    // display and every wait here runs on the game's clock or a deadline, so the software
+    // rasteriser draws half the frames a 60-Hz display would ask for, for the same checks.
+    int GetRefreshRate() const override { return kTestRefreshRate; }
+
 private:
+    static constexpr int kTestRefreshRate = 30;
     std::atomic<bool> m_asked{false};
     std::mutex m_frameMutex;
     std::vector<unsigned char> m_frame;
