@@ -28,6 +28,7 @@
 // Last: Xlib defines short macro names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 extern char** environ;
 
@@ -367,6 +368,57 @@ std::optional<SPixel> CentreOfColourBand(const SImage& image, int left, int top,
 
 // --- CDisplay ---
 
+namespace
+{
+// Xvfb's screen has a mode without timings, which a program reads as an unknown refresh rate (and
+// the game paces itself at 60 frames a second). The screen is given a mode of its own size with
+// timings of the refresh rate asked for, kept by the server after this connection closes.
+bool SetScreenRefreshRate(const std::string& display, int width, int height, int refreshRate, std::string* error)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr)
+    {
+        *error = "could not connect to " + display;
+        return false;
+    }
+    XSetCloseDownMode(connection, RetainPermanent);
+    const Window root = DefaultRootWindow(connection);
+    int eventBase = 0;
+    int errorBase = 0;
+    XRRScreenResources* resources =
+        XRRQueryExtension(connection, &eventBase, &errorBase) ? XRRGetScreenResources(connection, root) : nullptr;
+    bool set = false;
+    if (resources != nullptr && resources->noutput > 0 && resources->ncrtc > 0)
+    {
+        std::string name = std::to_string(width) + "x" + std::to_string(height) + "@" + std::to_string(refreshRate);
+        XRRModeInfo mode{};
+        mode.width = static_cast<unsigned>(width);
+        mode.height = static_cast<unsigned>(height);
+        // A blanking interval of a few lines and columns, as a display's own timings have.
+        mode.hSyncStart = mode.width + 8;
+        mode.hSyncEnd = mode.width + 16;
+        mode.hTotal = mode.width + 32;
+        mode.vSyncStart = mode.height + 2;
+        mode.vSyncEnd = mode.height + 4;
+        mode.vTotal = mode.height + 8;
+        mode.dotClock = static_cast<unsigned long>(mode.hTotal) * mode.vTotal * static_cast<unsigned long>(refreshRate);
+        mode.name = name.data();
+        mode.nameLength = static_cast<unsigned>(name.size());
+        const RRMode id = XRRCreateMode(connection, root, &mode);
+        XRRAddOutputMode(connection, resources->outputs[0], id);
+        set = XRRSetCrtcConfig(connection, resources, resources->crtcs[0], CurrentTime, 0, 0, id, RR_Rotate_0,
+                               resources->outputs, 1) == RRSetConfigSuccess;
+    }
+    if (resources != nullptr)
+        XRRFreeScreenResources(resources);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    if (!set)
+        *error = "the screen of " + display + " took no mode of " + std::to_string(refreshRate) + " Hz";
+    return set;
+}
+} // namespace
+
 CDisplay::~CDisplay()
 {
     if (m_pConnection != nullptr)
@@ -440,6 +492,10 @@ bool CDisplay::Start(int width, int height, std::string* error)
     m_name = ":" + number.substr(0, number.find('\n'));
     m_serverPid = pid;
     TestDeadline::KillOnDeadline(pid);
+    // Without it the programs draw at 60 frames a second; the scenario still runs, at more CPU.
+    std::string why;
+    if (!SetScreenRefreshRate(m_name, width, height, kScreenRefreshRate, &why))
+        std::fprintf(stderr, "[e2e] %s: the programs pace themselves at their own default\n", why.c_str());
     return true;
 }
 

@@ -159,6 +159,9 @@ private:
 // screenshot reads a quarter of them.
 constexpr int kScreenWidth = 512;
 constexpr int kScreenHeight = 384;
+// Its refresh rate: the programs pace their frames to the display, so each draws half the frames a
+// 60-Hz screen asks for, while the scenarios wait on log lines and deadlines, not frames.
+constexpr int kScreenRefreshRate = 30;
 
 // A window's place on the screen, in screen pixels.
 struct SWindowGeometry

@@ -22,6 +22,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 using namespace e2e;
 using namespace std::chrono_literals;
@@ -618,4 +619,32 @@ TEST(E2ECpuShares, TheTestsOwnThreadsAreSampledByName)
     std::string name;
     std::getline(comm, name);
     EXPECT_EQ(self->second.name, name);
+}
+
+TEST(E2EDisplay, TheScreenStartedForAScenarioRefreshesAtItsRateForEveryProgramThatConnects)
+{
+    CDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.Start(kScreenWidth, kScreenHeight, &error)) << error;
+    // A connection of its own, as a game's: the mode must outlive the one that set it.
+    Display* connection = XOpenDisplay(display.Name().c_str());
+    ASSERT_NE(connection, nullptr);
+    XRRScreenResources* resources = XRRGetScreenResources(connection, DefaultRootWindow(connection));
+    ASSERT_NE(resources, nullptr);
+    ASSERT_GT(resources->ncrtc, 0);
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(connection, resources, resources->crtcs[0]);
+    ASSERT_NE(crtc, nullptr);
+    double refresh = 0.0;
+    for (int i = 0; i < resources->nmode; ++i)
+    {
+        const XRRModeInfo& mode = resources->modes[i];
+        if (mode.id == crtc->mode && mode.hTotal > 0 && mode.vTotal > 0)
+            refresh = static_cast<double>(mode.dotClock) / (static_cast<double>(mode.hTotal) * mode.vTotal);
+    }
+    EXPECT_EQ(crtc->width, static_cast<unsigned>(kScreenWidth));
+    EXPECT_EQ(crtc->height, static_cast<unsigned>(kScreenHeight));
+    XRRFreeCrtcInfo(crtc);
+    XRRFreeScreenResources(resources);
+    XCloseDisplay(connection);
+    EXPECT_NEAR(refresh, kScreenRefreshRate, 0.01);
 }
