@@ -90,6 +90,9 @@ public:
     // a target: prepared by this task, joined to the side's task manager, then fired. Without a
     // task manager the children fire and go with the call.
     void FireSubTasks(CQuib* target, CVec2 position, CVec2 direction);
+    // The same, except that children that are all dealt in place fire as the definition's own
+    // (ListSubTasks), with no copy built, joined and ended at each firing.
+    void FireSubTasksInPlace(CQuib* target, CVec2 position, CVec2 direction);
     // The same, with fire(child) doing each child's firing, for children told more than where.
     template <class Fire> void FireSubTasks(Fire&& fire);
     // Fires children built beforehand, as FireSubTasks does; the list keeps those no manager took.
