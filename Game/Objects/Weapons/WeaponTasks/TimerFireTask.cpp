@@ -80,7 +80,7 @@ void CTimerFireTask::Countdown(float dt)
 
 void CTimerFireTask::FireChildren()
 {
-    // A late game's fuses fire thousands of spreads a minute: those fire in place.
+    // A late game's fuses fire hundreds of spreads a step: those fire in place.
     FireSubTasksInPlace(m_pTarget, GetXY(), m_FireDirection);
 }
 

@@ -90,13 +90,13 @@ public:
     // a target: prepared by this task, joined to the side's task manager, then fired. Without a
     // task manager the children fire and go with the call.
     void FireSubTasks(CQuib* target, CVec2 position, CVec2 direction);
-    // The same, except that children that are all dealt in place fire as the definition's own
-    // (ListSubTasks), with no copy built, joined and ended at each firing.
-    void FireSubTasksInPlace(CQuib* target, CVec2 position, CVec2 direction);
     // The same, with fire(child) doing each child's firing, for children told more than where.
     template <class Fire> void FireSubTasks(Fire&& fire);
     // Fires children built beforehand, as FireSubTasks does; the list keeps those no manager took.
     template <class Fire> void FireBuiltSubTasks(tWeaponTaskList& children, Fire&& fire);
+    // FireSubTasks, except that children that are all dealt in place fire as the definition's own
+    // (ListSubTasks), with no copy built, joined and ended at each firing.
+    void FireSubTasksInPlace(CQuib* target, CVec2 position, CVec2 direction);
     // This task's enabled children, to fire at targets through FireSubtaskAt or in place: the
     // definition's own when every one is dealt in place, so that none is built at each firing;
     // else copies built into built, which holds them for the caller. None without a factory.
