@@ -375,6 +375,8 @@ public:
     // ApplyDamage, inlined where QuibHit.h is included: the loops that hit thousands of quibs a
     // step.
     inline void TakeHit(float amount, uint32_t damageTypes, bool force);
+    // TakeHit of an amount known to be a finite number, for loops that deal one amount to many.
+    inline void TakeFiniteHit(float amount, uint32_t damageTypes, bool force);
     // The reward of popping the quib after the tower's modifiers; kept as the last pop reward.
     float CalculatePopReward(const ITowerStatModifier* modifier);
     // The timeline time of the damage level for a health; 0 without levels.

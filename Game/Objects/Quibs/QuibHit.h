@@ -25,11 +25,16 @@ inline bool CQuib::HasDamageLook() const
 
 [[gnu::always_inline]] inline void CQuib::TakeHit(float amount, uint32_t damageTypes, bool force)
 {
-    // Immune, unless forced. Damage that is not a finite number changes nothing either: an
-    // infinite hit would leave health no later step can read as a number.
+    // Damage that is not a finite number changes nothing: an infinite hit would leave health no
+    // later step can read as a number.
+    if (std::isfinite(amount))
+        TakeFiniteHit(amount, damageTypes, force);
+}
+
+[[gnu::always_inline]] inline void CQuib::TakeFiniteHit(float amount, uint32_t damageTypes, bool force)
+{
+    // Immune, unless forced.
     if ((damageTypes & m_DamageImmunity) != 0 && !force)
-        return;
-    if (!std::isfinite(amount))
         return;
 
     // A damage multiplier scales what the quib takes. Its bit is set whenever the quib holds one

@@ -58,21 +58,44 @@ struct SLineCircleRoots
     float t1 = 0.0f;
     float t2 = 0.0f;
 };
+// The solve of one line against many circles: what depends on the line alone is worked out once,
+// with the same operations SolveLineCircle does, so each circle's roots come out the same.
+class CLineCircleSolver
+{
+public:
+    CLineCircleSolver(const CVec2& start, const CVec2& offset)
+        : m_Start(start), m_Offset(offset), m_A(offset.Dot(offset)), m_FourA(4.0f * m_A), m_TwoA(2.0f * m_A)
+    {
+    }
+    // The offset's squared length: 0 leaves every circle's roots undefined.
+    float GetA() const { return m_A; }
+    std::optional<SLineCircleRoots> Solve(const CVec2& centre, float radius) const
+    {
+        const CVec2 f = m_Start - centre;
+        SLineCircleRoots roots;
+        roots.a = m_A;
+        const float b = 2.0f * f.Dot(m_Offset);
+        const float c = f.Dot(f) - radius * radius;
+        roots.discriminant = b * b - m_FourA * c;
+        if (roots.discriminant < 0.0f)
+            return std::nullopt;
+        const float s = std::sqrt(roots.discriminant);
+        roots.t1 = (s - b) / m_TwoA;
+        roots.t2 = (-b - s) / m_TwoA;
+        return roots;
+    }
+
+private:
+    CVec2 m_Start;
+    CVec2 m_Offset;
+    float m_A;
+    float m_FourA;
+    float m_TwoA;
+};
 inline std::optional<SLineCircleRoots> SolveLineCircle(const CVec2& start, const CVec2& offset, const CVec2& centre,
                                                        float radius)
 {
-    const CVec2 f = start - centre;
-    SLineCircleRoots roots;
-    roots.a = offset.Dot(offset);
-    const float b = 2.0f * f.Dot(offset);
-    const float c = f.Dot(f) - radius * radius;
-    roots.discriminant = b * b - 4.0f * roots.a * c;
-    if (roots.discriminant < 0.0f)
-        return std::nullopt;
-    const float s = std::sqrt(roots.discriminant);
-    roots.t1 = (s - b) / (2.0f * roots.a);
-    roots.t2 = (-b - s) / (2.0f * roots.a);
-    return roots;
+    return CLineCircleSolver(start, offset).Solve(centre, radius);
 }
 // Appends where the line (or, with segmentOnly, the segment) ab meets the circle, the root with
 // the larger t first; never clears `hits`. The second form also writes both roots whenever

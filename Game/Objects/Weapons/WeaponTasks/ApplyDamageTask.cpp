@@ -49,7 +49,8 @@ CBaseTower* TowerOf(const CWeapon* weapon)
 // Inlined into the hits dealt at every quib in range.
 [[gnu::always_inline]] inline void CApplyDamageTask::Strike(const SDealt& dealt, CQuib* target, CBaseTower* tower) const
 {
-    target->TakeHit(dealt.damage, m_DamageType, dealt.canPopAll);
+    // The stack's damage is a whole number, so the hit need not test it is finite.
+    target->TakeFiniteHit(dealt.damage, m_DamageType, dealt.canPopAll);
     // The pop counts for this task's tower only.
     if (target->IsPopped() && tower != nullptr)
         tower->IncPopCount(1);
@@ -89,7 +90,7 @@ bool CDealtHits::Take(const CWeaponTask& parent, std::span<const CWeaponTask* co
 template <class TChild> bool CDealtHits::TakeEach(const CWeaponTask& parent, std::span<const TChild> children)
 {
     m_Count = 0;
-    m_bRewardKnown = false;
+    m_Reward.known = false;
     if (children.size() > kMostHits)
         return false;
     for (size_t i = 0; i < children.size(); ++i)
@@ -105,43 +106,63 @@ template <class TChild> bool CDealtHits::TakeEach(const CWeaponTask& parent, std
 }
 
 // Inlined into the loops over the quibs in range, where a call per hit cost as much as the hit.
-[[gnu::always_inline]] inline void CDealtHits::DealOne(size_t i, CQuib* quib, CBaseTower* tower)
+// The reward reckoned last comes in a local of the loop's, so the loop keeps it in registers.
+[[gnu::always_inline]] inline void CDealtHits::DealOne(const CApplyDamageTask& hit,
+                                                       const CApplyDamageTask::SDealt& dealt, CQuib* quib,
+                                                       CBaseTower* tower, SReward& reward) const
 {
     if (quib == nullptr)
         return;
-    if (m_bRewardKnown && quib->m_CashPerPopBase == m_RewardBase)
-        quib->m_LastPopReward = m_Reward;
+    if (reward.known && quib->m_CashPerPopBase == reward.base)
+        quib->m_LastPopReward = reward.value;
     else
     {
-        m_RewardBase = quib->m_CashPerPopBase;
-        m_Reward = quib->CalculatePopReward(&m_pParent->m_ModifierStack);
-        m_bRewardKnown = true;
+        reward.base = quib->m_CashPerPopBase;
+        reward.value = quib->CalculatePopReward(&m_pParent->m_ModifierStack);
+        reward.known = true;
     }
-    m_Hits[i]->Strike(m_Dealt[i], quib, tower);
+    hit.Strike(dealt, quib, tower);
 }
 
 void CDealtHits::Deal(size_t i, CQuib* quib)
 {
-    DealOne(i, quib, TowerOf(m_pParent->GetWeapon()));
+    DealOne(*m_Hits[i], m_Dealt[i], quib, TowerOf(m_pParent->GetWeapon()), m_Reward);
 }
 
 void CDealtHits::DealAtEach(std::span<CQuib* const> quibs)
 {
     // No hit changes the parent's weapon or its tower.
     CBaseTower* tower = TowerOf(m_pParent->GetWeapon());
-    for (CQuib* quib : quibs)
+    SReward reward = m_Reward;
+    // Most parents deal one hit: its task and damage stay in registers over the quibs.
+    if (m_Count == 1)
     {
-        for (size_t i = 0; i < m_Count; ++i)
-            DealOne(i, quib, tower);
+        const CApplyDamageTask& hit = *m_Hits[0];
+        const CApplyDamageTask::SDealt dealt = m_Dealt[0];
+        for (CQuib* quib : quibs)
+            DealOne(hit, dealt, quib, tower, reward);
     }
+    else
+    {
+        for (CQuib* quib : quibs)
+        {
+            for (size_t i = 0; i < m_Count; ++i)
+                DealOne(*m_Hits[i], m_Dealt[i], quib, tower, reward);
+        }
+    }
+    m_Reward = reward;
 }
 
 void CDealtHits::DealEachAtAll(std::span<CQuib* const> quibs)
 {
     CBaseTower* tower = TowerOf(m_pParent->GetWeapon());
+    SReward reward = m_Reward;
     for (size_t i = 0; i < m_Count; ++i)
     {
+        const CApplyDamageTask& hit = *m_Hits[i];
+        const CApplyDamageTask::SDealt dealt = m_Dealt[i];
         for (CQuib* quib : quibs)
-            DealOne(i, quib, tower);
+            DealOne(hit, dealt, quib, tower, reward);
     }
+    m_Reward = reward;
 }

@@ -28,7 +28,7 @@ public:
     struct SDealt
     {
         bool canPopAll = false;
-        float damage = 0.0f;
+        float damage = 0.0f; // a whole number of damage: always finite
     };
     SDealt GetDealt(const CModifierStack& stack) const;
 
@@ -71,14 +71,20 @@ public:
 private:
     // Take, over either kind of list.
     template <class TChild> bool TakeEach(const CWeaponTask& parent, std::span<const TChild> children);
-    // Hit i at a quib, whose pop counts for the tower (when there is one).
-    void DealOne(size_t i, CQuib* quib, CBaseTower* tower);
+    // The pop reward reckoned last, for the quibs of its base.
+    struct SReward
+    {
+        bool known = false;
+        uint32_t base = 0;
+        float value = 0.0f;
+    };
+    // A hit at a quib, whose pop counts for the tower (when there is one).
+    void DealOne(const CApplyDamageTask& hit, const CApplyDamageTask::SDealt& dealt, CQuib* quib, CBaseTower* tower,
+                 SReward& reward) const;
 
     const CWeaponTask* m_pParent = nullptr;
     size_t m_Count = 0;
     std::array<const CApplyDamageTask*, kMostHits> m_Hits{};
     std::array<CApplyDamageTask::SDealt, kMostHits> m_Dealt{};
-    bool m_bRewardKnown = false;
-    uint32_t m_RewardBase = 0;
-    float m_Reward = 0.0f;
+    SReward m_Reward;
 };

@@ -91,12 +91,15 @@ void CApplyStatusEffectTask::FireAt(CQuib* target, CVec2 position, CVec2 /*direc
         quibs->GetQuibsInRange(inRange, position, range);
         quibs->m_pCurrentFilter = previous;
         // A burning quib refuses another burn before anything is built, filter or not, so it is
-        // passed over here without the call: in a late game most quibs in range burn already.
+        // passed over first: in a late game most quibs in range burn already.
         const bool plainBurn = IsPlainBurn();
+        const SEffectTerms terms = GetEffectTerms();
         for (CQuib* quib : inRange)
         {
-            if (!(plainBurn && Burns(*quib)))
-                Apply(quib);
+            if (plainBurn && Burns(*quib))
+                continue;
+            if (quib != nullptr && m_QuibFilter.Filter(quib))
+                Attach(quib, terms);
         }
     }
     else if (!m_bTargetAll)
@@ -142,10 +145,19 @@ void CApplyStatusEffectTask::Apply(CQuib* quib)
     // quibs a step. Diminishing returns, which may replace the burn, still take their own road.
     if (IsPlainBurn() && Burns(*quib))
         return;
+    Attach(quib, GetEffectTerms());
+}
 
-    const float d = m_ModifierStack.CalculateStatusDuration(m_TimeLeft);
-    const float s = m_ModifierStack.CalculateStatusSpeedScale(m_SpeedScale);
-    CStatusEffect* effect = BuildEffect(quib, d, s);
+CApplyStatusEffectTask::SEffectTerms CApplyStatusEffectTask::GetEffectTerms() const
+{
+    return {.duration = m_ModifierStack.CalculateStatusDuration(m_TimeLeft),
+            .speedScale = m_ModifierStack.CalculateStatusSpeedScale(m_SpeedScale),
+            .popsAll = m_ModifierStack.CalculateCanPopAllQuibs(false)};
+}
+
+void CApplyStatusEffectTask::Attach(CQuib* quib, const SEffectTerms& terms)
+{
+    CStatusEffect* effect = BuildEffect(quib, terms.duration, terms.speedScale);
     if (effect == nullptr)
         return;
 
@@ -156,7 +168,7 @@ void CApplyStatusEffectTask::Apply(CQuib* quib)
         effect->SetUserTower(GetUserTower());
 
     // A tower that pops everything also reaches past immunities, except on blimps.
-    const bool forced = (m_ModifierStack.CalculateCanPopAllQuibs(false) && !quib->IsBlimp()) || m_bIgnoreImmunity;
+    const bool forced = (terms.popsAll && !quib->IsBlimp()) || m_bIgnoreImmunity;
 
     quib->AddStatusEffect(effect, forced);
 }

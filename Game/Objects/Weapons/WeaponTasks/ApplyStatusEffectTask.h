@@ -74,6 +74,17 @@ private:
     bool IsPlainBurn() const;
     // Whether the quib burns already; most quibs need no look-up to say.
     static bool Burns(const CQuib& quib);
+    // What the task's stack makes of its effects: nothing an effect does changes the stack or the
+    // task's time, so a firing over many quibs asks once.
+    struct SEffectTerms
+    {
+        float duration = 0.0f;
+        float speedScale = 0.0f;
+        bool popsAll = false; // the tower pops everything
+    };
+    SEffectTerms GetEffectTerms() const;
+    // Apply's building and attaching, for a quib the filter and the burn test let through.
+    void Attach(CQuib* quib, const SEffectTerms& terms);
     // The effect the "Status" value names, with duration d and speed factor s; null when the
     // value names no kind built here, or when a chance fails.
     CStatusEffect* BuildEffect(CQuib* quib, float d, float s);

@@ -1,6 +1,7 @@
 #include "Game/Objects/Weapons/WeaponTasks/RayIntersectionTask.h"
 
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -25,11 +26,12 @@ tWeaponTaskPtr CRayIntersectionTask::CloneInto(CWeaponTaskPool* pool) const
 
 namespace
 {
-// The test of Intersects, inlined into the firing's loop over the quibs in range.
-[[gnu::always_inline]] inline bool SegmentTouchesCircle(CVec2 start, CVec2 end, CVec2 centre, float radius)
+// The test of Intersects, inlined into the firing's loop over the quibs in range, where the
+// segment's own terms are worked out once.
+[[gnu::always_inline]] inline bool SegmentTouchesCircle(const CLineCircleSolver& segment, CVec2 centre, float radius)
 {
     // The segment-circle roots over t in [0, 1].
-    const std::optional<SLineCircleRoots> roots = SolveLineCircle(start, end - start, centre, radius);
+    const std::optional<SLineCircleRoots> roots = segment.Solve(centre, radius);
     // A degenerate segment has no roots: it touches nothing, even a circle around its start.
     if (!roots || roots->a == 0.0f)
         return false;
@@ -42,22 +44,7 @@ namespace
 
 bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, float radius)
 {
-    return SegmentTouchesCircle(start, end, centre, radius);
-}
-
-float CRayIntersectionTask::GetQuibRadius(const CQuib& quib)
-{
-    // The bounds' y alone, as the compound sprite's GetMinY and GetMaxY work them out (a quib
-    // overrides neither), read here in place: a late game's rays test thousands of quibs a step,
-    // and the two calls were most of each test.
-    const float y = quib.GetXYInline().y;
-    const float scale = quib.GetScale().y;
-    const float localMin = quib.GetLocalMinXY().y;
-    const float localMax = quib.GetLocalMaxXY().y;
-    const float maxY = y + scale * (scale > 0.0f ? localMax : localMin);
-    const float minY = y + scale * (scale > 0.0f ? localMin : localMax);
-    const float height = maxY - minY;
-    return height - (QuibTypeOf(quib) >= QT_DIVU ? kBlimpRadiusInset : kQuibRadiusInset);
+    return SegmentTouchesCircle(CLineCircleSolver(start, end - start), centre, radius);
 }
 
 void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direction)
@@ -81,11 +68,13 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     const CVec2 end(position.x + range * direction.x, position.y + range * direction.y);
     CQuibManager::CLentList lentHits(*bag->m_pQuibManager);
     std::vector<CQuib*>& hits = lentHits.Get();
-    for (CQuib* quib : inRange)
+    // A segment of no length touches nothing.
+    const CLineCircleSolver segment(position, end - position);
+    for (CQuib* quib : segment.GetA() != 0.0f ? std::span<CQuib* const>(inRange) : std::span<CQuib* const>())
     {
         if (quib->IsUnderground())
             continue;
-        if (SegmentTouchesCircle(position, end, quib->GetXYInline(), GetQuibRadius(*quib)))
+        if (SegmentTouchesCircle(segment, quib->GetXYInline(), GetQuibRadius(*quib)))
             hits.push_back(quib);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Game/Objects/Quibs/QuibHit.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
 // Hits everything along a straight line: a segment from the firing point along the firing
@@ -26,6 +27,21 @@ public:
     // Whether the segment from start to end touches the circle. A segment that starts inside the
     // circle touches it; a zero-length segment touches nothing.
     static bool Intersects(CVec2 start, CVec2 end, CVec2 centre, float radius);
-    // The radius the ray tests a quib with.
+    // The radius the ray tests a quib with; inline for the firing's loop over the quibs in range.
     static float GetQuibRadius(const CQuib& quib);
 };
+
+[[gnu::always_inline]] inline float CRayIntersectionTask::GetQuibRadius(const CQuib& quib)
+{
+    // The bounds' y alone, as the compound sprite's GetMinY and GetMaxY work them out (a quib
+    // overrides neither), read here in place: a late game's rays test thousands of quibs a step,
+    // and the two calls were most of each test.
+    const float y = quib.GetXYInline().y;
+    const float scale = quib.GetScale().y;
+    const float localMin = quib.GetLocalMinXY().y;
+    const float localMax = quib.GetLocalMaxXY().y;
+    const float maxY = y + scale * (scale > 0.0f ? localMax : localMin);
+    const float minY = y + scale * (scale > 0.0f ? localMin : localMax);
+    const float height = maxY - minY;
+    return height - (QuibTypeOf(quib) >= QT_DIVU ? kBlimpRadiusInset : kQuibRadiusInset);
+}

@@ -80,7 +80,8 @@ void CTimerFireTask::Countdown(float dt)
 
 void CTimerFireTask::FireChildren()
 {
-    FireSubTasks(m_pTarget, GetXY(), m_FireDirection);
+    // A late game's fuses fire hundreds of spreads a step: those fire in place.
+    FireSubTasksInPlace(m_pTarget, GetXY(), m_FireDirection);
 }
 
 int32_t CTimerFireTask::FrameForTimeLeft(float remaining, float delay, size_t frameCount)

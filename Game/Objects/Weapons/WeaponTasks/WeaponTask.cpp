@@ -111,6 +111,20 @@ void CWeaponTask::FireSubTasks(CQuib* target, CVec2 position, CVec2 direction)
     FireSubTasks([&](CWeaponTask& child) { child.FireAt(target, position, direction); });
 }
 
+void CWeaponTask::FireSubTasksInPlace(CQuib* target, CVec2 position, CVec2 direction)
+{
+    tWeaponTaskViews children;
+    tWeaponTaskList built;
+    ListSubTasks(children, built);
+    if (built.empty())
+    {
+        for (const CWeaponTask* child : children)
+            child->FireInPlace(*this, target, position, direction);
+        return;
+    }
+    FireBuiltSubTasks(built, [&](CWeaponTask& child) { child.FireAt(target, position, direction); });
+}
+
 CWeaponTask& CWeaponTask::AdoptSubtask(tWeaponTaskPtr& child)
 {
     CWeaponTask& task = *child;

@@ -94,6 +94,9 @@ public:
     template <class Fire> void FireSubTasks(Fire&& fire);
     // Fires children built beforehand, as FireSubTasks does; the list keeps those no manager took.
     template <class Fire> void FireBuiltSubTasks(tWeaponTaskList& children, Fire&& fire);
+    // FireSubTasks, except that children that are all dealt in place fire as the definition's own
+    // (ListSubTasks), with no copy built, joined and ended at each firing.
+    void FireSubTasksInPlace(CQuib* target, CVec2 position, CVec2 direction);
     // This task's enabled children, to fire at targets through FireSubtaskAt or in place: the
     // definition's own when every one is dealt in place, so that none is built at each firing;
     // else copies built into built, which holds them for the caller. None without a factory.

@@ -9,6 +9,7 @@
 #include "Game/Factories/QuibFactory.h"
 #include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
+#include "Game/Objects/Weapons/WeaponTasks/TimerFireTask.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
 
 namespace
@@ -21,9 +22,11 @@ const CVec2 kCentre(100.0f, 100.0f);
 class DamageSpreadTaskTest : public ::testing::Test
 {
 protected:
-    DamageSpreadTaskTest()
+    DamageSpreadTaskTest() { DefineChildren(world); }
+
+    // The children's records, as the quib factory reads them.
+    static void DefineChildren(CQuibRangeWorld& into)
     {
-        // The children's records, as the quib factory reads them.
         for (const auto& [name, health] : {std::pair<const char*, float>{"Red", 1.0f}, {"Hollow", 0.0f}})
         {
             const json red = {{"Type", "Red"},
@@ -35,28 +38,37 @@ protected:
                               {"SpeedMultiplier", 1.0},
                               {"ChildQuibs", json::array()},
                               {"SpriteFile", "none"}};
-            world.world.side.bag->m_pQuibFactory->GetInfo(red.get<JSONObject>(), std::string(name) + ".quib");
+            into.world.side.bag->m_pQuibFactory->GetInfo(red.get<JSONObject>(), std::string(name) + ".quib");
         }
     }
 
+    // A spread's definition.
+    static json Spread(uint32_t amount, float range = 80.0f)
+    {
+        return {{"Type", "DamageSpread"},
+                {"Range", range},
+                {"MaxTargets", 1},
+                {"Amount", amount},
+                {"DamageType", "Piercing"}};
+    }
     // The spread of the definition, with the weapon and tower of a firing.
     CDamageSpreadTask* Make(uint32_t amount, float range = 80.0f)
     {
-        const json spread = {{"Type", "DamageSpread"},
-                             {"Range", range},
-                             {"MaxTargets", 1},
-                             {"Amount", amount},
-                             {"DamageType", "Piercing"}};
-        EXPECT_NE(world.Define(CWeaponTaskWorld::Weapon(spread)), nullptr);
+        EXPECT_NE(world.Define(CWeaponTaskWorld::Weapon(Spread(amount, range))), nullptr);
         return world.FireFirst<CDamageSpreadTask>();
     }
     // A quib of a type, health and strength near the centre, with children named.
+    static CQuib* NearIn(CQuibRangeWorld& in, float dx, uint32_t type, float health, uint32_t rbe,
+                         std::vector<std::string> children = {}, float distance = 0.0f)
+    {
+        CQuib* quib = in.Place(CVec2(kCentre.x + dx, kCentre.y), type, health, rbe, distance);
+        in.infos.back()->childQuibNames = std::move(children);
+        return quib;
+    }
     CQuib* Near(float dx, uint32_t type, float health, uint32_t rbe, std::vector<std::string> children = {},
                 float distance = 0.0f)
     {
-        CQuib* quib = world.Place(CVec2(kCentre.x + dx, kCentre.y), type, health, rbe, distance);
-        world.infos.back()->childQuibNames = std::move(children);
-        return quib;
+        return NearIn(world, dx, type, health, rbe, std::move(children), distance);
     }
 
     CQuibRangeWorld world;
@@ -264,5 +276,79 @@ TEST_F(DamageSpreadTaskTest, EveryBudgetHitsAsAFullSortOfTheQuibsInRangeWould)
             EXPECT_TRUE(distances[0] == distances[1] || (std::isnan(distances[0]) && std::isnan(distances[1])))
                 << distances[0] << " against " << distances[1];
         }
+    }
+}
+
+TEST_F(DamageSpreadTaskTest, AFuseFiresItsSpreadInPlaceAsTheCopyItWouldPrepareFires)
+{
+    // Two worlds alike: in one a fuse fires its spread, which it does in place, in the other the
+    // fuse prepares a copy of the spread, which joins the side and fires. The copy takes the
+    // fuse's tower, place in the tree and camo ability; so must the spread fired in place.
+    struct SCase
+    {
+        const char* name;
+        uint32_t amount;
+        bool seesCamo;
+        bool camoPops; // in both worlds
+    };
+    const SCase cases[] = {
+        {"a budget the strongest take", 4, true, false},
+        {"a budget through every layer, camo unseen", 40, false, false},
+        {"a budget through every layer, camo seen", 40, true, true},
+        {"no budget", 0, true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CQuibRangeWorld worlds[2];
+        std::vector<CQuib*> placed[2];
+        CTimerFireTask* fuses[2] = {};
+        const SWeaponInfo* infos[2] = {};
+        const json fuse = {{"Type", "TimerFire"},
+                           {"TimeDelay", 2.0},
+                           {"InitialTime", 0.0},
+                           {"Tasks", json::array({Spread(c.amount)})}};
+        for (int w = 0; w < 2; ++w)
+        {
+            DefineChildren(worlds[w]);
+            placed[w] = {NearIn(worlds[w], -10.0f, QT_Green, 2.0f, 1),
+                         NearIn(worlds[w], 0.0f, QT_Blue, 1.0f, 2, {"Red.quib"}),
+                         NearIn(worlds[w], 5.0f, QT_Red, 1.0f, 1), NearIn(worlds[w], 10.0f, QT_Pink, 3.0f, 3)};
+            placed[w][2]->m_StatusEffects = QSE_Camo;
+            worlds[w].Settle();
+            infos[w] = worlds[w].Define(CWeaponTaskWorld::Weapon(fuse));
+            ASSERT_NE(infos[w], nullptr);
+            fuses[w] = worlds[w].FireFirst<CTimerFireTask>();
+            ASSERT_NE(fuses[w], nullptr);
+            fuses[w]->m_bCanHitCamo = c.seesCamo;
+        }
+
+        // No wait: the fuse fires inside FireAt.
+        fuses[0]->FireAt(nullptr, kCentre, CVec2());
+        // The copy's road: built by the factory from the fuse, prepared and joined, then fired.
+        fuses[1]->SetXY(kCentre);
+        tWeaponTaskList built;
+        worlds[1].world.factory->ConstructSubTasks(fuses[1], built, nullptr);
+        ASSERT_EQ(built.size(), 1u);
+        fuses[1]->AdoptSubtask(built[0]).FireAt(nullptr, kCentre, CVec2());
+
+        EXPECT_TRUE(worlds[0].Live<CDamageSpreadTask>().empty()) << "no copy joins the side";
+        EXPECT_EQ(worlds[1].Live<CDamageSpreadTask>().size(), 1u);
+        EXPECT_EQ(placed[0][2]->IsPopped(), c.camoPops);
+        EXPECT_EQ(placed[0][3]->IsPopped(), c.amount > 0) << "the strongest is hit first";
+        EXPECT_EQ(worlds[0].world.tower.m_PopCount, worlds[1].world.tower.m_PopCount);
+        for (size_t i = 0; i < placed[0].size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(placed[0][i]->m_Health, placed[1][i]->m_Health);
+            EXPECT_EQ(placed[0][i]->IsPopped(), placed[1][i]->IsPopped());
+            EXPECT_EQ(placed[0][i]->IsStatusEffectPresent(QSE_MultiLayerDamage),
+                      placed[1][i]->IsStatusEffectPresent(QSE_MultiLayerDamage));
+        }
+        // The definition's own spread keeps its budget for the next firing.
+        const auto* own =
+            dynamic_cast<const CDamageSpreadTask*>(infos[0]->taskTree->children[0]->children[0]->task.get());
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->m_Amount, c.amount);
     }
 }
