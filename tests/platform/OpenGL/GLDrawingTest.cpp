@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <string>
 #include <utility>
@@ -77,6 +78,13 @@ protected:
     IRenderBatch* Quad(float x, float y, float width, float height, CRGBA colour)
     {
         auto* batch = new IRenderBatch(SColouredVertex::VertexFormat, RENDER_MODE_COLOURED, PRIMITIVE_TRIANGLES);
+        AppendRectangle(*batch, x, y, width, height, colour);
+        m_batches.emplace_back(batch);
+        return batch;
+    }
+    // Two triangles more in the batch, a rectangle between them.
+    static void AppendRectangle(IRenderBatch& batch, float x, float y, float width, float height, CRGBA colour)
+    {
         const SColouredVertex vertices[6] = {
             {x, y, colour},
             {x + width, y, colour},
@@ -85,9 +93,25 @@ protected:
             {x, y + height, colour},
             {x, y, colour},
         };
-        batch->AddVertexData(vertices, 6);
-        m_batches.emplace_back(batch);
-        return batch;
+        batch.AddVertexData(vertices, 6);
+    }
+
+    // Starts a frame with the operations pushed so far, then draws the batch: the fragments that
+    // reached the rasteriser. The frame stays open.
+    GLuint FragmentsOfFrameDrawing(IRenderBatch* batch)
+    {
+        layer.BeginFrame();
+        layer.Draw(&operations);
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        Push(SDrawBatchOp{batch});
+        layer.Draw(&operations);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint fragments = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
+        glDeleteQueries(1, &query);
+        return fragments;
     }
 
     void Push(SRenderOperation operation) { operations.push(std::move(operation)); }
@@ -157,8 +181,6 @@ TEST_F(GLDrawingTest, AWhollyTransparentBatchIsLeftOutOnlyWhereItCouldNotChangeA
         {"a stencil test", "coloured", {{CHANGE_STATE_STENCIL_TEST, 1}}, CRGBA(255, 0, 0, 0), true, false},
         {"the overdraw shader", "overdraw", {}, CRGBA(255, 0, 0, 0), true, true},
     };
-    GLuint query = 0;
-    glGenQueries(1, &query);
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.what);
@@ -168,14 +190,7 @@ TEST_F(GLDrawingTest, AWhollyTransparentBatchIsLeftOutOnlyWhereItCouldNotChangeA
         IRenderBatch* quad = Quad(100, 100, 200, 100, CRGBA(255, 0, 0, 0));
         static_cast<SColouredVertex*>(quad->m_pVertexData)[2].colour = row.lastCorner;
 
-        layer.BeginFrame();
-        layer.Draw(&operations);
-        glBeginQuery(GL_SAMPLES_PASSED, query);
-        Push(SDrawBatchOp{quad});
-        layer.Draw(&operations);
-        glEndQuery(GL_SAMPLES_PASSED);
-        GLuint fragments = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
+        const GLuint fragments = FragmentsOfFrameDrawing(quad);
         EXPECT_EQ(fragments > 0, row.drawn) << fragments << " fragments";
         EXPECT_EQ(PixelAt(110, 190) != kBlack, row.lit);
         layer.EndFrame();
@@ -186,7 +201,133 @@ TEST_F(GLDrawingTest, AWhollyTransparentBatchIsLeftOutOnlyWhereItCouldNotChangeA
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBlendEquation(GL_FUNC_ADD);
     }
-    glDeleteQueries(1, &query);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A batch of two rectangles, the first of them clear: where its clear triangles could not change
+// a pixel only the second rectangle's fragments reach the rasteriser; elsewhere both do.
+TEST_F(GLDrawingTest, TheClearTrianglesOfABatchAreLeftOutOnlyWhereTheyCouldNotChangeAPixel)
+{
+    const uint32_t premultiplied = (BLEND_ONE << 16) | BLEND_ONE_MINUS_SRC_ALPHA;
+    constexpr GLuint kSecondsFragments = 2 * 100 * 2 * 50; // 100 × 50 points at two pixels a point
+    const struct
+    {
+        const char* what;
+        std::vector<SChangeStateOp> states;
+        bool indexed;
+        GLuint fragments;
+    } cases[] = {
+        {"source-alpha blending", {}, false, kSecondsFragments},
+        {"source-alpha blending, indexed", {}, true, kSecondsFragments},
+        {"premultiplied blending", {{CHANGE_STATE_BLEND_FUNC, premultiplied}}, false, 2 * kSecondsFragments},
+        {"a stencil test", {{CHANGE_STATE_STENCIL_TEST, 1}}, false, 2 * kSecondsFragments},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        UseShader("coloured");
+        for (const SChangeStateOp& state : row.states)
+            Push(state);
+        IRenderBatch* batch = Quad(20, 20, 100, 50, CRGBA(0, 255, 0, 0));
+        AppendRectangle(*batch, 200, 200, 100, 50, kRed);
+        if (row.indexed)
+        {
+            const unsigned short indices[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+            batch->AddIndices(indices, 12);
+        }
+
+        EXPECT_EQ(FragmentsOfFrameDrawing(batch), row.fragments);
+        EXPECT_EQ(PixelAt(250, 225), kRed);
+        layer.EndFrame();
+
+        glDisable(GL_STENCIL_TEST);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A rectangle of one opaque colour over the whole scissor box gives every pixel of the box its
+// colour: where nothing else could come of it, a clear of the box stands for it, shading no
+// fragment; anything less stays a drawn rectangle.
+TEST_F(GLDrawingTest, AnOpaqueRectangleOverTheWholeScissorBoxIsDrawnAsAClearOfTheBox)
+{
+    const uint32_t premultiplied = (BLEND_ONE << 16) | BLEND_ONE_MINUS_SRC_ALPHA;
+    const uint32_t additive = (BLEND_ONE << 16) | BLEND_ONE;
+    const struct
+    {
+        const char* what;
+        const char* shader;
+        std::vector<SChangeStateOp> states;
+        SRect rectangle;
+        CRGBA colour;
+        bool cleared;                // no fragment was shaded
+        std::optional<CRGBA> corner; // the window's top left pixel afterwards, where it is exact
+    } cases[] = {
+        {"the window", "coloured", {}, {0, 0, 512, 384}, kRed, true, kRed},
+        {"past the window", "coloured", {}, {-10, -10, 600, 500}, kRed, true, kRed},
+        {"premultiplied blending",
+         "coloured",
+         {{CHANGE_STATE_BLEND_FUNC, premultiplied}},
+         {0, 0, 512, 384},
+         kRed,
+         true,
+         kRed},
+        {"no blending", "coloured", {{CHANGE_STATE_BLEND_ENABLED, 0}}, {0, 0, 512, 384}, kRed, true, kRed},
+        {"a point short of the left edge", "coloured", {}, {1, 0, 511, 384}, kRed, false, kBlack},
+        {"a point short of the bottom", "coloured", {}, {0, 0, 512, 383}, kRed, false, kRed},
+        {"not opaque", "coloured", {}, {0, 0, 512, 384}, CRGBA(255, 0, 0, 128), false, std::nullopt},
+        {"additive blending", "coloured", {{CHANGE_STATE_BLEND_FUNC, additive}}, {0, 0, 512, 384}, kRed, false, kRed},
+        {"a stencil test", "coloured", {{CHANGE_STATE_STENCIL_TEST, 1}}, {0, 0, 512, 384}, kRed, false, kRed},
+        {"the overdraw shader", "overdraw", {}, {0, 0, 512, 384}, kRed, false, std::nullopt},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        UseShader(row.shader);
+        for (const SChangeStateOp& state : row.states)
+            Push(state);
+        IRenderBatch* rectangle =
+            Quad(row.rectangle.x, row.rectangle.y, row.rectangle.width, row.rectangle.height, row.colour);
+
+        const GLuint fragments = FragmentsOfFrameDrawing(rectangle);
+        EXPECT_EQ(fragments == 0, row.cleared) << fragments << " fragments";
+        if (row.corner)
+        {
+            EXPECT_EQ(PixelAt(0, 0), *row.corner);
+        }
+        else
+        {
+            EXPECT_NE(PixelAt(0, 0), kBlack);
+        }
+        if (row.cleared)
+        {
+            EXPECT_EQ(PixelAt(511.5f, 383.5f), row.colour);
+        }
+        GLfloat clearColour[4] = {1, 1, 1, 1};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+        EXPECT_EQ(clearColour[0] + clearColour[1] + clearColour[2] + clearColour[3], 0.0f);
+        layer.EndFrame();
+
+        glDisable(GL_STENCIL_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    // Inside a smaller scissor box only the box is cleared, and more drawn after the rectangle in
+    // the same batch is drawn over it.
+    UseShader("coloured");
+    Push(SScissorOp{100, 100, 50, 50, false});
+    IRenderBatch* batch = Quad(0, 0, 512, 384, kRed);
+    AppendRectangle(*batch, 120, 120, 10, 10, kGreen);
+    const GLuint fragments = FragmentsOfFrameDrawing(batch);
+    EXPECT_EQ(fragments, 20u * 20u);
+    EXPECT_EQ(PixelAt(105, 105), kRed);
+    EXPECT_EQ(PixelAt(125, 125), kGreen);
+    EXPECT_EQ(PixelAt(95, 95), kBlack);
+    EXPECT_EQ(PixelAt(155, 125), kBlack);
+    Push(SEndScissorOp{});
+    layer.Draw(&operations);
+    layer.EndFrame();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

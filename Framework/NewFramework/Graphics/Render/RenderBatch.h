@@ -3,11 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "Framework/NewFramework/Graphics/Render/RenderTypes.h"
 #include "Framework/NewFramework/Math/Types/Matrix.h"
+#include "Framework/NewFramework/Math/Types/RGBA.h"
 
 struct SVertexElement;
+
+// An axis-aligned rectangle in the batch's own coordinates, filled with one colour.
+struct SFilledRectangle
+{
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+    CRGBA colour;
+};
 
 // Vertices and 16-bit indices of one render mode, primitive and vertex format, appended by the
 // drawables during a frame and drawn by the render thread in the next one. The batch owns its
@@ -37,6 +50,17 @@ public:
     // Whether the batch has vertices in client memory and every one has a colour of alpha 0 (a
     // faded-out cover, a hidden text). False for formats without a byte colour.
     bool HasOnlyClearVertices() const;
+    // Whether some triangle of a batch of triangles in client memory has three vertices of alpha 0,
+    // in a batch whose triangles 16-bit indices can name.
+    bool HasClearTriangle() const;
+    // The vertex indices of the batch's triangles, in order, less those whose three vertices have
+    // alpha 0: what it draws with its clear triangles left out. Empty when every triangle is clear,
+    // and for a batch that HasClearTriangle does not judge.
+    std::vector<unsigned short> IndicesOfTrianglesNotClear() const;
+    // The rectangle that the first two triangles of a coloured batch without indices fill
+    // together, with the one colour of their six vertices; none when those six vertices do not
+    // fill one rectangle of one colour between them.
+    std::optional<SFilledRectangle> LeadingFilledRectangle() const;
 
     eRenderMode m_eRenderMode;
     eRenderPrimitive m_ePrimitive;
@@ -51,6 +75,12 @@ public:
     CMatrix m_transform;           // the model transform of render mode 7
 
 private:
+    // The alpha byte of the first vertex and the bytes to the next vertex's; null for a batch
+    // without vertices in client memory or without a colour of four bytes.
+    const unsigned char* FirstAlpha(uint32_t& stride) const;
+    // Whether the triangle of the three vertices has alpha 0 at each of them.
+    bool IsTriangleClear(const unsigned char* alpha, uint32_t stride, uint32_t a, uint32_t b, uint32_t c) const;
+
     // Logs once when the vertices pass what 16-bit indices can address.
     static void ReportVertexOverflow(uint32_t before, uint32_t after);
 };

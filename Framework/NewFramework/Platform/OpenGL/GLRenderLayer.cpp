@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -57,6 +59,21 @@ bool IsTableIndex(uint32_t index, eChangeState state)
         return true;
     LOG_ERROR("Render state %d takes an index from 0 to 7, not %u.", static_cast<int>(state), index);
     return false;
+}
+
+// Whether the blend factors named by the two state names keep a source of alpha 1 as it is.
+bool BlendKeepsOpaqueSource(GLenum sourceFactor, GLenum destinationFactor)
+{
+    const GLint source = GetInteger(sourceFactor);
+    const GLint destination = GetInteger(destinationFactor);
+    return (source == GL_SRC_ALPHA || source == GL_ONE) &&
+           (destination == GL_ONE_MINUS_SRC_ALPHA || destination == GL_ZERO);
+}
+
+// A coordinate from -1 to 1 across the viewport's span, in window pixels.
+float NdcToWindow(float ndc, GLint origin, GLint size)
+{
+    return (ndc + 1.0f) * 0.5f * static_cast<float>(size) + static_cast<float>(origin);
 }
 
 SFrameBufferInfo* ActiveFrameBuffer()
@@ -584,11 +601,52 @@ void GLRenderLayer::DrawBatchElements(IRenderBatch* batch, const void* vertexBas
 {
     if (!UseVertexFormat(batch->m_pVertexFormat, vertexBase))
         return;
+    if (vertexBase && DrawBatchLessWhatIsUnseen(batch))
+        return;
     const GLenum primitive = RenderPrimitiveToGL(batch->m_ePrimitive);
     if (batch->m_uIndexCount > 0)
         glDrawElements(primitive, static_cast<GLsizei>(batch->m_uIndexCount), GL_UNSIGNED_SHORT, indexBase);
     else
         glDrawArrays(primitive, 0, static_cast<GLsizei>(batch->m_uVertexCount));
+}
+
+bool GLRenderLayer::DrawBatchLessWhatIsUnseen(IRenderBatch* batch)
+{
+    // A faded-out glow among a button's sprites: its triangles are left out, the rest drawn.
+    if (batch->HasClearTriangle() && DrawingClearVerticesChangesNothing())
+    {
+        const std::vector<unsigned short> kept = batch->IndicesOfTrianglesNotClear();
+        if (!kept.empty())
+            glDrawElements(RenderPrimitiveToGL(batch->m_ePrimitive), static_cast<GLsizei>(kept.size()),
+                           GL_UNSIGNED_SHORT, kept.data());
+        return true;
+    }
+
+    // A backdrop of one colour over the whole target: the clear fills it without shading or
+    // blending a fragment.
+    const std::optional<SFilledRectangle> rectangle = batch->LeadingFilledRectangle();
+    const std::optional<SPixelBox> box = rectangle ? BoxFilledByDrawing(*rectangle) : std::nullopt;
+    if (!box)
+        return false;
+    GLfloat savedColour[4] = {};
+    GLint savedBox[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, savedColour);
+    glGetIntegerv(GL_SCISSOR_BOX, savedBox);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+    const CRGBA colour = rectangle->colour;
+    glClearColor(colour.R() / 255.0f, colour.G() / 255.0f, colour.B() / 255.0f, colour.A() / 255.0f);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box->x, box->y, box->width, box->height);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(savedBox[0], savedBox[1], savedBox[2], savedBox[3]);
+    if (!scissored)
+        glDisable(GL_SCISSOR_TEST);
+    glClearColor(savedColour[0], savedColour[1], savedColour[2], savedColour[3]);
+    constexpr GLint kRectangleVertices = 6;
+    if (batch->m_uVertexCount > static_cast<uint32_t>(kRectangleVertices))
+        glDrawArrays(RenderPrimitiveToGL(batch->m_ePrimitive), kRectangleVertices,
+                     static_cast<GLsizei>(batch->m_uVertexCount) - kRectangleVertices);
+    return true;
 }
 
 void GLRenderLayer::NoteShaderAdded(size_t id, const std::string& fragmentSource)
@@ -597,6 +655,74 @@ void GLRenderLayer::NoteShaderAdded(size_t id, const std::string& fragmentSource
         m_alphaFromVertexShaders.insert(id);
     else
         m_alphaFromVertexShaders.erase(id);
+    if (fragmentSource == c_sColouredFragShader)
+        m_colourOnlyShaders.insert(id);
+    else
+        m_colourOnlyShaders.erase(id);
+}
+
+std::optional<GLRenderLayer::SPixelBox> GLRenderLayer::BoxFilledByDrawing(const SFilledRectangle& rectangle) const
+{
+    if (rectangle.colour.A() != 255 || !m_pCurrentShader || m_colourOnlyShaders.count(m_pCurrentShader->id) == 0)
+        return std::nullopt;
+    if (glIsEnabled(GL_STENCIL_TEST) || glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_COLOR_LOGIC_OP))
+        return std::nullopt;
+    // An opaque source replaces what is there, alpha included.
+    if (glIsEnabled(GL_BLEND))
+    {
+        if (!BlendKeepsOpaqueSource(GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB) ||
+            !BlendKeepsOpaqueSource(GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA) ||
+            GetInteger(GL_BLEND_EQUATION_RGB) != GL_FUNC_ADD || GetInteger(GL_BLEND_EQUATION_ALPHA) != GL_FUNC_ADD)
+            return std::nullopt;
+    }
+
+    // The rectangle in window pixels, through a transform that neither turns nor divides it.
+    const float* m = m_modelViewProj.m;
+    if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[15] != 1.0f)
+        return std::nullopt;
+    const float xs[2] = {rectangle.minX, rectangle.maxX};
+    const float ys[2] = {rectangle.minY, rectangle.maxY};
+    for (float x : xs)
+    {
+        for (float y : ys)
+        {
+            const float z = m[2] * x + m[6] * y + m[14];
+            if (z < -1.0f || z > 1.0f)
+                return std::nullopt; // the near or far plane cuts it
+        }
+    }
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float x0 = NdcToWindow(m[0] * xs[0] + m[12], viewport[0], viewport[2]);
+    const float x1 = NdcToWindow(m[0] * xs[1] + m[12], viewport[0], viewport[2]);
+    const float y0 = NdcToWindow(m[5] * ys[0] + m[13], viewport[1], viewport[3]);
+    const float y1 = NdcToWindow(m[5] * ys[1] + m[13], viewport[1], viewport[3]);
+
+    // Drawing reaches the viewport's pixels inside the scissor box; a clear ignores the viewport,
+    // so a box must lie inside it.
+    SPixelBox box{viewport[0], viewport[1], viewport[2], viewport[3]};
+    if (glIsEnabled(GL_SCISSOR_TEST))
+    {
+        GLint scissor[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        if (scissor[0] < viewport[0] || scissor[1] < viewport[1] ||
+            scissor[0] + scissor[2] > viewport[0] + viewport[2] || scissor[1] + scissor[3] > viewport[1] + viewport[3])
+            return std::nullopt;
+        box = {scissor[0], scissor[1], scissor[2], scissor[3]};
+    }
+    if (box.width <= 0 || box.height <= 0)
+        return std::nullopt;
+
+    // The rectangle must reach past every pixel centre of the box, a quarter pixel to spare for
+    // rounding.
+    constexpr float kSpare = 0.25f;
+    const bool covers = std::min(x0, x1) <= static_cast<float>(box.x) + kSpare &&
+                        std::max(x0, x1) >= static_cast<float>(box.x + box.width) - kSpare &&
+                        std::min(y0, y1) <= static_cast<float>(box.y) + kSpare &&
+                        std::max(y0, y1) >= static_cast<float>(box.y + box.height) - kSpare;
+    if (!covers)
+        return std::nullopt;
+    return box;
 }
 
 bool GLRenderLayer::DrawingClearVerticesChangesNothing() const

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <queue>
 #include <string>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 #include "Framework/NewFramework/Math/Types/Rect.h"
 
 class IRenderBatch;
+struct SFilledRectangle;
 struct SVertexElement;
 
 // The OpenGL render layer: state caches, the scissor stack, cameras, vertex formats, the
@@ -66,6 +68,19 @@ public:
     // Whether a batch whose vertices all have alpha 0 would leave every pixel as it is: a shader
     // noted above, blending by source alpha, and no stencil or depth written.
     bool DrawingClearVerticesChangesNothing() const;
+    // A box of pixels: left, bottom, width, height, as GL's scissor box.
+    struct SPixelBox
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    // The pixels that drawing the opaque rectangle now would give its colour and nothing else:
+    // the scissor box (the viewport without one) where the rectangle covers it, under a shader
+    // noted above as colour-only, a blending that keeps an opaque source as it is, and no stencil,
+    // depth or logic operation. None anywhere else.
+    std::optional<SPixelBox> BoxFilledByDrawing(const SFilledRectangle& rectangle) const;
 
     // Queries, for tests and diagnostics.
     const std::deque<SRect>& GetScissorStack() const { return m_scissorStack; }
@@ -80,6 +95,10 @@ protected:
 
     void DrawBatch(IRenderBatch* batch);
     void DrawBatchElements(IRenderBatch* batch, const void* vertexBase, const void* indexBase);
+    // Draws a batch in client memory without what could not change a pixel: its clear triangles,
+    // or a leading rectangle over the whole scissor box, which a clear of the box then stands for.
+    // False, having drawn nothing, where neither applies.
+    bool DrawBatchLessWhatIsUnseen(IRenderBatch* batch);
     void BindTexture(const SBindTextureOp& op);
     void BeginScissor(const SScissorOp& op);
     void EndScissor();
@@ -122,4 +141,6 @@ protected:
     int32_t m_iActiveTextureUnit = 0;
     // The shaders whose fragment alpha is the vertex alpha times a texture's.
     std::unordered_set<size_t> m_alphaFromVertexShaders;
+    // The shaders whose fragment is the vertex colour alone.
+    std::unordered_set<size_t> m_colourOnlyShaders;
 };

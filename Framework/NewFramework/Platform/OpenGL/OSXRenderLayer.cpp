@@ -73,6 +73,7 @@ void OSXRenderLayer::LoadAPI(CApp* app, void* view)
         {"overdraw", c_sOverdrawVertShader, c_sOverdrawFragShader},
     };
     m_alphaFromVertexShaders.clear();
+    m_colourOnlyShaders.clear();
     for (const auto& shader : builtIn)
     {
         if (m_pShaderManager->AddShader(shader.name, shader.vertex, shader.fragment))
