@@ -365,8 +365,8 @@ private:
     // equal distances go to the quib later in GetQuibsInRange's order.
     template <typename TAccepts>
     CQuib* NearestInRange(const CVec2& point, float radius, const CQuibFilterMasks& filter, TAccepts&& accepts) const;
-    // The listing's walk: make(slot, keys) for every quib GetQuibsInRange takes, in its order,
-    // appended to the list.
+    // The listing's walk: make(slot, keys, taken) for every slot it reads, whose item is appended to
+    // the list when taken (for every quib GetQuibsInRange takes, in its order).
     template <class TItem, typename TMake>
     void ListInRange(std::vector<TItem>& list, const CVec2& point, float radius, TMake&& make);
     // GetFirstQuib (the furthest along) or GetLastQuib (the least far) in range.

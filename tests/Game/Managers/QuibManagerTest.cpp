@@ -696,6 +696,14 @@ TEST_F(QuibManagerTest, TheKeyedListingHoldsTheListingsQuibsWithTheKeysTheyHaveN
     for (size_t i = 0; i < sorted.size(); ++i)
         EXPECT_EQ(keyed[i].quib, sorted[i]) << i;
 
+    // A distance that is not a number of a quib the listing passes over (in reach, not a target)
+    // leaves every key usable.
+    ASSERT_LT(std::hypot(placed[5]->GetXY().x - point.x, placed[5]->GetXY().y - point.y), radius);
+    placed[5]->SetDistanceOutsidePass(std::numeric_limits<float>::quiet_NaN());
+    keyed.clear();
+    EXPECT_TRUE(manager.GetStrengthKeyedInRange(keyed, point, radius));
+    EXPECT_EQ(keyed.size(), listed.size());
+
     // A distance that is not a number has no key: the listing says so and still lists every quib.
     placed[8]->SetDistanceOutsidePass(std::numeric_limits<float>::quiet_NaN());
     keyed.clear();
@@ -2450,6 +2458,10 @@ TEST_F(QuibManagerTest, AListingThroughAFilterHoldsThePlainListingsQuibsThatTheF
         {"camo and damage immunity left out",
          {{.attribute = 2, .mask = QSE_Camo, .mode = 1}, {.attribute = 8, .mask = 0x4, .mode = 1}}},
         {"lead alone", {{.attribute = 1, .mask = QT_Lead, .mode = 0}}},
+        {"lead, camo and underground left out",
+         {{.attribute = 1, .mask = QT_Lead, .mode = 1},
+          {.attribute = 2, .mask = QSE_Camo, .mode = 1},
+          {.attribute = 64, .mask = 1, .mode = 1}}},
     };
     const CVec2 points[] = {{256.0f, 192.0f}, {30.0f, 350.0f}, {400.0f, 60.0f}};
     for (const auto& f : filters)
