@@ -1712,6 +1712,41 @@ uint32_t CQuibManager::TargetRowsInWindow(int column, const SWindow& window) con
     return m_TargetRowsByColumn[static_cast<size_t>(column)] & window.rows;
 }
 
+[[gnu::always_inline]] inline uint32_t CQuibManager::ColumnsWithTargetsInWindow(const SWindow& window) const
+{
+    // Two used columns or fewer are cheaper read one by one.
+    const uint32_t used = window.usedColumns;
+    const uint32_t beyondFirst = used & (used - 1u);
+    if ((beyondFirst & (beyondFirst - 1u)) == 0)
+        return used;
+#if defined(__SSE2__)
+    // Every column's rows at once: the window's rows of each, narrowed to a byte a column (signed
+    // saturation keeps a word that is not zero from becoming zero), then compared with zero.
+    static_assert(kGridColumns == 24, "the columns are six groups of four");
+    const __m128i rows = _mm_set1_epi32(static_cast<int>(window.rows));
+    auto group = [&](int first) {
+        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m_TargetRowsByColumn.data() + first)),
+                             rows);
+    };
+    const __m128i first16 = _mm_packs_epi16(_mm_packs_epi32(group(0), group(4)), _mm_packs_epi32(group(8), group(12)));
+    const __m128i last8 = _mm_packs_epi32(group(16), group(20));
+    const __m128i zero = _mm_setzero_si128();
+    const uint32_t empty =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first16, zero))) |
+        (static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packs_epi16(last8, last8), zero))) & 0xFFu) << 16;
+    return used & ~empty;
+#else
+    uint32_t columns = 0;
+    for (uint32_t left = used; left != 0; left &= left - 1)
+    {
+        const int column = std::countr_zero(left);
+        if (TargetRowsInWindow(column, window) != 0)
+            columns |= 1u << column;
+    }
+    return columns;
+#endif
+}
+
 [[gnu::always_inline]] inline bool CQuibManager::CellCanReach(int column, int row, const CVec2& point,
                                                               float radius) const
 {
@@ -1798,7 +1833,7 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
     };
     if constexpr (kOrder == eWalkOrder::Backwards)
     {
-        for (uint32_t columns = window.usedColumns; columns != 0;)
+        for (uint32_t columns = ColumnsWithTargetsInWindow(window); columns != 0;)
         {
             const int column = 31 - std::countl_zero(columns);
             columns &= ~(1u << column);
@@ -1812,7 +1847,7 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
         }
         return;
     }
-    for (uint32_t columns = window.usedColumns; columns != 0; columns &= columns - 1)
+    for (uint32_t columns = ColumnsWithTargetsInWindow(window); columns != 0; columns &= columns - 1)
     {
         const int column = std::countr_zero(columns);
         for (uint32_t rows = TargetRowsInWindow(column, window); rows != 0; rows &= rows - 1)
@@ -1838,15 +1873,19 @@ CQuibManager::NearestInRange(const CVec2& point, float radius, const CQuibFilter
     {
         return !(NearestSquaredInCell(Index(column, row), point) > best);
     };
+    // The point, the slots and the range's end in locals: the acceptor is a call the compiler
+    // cannot see into, so it would read them again for every slot.
+    const CVec2 at = point;
     WalkSearchRanges<eWalkOrder::CellsFirst>(
         point, radius, mayHold, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
-            for (uint32_t i = range.begin; i < range.end; ++i)
+            const SQuibGridSlot* const slots = m_Slots.data();
+            for (uint32_t i = range.begin, end = range.end; i < end; ++i)
             {
-                const SQuibGridSlot& slot = m_Slots[i];
-                const float distanceSquared = SquaredDistanceTo(slot.position, point);
+                const SQuibGridSlot& slot = slots[i];
+                const float distanceSquared = SquaredDistanceTo(slot.position, at);
                 if (!(distanceSquared <= best))
                     continue;
-                if (!slot.targetable || !IsInRange(slot, point, radius) || !PassesFilter(filter, i) ||
+                if (!slot.targetable || !IsInRange(slot, at, radius) || !PassesFilter(filter, i) ||
                     !accepts(*slot.quib))
                     continue;
                 best = distanceSquared;
