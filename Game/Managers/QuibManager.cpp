@@ -1712,6 +1712,17 @@ uint32_t CQuibManager::TargetRowsInWindow(int column, const SWindow& window) con
     return m_TargetRowsByColumn[static_cast<size_t>(column)] & window.rows;
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// The rows of four columns from the first, each the bits it shares with the rows.
+[[gnu::always_inline]] inline __m128i RowsOfFourColumns(const uint32_t* first, __m128i rows)
+{
+    return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)), rows);
+}
+} // namespace
+#endif
+
 [[gnu::always_inline]] inline uint32_t CQuibManager::ColumnsWithTargetsInWindow(const SWindow& window) const
 {
     // Two used columns or fewer are cheaper read one by one.
@@ -1724,12 +1735,12 @@ uint32_t CQuibManager::TargetRowsInWindow(int column, const SWindow& window) con
     // saturation keeps a word that is not zero from becoming zero), then compared with zero.
     static_assert(kGridColumns == 24, "the columns are six groups of four");
     const __m128i rows = _mm_set1_epi32(static_cast<int>(window.rows));
-    auto group = [&](int first) {
-        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m_TargetRowsByColumn.data() + first)),
-                             rows);
-    };
-    const __m128i first16 = _mm_packs_epi16(_mm_packs_epi32(group(0), group(4)), _mm_packs_epi32(group(8), group(12)));
-    const __m128i last8 = _mm_packs_epi32(group(16), group(20));
+    const uint32_t* const byColumn = m_TargetRowsByColumn.data();
+    const __m128i first16 =
+        _mm_packs_epi16(_mm_packs_epi32(RowsOfFourColumns(byColumn, rows), RowsOfFourColumns(byColumn + 4, rows)),
+                        _mm_packs_epi32(RowsOfFourColumns(byColumn + 8, rows), RowsOfFourColumns(byColumn + 12, rows)));
+    const __m128i last8 =
+        _mm_packs_epi32(RowsOfFourColumns(byColumn + 16, rows), RowsOfFourColumns(byColumn + 20, rows));
     const __m128i zero = _mm_setzero_si128();
     const uint32_t empty =
         static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first16, zero))) |
