@@ -696,14 +696,6 @@ TEST_F(QuibManagerTest, TheKeyedListingHoldsTheListingsQuibsWithTheKeysTheyHaveN
     for (size_t i = 0; i < sorted.size(); ++i)
         EXPECT_EQ(keyed[i].quib, sorted[i]) << i;
 
-    // A distance that is not a number of a quib the listing passes over (in reach, not a target)
-    // leaves every key usable.
-    ASSERT_LT(std::hypot(placed[5]->GetXY().x - point.x, placed[5]->GetXY().y - point.y), radius);
-    placed[5]->SetDistanceOutsidePass(std::numeric_limits<float>::quiet_NaN());
-    keyed.clear();
-    EXPECT_TRUE(manager.GetStrengthKeyedInRange(keyed, point, radius));
-    EXPECT_EQ(keyed.size(), listed.size());
-
     // A distance that is not a number has no key: the listing says so and still lists every quib.
     placed[8]->SetDistanceOutsidePass(std::numeric_limits<float>::quiet_NaN());
     keyed.clear();
@@ -711,6 +703,18 @@ TEST_F(QuibManagerTest, TheKeyedListingHoldsTheListingsQuibsWithTheKeysTheyHaveN
     ASSERT_EQ(keyed.size(), listed.size());
     for (size_t i = 0; i < listed.size(); ++i)
         EXPECT_EQ(keyed[i].quib, listed[i]) << i;
+
+    // A distance that is not a number of a quib the listing passes over (in reach beside a listed
+    // quib, but not a target) leaves every key usable.
+    placed[8]->SetDistanceOutsidePass(80.0f);
+    CQuib* passedOver = Place({placed[4]->GetXY().x + 1.0f, placed[4]->GetXY().y + 1.0f}, 10.0f);
+    manager.RebuildGrid();
+    ASSERT_EQ(manager.GetCell(passedOver->GetXY()), manager.GetCell(placed[4]->GetXY()));
+    passedOver->SetTargetable(false);
+    passedOver->SetDistanceOutsidePass(std::numeric_limits<float>::quiet_NaN());
+    keyed.clear();
+    EXPECT_TRUE(manager.GetStrengthKeyedInRange(keyed, point, radius));
+    EXPECT_EQ(keyed.size(), listed.size());
 }
 
 TEST_F(QuibManagerTest, TargetModesPickTheirQuib)
