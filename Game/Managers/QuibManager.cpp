@@ -304,8 +304,11 @@ uint64_t PackStrengthThenDistance(uint32_t rbe, float distance)
 {
     // The distance's bits turned so that they compare as the distances do (zeros of either sign
     // alike), beneath the strength.
-    const uint32_t bits = distance == 0.0f ? 0u : std::bit_cast<uint32_t>(distance);
-    const uint32_t ordered = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    // Without branches: thousands of slots a step are keyed, positive and negative in no order.
+    // A zero of either sign is 0: the bits of -0 are the sign bit alone, those of no other value.
+    const uint32_t raw = std::bit_cast<uint32_t>(distance);
+    const uint32_t bits = raw == 0x80000000u ? 0u : raw;
+    const uint32_t ordered = bits ^ (static_cast<uint32_t>(static_cast<int32_t>(bits) >> 31) | 0x80000000u);
     return (uint64_t{rbe} << 32) | ordered;
 }
 
@@ -1709,6 +1712,52 @@ uint32_t CQuibManager::TargetRowsInWindow(int column, const SWindow& window) con
     return m_TargetRowsByColumn[static_cast<size_t>(column)] & window.rows;
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// The rows of four columns from the first, each the bits it shares with the rows.
+[[gnu::always_inline]] inline __m128i RowsOfFourColumns(const uint32_t* first, __m128i rows)
+{
+    return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)), rows);
+}
+} // namespace
+#endif
+
+[[gnu::always_inline]] inline uint32_t CQuibManager::ColumnsWithTargetsInWindow(const SWindow& window) const
+{
+    // Two used columns or fewer are cheaper read one by one.
+    const uint32_t used = window.usedColumns;
+    const uint32_t beyondFirst = used & (used - 1u);
+    if ((beyondFirst & (beyondFirst - 1u)) == 0)
+        return used;
+#if defined(__SSE2__)
+    // Every column's rows at once: the window's rows of each, narrowed to a byte a column (signed
+    // saturation keeps a word that is not zero from becoming zero), then compared with zero.
+    static_assert(kGridColumns == 24, "the columns are six groups of four");
+    const __m128i rows = _mm_set1_epi32(static_cast<int>(window.rows));
+    const uint32_t* const byColumn = m_TargetRowsByColumn.data();
+    const __m128i first16 =
+        _mm_packs_epi16(_mm_packs_epi32(RowsOfFourColumns(byColumn, rows), RowsOfFourColumns(byColumn + 4, rows)),
+                        _mm_packs_epi32(RowsOfFourColumns(byColumn + 8, rows), RowsOfFourColumns(byColumn + 12, rows)));
+    const __m128i last8 =
+        _mm_packs_epi32(RowsOfFourColumns(byColumn + 16, rows), RowsOfFourColumns(byColumn + 20, rows));
+    const __m128i zero = _mm_setzero_si128();
+    const uint32_t empty =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first16, zero))) |
+        (static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packs_epi16(last8, last8), zero))) & 0xFFu) << 16;
+    return used & ~empty;
+#else
+    uint32_t columns = 0;
+    for (uint32_t left = used; left != 0; left &= left - 1)
+    {
+        const int column = std::countr_zero(left);
+        if (TargetRowsInWindow(column, window) != 0)
+            columns |= 1u << column;
+    }
+    return columns;
+#endif
+}
+
 [[gnu::always_inline]] inline bool CQuibManager::CellCanReach(int column, int row, const CVec2& point,
                                                               float radius) const
 {
@@ -1795,7 +1844,7 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
     };
     if constexpr (kOrder == eWalkOrder::Backwards)
     {
-        for (uint32_t columns = window.usedColumns; columns != 0;)
+        for (uint32_t columns = ColumnsWithTargetsInWindow(window); columns != 0;)
         {
             const int column = 31 - std::countl_zero(columns);
             columns &= ~(1u << column);
@@ -1809,7 +1858,7 @@ template <CQuibManager::eWalkOrder kOrder, typename TMayHold, typename TVisit>
         }
         return;
     }
-    for (uint32_t columns = window.usedColumns; columns != 0; columns &= columns - 1)
+    for (uint32_t columns = ColumnsWithTargetsInWindow(window); columns != 0; columns &= columns - 1)
     {
         const int column = std::countr_zero(columns);
         for (uint32_t rows = TargetRowsInWindow(column, window); rows != 0; rows &= rows - 1)
@@ -1835,15 +1884,19 @@ CQuibManager::NearestInRange(const CVec2& point, float radius, const CQuibFilter
     {
         return !(NearestSquaredInCell(Index(column, row), point) > best);
     };
+    // The point, the slots and the range's end in locals: the acceptor is a call the compiler
+    // cannot see into, so it would read them again for every slot.
+    const CVec2 at = point;
     WalkSearchRanges<eWalkOrder::CellsFirst>(
         point, radius, mayHold, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
-            for (uint32_t i = range.begin; i < range.end; ++i)
+            const SQuibGridSlot* const slots = m_Slots.data();
+            for (uint32_t i = range.begin, end = range.end; i < end; ++i)
             {
-                const SQuibGridSlot& slot = m_Slots[i];
-                const float distanceSquared = SquaredDistanceTo(slot.position, point);
+                const SQuibGridSlot& slot = slots[i];
+                const float distanceSquared = SquaredDistanceTo(slot.position, at);
                 if (!(distanceSquared <= best))
                     continue;
-                if (!slot.targetable || !IsInRange(slot, point, radius) || !PassesFilter(filter, i) ||
+                if (!slot.targetable || !IsInRange(slot, at, radius) || !PassesFilter(filter, i) ||
                     !accepts(*slot.quib))
                     continue;
                 best = distanceSquared;
@@ -2056,6 +2109,18 @@ CQuib* CQuibManager::FindTargetInArc(uint32_t mode, const CVec2& point, float ra
     return nullptr;
 }
 
+namespace
+{
+// How a listing tests the filter: not at all, from the slot's keys alone, or reading the quib for
+// the terms the keys do not hold.
+enum class eListFilter
+{
+    None,
+    Keys,
+    Quib,
+};
+} // namespace
+
 template <class TItem, typename TMake>
 [[gnu::always_inline]] inline void CQuibManager::ListInRange(std::vector<TItem>& list, const CVec2& point, float radius,
                                                              TMake&& make)
@@ -2064,6 +2129,7 @@ template <class TItem, typename TMake>
     // quibs are not touched unless the filter has terms the keys do not hold; the filter's terms
     // are gathered once for all the quibs in range. The quibs go behind what the list holds.
     const CQuibFilterMasks filter(m_pCurrentFilter);
+    const CQuibFilterMasks::SKeyExclusions exclusions = filter.GetKeyExclusions();
     // The items taken wait in a batch of the search's own and join the list a batch at a time:
     // the compiler cannot tell a write into the list from one into the slots or the point, so it
     // would read them again for every slot. The walk is inlined into the window's, so the batch
@@ -2072,18 +2138,31 @@ template <class TItem, typename TMake>
     const CVec2 at = point;
     std::array<TItem, kBatch> batch;
     size_t batched = 0;
-    // A cell wholly in range spares each slot's range test.
-    auto listRange = [&]<bool kEveryQuibPasses, bool kWhole>(const SSlotRange& range) __attribute__((always_inline))
+    // A cell wholly in range spares each slot's range test. Every slot's item is written behind
+    // the batch and kept by counting it when taken, so the tests of thousands of slots that go
+    // either way in no order take no branch; a run of slots no longer than the batch's room
+    // leaves the batch's end to be checked once a run. The tests are free of side effects and
+    // read the slot and its keys alone, whatever the slot holds.
+    auto listRange = [&]<eListFilter kFilter, bool kWhole>(const SSlotRange& range) __attribute__((always_inline))
     {
         const SQuibGridSlot* const slots = m_Slots.data();
         const SQuibSearchKeys* const keys = m_SearchKeys.data();
-        for (uint32_t i = range.begin, end = range.end; i < end; ++i)
+        for (uint32_t i = range.begin, end = range.end; i < end;)
         {
-            const SQuibGridSlot& slot = slots[i];
-            if (!slot.targetable || !(kWhole || IsInRange(slot, at, radius)) ||
-                !(kEveryQuibPasses || filter.Passes(keys[i], slot.quib)))
-                continue;
-            batch[batched++] = make(slot, keys[i]);
+            const uint32_t runEnd = std::min(end, i + static_cast<uint32_t>(kBatch - batched));
+            for (; i < runEnd; ++i)
+            {
+                const SQuibGridSlot& slot = slots[i];
+                bool taken = slot.targetable;
+                if constexpr (!kWhole)
+                    taken = taken & IsInRange(slot, at, radius);
+                if constexpr (kFilter == eListFilter::Keys)
+                    taken = taken & exclusions.Passes(keys[i]);
+                if constexpr (kFilter == eListFilter::Quib)
+                    taken = taken && filter.Passes(keys[i], slot.quib);
+                batch[batched] = make(slot, keys[i], taken);
+                batched += taken ? 1 : 0;
+            }
             if (batched == kBatch)
             {
                 list.insert(list.end(), batch.begin(), batch.end());
@@ -2091,21 +2170,23 @@ template <class TItem, typename TMake>
             }
         }
     };
-    auto listWindow = [&]<bool kEveryQuibPasses>() __attribute__((always_inline))
+    auto listWindow = [&]<eListFilter kFilter>() __attribute__((always_inline))
     {
         WalkSearchRanges<eWalkOrder::CellsFirst>(
             point, radius, kEveryCell, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
                 if (!large && CellWhollyInRange(RangeIndex(range), at, radius))
-                    listRange.template operator()<kEveryQuibPasses, true>(range);
+                    listRange.template operator()<kFilter, true>(range);
                 else
-                    listRange.template operator()<kEveryQuibPasses, false>(range);
+                    listRange.template operator()<kFilter, false>(range);
                 return true;
             });
     };
     if (filter.PassesEveryQuib())
-        listWindow.template operator()<true>();
+        listWindow.template operator()<eListFilter::None>();
+    else if (filter.ExcludeByKeysAlone())
+        listWindow.template operator()<eListFilter::Keys>();
     else
-        listWindow.template operator()<false>();
+        listWindow.template operator()<eListFilter::Quib>();
     // One at a time: most listings end with a few items, which a call to copy them costs more than.
     for (size_t i = 0; i < batched; ++i)
         list.push_back(batch[i]);
@@ -2113,7 +2194,7 @@ template <class TItem, typename TMake>
 
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
 {
-    ListInRange(list, point, radius, [](const SQuibGridSlot& slot, const SQuibSearchKeys&) { return slot.quib; });
+    ListInRange(list, point, radius, [](const SQuibGridSlot& slot, const SQuibSearchKeys&, bool) { return slot.quib; });
 }
 
 bool CQuibManager::GetStrengthKeyedInRange(std::vector<SStrengthKeyedQuib>& list, const CVec2& point, float radius)
@@ -2122,9 +2203,9 @@ bool CQuibManager::GetStrengthKeyedInRange(std::vector<SStrengthKeyedQuib>& list
     // distance, so ordering the list later reads no quib.
     bool notNumber = false;
     ListInRange(list, point, radius,
-                [&](const SQuibGridSlot& slot, const SQuibSearchKeys& keys) -> SStrengthKeyedQuib
+                [&](const SQuibGridSlot& slot, const SQuibSearchKeys& keys, bool taken) -> SStrengthKeyedQuib
                 {
-                    notNumber |= std::isnan(keys.distance);
+                    notNumber |= taken & std::isnan(keys.distance);
                     return {PackStrengthThenDistance(keys.rbe, keys.distance), slot.quib};
                 });
     return !notNumber;

@@ -309,6 +309,9 @@ private:
     // The rows of a column inside the window whose cells hold a target now, as bits (row r is bit
     // r): a search under a wide range skips the cells of no target without reading them.
     uint32_t TargetRowsInWindow(int column, const SWindow& window) const;
+    // The window's used columns with a target in its rows, as bits: a search under a wide range
+    // passes over the columns of no target there without reading each.
+    uint32_t ColumnsWithTargetsInWindow(const SWindow& window) const;
     // False when no quib of the cell can be in range of the point: the cell may be skipped.
     bool CellCanReach(int column, int row, const CVec2& point, float radius) const;
     // A box that holds every place of the cell's quibs, or null when none is known.
@@ -365,8 +368,8 @@ private:
     // equal distances go to the quib later in GetQuibsInRange's order.
     template <typename TAccepts>
     CQuib* NearestInRange(const CVec2& point, float radius, const CQuibFilterMasks& filter, TAccepts&& accepts) const;
-    // The listing's walk: make(slot, keys) for every quib GetQuibsInRange takes, in its order,
-    // appended to the list.
+    // The listing's walk: make(slot, keys, taken) for every slot it reads, whose item is appended to
+    // the list when taken (for every quib GetQuibsInRange takes, in its order).
     template <class TItem, typename TMake>
     void ListInRange(std::vector<TItem>& list, const CVec2& point, float radius, TMake&& make);
     // GetFirstQuib (the furthest along) or GetLastQuib (the least far) in range.

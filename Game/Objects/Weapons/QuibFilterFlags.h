@@ -61,3 +61,11 @@ inline bool CQuibFilterMasks::Passes(const SQuibSearchKeys& keys, const CQuib* q
         return false;
     return (keys.statusEffects & m_Excluded[1]) == 0;
 }
+
+inline bool CQuibFilterMasks::SKeyExclusions::Passes(const SQuibSearchKeys& keys) const
+{
+    // Only masks without a filter of their own or a term beyond these exclude by keys alone, so
+    // the type, the effects and the ground are the whole test, as in Passes above.
+    return ((keys.type & types) | (keys.statusEffects & effects) |
+            static_cast<uint64_t>(keys.underground & underground)) == 0;
+}

@@ -63,6 +63,22 @@ public:
     // Whether every quib passes, no term excluding any: a search then need not ask for each.
     bool PassesEveryQuib() const { return m_bEveryQuib; }
 
+    // The exclusions the grid's keys hold, drawn out of the masks so that a loop over thousands of
+    // slots keeps them in registers rather than reading the masks again for every slot.
+    struct SKeyExclusions
+    {
+        uint64_t types;
+        uint64_t effects;
+        bool underground;
+        // Passes(keys, quib) of a quib in the grid, for masks that ExcludeByKeysAlone, without
+        // branches. Defined in QuibFilterFlags.h.
+        bool Passes(const SQuibSearchKeys& keys) const;
+    };
+    // Whether the grid's keys settle every quib: the only terms are exclusions of the type, the
+    // effects and the ground.
+    bool ExcludeByKeysAlone() const { return m_bOnlyFieldExclusions && (m_Excluded[2] | m_Excluded[3]) == 0; }
+    SKeyExclusions GetKeyExclusions() const { return {m_Excluded[0], m_Excluded[1], (m_Excluded[6] & 1) != 0}; }
+
 private:
     // The constructor's gathering of the terms, before it settles m_bEveryQuib.
     void Gather(const CQuibTargetingFilter& filter);

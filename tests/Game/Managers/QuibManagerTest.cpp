@@ -703,6 +703,18 @@ TEST_F(QuibManagerTest, TheKeyedListingHoldsTheListingsQuibsWithTheKeysTheyHaveN
     ASSERT_EQ(keyed.size(), listed.size());
     for (size_t i = 0; i < listed.size(); ++i)
         EXPECT_EQ(keyed[i].quib, listed[i]) << i;
+
+    // A distance that is not a number of a quib the listing passes over (in reach beside a listed
+    // quib, but not a target) leaves every key usable.
+    placed[8]->SetDistanceOutsidePass(80.0f);
+    CQuib* passedOver = Place({placed[4]->GetXY().x + 1.0f, placed[4]->GetXY().y + 1.0f}, 10.0f);
+    manager.RebuildGrid();
+    ASSERT_EQ(manager.GetCell(passedOver->GetXY()), manager.GetCell(placed[4]->GetXY()));
+    passedOver->SetTargetable(false);
+    passedOver->SetDistanceOutsidePass(std::numeric_limits<float>::quiet_NaN());
+    keyed.clear();
+    EXPECT_TRUE(manager.GetStrengthKeyedInRange(keyed, point, radius));
+    EXPECT_EQ(keyed.size(), listed.size());
 }
 
 TEST_F(QuibManagerTest, TargetModesPickTheirQuib)
@@ -2450,6 +2462,10 @@ TEST_F(QuibManagerTest, AListingThroughAFilterHoldsThePlainListingsQuibsThatTheF
         {"camo and damage immunity left out",
          {{.attribute = 2, .mask = QSE_Camo, .mode = 1}, {.attribute = 8, .mask = 0x4, .mode = 1}}},
         {"lead alone", {{.attribute = 1, .mask = QT_Lead, .mode = 0}}},
+        {"lead, camo and underground left out",
+         {{.attribute = 1, .mask = QT_Lead, .mode = 1},
+          {.attribute = 2, .mask = QSE_Camo, .mode = 1},
+          {.attribute = 64, .mask = 1, .mode = 1}}},
     };
     const CVec2 points[] = {{256.0f, 192.0f}, {30.0f, 350.0f}, {400.0f, 60.0f}};
     for (const auto& f : filters)
