@@ -24,6 +24,12 @@ elseif(NOT KESH5_DEBUG_INFO STREQUAL "full")
   message(FATAL_ERROR "KESH5_DEBUG_INFO must be full or lines")
 endif()
 
+# GCC collects its garbage from 128 MB of heap on; a batch grows to one or two gigabytes, and the
+# collections took 5 to 8 % of its compile time. From 1 GB on, a batch compiles 8 % faster
+# (optimised 10 %) for about 150 MB more at its peak; the code it gives is the same.
+add_compile_options(
+  "$<$<OR:$<COMPILE_LANG_AND_ID:CXX,GNU>,$<COMPILE_LANG_AND_ID:C,GNU>>:--param=ggc-min-heapsize=1048576>")
+
 # The battle simulation must give the same result for the same seed and inputs on every
 # machine: no contraction into fused multiply-adds, no fast-math, no host-specific code.
 add_compile_options(-ffp-contract=off)
