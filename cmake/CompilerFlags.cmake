@@ -24,6 +24,13 @@ elseif(NOT KESH5_DEBUG_INFO STREQUAL "full")
   message(FATAL_ERROR "KESH5_DEBUG_INFO must be full or lines")
 endif()
 
+# GCC collects its garbage from 128 MB of heap on; a batch grows to one or two gigabytes, and the
+# collections took 5 to 10 % of its compile time. From 1 GB on, a batch compiles that much faster
+# for 150 to 600 MB more at its peak (a sanitized test batch up to 3.4 GB, within the 4 GB its
+# pool allows); the code is the same.
+add_compile_options(
+  "$<$<OR:$<COMPILE_LANG_AND_ID:CXX,GNU>,$<COMPILE_LANG_AND_ID:C,GNU>>:--param=ggc-min-heapsize=1048576>")
+
 # The battle simulation must give the same result for the same seed and inputs on every
 # machine: no contraction into fused multiply-adds, no fast-math, no host-specific code.
 add_compile_options(-ffp-contract=off)
@@ -119,7 +126,7 @@ endfunction()
 # batch instead of once per file, which more than halves a cold build. Batches of 16 cost the
 # sanitized libraries' cold build 15 % less compiler time than batches of 8 (the game's 17 %): the
 # shared headers are still much of a small batch's time. A rebuild after touching one file takes a
-# few seconds more, and a sanitized compile at most 1.5 GB. KESH5_UNITY=OFF builds file by file.
+# few seconds more, and a sanitized compile at most 2 GB. KESH5_UNITY=OFF builds file by file.
 option(KESH5_UNITY "Build the libraries in unity batches" ON)
 
 # library_source_check: every library source compiled on its own, syntax only (tools/syntax-only),

@@ -28,6 +28,7 @@
 #include "Framework/NewFramework/Utilities/JSON/LocalDataFormat.h"
 #include "tests/EndToEnd/DesignLayout.h"
 #include "tests/EndToEnd/Driver.h"
+#include "tests/EndToEnd/PlayerMachine.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TestPrograms.h"
@@ -268,14 +269,6 @@ constexpr auto kTipKeyInterval = std::chrono::milliseconds(300);
 // A lesson's action is repeated when the tutorial has not moved on this long after the last one
 // ended: time for the program to take it and log its step done, so nothing is done twice.
 constexpr auto kActionInterval = std::chrono::milliseconds(1000);
-
-std::string Join(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += "\n  " + line;
-    return text;
-}
 } // namespace
 
 TEST(FirstStart, ANewPlayerPlaysTheTutorialToItsEndAndTheNextStartKnowsItIsDone)
