@@ -412,6 +412,7 @@ bool CWalker::IsWaiting() const
 bool CWalker::ResetToMenu()
 {
     CScreenManager* manager = m_game.m_pScreenManager;
+    m_sMenuStuck.clear();
     m_menuNodes.clear();
     m_pMenu = new CMainMenuScreen(m_game.GetGamePointers());
     // The menu deletes the record it is opened with.
@@ -834,14 +835,24 @@ void CWalker::PressKey(unsigned key)
     Frame();
 }
 
-bool CWalker::FindWayBack(std::string& road)
+bool CWalker::FindWayBack(const SScreenRow& row, std::string& road)
 {
     const double from = m_gameSeconds;
     for (int step = 0; step < kWayBackSteps; ++step)
     {
         if (AtMenu())
             return true;
-        if (step % 2 == 0)
+        const std::vector<SDrawnButton> drawn =
+            row.wayBack != nullptr ? Buttons(NewObjects(true)) : std::vector<SDrawnButton>();
+        const auto wayBack = std::find_if(drawn.begin(), drawn.end(),
+                                          [&row](const SDrawnButton& button)
+                                          { return !button.button->IsDisabled() && button.name == row.wayBack; });
+        if (wayBack != drawn.end())
+        {
+            road += " > " + wayBack->name;
+            Click(wayBack->box.Centre());
+        }
+        else if (step % 2 == 0)
         {
             PressKey(SPECIAL_KEY_ESCAPE);
             road += " > Escape";
@@ -962,7 +973,7 @@ CWalker::EPressed CWalker::Press(const SScreenRow& row, const SPress& press, boo
         AddOnce(findings, {name, what, Kind::kNoAnswer, road, "nothing changed within 30 frames"});
     else
         m_answers[what] = answer;
-    if (!FindWayBack(road))
+    if (!FindWayBack(row, road))
         AddOnce(findings, {name, what, Kind::kDeadEnd, road,
                            "no way back to the main menu: " + TreeSignature() + " menu state " + MenuState()});
     return answer.empty() ? EPressed::Unanswered : EPressed::Answered;
@@ -1054,7 +1065,13 @@ std::vector<SFinding> CWalker::Walk(const SScreenRow& row)
             fresh = false;
         }
         if (pressed == EPressed::Lost)
+        {
+            // The presses left are not walked: a finding, or a walk cut short passes unseen.
+            AddOnce(findings,
+                    {name, what, Kind::kNotOpened, "again for " + what,
+                     m_sMenuStuck.empty() ? m_sNotOpened : "the main menu never became idle: " + m_sMenuStuck});
             break;
+        }
     }
     return findings;
 }

@@ -57,6 +57,9 @@ struct SScreenRow
     // what opens it draws nothing to press: a hit area, a record the services list, what the game
     // does on a services' answer.
     void (*ask)(CMainMenuScreen& menu) = nullptr;
+    // A button that leads back though its name does not say so, pressed first on every way back
+    // where it is drawn: the warning's ACCEPT that settles what a screen asks before it lets go.
+    const char* wayBack = nullptr;
 };
 
 // How much of a frame counts when two are compared.
@@ -201,9 +204,9 @@ private:
     bool AtMenu() const;
     // The menu's state as a number, or "gone".
     std::string MenuState() const;
-    // Presses the back key and the buttons that close a screen until the menu is back; the presses
-    // made go on the road.
-    bool FindWayBack(std::string& road);
+    // Presses the row's way back where drawn, else the back key and the buttons that close a
+    // screen, until the menu is back; the presses made go on the road.
+    bool FindWayBack(const SScreenRow& row, std::string& road);
 
     CStartedGame& m_game;
     CCaptureLog& m_log;

@@ -768,9 +768,10 @@ const SScreenRow kRows[] = {
     {"GuildWarChestScreen", EOpen::MenuArea, -1.0f, nullptr, "Guilds", "GuildInfoScreen", "GuildWarChestScreen",
      InTheWalkersClan},
     {"LoginScreen", EOpen::MenuArea},
-    // The menu's upload-conflict handler opens the conflict over the menu.
+    // The menu's upload-conflict handler opens the conflict over the menu; the warning's ACCEPT
+    // settles it and the menu starts again.
     {"SaveDataScreen", EOpen::OverMenu, -20.0f, nullptr, nullptr, nullptr, nullptr, SignedInWithASaveInTheCloud,
-     AnotherDeviceSavedSince},
+     AnotherDeviceSavedSince, "ConfirmYes"},
     {"Editor", EOpen::MenuArea},
     // The popups over the menu: asked of its popup queue, as the game asks for a popup over the idle
     // menu; loaded straight over it where another helper's walk still does so.
@@ -1051,7 +1052,9 @@ const SKnownFinding kKnown[] = {
      "says"},
     {"SaveDataScreen", "Escape", "dead-end",
      "the popup's own rule: the back key does nothing and it has no closing button; the conflict is settled by USE "
-     "and ACCEPT of one save (which its UseCloud and UseLocal presses walk), and until then the menu waits under it"},
+     "and ACCEPT of one save (which its UseCloud and UseLocal presses walk, each ACCEPT restarting the menu), and "
+     "until then the menu waits under it; the fresh menu the walk opens next removes it unanswered, which ends the "
+     "held upload as unresolved"},
     {"SaveDataScreen", "Escape", "no-answer",
      "the popup's own rule: the back key does nothing, the conflict must be settled; seen answered once in a full "
      "run under load and never alone",
@@ -1124,6 +1127,19 @@ const SKnownFinding kKnown[] = {
      "the player list opens at its first column, where the left arrow is dimmed to half strength (an arrow at half "
      "strength means the list is at that end); its press asks for 300 points before the start, which the list holds, "
      "so nothing moves"},
+};
+
+// Presses a row's walk must make and see answered, where a walk cut short or a button not drawn
+// would pass unseen: the save conflict's two choices, each settled by ACCEPT.
+struct SWalkedPress
+{
+    const char* screen;
+    const char* press;
+};
+
+const SWalkedPress kMustBeWalked[] = {
+    {"SaveDataScreen", "UseCloud"},
+    {"SaveDataScreen", "UseLocal"},
 };
 
 bool Matches(const SKnownFinding& known, const SFinding& finding)
@@ -1332,6 +1348,12 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
         findings = walker.Walk(row);
         for (const std::string& press : KeptQuietPresses(row.name))
             answers[press] = walker.AnsweredBy(press);
+        for (const SWalkedPress& walked : kMustBeWalked)
+        {
+            if (walked.screen != std::string(row.name))
+                continue;
+            EXPECT_FALSE(walker.AnsweredBy(walked.press).empty()) << walked.press << " was not walked to its answer";
+        }
     }
     Record(findings, row.name);
     for (const SFinding& finding : findings)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,10 @@ TEST_F(AccountPopupsWindowTest, TheSaveConflictShowsBothSavesWithTheirNumbers)
     CProfileFileStore cache(Menu()->GetGamePointers()->m_pFileIO, eFileLocation_Cache);
     ASSERT_TRUE(cache.WriteReplacing("conflict/Profile.save.server", root.dump(), false).Succeeded());
 
-    std::vector<int> answers;
+    // The popup still open when the game ends answers then, after this body has returned.
+    auto answers = std::make_shared<std::vector<int>>();
     SCloudProfileAvailableData conflict("conflict", "Profile.save.server", eFileLocation_Cache,
-                                        [&answers](int answer) { answers.push_back(answer); });
+                                        [answers](int answer) { answers->push_back(answer); });
     CPopupScreenBase* popup = OpenShown("SaveDataScreen", &conflict);
     ASSERT_NE(popup, nullptr);
     std::vector<const CTextObject*> texts;
@@ -120,5 +122,5 @@ TEST_F(AccountPopupsWindowTest, TheSaveConflictShowsBothSavesWithTheirNumbers)
     ASSERT_NE(popup->GetBackdrop(), nullptr);
     EXPECT_TRUE(popup->DrawsBackdrop());
     EXPECT_EQ(static_cast<int>(popup->GetBackdrop()->GetCornerColour(0).A()), 200);
-    EXPECT_TRUE(answers.empty()) << "nothing is chosen until the player chooses";
+    EXPECT_TRUE(answers->empty()) << "nothing is chosen until the player chooses";
 }

@@ -400,6 +400,13 @@ bool CSaveDataScreen::CopyCloudSaveOverLocal(std::string& source, std::string& d
 
 void CSaveDataScreen::AcceptServerSave()
 {
+    // A choice that reaches a popup already removed comes too late: the file client heard
+    // "unresolved" and asks again at the next sync, so nothing is copied over the local save.
+    if (m_bRemoved)
+    {
+        LOG_ERROR("SaveDataScreen: the cloud save was chosen after the popup closed; the local save is kept");
+        return;
+    }
     CPlayerProfileV1* live = m_pGamePointers ? m_pGamePointers->m_pPlayerProfile : nullptr;
 
     std::string source;
@@ -420,17 +427,8 @@ void CSaveDataScreen::AcceptServerSave()
         live->Apply();
     }
 
-    // The menu starts again with the profile; a menu that cannot is reported, and the rest
-    // still runs so the file client is not left waiting.
-    auto* game = m_pGamePointers ? dynamic_cast<CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr;
-    const bool restarted = game && game->RestartMenu();
-    if (!restarted)
-        BR_ASSERT(false,
-                  "profileConflictError: Should not have got here, but since we did, back out to avoid further issues");
-
-    SaveScreenSendEvent(m_pGamePointers, new ChoseServerSave());
-
-    // The file client hears one answer only.
+    // The file client hears one answer only, after the copy (its answer moves the downloaded
+    // copy away) and before the menu restarts, which removes this popup.
     if (!AnswerCallback(BRCONFLICT_TAKE_SERVER))
     {
         REZodedudadData data("profileConflictError");
@@ -441,6 +439,16 @@ void CSaveDataScreen::AcceptServerSave()
         SaveScreenAnalytics(data, AnalyticsEventGroups::Account);
         BR_ASSERT(false, "Already called the resolution callback, how has this been done twice?");
     }
+
+    // The menu starts again with the profile; a menu that cannot is reported, and the rest
+    // still runs.
+    auto* game = m_pGamePointers ? dynamic_cast<CKesh5Game*>(m_pGamePointers->m_pApp) : nullptr;
+    const bool restarted = game && game->RestartMenu();
+    if (!restarted)
+        BR_ASSERT(false,
+                  "profileConflictError: Should not have got here, but since we did, back out to avoid further issues");
+
+    SaveScreenSendEvent(m_pGamePointers, new ChoseServerSave());
 
     REZodedudadData manual("manualConflict");
     manual.AddPair("save", "server");
@@ -453,6 +461,11 @@ void CSaveDataScreen::AcceptServerSave()
 
 void CSaveDataScreen::AcceptLocalSave()
 {
+    if (m_bRemoved)
+    {
+        LOG_ERROR("SaveDataScreen: the local save was chosen after the popup closed; nothing is uploaded");
+        return;
+    }
     if (m_pLocalSpinner)
         m_pLocalSpinner->m_bVisible = true;
     if (m_pUseLocalButton)
@@ -516,6 +529,11 @@ void CSaveDataScreen::LocalSaveComplete()
 
 void CSaveDataScreen::Uninit()
 {
+    // Removed without a choice (the menu restarted under it): the file client's held transfer
+    // ends as unresolved, nothing is overwritten, and the next sync asks again.
+    if (!m_bCallbackAnswered && m_ResolutionCallback)
+        AnswerCallback(BRCONFLICT_UNRESOLVED);
+    m_bRemoved = true;
     Subscribe(nullptr);
     if (m_pTransitions && m_iFadeTransition != -1)
         m_pTransitions->DeleteTransition(m_iFadeTransition);

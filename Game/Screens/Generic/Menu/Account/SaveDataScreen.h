@@ -49,7 +49,8 @@ enum eSaveScreenState : int32_t
 // copy: both are shown side by side with their battle score, energy, medallions and save date;
 // the player picks one and confirms it. Taking the cloud copy puts it in place of the local file
 // and reloads the profile; keeping the local one uploads it over the cloud copy. The cloud file
-// client hears the answer exactly once, whatever happens after. Main thread only.
+// client hears the answer exactly once, whatever happens after; a popup removed before the
+// player chose (the menu restarted under it) answers "unresolved". Main thread only.
 class CSaveDataScreen : public CPopupScreenBase, public ITransitionLoader, public CObserver<ProfileUploadCompleted>
 {
 public:
@@ -77,6 +78,7 @@ public:
     // Screen.
     // Takes an SCloudProfileAvailableData and builds both sides.
     void Init(IScreenData* data) override;
+    // Answers the file client "unresolved" when the player has not chosen.
     void Uninit() override;
     void Show() override;
     void Process(const SGameTime& time) override;
@@ -146,6 +148,7 @@ private:
     bool m_bCloudChosen = false;
     bool m_bCallbackAnswered = false;
     bool m_bAwaitingUpload = false;
+    bool m_bRemoved = false; // Uninit ran: a choice arriving later is refused
     eFadeState m_eFadeState = FADE_BRINGING_IN;
     int m_iFadeTransition = -1;
     eSaveScreenState m_eScreenState = SAVE_SCREEN_READY;

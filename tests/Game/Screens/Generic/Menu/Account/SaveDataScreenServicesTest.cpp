@@ -145,3 +145,42 @@ TEST_F(SaveDataScreenServicesTest, KeepingTheLocalSaveUploadsItOverTheCloudCopy)
     ASSERT_TRUE(server.is_object()) << copy.size() << " bytes";
     EXPECT_EQ(server["Levels"]["Medallions"], 6);
 }
+
+TEST_F(SaveDataScreenServicesTest, APopupRemovedUnansweredEndsTheUploadUnresolvedAndTheNextSaveAsksAgain)
+{
+    SaveAndUpload(OpenPopupOnConflict());
+    ASSERT_NE(popup, nullptr);
+    const std::string localBefore = online.LocalText("Profile.save");
+
+    // The menu starts again under the popup, as a sign-out or a reconnect restarts it.
+    CEventRecorder<ProfileUploadCompleted> completed(*online.Events());
+    menu = new CQuibsBaseScreen("Menu", online.bag.get());
+    screens->Load(menu, nullptr, 0, SCREEN_FLAG_REPLACE_CHILDREN);
+    popup = nullptr;
+    ASSERT_TRUE(online.RunUntil(
+        [&]
+        {
+            screens->_ProcessVector(SGameTime());
+            screens->_Cleanup();
+            return !completed.seen.empty();
+        }));
+    EXPECT_EQ(answers, std::vector<int>{BRCONFLICT_UNRESOLVED});
+    // The file client's report of a transfer that ended in an error is the error.
+    EXPECT_EQ(completed.seen[0].m_Error.m_type, BRERROR_CONFLICT);
+    EXPECT_EQ(completed.seen[0].m_Error.m_sReason, "File conflict has not been resolved");
+    EXPECT_EQ(online.Client()->GetRunningTransferCount(), 0u);
+    // Nothing was overwritten here.
+    EXPECT_EQ(online.LocalText("Profile.save"), localBefore);
+    EXPECT_EQ(Profile()->Medallions, 6u);
+    EXPECT_EQ(online.game.restarts, 0);
+
+    // The next save meets the same conflict and asks again, over the other device's copy, which
+    // the services still hold.
+    answers.clear();
+    SaveAndUpload(OpenPopupOnConflict());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetSaveInfo(SAVE_TYPE_CLOUD).medallions, 77u);
+    Press("UseLocal");
+    Press("ConfirmYes");
+    EXPECT_EQ(answers, std::vector<int>{BRCONFLICT_KEEP_LOCAL});
+}

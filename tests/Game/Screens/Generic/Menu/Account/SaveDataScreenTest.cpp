@@ -3,6 +3,8 @@
 // whole and readable, and keeping the local save uploads it.
 #include "Game/Screens/Generic/Menu/Account/SaveDataScreen.h"
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
@@ -32,10 +34,13 @@ public:
     bool RestartMenu() override
     {
         ++restarts;
+        if (onRestart)
+            onRestart();
         return restartWorks;
     }
     int restarts = 0;
     bool restartWorks = true;
+    std::function<void()> onRestart; // what the restart does to the screens at once
 };
 
 class SaveDataScreenTest : public PopupFixture
@@ -382,4 +387,53 @@ TEST_F(SaveDataScreenTest, TheBackKeyDoesNotCloseIt)
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->HandleBackButton());
     EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(SaveDataScreenTest, APopupRemovedUnansweredAnswersUnresolvedOnce)
+{
+    WriteCloudCopy(900, 0);
+    CSaveDataScreen* popup = OpenConflict();
+    ASSERT_NE(popup, nullptr);
+    popup->Uninit();
+    popup->Uninit();
+    EXPECT_EQ(answers, std::vector<int>{BRCONFLICT_UNRESOLVED});
+    EXPECT_EQ(ReadDocument(c_ProfileName), localText);
+}
+
+TEST_F(SaveDataScreenTest, AChoiceThatReachesARemovedPopupChangesNothing)
+{
+    for (const char* side : {"UseCloud", "UseLocal"})
+    {
+        SCOPED_TRACE(side);
+        answers.clear();
+        WriteCloudCopy(900, 0);
+        CSaveDataScreen* popup = OpenConflict();
+        ASSERT_NE(popup, nullptr);
+        Press(popup, side);
+        // The menu restarts under the popup and its warning before ACCEPT arrives.
+        popup->Uninit();
+        CCaptureLog log;
+        Press(popup, "ConfirmYes");
+        EXPECT_EQ(answers, std::vector<int>{BRCONFLICT_UNRESOLVED});
+        EXPECT_TRUE(log.HasLineContaining("after the popup closed"));
+        EXPECT_EQ(ReadDocument(c_ProfileName), localText);
+        EXPECT_EQ(live->BattleScore, 120u);
+        EXPECT_FALSE(popup->IsAwaitingUpload());
+        EXPECT_EQ(game.restarts, 0);
+        EXPECT_TRUE(analytics.Named("manualConflict").empty());
+    }
+}
+
+TEST_F(SaveDataScreenTest, TheFileClientHearsTheCloudChoiceBeforeTheRestartRemovesThePopup)
+{
+    WriteCloudCopy(900, 0);
+    CSaveDataScreen* popup = OpenConflict();
+    ASSERT_NE(popup, nullptr);
+    // A restart that takes the popup out at once.
+    game.onRestart = [popup] { popup->Uninit(); };
+    Choose(popup, "UseCloud", true);
+    EXPECT_EQ(answers, std::vector<int>{BRCONFLICT_TAKE_SERVER});
+    EXPECT_EQ(live->BattleScore, 900u);
+    EXPECT_EQ(game.restarts, 1);
+    EXPECT_TRUE(analytics.Named("profileConflictError").empty());
 }
