@@ -924,17 +924,19 @@ void CQuibManager::RemoveLeftPlaces()
     if (m_LeftPlaces.empty())
         return;
     MakeRoomFourfold(m_Trash, m_Trash.size() + m_LeftPlaces.size());
+    // The places are in ascending order. Each goes to the trash, and the run of quibs up to the
+    // next moves down into the places emptied before it: those are empty already, so a swap hands
+    // each quib on without a deletion's test.
+    const size_t count = m_Objects.size();
+    const size_t lefts = m_LeftPlaces.size();
     size_t kept = m_LeftPlaces.front();
-    size_t next = 0;
-    for (size_t i = kept; i < m_Objects.size(); ++i)
+    for (size_t next = 0; next < lefts; ++next)
     {
-        if (next < m_LeftPlaces.size() && m_LeftPlaces[next] == i)
-        {
-            m_Trash.push_back(std::move(m_Objects[i]));
-            ++next;
-            continue;
-        }
-        m_Objects[kept++] = std::move(m_Objects[i]);
+        const size_t left = m_LeftPlaces[next];
+        m_Trash.push_back(std::move(m_Objects[left]));
+        const size_t runEnd = next + 1 < lefts ? m_LeftPlaces[next + 1] : count;
+        for (size_t i = left + 1; i < runEnd; ++i)
+            m_Objects[kept++].swap(m_Objects[i]);
     }
     m_Objects.resize(kept);
     m_LeftPlaces.clear();

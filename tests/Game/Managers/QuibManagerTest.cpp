@@ -1696,6 +1696,36 @@ TEST_F(QuibManagerStepTest, DeletedQuibsStayValidUntilTheNextStep)
     Step();
 }
 
+TEST_F(QuibManagerStepTest, QuibsThatPopInAStepLeaveTheOthersInTheirOrder)
+{
+    // Each row: which of six quibs pop in one step ('x'); the rest stay, in the order they came.
+    const char* const cases[] = {"......", "x.....", ".....x", ".xx...", "x.x.x.", "..xxx.", "xxxxxx", "xx..xx"};
+    for (const char* pops : cases)
+    {
+        manager.SafeClear();
+        Step();
+        std::vector<CQuib*> made;
+        std::vector<CQuib*> kept;
+        for (size_t i = 0; i < 6; ++i)
+        {
+            CQuib* quib = OnPath("Rainbow.quib", 100.0f + 10.0f * static_cast<float>(i));
+            made.push_back(quib);
+            if (pops[i] == 'x')
+                quib->ApplyDamage(5.0f, 1, false);
+            else
+                kept.push_back(quib);
+        }
+        Step();
+        const auto live = manager.GetQuibs();
+        EXPECT_EQ(std::vector<CQuib*>(live.begin(), live.end()), kept) << pops;
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->IsPopped(), pops[i] == 'x') << pops << " quib " << i << " stays readable";
+        Step();
+        const auto after = manager.GetQuibs();
+        EXPECT_EQ(std::vector<CQuib*>(after.begin(), after.end()), kept) << pops;
+    }
+}
+
 namespace
 {
 // Quibs of given strengths and distances, each with a record of its own.
