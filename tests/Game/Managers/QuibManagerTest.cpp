@@ -2037,6 +2037,44 @@ std::vector<float> BorderCoordinates(float cellSize, int cells)
 }
 } // namespace
 
+TEST_F(QuibManagerTest, AProjectileAboutACellBorderHitsALoneQuibAcrossItAsTheCirclesTouch)
+{
+    // A projectile with nothing near it leaves before its scan: about every border, and beyond the
+    // grid, it must still find the lone quib just across the border (or on its own side) that its
+    // circle touches, and none it does not. Each row: the quib's offset from the projectile, and
+    // whether the offsets run along the columns or the rows.
+    const struct
+    {
+        float offset;
+        bool alongColumns;
+    } cases[] = {{3.0f, true}, {-3.0f, true}, {3.0f, false}, {-3.0f, false}, {4.5f, true}, {-4.5f, false}};
+    const float projectileRadius = 1.0f;
+    const float quibRadius = 2.5f;
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        manager.RebuildGrid();
+        const float cellSize = c.alongColumns ? manager.GetCellWidth() : manager.GetCellHeight();
+        const int cells = c.alongColumns ? CQuibManager::kGridColumns : CQuibManager::kGridRows;
+        for (const float along : BorderCoordinates(cellSize, cells))
+        {
+            if (!std::isfinite(along) || std::fabs(along) > 4.0f * cellSize * static_cast<float>(cells))
+                continue;
+            manager.Clear();
+            const CVec2 at = c.alongColumns ? CVec2(along, 100.0f) : CVec2(100.0f, along);
+            const CVec2 quibAt = c.alongColumns ? CVec2(along + c.offset, 100.0f) : CVec2(100.0f, along + c.offset);
+            CQuib* quib = Place(quibAt, 1.0f, 1, quibRadius);
+            manager.RebuildGrid();
+            CRecordingProjectile projectile;
+            projectile.StandAt(at, projectileRadius, 1);
+            manager.HandleCollision(&projectile);
+            const bool touches = CCollisionFunctions::CircleToCircle(at, projectileRadius, quibAt, quibRadius);
+            EXPECT_EQ(projectile.hits, touches ? std::vector<CQuib*>{quib} : std::vector<CQuib*>{})
+                << "projectile at " << along << ", quib " << c.offset << (c.alongColumns ? " along x" : " along y");
+        }
+    }
+}
+
 TEST_F(QuibManagerTest, ARebuildPutsEveryQuibInTheCellOfTheDivisionWhateverCellItHadBefore)
 {
     // A rebuild first tries the cell a quib had at the last one, against that cell's borders. On
