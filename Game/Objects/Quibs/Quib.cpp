@@ -419,23 +419,20 @@ void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
 
 template <class F> void CQuib::WalkStatusEffects(F&& visit)
 {
-    // Most quibs hold none or one effect. A lone effect held at the start is the walk's only
-    // visit whatever it does (every held effect's serial is one the quib handed out already), so
-    // its key need not be copied nor its entry looked up again. The walk over several keeps its
-    // batch of keys in a frame of its own, which the lone visit does not set up.
-    if (m_StatusEffectMap.size() > 1)
-        WalkSeveralStatusEffects(visit);
-    else if (!m_StatusEffectMap.empty())
-        visit(m_StatusEffectMap.begin());
-}
-
-template <class F> [[gnu::noinline]] void CQuib::WalkSeveralStatusEffects(F& visit)
-{
     struct SKey
     {
         uint64_t type;
         uint32_t serial;
     };
+    // Most quibs hold none or one effect. A lone effect held at the start is the walk's only
+    // visit whatever it does (every held effect's serial is one the quib handed out already), so
+    // its key need not be copied nor its entry looked up again.
+    if (m_StatusEffectMap.size() <= 1)
+    {
+        if (!m_StatusEffectMap.empty())
+            visit(m_StatusEffectMap.begin());
+        return;
+    }
     const uint32_t lastSerial = m_LastAttachSerial;
     std::array<SKey, kEffectWalkBatch> keys;
     bool started = false;
