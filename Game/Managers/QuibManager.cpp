@@ -927,17 +927,19 @@ void CQuibManager::RemoveLeftPlaces()
     if (m_LeftPlaces.empty())
         return;
     MakeRoomFourfold(m_Trash, m_Trash.size() + m_LeftPlaces.size());
+    // The places are in ascending order. Each goes to the trash, and the run of quibs up to the
+    // next moves down into the places emptied before it: those are empty already, so a swap hands
+    // each quib on without a deletion's test.
+    const size_t count = m_Objects.size();
+    const size_t lefts = m_LeftPlaces.size();
     size_t kept = m_LeftPlaces.front();
-    size_t next = 0;
-    for (size_t i = kept; i < m_Objects.size(); ++i)
+    for (size_t next = 0; next < lefts; ++next)
     {
-        if (next < m_LeftPlaces.size() && m_LeftPlaces[next] == i)
-        {
-            m_Trash.push_back(std::move(m_Objects[i]));
-            ++next;
-            continue;
-        }
-        m_Objects[kept++] = std::move(m_Objects[i]);
+        const size_t left = m_LeftPlaces[next];
+        m_Trash.push_back(std::move(m_Objects[left]));
+        const size_t runEnd = next + 1 < lefts ? m_LeftPlaces[next + 1] : count;
+        for (size_t i = left + 1; i < runEnd; ++i)
+            m_Objects[kept++].swap(m_Objects[i]);
     }
     m_Objects.resize(kept);
     m_LeftPlaces.clear();
@@ -1665,6 +1667,25 @@ constexpr auto kEveryCell = [](int, int) { return true; };
 }
 } // namespace
 
+namespace
+{
+// The bits from first to last of a word (none when first is past last), by first × count + last,
+// for every pair of a window's edges: the window reads its rows and columns here instead of
+// shifting by two counts it would first have to move out of the vector registers.
+template <int kCount> constexpr std::array<uint32_t, kCount * kCount> MakeSpanBits()
+{
+    std::array<uint32_t, kCount * kCount> spans{};
+    for (int first = 0; first < kCount; ++first)
+    {
+        for (int last = 0; last < kCount; ++last)
+            spans[static_cast<size_t>(first * kCount + last)] = ((2u << last) - 1u) & ~((1u << first) - 1u);
+    }
+    return spans;
+}
+constexpr auto kRowSpans = MakeSpanBits<CQuibManager::kGridRows>();
+constexpr auto kColumnSpans = MakeSpanBits<CQuibManager::kGridColumns>();
+} // namespace
+
 [[gnu::always_inline]] inline CQuibManager::SWindow CQuibManager::GetWindow(const CVec2& point, float radius) const
 {
 #if defined(__SSE2__)
@@ -1702,9 +1723,50 @@ constexpr auto kEveryCell = [](int, int) { return true; };
 #endif
     // Once for the window rather than once a column; rows past each other leave no bit, and
     // nor do columns.
-    window.rows = ((2u << window.lastRow) - 1u) & ~((1u << window.firstRow) - 1u);
-    window.usedColumns = m_UsedColumns & ((2u << window.lastColumn) - 1u) & ~((1u << window.firstColumn) - 1u);
+    window.rows = kRowSpans[static_cast<size_t>(window.firstRow * kGridRows + window.lastRow)];
+    window.usedColumns =
+        m_UsedColumns & kColumnSpans[static_cast<size_t>(window.firstColumn * kGridColumns + window.lastColumn)];
     return window;
+}
+
+bool CQuibManager::MayHoldTargetAround(const CVec2& point, float radius) const
+{
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    if (large.begin != large.end)
+        return true;
+#if defined(__SSE2__)
+    // GetWindow's four edges at once in floats. A float quotient may round up to a whole number
+    // that the double one stays below, but by at most one part in 2^24: each edge is pushed out by
+    // a part in 2^20 (and 2^-20 besides, for quotients near zero) before it is cut to a whole
+    // number, so no edge lies inside GetWindow's. The clamps take the low end for a quotient that
+    // is not a number (max answers its second operand then), and a last edge below zero is taken
+    // as zero, which only widens the window.
+    constexpr float kPush = 1.0f / 1048576.0f;
+    const __m128 outwards = _mm_setr_ps(-kPush, -kPush, kPush, kPush);
+    const __m128 place = _mm_setr_ps(point.x, point.y, point.x, point.y);
+    const __m128 reach = _mm_xor_ps(_mm_set1_ps(radius), _mm_setr_ps(-0.0f, -0.0f, 0.0f, 0.0f));
+    const __m128 quotient =
+        _mm_div_ps(_mm_add_ps(place, reach), _mm_setr_ps(m_CellWidth, m_CellHeight, m_CellWidth, m_CellHeight));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), quotient);
+    const __m128 pushed = _mm_add_ps(_mm_add_ps(quotient, _mm_mul_ps(magnitude, outwards)), outwards);
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(pushed, _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f)),
+                                      _mm_setr_ps(kGridColumns, kGridRows, kGridColumns - 2, kGridRows - 2));
+    alignas(16) int32_t edges[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(edges),
+                    _mm_add_epi32(_mm_cvttps_epi32(clamped), _mm_setr_epi32(-1, -1, 1, 1)));
+    const uint32_t rows = kRowSpans[static_cast<size_t>(edges[1] * kGridRows + edges[3])];
+    uint32_t columns = m_UsedColumns & kColumnSpans[static_cast<size_t>(edges[0] * kGridColumns + edges[2])];
+    for (; columns != 0; columns &= columns - 1)
+    {
+        if ((m_TargetRowsByColumn[static_cast<size_t>(std::countr_zero(columns))] & rows) != 0)
+            return true;
+    }
+    return false;
+#else
+    (void)point;
+    (void)radius;
+    return true;
+#endif
 }
 
 uint32_t CQuibManager::TargetRowsInWindow(int column, const SWindow& window) const
@@ -2697,8 +2759,11 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
         return;
 
     // The window around it. Only the cells that hold a target now and the large quibs hold
-    // anything to hit: without them the projectile's movement is never looked at.
+    // anything to hit: without them the projectile's movement is never looked at. Most
+    // projectiles fly where no quib is, which a cheaper window at least as wide tells first.
     const CVec2 start = projectile->GetXYInline();
+    if (!MayHoldTargetAround(start, projectile->m_Radius))
+        return;
     const SWindow window = GetWindow(start, projectile->m_Radius);
     const uint32_t usedColumns = window.usedColumns;
     const SSlotRange& large = m_SlotRanges[kOverflowRange];

@@ -306,6 +306,9 @@ private:
     // The cell index of a position (as GetCell finds it), tried first as the hint (a cell index,
     // or negative).
     int CellIndexNear(const CVec2& position, int hint) const;
+    // False when no cell of the window around the point, nor a large quib, holds a target now:
+    // found from a window at least as wide as GetWindow's, so true may still find none there.
+    bool MayHoldTargetAround(const CVec2& point, float radius) const;
     // The rows of a column inside the window whose cells hold a target now, as bits (row r is bit
     // r): a search under a wide range skips the cells of no target without reading them.
     uint32_t TargetRowsInWindow(int column, const SWindow& window) const;

@@ -1708,6 +1708,36 @@ TEST_F(QuibManagerStepTest, DeletedQuibsStayValidUntilTheNextStep)
     Step();
 }
 
+TEST_F(QuibManagerStepTest, QuibsThatPopInAStepLeaveTheOthersInTheirOrder)
+{
+    // Each row: which of six quibs pop in one step ('x'); the rest stay, in the order they came.
+    const char* const cases[] = {"......", "x.....", ".....x", ".xx...", "x.x.x.", "..xxx.", "xxxxxx", "xx..xx"};
+    for (const char* pops : cases)
+    {
+        manager.SafeClear();
+        Step();
+        std::vector<CQuib*> made;
+        std::vector<CQuib*> kept;
+        for (size_t i = 0; i < 6; ++i)
+        {
+            CQuib* quib = OnPath("Rainbow.quib", 100.0f + 10.0f * static_cast<float>(i));
+            made.push_back(quib);
+            if (pops[i] == 'x')
+                quib->ApplyDamage(5.0f, 1, false);
+            else
+                kept.push_back(quib);
+        }
+        Step();
+        const auto live = manager.GetQuibs();
+        EXPECT_EQ(std::vector<CQuib*>(live.begin(), live.end()), kept) << pops;
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->IsPopped(), pops[i] == 'x') << pops << " quib " << i << " stays readable";
+        Step();
+        const auto after = manager.GetQuibs();
+        EXPECT_EQ(std::vector<CQuib*>(after.begin(), after.end()), kept) << pops;
+    }
+}
+
 namespace
 {
 // Quibs of given strengths and distances, each with a record of its own.
@@ -2018,6 +2048,44 @@ std::vector<float> BorderCoordinates(float cellSize, int cells)
     return coordinates;
 }
 } // namespace
+
+TEST_F(QuibManagerTest, AProjectileAboutACellBorderHitsALoneQuibAcrossItAsTheCirclesTouch)
+{
+    // A projectile with nothing near it leaves before its scan: about every border, and beyond the
+    // grid, it must still find the lone quib just across the border (or on its own side) that its
+    // circle touches, and none it does not. Each row: the quib's offset from the projectile, and
+    // whether the offsets run along the columns or the rows.
+    const struct
+    {
+        float offset;
+        bool alongColumns;
+    } cases[] = {{3.0f, true}, {-3.0f, true}, {3.0f, false}, {-3.0f, false}, {4.5f, true}, {-4.5f, false}};
+    const float projectileRadius = 1.0f;
+    const float quibRadius = 2.5f;
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        manager.RebuildGrid();
+        const float cellSize = c.alongColumns ? manager.GetCellWidth() : manager.GetCellHeight();
+        const int cells = c.alongColumns ? CQuibManager::kGridColumns : CQuibManager::kGridRows;
+        for (const float along : BorderCoordinates(cellSize, cells))
+        {
+            if (!std::isfinite(along) || std::fabs(along) > 4.0f * cellSize * static_cast<float>(cells))
+                continue;
+            manager.Clear();
+            const CVec2 at = c.alongColumns ? CVec2(along, 100.0f) : CVec2(100.0f, along);
+            const CVec2 quibAt = c.alongColumns ? CVec2(along + c.offset, 100.0f) : CVec2(100.0f, along + c.offset);
+            CQuib* quib = Place(quibAt, 1.0f, 1, quibRadius);
+            manager.RebuildGrid();
+            CRecordingProjectile projectile;
+            projectile.StandAt(at, projectileRadius, 1);
+            manager.HandleCollision(&projectile);
+            const bool touches = CCollisionFunctions::CircleToCircle(at, projectileRadius, quibAt, quibRadius);
+            EXPECT_EQ(projectile.hits, touches ? std::vector<CQuib*>{quib} : std::vector<CQuib*>{})
+                << "projectile at " << along << ", quib " << c.offset << (c.alongColumns ? " along x" : " along y");
+        }
+    }
+}
 
 TEST_F(QuibManagerTest, ARebuildPutsEveryQuibInTheCellOfTheDivisionWhateverCellItHadBefore)
 {
