@@ -55,6 +55,9 @@ namespace match_window
 // point, so that the software rasteriser fills a quarter of what a doubled window would ask.
 constexpr int kDesignWidth = 512;
 constexpr int kDesignHeight = 384;
+// How long a frame may take to come before a wait counts the pass as one (a loaded machine draws
+// some frames in more than a second).
+constexpr int kFrameWaitSeconds = 5;
 
 // Pixels a design point in a read-back frame: the window has the design's shape, so the frame's
 // size says how many.
@@ -371,16 +374,35 @@ protected:
     }
 
     // Runs frames until the condition holds or too many have gone by.
-    template <class F> bool RunUntil(F condition, int passes)
+    template <class F> bool RunUntil(F condition, int frames)
     {
-        for (int i = 0; i < passes; ++i)
+        for (int i = 0; i < frames; ++i)
         {
             if (condition())
                 return true;
-            if (!view.RunLoopOnce())
+            if (!RunOneFrame())
                 return condition();
         }
         return condition();
+    }
+
+    // Runs the loop until the game has drawn one more frame, or the program ends. A pass of the
+    // loop returns at once for an event on the queue, with no frame when none is due yet: a test
+    // that pushed a click and counted passes would leave the game no frame to see it in. A view
+    // that draws nothing (stopped, or a frame that never comes) counts a pass as before.
+    bool RunOneFrame()
+    {
+        const CApp* app = view.GetAppClass();
+        if (app == nullptr || !view.animating)
+            return view.RunLoopOnce();
+        const uint32_t drawn = app->m_uFrameCount;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kFrameWaitSeconds);
+        do
+        {
+            if (!view.RunLoopOnce())
+                return false;
+        } while (app->m_uFrameCount == drawn && std::chrono::steady_clock::now() < giveUp);
+        return true;
     }
 
     // Runs frames until the condition holds or `seconds` have gone by on the clock: for what another
@@ -401,15 +423,15 @@ protected:
     // plays in frame time (a screen's entrance, a layout's animation, a watched match) is then as
     // far on however fast the frames come, where a count of frames takes the longer the more
     // loaded the machine is.
-    bool RunForGameSeconds(double seconds, int passes)
+    bool RunForGameSeconds(double seconds, int frames)
     {
         const double until = CApp::m_gameTime.dTotalTime + seconds;
-        return RunUntil([until] { return CApp::m_gameTime.dTotalTime >= until; }, passes);
+        return RunUntil([until] { return CApp::m_gameTime.dTotalTime >= until; }, frames);
     }
 
     // Runs frames until the node's drawn place has stayed put for a few frames (a row still easing
     // into place moves a button between a click's press and release), or too many have gone by.
-    bool RunUntilStill(const CBasePositionableObject& node, int passes)
+    bool RunUntilStill(const CBasePositionableObject& node, int frames)
     {
         CVec2 last = node.GetXYConcat();
         int still = 0;
@@ -421,7 +443,7 @@ protected:
                 last = now;
                 return still >= 4;
             },
-            passes);
+            frames);
     }
 
     // A key, down and up a few frames apart, as the keyboard sends it; with `text`, the text it

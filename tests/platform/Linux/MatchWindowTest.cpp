@@ -209,3 +209,24 @@ TEST_F(MatchWindowTest, ATutorialLeftThroughTheQuitConfirmationEndsOnThePlainMai
             ADD_FAILURE() << "error logged while leaving: " << line;
     }
 }
+
+// A wait of frames gives the game that many frames, also when every pass of the loop finds an
+// event on the queue (a pass then returns at once, before a frame is due): else a pushed press and
+// release a few "frames" apart could reach the game in one frame, or a hover told again and again
+// in none.
+TEST_F(MatchWindowTest, AWaitOfFramesDrawsThemWhileAnEventArrivesOnEveryPass)
+{
+    ASSERT_TRUE(RunUntil([this] { return ReadyForAMatch(); }, 3000)) << "the first screen never finished its loading";
+    const uint32_t before = Game()->m_uFrameCount;
+    int asked = 0;
+    RunUntil(
+        [&]
+        {
+            ++asked;
+            PushPointer(SDL_MOUSEMOTION, CVec2(20.0f, 20.0f));
+            return false;
+        },
+        4);
+    EXPECT_EQ(Game()->m_uFrameCount - before, 4u);
+    EXPECT_EQ(asked, 5) << "the condition is asked once a frame and once at the end";
+}
