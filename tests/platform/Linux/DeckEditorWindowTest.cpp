@@ -313,18 +313,13 @@ TEST_F(DeckEditorWindowTest, ALockedCardOfTheCollectionIsDrawnInOneLockedHue)
         << "the deck editor never settled";
 
     // A locked and an owned card, each wholly on screen: the sort orders are gone through until
-    // one shows both.
+    // one shows both. A loaded machine gives a sort's cards their look some frames late, so each
+    // order is looked at for a while.
     CBattleCardCollectionDisplay* collection = Editor()->GetCollection();
     CBattleCardDisplayItem* locked = nullptr;
     CBattleCardDisplayItem* owned = nullptr;
-    for (int sort = 0; sort < 7 && (locked == nullptr || owned == nullptr); ++sort)
+    const auto findBoth = [&]
     {
-        if (sort > 0)
-        {
-            CBaseButton next(nullptr, "Sort_Right", false);
-            Editor()->HandleButton(&next);
-            RunForGameSeconds(0.5, 300);
-        }
         locked = nullptr;
         owned = nullptr;
         for (size_t i = 0; i < collection->GetShownCards().size(); ++i)
@@ -341,6 +336,15 @@ TEST_F(DeckEditorWindowTest, ALockedCardOfTheCollectionIsDrawnInOneLockedHue)
             else if (card->GetCardShader() == DEFAULT_SHADER_ID && owned == nullptr)
                 owned = card;
         }
+        return locked != nullptr && owned != nullptr;
+    };
+    bool found = RunUntil(findBoth, 30);
+    for (int sort = 1; sort < 7 && !found; ++sort)
+    {
+        CBaseButton next(nullptr, "Sort_Right", false);
+        Editor()->HandleButton(&next);
+        RunForGameSeconds(0.5, 300);
+        found = RunUntil(findBoth, 30);
     }
     ASSERT_NE(locked, nullptr) << "no locked card on screen";
     ASSERT_NE(owned, nullptr) << "no owned card on screen";
