@@ -159,9 +159,10 @@ private:
 // screenshot reads a quarter of them.
 constexpr int kScreenWidth = 512;
 constexpr int kScreenHeight = 384;
-// Its refresh rate: the programs pace their frames to the display, so each draws half the frames a
-// 60-Hz screen asks for, while the scenarios wait on log lines and deadlines, not frames.
-constexpr int kScreenRefreshRate = 30;
+// Its refresh rate: the programs pace their frames to the display, so each draws a quarter of the
+// frames a 60-Hz screen asks for, while the scenarios wait on log lines and deadlines, not frames
+// (on two cores the eight scenarios cost 326 CPU seconds at 15 Hz where 460 at 30, in the same time).
+constexpr int kScreenRefreshRate = 15;
 
 // A window's place on the screen, in screen pixels.
 struct SWindowGeometry
