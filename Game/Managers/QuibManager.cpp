@@ -490,6 +490,25 @@ void SelectKeyedStrongestThenFurthest(std::vector<SStrengthKeyedQuib>& keyed, si
         SortFirstPlaces(keyed, count, SPackedFirst());
 }
 
+void OrderKeyedInto(std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable, size_t count, std::vector<CQuib*>& quibs)
+{
+    if (keysUsable)
+    {
+        // The keys decide; only the places asked for are handed out.
+        SelectKeyedStrongestThenFurthest(keyed, count);
+        const size_t places = std::min(count, keyed.size());
+        quibs.resize(places);
+        for (size_t i = 0; i < places; ++i)
+            quibs[i] = keyed[i].quib;
+        return;
+    }
+    // A distance that is not a number: the quibs themselves decide, as for any list.
+    quibs.resize(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        quibs[i] = keyed[i].quib;
+    SelectStrongestThenFurthest(quibs, count);
+}
+
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())
 {
     m_Trash.reserve(64);
