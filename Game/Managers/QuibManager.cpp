@@ -314,6 +314,15 @@ uint64_t PackStrengthThenDistance(uint32_t rbe, float distance)
 
 namespace
 {
+// Whether a packed key stands for a distance that is not a number: every number's bits, the
+// infinities' included, turn into those from -infinity's (0x007FFFFF) to +infinity's (0xFF800000),
+// and the bits of a distance that is not a number into those outside.
+bool IsKeyOfNotANumber(uint64_t key)
+{
+    const uint32_t ordered = static_cast<uint32_t>(key);
+    return ordered > 0xFF800000u || ordered < 0x007FFFFFu;
+}
+
 // The order of the packed keys: a greater key first.
 struct SPackedFirst
 {
@@ -488,6 +497,25 @@ void SelectKeyedStrongestThenFurthest(std::vector<SStrengthKeyedQuib>& keyed, si
         SortKeyedByStrengthThenDistance(keyed);
     else
         SortFirstPlaces(keyed, count, SPackedFirst());
+}
+
+void OrderKeyedInto(std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable, size_t count, std::vector<CQuib*>& quibs)
+{
+    if (keysUsable)
+    {
+        // The keys decide; only the places asked for are handed out.
+        SelectKeyedStrongestThenFurthest(keyed, count);
+        const size_t places = std::min(count, keyed.size());
+        quibs.resize(places);
+        for (size_t i = 0; i < places; ++i)
+            quibs[i] = keyed[i].quib;
+        return;
+    }
+    // A distance that is not a number: the quibs themselves decide, as for any list.
+    quibs.resize(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        quibs[i] = keyed[i].quib;
+    SelectStrongestThenFurthest(quibs, count);
 }
 
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())
@@ -2262,15 +2290,15 @@ void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point
 bool CQuibManager::GetStrengthKeyedInRange(std::vector<SStrengthKeyedQuib>& list, const CVec2& point, float radius)
 {
     // The key is packed from the slot's keys, which hold the definition's RBE and the current
-    // distance, so ordering the list later reads no quib.
-    bool notNumber = false;
+    // distance, so ordering the list later reads no quib. A distance that is not a number is told
+    // from the keys of the quibs taken, once listed, rather than tested in every slot read.
+    const size_t first = list.size();
     ListInRange(list, point, radius,
-                [&](const SQuibGridSlot& slot, const SQuibSearchKeys& keys, bool taken) -> SStrengthKeyedQuib
-                {
-                    notNumber |= taken & std::isnan(keys.distance);
+                [](const SQuibGridSlot& slot, const SQuibSearchKeys& keys, bool) -> SStrengthKeyedQuib {
                     return {PackStrengthThenDistance(keys.rbe, keys.distance), slot.quib};
                 });
-    return !notNumber;
+    return std::none_of(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                        [](const SStrengthKeyedQuib& keyed) { return IsKeyOfNotANumber(keyed.key); });
 }
 
 CQuib* CQuibManager::FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept)

@@ -33,3 +33,8 @@ uint64_t PackStrengthThenDistance(uint32_t rbe, float distance);
 // of the same quibs in the same first order.
 void SortKeyedByStrengthThenDistance(std::vector<SStrengthKeyedQuib>& keyed);
 void SelectKeyedStrongestThenFurthest(std::vector<SStrengthKeyedQuib>& keyed, size_t count);
+// A keyed list's quibs into quibs, the first count places of that order first, as
+// SelectStrongestThenFurthest leaves the same quibs listed in the same first order: with usable keys
+// (every distance a number) only those places are handed out; without, every quib is, ordered from
+// the quibs themselves. Reorders the keyed list.
+void OrderKeyedInto(std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable, size_t count, std::vector<CQuib*>& quibs);

@@ -72,14 +72,25 @@ void CAreaOfEffectTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 directio
     quibs.m_pCurrentFilter = &filter;
     CQuibManager::CLentList lent(quibs);
     std::vector<CQuib*>& inRange = lent.Get();
-    quibs.GetQuibsInRange(inRange, position, radius);
-    quibs.m_pCurrentFilter = own;
-
-    // Not stable: equally strong quibs at one distance keep no particular order. Only the first
-    // MaxTargets are fired at, so only those places are put in order.
-    const size_t count = std::min<size_t>(m_MaxTargets, inRange.size());
+    size_t count = 0;
     if (m_bSort)
-        SelectStrongestThenFurthest(inRange, count);
+    {
+        // Not stable: equally strong quibs at one distance keep no particular order. Only the first
+        // MaxTargets are fired at, so only those places are put in order, from the keys the grid
+        // lists beside the quibs: reading each quib's own keys was most of a late game's firing.
+        CQuibManager::CLentKeyedList lentKeyed(quibs);
+        std::vector<SStrengthKeyedQuib>& keyed = lentKeyed.Get();
+        const bool keysUsable = quibs.GetStrengthKeyedInRange(keyed, position, radius);
+        count = std::min<size_t>(m_MaxTargets, keyed.size());
+        if (count != 0)
+            OrderKeyedInto(keyed, keysUsable, count, inRange);
+    }
+    else
+    {
+        quibs.GetQuibsInRange(inRange, position, radius);
+        count = std::min<size_t>(m_MaxTargets, inRange.size());
+    }
+    quibs.m_pCurrentFilter = own;
 
     tWeaponTaskViews children;
     tWeaponTaskList built;

@@ -70,26 +70,6 @@ void CDamageSpreadTask::Spread(CVec2 position, const SWeaponTaskCacheLocation& l
     SpreadOver(*manager, keyed, keysUsable, bag, spend);
 }
 
-void CDamageSpreadTask::OrderInto(std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable, size_t count,
-                                  std::vector<CQuib*>& quibs)
-{
-    if (keysUsable)
-    {
-        // The keys decide; only the places asked for are handed out.
-        SelectKeyedStrongestThenFurthest(keyed, count);
-        const size_t places = std::min(count, keyed.size());
-        quibs.resize(places);
-        for (size_t i = 0; i < places; ++i)
-            quibs[i] = keyed[i].quib;
-        return;
-    }
-    // A distance that is not a number: the quibs themselves decide, as for any list.
-    quibs.resize(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        quibs[i] = keyed[i].quib;
-    SelectStrongestThenFurthest(quibs, count);
-}
-
 void CDamageSpreadTask::SpreadOver(CQuibManager& manager, std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable,
                                    CGameSystemPointers* bag, SSpend& spend) const
 {
@@ -105,7 +85,7 @@ void CDamageSpreadTask::SpreadOver(CQuibManager& manager, std::vector<SStrengthK
     const CBaseTower* tower = spend.tower;
     if (keyed.size() <= kSettledPlaces || (tower != nullptr && tower->MayFireOnPop()))
     {
-        OrderInto(keyed, keysUsable, keyed.size(), order);
+        OrderKeyedInto(keyed, keysUsable, keyed.size(), order);
         SweepWhileHitting(order, bag, spend);
         return;
     }
@@ -114,13 +94,13 @@ void CDamageSpreadTask::SpreadOver(CQuibManager& manager, std::vector<SStrengthK
     CQuibManager::CLentKeyedList lentFirst(manager);
     std::vector<SStrengthKeyedQuib>& first = lentFirst.Get();
     first.assign(keyed.begin(), keyed.end());
-    OrderInto(first, keysUsable, kSettledPlaces, order);
+    OrderKeyedInto(first, keysUsable, kSettledPlaces, order);
 
     size_t place = 0;
     bool hit = Sweep({order.data(), kSettledPlaces}, place, bag, spend);
     if (spend.amount == 0)
         return;
-    OrderInto(keyed, keysUsable, keyed.size(), order);
+    OrderKeyedInto(keyed, keysUsable, keyed.size(), order);
     hit = Sweep(order, place, bag, spend) || hit;
     if (hit)
         SweepWhileHitting(order, bag, spend);

@@ -62,10 +62,6 @@ private:
     // usable keys the quibs are ordered from themselves.
     void SpreadOver(CQuibManager& manager, std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable,
                     CGameSystemPointers* bag, SSpend& spend) const;
-    // The quibs of the keyed list into quibs, the first count places of the strength order first:
-    // with usable keys only those places are handed out.
-    static void OrderInto(std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable, size_t count,
-                          std::vector<CQuib*>& quibs);
     // The sweeps over an ordered list, while one hits.
     void SweepWhileHitting(const std::vector<CQuib*>& quibs, CGameSystemPointers* bag, SSpend& spend) const;
     // One sweep on from place while budget is left, leaving place where it stopped; whether a

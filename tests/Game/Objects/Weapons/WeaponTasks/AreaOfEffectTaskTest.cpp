@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/FirePatternWorld.h"
 
@@ -17,24 +22,36 @@ json Area(const json& extra, const json& children)
     return area;
 }
 
+const CVec2 kFiringPoint(200.0f, 200.0f);
+
+// An area defined with the extra fields and children, fired in the world at the firing point.
+CAreaOfEffectTask* FireIn(CFirePatternWorld& world, const json& extra, const json& children)
+{
+    EXPECT_NE(world.Define(CFirePatternWorld::Weapon(Area(extra, children))), nullptr);
+    CAreaOfEffectTask* area = world.Build<CAreaOfEffectTask>();
+    EXPECT_NE(area, nullptr);
+    if (area != nullptr)
+        area->FireAt(nullptr, kFiringPoint, CVec2(0.0f, 1.0f));
+    return area;
+}
+
+// The quibs the world's projectiles were fired at, in firing order.
+std::vector<CQuib*> TargetsIn(const CFirePatternWorld& world)
+{
+    std::vector<CQuib*> targets;
+    for (CProjectile* projectile : world.Projectiles())
+        targets.push_back(projectile->GetTarget());
+    return targets;
+}
+
 class AreaOfEffectTaskTest : public ::testing::Test
 {
 protected:
     CAreaOfEffectTask* Fire(const json& extra, const json& children = json::array({CFirePatternWorld::Marker()}))
     {
-        EXPECT_NE(world.Define(CFirePatternWorld::Weapon(Area(extra, children))), nullptr);
-        CAreaOfEffectTask* area = world.Build<CAreaOfEffectTask>();
-        EXPECT_NE(area, nullptr);
-        area->FireAt(nullptr, CVec2(200.0f, 200.0f), CVec2(0.0f, 1.0f));
-        return area;
+        return FireIn(world, extra, children);
     }
-    std::vector<CQuib*> Targets() const
-    {
-        std::vector<CQuib*> targets;
-        for (CProjectile* projectile : world.Projectiles())
-            targets.push_back(projectile->GetTarget());
-        return targets;
-    }
+    std::vector<CQuib*> Targets() const { return TargetsIn(world); }
 
     CFirePatternWorld world;
 };
@@ -86,6 +103,52 @@ TEST_F(AreaOfEffectTaskTest, SortHitsTheStrongestThenTheFurthestAlong)
     world.AddQuib(CVec2(200.0f, 210.0f), 3.0f, QT_Blue, 2);
     Fire({{"Sort", true}, {"MaxTargets", 2}});
     EXPECT_EQ(Targets(), (std::vector<CQuib*>{strong, ahead}));
+}
+
+TEST(AreaOfEffectTaskSortTest, TheFirstPlacesAreThoseOfTheQuibsOwnOrderAsTheyAreNow)
+{
+    // Against the quibs in range put in order from the quibs themselves: strengths and distances
+    // that tie often, and a quib of the greatest strength moved along its path after the grid was
+    // built, to a distance or to one that is not a number, which equals every other.
+    constexpr int kQuibs = 12;
+    // Of the greatest strength, 3.
+    constexpr int kMoved = 5;
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        const char* name;
+        int maxTargets;
+        std::optional<float> movedTo;
+    };
+    const SCase cases[] = {
+        {"the first place, none moved", 1, std::nullopt},
+        {"a few places, one moved ahead of all", 3, 1000.0f},
+        {"a few places, one moved behind all", 3, 0.5f},
+        {"the first place, one whose distance is not a number", 1, notANumber},
+        {"a few places, one whose distance is not a number", 5, notANumber},
+        {"every place, one whose distance is not a number", kQuibs, notANumber},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CFirePatternWorld world;
+        std::vector<CQuib*> placed;
+        for (int i = 0; i < kQuibs; ++i)
+            placed.push_back(world.AddQuib(CVec2(kFiringPoint.x - 10.0f + 1.5f * static_cast<float>(i), kFiringPoint.y),
+                                           static_cast<float>((i * 7) % 5) * 10.0f, QT_Red,
+                                           static_cast<uint32_t>(i % 3) + 1u));
+        if (c.movedTo.has_value())
+            placed[kMoved]->SetDistanceOutsidePass(*c.movedTo);
+
+        std::vector<CQuib*> expected;
+        world.quibs.GetQuibsInRange(expected, kFiringPoint, 50.0f);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(kQuibs));
+        SortByStrengthThenDistance(expected);
+        expected.resize(static_cast<size_t>(c.maxTargets));
+
+        FireIn(world, {{"Sort", true}, {"MaxTargets", c.maxTargets}}, json::array({CFirePatternWorld::Marker()}));
+        EXPECT_EQ(TargetsIn(world), expected);
+    }
 }
 
 TEST_F(AreaOfEffectTaskTest, EveryCloneOfOneChildIsFiredBeforeTheNextChild)
