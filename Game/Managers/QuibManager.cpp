@@ -892,10 +892,17 @@ void CQuibManager::Process(const SGameTime& time)
     EmptyTrash();
 
     // Each quib escapes, moves, pops or is replaced. Those that leave stay in the list, marked,
-    // until the pass ends, so the pass never shifts the list beneath itself.
+    // until the pass ends, so the pass never shifts the list beneath itself. The rebuild after the
+    // pass measures every cell's reach anew: until then each holds everywhere, and no move widens it.
+    for (const int cell : m_UsedCells)
+        m_GridReach[static_cast<size_t>(cell)].HoldEverywhere();
     m_NewQuibs.clear();
     m_LeftPlaces.clear();
     MakeRoomFourfold(m_LeftPlaces, m_Objects.size());
+    // Nothing in the pass changes a round: the speed terms are read again only for a quib of
+    // other pointers than the last one's.
+    const CGameSystemPointers* termsPointers = m_pGamePointers;
+    CQuib::SSpeedTerms speedTerms = CQuib::GetSpeedTerms(termsPointers);
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         PrefetchQuib(m_Objects, i + kPrefetchDistance);
@@ -908,7 +915,12 @@ void CQuibManager::Process(const SGameTime& time)
             continue;
         }
 
-        quib->Process(time);
+        if (quib->m_pGameSystemPointers != termsPointers)
+        {
+            termsPointers = quib->m_pGameSystemPointers;
+            speedTerms = CQuib::GetSpeedTerms(termsPointers);
+        }
+        quib->Step(time, speedTerms);
         if (quib->IsPopped())
         {
             if (m_pPopManager)

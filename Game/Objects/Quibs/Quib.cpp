@@ -153,22 +153,33 @@ uint32_t CQuib::GetTrueRBE() const
 
 float CQuib::GetQuibSpeed() const
 {
-    if (m_pInfo == nullptr)
-        return 0.0f;
-    float rulesTerm = 0.0f;
-    if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pGameRules != nullptr)
-    {
-        const int round = m_pGameSystemPointers->m_pRoundManager != nullptr
-                              ? m_pGameSystemPointers->m_pRoundManager->GetCurrentRound()
-                              : 0;
-        rulesTerm = m_pGameSystemPointers->m_pGameRules->GetQuibSpeedModifier(round);
-    }
-    return m_pInfo->baseSpeed * (m_pInfo->speedMultiplier + rulesTerm);
+    return m_pInfo != nullptr ? SpeedWith(GetSpeedTerms(m_pGameSystemPointers).rulesTerm) : 0.0f;
+}
+
+inline float CQuib::SpeedWith(float rulesTerm) const
+{
+    return m_pInfo != nullptr ? m_pInfo->baseSpeed * (m_pInfo->speedMultiplier + rulesTerm) : 0.0f;
+}
+
+CQuib::SSpeedTerms CQuib::GetSpeedTerms(const CGameSystemPointers* pointers)
+{
+    SSpeedTerms terms;
+    const int round =
+        pointers != nullptr && pointers->m_pRoundManager != nullptr ? pointers->m_pRoundManager->GetCurrentRound() : 0;
+    if (pointers != nullptr && pointers->m_pGameRules != nullptr)
+        terms.rulesTerm = pointers->m_pGameRules->GetQuibSpeedModifier(round);
+    terms.ramp = GetLateRoundSpeedRamp(round);
+    return terms;
 }
 
 // --- Per step ---
 
 void CQuib::Process(const SGameTime& time)
+{
+    Step(time, GetSpeedTerms(m_pGameSystemPointers));
+}
+
+void CQuib::Step(const SGameTime& time, const SSpeedTerms& terms)
 {
     // The animation is only seen, so it plays when the quib is next drawn rather than in every
     // step of a catch-up.
@@ -179,7 +190,7 @@ void CQuib::Process(const SGameTime& time)
         return;
 
     // Effects in ascending type; a finishing effect still applies its factor in this step.
-    float speed = GetQuibSpeed();
+    float speed = SpeedWith(terms.rulesTerm);
     bool heldByEffect = false;
     // Most quibs hold no effect: the walk would visit none.
     if (!m_StatusEffectMap.empty())
@@ -203,7 +214,7 @@ void CQuib::Process(const SGameTime& time)
     // Movement.
     if (heldByEffect || m_bHoldMovement || m_bHoldMovementByTask)
         return;
-    UpdateMotion(time.fDeltaTime, speed);
+    MoveOnPath(time.fDeltaTime, speed, terms.ramp);
 }
 
 float CQuib::GetLateRoundSpeedRamp(int round)
@@ -222,15 +233,17 @@ void CQuib::SetDistanceOutsidePass(float distance)
 
 void CQuib::UpdateMotion(float time, float speed)
 {
+    MoveOnPath(time, speed, GetSpeedTerms(m_pGameSystemPointers).ramp);
+}
+
+void CQuib::MoveOnPath(float time, float speed, float ramp)
+{
     // Without a path nothing happens.
     if (m_pPath == nullptr)
         return;
 
     // Late rounds speed every quib up.
-    const int round = m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pRoundManager != nullptr
-                          ? m_pGameSystemPointers->m_pRoundManager->GetCurrentRound()
-                          : 0;
-    m_Distance += GetLateRoundSpeedRamp(round) * speed * time;
+    m_Distance += ramp * speed * time;
 
     // Whether the last move ended above ground.
     const bool wasAboveGround =
@@ -639,7 +652,7 @@ void CQuib::SetY(float y)
 
 void CQuib::WidenGridReach()
 {
-    if (m_pGridReach != nullptr)
+    if (m_pGridReach != nullptr && !m_pGridReach->everywhere)
         m_pGridReach->Include(GetXYInline(), GetHitAddon(), GetRadius());
     if (m_pGridSlot != nullptr)
         m_pGridSlot->position = GetXYInline();

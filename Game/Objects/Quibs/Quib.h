@@ -103,6 +103,10 @@ struct SQuibGridReach
     // A quib of the cell moved since the manager last laid its grid out (it clears the mark): the
     // projectiles' finer boxes over the cell's slots no longer hold.
     bool moved = false;
+    // Both boxes hold everywhere until the next Clear, so a quib's move does not widen them: the
+    // side's pass moves every quib and then builds the grid anew, and a search made in the pass (by
+    // an effect) passes over none of these cells, which only costs it time.
+    bool everywhere = false;
     // How many of the cell's slots hold a target now, kept by the quibs as their slots change: a
     // cell of held or popped quibs only holds nothing any search or projectile takes. While there
     // is one, the cell's bit is set in the manager's word of its column's cells with targets.
@@ -122,6 +126,17 @@ struct SQuibGridReach
             *targetRows &= ~rowBit;
     }
     bool IsEmpty() const { return hit.IsEmpty(); }
+    // The boxes as a place that is not a number leaves them, for every search and projectile.
+    void HoldEverywhere()
+    {
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        const SBox whole{-kInfinity, -kInfinity, kInfinity, kInfinity};
+        hit = whole;
+        body = whole;
+        numbers = false;
+        moved = true;
+        everywhere = true;
+    }
     void Include(const CVec2& position, float addon, float radius)
     {
         // The range test squares the reach, so a quib is in range from within |addon + range| of
@@ -343,12 +358,22 @@ public:
     uint32_t GetTrueRBE() const;
     // Base speed × (speed multiplier + the rules' term for the side's round).
     float GetQuibSpeed() const;
+    // What the speed of every quib of a side reads of the side's round: the rules' term and the
+    // late-round ramp. The side's pass reads them once for all its quibs.
+    struct SSpeedTerms
+    {
+        float rulesTerm = 0.0f;
+        float ramp = 1.0f;
+    };
+    static SSpeedTerms GetSpeedTerms(const CGameSystemPointers* pointers);
     uint32_t GetId() const { return m_Id; }
 
     // --- Per step ---
     // Status effects, then movement unless something holds the quib. The step's time is also
     // owed to the animation, which plays it when the quib is drawn.
     void Process(const SGameTime& time) override;
+    // Process with the terms of the quib's side read already.
+    void Step(const SGameTime& time, const SSpeedTerms& terms);
     // At the start of a path (none: where it is), moved there once.
     void PlaceAtPathStart(CPath* path);
     // On another quib's path at a distance, continuing on the other quib's branch.
@@ -521,6 +546,11 @@ public:
 private:
     // Effects are visited from a copy of the keys taken in small batches on the stack.
     static constexpr size_t kEffectWalkBatch = 40;
+
+    // GetQuibSpeed from the rules' term.
+    float SpeedWith(float rulesTerm) const;
+    // UpdateMotion with the ramp read already.
+    void MoveOnPath(float time, float speed, float ramp);
 
     // Rebuilds the graphic from the definition at the quib's scale; false, with none, for null.
     bool LoadGraphic(SCompoundSprite* definition);

@@ -27,6 +27,7 @@
 #include "Game/Events/QuibSpawnedEvent.h"
 #include "Game/Events/QuibUpgradedEvent.h"
 #include "Game/Factories/QuibFactory.h"
+#include "Game/GameSystemPointers.h"
 #include "Game/Managers/QuibStrengthOrder.h"
 #include "Game/Managers/RoundManager.h"
 #include "Game/Objects/Geometry/CollisionFunctions.h"
@@ -39,6 +40,7 @@
 #include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
 #include "Game/Objects/StatusEffects/MultiLayerDamageEffect.h"
 #include "Game/Objects/StatusEffects/RBEDamageEffect.h"
+#include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "Game/Objects/Waves/WaveInfo.h"
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "tests/Game/Factories/DefinitionWorld.h"
@@ -70,6 +72,64 @@ public:
     // Still at the point.
     void StandAt(CVec2 point, float radius, int32_t persists) { MovedTo(point, point, radius, persists); }
     std::vector<CQuib*> hits;
+};
+
+// An effect whose step moves its quib to a place.
+class CMovingEffect : public CStatusEffect
+{
+public:
+    CMovingEffect(uint64_t type, CVec2 to) : CStatusEffect(0), m_Type(type), m_To(to) {}
+    CStatusEffect* GetCopy() override { return new CMovingEffect(m_Type, m_To); }
+    uint64_t GetType() override { return m_Type; }
+    void Apply() override {}
+    void Remove() override {}
+    void Process(const SGameTime& /*time*/) override { m_pQuib->SetXY(m_To); }
+    void Draw() override {}
+
+private:
+    uint64_t m_Type;
+    CVec2 m_To;
+};
+
+// What a search made in a step's pass found around a point.
+struct SFoundInPass
+{
+    CQuib* first = nullptr;
+    CQuib* closest = nullptr;
+    std::vector<CQuib*> inRange;
+    std::vector<CQuib*> touched;
+};
+
+// An effect whose step asks its quib's manager what lies around a point.
+class CSearchingEffect : public CStatusEffect
+{
+public:
+    CSearchingEffect(uint64_t type, CQuibManager& manager, CVec2 point, float radius, SFoundInPass& found)
+        : CStatusEffect(0), m_Type(type), m_Manager(manager), m_Point(point), m_Radius(radius), m_Found(found)
+    {
+    }
+    CStatusEffect* GetCopy() override { return new CSearchingEffect(m_Type, m_Manager, m_Point, m_Radius, m_Found); }
+    uint64_t GetType() override { return m_Type; }
+    void Apply() override {}
+    void Remove() override {}
+    void Process(const SGameTime& /*time*/) override
+    {
+        m_Found.first = m_Manager.GetFirstQuib(m_Point, m_Radius);
+        m_Found.closest = m_Manager.GetClosestQuib(m_Point, m_Radius);
+        m_Manager.GetQuibsInRange(m_Found.inRange, m_Point, m_Radius);
+        CRecordingProjectile projectile;
+        projectile.StandAt(m_Point, m_Radius, 5);
+        m_Manager.HandleCollision(&projectile);
+        m_Found.touched = projectile.hits;
+    }
+    void Draw() override {}
+
+private:
+    uint64_t m_Type;
+    CQuibManager& m_Manager;
+    CVec2 m_Point;
+    float m_Radius;
+    SFoundInPass& m_Found;
 };
 
 nlohmann::json Definition(const std::string& type, uint32_t rbe, float health, const std::vector<std::string>& children,
@@ -586,6 +646,67 @@ TEST_F(QuibManagerTest, QuibMovedAfterTheGridWasBuiltIsStillFoundByEveryRangedQu
         manager.HandleCollision(&projectile);
         EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{quib})) << c.setter << ": a still projectile touches it";
     }
+}
+
+TEST_F(QuibManagerTest, EachQuibOfAStepMovesAtTheSpeedOfItsOwnSidesRound)
+{
+    // A quib handed over from another side keeps that side's pointers: the step moves each quib by
+    // the speed terms of its own side's round, the late-round ramp among them, whatever the quibs
+    // before it in the list read.
+    CRoundManager lateRounds;
+    lateRounds.SetCurrentRound(150);
+    rounds.SetCurrentRound(1);
+    CGameSystemPointers otherSide{IBasePointers()};
+    otherSide.m_pRoundManager = &lateRounds;
+    otherSide.m_pGameRules = &rules;
+    const struct
+    {
+        float start;
+        bool handedOver;
+    } quibs[] = {{100.0f, false}, {200.0f, true}, {300.0f, false}};
+    std::vector<CQuib*> placed;
+    for (const auto& q : quibs)
+    {
+        CQuib* quib = OnPath("Red.quib", q.start);
+        quib->m_bHoldMovement = false;
+        if (q.handedOver)
+            quib->m_pGameSystemPointers = &otherSide;
+        placed.push_back(quib);
+    }
+    ASSERT_GT(CQuib::GetLateRoundSpeedRamp(150), CQuib::GetLateRoundSpeedRamp(1)) << "the rounds move apart";
+    const float seconds = 1.0f / 60.0f;
+    Step(seconds);
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        const int round = quibs[i].handedOver ? 150 : 1;
+        const float expected =
+            quibs[i].start + CQuib::GetLateRoundSpeedRamp(round) * placed[i]->GetQuibSpeed() * seconds;
+        EXPECT_EQ(placed[i]->m_Distance, expected) << "quib " << i;
+    }
+}
+
+TEST_F(QuibManagerTest, SearchInTheStepsPassFindsAQuibThatMovedEarlierInThePass)
+{
+    // The pass moves each quib in turn and the grid is built anew after it; an effect that searches
+    // in the pass must still find a quib that moved, earlier in the pass, from where its cell's
+    // quibs lay at the last rebuild into the search's reach.
+    const CVec2 point(160.0f, 200.0f);
+    const float radius = 40.0f;
+    CQuib* mover = Place(CVec2(106.0f, 200.0f), 10.0f);
+    CQuib* searcher = Place(CVec2(400.0f, 300.0f), 5.0f);
+    mover->AddStatusEffect(new CMovingEffect(1ull << 60, CVec2(125.0f, 200.0f)), true);
+    SFoundInPass found;
+    searcher->AddStatusEffect(new CSearchingEffect(1ull << 61, manager, point, radius, found), true);
+    manager.RebuildGrid();
+    ASSERT_EQ(manager.GetFirstQuib(point, radius), nullptr) << "out of range before the pass";
+
+    Step();
+    EXPECT_EQ(found.first, mover);
+    EXPECT_EQ(found.closest, mover);
+    EXPECT_EQ(found.inRange, (std::vector<CQuib*>{mover}));
+    EXPECT_EQ(found.touched, (std::vector<CQuib*>{mover})) << "a still projectile touches it";
+    // And after the pass, from the grid built anew.
+    EXPECT_EQ(manager.GetFirstQuib(point, radius), mover);
 }
 
 TEST_F(QuibManagerTest, QuibThatLeavesTheGridBetweenRebuildsIsFoundByNoQueryNorProjectile)
