@@ -158,7 +158,9 @@ public:
 protected:
     // The tests' display refreshes 30 times a second. The game paces its frames to it as to any
     // display and every wait here runs on the game's clock or a deadline, so the software
-    // rasteriser draws half the frames a 60-Hz display would ask for, for the same checks.
+    // rasteriser draws half the frames a 60-Hz display would ask for, for the same checks. Slower
+    // saves little more: at 15 Hz a menu test took 9 % less CPU and ran 40 % longer, its screens'
+    // openings waiting on frames more than on the clock.
     int GetRefreshRate() const override { return kTestRefreshRate; }
 
 private:
