@@ -105,13 +105,13 @@ bool IRenderBatch::HasClearTriangle() const
     return false;
 }
 
-std::vector<unsigned short> IRenderBatch::IndicesOfTrianglesNotClear() const
+void IRenderBatch::IndicesOfTrianglesNotClear(std::vector<unsigned short>& kept) const
 {
-    std::vector<unsigned short> kept;
+    kept.clear();
     uint32_t stride = 0;
     const unsigned char* alpha = FirstAlpha(stride);
     if (!alpha || m_ePrimitive != PRIMITIVE_TRIANGLES)
-        return kept;
+        return;
     if (m_uIndexCount > 0)
     {
         kept.reserve(m_uIndexCount);
@@ -121,10 +121,10 @@ std::vector<unsigned short> IRenderBatch::IndicesOfTrianglesNotClear() const
             if (!IsTriangleClear(alpha, stride, triangle[0], triangle[1], triangle[2]))
                 kept.insert(kept.end(), triangle, triangle + 3);
         }
-        return kept;
+        return;
     }
     if (m_uVertexCount > kMaxAddressableVertices)
-        return kept;
+        return;
     kept.reserve(m_uVertexCount);
     for (uint32_t i = 0; i + 3 <= m_uVertexCount; i += 3)
     {
@@ -135,7 +135,6 @@ std::vector<unsigned short> IRenderBatch::IndicesOfTrianglesNotClear() const
             kept.push_back(static_cast<unsigned short>(i + 2));
         }
     }
-    return kept;
 }
 
 std::optional<SFilledRectangle> IRenderBatch::LeadingFilledRectangle() const

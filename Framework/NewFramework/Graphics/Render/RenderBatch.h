@@ -53,10 +53,11 @@ public:
     // Whether some triangle of a batch of triangles in client memory has three vertices of alpha 0,
     // in a batch whose triangles 16-bit indices can name.
     bool HasClearTriangle() const;
-    // The vertex indices of the batch's triangles, in order, less those whose three vertices have
-    // alpha 0: what it draws with its clear triangles left out. Empty when every triangle is clear,
-    // and for a batch that HasClearTriangle does not judge.
-    std::vector<unsigned short> IndicesOfTrianglesNotClear() const;
+    // Fills `kept` with the vertex indices of the batch's triangles, in order, less those whose
+    // three vertices have alpha 0: what it draws with its clear triangles left out. Empty when
+    // every triangle is clear, and for a batch that HasClearTriangle does not judge. The caller's
+    // vector keeps its memory from frame to frame.
+    void IndicesOfTrianglesNotClear(std::vector<unsigned short>& kept) const;
     // The rectangle that the first two triangles of a coloured batch without indices fill
     // together, with the one colour of their six vertices; none when those six vertices do not
     // fill one rectangle of one colour between them.

@@ -615,10 +615,10 @@ bool GLRenderLayer::DrawBatchLessWhatIsUnseen(IRenderBatch* batch)
     // A faded-out glow among a button's sprites: its triangles are left out, the rest drawn.
     if (batch->HasClearTriangle() && DrawingClearVerticesChangesNothing())
     {
-        const std::vector<unsigned short> kept = batch->IndicesOfTrianglesNotClear();
-        if (!kept.empty())
-            glDrawElements(RenderPrimitiveToGL(batch->m_ePrimitive), static_cast<GLsizei>(kept.size()),
-                           GL_UNSIGNED_SHORT, kept.data());
+        batch->IndicesOfTrianglesNotClear(m_keptIndices);
+        if (!m_keptIndices.empty())
+            glDrawElements(RenderPrimitiveToGL(batch->m_ePrimitive), static_cast<GLsizei>(m_keptIndices.size()),
+                           GL_UNSIGNED_SHORT, m_keptIndices.data());
         return true;
     }
 

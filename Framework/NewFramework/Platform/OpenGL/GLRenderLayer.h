@@ -6,6 +6,7 @@
 #include <queue>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Framework/NewFramework/Graphics/Render/RenderLayer.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
@@ -143,4 +144,6 @@ protected:
     std::unordered_set<size_t> m_alphaFromVertexShaders;
     // The shaders whose fragment is the vertex colour alone.
     std::unordered_set<size_t> m_colourOnlyShaders;
+    // The indices a batch with clear triangles draws, kept from frame to frame.
+    std::vector<unsigned short> m_keptIndices;
 };

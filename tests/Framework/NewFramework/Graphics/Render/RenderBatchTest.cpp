@@ -138,7 +138,10 @@ TEST(RenderBatchTest, TheTrianglesLeftToDrawAreThoseWithAVertexThatIsNotClear)
         EXPECT_EQ(batch.HasClearTriangle(), row.hasClear);
         if (row.hasClear)
         {
-            EXPECT_EQ(batch.IndicesOfTrianglesNotClear(), row.kept);
+            // Into a vector that held an earlier batch's indices, as the render layer's does.
+            std::vector<unsigned short> kept = {7, 7, 7};
+            batch.IndicesOfTrianglesNotClear(kept);
+            EXPECT_EQ(kept, row.kept);
         }
     }
 
