@@ -88,6 +88,15 @@ protected:
             Step();
         ASSERT_TRUE(StepUntil([this] { Step(); }, idle));
     }
+    // Frames until the online mark has made the signed-in player's profile this session's: a save
+    // made before it writes no file and uploads the one before, and a loaded machine brings the
+    // mark's answer after Settle's few frames.
+    void AwaitTheOnlineMark()
+    {
+        EXPECT_TRUE(StepUntil([this] { Step(); }, [this] { return Profile() && Profile()->IsValid(); }))
+            << "the online mark never made the profile this session's";
+        ASSERT_NO_FATAL_FAILURE(Settle());
+    }
     // A second computer of the same player: the same platform identity, no save, no session.
     void MoveToAnEmptyComputer()
     {
@@ -203,7 +212,7 @@ TEST_F(MainMenuCloudSaveTest, SigningInFromTheMenuOfAnEmptyComputerBringsTheClou
     ASSERT_NO_FATAL_FAILURE(StartComputer());
     const std::string account = SignInFromTheMenu();
     ASSERT_FALSE(account.empty());
-    ASSERT_NO_FATAL_FAILURE(Settle());
+    ASSERT_NO_FATAL_FAILURE(AwaitTheOnlineMark());
     Profile()->Medallions = 5000;
     Profile()->SetUploadMethod(eUpload_Immediate);
     ASSERT_TRUE(Profile()->Save(game->m_pFileIO, {}));
@@ -215,7 +224,7 @@ TEST_F(MainMenuCloudSaveTest, SigningInFromTheMenuOfAnEmptyComputerBringsTheClou
     ASSERT_NO_FATAL_FAILURE(StartComputer());
     EXPECT_NE(BRSession::GetActiveSession()->GetState(), BRSessionStateOpen);
     EXPECT_EQ(SignInFromTheMenu(), account);
-    ASSERT_NO_FATAL_FAILURE(Settle());
+    ASSERT_NO_FATAL_FAILURE(AwaitTheOnlineMark());
 
     EXPECT_EQ(Profile()->Medallions, 5000u);
     EXPECT_EQ(MedallionsIn(SavedFile(account)), 5000);
