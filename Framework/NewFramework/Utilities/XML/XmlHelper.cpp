@@ -1,28 +1,65 @@
 #include "Framework/NewFramework/Utilities/XML/XmlHelper.h"
 
+#include <charconv>
 #include <sstream>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
 
 namespace XmlHelper
 {
 namespace
 {
-// The value's description is built only for the error: attributes are read by the thousand while
-// content loads, and almost all of them are valid.
-template <typename T, typename What> T FromText(const std::string& text, const What& what, const char* kind)
+// Whether the text is a plain decimal number: an optional minus, digits, and for a real at most
+// one point after the first digit. Such text reads the same through std::from_chars as through a
+// string stream, whose set-up costs far more than the read.
+bool IsPlainDecimal(std::string_view text, bool real)
 {
-    std::istringstream stream(text);
+    size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (at >= text.size() || text[at] < '0' || text[at] > '9')
+        return false;
+    bool point = false;
+    for (; at < text.size(); ++at)
+    {
+        const char c = text[at];
+        if (c == '.' && real && !point)
+            point = true;
+        else if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// The value's description is built only for the error: attributes are read by the thousand while
+// content loads, and almost all of them are valid. Plain numbers are read directly; anything else
+// (blanks, a sign, an exponent, trailing text, a value out of range) goes through the stream.
+template <typename T, typename What> T FromText(std::string_view text, const What& what, const char* kind)
+{
+    if (IsPlainDecimal(text, std::is_floating_point_v<T>))
+    {
+        T value{};
+        const char* end = text.data() + text.size();
+        std::from_chars_result read{};
+        if constexpr (std::is_floating_point_v<T>)
+            read = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+        else
+            read = std::from_chars(text.data(), end, value);
+        if (read.ec == std::errc() && read.ptr == end)
+            return value;
+    }
+    std::istringstream stream{std::string(text)};
     T value{};
     stream >> value;
     if (text.empty() || stream.fail())
-        throw CXmlException("Invalid " + std::string(kind) + " value \"" + text + "\" for " + what());
+        throw CXmlException("Invalid " + std::string(kind) + " value \"" + std::string(text) + "\" for " + what());
     return value;
 }
 
-template <typename What> unsigned int UnsignedFromText(const std::string& text, const What& what)
+template <typename What> unsigned int UnsignedFromText(std::string_view text, const What& what)
 {
     // A stream reads "-1" into an unsigned as a huge value; a negative count is an error here.
-    if (text.find('-') != std::string::npos)
-        throw CXmlException("Invalid unsigned value \"" + text + "\" for " + what());
+    if (text.find('-') != std::string_view::npos)
+        throw CXmlException("Invalid unsigned value \"" + std::string(text) + "\" for " + what());
     return FromText<unsigned int>(text, what, "unsigned");
 }
 
