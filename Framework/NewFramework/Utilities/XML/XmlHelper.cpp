@@ -94,9 +94,21 @@ auto Given(const std::string& what)
 
 void Parse(tinyxml2::XMLDocument& document, const std::string& text, const std::string& name, bool condenseWhitespace)
 {
-    // The whitespace mode is fixed when the document is constructed, so parse into a fresh one.
-    tinyxml2::XMLDocument parsed(true,
-                                 condenseWhitespace ? tinyxml2::COLLAPSE_WHITESPACE : tinyxml2::PRESERVE_WHITESPACE);
+    // The whitespace mode is fixed when the document is constructed: an empty document of the mode
+    // asked for is parsed in place, any other through a fresh one and a copy.
+    const tinyxml2::Whitespace mode =
+        condenseWhitespace ? tinyxml2::COLLAPSE_WHITESPACE : tinyxml2::PRESERVE_WHITESPACE;
+    if (document.NoChildren() && document.WhitespaceMode() == mode && document.ProcessEntities())
+    {
+        if (document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS)
+            return;
+        const char* detail = document.ErrorStr();
+        const std::string message = name + ": " + (detail ? detail : "XML parse error");
+        // A refused text leaves the document as it was, empty.
+        document.Clear();
+        throw CXmlException(message);
+    }
+    tinyxml2::XMLDocument parsed(true, mode);
     if (parsed.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
     {
         const char* detail = parsed.ErrorStr();

@@ -194,3 +194,26 @@ TEST_F(XmlHelperTest, ParseReportsTheFileAndKeepsWhitespaceWhenAsked)
     Parse(document, "<e>a   b</e>", "condensed.xml", true);
     EXPECT_STREQ(document.FirstChildElement("e")->GetText(), "a b");
 }
+
+// A document made in the mode asked for is read in place; it ends as a copied one would: the text
+// read in that mode, or after a refused text empty and with no error of its own.
+TEST_F(XmlHelperTest, ADocumentOfTheModeAskedForReadsAsACopiedOneWould)
+{
+    tinyxml2::XMLDocument condensed(true, tinyxml2::COLLAPSE_WHITESPACE);
+    Parse(condensed, "<e>a   b</e>", "condensed.xml");
+    EXPECT_STREQ(condensed.FirstChildElement("e")->GetText(), "a b");
+
+    tinyxml2::XMLDocument refused(true, tinyxml2::COLLAPSE_WHITESPACE);
+    EXPECT_THROW(Parse(refused, "<e><unclosed></e>", "broken.xml"), CXmlException);
+    EXPECT_TRUE(refused.NoChildren());
+    EXPECT_FALSE(refused.Error());
+    Parse(refused, "<e v=\"1\"/>", "next.xml");
+    EXPECT_EQ(GetInt(*FirstChild(refused, "e"), "v"), 1);
+
+    // Read again, a document that holds one is replaced, and one refused keeps what it held.
+    Parse(refused, "<f/>", "again.xml");
+    EXPECT_EQ(refused.FirstChildElement("e"), nullptr);
+    EXPECT_NE(refused.FirstChildElement("f"), nullptr);
+    EXPECT_THROW(Parse(refused, "<g>", "broken.xml"), CXmlException);
+    EXPECT_NE(refused.FirstChildElement("f"), nullptr);
+}
