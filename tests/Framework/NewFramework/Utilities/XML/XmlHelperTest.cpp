@@ -217,3 +217,29 @@ TEST_F(XmlHelperTest, ADocumentOfTheModeAskedForReadsAsACopiedOneWould)
     EXPECT_THROW(Parse(refused, "<g>", "broken.xml"), CXmlException);
     EXPECT_NE(refused.FirstChildElement("f"), nullptr);
 }
+
+// An attribute is found by its whole name: one whose name begins or ends another's is not it.
+TEST_F(XmlHelperTest, AttributesAreFoundByTheirWholeName)
+{
+    const tinyxml2::XMLElement& e = Element("<e ab=\"1\" a=\"2\" abc=\"3\" w=\"4\" wrap=\"5\" x=\"\"/>");
+    const struct
+    {
+        const char* name;
+        int expected; // -1: absent
+    } cases[] = {{"a", 2}, {"ab", 1}, {"abc", 3}, {"w", 4}, {"wrap", 5}, {"wr", -1}, {"abcd", -1}, {"b", -1}, {"", -1}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(HasAttribute(e, c.name), c.expected >= 0) << c.name;
+        EXPECT_EQ(GetInt(e, c.name, -1), c.expected) << c.name;
+        EXPECT_FLOAT_EQ(GetFloat(e, c.name, -1.0f), static_cast<float>(c.expected)) << c.name;
+        EXPECT_EQ(GetString(e, c.name, "absent"), c.expected >= 0 ? std::to_string(c.expected) : "absent") << c.name;
+        if (c.expected < 0)
+            EXPECT_THROW(GetInt(e, c.name), CXmlException) << c.name;
+        else
+            EXPECT_EQ(GetUnsigned(e, c.name), static_cast<unsigned int>(c.expected)) << c.name;
+    }
+    // Present but empty is present: its value is refused, not defaulted.
+    EXPECT_EQ(GetString(e, "x", "absent"), "");
+    EXPECT_THROW(GetInt(e, "x", 7), CXmlException);
+    EXPECT_THROW(GetBool(e, "x", true), CXmlException);
+}
