@@ -144,7 +144,7 @@ bool CLoc::AddLanguages(const std::string& folder)
 
     try
     {
-        tinyxml2::XMLDocument document;
+        tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
         XmlHelper::Parse(document, text, listPath);
         const tinyxml2::XMLElement* root = XmlHelper::FirstChild(document, "Languages");
         for (const tinyxml2::XMLElement* entry = root->FirstChildElement("L"); entry;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -1888,6 +1889,15 @@ std::vector<CQuib*> SortedByComparison(std::vector<CQuib*> quibs)
     return quibs;
 }
 
+// Whether the list holds the same quibs as the other, each as often: std::is_permutation compares
+// every quib with every other, which on lists of thousands costs seconds in the sanitized build.
+bool HoldsTheSameQuibs(std::vector<CQuib*> list, std::vector<CQuib*> other)
+{
+    std::sort(list.begin(), list.end(), std::less<CQuib*>());
+    std::sort(other.begin(), other.end(), std::less<CQuib*>());
+    return list == other;
+}
+
 // A small generator of its own, so the lists are the same on every run.
 uint32_t NextStrengthOrderValue(uint32_t& state)
 {
@@ -2072,8 +2082,7 @@ TEST(QuibStrengthOrder, SelectingTheFirstPlacesGivesTheSortsFirstPlacesTiesInclu
             EXPECT_TRUE(
                 std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(placed), selected.begin()))
                 << c.name << ", first " << count;
-            EXPECT_TRUE(std::is_permutation(selected.begin(), selected.end(), quibs.begin(), quibs.end()))
-                << c.name << ", first " << count;
+            EXPECT_TRUE(HoldsTheSameQuibs(selected, quibs)) << c.name << ", first " << count;
         }
     }
 
@@ -2112,8 +2121,7 @@ TEST(QuibStrengthOrder, SelectingFromLongListsWithRunsOfEqualQuibsGivesTheSortsF
             EXPECT_TRUE(
                 std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(count), selected.begin()))
                 << c.name << ", first " << count;
-            EXPECT_TRUE(std::is_permutation(selected.begin(), selected.end(), quibs.begin(), quibs.end()))
-                << c.name << ", first " << count;
+            EXPECT_TRUE(HoldsTheSameQuibs(selected, quibs)) << c.name << ", first " << count;
         }
     }
 }

@@ -161,7 +161,7 @@ std::shared_ptr<const SFontDefinition> CXmlFontImporter::Import(IFile* file, boo
     try
     {
         // Parse the description into the definition.
-        tinyxml2::XMLDocument document;
+        tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
         XmlHelper::Parse(document, text, file->GetFilePath());
         const XMLElement& font = *XmlHelper::FirstChild(document, "font");
 

@@ -143,7 +143,7 @@ bool CTextureManager::LoadTextureXMLFile(const std::string& path, const CFilePol
         return false;
     }
 
-    XMLDocument document;
+    XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     try
     {
         XmlHelper::Parse(document, text, path);
@@ -246,7 +246,7 @@ void CTextureManager::ReadNestedDescription(std::string& location, const std::st
         LOG_ERROR("XML exists, but is unreadable (%s)", path.c_str());
         return;
     }
-    XMLDocument document;
+    XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     try
     {
         XmlHelper::Parse(document, text, path);

@@ -1,6 +1,8 @@
 #include "Framework/NewFramework/Utilities/JSON/JSONWrapper.h"
 
+#include <cstddef>
 #include <exception>
+#include <iterator>
 #include <memory>
 
 #include <json/reader.h>
@@ -18,6 +20,39 @@
 namespace
 {
 const char* const kUnreadableSuffix = ".unreadable";
+
+// The text's characters as the parser reads them, through a type of this file's own: the parser's
+// code is then this file's, compiled optimised in the sanitized tree, rather than whichever copy
+// of the shared instantiation the linker meets first (the tests' own are unoptimised). Content
+// loading parses every definition file through here.
+class CTextCursor
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    explicit CTextCursor(const char* at) : m_pAt(at) {}
+    reference operator*() const { return *m_pAt; }
+    CTextCursor& operator++()
+    {
+        ++m_pAt;
+        return *this;
+    }
+    CTextCursor operator++(int)
+    {
+        CTextCursor before = *this;
+        ++m_pAt;
+        return before;
+    }
+    bool operator==(const CTextCursor& other) const { return m_pAt == other.m_pAt; }
+    bool operator!=(const CTextCursor& other) const { return m_pAt != other.m_pAt; }
+
+private:
+    const char* m_pAt;
+};
 
 std::string CompactText(const JSONValue& value)
 {
@@ -339,7 +374,7 @@ bool CJSONWrapper::ParseUnencryptedJSONData(const std::string& text, JSONValue& 
     }
     try
     {
-        out = JSONValue::parse(text);
+        out = JSONValue::parse(CTextCursor(text.data()), CTextCursor(text.data() + text.size()));
         return true;
     }
     catch (const nlohmann::json::parse_error& error)

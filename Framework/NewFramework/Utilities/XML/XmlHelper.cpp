@@ -1,28 +1,65 @@
 #include "Framework/NewFramework/Utilities/XML/XmlHelper.h"
 
+#include <charconv>
 #include <sstream>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
 
 namespace XmlHelper
 {
 namespace
 {
-// The value's description is built only for the error: attributes are read by the thousand while
-// content loads, and almost all of them are valid.
-template <typename T, typename What> T FromText(const std::string& text, const What& what, const char* kind)
+// Whether the text is a plain decimal number: an optional minus, digits, and for a real at most
+// one point after the first digit. Such text reads the same through std::from_chars as through a
+// string stream, whose set-up costs far more than the read.
+bool IsPlainDecimal(std::string_view text, bool real)
 {
-    std::istringstream stream(text);
+    size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (at >= text.size() || text[at] < '0' || text[at] > '9')
+        return false;
+    bool point = false;
+    for (; at < text.size(); ++at)
+    {
+        const char c = text[at];
+        if (c == '.' && real && !point)
+            point = true;
+        else if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// The value's description is built only for the error: attributes are read by the thousand while
+// content loads, and almost all of them are valid. Plain numbers are read directly; anything else
+// (blanks, a sign, an exponent, trailing text, a value out of range) goes through the stream.
+template <typename T, typename What> T FromText(std::string_view text, const What& what, const char* kind)
+{
+    if (IsPlainDecimal(text, std::is_floating_point_v<T>))
+    {
+        T value{};
+        const char* end = text.data() + text.size();
+        std::from_chars_result read{};
+        if constexpr (std::is_floating_point_v<T>)
+            read = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+        else
+            read = std::from_chars(text.data(), end, value);
+        if (read.ec == std::errc() && read.ptr == end)
+            return value;
+    }
+    std::istringstream stream{std::string(text)};
     T value{};
     stream >> value;
     if (text.empty() || stream.fail())
-        throw CXmlException("Invalid " + std::string(kind) + " value \"" + text + "\" for " + what());
+        throw CXmlException("Invalid " + std::string(kind) + " value \"" + std::string(text) + "\" for " + what());
     return value;
 }
 
-template <typename What> unsigned int UnsignedFromText(const std::string& text, const What& what)
+template <typename What> unsigned int UnsignedFromText(std::string_view text, const What& what)
 {
     // A stream reads "-1" into an unsigned as a huge value; a negative count is an error here.
-    if (text.find('-') != std::string::npos)
-        throw CXmlException("Invalid unsigned value \"" + text + "\" for " + what());
+    if (text.find('-') != std::string_view::npos)
+        throw CXmlException("Invalid unsigned value \"" + std::string(text) + "\" for " + what());
     return FromText<unsigned int>(text, what, "unsigned");
 }
 
@@ -35,9 +72,34 @@ template <typename What> bool BoolFromText(const std::string& text, const What& 
     throw CXmlException("Invalid boolean value \"" + text + "\" for " + what());
 }
 
+// Whether two attribute names are the same, compared here rather than by tinyxml2's strncmp: a
+// sheet's cells are read a dozen attributes each, most of them absent, and the sanitized tree
+// checks each string a library call is handed in full.
+bool SameName(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// The value of the element's attribute of the name, or null; the first of that name, as
+// tinyxml2's own look-up gives it (a document with two of one name does not parse).
+const char* FindAttribute(const tinyxml2::XMLElement& element, const char* name)
+{
+    for (const tinyxml2::XMLAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
+    {
+        if (SameName(attribute->Name(), name))
+            return attribute->Value();
+    }
+    return nullptr;
+}
+
 const char* RequireAttribute(const tinyxml2::XMLElement& element, const char* name)
 {
-    const char* value = element.Attribute(name);
+    const char* value = FindAttribute(element, name);
     if (!value)
         throw CXmlException(std::string("Attribute '") + name + "' missing in element '" + element.Name() + "'");
     return value;
@@ -57,9 +119,21 @@ auto Given(const std::string& what)
 
 void Parse(tinyxml2::XMLDocument& document, const std::string& text, const std::string& name, bool condenseWhitespace)
 {
-    // The whitespace mode is fixed when the document is constructed, so parse into a fresh one.
-    tinyxml2::XMLDocument parsed(true,
-                                 condenseWhitespace ? tinyxml2::COLLAPSE_WHITESPACE : tinyxml2::PRESERVE_WHITESPACE);
+    // The whitespace mode is fixed when the document is constructed: an empty document of the mode
+    // asked for is parsed in place, any other through a fresh one and a copy.
+    const tinyxml2::Whitespace mode =
+        condenseWhitespace ? tinyxml2::COLLAPSE_WHITESPACE : tinyxml2::PRESERVE_WHITESPACE;
+    if (document.NoChildren() && document.WhitespaceMode() == mode && document.ProcessEntities())
+    {
+        if (document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS)
+            return;
+        const char* detail = document.ErrorStr();
+        const std::string message = name + ": " + (detail ? detail : "XML parse error");
+        // A refused text leaves the document as it was, empty.
+        document.Clear();
+        throw CXmlException(message);
+    }
+    tinyxml2::XMLDocument parsed(true, mode);
     if (parsed.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
     {
         const char* detail = parsed.ErrorStr();
@@ -83,7 +157,7 @@ const tinyxml2::XMLElement* FirstChild(const tinyxml2::XMLNode& parent, const ch
 
 bool HasAttribute(const tinyxml2::XMLElement& element, const char* name)
 {
-    return element.Attribute(name) != nullptr;
+    return FindAttribute(element, name) != nullptr;
 }
 
 std::string GetString(const tinyxml2::XMLElement& element, const char* name)
@@ -118,22 +192,26 @@ bool GetBool(const tinyxml2::XMLElement& element, const char* name)
 
 std::string GetString(const tinyxml2::XMLElement& element, const char* name, const std::string& fallback)
 {
-    return HasAttribute(element, name) ? GetString(element, name) : fallback;
+    const char* value = FindAttribute(element, name);
+    return value ? std::string(value) : fallback;
 }
 
 int GetInt(const tinyxml2::XMLElement& element, const char* name, int fallback)
 {
-    return HasAttribute(element, name) ? GetInt(element, name) : fallback;
+    const char* value = FindAttribute(element, name);
+    return value ? FromText<int>(value, Describe(element, name), "integer") : fallback;
 }
 
 float GetFloat(const tinyxml2::XMLElement& element, const char* name, float fallback)
 {
-    return HasAttribute(element, name) ? GetFloat(element, name) : fallback;
+    const char* value = FindAttribute(element, name);
+    return value ? FromText<float>(value, Describe(element, name), "real") : fallback;
 }
 
 bool GetBool(const tinyxml2::XMLElement& element, const char* name, bool fallback)
 {
-    return HasAttribute(element, name) ? GetBool(element, name) : fallback;
+    const char* value = FindAttribute(element, name);
+    return value ? BoolFromText(value, Describe(element, name)) : fallback;
 }
 
 int ToInt(const std::string& text, const std::string& what)

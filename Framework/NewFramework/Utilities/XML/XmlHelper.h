@@ -18,7 +18,10 @@ public:
     explicit CXmlException(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Parses a whole document; throws with tinyxml2's error text (and the given name) on failure.
+// Parses a whole document; throws with tinyxml2's error text (and the given name) on failure,
+// leaving the document as it was. An empty document constructed in the whitespace mode asked for
+// (tinyxml2::COLLAPSE_WHITESPACE for the default) is parsed in place, with no copy; any other is
+// parsed into a fresh document and copied.
 void Parse(tinyxml2::XMLDocument& document, const std::string& text, const std::string& name,
            bool condenseWhitespace = true);
 
