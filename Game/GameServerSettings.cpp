@@ -711,8 +711,11 @@ bool CGameServerSettings::IsGameRelatedScreenOpen() const
 {
     if (!m_game.m_pScreenManager)
         return false;
-    for (const char* name : {"ZelkMatchmakingScreen", "LobbyScreen", "GameScreen", "LoadingScreen",
-                             "CardPromotionPopup", "BattleCardDeckScreen", "CustomClubScreen"})
+    // Searched every frame: the names stay the strings the search takes.
+    static const std::string kScreens[] = {"ZelkMatchmakingScreen", "LobbyScreen",        "GameScreen",
+                                           "LoadingScreen",         "CardPromotionPopup", "BattleCardDeckScreen",
+                                           "CustomClubScreen"};
+    for (const std::string& name : kScreens)
     {
         if (m_game.m_pScreenManager->GetScreenRecursive(name))
             return true;
@@ -724,7 +727,8 @@ bool CGameServerSettings::IsSKUBlockingScreenOpen() const
 {
     if (!m_game.m_pScreenManager)
         return false;
-    for (const char* name : {"DailySpinPopup", "GuildInfoScreen", "GuildListScreen"})
+    static const std::string kScreens[] = {"DailySpinPopup", "GuildInfoScreen", "GuildListScreen"};
+    for (const std::string& name : kScreens)
     {
         if (m_game.m_pScreenManager->GetScreenRecursive(name))
             return true;

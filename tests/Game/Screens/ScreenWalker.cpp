@@ -181,6 +181,12 @@ bool IsStartingUp(int state)
     return state >= CMainMenuScreen::eMM_UserSwitch && state <= CMainMenuScreen::eMM_ShowMenu;
 }
 
+// Appends the value as its bytes.
+template <class T> void AppendBytes(std::string& to, T value)
+{
+    to.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 void AddOnce(std::vector<SFinding>& out, SFinding finding)
 {
     for (const SFinding& seen : out)
@@ -247,14 +253,15 @@ std::string CWalker::TreeSignature() const
     {
         if (screen->GetState() == SCREEN_UNLOAD_REQUESTED || screen->GetState() == SCREEN_UNINITIALISED)
             continue;
-        signature += screen->GetName() + ";";
+        signature += screen->GetName();
+        signature += ';';
     }
     return signature;
 }
 
-std::unordered_set<const CBasePositionableObject*> CWalker::MenuDrift() const
+std::vector<const CBasePositionableObject*> CWalker::MenuDrift() const
 {
-    std::unordered_set<const CBasePositionableObject*> drift;
+    std::vector<const CBasePositionableObject*> drift;
     auto* menu = dynamic_cast<CMainMenuScreen*>(m_game.m_pScreenManager->GetScreenRecursive("MainMenuScreen"));
     if (menu == nullptr || menu->CBaseScreen::GetState() == SCREEN_UNLOAD_REQUESTED)
         return drift;
@@ -270,10 +277,11 @@ std::unordered_set<const CBasePositionableObject*> CWalker::MenuDrift() const
     {
         const CBasePositionableObject* node = below.back();
         below.pop_back();
-        drift.insert(node);
+        drift.push_back(node);
         for (const CBasePositionableObject& child : node->GetChildren())
             below.push_back(&child);
     }
+    std::sort(drift.begin(), drift.end());
     return drift;
 }
 
@@ -282,26 +290,40 @@ std::string CWalker::ShownSignature(EShown detail, bool pastMenuDrift) const
     // The menu's clouds drift along their arc for as long as it shows: where they are is no
     // change to wait for, only that they are drawn and with what. A drawn node is known by its
     // address alone, as the frame may have freed it since.
-    const std::unordered_set<const CBasePositionableObject*> drift =
-        pastMenuDrift ? MenuDrift() : std::unordered_set<const CBasePositionableObject*>{};
-    std::string signature = TreeSignature() + "|";
+    const std::vector<const CBasePositionableObject*> drift =
+        pastMenuDrift ? MenuDrift() : std::vector<const CBasePositionableObject*>{};
+    // A signature is only compared, never read: each part goes in as its bytes, each text with its
+    // length, so that two frames sign alike only where they show alike.
+    std::string signature = TreeSignature();
+    signature += '|';
+    signature.reserve(signature.size() + 32 * m_frame.Objects().size());
     for (const SDrawnObject& object : m_frame.Objects())
     {
         if (!object.visible)
             continue;
         if (object.text)
-            signature += object.said + "|";
+        {
+            signature += 't';
+            AppendBytes(signature, object.said.size());
+            signature += object.said;
+        }
         // What is drawn, with which picture and whether at any size: a tick box ticked or an
         // option's fill popped in is an answer as much as a moved node.
         if (detail != EShown::Structure)
-            signature += std::to_string(reinterpret_cast<uintptr_t>(object.node)) + ":" +
-                         std::to_string(reinterpret_cast<uintptr_t>(object.picture)) +
-                         (object.box.Area() > 0.0f ? "+;" : "-;");
-        if (detail == EShown::Places && !object.box.IsEmpty() && drift.count(object.node) == 0)
-            signature += std::to_string(static_cast<int>(object.box.min.x)) + "," +
-                         std::to_string(static_cast<int>(object.box.min.y)) + ";";
+        {
+            AppendBytes(signature, object.node);
+            AppendBytes(signature, object.picture);
+            signature += object.box.Area() > 0.0f ? '+' : '-';
+        }
+        if (detail == EShown::Places && !object.box.IsEmpty() &&
+            !std::binary_search(drift.begin(), drift.end(), object.node))
+        {
+            signature += '@';
+            AppendBytes(signature, static_cast<int>(object.box.min.x));
+            AppendBytes(signature, static_cast<int>(object.box.min.y));
+        }
         else
-            signature += "o";
+            signature += 'o';
     }
     return signature;
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "tests/Support/DrawnFrame.h"
@@ -198,8 +197,9 @@ private:
     // What the last frame showed, in as much detail as asked; past the menu's drift, without where
     // its drifting clouds are.
     std::string ShownSignature(EShown detail, bool pastMenuDrift = false) const;
-    // The nodes of the clouds the main menu in the tree drifts while their wheel is at rest.
-    std::unordered_set<const CBasePositionableObject*> MenuDrift() const;
+    // The nodes of the clouds the main menu in the tree drifts while their wheel is at rest, in
+    // the order of their addresses.
+    std::vector<const CBasePositionableObject*> MenuDrift() const;
     // Whether only the idle menu (and what it always keeps open) remains.
     bool AtMenu() const;
     // The menu's state as a number, or "gone".

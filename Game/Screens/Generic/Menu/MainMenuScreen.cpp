@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 
 #include "Framework/NewFramework/BaseApplication/App.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -113,8 +114,9 @@ const char* const kMenuFolder = "Assets/JSON/UILayout/Main Menu/";
 // Bit 27 of TipsSeen: the tutorial match was played.
 constexpr int32_t kTutorialPlayedBit = 0x08000000;
 
-// The popups and blocking screens whose presence keeps the menu's own popups back.
-const char* const kBlockingPopups[] = {
+// The popups and blocking screens whose presence keeps the menu's own popups back; held as the
+// strings the screen tree is searched by, as it is searched every frame.
+const std::string kBlockingPopups[] = {
     "BRLoginInputBlockingScreen",
     "InputBlockScreen",
     "ConfirmationScreen",
@@ -1263,7 +1265,7 @@ bool CMainMenuScreen::GetPopupsOpen()
         CBaseScreen* screen = root->GetScreenRecursive(name);
         return screen && screen->GetState() != SCREEN_UNLOAD_REQUESTED;
     };
-    for (const char* name : kBlockingPopups)
+    for (const std::string& name : kBlockingPopups)
     {
         if (isOpen(name))
             return true;
