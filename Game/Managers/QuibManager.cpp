@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <type_traits>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -1289,6 +1291,7 @@ void CQuibManager::RebuildGrid()
         m_GridReach[cell].Clear();
         m_SlotRanges[static_cast<size_t>(cell)] = SSlotRange();
         m_CellUsed[static_cast<size_t>(cell)] = false;
+        m_CellListings[static_cast<size_t>(cell)] = SCellListing();
     }
     m_SlotRanges[kOverflowRange] = SSlotRange();
     m_UsedCells.clear();
@@ -1362,9 +1365,9 @@ void CQuibManager::MakeGridRoom()
     // A match's quib count creeps up wave by wave: the grid's lists (none of which holds more
     // entries than there are quibs) take room for four times as many when they must grow, so a
     // rebuild seldom allocates in the middle of a match.
-    MakeRoomFourfoldForEach(std::max(m_Objects.size(), m_GridOrder.size()), m_Slots, m_SearchKeys, m_StrengthSlots,
-                            m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder, m_GridScratch, m_NewGridEntries,
-                            m_RankReturned, m_DistanceRunLast, m_SlotDistances);
+    MakeRoomFourfoldForEach(std::max(m_Objects.size(), m_GridOrder.size()), m_Slots, m_SearchKeys, m_SlotStrengthKeys,
+                            m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder, m_GridScratch,
+                            m_NewGridEntries, m_RankReturned, m_DistanceRunLast, m_SlotDistances);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
@@ -1567,6 +1570,9 @@ void CQuibManager::FillSlots()
     place(kOverflowRange);
     m_Slots.resize(next);
     m_SearchKeys.resize(next);
+    // Packed cell by cell, each key written before it is read: the keys only grow.
+    if (m_SlotStrengthKeys.size() < next)
+        m_SlotStrengthKeys.resize(next);
     m_SlotDistances.resize(next);
     m_StrengthSlots.resize(next);
 }
@@ -2223,9 +2229,47 @@ enum class eListFilter
 };
 } // namespace
 
-template <class TItem, typename TMake>
-[[gnu::always_inline]] inline void CQuibManager::ListInRange(std::vector<TItem>& list, const CVec2& point, float radius,
-                                                             TMake&& make)
+bool CQuibManager::CellKeysAsRebuilt(int cell) const
+{
+    // Whatever changes a quib's distance or ground marks its cell's reach as moved.
+    return !m_GridReach[static_cast<size_t>(cell)].moved;
+}
+
+bool CQuibManager::PackCellStrengthKeys(int cell, const SSlotRange& range)
+{
+    if (!CellKeysAsRebuilt(cell))
+        return false;
+    SCellListing& listing = m_CellListings[static_cast<size_t>(cell)];
+    if (!listing.strengthKeysPacked)
+    {
+        for (uint32_t i = range.begin; i < range.end; ++i)
+            m_SlotStrengthKeys[i] = PackStrengthThenDistance(m_SearchKeys[i].rbe, m_SearchKeys[i].distance);
+        listing.strengthKeysPacked = true;
+    }
+    return true;
+}
+
+const CQuibManager::SCellListing& CQuibManager::GetCellListing(int cell, const SSlotRange& range)
+{
+    SCellListing& listing = m_CellListings[static_cast<size_t>(cell)];
+    if (!listing.keysGathered)
+    {
+        uint32_t types = 0;
+        bool underground = false;
+        for (uint32_t i = range.begin; i < range.end; ++i)
+        {
+            types |= m_SearchKeys[i].type;
+            underground = underground || m_SearchKeys[i].underground;
+        }
+        listing.types = types;
+        listing.underground = underground;
+        listing.keysGathered = true;
+    }
+    return listing;
+}
+
+template <class TItem>
+[[gnu::always_inline]] inline void CQuibManager::ListInRange(std::vector<TItem>& list, const CVec2& point, float radius)
 {
     // The range and target tests read the slot alone, and the filter's the slot's keys, so the
     // quibs are not touched unless the filter has terms the keys do not hold; the filter's terms
@@ -2237,49 +2281,129 @@ template <class TItem, typename TMake>
     // would read them again for every slot. The walk is inlined into the window's, so the batch
     // stays the search's own.
     constexpr size_t kBatch = 512 / sizeof(TItem);
+    constexpr bool kKeyed = std::is_same_v<TItem, SStrengthKeyedQuib>;
     const CVec2 at = point;
     std::array<TItem, kBatch> batch;
     size_t batched = 0;
-    // A cell wholly in range spares each slot's range test. Every slot's item is written behind
-    // the batch and kept by counting it when taken, so the tests of thousands of slots that go
-    // either way in no order take no branch; a run of slots no longer than the batch's room
-    // leaves the batch's end to be checked once a run. The tests are free of side effects and
-    // read the slot and its keys alone, whatever the slot holds.
-    auto listRange = [&]<eListFilter kFilter, bool kWhole>(const SSlotRange& range) __attribute__((always_inline))
+    const SQuibGridSlot* const slots = m_Slots.data();
+    const SQuibSearchKeys* const keys = m_SearchKeys.data();
+    const uint64_t* const packedKeys = m_SlotStrengthKeys.data();
+    // A full batch joins the list in one copy: inserting keyed quibs, whose construction is not
+    // trivial, would be a call (the listing's many walks keep it out of line) that copies them
+    // one by one.
+    auto appendBatch = [&]()
     {
-        const SQuibGridSlot* const slots = m_Slots.data();
-        const SQuibSearchKeys* const keys = m_SearchKeys.data();
+        if constexpr (kKeyed)
+        {
+            const size_t size = list.size();
+            list.resize(size + kBatch);
+            std::memcpy(list.data() + size, batch.data(), sizeof(batch));
+        }
+        else
+        {
+            list.insert(list.end(), batch.begin(), batch.end());
+        }
+    };
+    // A slot's item: its quib, with the strength key packed beside its keys or packed here.
+    auto item = [&]<bool kPacked>(uint32_t i) __attribute__((always_inline))->TItem
+    {
+        if constexpr (!kKeyed)
+            return slots[i].quib;
+        else if constexpr (kPacked)
+            return {packedKeys[i], slots[i].quib};
+        else
+            return {PackStrengthThenDistance(keys[i].rbe, keys[i].distance), slots[i].quib};
+    };
+    // A cell wholly in range spares each slot's range test, one whose quibs the filter's keys
+    // cannot exclude (none of their types, no effect or ground term) the filter's, and one wholly
+    // in range that the filter passes whole, all of whose slots hold a target, every test.
+    // Otherwise every slot's item is written behind the batch and kept by
+    // counting it when taken, so the tests of thousands of slots that go either way in no order
+    // take no branch; a run of slots no longer than the batch's room leaves the batch's end to be
+    // checked once a run. The tests are free of side effects and read the slot and its keys alone,
+    // whatever the slot holds.
+    auto listRange = [&]<eListFilter kFilter, bool kWhole, bool kEvery, bool kPacked>(const SSlotRange& range)
+        __attribute__((always_inline))
+    {
         for (uint32_t i = range.begin, end = range.end; i < end;)
         {
             const uint32_t runEnd = std::min(end, i + static_cast<uint32_t>(kBatch - batched));
             for (; i < runEnd; ++i)
             {
-                const SQuibGridSlot& slot = slots[i];
-                bool taken = slot.targetable;
-                if constexpr (!kWhole)
-                    taken = taken & IsInRange(slot, at, radius);
-                if constexpr (kFilter == eListFilter::Keys)
-                    taken = taken & exclusions.Passes(keys[i]);
-                if constexpr (kFilter == eListFilter::Quib)
-                    taken = taken && filter.Passes(keys[i], slot.quib);
-                batch[batched] = make(slot, keys[i], taken);
+                bool taken = true;
+                if constexpr (!kEvery)
+                {
+                    const SQuibGridSlot& slot = slots[i];
+                    taken = slot.targetable;
+                    if constexpr (!kWhole)
+                        taken = taken & IsInRange(slot, at, radius);
+                    if constexpr (kFilter == eListFilter::Keys)
+                        taken = taken & exclusions.Passes(keys[i]);
+                    if constexpr (kFilter == eListFilter::Quib)
+                        taken = taken && filter.Passes(keys[i], slot.quib);
+                }
+                batch[batched] = item.template operator()<kPacked>(i);
                 batched += taken ? 1 : 0;
             }
             if (batched == kBatch)
             {
-                list.insert(list.end(), batch.begin(), batch.end());
+                appendBatch();
                 batched = 0;
             }
         }
+    };
+    // Whether the filter's keys cannot exclude any quib of the cell: none of their types, no effect
+    // term, and no ground term unless none of them was underground at the rebuild and none moved.
+    auto passesCell = [&](int cell, const SSlotRange& range) __attribute__((always_inline))
+    {
+        if (exclusions.effects != 0)
+            return false;
+        const SCellListing& listing = GetCellListing(cell, range);
+        return (listing.types & exclusions.types) == 0 &&
+               (!exclusions.underground || (!listing.underground && CellKeysAsRebuilt(cell)));
+    };
+    auto listCell = [&]<eListFilter kFilter, bool kPacked>(int cell, const SSlotRange& range)
+        __attribute__((always_inline))
+    {
+        if (!CellWhollyInRange(cell, at, radius))
+        {
+            listRange.template operator()<kFilter, false, false, kPacked>(range);
+            return;
+        }
+        if constexpr (kFilter == eListFilter::None)
+        {
+            if (m_GridReach[static_cast<size_t>(cell)].targets == range.end - range.begin)
+            {
+                listRange.template operator()<kFilter, true, true, kPacked>(range);
+                return;
+            }
+        }
+        listRange.template operator()<kFilter, true, false, kPacked>(range);
+    };
+    auto listFilteredCell = [&]<eListFilter kFilter, bool kPacked>(int cell, const SSlotRange& range)
+        __attribute__((always_inline))
+    {
+        if constexpr (kFilter == eListFilter::Keys)
+        {
+            if (passesCell(cell, range))
+            {
+                listCell.template operator()<eListFilter::None, kPacked>(cell, range);
+                return;
+            }
+        }
+        listCell.template operator()<kFilter, kPacked>(cell, range);
     };
     auto listWindow = [&]<eListFilter kFilter>() __attribute__((always_inline))
     {
         WalkSearchRanges<eWalkOrder::CellsFirst>(
             point, radius, kEveryCell, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
-                if (!large && CellWhollyInRange(RangeIndex(range), at, radius))
-                    listRange.template operator()<kFilter, true>(range);
+                const int cell = RangeIndex(range);
+                if (large)
+                    listRange.template operator()<kFilter, false, false, false>(range);
+                else if (kKeyed && PackCellStrengthKeys(cell, range))
+                    listFilteredCell.template operator()<kFilter, true>(cell, range);
                 else
-                    listRange.template operator()<kFilter, false>(range);
+                    listFilteredCell.template operator()<kFilter, false>(cell, range);
                 return true;
             });
     };
@@ -2296,19 +2420,18 @@ template <class TItem, typename TMake>
 
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
 {
-    ListInRange(list, point, radius, [](const SQuibGridSlot& slot, const SQuibSearchKeys&, bool) { return slot.quib; });
+    ListInRange(list, point, radius);
 }
 
 bool CQuibManager::GetStrengthKeyedInRange(std::vector<SStrengthKeyedQuib>& list, const CVec2& point, float radius)
 {
     // The key is packed from the slot's keys, which hold the definition's RBE and the current
-    // distance, so ordering the list later reads no quib. A distance that is not a number is told
-    // from the keys of the quibs taken, once listed, rather than tested in every slot read.
+    // distance, so ordering the list later reads no quib: once a cell's, while its quibs stay where
+    // the rebuild left them, for the many listings of a step that read it. A distance that is not a
+    // number is told from the keys of the quibs taken, once listed, rather than tested in every
+    // slot read.
     const size_t first = list.size();
-    ListInRange(list, point, radius,
-                [](const SQuibGridSlot& slot, const SQuibSearchKeys& keys, bool) -> SStrengthKeyedQuib {
-                    return {PackStrengthThenDistance(keys.rbe, keys.distance), slot.quib};
-                });
+    ListInRange(list, point, radius);
     return std::none_of(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
                         [](const SStrengthKeyedQuib& keyed) { return IsKeyOfNotANumber(keyed.key); });
 }

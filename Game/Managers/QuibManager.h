@@ -265,6 +265,16 @@ private:
         uint32_t begin = 0;
         uint32_t end = 0;
     };
+    // By used cell, what the listings found of its keys since the last rebuild, once one needed
+    // it: the type bits of its quibs, which stay as they are until the next rebuild, whether one
+    // of them was underground when gathered, and whether its slots' strength keys are packed.
+    struct SCellListing
+    {
+        bool keysGathered = false;
+        bool underground = false;
+        bool strengthKeysPacked = false;
+        uint32_t types = 0;
+    };
     // The range of the quibs too large for a cell, after the cells'.
     static constexpr size_t kOverflowRange = kGridColumns * kGridRows;
     // Beyond this many RBE values, with a distance that is not a number, the strength order is
@@ -371,10 +381,18 @@ private:
     // equal distances go to the quib later in GetQuibsInRange's order.
     template <typename TAccepts>
     CQuib* NearestInRange(const CVec2& point, float radius, const CQuibFilterMasks& filter, TAccepts&& accepts) const;
-    // The listing's walk: make(slot, keys, taken) for every slot it reads, whose item is appended to
-    // the list when taken (for every quib GetQuibsInRange takes, in its order).
-    template <class TItem, typename TMake>
-    void ListInRange(std::vector<TItem>& list, const CVec2& point, float radius, TMake&& make);
+    // The listing's walk: the item of every quib GetQuibsInRange takes, in its order, appended to the
+    // list: the quib, or the quib with its strength key (SStrengthKeyedQuib).
+    template <class TItem> void ListInRange(std::vector<TItem>& list, const CVec2& point, float radius);
+    // Whether the keys of a cell's slots hold the distances and grounds of the rebuild still: no
+    // quib of the cell moved since, on the screen or along its path.
+    bool CellKeysAsRebuilt(int cell) const;
+    // Whether the strength keys of a cell's slots may be read from m_SlotStrengthKeys, packing them
+    // first when this rebuild has not: while its keys are as rebuilt. False leaves them to be
+    // packed from the slots' keys.
+    bool PackCellStrengthKeys(int cell, const SSlotRange& range);
+    // The cell's gathered keys, gathered once a rebuild (the ground as it was then).
+    const SCellListing& GetCellListing(int cell, const SSlotRange& range);
     // GetFirstQuib (the furthest along) or GetLastQuib (the least far) in range.
     template <bool kLast> CQuib* GetEndQuib(const CVec2& point, float radius);
     // The strongest target of a range's strength list that reaches(slot) takes, that beats best
@@ -433,10 +451,13 @@ private:
     // The compact grid: by cell, each cell's quibs in distance order, then the overflow quibs;
     // and in the same ranges the slots by strength.
     std::vector<SQuibGridSlot> m_Slots;
-    std::vector<SQuibSearchKeys> m_SearchKeys;                        // by slot, the keys of its quib
-    std::vector<SCollisionBlockGroup> m_CollisionBlocks;              // over m_Slots, four blocks a group
-    std::array<bool, kGridColumns * kGridRows> m_CellBlocksPending{}; // its blocks are not laid out
-    mutable std::vector<uint32_t> m_StrengthSlots;                    // laid out by EnsureStrengthSlots
+    std::vector<SQuibSearchKeys> m_SearchKeys; // by slot, the keys of its quib
+    // By slot, PackStrengthThenDistance of its keys, for the cells whose keys are packed.
+    std::vector<uint64_t> m_SlotStrengthKeys;
+    std::array<SCellListing, kGridColumns * kGridRows> m_CellListings{}; // by cell
+    std::vector<SCollisionBlockGroup> m_CollisionBlocks;                 // over m_Slots, four blocks a group
+    std::array<bool, kGridColumns * kGridRows> m_CellBlocksPending{};    // its blocks are not laid out
+    mutable std::vector<uint32_t> m_StrengthSlots;                       // laid out by EnsureStrengthSlots
     std::array<SSlotRange, kGridColumns * kGridRows + 1> m_SlotRanges{};
     // By used cell, the ends of its lists at the last rebuild: its first (greatest) and last
     // distance and its greatest RBE. A cell's quibs only leave it until the next rebuild.

@@ -226,7 +226,7 @@ float CQuib::GetLateRoundSpeedRamp(int round)
 void CQuib::SetDistanceOutsidePass(float distance)
 {
     m_Distance = distance;
-    CopyPlaceToKeys();
+    CopyPlaceToKeysMarkingMove();
     if (m_pGameSystemPointers != nullptr && m_pGameSystemPointers->m_pQuibManager != nullptr)
         m_pGameSystemPointers->m_pQuibManager->NoteDistanceChanged();
 }
@@ -294,7 +294,7 @@ void CQuib::PlaceAtPathStart(CPath* path)
         SetXY(path->GetStartPosition());
     m_pPath = path;
     m_Distance = 0.0f;
-    CopyPlaceToKeys();
+    CopyPlaceToKeysMarkingMove();
     UpdateMotion(0.0f, 0.0f);
 }
 
@@ -308,7 +308,14 @@ void CQuib::PlaceLike(const CQuib& other, float distance)
     // The other quib's branch, so both keep to the same way through forks.
     m_MoveState = other.m_MoveState;
     m_LastMoveFlags = other.m_LastMoveFlags;
+    CopyPlaceToKeysMarkingMove();
+}
+
+void CQuib::CopyPlaceToKeysMarkingMove()
+{
     CopyPlaceToKeys();
+    if (m_pGridReach != nullptr)
+        m_pGridReach->moved = true;
 }
 
 // --- Damage ---

@@ -100,8 +100,9 @@ struct SQuibGridReach
     // box, which then bounds the cell's distances.
     float leastHitAddon = std::numeric_limits<float>::infinity();
     bool numbers = true;
-    // A quib of the cell moved since the manager last laid its grid out (it clears the mark): the
-    // projectiles' finer boxes over the cell's slots no longer hold.
+    // A quib of the cell moved, on the screen or along its path, since the manager last laid its
+    // grid out (it clears the mark): the projectiles' finer boxes over the cell's slots, and what
+    // the listings gathered from the slots' keys, no longer hold.
     bool moved = false;
     // Both boxes hold everywhere until the next Clear, so a quib's move does not widen them: the
     // side's pass moves every quib and then builds the grid anew, and a search made in the pass (by
@@ -567,6 +568,9 @@ private:
             m_pSearchKeys->underground = IsUnderground();
         }
     }
+    // The same for a place set other than by a move along the path, whose new position marks the
+    // cell's reach as moved: the reach is marked here.
+    void CopyPlaceToKeysMarkingMove();
     void CopyStatusEffectsToKeys()
     {
         if (m_pSearchKeys != nullptr)

@@ -839,6 +839,70 @@ TEST_F(QuibManagerTest, TheKeyedListingHoldsTheListingsQuibsWithTheKeysTheyHaveN
     EXPECT_EQ(keyed.size(), listed.size());
 }
 
+// A cell's strength keys are packed once a rebuild, for the listings after the first: a quib that
+// moves or whose distance is set after a listing packed them is listed with the key it has now.
+TEST_F(QuibManagerTest, TheKeyedListingFollowsAQuibThatMovedAfterAnEarlierListing)
+{
+    CQuib* quibs[] = {OnPath("Red.quib", 90.0f), OnPath("Blue.quib", 95.0f), OnPath("Red.quib", 100.0f)};
+    manager.RebuildGrid();
+    ASSERT_EQ(manager.GetCell(quibs[0]->GetXY()), manager.GetCell(quibs[2]->GetXY())) << "one cell for the three";
+    const CVec2 point(95.0f, 200.0f);
+    auto expectKeysAsNow = [&](const char* when)
+    {
+        std::vector<SStrengthKeyedQuib> keyed;
+        EXPECT_TRUE(manager.GetStrengthKeyedInRange(keyed, point, 500.0f)) << when;
+        ASSERT_EQ(keyed.size(), 3u) << when;
+        for (const SStrengthKeyedQuib& item : keyed)
+            EXPECT_EQ(item.key, PackStrengthThenDistance(item.quib->GetRBE(), item.quib->m_Distance)) << when;
+    };
+    expectKeysAsNow("after the rebuild");
+    // Along the path, as the side's pass moves it.
+    quibs[1]->m_Distance = 103.0f;
+    quibs[1]->UpdateMotion(0.0f, 0.0f);
+    ASSERT_EQ(manager.GetCell(quibs[1]->GetXY()), manager.GetCell(quibs[0]->GetXY()));
+    expectKeysAsNow("after a move along the path");
+    manager.RebuildGrid();
+    expectKeysAsNow("after the next rebuild");
+    // As an effect sets it, without a move.
+    quibs[0]->SetDistanceOutsidePass(40.0f);
+    expectKeysAsNow("after a distance set outside the pass");
+}
+
+// A listing that leaves out the underground passes over the test for a cell none of whose quibs
+// was underground: a quib that went underground after an earlier listing is still left out.
+TEST_F(QuibManagerTest, AQuibThatWentUndergroundAfterAListingIsLeftOutOfTheNext)
+{
+    CQuib* quibs[] = {Place({100.0f, 100.0f}, 10.0f), Place({102.0f, 100.0f}, 20.0f), Place({104.0f, 100.0f}, 30.0f)};
+    manager.RebuildGrid();
+    ASSERT_EQ(manager.GetCell(quibs[0]->GetXY()), manager.GetCell(quibs[2]->GetXY())) << "one cell for the three";
+    CQuibTargetingFilter noUnderground;
+    noUnderground.AddFilterTerm(CTargetingFilter::eList_Terms,
+                                {.attribute = CQuibTargetingFilter::eAttribute_Underground, .mask = 1, .mode = 1});
+    const CQuibTargetingFilter* own = manager.m_pCurrentFilter;
+    manager.m_pCurrentFilter = &noUnderground;
+    auto listed = [&]
+    {
+        std::vector<CQuib*> quibsListed;
+        manager.GetQuibsInRange(quibsListed, {100.0f, 100.0f}, 500.0f);
+        std::vector<SStrengthKeyedQuib> keyed;
+        manager.GetStrengthKeyedInRange(keyed, {100.0f, 100.0f}, 500.0f);
+        std::vector<CQuib*> keyedQuibs;
+        for (const SStrengthKeyedQuib& item : keyed)
+            keyedQuibs.push_back(item.quib);
+        EXPECT_EQ(keyedQuibs, quibsListed) << "both listings take the same quibs";
+        return quibsListed;
+    };
+    EXPECT_EQ(listed().size(), 3u);
+    // An effect's move: the quib's ground is copied into its keys with its distance.
+    quibs[1]->m_LastMoveFlags = CQuib::kUndergroundFlag;
+    quibs[1]->SetDistanceOutsidePass(20.0f);
+    ASSERT_TRUE(quibs[1]->IsUnderground());
+    const std::vector<CQuib*> after = listed();
+    EXPECT_EQ(after.size(), 2u);
+    EXPECT_EQ(std::count(after.begin(), after.end(), quibs[1]), 0);
+    manager.m_pCurrentFilter = own;
+}
+
 TEST_F(QuibManagerTest, TargetModesPickTheirQuib)
 {
     CQuib* first = Place({300.0f, 200.0f}, 900.0f, 1);
