@@ -361,6 +361,43 @@ TEST_F(GLDrawingTest, ANestedScissorWhollyOutsideItsParentDrawsNothing)
     layer.EndFrame();
 }
 
+// A frame leaves the depth and stencil buffers alone while nothing may have written them since
+// they were cleared, but one after a frame that wrote the stencil starts with it clear again.
+TEST_F(GLDrawingTest, AFrameAfterOneThatWroteTheStencilStartsWithItClear)
+{
+    const auto stencilAt = [](float x, float y)
+    {
+        GLubyte value = 0;
+        glReadPixels(static_cast<int>(x * 2.0f), kHeight - 1 - static_cast<int>(y * 2.0f), 1, 1, GL_STENCIL_INDEX,
+                     GL_UNSIGNED_BYTE, &value);
+        return static_cast<int>(value);
+    };
+    constexpr uint32_t kAlwaysWithOne = (7u << 16) | 1u; // GL_ALWAYS, reference 1
+    constexpr uint32_t kReplace = 2;
+
+    layer.BeginFrame();
+    UseShader("coloured");
+    Push(SChangeStateOp{CHANGE_STATE_STENCIL_TEST, 1});
+    Push(SChangeStateOp{CHANGE_STATE_STENCIL_FUNC, kAlwaysWithOne});
+    Push(SChangeStateOp{CHANGE_STATE_STENCIL_OP, kReplace});
+    Push(SDrawBatchOp{Quad(100, 100, 50, 50, kRed)});
+    Push(SChangeStateOp{CHANGE_STATE_STENCIL_TEST, 0});
+    layer.Draw(&operations);
+    EXPECT_EQ(stencilAt(120, 120), 1);
+    layer.EndFrame();
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        layer.BeginFrame();
+        EXPECT_EQ(stencilAt(120, 120), 0);
+        layer.EndFrame();
+    }
+    EXPECT_EQ(layer.TakeFrameClearBits(), static_cast<unsigned int>(GL_COLOR_BUFFER_BIT));
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_ALWAYS, 0, 0xFFFF);
+}
+
 TEST_F(GLDrawingTest, BindingToAnotherUnitLeavesUnitZeroActive)
 {
     GLuint name = 0;

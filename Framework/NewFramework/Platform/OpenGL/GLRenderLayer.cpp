@@ -423,6 +423,14 @@ void GLRenderLayer::BeginFrame()
     Scissor(&m_scissorStack.back());
 }
 
+unsigned int GLRenderLayer::TakeFrameClearBits()
+{
+    if (!m_bDepthStencilWritten)
+        return GL_COLOR_BUFFER_BIT;
+    m_bDepthStencilWritten = glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST);
+    return GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+}
+
 void GLRenderLayer::EndFrame()
 {
     if (m_scissorStack.empty())
@@ -891,6 +899,7 @@ void GLRenderLayer::ChangeState(const SChangeStateOp& op)
     {
     case CHANGE_STATE_DEPTH_TEST:
         value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        m_bDepthStencilWritten = m_bDepthStencilWritten || value != 0;
         break;
     case CHANGE_STATE_DEPTH_FUNC:
         if (IsTableIndex(value, op.state))
@@ -938,9 +947,11 @@ void GLRenderLayer::ChangeState(const SChangeStateOp& op)
     }
     case CHANGE_STATE_CLEAR:
         glClear(GenericToAPI_BufferBit(value));
+        m_bDepthStencilWritten = m_bDepthStencilWritten || (value & (CLEAR_DEPTH | CLEAR_STENCIL)) != 0;
         break;
     case CHANGE_STATE_STENCIL_TEST:
         value ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
+        m_bDepthStencilWritten = m_bDepthStencilWritten || value != 0;
         break;
     case CHANGE_STATE_STENCIL_FUNC:
         if (IsTableIndex(value >> 16, op.state))

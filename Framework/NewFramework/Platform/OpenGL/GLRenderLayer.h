@@ -83,6 +83,11 @@ public:
     // depth or logic operation. None anywhere else.
     std::optional<SPixelBox> BoxFilledByDrawing(const SFilledRectangle& rectangle) const;
 
+    // The buffers a frame starts by clearing: the colour, and the depth and stencil once a test
+    // that may write them has been on since they were last cleared. Clearing them forgets that,
+    // unless such a test is still on.
+    unsigned int TakeFrameClearBits();
+
     // Queries, for tests and diagnostics.
     const std::deque<SRect>& GetScissorStack() const { return m_scissorStack; }
     float GetCameraOffsetX() const { return m_fCameraOffsetX; }
@@ -144,6 +149,9 @@ protected:
     std::unordered_set<size_t> m_alphaFromVertexShaders;
     // The shaders whose fragment is the vertex colour alone.
     std::unordered_set<size_t> m_colourOnlyShaders;
+    // Whether the window's depth or stencil buffer may hold other than what a clear gives it: a
+    // software rasteriser clears every pixel of them, a twentieth of a frame that uses neither.
+    bool m_bDepthStencilWritten = true;
     // The indices a batch with clear triangles draws, kept from frame to frame.
     std::vector<unsigned short> m_keptIndices;
 };

@@ -117,11 +117,15 @@ void OSXRenderLayer::BeginFrame()
     m_pView->MakeContextCurrent();
     m_pView->LockContext();
 
-    // A clean frame, bars included.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // A clean frame, bars included. A window of a new size has new depth and stencil buffers,
+    // which may hold anything.
+    const IOpenGLView::SGeometry geometry = m_pView->GetGeometry();
+    if (geometry.trueWidth != m_geometry.trueWidth || geometry.trueHeight != m_geometry.trueHeight)
+        m_bDepthStencilWritten = true;
+    glClear(TakeFrameClearBits());
 
     // Pixels per design point in the drawing area.
-    m_geometry = m_pView->GetGeometry();
+    m_geometry = geometry;
     const CVec2 design = GetScreenOrthof();
     if (m_geometry.trueWidth == 0 || m_geometry.trueHeight == 0 || design.x <= 0.0f || design.y <= 0.0f)
         return; // nothing to lay out (a minimised window); the last projection stays
