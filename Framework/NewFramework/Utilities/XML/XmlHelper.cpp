@@ -72,34 +72,9 @@ template <typename What> bool BoolFromText(const std::string& text, const What& 
     throw CXmlException("Invalid boolean value \"" + text + "\" for " + what());
 }
 
-// Whether two attribute names are the same, compared here rather than by tinyxml2's strncmp: a
-// sheet's cells are read a dozen attributes each, most of them absent, and the sanitized tree
-// checks each string a library call is handed in full.
-bool SameName(const char* a, const char* b)
-{
-    while (*a != '\0' && *a == *b)
-    {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
-// The value of the element's attribute of the name, or null; the first of that name, as
-// tinyxml2's own look-up gives it (a document with two of one name does not parse).
-const char* FindAttribute(const tinyxml2::XMLElement& element, const char* name)
-{
-    for (const tinyxml2::XMLAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
-    {
-        if (SameName(attribute->Name(), name))
-            return attribute->Value();
-    }
-    return nullptr;
-}
-
 const char* RequireAttribute(const tinyxml2::XMLElement& element, const char* name)
 {
-    const char* value = FindAttribute(element, name);
+    const char* value = element.Attribute(name);
     if (!value)
         throw CXmlException(std::string("Attribute '") + name + "' missing in element '" + element.Name() + "'");
     return value;
@@ -157,7 +132,7 @@ const tinyxml2::XMLElement* FirstChild(const tinyxml2::XMLNode& parent, const ch
 
 bool HasAttribute(const tinyxml2::XMLElement& element, const char* name)
 {
-    return FindAttribute(element, name) != nullptr;
+    return element.Attribute(name) != nullptr;
 }
 
 std::string GetString(const tinyxml2::XMLElement& element, const char* name)
@@ -192,25 +167,25 @@ bool GetBool(const tinyxml2::XMLElement& element, const char* name)
 
 std::string GetString(const tinyxml2::XMLElement& element, const char* name, const std::string& fallback)
 {
-    const char* value = FindAttribute(element, name);
+    const char* value = element.Attribute(name);
     return value ? std::string(value) : fallback;
 }
 
 int GetInt(const tinyxml2::XMLElement& element, const char* name, int fallback)
 {
-    const char* value = FindAttribute(element, name);
+    const char* value = element.Attribute(name);
     return value ? FromText<int>(value, Describe(element, name), "integer") : fallback;
 }
 
 float GetFloat(const tinyxml2::XMLElement& element, const char* name, float fallback)
 {
-    const char* value = FindAttribute(element, name);
+    const char* value = element.Attribute(name);
     return value ? FromText<float>(value, Describe(element, name), "real") : fallback;
 }
 
 bool GetBool(const tinyxml2::XMLElement& element, const char* name, bool fallback)
 {
-    const char* value = FindAttribute(element, name);
+    const char* value = element.Attribute(name);
     return value ? BoolFromText(value, Describe(element, name)) : fallback;
 }
 
