@@ -26,6 +26,7 @@
 #include "Game/Objects/UI/RadioButtons.h"
 #include "Game/Objects/UI/StatefulButton.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
+#include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/SpectateWaitScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
@@ -415,6 +416,13 @@ bool CWalker::IsWaiting() const
     if (const auto* spectating =
             dynamic_cast<const CSpectateWaitScreen*>(m_game.m_pScreenManager->GetScreenRecursive("SpectateWaitScreen"));
         spectating != nullptr && spectating->GetState() == SCREEN_RUNNING && !spectating->IsFinished())
+        return true;
+    // The login popup's Create runs the session's own sign-in requests, which no module counts: the
+    // popup shows its waiting mark until the session answers, and the answer (a refusal it logs) is
+    // the press's own; on a loaded machine it comes after a settle of frames.
+    if (const auto* login =
+            dynamic_cast<const CLoginScreen*>(m_game.m_pScreenManager->GetScreenRecursive("LoginScreen"));
+        login != nullptr && login->GetState() == SCREEN_RUNNING && login->IsWaiting())
         return true;
     // A sign-in's account requests and the profile upload that follows it end in screens of their
     // own (a fresh menu, the backup notice): a road waits for them, or a loaded machine shows them
