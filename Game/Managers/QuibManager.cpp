@@ -1342,9 +1342,15 @@ void CQuibManager::RebuildGrid()
             keys.mostRbe = std::max(keys.mostRbe, entry.rbe);
             keys.lastDistance = entry.distance;
         }
+        // Field by field: a slot put together on the stack and copied whole is read back in
+        // wider pieces than it was written in, which the processor cannot forward from its stores.
         SQuibGridSlot& slot = slots[place];
         const SQuibInfo* info = entry.quib->m_pInfo;
-        slot = {entry.quib, entry.position, RadiusOf(info), HitAddonOf(info), targetable};
+        slot.quib = entry.quib;
+        slot.position = entry.position;
+        slot.radius = RadiusOf(info);
+        slot.hitAddon = HitAddonOf(info);
+        slot.targetable = targetable;
         searchKeys[place] = entry.quib->GetSearchKeys(TypeOf(info), entry.rbe);
         slotDistances[place] = entry.distance;
         entry.quib->m_GridRank = rank;

@@ -122,11 +122,10 @@ const CProjectile* CTargetMovement::GetOwnerProjectile() const
 const CAngleLimit& CTargetMovement::GetCone() const
 {
     const uint32_t bits = std::bit_cast<uint32_t>(m_SeekAngle);
-    if (!m_bConeBuilt || bits != m_ConeAngleBits)
+    if (bits != m_ConeAngleBits)
     {
         m_Cone = CAngleLimit(m_SeekAngle);
         m_ConeAngleBits = bits;
-        m_bConeBuilt = true;
     }
     return m_Cone;
 }

@@ -75,7 +75,10 @@ private:
     // built for, so it is always what a fresh construction would give.
     const CAngleLimit& GetCone() const;
 
-    bool m_bHearsPops = false; // fired on a side with an event manager
+    // What every search reads first lies in one cache line with the fields above it: the angle
+    // the cone was built for, the owner's cast and the filter's masks up to whether they pass
+    // every quib. The cone itself is read only for a quib the other tests take.
+    mutable uint32_t m_ConeAngleBits = 0; // the bits of the angle m_Cone was built for (0.0f)
     // What GetOwnerProjectile casts, kept for the owner it was cast for: a task's class does not
     // change while it flies. Forgotten at each firing.
     mutable const CWeaponTask* m_pCastOwner = nullptr;
@@ -87,6 +90,5 @@ private:
     mutable const CQuibTargetingFilter* m_pMasksFilter = nullptr;
     mutable CQuibFilterMasks m_FilterMasks{nullptr};
     mutable CAngleLimit m_Cone{0.0f};
-    mutable uint32_t m_ConeAngleBits = 0; // the bits of the angle m_Cone was built for
-    mutable bool m_bConeBuilt = false;
+    bool m_bHearsPops = false; // fired on a side with an event manager
 };
