@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -67,6 +69,29 @@ TEST(ServicesSigning, DigestsMatchKnownVectors)
     EXPECT_TRUE(ServicesSigning::EqualInConstantTime("abc", "abc"));
     EXPECT_FALSE(ServicesSigning::EqualInConstantTime("abc", "abd"));
     EXPECT_FALSE(ServicesSigning::EqualInConstantTime("abc", "ab"));
+}
+
+// A double outlives a test killed from outside; it must not hold what the test held open (a lock
+// a runner took for the test kept every later runner waiting on it).
+TEST(ServicesDoubleStart, TheDoubleKeepsOnlyItsOwnDescriptorsOfTheTests)
+{
+    CTempDir folder;
+    const std::filesystem::path lock = folder.Path() / "held";
+    const int held = open(lock.c_str(), O_CREAT | O_RDWR, 0600); // inheritable, as a runner's lock is
+    ASSERT_GE(held, 0);
+    CServicesDouble services;
+    ASSERT_TRUE(services.Start());
+    std::vector<std::string> targets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(services.Pid()) + "/fd"))
+    {
+        std::error_code error;
+        targets.push_back(std::filesystem::read_symlink(entry.path(), error).string());
+    }
+    services.Stop();
+    close(held);
+    EXPECT_FALSE(targets.empty()) << "the double's descriptors were not listed";
+    for (const std::string& target : targets)
+        EXPECT_NE(target, lock.string());
 }
 
 TEST_F(ApiServerTest, SignedRequestGetsASignedTimeReply)

@@ -42,6 +42,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+        // Nothing else the test holds: a double that outlives a killed test must not keep its
+        // sockets, its runner's pipes or a lock a runner took for it.
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
         std::vector<const char*> arguments = {TestPrograms::ServicesDouble(), "--host", "127.0.0.1", "--http-port",
                                               "0"};
         if (m_bTestControls)
