@@ -25,10 +25,10 @@ std::string CDataHash::Calculate(CBaseFileIO* fileIO, const SSalts& salts)
 
     // Digest it in pieces, never holding the whole file.
     CDigest digest(CDigest::MD5);
-    uint8_t buffer[1024];
-    for (uint64_t read = file->ReadBytes(buffer, sizeof(buffer)); read > 0;
-         read = file->ReadBytes(buffer, sizeof(buffer)))
-        digest.Update(buffer, static_cast<size_t>(read));
+    std::vector<uint8_t> buffer(kPieceSize);
+    for (uint64_t read = file->ReadBytes(buffer.data(), buffer.size()); read > 0;
+         read = file->ReadBytes(buffer.data(), buffer.size()))
+        digest.Update(buffer.data(), static_cast<size_t>(read));
     file.reset();
     const std::vector<unsigned char> archiveDigest = digest.Final();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
 
     static constexpr char kArchiveFile[] = "Assets/data.jet";
     static constexpr char kDigestFile[] = "Assets/data.brz";
+    // The archive is read in pieces of this size: every game start digests all of it, and each
+    // read is a seek and a read of the file, so small pieces cost as much as the digest itself.
+    static constexpr size_t kPieceSize = 64 * 1024;
     // The computed text when the archive does not open.
     static constexpr char kOpenFailure[] = "Couldn't open data file";
     // The partial when the computed text is too short to give one (the archive did not open): a
@@ -30,7 +34,7 @@ public:
     static SSalts BuildSalts();
 
     // MD5(hex8(A) · hex16(B) · MD5(archive) · hex8(C)) as 32 lower-case hex digits, reading the
-    // archive through the "Asset" policy in pieces of 1024 bytes; kOpenFailure when it does not open.
+    // archive through the "Asset" policy in pieces of kPieceSize; kOpenFailure when it does not open.
     static std::string Calculate(CBaseFileIO* fileIO, const SSalts& salts);
     // The 32 characters from the fourteenth character of the digest file's fourth line; empty when
     // the file does not open or is too short.

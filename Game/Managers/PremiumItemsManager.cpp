@@ -195,15 +195,23 @@ void CPremiumItemsManager::ReadItems(int32_t& fullUnlockCents, int32_t& partUnlo
 {
     // The file; one that does not read gives an empty object, which has no "Items".
     CJSONWrapper json(m_pPointers != nullptr ? m_pPointers->m_pFileIO : nullptr);
-    const JSONObject file = json.ReadObject(kFileName, false);
+    JSONObject file = json.ReadObject(kFileName, false);
     CStoreInterface* store = Store();
     try
     {
-        // The items.
-        JSON_PropertyReader reader;
-        reader.m_pObject = &file;
+        // The items, moved out of the file when they are a list: the file is the catalogue's
+        // largest, and a read through the reader would copy them. Anything else the reader refuses.
         JSONArray items;
-        reader.Read(items, "Items");
+        if (const auto found = file.find("Items"); found != file.end() && found->second.is_array())
+        {
+            items = std::move(found->second.get_ref<JSONArray&>());
+        }
+        else
+        {
+            JSON_PropertyReader reader;
+            reader.m_pObject = &file;
+            reader.Read(items, "Items");
+        }
 
         // Each item in file order.
         for (const JSONValue& element : items)
@@ -252,14 +260,14 @@ void CPremiumItemsManager::ReadItems(int32_t& fullUnlockCents, int32_t& partUnlo
                                              : FormatCatalogueDescription(item, item.m_Price, symbol, item.m_Cost);
             }
 
-            // Kept.
-            m_Items.push_back(item);
-
             // The money prices of the tower unlocks the file does not list.
             if (item.m_ProductID == kFullTowerUnlockDefault)
                 fullUnlockCents = item.m_CostInCents;
             else if (item.m_ProductID == kPartTowerUnlockDefault)
                 partUnlockCents = item.m_CostInCents;
+
+            // Kept.
+            m_Items.push_back(std::move(item));
         }
     }
     catch (const JSON_PropertyException& error)

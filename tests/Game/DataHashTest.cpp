@@ -39,11 +39,23 @@ protected:
 
 TEST_F(DataHashTest, TheDigestIsSaltedWithZeroPaddedSalts)
 {
-    // Larger than one read, so the archive is digested in pieces.
-    root.WriteFile("Assets/data.jet", Repeated("archive-bytes", 200));
-    auto fileIO = MakeFileIO();
-    // MD5("00000001" "0000000000000002" MD5(archive) "00000abc").
-    EXPECT_EQ(CDataHash::Calculate(fileIO.get(), {0x1u, 0x2ull, 0xabcu}), "4660e36a238124d3ba9d939d9bfdab93");
+    // MD5("00000001" "0000000000000002" MD5(archive) "00000abc"), for an archive inside one piece
+    // and for one of three whole pieces and a part of a fourth.
+    struct SCase
+    {
+        int repeats;
+        const char* digest;
+    };
+    const SCase cases[] = {
+        {200, "4660e36a238124d3ba9d939d9bfdab93"},
+        {3 * static_cast<int>(CDataHash::kPieceSize) / 13 + 100, "9816d298a6b3ca0de371637a11f4ac95"},
+    };
+    for (const SCase& test : cases)
+    {
+        root.WriteFile("Assets/data.jet", Repeated("archive-bytes", test.repeats));
+        auto fileIO = MakeFileIO();
+        EXPECT_EQ(CDataHash::Calculate(fileIO.get(), {0x1u, 0x2ull, 0xabcu}), test.digest) << test.repeats;
+    }
 }
 
 TEST_F(DataHashTest, AMissingArchiveGivesTheFailureText)

@@ -286,13 +286,12 @@ bool CBaseFileIO::DoesFileExistInArchive(const std::string& memberName, const st
 
 bool CBaseFileIO::DoesFileExistAtPath(const std::string& path)
 {
-    FILE* stream = fopen(path.c_str(), "rb");
-    if (!stream)
-        return false;
+    // A file there that this process may read, asked of the file system without opening it: the
+    // sprite sheets look for their descriptions in each size folder, many times a start.
     struct stat status = {};
-    bool isFolder = fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
-    fclose(stream);
-    return !isFolder;
+    if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+        return false;
+    return access(path.c_str(), R_OK) == 0;
 }
 
 // Changes.

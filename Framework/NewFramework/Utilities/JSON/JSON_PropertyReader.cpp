@@ -194,7 +194,7 @@ bool Extract(const json& value, JSONArray& out)
 // an empty name and log the library-style message first.
 struct SReadContext
 {
-    std::string m_name;
+    const std::string& m_name; // lives as long as the read that made the context
     bool m_bByIndex;
 };
 
@@ -437,6 +437,15 @@ template <JSONReadable T> bool JSON_PropertyReader::ReadIfExists(T& out, const s
 
 template <JSONListElement E> void JSON_PropertyReader::Read(std::vector<E>& out, const std::string& name)
 {
+    // Without an adjustment the base list converts where it stands, instead of through a copy.
+    if (m_pAdjustmentObject == nullptr)
+    {
+        if (const json* base = Find(m_pObject, name); base != nullptr && base->is_array())
+        {
+            ConvertList(out, base->get_ref<const JSONArray&>(), SReadContext{name, false});
+            return;
+        }
+    }
     JSONArray list;
     if (!ReadListByName(*this, list, name))
         return;

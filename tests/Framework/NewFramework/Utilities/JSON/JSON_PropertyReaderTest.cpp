@@ -306,6 +306,29 @@ TEST_F(JSONPropertyReaderTest, ListReadsConvertEveryElementOrNone)
     EXPECT_EQ(json(objects[1]), json::parse(R"({"b": 2})"));
 }
 
+TEST_F(JSONPropertyReaderTest, ListReadsWithoutAnAdjustmentConvertTheBaseAlone)
+{
+    Load(R"({"names": ["a", "b"], "mixed": [1, "x"], "word": "a", "objects": [{"a": 1}]})");
+    std::vector<std::string> names{"old"};
+    reader.Read(names, "names");
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+
+    // A list with a stray element, or a value that is no list, leaves the destination as it was.
+    std::vector<int> numbers{7};
+    EXPECT_THROW(reader.Read(numbers, "mixed"), JSON_IncompatibleTypeException);
+    EXPECT_THROW(reader.Read(numbers, "word"), JSON_IncompatibleTypeException);
+    EXPECT_EQ(numbers, (std::vector<int>{7}));
+    EXPECT_THROW(reader.Read(numbers, "absent"), JSON_PropertyException);
+    reader.m_bOptional = true;
+    reader.Read(numbers, "absent");
+    EXPECT_EQ(numbers, (std::vector<int>{7}));
+
+    std::vector<JSONObject> objects;
+    reader.Read(objects, "objects");
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(json(objects[0]), json::parse(R"({"a": 1})"));
+}
+
 TEST_F(JSONPropertyReaderTest, ReadsByIndexCombineElementsAtTheSamePlace)
 {
     LoadArrays("[10, 2.5, [1]]", "[5, 0.5]");
