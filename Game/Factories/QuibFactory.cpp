@@ -328,7 +328,9 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
 SQuibInfo* CQuibFactory::GetQuibInfo(uint32_t type)
 {
     // A value of more than one bit (or none), or a type without a record, is looked up every time.
-    if (!std::has_single_bit(type))
+    // A single bit is tested by hand: without the population-count instruction in the build's
+    // target, std::has_single_bit is a library call, made for every child a pop releases.
+    if (type == 0 || (type & (type - 1)) != 0)
         return GetInfo(FlagToString(eCategory_QuibType, type) + ".quib");
     const uint64_t generation = GetFactoryData()->m_Generation.load();
     if (generation != m_InfoByTypeGeneration)

@@ -33,10 +33,10 @@ CPopManager::~CPopManager() = default;
 
 CPopManager::SPopSlot* CPopManager::FindEmptySlot()
 {
-    for (SPopSlot& slot : m_Slots)
+    for (; m_FirstMaybeFree < m_Slots.size(); ++m_FirstMaybeFree)
     {
-        if (!slot.active)
-            return &slot;
+        if (!m_Slots[m_FirstMaybeFree].active)
+            return &m_Slots[m_FirstMaybeFree];
     }
     return nullptr;
 }
@@ -70,28 +70,35 @@ void CPopManager::Process(const SGameTime& time)
 {
     if (!m_bBountiesShown)
         return;
-    for (SPopSlot& slot : m_Slots)
+    for (size_t place = 0; place < m_Slots.size(); ++place)
     {
+        SPopSlot& slot = m_Slots[place];
         if (!slot.active)
             continue;
         slot.timer -= time.fDeltaTime;
         const float t = slot.timer / kBountyTime;
         slot.bounty->SetAlphaf(1.0f - t * t, SPRITE_CORNER_ALL);
         if (slot.timer <= 0.0f)
+        {
             slot.active = false;
+            NoteFreed(place);
+        }
     }
 }
 
 void CPopManager::Draw()
 {
-    for (SPopSlot& slot : m_Slots)
+    for (size_t place = 0; place < m_Slots.size(); ++place)
     {
+        SPopSlot& slot = m_Slots[place];
         if (!slot.active)
             continue;
         slot.pop->Draw(true);
         slot.bounty->Draw(true);
         slot.pop->m_bVisible = false;
         slot.active = m_bBountiesShown;
+        if (!slot.active)
+            NoteFreed(place);
     }
 }
 
@@ -99,6 +106,7 @@ void CPopManager::Reset()
 {
     for (SPopSlot& slot : m_Slots)
         slot.active = false;
+    m_FirstMaybeFree = 0;
 }
 
 void CPopManager::SetBountyAmount(unsigned amount)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -56,7 +58,13 @@ public:
     const std::vector<SPopSlot>& GetSlots() const { return m_Slots; }
 
 private:
+    // A slot that went inactive lowers the search's start to it.
+    void NoteFreed(size_t place) { m_FirstMaybeFree = std::min(m_FirstMaybeFree, place); }
+
     std::vector<SPopSlot> m_Slots;
+    // Every slot before this one is active: a late game pops thousands of quibs between draws,
+    // each of which would otherwise test every busy slot again.
+    size_t m_FirstMaybeFree = 0;
     bool m_bBountiesShown = false;
     unsigned m_BountyAmount = 0;
     std::array<SSpriteInfo*, kMaxBountyAmount> m_BountyFrames{};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -115,6 +117,36 @@ TEST_F(PopManagerTest, BountyIconRisesAboveThePopAndFadesOutOverItsTime)
     }
     Step(0.11f);
     EXPECT_FALSE(slot.active) << "gone after 0.4 s";
+}
+
+TEST_F(PopManagerTest, APopTakesTheLowestFreeSlotWhateverFreedIt)
+{
+    // The first slot's icon runs out while the second's still rises.
+    pops->SetBountyAmount(1);
+    pops->CreatePop(CVec2(1.0f, 1.0f));
+    Step(0.2f);
+    pops->CreatePop(CVec2(2.0f, 2.0f));
+    Step(0.25f);
+    const std::vector<CPopManager::SPopSlot>& slots = pops->GetSlots();
+    ASSERT_FALSE(slots[0].active);
+    ASSERT_TRUE(slots[1].active);
+
+    pops->CreatePop(CVec2(3.0f, 3.0f));
+    EXPECT_EQ(slots[0].pop->GetXY(), CVec2(3.0f, 3.0f)) << "the freed first slot, not the one after the busy second";
+    EXPECT_FALSE(slots[2].active);
+
+    // Every slot busy, then a reset: the search starts again from the first.
+    while (pops->FindEmptySlot() != nullptr)
+        pops->CreatePop(CVec2(4.0f, 4.0f));
+    pops->Reset();
+    EXPECT_EQ(pops->FindEmptySlot(), &slots.front());
+
+    // Without bounties a draw frees every slot it showed.
+    pops->SetBountyAmount(0);
+    pops->CreatePop(CVec2(5.0f, 5.0f));
+    pops->CreatePop(CVec2(6.0f, 6.0f));
+    pops->Draw();
+    EXPECT_EQ(pops->FindEmptySlot(), &slots.front());
 }
 
 TEST_F(PopManagerTest, BountyAmountIsCappedAndChangedByDeltas)

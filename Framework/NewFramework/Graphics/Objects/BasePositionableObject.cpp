@@ -66,8 +66,12 @@ void CBasePositionableObject::SetParent(CBasePositionableObject* parent)
 {
     if (parent == m_pParent)
         return;
-    if (parent && !BR_ASSERT(!parent->IsInSubtreeOf(this), "A scene node cannot be placed under itself"))
+    // The assertion is called only when it fails: every part of every sprite made comes this way.
+    if (parent && parent->IsInSubtreeOf(this))
+    {
+        BR_ASSERT(false, "A scene node cannot be placed under itself");
         return;
+    }
     if (m_pParent)
     {
         m_pParent = nullptr;
@@ -88,8 +92,11 @@ void CBasePositionableObject::AddChild(CBasePositionableObject* child)
     if (!child)
         return;
     // A node under itself or under its own descendant would make every walk of the tree endless.
-    if (!BR_ASSERT(!IsInSubtreeOf(child), "A scene node cannot be placed under itself"))
+    if (IsInSubtreeOf(child))
+    {
+        BR_ASSERT(false, "A scene node cannot be placed under itself");
         return;
+    }
     if (m_bDefaultDirtyState)
         child->SetDefaultDirtyState(true);
     child->UnlinkFromParentList();
