@@ -25,7 +25,7 @@ protected:
     // The one operation recorded so far.
     const SRenderOperation& Only() const
     {
-        const std::queue<SRenderOperation>& operations = queue->GetOperations(queue->GetRecordIndex());
+        const RenderOperationQueue& operations = queue->GetOperations(queue->GetRecordIndex());
         EXPECT_EQ(operations.size(), 1u);
         return operations.back();
     }
@@ -55,7 +55,7 @@ TEST_F(RenderSystemTest, ShaderParametersCarryEitherTheNameOrTheHash)
     CRenderSystem::SetShaderParameter(7, std::string("Tint"), std::malloc(4), 4, 0);
     CRenderSystem::SetShaderParameter(7, size_t{1234}, std::malloc(8), 8, 4);
 
-    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+    RenderOperationQueue operations = queue->GetOperations(queue->GetRecordIndex());
     ASSERT_EQ(operations.size(), 2u);
     const auto* byName = operations.front().Get<SShaderParameterOp>();
     EXPECT_EQ(byName->name, "Tint");
