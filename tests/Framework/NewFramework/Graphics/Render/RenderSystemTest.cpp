@@ -67,6 +67,34 @@ TEST_F(RenderSystemTest, ShaderParametersCarryEitherTheNameOrTheHash)
     EXPECT_EQ(byHash->offset, 4u);
 }
 
+TEST_F(RenderSystemTest, ShaderFloatsAreCopiedToLastUntilTheirFrameHasBeenDrawn)
+{
+    float values[3] = {0.25f, 0.5f, 2.0f};
+    CRenderSystem::SetShaderFloats(7, "GradMarginBottom", values, 3);
+    values[0] = 9.0f; // the caller's array is its own again
+
+    const auto* parameter = Only().Get<SShaderParameterOp>();
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_EQ(parameter->shaderId, 7u);
+    EXPECT_EQ(parameter->name, "GradMarginBottom");
+    EXPECT_EQ(parameter->nameHash, 0u);
+    EXPECT_EQ(parameter->size, 3 * sizeof(float));
+    EXPECT_EQ(parameter->offset, 0u);
+    ASSERT_NE(parameter->data, nullptr);
+
+    // The frame is handed over to be drawn; the next one records into the other slot.
+    const uint32_t recorded = queue->GetRecordIndex();
+    queue->SwapBuffers();
+    float next = 4.0f;
+    CRenderSystem::SetShaderFloats(7, "OutlineWidth", &next, 1);
+    const auto* drawn = queue->GetOperations(recorded).front().Get<SShaderParameterOp>();
+    ASSERT_NE(drawn, nullptr);
+    const auto* kept = static_cast<const float*>(drawn->data.get());
+    EXPECT_EQ(kept[0], 0.25f);
+    EXPECT_EQ(kept[1], 0.5f);
+    EXPECT_EQ(kept[2], 2.0f);
+}
+
 TEST_F(RenderSystemTest, DestroyBufferNamesTheBufferByIdAlone)
 {
     // The operation is copied on its way to the render thread: a pointer into itself would dangle.
