@@ -29,7 +29,7 @@ static void BM_BatchSpritesOfOneSheet(benchmark::State& state)
             batch->AddIndices(indices, 6);
         }
         manager->EndFrame();
-        std::queue<SRenderOperation>* drawn = queue->GetDrawOperations();
+        RenderOperationQueue* drawn = queue->GetDrawOperations();
         while (!drawn->empty())
             drawn->pop();
         queue->SwapBuffers();

@@ -167,6 +167,22 @@ public:
         CApp::m_gameTime.fDeltaTime = seconds;
         started.DrawView();
         started.EndFrame();
+        HandBackRecordedFrame();
+    }
+    // Headless no render thread takes a frame from the queue: here it is handed over and back at
+    // once, its operations dropped undrawn, so a test's frames reuse their batches and memory
+    // instead of piling all of them up. Texture operations stay in the slot they were recorded
+    // in, merged there as before.
+    static void HandBackRecordedFrame()
+    {
+        if (!CRenderQueue::HasInstance())
+            return;
+        CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
+        queue->SwapBuffers();
+        RenderOperationQueue* recorded = queue->GetDrawOperations();
+        while (!recorded->empty())
+            recorded->pop();
+        queue->SwapBuffers();
     }
     // Headless, no sheet reaches a graphics card, so none reports it has loaded: each a screen of
     // the tree uses is reported here, as the loader does once an upload is done, so that the
@@ -179,7 +195,8 @@ public:
         for (CBaseScreen* screen : screens)
         {
             const std::shared_ptr<CAssetBag>& bag = screen->GetAssetBag();
-            if (!bag || !textures)
+            // A bag with nothing loading has nothing to finish.
+            if (!bag || !textures || bag->Ready())
                 continue;
             for (const auto& [type, entries] : bag->GetUsedAssets())
             {

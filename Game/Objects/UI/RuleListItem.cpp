@@ -1,7 +1,5 @@
 #include "Game/Objects/UI/RuleListItem.h"
 
-#include <cstdlib>
-
 #include "Framework/NewFramework/Graphics/Objects/BaseButton.h"
 #include "Framework/NewFramework/Graphics/Objects/ColouredButton.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
@@ -133,12 +131,7 @@ void CRuleListItem::RefreshIconPosition()
 
 void CRuleListItem::Draw(bool drawChildren)
 {
-    // The render system takes the block over.
-    auto* saturation = static_cast<float*>(std::malloc(sizeof(float)));
-    if (saturation)
-    {
-        *saturation = m_bGrayed ? 0.0f : 1.0f;
-        CRenderSystem::SetShaderParameter(SATURATION_SHADER_ID, "saturation", saturation, sizeof(float), 0);
-    }
+    const float saturation = m_bGrayed ? 0.0f : 1.0f;
+    CRenderSystem::SetShaderFloats(SATURATION_SHADER_ID, "saturation", &saturation, 1);
     CUIListItem::Draw(drawChildren);
 }

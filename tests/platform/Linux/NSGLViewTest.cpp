@@ -30,7 +30,7 @@ void ResetRendering()
 std::string RecordedViewport()
 {
     CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
-    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+    RenderOperationQueue operations = queue->GetOperations(queue->GetRecordIndex());
     std::string found;
     for (; !operations.empty(); operations.pop())
     {

@@ -130,7 +130,7 @@ protected:
 
     CGLTestWindow window;
     OSXRenderLayer layer;
-    std::queue<SRenderOperation> operations;
+    RenderOperationQueue operations;
     std::vector<std::unique_ptr<IRenderBatch>> m_batches;
 };
 } // namespace

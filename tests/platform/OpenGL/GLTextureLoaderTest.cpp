@@ -390,7 +390,7 @@ TEST_F(GLTextureLoaderTest, ATextureDecodedOnTheLoaderThreadIsUploadedDrawnAndDe
         {300, 200, white, 1, 1}, {100, 200, white, 0, 1}, {100, 100, white, 0, 0},
     };
     batch.AddVertexData(vertices, 6);
-    std::queue<SRenderOperation> operations;
+    RenderOperationQueue operations;
     operations.push(SRenderOperation{SSetShaderOp{StringHelper::CalculateFNV("default")}});
     operations.push(SRenderOperation{SBindTextureOp{&texture, 0}});
     operations.push(SRenderOperation{SDrawBatchOp{&batch}});

@@ -143,7 +143,7 @@ protected:
     OSXRenderLayer layer;
     GLTextureLoader uploader;
     CRenderToTexture* rtt = nullptr;
-    std::queue<SRenderOperation> operations;
+    RenderOperationQueue operations;
     std::vector<std::unique_ptr<CTexture>> m_textures;
     std::vector<std::unique_ptr<IRenderBatch>> m_batches;
 };

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <utf8.h>
@@ -40,10 +38,7 @@ CRGBA Multiply(const CRGBA& colour, const CVec4& m)
 
 void SetFloats(size_t shaderId, const char* name, const float* values, unsigned int count)
 {
-    const unsigned int size = count * static_cast<unsigned int>(sizeof(float));
-    void* data = std::malloc(size);
-    std::memcpy(data, values, size);
-    CRenderSystem::SetShaderParameter(shaderId, name, data, size, 0);
+    CRenderSystem::SetShaderFloats(shaderId, name, values, count);
 }
 
 void SetColourParameter(size_t shaderId, const char* name, const CRGBA& colour, const CVec4& m)

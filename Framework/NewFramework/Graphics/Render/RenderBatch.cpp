@@ -23,6 +23,16 @@ IRenderBatch::~IRenderBatch()
     std::free(m_pIndexData);
 }
 
+void IRenderBatch::Reuse(const SVertexElement* format, eRenderMode mode, eRenderPrimitive primitive)
+{
+    m_eRenderMode = mode;
+    m_ePrimitive = primitive;
+    m_pVertexFormat = format;
+    m_uVertexCount = 0;
+    m_uIndexCount = 0;
+    m_transform = CMatrix(1);
+}
+
 void* IRenderBatch::ExpandBuffer(void* memory, size_t needed, size_t& size)
 {
     if (size >= needed)

@@ -36,6 +36,10 @@ public:
     IRenderBatch(const IRenderBatch&) = delete;
     IRenderBatch& operator=(const IRenderBatch&) = delete;
 
+    // Empties the batch for another frame's use under this format, mode and primitive; it keeps its
+    // vertex and index memory.
+    void Reuse(const SVertexElement* format, eRenderMode mode, eRenderPrimitive primitive);
+
     // Appends count vertices of type T, copied from vertices unless it is null, and returns where
     // they went so the caller may fill them there; null (nothing appended) when memory runs out.
     template <class T> T* AddVertexData(const T* vertices, unsigned int count);
@@ -69,7 +73,8 @@ public:
     void* m_pVertexData = nullptr;          // malloc/realloc, owned
     unsigned short* m_pIndexData = nullptr; // malloc/realloc, owned
     uint32_t m_uVertexCount = 0;
-    uint32_t m_uVertexCapacity = 0; // in vertices
+    uint32_t m_uVertexCapacity = 0; // in vertices of the type last appended
+    size_t m_uVertexBytes = 0;      // the vertex memory's size: a reused batch may change its type
     // 32-bit: a batch of many sprites easily passes 65,535 indices.
     uint32_t m_uIndexCount = 0;
     uint32_t m_uIndexCapacity = 0; // in indices
@@ -88,13 +93,12 @@ private:
 
 template <class T> T* IRenderBatch::AddVertexData(const T* vertices, unsigned int count)
 {
-    size_t byteCapacity = static_cast<size_t>(m_uVertexCapacity) * sizeof(T);
     const size_t needed = (static_cast<size_t>(m_uVertexCount) + count) * sizeof(T);
-    void* memory = ExpandBuffer(m_pVertexData, needed, byteCapacity);
+    void* memory = ExpandBuffer(m_pVertexData, needed, m_uVertexBytes);
     if (!memory)
         return nullptr;
     m_pVertexData = memory;
-    m_uVertexCapacity = static_cast<uint32_t>(byteCapacity / sizeof(T));
+    m_uVertexCapacity = static_cast<uint32_t>(m_uVertexBytes / sizeof(T));
 
     T* destination = static_cast<T*>(m_pVertexData) + m_uVertexCount;
     if (vertices && count > 0)

@@ -5,6 +5,7 @@
 
 #include "Framework/NewFramework/Graphics/Render/MatrixStack.h"
 #include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
+#include "Framework/NewFramework/Graphics/Render/RenderOperationStore.h"
 #include "Framework/NewFramework/Graphics/Render/RenderTypes.h"
 #include "Framework/NewFramework/Math/Types/Matrix.h"
 #include "Framework/NewFramework/Math/Types/Rect.h"
@@ -45,7 +46,7 @@ public:
     // afterwards and every payload released.
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
-    virtual void Draw(std::queue<SRenderOperation>* queue) = 0;
+    virtual void Draw(RenderOperationQueue* queue) = 0;
 
     // The design resolution the frame is laid out in.
     virtual CVec2 GetScreenOrthof() = 0;

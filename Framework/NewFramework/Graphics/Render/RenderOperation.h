@@ -110,11 +110,13 @@ struct SSetShaderOp
 struct SShaderParameterOp
 {
     size_t shaderId = 0;
-    std::string name;           // empty when the hash is given
-    size_t nameHash = 0;        // 0 when the name is given
-    std::shared_ptr<void> data; // the caller's block from malloc, released with free by the last copy
-    uint32_t size = 0;          // bytes
-    uint32_t offset = 0;        // byte offset into the parameter's value
+    std::string name;    // empty when the hash is given
+    size_t nameHash = 0; // 0 when the name is given
+    // The caller's block from malloc, released with free by the last copy, or values in the
+    // frame's arena that nothing releases.
+    std::shared_ptr<void> data;
+    uint32_t size = 0;   // bytes
+    uint32_t offset = 0; // byte offset into the parameter's value
 };
 
 struct SCameraOp

@@ -101,9 +101,13 @@ void CRenderQueue::AddTextureOperation(STextureOperation operation)
 IRenderBatch* CRenderQueue::AddGenericRenderBatch(const SVertexElement* format, eRenderMode mode,
                                                   eRenderPrimitive primitive)
 {
-    IRenderBatch* batch = new IRenderBatch(format, mode, primitive);
-    m_genericBatches[m_uDrawIndex].push_back(batch);
-    return batch;
+    std::vector<IRenderBatch*>& pool = m_genericBatches[m_uDrawIndex];
+    uint32_t& used = m_uGenericBatchesUsed[m_uDrawIndex];
+    if (pool.size() == used)
+        pool.push_back(new IRenderBatch(format, mode, primitive));
+    else
+        pool[used]->Reuse(format, mode, primitive);
+    return pool[used++];
 }
 
 IRenderBatch* CRenderQueue::GetVBORenderBatch(const SVertexElement* format, eRenderPrimitive primitive)
@@ -132,9 +136,7 @@ void CRenderQueue::SwapBuffers()
         batch->m_uIndexCount = 0;
     }
 
-    for (IRenderBatch* batch : m_genericBatches[m_uDrawIndex])
-        delete batch;
-    m_genericBatches[m_uDrawIndex].clear();
+    m_uGenericBatchesUsed[m_uDrawIndex] = 0;
 
     m_allocators[m_uRecordIndex]->Reset();
 }

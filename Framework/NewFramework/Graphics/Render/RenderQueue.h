@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
+#include "Framework/NewFramework/Graphics/Render/RenderOperationStore.h"
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
 #include "Framework/NewFramework/Graphics/Render/RenderTypes.h"
 
@@ -92,7 +93,8 @@ public:
     // Appends after merging load and unload requests for one name: the same request twice is kept
     // once, and a load cancels an unload of the name (and the other way round).
     void AddTextureOperation(STextureOperation operation);
-    // A new batch for this frame; it is deleted at the swap after it has been drawn.
+    // An empty batch for this frame, from the slot's pool: a batch is handed out again, with the
+    // memory it grew, from the swap after the frame it was drawn in.
     IRenderBatch* AddGenericRenderBatch(const SVertexElement* format, eRenderMode mode, eRenderPrimitive primitive);
     // The next batch of the frame's pool of buffer-object batches; pooled batches are reused.
     IRenderBatch* GetVBORenderBatch(const SVertexElement* format, eRenderPrimitive primitive);
@@ -100,35 +102,37 @@ public:
     IAllocator* GetAllocator();
 
     // Render thread.
-    // Exchanges the slots, empties the batches of the new draw slot and resets the arena of the
-    // new record slot.
+    // Exchanges the slots, frees the batches of the new draw slot for reuse and resets the arena of
+    // the new record slot.
     void SwapBuffers();
-    std::queue<SRenderOperation>* GetDrawOperations() { return &m_operations[m_uDrawIndex]; }
+    RenderOperationQueue* GetDrawOperations() { return &m_operations[m_uDrawIndex]; }
     std::vector<STextureOperation>& GetDrawTextureOperations() { return m_textureOperations[m_uDrawIndex]; }
 
     // Queries, for tests and diagnostics.
     uint32_t GetRecordIndex() const { return m_uRecordIndex; }
     uint32_t GetDrawIndex() const { return m_uDrawIndex; }
-    const std::queue<SRenderOperation>& GetOperations(uint32_t slot) const { return m_operations[slot & 1]; }
+    const RenderOperationQueue& GetOperations(uint32_t slot) const { return m_operations[slot & 1]; }
     const std::vector<STextureOperation>& GetTextureOperations(uint32_t slot) const
     {
         return m_textureOperations[slot & 1];
     }
     size_t GetVBOPoolSize(uint32_t slot) const { return m_vboBatches[slot & 1].size(); }
-    size_t GetGenericBatchCount(uint32_t slot) const { return m_genericBatches[slot & 1].size(); }
+    // The batches handed out under the slot since they were last freed for reuse.
+    size_t GetGenericBatchCount(uint32_t slot) const { return m_uGenericBatchesUsed[slot & 1]; }
 
 private:
     CRenderQueue();
 
     static CRenderQueue* s_pInstance;
 
-    std::queue<SRenderOperation> m_operations[2];
+    RenderOperationQueue m_operations[2];
     std::vector<STextureOperation> m_textureOperations[2];
     std::vector<CVBORenderBatch*> m_vboBatches[2];  // pools, reused from frame to frame
-    std::vector<IRenderBatch*> m_genericBatches[2]; // one frame each, deleted at the swap
+    std::vector<IRenderBatch*> m_genericBatches[2]; // pools, reused from frame to frame
     std::unique_ptr<unsigned char[]> m_arenaMemory[2];
     std::unique_ptr<CLinearAllocator> m_allocators[2];
     uint32_t m_uRecordIndex = 0;
     uint32_t m_uDrawIndex = 1; // always 1 - m_uRecordIndex
     uint32_t m_uVBOBatchesUsed = 0;
+    uint32_t m_uGenericBatchesUsed[2] = {}; // the leading batches of each pool in use
 };

@@ -1,6 +1,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderSystem.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "Framework/NewFramework/Console/ConsoleCommand.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Management/Texture.h"
+#include "Framework/NewFramework/Graphics/Render/Allocator.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderOperation.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
@@ -149,6 +151,32 @@ void CRenderSystem::SetShaderParameter(size_t shaderId, size_t nameHash, void* d
     op.data = std::shared_ptr<void>(data, std::free);
     op.size = size;
     op.offset = offset;
+    Record(std::move(op));
+}
+
+void CRenderSystem::SetShaderFloats(size_t shaderId, std::string name, const float* values, unsigned int count)
+{
+    const size_t size = static_cast<size_t>(count) * sizeof(float);
+    SShaderParameterOp op;
+    op.shaderId = shaderId;
+    op.name = std::move(name);
+    op.size = static_cast<uint32_t>(size);
+    if (void* block = CRenderQueue::GetSingletonPtr()->GetAllocator()->Allocate(size, alignof(float)))
+    {
+        std::memcpy(block, values, size);
+        // The slot's arena is reset only once the frame has been drawn: nothing owns the block.
+        op.data = std::shared_ptr<void>(std::shared_ptr<void>(), block);
+    }
+    else if (void* copy = std::malloc(size))
+    {
+        std::memcpy(copy, values, size);
+        op.data = std::shared_ptr<void>(copy, std::free);
+    }
+    else
+    {
+        LOG_ERROR("No memory for the %u values of shader parameter '%s'", count, op.name.c_str());
+        return;
+    }
     Record(std::move(op));
 }
 

@@ -40,6 +40,9 @@ public:
                                    unsigned int offset);
     static void SetShaderParameter(size_t shaderId, size_t nameHash, void* data, unsigned int size,
                                    unsigned int offset);
+    // Copies the values into the frame being recorded, where they stay until it has been drawn;
+    // a parameter set in every frame then allocates nothing.
+    static void SetShaderFloats(size_t shaderId, std::string name, const float* values, unsigned int count);
     static void SetCamera(const RectStruct& rect);
     static void ResetCamera();
     static void SetCameraMatrix(const CMatrix& matrix);

@@ -455,7 +455,7 @@ void GLRenderLayer::UpdateTextureSubImage(const STextureSubImage& image)
 
 // --- The render queue's interpreter ----------------------------------------------------------
 
-void GLRenderLayer::Draw(std::queue<SRenderOperation>* queue)
+void GLRenderLayer::Draw(RenderOperationQueue* queue)
 {
     while (!queue->empty())
     {

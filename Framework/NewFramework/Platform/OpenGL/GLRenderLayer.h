@@ -29,7 +29,7 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     // Performs every operation in order and releases its payload; the queue is empty afterwards.
-    void Draw(std::queue<SRenderOperation>* queue) override;
+    void Draw(RenderOperationQueue* queue) override;
 
     unsigned int GenericToAPI_BufferTarget(eBufferTarget target) override;
     unsigned int GenericToAPI_DataUsage(eDataUsage usage) override;

@@ -826,12 +826,7 @@ void CTournamentBracketPlayer::Process(const SGameTime& time)
 
 void CTournamentBracketPlayer::Draw(bool drawChildren)
 {
-    // The render system takes the block over.
-    auto* saturation = static_cast<float*>(std::malloc(sizeof(float)));
-    if (saturation != nullptr)
-    {
-        *saturation = m_fSaturation;
-        CRenderSystem::SetShaderParameter(SATURATION_SHADER_ID, "saturation", saturation, sizeof(float), 0);
-    }
+    const float saturation = m_fSaturation;
+    CRenderSystem::SetShaderFloats(SATURATION_SHADER_ID, "saturation", &saturation, 1);
     CBasePositionableObject::Draw(drawChildren);
 }

@@ -1,7 +1,5 @@
 #include "Game/Screens/Generic/Menu/GettingIntoGame/TowerListItem.h"
 
-#include <cstdlib>
-
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Graphics/Objects/SpriteButton.h"
@@ -36,12 +34,7 @@ void CTowerListItem::SetRestricted(bool restricted)
 
 void CTowerListItem::Draw(bool drawChildren)
 {
-    // The render system takes the block over.
-    auto* saturation = static_cast<float*>(std::malloc(sizeof(float)));
-    if (saturation != nullptr)
-    {
-        *saturation = m_bRestricted || m_bDisabled ? 0.0f : 1.0f;
-        CRenderSystem::SetShaderParameter(SATURATION_SHADER_ID, "saturation", saturation, sizeof(float), 0);
-    }
+    const float saturation = m_bRestricted || m_bDisabled ? 0.0f : 1.0f;
+    CRenderSystem::SetShaderFloats(SATURATION_SHADER_ID, "saturation", &saturation, 1);
     CUIListItem::Draw(drawChildren);
 }

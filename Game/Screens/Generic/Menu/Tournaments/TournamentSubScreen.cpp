@@ -1,7 +1,6 @@
 #include "Game/Screens/Generic/Menu/Tournaments/TournamentSubScreen.h"
 
 #include <bit>
-#include <cstdlib>
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
@@ -205,13 +204,8 @@ void CRestrictTowerListItem::SetRestricted(bool restricted)
 
 void CRestrictTowerListItem::Draw(bool drawChildren)
 {
-    // The render system takes the block over.
-    auto* saturation = static_cast<float*>(std::malloc(sizeof(float)));
-    if (saturation != nullptr)
-    {
-        *saturation = IsGreyed() ? 0.0f : 1.0f;
-        CRenderSystem::SetShaderParameter(SATURATION_SHADER_ID, "saturation", saturation, sizeof(float), 0);
-    }
+    const float saturation = IsGreyed() ? 0.0f : 1.0f;
+    CRenderSystem::SetShaderFloats(SATURATION_SHADER_ID, "saturation", &saturation, 1);
     CUIListItem::Draw(drawChildren);
 }
 

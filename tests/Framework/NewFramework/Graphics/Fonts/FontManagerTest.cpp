@@ -87,7 +87,7 @@ TEST_F(FontManagerTest, TheConstructorRegistersTheDistanceFieldShaders)
 
     std::vector<std::string> shaders;
     CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
-    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+    RenderOperationQueue operations = queue->GetOperations(queue->GetRecordIndex());
     for (; !operations.empty(); operations.pop())
     {
         if (operations.front().Type() != RENDER_OP_ADD_SHADER)

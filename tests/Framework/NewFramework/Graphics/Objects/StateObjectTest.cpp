@@ -20,7 +20,7 @@ protected:
     StateObjectTest() { ResetRenderSingletons(); }
     ~StateObjectTest() override { ResetRenderSingletons(); }
 
-    static std::queue<SRenderOperation> Recorded()
+    static RenderOperationQueue Recorded()
     {
         CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
         return queue->GetOperations(queue->GetRecordIndex());
@@ -36,7 +36,7 @@ TEST_F(StateObjectTest, BeforeAndAfterChangesAreRecordedInOrder)
     state.AddStateAfterf(CHANGE_STATE_POLYGON_OFFSET_FACTOR, 1.5f);
     state.Draw(false);
 
-    std::queue<SRenderOperation> operations = Recorded();
+    RenderOperationQueue operations = Recorded();
     std::vector<std::string> described;
     for (; !operations.empty(); operations.pop())
         described.push_back(DescribeOperation(operations.front()));
@@ -74,7 +74,7 @@ TEST_F(StateObjectTest, AShaderParameterIsSentWithItsCurrentValue)
     *value = 0.75f;
     state.Draw(true);
 
-    std::queue<SRenderOperation> operations = Recorded();
+    RenderOperationQueue operations = Recorded();
     ASSERT_EQ(operations.size(), 1u);
     ASSERT_EQ(operations.front().Type(), RENDER_OP_SET_SHADER_PARAMETER);
     const auto* parameter = operations.front().Get<SShaderParameterOp>();

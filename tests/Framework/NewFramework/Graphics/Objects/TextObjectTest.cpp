@@ -260,7 +260,7 @@ TEST_F(TextObjectTest, DistanceFieldTextColoursThroughTheShader)
     EXPECT_EQ(text.GetShader(), CTextObject::SdfOutlineShaderId());
     std::vector<std::string> parameters;
     CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
-    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+    RenderOperationQueue operations = queue->GetOperations(queue->GetRecordIndex());
     for (; !operations.empty(); operations.pop())
     {
         if (operations.front().Type() != RENDER_OP_SET_SHADER_PARAMETER)

@@ -60,7 +60,7 @@ protected:
             {Id("default"), "default"}, {Id("coloured"), "coloured"}, {Id("glow"), "glow"}};
         std::vector<std::string> out;
         CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
-        std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+        RenderOperationQueue operations = queue->GetOperations(queue->GetRecordIndex());
         for (; !operations.empty(); operations.pop())
         {
             const SRenderOperation& operation = operations.front();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Render/Allocator.h"
 #include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
+#include "Framework/NewFramework/Graphics/Render/RenderOperationStore.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/VertexTypes.h"
 #include "tests/Framework/NewFramework/Graphics/Render/RenderTestSupport.h"
@@ -129,6 +131,82 @@ TEST_F(RenderQueueTest, FrameBatchesLastUntilTheSwapAfterTheyWereDrawn)
     EXPECT_EQ(queue->GetGenericBatchCount(slot), 2u);
     queue->SwapBuffers(); // end of the frame that drew them
     EXPECT_EQ(queue->GetGenericBatchCount(slot), 0u);
+}
+
+TEST_F(RenderQueueTest, AFrameBatchIsHandedOutEmptyAgainWithItsMemoryAfterTheSwapThatFreedIt)
+{
+    const uint32_t slot = queue->GetDrawIndex();
+    IRenderBatch* first =
+        queue->AddGenericRenderBatch(SColouredVertex::VertexFormat, RENDER_MODE_COLOURED, PRIMITIVE_TRIANGLES);
+    const SColouredVertex vertex{};
+    const unsigned short index = 0;
+    ASSERT_NE(first->AddVertexData(&vertex, 1), nullptr);
+    ASSERT_NE(first->AddIndices(&index, 1), nullptr);
+    first->m_transform = CMatrix(2);
+    void* const vertexMemory = first->m_pVertexData;
+    unsigned short* const indexMemory = first->m_pIndexData;
+    const size_t vertexBytes = first->m_uVertexBytes;
+
+    queue->SwapBuffers(); // recorded; drawn in the next frame
+    IRenderBatch* other =
+        queue->AddGenericRenderBatch(SColouredVertex::VertexFormat, RENDER_MODE_COLOURED, PRIMITIVE_TRIANGLES);
+    EXPECT_NE(other, first) << "handed out while its frame is still to be drawn";
+    queue->SwapBuffers(); // drawn: free again
+
+    IRenderBatch* again =
+        queue->AddGenericRenderBatch(STexturedVertex::VertexFormat, RENDER_MODE_TEXTURED, PRIMITIVE_LINES);
+    ASSERT_EQ(again, first);
+    EXPECT_EQ(queue->GetGenericBatchCount(slot), 1u);
+    EXPECT_EQ(again->m_pVertexFormat, STexturedVertex::VertexFormat);
+    EXPECT_EQ(again->m_eRenderMode, RENDER_MODE_TEXTURED);
+    EXPECT_EQ(again->m_ePrimitive, PRIMITIVE_LINES);
+    EXPECT_EQ(again->m_uVertexCount, 0u);
+    EXPECT_EQ(again->m_uIndexCount, 0u);
+    EXPECT_EQ(again->m_transform, CMatrix(1));
+    EXPECT_EQ(again->m_pVertexData, vertexMemory);
+    EXPECT_EQ(again->m_pIndexData, indexMemory);
+    EXPECT_EQ(again->m_uVertexBytes, vertexBytes);
+    // Its memory was sized for the other type: as many vertices of this one as fitted of that
+    // still need room of their own.
+    const uint32_t fitted = static_cast<uint32_t>(vertexBytes / sizeof(SColouredVertex));
+    const std::vector<STexturedVertex> textured(fitted);
+    ASSERT_NE(again->AddVertexData(textured.data(), fitted), nullptr);
+    EXPECT_GE(again->m_uVertexBytes, fitted * sizeof(STexturedVertex));
+    EXPECT_EQ(again->m_uVertexCapacity, again->m_uVertexBytes / sizeof(STexturedVertex));
+
+    EXPECT_NE(queue->AddGenericRenderBatch(SColouredVertex::VertexFormat, RENDER_MODE_COLOURED, PRIMITIVE_TRIANGLES),
+              first)
+        << "a batch handed out twice in one frame";
+    EXPECT_EQ(queue->GetGenericBatchCount(slot), 2u);
+}
+
+TEST_F(RenderQueueTest, DrawnOperationsComeInTheOrderRecordedAndReleaseTheirPayloadsAsTheyAreTaken)
+{
+    auto block = std::make_shared<int>(7);
+    RenderOperationQueue operations;
+    for (int round = 0; round < 2; ++round)
+    {
+        operations.push(SSetShaderOp{1});
+        operations.push(SShaderParameterOp{2, "tint", 0, block, 4, 0});
+        operations.push(SSetShaderOp{3});
+        ASSERT_EQ(operations.size(), 3u);
+        EXPECT_EQ(operations.back().Get<SSetShaderOp>()->shaderId, 3u);
+        EXPECT_EQ(block.use_count(), 2);
+
+        EXPECT_EQ(operations.front().Get<SSetShaderOp>()->shaderId, 1u);
+        operations.pop();
+        ASSERT_NE(operations.front().Get<SShaderParameterOp>(), nullptr);
+        operations.pop();
+        EXPECT_EQ(block.use_count(), 1) << "round " << round;
+        // One recorded while the others are taken still comes after them.
+        operations.push(SSetShaderOp{4});
+        EXPECT_EQ(operations.front().Get<SSetShaderOp>()->shaderId, 3u);
+        operations.pop();
+        EXPECT_EQ(operations.front().Get<SSetShaderOp>()->shaderId, 4u);
+        operations.pop();
+        EXPECT_TRUE(operations.empty());
+        EXPECT_EQ(operations.size(), 0u);
+    }
 }
 
 TEST_F(RenderQueueTest, TheRecordSlotsArenaIsResetAtTheSwapThatSelectsIt)

@@ -25,7 +25,7 @@ protected:
     // The one operation recorded so far.
     const SRenderOperation& Only() const
     {
-        const std::queue<SRenderOperation>& operations = queue->GetOperations(queue->GetRecordIndex());
+        const RenderOperationQueue& operations = queue->GetOperations(queue->GetRecordIndex());
         EXPECT_EQ(operations.size(), 1u);
         return operations.back();
     }
@@ -55,7 +55,7 @@ TEST_F(RenderSystemTest, ShaderParametersCarryEitherTheNameOrTheHash)
     CRenderSystem::SetShaderParameter(7, std::string("Tint"), std::malloc(4), 4, 0);
     CRenderSystem::SetShaderParameter(7, size_t{1234}, std::malloc(8), 8, 4);
 
-    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+    RenderOperationQueue operations = queue->GetOperations(queue->GetRecordIndex());
     ASSERT_EQ(operations.size(), 2u);
     const auto* byName = operations.front().Get<SShaderParameterOp>();
     EXPECT_EQ(byName->name, "Tint");
@@ -65,6 +65,34 @@ TEST_F(RenderSystemTest, ShaderParametersCarryEitherTheNameOrTheHash)
     EXPECT_EQ(byHash->name, "");
     EXPECT_EQ(byHash->nameHash, 1234u);
     EXPECT_EQ(byHash->offset, 4u);
+}
+
+TEST_F(RenderSystemTest, ShaderFloatsAreCopiedToLastUntilTheirFrameHasBeenDrawn)
+{
+    float values[3] = {0.25f, 0.5f, 2.0f};
+    CRenderSystem::SetShaderFloats(7, "GradMarginBottom", values, 3);
+    values[0] = 9.0f; // the caller's array is its own again
+
+    const auto* parameter = Only().Get<SShaderParameterOp>();
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_EQ(parameter->shaderId, 7u);
+    EXPECT_EQ(parameter->name, "GradMarginBottom");
+    EXPECT_EQ(parameter->nameHash, 0u);
+    EXPECT_EQ(parameter->size, 3 * sizeof(float));
+    EXPECT_EQ(parameter->offset, 0u);
+    ASSERT_NE(parameter->data, nullptr);
+
+    // The frame is handed over to be drawn; the next one records into the other slot.
+    const uint32_t recorded = queue->GetRecordIndex();
+    queue->SwapBuffers();
+    float next = 4.0f;
+    CRenderSystem::SetShaderFloats(7, "OutlineWidth", &next, 1);
+    const auto* drawn = queue->GetOperations(recorded).front().Get<SShaderParameterOp>();
+    ASSERT_NE(drawn, nullptr);
+    const auto* kept = static_cast<const float*>(drawn->data.get());
+    EXPECT_EQ(kept[0], 0.25f);
+    EXPECT_EQ(kept[1], 0.5f);
+    EXPECT_EQ(kept[2], 2.0f);
 }
 
 TEST_F(RenderSystemTest, DestroyBufferNamesTheBufferByIdAlone)

@@ -46,7 +46,7 @@ RecordedScissors(const std::function<std::string(const IRenderBatch*)>& describe
 {
     std::vector<std::string> found;
     CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
-    std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+    RenderOperationQueue operations = queue->GetOperations(queue->GetRecordIndex());
     for (; !operations.empty(); operations.pop())
     {
         const SRenderOperation& operation = operations.front();
@@ -99,7 +99,7 @@ public:
     void UpdateModelViewProj(SShaderInfo*) override {}
     void BeginFrame() override { m_pLog->Add("BeginFrame"); }
     void EndFrame() override { m_pLog->Add("EndFrame"); }
-    void Draw(std::queue<SRenderOperation>* queue) override
+    void Draw(RenderOperationQueue* queue) override
     {
         while (!queue->empty())
         {

@@ -52,7 +52,7 @@ protected:
     static std::vector<SRenderOperation> Recorded()
     {
         CRenderQueue* queue = CRenderQueue::GetSingletonPtr();
-        std::queue<SRenderOperation> operations = queue->GetOperations(queue->GetRecordIndex());
+        RenderOperationQueue operations = queue->GetOperations(queue->GetRecordIndex());
         std::vector<SRenderOperation> out;
         for (; !operations.empty(); operations.pop())
             out.push_back(operations.front());

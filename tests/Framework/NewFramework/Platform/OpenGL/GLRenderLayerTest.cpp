@@ -63,7 +63,7 @@ protected:
 
     void Run(SRenderOperation operation)
     {
-        std::queue<SRenderOperation> queue;
+        RenderOperationQueue queue;
         queue.push(std::move(operation));
         layer.Draw(&queue);
         EXPECT_TRUE(queue.empty());

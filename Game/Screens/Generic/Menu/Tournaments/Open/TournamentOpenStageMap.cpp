@@ -38,12 +38,8 @@ public:
 
     void Draw(bool drawChildren) override
     {
-        // The render system takes the block over.
-        if (auto* value = static_cast<float*>(std::malloc(sizeof(float))))
-        {
-            *value = m_pSaturation ? *m_pSaturation : 1.0f;
-            CRenderSystem::SetShaderParameter(SATURATION_SHADER_ID, "saturation", value, sizeof(float), 0);
-        }
+        const float saturation = m_pSaturation ? *m_pSaturation : 1.0f;
+        CRenderSystem::SetShaderFloats(SATURATION_SHADER_ID, "saturation", &saturation, 1);
         CBasePositionableObject::Draw(drawChildren);
     }
 
