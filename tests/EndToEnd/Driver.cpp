@@ -641,7 +641,7 @@ bool ClickHeld(const std::string& display, int x, int y, std::string* error)
 {
     std::string output;
     const int status = RunCommand("DISPLAY=" + display + " xdotool mousemove " + std::to_string(x) + " " +
-                                      std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1",
+                                      std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1",
                                   &output);
     if (status != 0 && error != nullptr)
         *error = "xdotool failed (" + std::to_string(status) + "): " + output;
