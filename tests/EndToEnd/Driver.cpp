@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -524,25 +523,37 @@ void CopyImagePixels(const XImage& image, SImage& out)
         at[2] = static_cast<unsigned char>((pixel & image.blue_mask) >> blue);
         at[3] = 255;
     };
-    // A screen of 32-bit pixels in this machine's byte order (what Xvfb gives at depth 24) is read
-    // straight from its rows, not through a library call per pixel: the scenarios read the whole
-    // screen at every step, often while the match waits for the player.
-    const bool nativeWords = image.bits_per_pixel == 32 && image.data != nullptr &&
-                             (image.byte_order == LSBFirst) == (std::endian::native == std::endian::little);
+    // A screen of 32-bit pixels whose channels are whole bytes (what Xvfb gives at depth 24) is read
+    // byte by byte from its rows, not through a call per pixel: the scenarios read the whole screen
+    // at every poll of a step that looks at it, and the driver is a debug build, where the call per
+    // pixel made this copy seven tenths of its CPU in the tutorial.
+    const auto byteOf = [&](int bits) { return image.byte_order == LSBFirst ? bits / 8 : 3 - bits / 8; };
+    const auto wholeByte = [](unsigned long mask, int bits) { return mask == 0xffUL << bits && bits % 8 == 0; };
+    if (image.bits_per_pixel == 32 && image.data != nullptr && wholeByte(image.red_mask, red) &&
+        wholeByte(image.green_mask, green) && wholeByte(image.blue_mask, blue))
+    {
+        const int redByte = byteOf(red);
+        const int greenByte = byteOf(green);
+        const int blueByte = byteOf(blue);
+        for (int y = 0; y < out.height; ++y)
+        {
+            const unsigned char* from = reinterpret_cast<const unsigned char*>(image.data) +
+                                        static_cast<size_t>(y) * static_cast<size_t>(image.bytes_per_line);
+            const unsigned char* const end = from + static_cast<size_t>(out.width) * 4;
+            unsigned char* to = &out.rgba[static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4];
+            for (; from != end; from += 4, to += 4)
+            {
+                to[0] = from[redByte];
+                to[1] = from[greenByte];
+                to[2] = from[blueByte];
+                to[3] = 255;
+            }
+        }
+        return;
+    }
     for (int y = 0; y < out.height; ++y)
     {
         unsigned char* row = &out.rgba[static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4];
-        if (nativeWords)
-        {
-            const char* from = image.data + static_cast<size_t>(y) * static_cast<size_t>(image.bytes_per_line);
-            for (int x = 0; x < out.width; ++x)
-            {
-                std::uint32_t pixel = 0;
-                std::memcpy(&pixel, from + static_cast<size_t>(x) * 4, sizeof(pixel));
-                store(pixel, row + static_cast<size_t>(x) * 4);
-            }
-            continue;
-        }
         for (int x = 0; x < out.width; ++x)
             store(XGetPixel(const_cast<XImage*>(&image), x, y), row + static_cast<size_t>(x) * 4);
     }
@@ -630,7 +641,7 @@ bool ClickHeld(const std::string& display, int x, int y, std::string* error)
 {
     std::string output;
     const int status = RunCommand("DISPLAY=" + display + " xdotool mousemove " + std::to_string(x) + " " +
-                                      std::to_string(y) + " mousedown 1 sleep 0.1 mouseup 1",
+                                      std::to_string(y) + " mousedown 1 sleep 0.15 mouseup 1",
                                   &output);
     if (status != 0 && error != nullptr)
         *error = "xdotool failed (" + std::to_string(status) + "): " + output;

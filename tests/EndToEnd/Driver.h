@@ -159,10 +159,12 @@ private:
 // screenshot reads a quarter of them.
 constexpr int kScreenWidth = 512;
 constexpr int kScreenHeight = 384;
-// Its refresh rate: the programs pace their frames to the display, so each draws a quarter of the
+// Its refresh rate: the programs pace their frames to the display, so each draws a sixth of the
 // frames a 60-Hz screen asks for, while the scenarios wait on log lines and deadlines, not frames
-// (on two cores the eight scenarios cost 326 CPU seconds at 15 Hz where 460 at 30, in the same time).
-constexpr int kScreenRefreshRate = 15;
+// (on two cores the eight scenarios cost 214 CPU seconds at 10 Hz, 290 at 15 and 460 at 30). A
+// match steps at most a tenth of a second a frame, so here a late frame plays it slower than the
+// clock: the tutorial's match took 364 s where it took 340 at 15 Hz.
+constexpr int kScreenRefreshRate = 10;
 
 // A window's place on the screen, in screen pixels.
 struct SWindowGeometry
@@ -177,7 +179,8 @@ struct SWindowGeometry
 std::optional<SWindowGeometry> FindWindow(const std::string& display, pid_t pid);
 // A left click at a screen pixel.
 bool Click(const std::string& display, int x, int y, std::string* error);
-// A left click at a screen pixel with the button held for a moment, as a hand clicks. The pointer
+// A left click at a screen pixel with the button held for a moment (longer than a frame of the
+// scenarios' screen, so no frame sees the press and its release at once), as a hand clicks. The pointer
 // is moved there without waiting to see it move: xdotool's wait can last many seconds when the
 // pointer already stands there (a button clicked again), and the X server delivers the move
 // before the press anyway.

@@ -158,17 +158,19 @@ TEST(E2EPixels, AScreenImageReadsTheSameColoursWhateverItsByteOrderAndRowPadding
     const unsigned long colours[2][3] = {{0xff0000, 0x00ff00, 0x0000ff}, {0x123456, 0xfedcba, 0x000000}};
     constexpr int kWidth = 3;
     constexpr int kHeight = 2;
-    constexpr int kRowBytes = kWidth * 4 + 8;
     struct SLayout
     {
         const char* name;
         int byteOrder;
+        int bitsPerPixel;
     };
     for (const SLayout& layout :
-         {SLayout{"least significant byte first", LSBFirst}, SLayout{"most significant byte first", MSBFirst}})
+         {SLayout{"least significant byte first", LSBFirst, 32}, SLayout{"most significant byte first", MSBFirst, 32},
+          SLayout{"three bytes a pixel", LSBFirst, 24}})
     {
         SCOPED_TRACE(layout.name);
-        std::vector<char> bytes(static_cast<size_t>(kRowBytes) * kHeight, '\x7f');
+        const int rowBytes = kWidth * layout.bitsPerPixel / 8 + 8;
+        std::vector<char> bytes(static_cast<size_t>(rowBytes) * kHeight, '\x7f');
         XImage image{};
         image.width = kWidth;
         image.height = kHeight;
@@ -179,8 +181,8 @@ TEST(E2EPixels, AScreenImageReadsTheSameColoursWhateverItsByteOrderAndRowPadding
         image.bitmap_bit_order = layout.byteOrder;
         image.bitmap_pad = 32;
         image.depth = 24;
-        image.bytes_per_line = kRowBytes;
-        image.bits_per_pixel = 32;
+        image.bytes_per_line = rowBytes;
+        image.bits_per_pixel = layout.bitsPerPixel;
         image.red_mask = 0xff0000;
         image.green_mask = 0x00ff00;
         image.blue_mask = 0x0000ff;
