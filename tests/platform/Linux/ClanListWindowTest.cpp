@@ -51,6 +51,9 @@ TEST_F(ClanListWindowTest, TheCachedTopClansAreShownWithTheirButtons)
     Menu()->Load(created, nullptr, -4.0f, 0);
     auto* list = dynamic_cast<CGuildListScreen*>(created);
     ASSERT_NE(list, nullptr);
+    // It runs once its pictures are loaded, which takes frames, however few game seconds they
+    // cover on a loaded machine; its entrance then plays in game time.
+    ASSERT_TRUE(RunUntil([list] { return list->GetState() == SCREEN_RUNNING; }, 600)) << "the clan list never ran";
     RunForGameSeconds(1.0, 600);
     EXPECT_EQ(list->GetLookupTask(), nullptr) << "a fresh cache needs no request";
     ASSERT_EQ(list->GetRowButtons().size(), 4u);
