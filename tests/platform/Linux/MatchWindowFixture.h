@@ -46,6 +46,7 @@
 #include "platform/Linux/SDLPlatformSystem.h"
 #include "tests/Support/CaptureLog.h"
 #include "tests/Support/ImageFiles.h"
+#include "tests/Support/ScaledClock.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 
@@ -161,10 +162,16 @@ protected:
     // rasteriser draws half the frames a 60-Hz display would ask for, for the same checks. Slower
     // saves little more: at 15 Hz a menu test took 9 % less CPU and ran 40 % longer, its screens'
     // openings waiting on frames more than on the clock.
-    int GetRefreshRate() const override { return kTestRefreshRate; }
+    int GetRefreshRate() const override { return m_refreshRate.load(); }
+
+public:
+    static constexpr int kTestRefreshRate = 30;
+    // The display while the game plays its own start (see kStartClockRate).
+    static constexpr int kStartRefreshRate = 15;
+    void SetRefreshRate(int rate) { m_refreshRate = rate; }
 
 private:
-    static constexpr int kTestRefreshRate = 30;
+    std::atomic<int> m_refreshRate{kTestRefreshRate};
     std::atomic<bool> m_asked{false};
     std::mutex m_frameMutex;
     std::vector<unsigned char> m_frame;
@@ -351,6 +358,9 @@ protected:
         CMainMenuScreen::ResetRunFlags();
         CCore::SetPlatformSystem(&platform);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
+        view.SetRefreshRate(CReadBackView::kStartRefreshRate);
+        StartClock().SetRate(kStartClockRate);
+        m_startPaced = true;
         const bool awake =
             view.AwakeFromNib(kDesignWidth * m_windowScale, kDesignHeight * m_windowScale, CreateApp,
                               [this](CApp* app, NSGLView* glView) { return InitApp(appDelegate, app, glView, {}); });
@@ -359,6 +369,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_startPaced)
+            EndStartPacing();
         if (!view.IsTerminated())
         {
             view.RequestTerminate();
@@ -404,8 +416,56 @@ protected:
             if (!view.RunLoopOnce())
                 return false;
         } while (app->m_uFrameCount == drawn && std::chrono::steady_clock::now() < giveUp);
+        if (m_startPaced && !m_holdStartPacing && SplashHandedOver())
+            EndStartPacing();
         return true;
     }
+
+    // The splash is gone and the menu it opened is there.
+    bool SplashHandedOver()
+    {
+        return Screens() != nullptr && Screens()->GetScreenRecursive("TQSplashScreen") == nullptr &&
+               Screens()->GetScreenRecursive("MainMenuScreen") != nullptr;
+    }
+    // The one clock of the process's games, never taken back, so that its time never steps back
+    // between tests.
+    static CScaledClock& StartClock()
+    {
+        static CScaledClock* clock = []
+        {
+            auto* made = new CScaledClock();
+            SetClock(made);
+            return made;
+        }();
+        return *clock;
+    }
+    // The clock at its pace and the display at the tests' own rate, for whatever the test does next.
+    void EndStartPacing()
+    {
+        StartClock().SetRate(1.0);
+        view.SetRefreshRate(CReadBackView::kTestRefreshRate);
+        m_startPaced = false;
+        m_holdStartPacing = false;
+    }
+    // Keeps the start's pace past the splash, through the menu's own start, until the guard goes.
+    class CStartPacingHold
+    {
+    public:
+        explicit CStartPacingHold(CMatchWindowFixture& fixture) : m_fixture(fixture)
+        {
+            m_fixture.m_holdStartPacing = m_fixture.m_startPaced;
+        }
+        ~CStartPacingHold()
+        {
+            if (m_fixture.m_startPaced)
+                m_fixture.EndStartPacing();
+        }
+        CStartPacingHold(const CStartPacingHold&) = delete;
+        CStartPacingHold& operator=(const CStartPacingHold&) = delete;
+
+    private:
+        CMatchWindowFixture& m_fixture;
+    };
 
     // Runs frames until the condition holds or `seconds` have gone by on the clock: for what another
     // process answers (the services double, the relay), which a loaded machine delays however few
@@ -532,6 +592,15 @@ protected:
     // Pixels a design point in the window. A test that looks at detail a frame of one pixel a point
     // cannot show (a thin line, small text's strokes) sets 2 in its constructor.
     int m_windowScale = 1;
+    // While the game plays its own start (the maker's splash, the menu's start-up and title) it
+    // runs on its clock alone, and a window test waited through seven seconds and 210 frames of it
+    // before it looked at anything. The clock runs four times as fast then, on a display of 15 Hz:
+    // the same start in under three seconds and 100 frames of about a ninth of a second each. The
+    // clock is back at its pace, and the display at the tests' rate, once the splash has handed
+    // over (or a hold ends), before the test looks at or does anything.
+    static constexpr double kStartClockRate = 4.0;
+    bool m_startPaced = false;
+    bool m_holdStartPacing = false;
     CTempDir home;
     CScopedEnv dataHome;
     CScopedEnv cacheHome;

@@ -36,6 +36,7 @@ protected:
     // The menu up and idle past its title.
     void BringUpMenu()
     {
+        const CStartPacingHold startPace(*this);
         ASSERT_TRUE(RunUntil(
             [this]
             {
