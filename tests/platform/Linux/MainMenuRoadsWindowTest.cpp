@@ -650,9 +650,13 @@ TEST_F(MainMenuRoadsWindowTest, TheClubOfferAndTheCustomClubKeepTheirTextsInside
     // The play modes' CUSTOM CLUB, as the menu opens it: the club's room with its six rules.
     Menu()->HandleButton("CustomClub", "");
     ASSERT_TRUE(RunUntil([this] { return Find("CustomClubScreen") != nullptr; }, 300));
-    RunForGameSeconds(1.0, 600);
     auto* club = dynamic_cast<CCustomClubScreen*>(Find("CustomClubScreen"));
     ASSERT_NE(club, nullptr);
+    // It runs, and slides in, only once its pictures are loaded, which takes frames: on a loaded
+    // machine those frames held more than the second the test waited, and its corner buttons were
+    // measured still coming in from past the window's edge.
+    ASSERT_TRUE(RunUntil([club] { return club->GetState() == SCREEN_RUNNING; }, 600)) << "the custom club never ran";
+    RunForGameSeconds(1.0, 600);
     for (CRuleListItem* rule : club->GetRuleItems())
     {
         const SRuleSetInfo* set = Menu()->GetGamePointers()->m_pRuleSetDataList->GetInfo(rule->GetRuleName());
