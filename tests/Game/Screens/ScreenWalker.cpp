@@ -20,6 +20,7 @@
 #include "Framework/NewFramework/IO/Input.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClient.h"
 #include "Framework/NewFramework/Networking/BRAPI/Impl/BRFileClientImpl.h"
+#include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleGuild.h"
 #include "Framework/NewFramework/Networking/BRAPI/Modules/BRModuleUser.h"
 #include "Framework/NewFramework/Events/EventManager.h"
 #include "Game/GameSystemPointers.h"
@@ -27,6 +28,7 @@
 #include "Game/Objects/UI/StatefulButton.h"
 #include "Game/Objects/UI/MenuPopupEvents.h"
 #include "Game/Screens/Generic/Menu/Account/LoginScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Lumo/SpectateWaitScreen.h"
 #include "Game/Screens/Generic/Menu/MainMenuScreen.h"
 #include "Game/Screens/PopupScreenBase.h"
@@ -430,6 +432,16 @@ bool CWalker::IsWaiting() const
     BRManager* manager = BRManager::GetManager();
     BRModules* modules = manager != nullptr ? manager->GetModules() : nullptr;
     if (modules != nullptr && modules->User() != nullptr && modules->User()->GetActiveRequestCount() != 0)
+        return true;
+    // The clan hub fetches its clan through a chain of the clan service's and the boards' requests,
+    // and draws its side column and first page only once the chain has ended: pressed before then,
+    // a side button pops in under a hub that takes no press until that page is in. The hub's own
+    // fetch (or repair) stands for the whole chain, between whose steps no request need be out.
+    if (modules != nullptr && modules->Guild() != nullptr && modules->Guild()->GetActiveRequestCount() != 0)
+        return true;
+    if (const auto* hub =
+            dynamic_cast<const CGuildInfoScreen*>(m_game.m_pScreenManager->GetScreenRecursive("GuildInfoScreen"));
+        hub != nullptr && hub->GetState() == SCREEN_RUNNING && (hub->HasFetchTask() || hub->HasSyncTask()))
         return true;
     // An upload held by the save conflict's question waits on the player's answer, not on the
     // services: a road judged while the question is up would wait its whole clock at every step.

@@ -38,6 +38,7 @@
 #include "Game/Objects/Profile/Guilds/GuildSettings.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardInformationPopupScreen.h"
 #include "Game/Screens/Generic/Menu/BattleCards/CardLockedPopupScreen.h"
+#include "Game/Screens/Generic/Menu/Guilds/GuildInfoScreen.h"
 #include "Game/Screens/Generic/Menu/Guilds/GuildWarChestRewardScreen.h"
 #include "Game/Objects/Spectate/Replay.h"
 #include "Game/Events/RequestSaveEvent.h"
@@ -1312,6 +1313,15 @@ protected:
     static void SetUpTestSuite() { StartServices(true); }
 };
 
+// The clan rows with the double's replies held back while the hub fetches its clan on its first
+// opening, as a loaded machine's double answers late: the hub draws its side column only once the
+// clan has come, and takes no press while its first page comes in after it.
+class ScreenWalkerSlowClanTest : public ScreenWalkerTest
+{
+protected:
+    static void SetUpTestSuite() { StartServices(true); }
+};
+
 const SScreenRow& RowNamed(const std::string& name)
 {
     const auto found =
@@ -1322,6 +1332,24 @@ const SScreenRow& RowNamed(const std::string& name)
 std::string RowName(const ::testing::TestParamInfo<SScreenRow>& info)
 {
     return info.param.name;
+}
+
+// A walk passes on what it found only where each finding is kept, and each kept one was seen.
+void ExpectOnlyKeptFindings(const SScreenRow& row, const std::vector<SFinding>& findings,
+                            const std::map<std::string, std::string>& answers)
+{
+    for (const SFinding& finding : findings)
+    {
+        if (!IsKnown(finding))
+            ADD_FAILURE() << Describe(finding);
+    }
+    for (const SKnownFinding* known : UnseenKeptFindings(row.name, findings))
+    {
+        const auto answer = answers.find(known->element);
+        const std::string answeredBy = answer != answers.end() ? answer->second : std::string();
+        ADD_FAILURE() << "kept but no longer seen (remove its row): " << known->kind << "\t" << known->screen << "\t"
+                      << known->element << (answeredBy.empty() ? "" : "\tanswered by ") << answeredBy;
+    }
 }
 } // namespace
 
@@ -1356,18 +1384,52 @@ TEST_P(ScreenWalkerTest, OpensReadsCleanAndEveryPressAnswersWithAWayBack)
         }
     }
     Record(findings, row.name);
-    for (const SFinding& finding : findings)
-    {
-        if (!IsKnown(finding))
-            ADD_FAILURE() << Describe(finding);
-    }
-    for (const SKnownFinding* known : UnseenKeptFindings(row.name, findings))
-        ADD_FAILURE() << "kept but no longer seen (remove its row): " << known->kind << "\t" << known->screen << "\t"
-                      << known->element << (answers[known->element].empty() ? "" : "\tanswered by ")
-                      << answers[known->element];
+    ExpectOnlyKeptFindings(row, findings, answers);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenWalkerTest, ::testing::ValuesIn(kRows), RowName);
+
+TEST_P(ScreenWalkerSlowClanTest, TheHubsButtonsArePressedOnceItsClanHasCome)
+{
+    const SScreenRow& row = GetParam();
+    TestDeadline::StretchForTheRunningTest(2);
+    // Each signed reply waits this long while the first hub's first fetch is out, so that its chain
+    // of replies outlasts the frames a settle runs by count.
+    constexpr int kHeldBackMs = 1500;
+    int slowedFetches = 0;
+    std::vector<SFinding> findings;
+    std::map<std::string, std::string> answers;
+    {
+        CCaptureLog log;
+        CWalker walker(*game, log);
+        walker.ExpectNoAnswer(KeptQuietPresses(row.name));
+        bool slow = false;
+        walker.OnEachFrame(
+            [&]
+            {
+                const auto* hub = dynamic_cast<const CGuildInfoScreen*>(
+                    game->m_pScreenManager->GetScreenRecursive("GuildInfoScreen"));
+                const bool fetching = hub != nullptr && hub->HasFetchTask();
+                if (!slow && fetching && slowedFetches == 0)
+                {
+                    slow = s_pServices->SetFaults({{"delayMs", kHeldBackMs}});
+                    slowedFetches += slow ? 1 : 0;
+                }
+                else if (slow && !fetching)
+                    slow = !s_pServices->SetFaults({{"delayMs", 0}});
+            });
+        findings = walker.Walk(row);
+        for (const std::string& press : KeptQuietPresses(row.name))
+            answers[press] = walker.AnsweredBy(press);
+    }
+    s_pServices->SetFaults({{"delayMs", 0}});
+    EXPECT_EQ(slowedFetches, 1) << "the hub's fetch was never held back";
+    ExpectOnlyKeptFindings(row, findings, answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClanRoads, ScreenWalkerSlowClanTest,
+                         ::testing::Values(RowNamed("GuildLeaderboardsScreen"), RowNamed("GuildOptionsScreen")),
+                         RowName);
 
 TEST_P(ScreenWalkerRefusedStartTest, TheSignInRoadWaitsForTheFreshMenusRetry)
 {
