@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace
 {
@@ -145,11 +148,14 @@ void CGatedServer::StartGate()
 {
     if (m_gate.joinable())
         return;
-    m_gate = std::thread([this] { RunGate(); });
-    for (size_t i = 0; i < m_limits.workers; ++i)
-        m_plain.threads.emplace_back([this] { RunWorker(m_plain); });
-    for (size_t i = 0; i < m_limits.pollWorkers; ++i)
-        m_polls.threads.emplace_back([this] { RunWorker(m_polls); });
+    m_plain.limit = m_limits.workers;
+    m_polls.limit = m_limits.pollWorkers;
+    m_gate = std::thread(
+        [this]
+        {
+            pthread_setname_np(pthread_self(), "http-gate");
+            RunGate();
+        });
 }
 
 CGatedServer::~CGatedServer()
@@ -361,18 +367,48 @@ void CGatedServer::HandOver(SConnection connection)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         queue.waiting.push_back(std::move(connection));
+        GrowFor(queue);
     }
     queue.ready.notify_one();
 }
 
+void CGatedServer::GrowFor(SWorkQueue& queue)
+{
+    // A worker woken but not yet running still counts as idle, so two quick hand-overs to one idle
+    // worker start a second one.
+    if (queue.waiting.size() <= queue.idle || queue.threads.size() >= queue.limit)
+        return;
+    try
+    {
+        queue.threads.emplace_back([this, &queue] { RunWorker(queue); });
+    }
+    catch (const std::system_error& error)
+    {
+        // The request waits for a worker that is busy; with none at all it cannot be served.
+        std::fprintf(stderr, "kesh5-services: cannot start an HTTP worker: %s\n", error.what());
+        if (queue.threads.empty())
+        {
+            SConnection connection = std::move(queue.waiting.back());
+            queue.waiting.pop_back();
+            ::shutdown(connection.fd, SHUT_RDWR);
+            ::close(connection.fd);
+            m_bufferedBytes -= std::min(m_bufferedBytes, connection.bytes.size());
+            --m_connections;
+        }
+    }
+}
+
 void CGatedServer::RunWorker(SWorkQueue& queue)
 {
+    pthread_setname_np(pthread_self(), &queue == &m_polls ? kPollWorkerName : kWorkerName);
     for (;;)
     {
         SConnection connection;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            ++queue.idle;
             queue.ready.wait(lock, [&] { return m_bStopping || !queue.waiting.empty(); });
+            --queue.idle;
             if (queue.waiting.empty())
                 return;
             connection = std::move(queue.waiting.front());

@@ -22,20 +22,26 @@ struct SGateLimits
     size_t maxBodyBytes = 4 * 1024 * 1024;
     size_t maxConnections = 2048;                 // at the gate, queued and being served
     size_t maxBufferedBytes = 256u * 1024 * 1024; // of all requests read at the gate
-    size_t workers = 64;                          // for plain requests
-    size_t pollWorkers = 256;                     // for long polls, apart from the plain ones
+    // Workers at most, each started when a request finds none free and kept from then on.
+    size_t workers = 64;      // for plain requests
+    size_t pollWorkers = 256; // for long polls, apart from the plain ones
 };
 
 // The HTTP server behind a gate: a connection reaches a worker only once its whole request has
 // arrived, so silent and slow clients wait at the gate (one thread, no worker) until their
 // deadline closes them. Long polls are served by workers of their own, so held polls never take
-// the workers a plain request needs. One request a connection. StartGate before listening,
-// StopGate after stop().
+// the workers a plain request needs. A pool grows to what is served at once, never past its
+// limit: a double that serves a test or two players runs a few threads, not hundreds. One request
+// a connection. StartGate before listening, StopGate after stop().
 class CGatedServer : public httplib::Server
 {
 public:
     // Whether a request line's method and path name a long poll.
     using tIsLongPoll = std::function<bool(const std::string& method, const std::string& path)>;
+
+    // The names of the worker threads, as the system lists them.
+    static constexpr const char* kWorkerName = "http-worker";
+    static constexpr const char* kPollWorkerName = "http-poll";
 
     CGatedServer(SGateLimits limits, tIsLongPoll isLongPoll);
     ~CGatedServer() override;
@@ -61,7 +67,9 @@ private:
     {
         std::deque<SConnection> waiting;
         std::condition_variable ready;
-        std::vector<std::thread> threads;
+        std::vector<std::thread> threads; // started by the gate only, joined once it has ended
+        size_t idle = 0;                  // workers waiting for a connection
+        size_t limit = 0;
     };
 
     // Called by the accept loop for each new connection: hands it to the gate at once.
@@ -72,6 +80,8 @@ private:
     // Whether the request is complete (or must go on to a worker as it stands).
     bool IsReadyForWork(SConnection& connection) const;
     void HandOver(SConnection connection);
+    // Starts a worker when the queue holds more than its idle workers will take; under m_mutex.
+    void GrowFor(SWorkQueue& queue);
     void RunWorker(SWorkQueue& queue);
     void Serve(SConnection& connection);
     void Close(SConnection& connection);

@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Http/ApiServer.h"
+#include "Http/GatedServer.h"
+#include "tests/services/ProcessThreads.h"
 #include "tests/services/ServicesDouble.h"
 #include "tests/services/SignedCalls.h"
 
@@ -215,4 +217,17 @@ TEST_F(ApiGateTest, AHeaderPastItsCapIsClosedAndABodyMayArriveInPieces)
     }
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
     EXPECT_NE(answer.find("date"), std::string::npos);
+}
+
+TEST_F(ApiGateTest, ADoubleThatHasServedNothingRunsAHandfulOfThreadsAndAWorkerPerRequestAtOnce)
+{
+    // Its listeners and the gate; the workers start as requests come.
+    EXPECT_LE(ProcessThreads::Count(services.Pid()), 8u);
+    EXPECT_EQ(ProcessThreads::Count(services.Pid(), CGatedServer::kWorkerName), 0u);
+    EXPECT_EQ(ProcessThreads::Count(services.Pid(), CGatedServer::kPollWorkerName), 0u);
+
+    auto [status, time] = calls.Call("/utility/time", nlohmann::json::object());
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(time.contains("date"));
+    EXPECT_EQ(ProcessThreads::Count(services.Pid(), CGatedServer::kWorkerName), 1u);
 }
