@@ -36,6 +36,8 @@ std::pair<CQuibStatusEffects::iterator, bool> CQuibStatusEffects::emplace(uint64
     if (place < m_Entries.size() && m_Entries[place].first == type)
         return {begin() + static_cast<std::ptrdiff_t>(place), false};
     auto it = m_Entries.emplace(begin() + static_cast<std::ptrdiff_t>(place), type, std::move(effect));
+    if (IsSingleBit(type))
+        m_SingleBitTypes |= type;
     return {it, true};
 }
 
@@ -43,6 +45,8 @@ CQuibStatusEffects::iterator CQuibStatusEffects::erase(iterator it)
 {
     // The effect's destructor sees its entry gone, never the array half shifted.
     const auto place = it - begin();
+    if (IsSingleBit(it->first))
+        m_SingleBitTypes &= ~it->first;
     std::unique_ptr<CStatusEffect> effect = std::move(it->second);
     m_Entries.erase(it);
     effect.reset();

@@ -248,7 +248,14 @@ public:
 
     iterator find(uint64_t type) { return begin() + static_cast<std::ptrdiff_t>(Find(type)); }
     const_iterator find(uint64_t type) const { return begin() + static_cast<std::ptrdiff_t>(Find(type)); }
-    size_t count(uint64_t type) const { return Find(type) != m_Entries.size() ? 1 : 0; }
+    // A type of a single bit, as an effect's mostly is, is answered from the held bits alone: a late
+    // game's burning areas ask it of thousands of burning quibs a step.
+    size_t count(uint64_t type) const
+    {
+        if (IsSingleBit(type))
+            return (m_SingleBitTypes & type) != 0 ? 1 : 0;
+        return Find(type) != m_Entries.size() ? 1 : 0;
+    }
     // The first entry of a greater type.
     iterator upper_bound(uint64_t type) { return begin() + static_cast<std::ptrdiff_t>(UpperBound(type)); }
     // Adds the effect unless one of its type is held (then the given one is dropped, as a map's
@@ -258,6 +265,8 @@ public:
     iterator erase(iterator it);
 
 private:
+    static bool IsSingleBit(uint64_t type) { return type != 0 && (type & (type - 1)) == 0; }
+
     // The first entry of a type not below the given one; the index of end when none.
     size_t LowerBound(uint64_t type) const
     {
@@ -281,6 +290,9 @@ private:
     }
 
     tEntries m_Entries;
+    // The held types that are single bits, as bits: the types are unique, so a bit is set exactly
+    // while the entry of that bit's type is held.
+    uint64_t m_SingleBitTypes = 0;
 };
 
 // One enemy unit of a side: a compound sprite moving along a path of the side's map, with health,

@@ -462,6 +462,90 @@ TEST(QuibStatusEffectsTest, FindsIteratesAndBoundsAsAMapOfTheSameEffects)
     }
 }
 
+// A configured multiplier may hold a type of several bits, or none: such a type must never make a
+// lone bit of it look held, and its own lookups must still find it.
+TEST(QuibStatusEffectsTest, TypesOfSeveralBitsOrNoneDoNotAnswerForTheirSingleBits)
+{
+    const uint64_t pair = QSE_Ice | QSE_Glue;
+    CQuibStatusEffects store;
+    SProbeLog log;
+    store.emplace(pair, std::make_unique<CProbeEffect>(pair, 1, log));
+    store.emplace(0, std::make_unique<CProbeEffect>(0, 1, log));
+    EXPECT_EQ(store.count(QSE_Ice), 0u);
+    EXPECT_EQ(store.count(QSE_Glue), 0u);
+    EXPECT_TRUE(store.find(QSE_Ice) == store.end());
+    EXPECT_EQ(store.count(pair), 1u);
+    EXPECT_EQ(store.count(0), 1u);
+
+    // A single bit held beside its pair, then dropped: the pair stays and the bit goes.
+    store.emplace(QSE_Ice, std::make_unique<CProbeEffect>(QSE_Ice, 1, log));
+    EXPECT_EQ(store.count(QSE_Ice), 1u);
+    EXPECT_EQ(store.find(QSE_Ice)->first, QSE_Ice);
+    store.erase(store.find(QSE_Ice));
+    EXPECT_EQ(store.count(QSE_Ice), 0u);
+    EXPECT_EQ(store.count(pair), 1u);
+
+    // A duplicate add of a bit leaves it held; dropping the pair leaves the bit's lookups alone.
+    store.emplace(QSE_Glue, std::make_unique<CProbeEffect>(QSE_Glue, 1, log));
+    store.emplace(QSE_Glue, std::make_unique<CProbeEffect>(QSE_Glue, 1, log));
+    store.erase(store.find(pair));
+    EXPECT_EQ(store.count(QSE_Glue), 1u);
+    EXPECT_EQ(store.count(pair), 0u);
+    store.erase(store.find(QSE_Glue));
+    EXPECT_EQ(store.count(QSE_Glue), 0u);
+    EXPECT_EQ(store.size(), 1u);
+}
+
+// The store against a map through long runs over types of one bit, several bits and none.
+TEST(QuibStatusEffectsTest, LooksUpMixedTypesAsAMapOfTheSameEffects)
+{
+    for (uint32_t seed : {3u, 11u, 58u})
+    {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        SProbeLog log;
+        std::map<uint64_t, CStatusEffect*> expected;
+        CQuibStatusEffects store;
+        // Up to three of the lowest five bits: singles, pairs, triples and the empty type.
+        auto drawType = [&]
+        {
+            uint64_t type = 0;
+            for (uint32_t n = random() % 4; n > 0; --n)
+                type |= uint64_t{1} << (random() % 5);
+            return type;
+        };
+        for (int step = 0; step < 600; ++step)
+        {
+            const uint64_t type = drawType();
+            if (random() % 3 != 0)
+            {
+                auto* effect = new CProbeEffect(type, 1, log);
+                const bool added = store.emplace(type, std::unique_ptr<CStatusEffect>(effect)).second;
+                ASSERT_EQ(added, expected.emplace(type, effect).second);
+            }
+            else if (auto it = store.find(type); it != store.end())
+            {
+                store.erase(it);
+                expected.erase(type);
+            }
+            for (uint64_t probe = 0; probe < 32; ++probe)
+            {
+                ASSERT_EQ(store.count(probe), expected.count(probe)) << probe;
+                const auto found = store.find(probe);
+                if (expected.count(probe) != 0)
+                {
+                    ASSERT_TRUE(found != store.end()) << probe;
+                    EXPECT_EQ(found->second.get(), expected[probe]);
+                }
+                else
+                {
+                    EXPECT_TRUE(found == store.end()) << probe;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(QuibTest, SpeedEffectRunsOutAfterItsDuration)
 {
     quib.AddStatusEffect(new CModifySpeedStatusEffect(QSE_Slow, 0.5f, 0.05f, 1, CQuibTargetingFilter(), false), false);
