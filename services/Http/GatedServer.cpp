@@ -364,20 +364,30 @@ bool CGatedServer::IsReadyForWork(SConnection& connection) const
 void CGatedServer::HandOver(SConnection connection)
 {
     SWorkQueue& queue = connection.poll ? m_polls : m_plain;
+    SConnection unserved;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         queue.waiting.push_back(std::move(connection));
-        GrowFor(queue);
+        if (!GrowFor(queue))
+        {
+            unserved = std::move(queue.waiting.back());
+            queue.waiting.pop_back();
+        }
+    }
+    if (unserved.fd >= 0)
+    {
+        Close(unserved);
+        return;
     }
     queue.ready.notify_one();
 }
 
-void CGatedServer::GrowFor(SWorkQueue& queue)
+bool CGatedServer::GrowFor(SWorkQueue& queue)
 {
     // A worker woken but not yet running still counts as idle, so two quick hand-overs to one idle
     // worker start a second one.
     if (queue.waiting.size() <= queue.idle || queue.threads.size() >= queue.limit)
-        return;
+        return true;
     try
     {
         queue.threads.emplace_back([this, &queue] { RunWorker(queue); });
@@ -386,16 +396,9 @@ void CGatedServer::GrowFor(SWorkQueue& queue)
     {
         // The request waits for a worker that is busy; with none at all it cannot be served.
         std::fprintf(stderr, "kesh5-services: cannot start an HTTP worker: %s\n", error.what());
-        if (queue.threads.empty())
-        {
-            SConnection connection = std::move(queue.waiting.back());
-            queue.waiting.pop_back();
-            ::shutdown(connection.fd, SHUT_RDWR);
-            ::close(connection.fd);
-            m_bufferedBytes -= std::min(m_bufferedBytes, connection.bytes.size());
-            --m_connections;
-        }
+        return !queue.threads.empty();
     }
+    return true;
 }
 
 void CGatedServer::RunWorker(SWorkQueue& queue)

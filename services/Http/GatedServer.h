@@ -81,7 +81,9 @@ private:
     bool IsReadyForWork(SConnection& connection) const;
     void HandOver(SConnection connection);
     // Starts a worker when the queue holds more than its idle workers will take; under m_mutex.
-    void GrowFor(SWorkQueue& queue);
+    // False when the queue has no worker at all and none could be started: its newest request
+    // cannot be served.
+    bool GrowFor(SWorkQueue& queue);
     void RunWorker(SWorkQueue& queue);
     void Serve(SConnection& connection);
     void Close(SConnection& connection);
