@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -137,12 +138,43 @@ bool WritePackSettings(const std::filesystem::path& path,
     return static_cast<bool>(out);
 }
 
+namespace
+{
+// A save rotates its folder's files: "Profile.save" becomes "OldProfile.save", then
+// "TempProfile.save" becomes "Profile.save". Between the two renames only the other two are there.
+bool HoldsProfile(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const char* name : {"Profile.save", "OldProfile.save", "TempProfile.save"})
+    {
+        if (std::filesystem::exists(folder / name, error))
+            return true;
+    }
+    return false;
+}
+
+// The file, once a save that has renamed it away has put the new one in its place.
+bool WaitForRotation(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::filesystem::path old = file.parent_path() / ("Old" + file.filename().string());
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!std::filesystem::exists(file, error))
+    {
+        if (!std::filesystem::exists(old, error) || std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+} // namespace
+
 std::filesystem::path ProfilePath(CPlayerMachine& player)
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(player.DataFolder(), error))
     {
-        if (entry.is_directory(error) && std::filesystem::exists(entry.path() / "Profile.save", error))
+        if (entry.is_directory(error) && HoldsProfile(entry.path()))
             return entry.path() / "Profile.save";
     }
     return RootProfilePath(player);
@@ -150,10 +182,17 @@ std::filesystem::path ProfilePath(CPlayerMachine& player)
 
 std::optional<std::string> SavedProfileText(const std::filesystem::path& file)
 {
-    std::error_code missing;
-    if (!std::filesystem::exists(file, missing))
-        return std::nullopt;
-    std::string bytes = ReadWholeFile(file.string());
+    std::string bytes;
+    // A save may rename the file away between the look and the read: look again.
+    for (int attempt = 0; bytes.empty(); ++attempt)
+    {
+        if (!WaitForRotation(file))
+            return std::nullopt;
+        bytes = ReadWholeFile(file.string());
+        std::error_code error;
+        if (attempt == 3 || std::filesystem::exists(file, error))
+            break;
+    }
     std::string text;
     if (LocalDataFormat::Unwrap(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text) !=
         LocalDataFormat::Unwrap_Valid)
