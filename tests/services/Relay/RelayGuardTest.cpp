@@ -615,9 +615,11 @@ TEST_F(RelayRoom, ASpectatorGetsTheMatchSoFarThenLiveAndCannotPlay)
     CTarnClient guest(Port());
     ASSERT_TRUE(host.Send(TicketBody(0, "watched")));
     ASSERT_TRUE(guest.Send(TicketBody(1, "watched")));
+    // Each waits for the other's message before sending its own: the two come on two connections,
+    // and the relay books them in the order they reach it.
     ASSERT_TRUE(host.Send(GameBody("before 1")));
-    ASSERT_TRUE(guest.Send(GameBody("before 2")));
     ASSERT_TRUE(ReceiveTag(guest, "GE"));
+    ASSERT_TRUE(guest.Send(GameBody("before 2")));
     ASSERT_TRUE(ReceiveTag(host, "GE"));
 
     CTarnClient spectator(Port());
