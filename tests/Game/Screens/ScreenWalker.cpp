@@ -443,6 +443,16 @@ bool CWalker::IsWaiting() const
             dynamic_cast<const CGuildInfoScreen*>(m_game.m_pScreenManager->GetScreenRecursive("GuildInfoScreen"));
         hub != nullptr && hub->GetState() == SCREEN_RUNNING && (hub->HasFetchTask() || hub->HasSyncTask()))
         return true;
+    // A hub switching pages, or showing its spinner over a request, takes no press (one switch at a
+    // time): the switch ends once its groups have settled, which may take more than a settle's
+    // frames after a late answer.
+    for (CBaseScreen* screen : screens)
+    {
+        const auto* info = dynamic_cast<const CGenericInfoScreen*>(screen);
+        if (info != nullptr && info->GetState() == SCREEN_RUNNING &&
+            (info->GetPendingSubScreen() != nullptr || info->IsSpinnerShowing()))
+            return true;
+    }
     // An upload held by the save conflict's question waits on the player's answer, not on the
     // services: a road judged while the question is up would wait its whole clock at every step.
     if (const BRFileClientImpl* files = BRFileClient::s_Instance.GetImpl();
