@@ -23,6 +23,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureDecoderTable.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
@@ -45,6 +46,7 @@
 #include "platform/Linux/NSGLView.h"
 #include "platform/Linux/SDLPlatformSystem.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/DecodedImageCache.h"
 #include "tests/Support/ImageFiles.h"
 #include "tests/Support/ScaledClock.h"
 #include "tests/Support/ScopedEnv.h"
@@ -357,6 +359,8 @@ protected:
         // stand over this one's menu.
         CMainMenuScreen::ResetRunFlags();
         CCore::SetPlatformSystem(&platform);
+        // Every test's game loads the same sheets: the process decodes each once.
+        CDecodedImageCache::Install();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
         view.SetRefreshRate(CReadBackView::kStartRefreshRate);
         StartClock().SetRate(kStartClockRate);
@@ -385,6 +389,7 @@ protected:
         CGlobalVariables::DestroyInstance();
         CCore::ResetForTests();
         CCore::SetPlatformSystem(nullptr);
+        STextureDecoderTable::Reset();
     }
 
     // Runs frames until the condition holds or too many have gone by.
