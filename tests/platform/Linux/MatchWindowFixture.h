@@ -23,6 +23,7 @@
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
 #include "Framework/NewFramework/BaseApplication/ScreenManager.h"
 #include "Framework/NewFramework/Events/EventManager.h"
+#include "Framework/NewFramework/Graphics/Management/TextureDecoderTable.h"
 #include "Framework/NewFramework/Graphics/Objects/TextObject.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
@@ -45,6 +46,7 @@
 #include "platform/Linux/NSGLView.h"
 #include "platform/Linux/SDLPlatformSystem.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/DecodedImageCache.h"
 #include "tests/Support/ImageFiles.h"
 #include "tests/Support/ScaledClock.h"
 #include "tests/Support/ScopedEnv.h"
@@ -157,21 +159,19 @@ public:
     }
 
 protected:
-    // The tests' display refreshes 30 times a second. The game paces its frames to it as to any
-    // display and every wait here runs on the game's clock or a deadline, so the software
-    // rasteriser draws half the frames a 60-Hz display would ask for, for the same checks. Slower
-    // saves little more: at 15 Hz a menu test took 9 % less CPU and ran 40 % longer, its screens'
-    // openings waiting on frames more than on the clock.
-    int GetRefreshRate() const override { return m_refreshRate.load(); }
+    // The tests' display refreshes 15 times a second of the game's clock, which runs faster than
+    // the wall's (kTestClockRate, kStartClockRate). The game paces its frames to it as to any
+    // display and every wait here runs on the game's clock, a count of frames or a deadline, so
+    // the software rasteriser draws a quarter of the frames a 60-Hz display would ask for, for the
+    // same checks. At the game's own pace 15 Hz saved little: a menu test took 9 % less CPU and
+    // ran 40 % longer, its screens' openings waiting on frames more than on the clock; with the
+    // clock at twice the pace the frames come as often as at 30 Hz before.
+    int GetRefreshRate() const override { return kTestRefreshRate; }
 
 public:
-    static constexpr int kTestRefreshRate = 30;
-    // The display while the game plays its own start (see kStartClockRate).
-    static constexpr int kStartRefreshRate = 15;
-    void SetRefreshRate(int rate) { m_refreshRate = rate; }
+    static constexpr int kTestRefreshRate = 15;
 
 private:
-    std::atomic<int> m_refreshRate{kTestRefreshRate};
     std::atomic<bool> m_asked{false};
     std::mutex m_frameMutex;
     std::vector<unsigned char> m_frame;
@@ -357,8 +357,9 @@ protected:
         // stand over this one's menu.
         CMainMenuScreen::ResetRunFlags();
         CCore::SetPlatformSystem(&platform);
+        // Every test's game loads the same sheets: the process decodes each once.
+        CDecodedImageCache::Install();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
-        view.SetRefreshRate(CReadBackView::kStartRefreshRate);
         StartClock().SetRate(kStartClockRate);
         m_startPaced = true;
         const bool awake =
@@ -385,6 +386,9 @@ protected:
         CGlobalVariables::DestroyInstance();
         CCore::ResetForTests();
         CCore::SetPlatformSystem(nullptr);
+        STextureDecoderTable::Reset();
+        // The tests after this one that read the clock find it at its pace.
+        StartClock().SetRate(1.0);
     }
 
     // Runs frames until the condition holds or too many have gone by.
@@ -439,11 +443,10 @@ protected:
         }();
         return *clock;
     }
-    // The clock at its pace and the display at the tests' own rate, for whatever the test does next.
+    // The clock at the tests' own pace, for whatever the test does next.
     void EndStartPacing()
     {
-        StartClock().SetRate(1.0);
-        view.SetRefreshRate(CReadBackView::kTestRefreshRate);
+        StartClock().SetRate(kTestClockRate);
         m_startPaced = false;
         m_holdStartPacing = false;
     }
@@ -594,11 +597,18 @@ protected:
     int m_windowScale = 1;
     // While the game plays its own start (the maker's splash, the menu's start-up and title) it
     // runs on its clock alone, and a window test waited through seven seconds and 210 frames of it
-    // before it looked at anything. The clock runs four times as fast then, on a display of 15 Hz:
-    // the same start in under three seconds and 100 frames of about a ninth of a second each. The
-    // clock is back at its pace, and the display at the tests' rate, once the splash has handed
-    // over (or a hold ends), before the test looks at or does anything.
+    // before it looked at anything. The clock runs four times as fast then: the same start in
+    // under three seconds and 100 frames of about a ninth of a second each. The clock is at the
+    // tests' pace once the splash has handed over (or a hold ends), before the test looks at or
+    // does anything.
     static constexpr double kStartClockRate = 4.0;
+    // The rest of the test runs the clock at twice the wall's pace: what plays in the game's time
+    // (a screen's entrance, a fade, a watched match) takes half the wall time and half the frames
+    // it took at the game's pace on a 30-Hz display, and a match steps four times a frame of the
+    // six a frame may take. Four times, as in the start, took a fifth less CPU again but left half
+    // the wall time again for what loads beside the game's clock (the texture loader's thread, the
+    // double's answers): at four jobs a core two tests looked at screens not yet in.
+    static constexpr double kTestClockRate = 2.0;
     bool m_startPaced = false;
     bool m_holdStartPacing = false;
     CTempDir home;
