@@ -337,6 +337,25 @@ protected:
         return event;
     }
 
+    // The window tests share one display and its one pointer: another test's window opening under
+    // that pointer sends this window a crossing, and SDL a motion to wherever the pointer stands.
+    // The pointer's events a test pushes name no window; the display's are dropped.
+    static int OnlyTheTestsPointer(void* /*unused*/, SDL_Event* event)
+    {
+        switch (event->type)
+        {
+        case SDL_MOUSEMOTION:
+            return event->motion.windowID == 0 ? 1 : 0;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return event->button.windowID == 0 ? 1 : 0;
+        case SDL_MOUSEWHEEL:
+            return event->wheel.windowID == 0 ? 1 : 0;
+        default:
+            return 1;
+        }
+    }
+
     // The same event put on SDL's queue, in the window's pixels as the view's scale has them.
     static void PushPointer(Uint32 type, const CVec2& at, bool held = false)
     {
@@ -360,6 +379,7 @@ protected:
         // Every test's game loads the same sheets: the process decodes each once.
         CDecodedImageCache::Install();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
+        SDL_SetEventFilter(OnlyTheTestsPointer, nullptr);
         StartClock().SetRate(kStartClockRate);
         m_startPaced = true;
         const bool awake =
@@ -387,6 +407,7 @@ protected:
         CCore::ResetForTests();
         CCore::SetPlatformSystem(nullptr);
         STextureDecoderTable::Reset();
+        SDL_SetEventFilter(nullptr, nullptr);
         // The tests after this one that read the clock find it at its pace.
         StartClock().SetRate(1.0);
     }

@@ -235,8 +235,7 @@ TEST_P(TowerTileClickWindowTest, StartsAPlacementThatFollowsThePointerUntilAClic
             Frames(2);
         }
         ASSERT_EQ(Match()->GetScreenRecursive("TowerPlacementScreen"), placement) << "the placement ended on the way";
-        // Another test's window opening under the display's one real pointer sends this window a
-        // crossing at that pointer; the hover is told again until the tower is over the spot.
+        // The hover is told again until the tower is over the spot, as a pointer moves on.
         RunUntil(
             [&]
             {
