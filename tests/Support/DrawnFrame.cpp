@@ -1,6 +1,8 @@
 #include "tests/Support/DrawnFrame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "Framework/NewFramework/Graphics/Objects/RenderableColouredObject.h"
@@ -48,11 +50,56 @@ void AddVertices(SDrawnObject& drawn, const TVertex* vertices, uint32_t count, c
 }
 } // namespace
 
+void CDrawnFrame::Clear()
+{
+    m_count = 0;
+    m_seenCount = 0;
+    // A new stamp empties every slot at once; on the stamp's wrap they are emptied by hand.
+    if (++m_frame == 0)
+    {
+        for (SSeenSlot& slot : m_seen)
+            slot = SSeenSlot();
+        m_frame = 1;
+    }
+}
+
+bool CDrawnFrame::MarkSeen(const CBasePositionableObject* node)
+{
+    if (2 * (m_seenCount + 1) > m_seen.size())
+    {
+        const std::vector<SSeenSlot> previous = std::move(m_seen);
+        m_seen.assign(std::max<size_t>(1024, 2 * previous.size()), SSeenSlot());
+        m_seenCount = 0;
+        for (const SSeenSlot& slot : previous)
+            if (slot.frame == m_frame)
+                MarkSeen(slot.node);
+    }
+    const size_t mask = m_seen.size() - 1;
+    // Nodes are allocated at least 16 bytes apart: the low bits say nothing.
+    size_t at = (reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+    while (m_seen[at].frame == m_frame)
+    {
+        if (m_seen[at].node == node)
+            return false;
+        at = (at + 1) & mask;
+    }
+    m_seen[at] = {node, m_frame};
+    ++m_seenCount;
+    return true;
+}
+
 void CDrawnFrame::ObjectDrawn(CBasePositionableObject& object)
 {
-    if (!m_seen.insert(&object).second)
+    if (!MarkSeen(&object))
         return;
-    SDrawnObject drawn;
+    if (m_count == m_objects.size())
+        m_objects.emplace_back();
+    // The slot's text keeps its memory for the words of this frame's.
+    SDrawnObject& drawn = m_objects[m_count++];
+    std::string said = std::move(drawn.said);
+    said.clear();
+    drawn = SDrawnObject();
+    drawn.said = std::move(said);
     drawn.node = &object;
     drawn.text = dynamic_cast<const CTextObject*>(&object);
     if (drawn.text != nullptr)
@@ -74,5 +121,4 @@ void CDrawnFrame::ObjectDrawn(CBasePositionableObject& object)
     }
     else if (const auto* coloured = dynamic_cast<const CRenderableColouredObject*>(&object))
         AddVertices(drawn, coloured->GetVertices(), coloured->GetVertexCount(), &object.GetTransform());
-    m_objects.push_back(std::move(drawn));
 }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
@@ -66,7 +66,10 @@ struct SDrawnObject
     const SSpriteInfo* picture = nullptr; // the sprite's frame as drawn: a tick box shows its state by it
 };
 
-// Listens to the render manager while it lives; Clear starts the next frame's record.
+// Listens to the render manager while it lives; Clear starts the next frame's record. A walk
+// records thousands of frames of hundreds of objects: the record keeps its slots, their texts'
+// memory and its table of seen nodes from frame to frame instead of allocating them anew, which
+// under the sanitizers was most of what a recorded object cost.
 class CDrawnFrame : public IDrawWatcher
 {
 public:
@@ -75,17 +78,27 @@ public:
     CDrawnFrame(const CDrawnFrame&) = delete;
     CDrawnFrame& operator=(const CDrawnFrame&) = delete;
 
-    void Clear()
-    {
-        m_objects.clear();
-        m_seen.clear();
-    }
-    const std::vector<SDrawnObject>& Objects() const { return m_objects; }
+    void Clear();
+    // The objects of the frame, in the order they were drawn.
+    std::span<const SDrawnObject> Objects() const { return {m_objects.data(), m_count}; }
 
     // Records the object, once a frame, with the box its vertices cover.
     void ObjectDrawn(CBasePositionableObject& object) override;
 
 private:
-    std::vector<SDrawnObject> m_objects;
-    std::unordered_set<const CBasePositionableObject*> m_seen;
+    // Whether the node was not yet seen this frame; marks it seen.
+    bool MarkSeen(const CBasePositionableObject* node);
+
+    // One slot of the seen table: the node it holds counts only when stamped with this frame.
+    struct SSeenSlot
+    {
+        const CBasePositionableObject* node = nullptr;
+        uint32_t frame = 0;
+    };
+
+    std::vector<SDrawnObject> m_objects; // the first m_count are this frame's; the rest wait for reuse
+    size_t m_count = 0;
+    std::vector<SSeenSlot> m_seen; // open addressing, a power of two in size, at most half full
+    size_t m_seenCount = 0;
+    uint32_t m_frame = 1;
 };
