@@ -182,15 +182,16 @@ std::filesystem::path ProfilePath(CPlayerMachine& player)
 
 std::optional<std::string> SavedProfileText(const std::filesystem::path& file)
 {
+    // A save may rename the file away between the look and the read, which then reads nothing:
+    // look again. An empty file that is still there is what it holds.
     std::string bytes;
-    // A save may rename the file away between the look and the read: look again.
-    for (int attempt = 0; bytes.empty(); ++attempt)
+    for (int attempt = 0; attempt < 4 && bytes.empty(); ++attempt)
     {
         if (!WaitForRotation(file))
             return std::nullopt;
         bytes = ReadWholeFile(file.string());
         std::error_code error;
-        if (attempt == 3 || std::filesystem::exists(file, error))
+        if (std::filesystem::exists(file, error))
             break;
     }
     std::string text;
