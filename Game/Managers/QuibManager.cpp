@@ -1373,7 +1373,8 @@ void CQuibManager::MakeGridRoom()
     // rebuild seldom allocates in the middle of a match.
     MakeRoomFourfoldForEach(std::max(m_Objects.size(), m_GridOrder.size()), m_Slots, m_SearchKeys, m_SlotStrengthKeys,
                             m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder, m_GridScratch,
-                            m_NewGridEntries, m_RankReturned, m_DistanceRunLast, m_SlotDistances);
+                            m_RadixKeys, m_RadixSpare, m_NewGridEntries, m_RankReturned, m_DistanceRunLast,
+                            m_SlotDistances);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
@@ -1597,9 +1598,18 @@ void CQuibManager::FillSlots()
 void CQuibManager::SortByDistance()
 {
     // The quibs of the last order are nearly sorted still: an insertion sort puts them right in
-    // a pass, unless too many have overtaken others, when a full sort takes over.
-    if (!InsertionSortWithin(m_GridOrder, 8 * m_GridOrder.size() + 64))
+    // a pass, unless too many have overtaken others, when a full sort takes over: where the order
+    // is total, the radix sort of the whole side, which costs about four moves a quib.
+    const bool total = !m_bDistanceOrderStale;
+    if (!InsertionSortWithin(m_GridOrder, (total ? 4 : 8) * m_GridOrder.size() + 64))
+    {
+        if (total)
+        {
+            SortWholeByDistance();
+            return;
+        }
         std::sort(m_GridOrder.begin(), m_GridOrder.end(), SBeforeByDistance());
+    }
 
     // The new quibs are few: sorted apart and merged in. Most join at the path's start, behind
     // every other quib and in the object list's order. Without a distance that is not a number the
@@ -1607,7 +1617,6 @@ void CQuibManager::SortByDistance()
     // with one, the full sort and the merge decide as they always have.
     if (m_NewGridEntries.empty())
         return;
-    const bool total = !m_bDistanceOrderStale;
     if (!total || !InsertionSortWithin(m_NewGridEntries, 8 * m_NewGridEntries.size() + 64))
         std::sort(m_NewGridEntries.begin(), m_NewGridEntries.end(), SBeforeByDistance());
     if (total && (m_GridOrder.empty() || !IsBeforeByDistance(m_NewGridEntries.front(), m_GridOrder.back())))
@@ -1619,6 +1628,84 @@ void CQuibManager::SortByDistance()
     std::merge(m_GridOrder.begin(), m_GridOrder.end(), m_NewGridEntries.begin(), m_NewGridEntries.end(),
                m_GridScratch.begin(), SBeforeByDistance());
     m_GridOrder.swap(m_GridScratch);
+}
+
+namespace
+{
+// A distance's place in the descending order as an unsigned key: the further along, the smaller.
+// Both zeros are equal distances and take one key; there is no key for a distance that is not a number.
+uint32_t DescendingDistanceKey(float distance)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(distance == 0.0f ? 0.0f : distance);
+    const uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return ~ascending;
+}
+
+// One stable pass of the radix sort over the digit of width kDigitBits at shift of the key that
+// keyOf reads, from keys to spare; false, nothing moved, when every key has the same digit there.
+constexpr uint32_t kDigitBits = 11;
+template <class tKey, class tKeyOf>
+bool RadixPass(const std::vector<tKey>& keys, std::vector<tKey>& spare, uint32_t shift, tKeyOf keyOf)
+{
+    constexpr uint32_t kBuckets = 1u << kDigitBits;
+    if (keys.empty())
+        return false;
+    std::array<uint32_t, kBuckets> counts{};
+    for (const tKey& key : keys)
+        ++counts[(keyOf(key) >> shift) & (kBuckets - 1)];
+    if (counts[(keyOf(keys.front()) >> shift) & (kBuckets - 1)] == keys.size())
+        return false;
+    uint32_t next = 0;
+    for (uint32_t& count : counts)
+    {
+        const uint32_t here = count;
+        count = next;
+        next += here;
+    }
+    for (const tKey& key : keys)
+        spare[counts[(keyOf(key) >> shift) & (kBuckets - 1)]++] = key;
+    return true;
+}
+} // namespace
+
+void CQuibManager::SortWholeByDistance()
+{
+    // Every entry at its place in the object list: the order's last rule, the earlier first, holds
+    // before the passes begin, and each stable pass keeps it among equal keys. Then the RBE (the
+    // greater first) and last the distance (the further first), digit by digit from the lowest.
+    const size_t count = m_GridOrder.size() + m_NewGridEntries.size();
+    m_GridScratch.resize(count);
+    for (const std::vector<SGridEntry>* list : {&m_GridOrder, &m_NewGridEntries})
+    {
+        for (const SGridEntry& entry : *list)
+            m_GridScratch[entry.order] = entry;
+    }
+    uint32_t mostRbe = 0;
+    for (const SGridEntry& entry : m_GridScratch)
+        mostRbe = std::max(mostRbe, entry.rbe);
+    m_RadixKeys.resize(count);
+    m_RadixSpare.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const SGridEntry& entry = m_GridScratch[i];
+        m_RadixKeys[i] = {DescendingDistanceKey(entry.distance), mostRbe - entry.rbe, static_cast<uint32_t>(i)};
+    }
+    const auto byRbe = [](const SRadixKey& key) { return key.rbe; };
+    const auto byDistance = [](const SRadixKey& key) { return key.distance; };
+    const uint32_t rbeBits = static_cast<uint32_t>(std::bit_width(mostRbe));
+    for (uint32_t shift = 0; shift < rbeBits; shift += kDigitBits)
+    {
+        if (RadixPass(m_RadixKeys, m_RadixSpare, shift, byRbe))
+            m_RadixKeys.swap(m_RadixSpare);
+    }
+    for (uint32_t shift = 0; shift < 32; shift += kDigitBits)
+    {
+        if (RadixPass(m_RadixKeys, m_RadixSpare, shift, byDistance))
+            m_RadixKeys.swap(m_RadixSpare);
+    }
+    m_GridOrder.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_GridOrder[i] = m_GridScratch[m_RadixKeys[i].place];
 }
 
 bool CQuibManager::SortByStrength()

@@ -307,6 +307,10 @@ private:
     void MakeGridRoom();
     void MarkCellUsed(int cell);
     void SortByDistance();
+    // The whole distance order of the returning and the new entries, when that order is total (no
+    // distance that is not a number): every sort then gives the one answer, and a radix sort gives
+    // it in a few passes however far the quibs overtook each other.
+    void SortWholeByDistance();
     // The whole strength order, when the split by RBE cannot give it: a distance that is not a
     // number among more strengths than kMostRbeBuckets. False, nothing sorted, otherwise.
     bool SortByStrength();
@@ -516,6 +520,16 @@ private:
     std::vector<SGridEntry> m_GridOrder;
     std::vector<SGridEntry> m_StrengthOrder;
     std::vector<SGridEntry> m_GridScratch;
+    // The keys of the radix sort that takes over from an insertion sort that would move too much, with the
+    // place of each entry; two lists, the passes moving the keys from one to the other.
+    struct SRadixKey
+    {
+        uint32_t distance;
+        uint32_t rbe;
+        uint32_t place;
+    };
+    std::vector<SRadixKey> m_RadixKeys;
+    std::vector<SRadixKey> m_RadixSpare;
     std::vector<SGridEntry> m_NewGridEntries;
     std::vector<uint8_t> m_RankReturned; // by last rank: whether that quib came back
     std::vector<uint32_t> m_RbeValues;

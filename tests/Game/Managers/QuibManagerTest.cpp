@@ -470,10 +470,12 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
     const struct
     {
         const char* name;
-        uint32_t rbeValues; // distinct RBE values among the quibs
-        float jitter;       // largest move of a quib between rebuilds, either way
-        int leaveAndJoin;   // quibs taken out and put in before each rebuild
-        float joinAt;       // the distance joining quibs enter at; NaN: anywhere
+        uint32_t rbeValues;   // distinct RBE values among the quibs
+        float jitter;         // largest move of a quib between rebuilds, either way
+        int leaveAndJoin;     // quibs taken out and put in before each rebuild
+        float joinAt;         // the distance joining quibs enter at; NaN: anywhere
+        uint32_t rbeStep = 1; // the gap between neighbouring RBE values
+        bool zeros = false;   // every third quib stands at a zero distance of either sign
     } cases[] = {
         {"nearly sorted, few RBE values", 3, 2.0f, 0, kAnywhere},
         {"overtaking everywhere", 3, 400.0f, 0, kAnywhere},
@@ -488,6 +490,12 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
         {"joining behind everyone among earlier joiners", 3, 2.0f, 7, -500.0f},
         {"joining at the last quib's distance", 3, 0.0f, 7, 0.0f},
         {"joining in front of everyone", 2, 1.0f, 7, 5000.0f},
+        // So much overtaking that the grid sorts the whole side anew: RBE values wider than one
+        // digit of that sort deciding among ties, joiners among the overtakers, and both zeros
+        // with distances below.
+        {"overtaking everywhere, wide RBE values deciding ties", 5, 400.0f, 0, kAnywhere, 1000, true},
+        {"overtaking everywhere while leaving and joining", 3, 400.0f, 7, kAnywhere},
+        {"overtaking everywhere over both zeros", 3, 400.0f, 0, kAnywhere, 1, true},
     };
     for (const auto& c : cases)
     {
@@ -506,7 +514,7 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
             const auto x = static_cast<float>(next() % 120);
             const float distance =
                 c.jitter == 0.0f ? static_cast<float>(next() % 4) * 10.0f : static_cast<float>(next() % 1000);
-            Place({100.0f + x, 100.0f}, distance, 1 + next() % c.rbeValues);
+            Place({100.0f + x, 100.0f}, distance, 1 + (next() % c.rbeValues) * c.rbeStep);
         };
         auto join = [&]
         {
@@ -519,7 +527,11 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
         for (int rebuild = 0; rebuild < 12; ++rebuild)
         {
             for (CQuib* quib : manager.GetQuibs())
+            {
                 quib->m_Distance += (static_cast<float>(next() % 2001) / 1000.0f - 1.0f) * c.jitter;
+                if (c.zeros && next() % 3 == 0)
+                    quib->m_Distance = next() % 2 == 0 ? -0.0f : 0.0f;
+            }
             for (int i = 0; i < c.leaveAndJoin && !manager.GetQuibs().empty(); ++i)
             {
                 CQuib* leaving = manager.GetQuibs()[next() % manager.GetQuibs().size()];
