@@ -350,7 +350,7 @@ void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQ
         return;
 
     // The record of the quib's type.
-    const SQuibInfo* info = GetQuibInfo(quib->m_pInfo->type);
+    SQuibInfo* info = GetQuibInfo(quib->m_pInfo->type);
     if (info == nullptr)
         return;
     size_t count = info->childQuibNames.size();
@@ -359,12 +359,28 @@ void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQ
     if (quib->m_pInfo->type <= kLargestSmallType && (quib->m_StatusEffects & kFreeplayStatus) != 0)
         count = std::min<size_t>(count, 1);
 
-    // Each child from the file of exactly that name; a name with no record makes none.
+    // Each child from the file of exactly that name; a name with no record makes none (and is
+    // looked for again each time, as any unknown name is).
+    if (count == 0)
+        return;
+    const std::vector<SQuibInfo*>& childInfos = GetChildInfos(*info);
     for (size_t i = 0; i < count; ++i)
     {
-        if (CQuib* child = Construct(info->childQuibNames[i]))
+        CQuib* child = childInfos[i] != nullptr ? Instantiate(childInfos[i]) : Construct(info->childQuibNames[i]);
+        if (child != nullptr)
             children.emplace_back(child);
     }
+}
+
+const std::vector<SQuibInfo*>& CQuibFactory::GetChildInfos(SQuibInfo& info)
+{
+    if (info.childInfosFound && info.childInfos.size() == info.childQuibNames.size())
+        return info.childInfos;
+    info.childInfos.clear();
+    for (const std::string& name : info.childQuibNames)
+        info.childInfos.push_back(GetInfo(name));
+    info.childInfosFound = true;
+    return info.childInfos;
 }
 
 CQuibFactory* CQuibFactory::Clone(CGameSystemPointers* pointers)

@@ -35,6 +35,10 @@ struct SQuibInfo
     std::unique_ptr<CQuib> prototype;
     // Whether its children were checked for leading back to it.
     bool childrenChecked = false;
+    // The records of its children, by the place of their names, once the factory looked them up.
+    // A rebuilt cache makes new records, so these stay those of the record's own cache.
+    std::vector<SQuibInfo*> childInfos;
+    bool childInfosFound = false;
 };
 
 // The quib definitions of "Assets/JSON/QuibDefinitions/" (a type name followed by ".quib"), the
@@ -75,6 +79,9 @@ public:
     CQuibFactory* Clone(CGameSystemPointers* pointers);
 
 private:
+    // The records of the children of info, looked up by name once: every pop of a layered quib
+    // makes its children.
+    const std::vector<SQuibInfo*>& GetChildInfos(SQuibInfo& info);
     // Whether a chain of children of info leads back to name.
     bool ChildrenLeadBackTo(const std::string& name, const SQuibInfo& info);
     // Reads the sprite keys into the record and its prototype.

@@ -276,3 +276,47 @@ TEST_F(QuibFactoryTest, TheRecordOfATypeIsTheRecordOfItsNameThroughRebuilds)
     EXPECT_EQ(after->RBE, 7u);
     EXPECT_EQ(after, world.quibs.GetInfo("Red.quib"));
 }
+
+// A pop's children are the records their names find, in the order of the names, pop after pop;
+// a rebuilt cache gives the records read again.
+TEST_F(QuibFactoryTest, ChildrenAreTheRecordsOfTheirNamesInOrderThroughRebuilds)
+{
+    Write("Ceramic.quib", Quib("Ceramic", {"Red.quib", "Yellow.quib", "Blue.quib", "Red.quib"}));
+    Write("Red.quib", Quib("Red"));
+    Write("Yellow.quib", Quib("Yellow"));
+    Write("Blue.quib", Quib("Blue"));
+    auto pop = [this]
+    {
+        std::unique_ptr<CQuib> ceramic(world.quibs.Construct("Ceramic.quib"));
+        std::vector<std::unique_ptr<CQuib>> children;
+        if (ceramic != nullptr)
+            world.quibs.ConstructChildren(ceramic.get(), children);
+        std::vector<const SQuibInfo*> infos;
+        for (const auto& child : children)
+            infos.push_back(child->m_pInfo);
+        return infos;
+    };
+    auto byNames = [this]
+    {
+        std::vector<const SQuibInfo*> infos;
+        for (const char* name : {"Red.quib", "Yellow.quib", "Blue.quib", "Red.quib"})
+            infos.push_back(world.quibs.GetInfo(name));
+        return infos;
+    };
+
+    for (int popped = 0; popped < 2; ++popped)
+        EXPECT_EQ(pop(), byNames()) << "pop " << popped;
+
+    // A rebuilt cache: the children are the records read again.
+    const SQuibInfo* before = world.quibs.GetInfo("Red.quib");
+    nlohmann::json stronger = Quib("Red");
+    stronger["RBE"] = 7;
+    Write("Red.quib", stronger);
+    Write("CacheList.json", {{"Files", {"Red.quib"}}});
+    world.quibs.RebuildCache();
+    const std::vector<const SQuibInfo*> rebuilt = pop();
+    ASSERT_EQ(rebuilt.size(), 4u);
+    EXPECT_NE(rebuilt[0], before);
+    EXPECT_EQ(rebuilt[0]->RBE, 7u);
+    EXPECT_EQ(rebuilt, byNames());
+}
