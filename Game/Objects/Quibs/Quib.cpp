@@ -305,7 +305,9 @@ void CQuib::PlaceAtPathStart(CPath* path)
 void CQuib::PlaceLike(const CQuib& other, float distance)
 {
     m_Distance = distance;
-    if (other.m_pPath != nullptr)
+    // The motion below sets the position again, from a move of its own: a quib outside the grid
+    // (a new one) keeps nothing of this one, which is left out.
+    if (other.m_pPath != nullptr && (m_pGridReach != nullptr || m_pGridSlot != nullptr))
         SetXY(other.m_pPath->Move(distance, other.m_MoveState).position);
     m_pPath = other.m_pPath;
     UpdateMotion(0.0f, 0.0f);

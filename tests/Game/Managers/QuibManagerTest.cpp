@@ -722,6 +722,44 @@ TEST_F(QuibManagerTest, SearchInTheStepsPassFindsAQuibThatMovedEarlierInThePass)
     EXPECT_EQ(manager.GetFirstQuib(point, radius), mover);
 }
 
+// A quib placed like another stands at the distance on the other's path, with the other's move
+// state: a new quib outside the grid, and one the grid holds.
+TEST_F(QuibManagerTest, AQuibPlacedLikeAnotherStandsAtTheDistanceOnItsPathWithItsMoveState)
+{
+    const struct
+    {
+        const char* name;
+        float distance;
+        bool inGrid;
+    } cases[] = {
+        {"new, ahead of the other", 620.0f, false},      {"new, behind the other", 180.0f, false},
+        {"new, at the path's start", 0.0f, false},       {"in the grid, ahead of the other", 620.0f, true},
+        {"in the grid, behind the other", 180.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        CQuib* other = OnPath("Red.quib", 400.0f);
+        std::unique_ptr<CQuib> fresh(world.quibs.Construct("Blue.quib"));
+        ASSERT_NE(fresh, nullptr);
+        CQuib* placed = fresh.get();
+        if (c.inGrid)
+        {
+            placed->SetXY({50.0f, 50.0f});
+            manager.Add(std::move(fresh));
+            manager.RebuildGrid();
+        }
+        placed->PlaceLike(*other, c.distance);
+        EXPECT_EQ(placed->m_pPath, &path);
+        EXPECT_FLOAT_EQ(placed->m_Distance, c.distance);
+        EXPECT_FLOAT_EQ(placed->GetXY().x, c.distance);
+        EXPECT_FLOAT_EQ(placed->GetXY().y, 200.0f);
+        EXPECT_EQ(placed->m_MoveState.distance, other->m_MoveState.distance);
+        EXPECT_EQ(placed->m_MoveState.position, other->m_MoveState.position);
+    }
+}
+
 TEST_F(QuibManagerTest, QuibThatLeavesTheGridBetweenRebuildsIsFoundByNoQueryNorProjectile)
 {
     // Two quibs share a cell; the one further along leaves before the next rebuild. Its entry in
