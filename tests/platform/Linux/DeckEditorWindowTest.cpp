@@ -449,10 +449,12 @@ TEST_F(DeckEditorWindowTest, TheCardLobbysDeckStepOpensTheEditorAndWarnsOnceOfAn
     // The second deck, empty for a new player, is shown; the current deck stays the first.
     CPlayerProfileV1* profile = bag->m_pPlayerProfile;
     const int current = profile->GetCurrentDeck();
-    CBattleCardDeckScreen* editor = Editor();
-    ASSERT_GE(editor->GetDeckSlotButtons().size(), 2u);
-    ClickAt(*editor->GetDeckSlotButtons()[1]);
-    ASSERT_TRUE(RunUntil([&] { return editor->GetShownDeck() == 1; }, 300)) << "the second deck was not shown";
+    // The editor is looked up at every frame: the lobby's countdown running out closes it.
+    ASSERT_NE(Editor(), nullptr) << "the editor closed after its card was swapped";
+    ASSERT_GE(Editor()->GetDeckSlotButtons().size(), 2u);
+    ClickAt(*Editor()->GetDeckSlotButtons()[1]);
+    ASSERT_TRUE(RunUntil([&] { return Editor() != nullptr && Editor()->GetShownDeck() == 1; }, 300))
+        << "the second deck was not shown" << (Editor() == nullptr ? " (the editor closed)" : "");
     ASSERT_EQ(profile->GetCurrentDeck(), current) << "an incomplete deck never becomes current";
     SLobbyData& lobbyData = *lobby()->GetLobbyData();
     const int local = lobbyData.LocalPlayerIndex();
