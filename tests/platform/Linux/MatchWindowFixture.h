@@ -118,13 +118,15 @@ int CountPixels(const std::vector<unsigned char>& frame, float left, float top, 
 }
 
 // The view with one more duty on the render thread: before a frame is presented, a frame that
-// was asked for is read back from the window, rows from the top.
+// was asked for is read back from the window, rows from the top. Only such a frame is filled in:
+// the others go through the whole drawing with the rasteriser discarding what they draw, as
+// filling pixels nobody reads was most of a window test's CPU.
 class CReadBackView : public NSGLView
 {
 public:
     void FlushDrawable() override
     {
-        if (m_asked.exchange(false))
+        if (m_filling && m_asked.exchange(false))
         {
             int width = 0;
             int height = 0;
@@ -141,6 +143,18 @@ public:
             m_read = true;
         }
         NSGLView::FlushDrawable();
+        // A frame asked for after this one began is filled in from the next.
+        const bool fillNext = m_asked.load();
+        if (fillNext == m_filling)
+            return;
+        m_filling = fillNext;
+        if (!fillNext)
+        {
+            glEnable(GL_RASTERIZER_DISCARD);
+            return;
+        }
+        glDisable(GL_RASTERIZER_DISCARD);
+        ClearWholeBuffers();
     }
 
     void AskForFrame()
@@ -172,7 +186,31 @@ public:
     static constexpr int kTestRefreshRate = 15;
 
 private:
+    // The discarded frames' clears were discarded too, and the next frame clears only what the one
+    // before it drew into: every buffer starts clean, as in a frame after a filled one.
+    static void ClearWholeBuffers()
+    {
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+        GLboolean depthMask = GL_TRUE;
+        GLint stencilMask = -1;
+        glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glStencilMask(~0u);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+        glDepthMask(depthMask);
+        glStencilMask(static_cast<GLuint>(stencilMask));
+        if (scissor)
+            glEnable(GL_SCISSOR_TEST);
+    }
+
     std::atomic<bool> m_asked{false};
+    bool m_filling = true; // render thread only: whether this frame's pixels are filled in
     std::mutex m_frameMutex;
     std::vector<unsigned char> m_frame;
     bool m_read = false;
