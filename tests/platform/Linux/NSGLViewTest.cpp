@@ -336,6 +336,10 @@ TEST_F(NSGLViewLoopTest, AResizeIsLaidOutByTheNextFrame)
     ASSERT_TRUE(RunUntil([&] { return Frames() >= 2; }));
     SDL_SetWindowSize(view.GetWindow(), 1366, 768);
     ASSERT_TRUE(RunUntil([&] { return view.inputOffset.x == 171.0f; }));
+    // The render thread sets the width again as it begins each frame, from the geometry that frame
+    // was handed: one begun before the resize writes the old width once more.
+    const uint32_t resized = Frames();
+    ASSERT_TRUE(RunUntil([&] { return Frames() >= resized + 3; }));
     EXPECT_EQ(CGlobalVariables::Instance()->fullWidth, 683);
 }
 
