@@ -1380,12 +1380,14 @@ void CQuibManager::MakeGridRoom()
 
 void CQuibManager::MarkCellsWithTargets()
 {
+    m_bTargetRowsGained = true;
     // The counts were taken with the slots; from here on the quibs keep the bits with them.
     for (const int cell : m_UsedCells)
     {
         SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
         reach.targetRows = &m_TargetRowsByColumn[static_cast<size_t>(cell / kGridRows)];
         reach.rowBit = 1u << (cell % kGridRows);
+        reach.targetRowsGained = &m_bTargetRowsGained;
         if (reach.targets != 0)
             *reach.targetRows |= reach.rowBit;
     }
@@ -1734,6 +1736,9 @@ void CQuibManager::SetCellSize(float width, float height)
     m_bCellSizeSet = true;
     m_CellWidth = width;
     m_CellHeight = height;
+    m_NearRadiusBitsLimit = width > 0.0f && std::isfinite(width) && height > 0.0f && std::isfinite(height)
+                                ? std::bit_cast<uint32_t>(std::min(width, height)) + 1u
+                                : 0u;
 
     // Each cell's borders as floats, for CellIndexNear. The quotient of two floats, rounded to a
     // double, reaches a small whole number j exactly when the coordinate reaches j × the cell
@@ -1866,6 +1871,56 @@ constexpr auto kColumnSpans = MakeSpanBits<CQuibManager::kGridColumns>();
     window.usedColumns =
         m_UsedColumns & kColumnSpans[static_cast<size_t>(window.firstColumn * kGridColumns + window.lastColumn)];
     return window;
+}
+
+void CQuibManager::SumNearTargetRows() const
+{
+    m_bTargetRowsGained = false;
+    std::array<uint32_t, kGridColumns> rows{};
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        uint32_t near = m_TargetRowsByColumn[static_cast<size_t>(column)];
+        for (int shift = 1; shift <= kNearCells; ++shift)
+            near |= m_TargetRowsByColumn[static_cast<size_t>(column)] << shift |
+                    m_TargetRowsByColumn[static_cast<size_t>(column)] >> shift;
+        rows[static_cast<size_t>(column)] = near;
+    }
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        uint32_t near = 0;
+        for (int other = std::max(0, column - kNearCells); other <= std::min(kGridColumns - 1, column + kNearCells);
+             ++other)
+            near |= rows[static_cast<size_t>(other)];
+        m_NearTargetRows[static_cast<size_t>(column)] = near;
+    }
+}
+
+[[gnu::always_inline]] inline bool CQuibManager::IsFarFromTargets(const CVec2& point, float radius) const
+{
+#if defined(__SSE2__)
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    if (large.begin != large.end)
+        return false;
+    // Within a cell's width and height of the point, each edge of MayHoldTargetAround's window
+    // lies at most three cells from the point's own (the quotients' rounding and the push are far
+    // below a cell), so a point with no target cell within kNearCells of its own has none in the
+    // window. A radius is compared by its bits, which order the floats from zero up and put a
+    // negative one or one that is not a number beyond the limit. A quotient off the grid or not a
+    // number, which truncates to the processor's invalid whole number, is left to the window.
+    if (!(std::bit_cast<uint32_t>(radius) < m_NearRadiusBitsLimit))
+        return false;
+    const uint32_t column = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.x / m_CellWidth)));
+    const uint32_t row = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.y / m_CellHeight)));
+    if (column >= static_cast<uint32_t>(kGridColumns) || row >= static_cast<uint32_t>(kGridRows))
+        return false;
+    if (m_bTargetRowsGained)
+        SumNearTargetRows();
+    return (m_NearTargetRows[column] >> row & 1u) == 0;
+#else
+    (void)point;
+    (void)radius;
+    return false;
+#endif
 }
 
 bool CQuibManager::MayHoldTargetAround(const CVec2& point, float radius) const
@@ -3016,9 +3071,10 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
 
     // The window around it. Only the cells that hold a target now and the large quibs hold
     // anything to hit: without them the projectile's movement is never looked at. Most
-    // projectiles fly where no quib is, which a cheaper window at least as wide tells first.
+    // projectiles fly where no quib is, which the point's cell, or else a cheaper window at least
+    // as wide, tells first.
     const CVec2 start = projectile->GetXYInline();
-    if (!MayHoldTargetAround(start, projectile->m_Radius))
+    if (IsFarFromTargets(start, projectile->m_Radius) || !MayHoldTargetAround(start, projectile->m_Radius))
         return;
     const SWindow window = GetWindow(start, projectile->m_Radius);
     const uint32_t usedColumns = window.usedColumns;

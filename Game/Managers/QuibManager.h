@@ -323,6 +323,11 @@ private:
     // False when no cell of the window around the point, nor a large quib, holds a target now:
     // found from a window at least as wide as GetWindow's, so true may still find none there.
     bool MayHoldTargetAround(const CVec2& point, float radius) const;
+    // True when MayHoldTargetAround is sure to be false, from the cell of the point alone: for a
+    // radius of no more than a cell, far from every cell with a target and every large quib.
+    bool IsFarFromTargets(const CVec2& point, float radius) const;
+    // Sums m_NearTargetRows anew from the words of the cells with targets.
+    void SumNearTargetRows() const;
     // The rows of a column inside the window whose cells hold a target now, as bits (row r is bit
     // r): a search under a wide range skips the cells of no target without reading them.
     uint32_t TargetRowsInWindow(int column, const SWindow& window) const;
@@ -540,6 +545,16 @@ private:
     static_assert(kGridRows <= 32, "a column's rows are the bits of one word");
     uint32_t m_UsedColumns = 0; // the columns of the used cells, a bit per column
     static_assert(kGridColumns <= 32, "the grid's columns are the bits of one word");
+    // By column, the rows of the cells with a target within kNearCells columns and rows, from
+    // m_TargetRowsByColumn as it was when last summed: bits only leave that since, unless one is
+    // gained (the rebuild, or a quib that becomes a target), which marks the summary out of date.
+    // A projectile far from every target is then settled by one bit.
+    static constexpr int kNearCells = 3;
+    mutable std::array<uint32_t, kGridColumns> m_NearTargetRows{};
+    mutable bool m_bTargetRowsGained = true;
+    // Past the bits of the least positive cell size: a smaller radius of at least zero may be
+    // settled by m_NearTargetRows. Zero while the cell size is not positive and finite.
+    uint32_t m_NearRadiusBitsLimit = 0;
     // Set when a distance moved (or is not a number) since the grid was sorted.
     bool m_bDistanceOrderStale = false;
     // By slot, the slot of the last quib of its cell's run of equal distance.

@@ -110,16 +110,21 @@ struct SQuibGridReach
     bool everywhere = false;
     // How many of the cell's slots hold a target now, kept by the quibs as their slots change: a
     // cell of held or popped quibs only holds nothing any search or projectile takes. While there
-    // is one, the cell's bit is set in the manager's word of its column's cells with targets.
+    // is one, the cell's bit is set in the manager's word of its column's cells with targets. A bit
+    // set there also marks the manager's summary of those words out of date.
     uint32_t targets = 0;
     uint32_t* targetRows = nullptr;
     uint32_t rowBit = 0;
+    bool* targetRowsGained = nullptr;
 
     void Clear() { *this = SQuibGridReach(); }
     void AddTarget()
     {
         if (targets++ == 0)
+        {
             *targetRows |= rowBit;
+            *targetRowsGained = true;
+        }
     }
     void RemoveTarget()
     {

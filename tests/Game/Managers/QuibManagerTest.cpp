@@ -1426,6 +1426,53 @@ TEST_F(QuibManagerTest, ACellWhoseQuibsAreAllOutOfPlayIsPassedOverOnlyWhileNoneI
     }
 }
 
+// A projectile no wider than a cell, far from every cell with a target, is settled from where it
+// stands: a quib that became a target since the last projectile was settled is hit all the same,
+// one as wide as a cell hits what its circle touches wherever it stands about the quib, and one
+// two columns from the cell of a quib that moved next to it since the rebuild hits that quib.
+TEST_F(QuibManagerTest, AProjectileNoWiderThanACellHitsWhatItTouchesAboutAQuibBackInPlay)
+{
+    CQuib* quib = Place({100.0f, 100.0f}, 10.0f);
+    quib->SetCaptured(true);
+    manager.RebuildGrid();
+    CRecordingProjectile held;
+    held.StandAt(CVec2(104.0f, 100.0f), 2.0f, 5);
+    manager.HandleCollision(&held);
+    EXPECT_TRUE(held.hits.empty()) << "a held quib is no target";
+    quib->SetCaptured(false);
+    manager.HandleCollision(&held);
+    EXPECT_EQ(held.hits, (std::vector<CQuib*>{quib})) << "freed since the last projectile";
+
+    const float width = manager.GetCellWidth();
+    const float height = manager.GetCellHeight();
+    const float radius = std::min(width, height);
+    for (int column = -5; column <= 5; ++column)
+    {
+        for (int row = -5; row <= 5; ++row)
+        {
+            const CVec2 point(100.0f + 0.4f * width * static_cast<float>(column),
+                              100.0f + 0.4f * height * static_cast<float>(row));
+            CRecordingProjectile projectile;
+            projectile.StandAt(point, radius, 5);
+            manager.HandleCollision(&projectile);
+            const bool touches = CCollisionFunctions::CircleToCircle(point, radius, quib->GetXY(), quib->GetRadius());
+            EXPECT_EQ(projectile.hits, touches ? std::vector<CQuib*>{quib} : std::vector<CQuib*>{})
+                << point.x << ", " << point.y;
+        }
+    }
+
+    manager.Clear();
+    CQuib* mover = Place({4.5f * width, 4.5f * height}, 10.0f);
+    manager.RebuildGrid();
+    mover->SetXY(CVec2(6.1f * width, 4.5f * height));
+    const CVec2 beside(6.05f * width, 4.5f * height);
+    ASSERT_EQ(manager.GetCell(beside).column, manager.GetCell({4.5f * width, 4.5f * height}).column + 2);
+    CRecordingProjectile projectile;
+    projectile.StandAt(beside, radius, 5);
+    manager.HandleCollision(&projectile);
+    EXPECT_EQ(projectile.hits, (std::vector<CQuib*>{mover})) << "two columns from the quib's cell";
+}
+
 TEST_F(QuibManagerTest, ProjectileHitsOnlyAsManyQuibsAsItsPierceInDistanceOrder)
 {
     CQuib* near = Place({105.0f, 100.0f}, 10.0f);
