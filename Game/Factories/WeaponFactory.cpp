@@ -361,12 +361,16 @@ SWeaponInfo* SWeaponInfo::Clone() const
     if (taskTree)
         copy->taskTree = taskTree->Clone(nullptr);
     copy->targetingFilter = targetingFilter;
+    std::lock_guard<std::mutex> lock(treesMutex);
     for (uint32_t a = 0; a < kUpgradeTreeSize; ++a)
     {
         for (uint32_t b = 0; b < kUpgradeTreeSize; ++b)
         {
             if (upgradedTrees[a][b])
+            {
                 copy->upgradedTrees[a][b] = upgradedTrees[a][b]->Clone(nullptr);
+                copy->builtTrees[a][b].store(copy->upgradedTrees[a][b].get(), std::memory_order_relaxed);
+            }
         }
     }
     copy->taskUpgrades[0] = taskUpgrades[0];

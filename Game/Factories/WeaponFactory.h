@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,9 +55,14 @@ struct SWeaponInfo
     // The root has no task; its children are the weapon's top-level tasks.
     std::unique_ptr<WeaponTaskHierarchy::SNode> taskTree;
     CQuibTargetingFilter targetingFilter;
+    // The tower factory's cache build upgrades and fires towers through a clone that shares these
+    // records, beside the main thread: the patches and the trees are written under treesMutex, and
+    // a tree, once built, is published in builtTrees for firings to read without the lock.
     std::unique_ptr<WeaponTaskHierarchy::SNode> upgradedTrees[kUpgradeTreeSize][kUpgradeTreeSize];
+    std::atomic<WeaponTaskHierarchy::SNode*> builtTrees[kUpgradeTreeSize][kUpgradeTreeSize]{};
     // Entry k of a path: the task patches of the (k+1)-th upgrade on it that carried some.
     std::vector<JSONArray> taskUpgrades[2];
+    mutable std::mutex treesMutex;
 };
 
 // Weapon definitions ("<tower type>/<weapon type>.weapon" under "Assets/JSON/WeaponDefinitions/")

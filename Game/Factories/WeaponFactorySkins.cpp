@@ -1,6 +1,7 @@
 // The weapon factory's skins: a side's projectile skin swaps, by sprite name, the sprites of every
 // cached weapon definition, its task trees and its upgraded trees, and swaps them back.
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,6 +173,7 @@ void CWeaponFactory::ApplySkin(SProjectileSkinInfo* skin)
     for (const auto& [name, info] : records)
     {
         ApplySkinRecursive(info->taskTree.get(), skin->projectileMap);
+        std::lock_guard<std::mutex> lock(info->treesMutex);
         for (uint32_t a = 0; a < SWeaponInfo::kUpgradeTreeSize; ++a)
         {
             for (uint32_t b = 0; b < SWeaponInfo::kUpgradeTreeSize; ++b)
@@ -198,6 +200,7 @@ void CWeaponFactory::ClearSkins()
         if (info->prototype)
             CheckAndSwapSprite(info->prototype->GetSprite(), originals);
         ApplySkinRecursive(info->taskTree.get(), originals);
+        std::lock_guard<std::mutex> lock(info->treesMutex);
         for (uint32_t a = 0; a < SWeaponInfo::kUpgradeTreeSize; ++a)
         {
             for (uint32_t b = 0; b < SWeaponInfo::kUpgradeTreeSize; ++b)

@@ -2,6 +2,7 @@
 // once, and records task patches that the next firing applies to a copy of the definition's tree.
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -223,8 +224,12 @@ void CWeaponFactory::ApplyUpgrade(CWeapon* weapon, const JSONObject& patch, unsi
             else
             {
                 ++count;
-                if (info != nullptr && info->taskUpgrades[path].size() < count)
-                    info->taskUpgrades[path].push_back(taskUpgrade->second.get<JSONArray>());
+                if (info != nullptr)
+                {
+                    std::lock_guard<std::mutex> lock(info->treesMutex);
+                    if (info->taskUpgrades[path].size() < count)
+                        info->taskUpgrades[path].push_back(taskUpgrade->second.get<JSONArray>());
+                }
             }
         }
 
@@ -398,6 +403,9 @@ WeaponTaskHierarchy::SNode* CWeaponFactory::GetUpgradedTree(SWeaponInfo& info,
     // Counts never pass the last cached tier (upgrades refuse a fifth patch); kept safe anyway.
     const uint32_t a = std::min(cacheLocation.taskUpgradeCounts[0], SWeaponInfo::kUpgradeTreeSize - 1);
     const uint32_t b = std::min(cacheLocation.taskUpgradeCounts[1], SWeaponInfo::kUpgradeTreeSize - 1);
+    if (WeaponTaskHierarchy::SNode* built = info.builtTrees[a][b].load(std::memory_order_acquire))
+        return built;
+    std::lock_guard<std::mutex> lock(info.treesMutex);
     std::unique_ptr<WeaponTaskHierarchy::SNode>& slot = info.upgradedTrees[a][b];
     if (slot)
         return slot.get();
@@ -414,5 +422,6 @@ WeaponTaskHierarchy::SNode* CWeaponFactory::GetUpgradedTree(SWeaponInfo& info,
     if (m_pActiveSkin != nullptr)
         ApplySkinRecursive(tree.get(), m_pActiveSkin->projectileMap);
     slot = std::move(tree);
+    info.builtTrees[a][b].store(slot.get(), std::memory_order_release);
     return slot.get();
 }
