@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -153,6 +154,7 @@ protected:
     std::unique_ptr<CCurlHttpRequestManager> http;
 
 private:
-    int m_nonce = 0;
+    // Tests post from several threads at once; each request needs a nonce of its own.
+    std::atomic<int> m_nonce{0};
     int m_players = 0;
 };
