@@ -484,3 +484,33 @@ TEST(Path, AFirstMoveThatLooksUpAMissingLinkLogsItEveryTime)
         ExpectSameMove(state, path.Move(0.0f, SMoveResult()));
     }
 }
+
+TEST(Path, AMoveOnFromASearchedStateInsideItsSegmentIsTheSearchFromIt)
+{
+    // States the search filled, at the start and inside each segment of a first node and of a
+    // second one entered by an underground link of its own draw layer, each moved on inside its
+    // segment, onto the segment's end and past it: every field is what the move from the state
+    // writes (the second node's flags and layer, its link pair, the new bracket).
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({{0, 0}, {4, 0}, {4, 6}}));
+    graph.AddNode(PathNodeOf({{4, 9}, {4, 19}, {14, 19}}));
+    graph.AddLink(0, 1, 2, 5);
+    CPath path(graph);
+    path.Setup({0, 1});
+    struct SCase
+    {
+        float from;
+        float to;
+    };
+    const SCase cases[] = {{0.0f, 0.5f},   {0.0f, 4.0f},   {1.0f, 3.5f},   {4.5f, 9.0f},   {4.5f, 10.0f},
+                           {10.5f, 12.0f}, {13.0f, 23.0f}, {13.0f, 24.0f}, {23.5f, 30.0f}, {23.5f, 33.5f}};
+    for (const SCase& move : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "from " << move.from << " to " << move.to);
+        const SMoveResult searched = path.Move(move.from, SMoveResult());
+        SMoveResult state = searched;
+        path.MoveOn(move.to, state);
+        ExpectSameMove(state, path.Move(move.to, searched));
+        ExpectSameMove(state, path.Move(move.to, SMoveResult()));
+    }
+}
