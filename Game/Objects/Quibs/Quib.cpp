@@ -240,7 +240,8 @@ void CQuib::UpdateMotion(float time, float speed)
     MoveOnPath(time, speed, GetSpeedTerms(m_pGameSystemPointers).ramp);
 }
 
-void CQuib::MoveOnPath(float time, float speed, float ramp)
+// Inlined into the step, which every quib of a side makes each step.
+[[gnu::always_inline]] inline void CQuib::MoveOnPath(float time, float speed, float ramp)
 {
     // Without a path nothing happens.
     if (m_pPath == nullptr)
@@ -443,13 +444,10 @@ void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
     }
 }
 
-template <class F> void CQuib::WalkStatusEffects(F&& visit)
+// Inlined where it is called: a lone effect, the common case, then costs no call of the walk,
+// whose batch of keys takes a large frame.
+template <class F> [[gnu::always_inline]] inline void CQuib::WalkStatusEffects(F&& visit)
 {
-    struct SKey
-    {
-        uint64_t type;
-        uint32_t serial;
-    };
     // Most quibs hold none or one effect. A lone effect held at the start is the walk's only
     // visit whatever it does (every held effect's serial is one the quib handed out already), so
     // its key need not be copied nor its entry looked up again.
@@ -459,6 +457,16 @@ template <class F> void CQuib::WalkStatusEffects(F&& visit)
             visit(m_StatusEffectMap.begin());
         return;
     }
+    WalkSeveralStatusEffects(visit);
+}
+
+template <class F> [[gnu::noinline]] void CQuib::WalkSeveralStatusEffects(F& visit)
+{
+    struct SKey
+    {
+        uint64_t type;
+        uint32_t serial;
+    };
     const uint32_t lastSerial = m_LastAttachSerial;
     std::array<SKey, kEffectWalkBatch> keys;
     bool started = false;
@@ -639,7 +647,8 @@ void CQuib::SetXYZ(CVec3 position)
     WidenGridReach();
 }
 
-void CQuib::SetXY(CVec2 position)
+// Inlined into the move along the path as well.
+[[gnu::always_inline]] inline void CQuib::SetXY(CVec2 position)
 {
     CCompoundSprite::SetXY(position);
     WidenGridReach();
@@ -663,7 +672,8 @@ void CQuib::SetY(float y)
     WidenGridReach();
 }
 
-void CQuib::WidenGridReach()
+// Inlined into the setters and the move along the path.
+[[gnu::always_inline]] inline void CQuib::WidenGridReach()
 {
     if (m_pGridReach != nullptr && !m_pGridReach->everywhere)
         m_pGridReach->Include(GetXYInline(), GetHitAddon(), GetRadius());

@@ -605,6 +605,8 @@ private:
     // effect may add or drop others (or itself) while it is visited: one that left before its
     // turn is skipped, and one added during the walk waits for the next.
     template <class F> void WalkStatusEffects(F&& visit);
+    // The walk over two or more effects held at its start.
+    template <class F> void WalkSeveralStatusEffects(F& visit);
     // Plays a named sound effect of the game, when sounds are on.
     static void PlaySound(const char* name);
 
