@@ -511,6 +511,9 @@ TEST(Path, AMoveOnFromASearchedStateInsideItsSegmentIsTheSearchFromIt)
         SMoveResult state = searched;
         path.MoveOn(move.to, state);
         ExpectSameMove(state, path.Move(move.to, searched));
-        ExpectSameMove(state, path.Move(move.to, SMoveResult()));
+        // Short of the end that is the search from the start as well; past it, the search from
+        // an empty state ends with no link pair of its own.
+        if (move.to < path.GetPathLength())
+            ExpectSameMove(state, path.Move(move.to, SMoveResult()));
     }
 }
