@@ -1,6 +1,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -285,12 +286,27 @@ void CQuib::UpdateMotion(float time, float speed)
     SetXY(m_MoveState.position);
     if (rotates)
     {
-        float degrees =
-            std::atan2(m_MoveState.direction.y, m_MoveState.direction.x) * 180.0f / std::numbers::pi_v<float>;
-        if (degrees < 0.0f)
-            degrees += 360.0f;
-        SetAngle(degrees + 90.0f);
+        // The position set it dirty already: an unchanged angle would change nothing more.
+        const float angle = HeadingAlong(m_MoveState.direction);
+        if (std::bit_cast<uint32_t>(angle) != std::bit_cast<uint32_t>(GetAngle()))
+            SetAngle(angle);
     }
+}
+
+inline float CQuib::HeadingAlong(CVec2 direction)
+{
+    // A quib keeps its segment, so its direction, for many steps: the last answer stands while
+    // the direction's bits do (the signs of zeros included, which the angle tells apart).
+    const uint64_t bits = std::bit_cast<uint64_t>(direction);
+    if (m_bHeadingKnown && bits == m_HeadingDirection)
+        return m_Heading;
+    float degrees = std::atan2(direction.y, direction.x) * 180.0f / std::numbers::pi_v<float>;
+    if (degrees < 0.0f)
+        degrees += 360.0f;
+    m_HeadingDirection = bits;
+    m_Heading = degrees + 90.0f;
+    m_bHeadingKnown = true;
+    return m_Heading;
 }
 
 void CQuib::PlaceAtPathStart(CPath* path)

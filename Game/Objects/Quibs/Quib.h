@@ -558,6 +558,11 @@ public:
     uint32_t m_CashPerPopBase = 1;
     float m_LastPopReward = 1.0f;
     SMoveResult m_MoveState; // the last move along the path
+    // The heading of a quib that turns with the path, and the bits of the direction it was worked
+    // out from, once there is one.
+    uint64_t m_HeadingDirection = 0;
+    float m_Heading = 0.0f;
+    bool m_bHeadingKnown = false;
     // The keys beside the quib's grid slot, or none; written with the move, beside its state.
     SQuibSearchKeys* m_pSearchKeys = nullptr;
 
@@ -569,6 +574,8 @@ private:
     float SpeedWith(float rulesTerm) const;
     // UpdateMotion with the ramp read already.
     void MoveOnPath(float time, float speed, float ramp);
+    // The angle that turns the quib along a path direction, in degrees.
+    float HeadingAlong(CVec2 direction);
 
     // Rebuilds the graphic from the definition at the quib's scale; false, with none, for null.
     bool LoadGraphic(SCompoundSprite* definition);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -556,6 +557,62 @@ TEST_F(QuibTest, SpeedEffectRunsOutAfterItsDuration)
     EXPECT_TRUE(quib.IsStatusEffectPresent(QSE_Slow));
     quib.Process(time);
     EXPECT_FALSE(quib.IsStatusEffectPresent(QSE_Slow));
+}
+
+TEST_F(QuibTest, AQuibThatTurnsWithThePathFacesEachStretchItWalksWhateverTurnedItBetween)
+{
+    // East, then north (up the screen), then west, at 10 a second, drawn between steps. Each
+    // step's place and heading are the ones the step's move gives, bit for bit, also after
+    // something else turned the quib within a stretch or it came back to a direction it had
+    // before; a quib that does not turn keeps its angle.
+    CSparseGraph graph;
+    graph.AddNode(
+        []
+        {
+            SGraphNode node;
+            node.Points = {{0, 0}, {10, 0}, {10, -10}, {0, -10}, {0, -20}, {10, -20}};
+            return node;
+        }());
+    CPath path(graph);
+    path.Setup({0});
+    info.rotateToPathDirection = true;
+    quib.PlaceAtPathStart(&path);
+    struct SCase
+    {
+        float seconds;
+        float turnedTo; // set before the step unless not a number
+        float heading;
+    };
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    const SCase cases[] = {{0.2f, kNone, 90.0f},  {0.3f, kNone, 90.0f},   {0.7f, kNone, 360.0f}, {0.1f, 33.0f, 360.0f},
+                           {1.0f, kNone, 270.0f}, {1.0f, 270.0f, 360.0f}, {1.0f, kNone, 90.0f}};
+    for (const SCase& step : cases)
+    {
+        if (!std::isnan(step.turnedTo))
+            quib.SetAngle(step.turnedTo);
+        // Drawn between steps: the step marks the quib for the next drawing again.
+        quib.UpdateTransform(false);
+        ASSERT_FALSE(quib.IsDirty());
+        SGameTime time;
+        time.fDeltaTime = step.seconds;
+        quib.Process(time);
+        EXPECT_TRUE(quib.IsDirty());
+        SCOPED_TRACE(testing::Message() << "at " << quib.m_Distance);
+        const CVec2 direction = quib.m_MoveState.direction;
+        float degrees = std::atan2(direction.y, direction.x) * 180.0f / std::numbers::pi_v<float>;
+        if (degrees < 0.0f)
+            degrees += 360.0f;
+        EXPECT_EQ(quib.GetAngle(), degrees + 90.0f);
+        EXPECT_FLOAT_EQ(quib.GetAngle(), step.heading);
+        EXPECT_EQ(quib.GetXY(), quib.m_MoveState.position);
+    }
+
+    info.rotateToPathDirection = false;
+    quib.SetAngle(5.0f);
+    SGameTime time;
+    time.fDeltaTime = 0.5f;
+    quib.Process(time);
+    EXPECT_EQ(quib.GetAngle(), 5.0f);
 }
 
 TEST_F(QuibTest, CheckHitFindsProjectileIdsInItsRing)
