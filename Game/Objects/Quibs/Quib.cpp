@@ -194,32 +194,39 @@ void CQuib::Step(const SGameTime& time, const SSpeedTerms& terms)
     if (IsCaptured())
         return;
 
-    // Effects in ascending type; a finishing effect still applies its factor in this step.
+    // Effects in ascending type; a finishing effect still applies its factor in this step. Most
+    // quibs hold none.
     float speed = SpeedWith(terms.rulesTerm);
-    bool heldByEffect = false;
-    // Most quibs hold no effect: the walk would visit none.
-    if (!m_StatusEffectMap.empty())
-        WalkStatusEffects(
-            [&](tStatusEffectMap::iterator it)
-            {
-                const uint64_t type = it->first;
-                CStatusEffect* effect = it->second.get();
-                effect->Process(time);
-                // Its own Process may have taken it off the quib.
-                auto current = m_StatusEffectMap.find(type);
-                if (current == m_StatusEffectMap.end() || current->second.get() != effect)
-                    return;
-                speed = effect->CalculateQuibSpeed(speed);
-                if (effect->m_bFinished)
-                    DropStatusEffect(current);
-                else if (effect->m_bStopsMotion)
-                    heldByEffect = true;
-            });
+    if (!m_StatusEffectMap.empty() && ProcessStatusEffects(time, speed))
+        return;
 
     // Movement.
-    if (heldByEffect || m_bHoldMovement || m_bHoldMovementByTask)
+    if (m_bHoldMovement || m_bHoldMovementByTask)
         return;
     MoveOnPath(time.fDeltaTime, speed, terms.ramp);
+}
+
+// Apart from the step, so that the quibs without effects do not pay for the walk's registers.
+[[gnu::noinline]] bool CQuib::ProcessStatusEffects(const SGameTime& time, float& speed)
+{
+    bool heldByEffect = false;
+    WalkStatusEffects(
+        [&](tStatusEffectMap::iterator it)
+        {
+            const uint64_t type = it->first;
+            CStatusEffect* effect = it->second.get();
+            effect->Process(time);
+            // Its own Process may have taken it off the quib.
+            auto current = m_StatusEffectMap.find(type);
+            if (current == m_StatusEffectMap.end() || current->second.get() != effect)
+                return;
+            speed = effect->CalculateQuibSpeed(speed);
+            if (effect->m_bFinished)
+                DropStatusEffect(current);
+            else if (effect->m_bStopsMotion)
+                heldByEffect = true;
+        });
+    return heldByEffect;
 }
 
 float CQuib::GetLateRoundSpeedRamp(int round)
@@ -282,8 +289,13 @@ void CQuib::UpdateMotion(float time, float speed)
         m_bVisible = !(rotates && m_MoveState.direction.x == 0.0f && m_MoveState.direction.y == 0.0f);
     }
 
-    // Position, and the heading of quibs that turn with the path.
-    SetXY(m_MoveState.position);
+    // Position, and the heading of quibs that turn with the path. The position is set as the
+    // sprite's setter sets it, without its call: a quib is dirty already in every step after its
+    // first until it is drawn.
+    m_vPosition = m_MoveState.position;
+    if (!IsDirty())
+        FlagDirty();
+    WidenGridReach();
     if (rotates)
     {
         // The position set it dirty already: an unchanged angle would change nothing more.

@@ -572,6 +572,8 @@ private:
 
     // GetQuibSpeed from the rules' term.
     float SpeedWith(float rulesTerm) const;
+    // The step's walk over the effects, which fold the speed; true when one holds the quib still.
+    bool ProcessStatusEffects(const SGameTime& time, float& speed);
     // UpdateMotion with the ramp read already.
     void MoveOnPath(float time, float speed, float ramp);
     // The angle that turns the quib along a path direction, in degrees.
