@@ -214,10 +214,14 @@ void CQuib::Step(const SGameTime& time, const SSpeedTerms& terms)
         [&](tStatusEffectMap::iterator it)
         {
             const uint64_t type = it->first;
+            const auto place = it - m_StatusEffectMap.begin();
             CStatusEffect* effect = it->second.get();
             effect->Process(time);
-            // Its own Process may have taken it off the quib.
-            auto current = m_StatusEffectMap.find(type);
+            // Its own Process may have taken it off the quib. The types are unique, so an entry of
+            // its type still at its place is the one a search would find; one moved is searched.
+            auto current = m_StatusEffectMap.begin() + place;
+            if (static_cast<size_t>(place) >= m_StatusEffectMap.size() || current->first != type)
+                current = m_StatusEffectMap.find(type);
             if (current == m_StatusEffectMap.end() || current->second.get() != effect)
                 return;
             speed = effect->CalculateQuibSpeed(speed);

@@ -369,6 +369,91 @@ TEST_F(QuibTest, ALoneEffectThatAddsAnotherInItsStepIsTheStepsOnlyVisit)
     EXPECT_EQ(log.processed, (std::vector<uint64_t>{QSE_Stun, QSE_Slow}));
 }
 
+namespace
+{
+// Halves its quib's speed; in its first step drops the types given and adds a probe of another
+// (none for 0), as a rearranging effect does, reading nothing of itself after the drop, which may
+// delete it.
+class CSlowingRearranger : public CStatusEffect
+{
+public:
+    CSlowingRearranger(uint64_t type, uint64_t drop, uint64_t add, SProbeLog& log)
+        : CStatusEffect(1, CQuibTargetingFilter()), m_Type(type), m_Drop(drop), m_Add(add), m_Log(log)
+    {
+    }
+    CStatusEffect* GetCopy() override { return nullptr; }
+    uint64_t GetType() override { return m_Type; }
+    float CalculateQuibSpeed(float speed) override { return speed * 0.5f; }
+    void Process(const SGameTime& /*time*/) override
+    {
+        if (m_bDone)
+            return;
+        m_bDone = true;
+        CQuib* quib = m_pQuib;
+        const uint64_t add = m_Add;
+        SProbeLog& log = m_Log;
+        quib->RemoveStatusEffect(m_Drop);
+        if (add != 0)
+            quib->AddStatusEffect(new CProbeEffect(add, 1, log), false);
+    }
+    void Apply() override {}
+    void Remove() override {}
+    void Draw() override {}
+
+private:
+    uint64_t m_Type;
+    uint64_t m_Drop;
+    uint64_t m_Add;
+    SProbeLog& m_Log;
+    bool m_bDone = false;
+};
+} // namespace
+
+TEST_F(QuibTest, AnEffectSlowsTheStepItTookExactlyWhenItIsStillHeldAfterItsOwnStep)
+{
+    // Slow halves the speed of 10 a second: its entry stays, moves up past an effect it adds
+    // below it, moves down as it drops the one below it, or goes with a drop of its own type,
+    // replaced or not by a new effect of that type, which waits for the next step.
+    struct SCase
+    {
+        const char* what;
+        uint64_t heldBelow; // held before Slow, 0 for none
+        uint64_t drop;
+        uint64_t add;
+        float distance; // after a step of a second
+    };
+    const SCase cases[] = {{"stays", 0, QSE_Ice, 0, 5.0f},
+                           {"moves up", 0, 0, QSE_Stun, 5.0f},
+                           {"moves down", QSE_Ice, QSE_Ice, 0, 5.0f},
+                           {"dropped", 0, QSE_Slow, 0, 10.0f},
+                           {"replaced", 0, QSE_Slow, QSE_Slow, 10.0f},
+                           {"replaced below another", QSE_Ice, QSE_Slow, QSE_Slow, 10.0f}};
+    CSparseGraph graph;
+    graph.AddNode(
+        []
+        {
+            SGraphNode node;
+            node.Points = {{0, 0}, {100, 0}};
+            return node;
+        }());
+    CPath path(graph);
+    path.Setup({0});
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        CQuib mover;
+        mover.m_pInfo = &info;
+        mover.PlaceAtPathStart(&path);
+        if (row.heldBelow != 0)
+            mover.AddStatusEffect(new CProbeEffect(row.heldBelow, 1, log), false);
+        mover.AddStatusEffect(new CSlowingRearranger(QSE_Slow, row.drop, row.add, log), false);
+        SGameTime time;
+        time.fDeltaTime = 1.0f;
+        mover.Process(time);
+        EXPECT_EQ(mover.m_Distance, row.distance);
+    }
+}
+
 TEST(QuibStatusEffectsTest, AnErasedEffectIsDeletedOnceItsEntryIsGone)
 {
     std::vector<size_t> listed;
