@@ -332,7 +332,9 @@ void CQuib::PlaceAtPathStart(CPath* path)
     m_pPath = path;
     m_Distance = 0.0f;
     CopyPlaceToKeysMarkingMove();
-    UpdateMotion(0.0f, 0.0f);
+    // UpdateMotion(0, 0) without reading the rounds' ramp: a ramp is finite and at least 1, so
+    // any ramp times no speed for no time is +0, which the distance takes alike.
+    MoveOnPath(0.0f, 0.0f, 1.0f);
 }
 
 void CQuib::PlaceLike(const CQuib& other, float distance)
@@ -343,7 +345,7 @@ void CQuib::PlaceLike(const CQuib& other, float distance)
     if (other.m_pPath != nullptr && (m_pGridReach != nullptr || m_pGridSlot != nullptr))
         SetXY(other.m_pPath->Move(distance, other.m_MoveState).position);
     m_pPath = other.m_pPath;
-    UpdateMotion(0.0f, 0.0f);
+    MoveOnPath(0.0f, 0.0f, 1.0f); // as at the path's start
     // The other quib's branch, so both keep to the same way through forks.
     m_MoveState = other.m_MoveState;
     m_LastMoveFlags = other.m_LastMoveFlags;
