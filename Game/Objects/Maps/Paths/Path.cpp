@@ -89,7 +89,12 @@ CVec2 CPath::GetStartPosition() const
         LOG_ERROR("No nodes in path");
         return CVec2(-1.0f, -1.0f);
     }
-    return PointAt(CVec2i(0, 0));
+    // PointAt's answer for the first point, read from the route node the moves keep: every quib
+    // that enters asks. The node holds the graph's node while the graph's stamp holds.
+    const SRouteNode* node = GetRouteNode(0);
+    if (node == nullptr || node->graphNode == nullptr || node->graphNode->Points.empty())
+        return CVec2();
+    return node->graphNode->Points[0];
 }
 
 CVec2 CPath::GetEndPosition() const

@@ -102,6 +102,38 @@ TEST(Path, StartAndEndOfAPathThatDoesNotLoop)
     EXPECT_EQ(route.path.GetEndPosition(), CVec2(10, 15));
 }
 
+TEST(Path, TheStartPositionFollowsTheGraphAndTheRouteWithoutLogging)
+{
+    // Asked between moves: after the first node's point was changed through the graph, along
+    // another route, once that route's first node lost its points, and in a graph put in the
+    // path's graph's place.
+    CSparseGraph graph;
+    AddTwoRoutes(graph, 0, 1);
+    CPath path(graph);
+    path.Setup({0, 1});
+    CCaptureLog log;
+    SMoveResult state;
+    path.MoveOn(3.0f, state);
+    EXPECT_EQ(path.GetStartPosition(), CVec2(0, 0));
+
+    graph.GetNode(0)->Points[0] = CVec2(5, 5);
+    EXPECT_EQ(path.GetStartPosition(), CVec2(5, 5));
+    path.MoveOn(4.0f, state);
+    EXPECT_EQ(path.GetStartPosition(), CVec2(5, 5));
+
+    path.Setup({2});
+    EXPECT_EQ(path.GetStartPosition(), CVec2(0, 10));
+    graph.GetNode(2)->Points.clear();
+    EXPECT_EQ(path.GetStartPosition(), CVec2(0, 0));
+
+    CSparseGraph other;
+    AddTwoRoutes(other, 0, 1);
+    other.GetNode(2)->Points[0] = CVec2(4, 4);
+    graph = other;
+    EXPECT_EQ(path.GetStartPosition(), CVec2(4, 4));
+    EXPECT_FALSE(log.HasLineContaining("No nodes in path"));
+}
+
 TEST(Path, MovingBackFromAnEarlierResultFindsTheSamePosition)
 {
     SRouteAB route(1);
