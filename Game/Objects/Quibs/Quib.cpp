@@ -1,6 +1,7 @@
 #include "Game/Objects/Quibs/Quib.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -193,32 +194,43 @@ void CQuib::Step(const SGameTime& time, const SSpeedTerms& terms)
     if (IsCaptured())
         return;
 
-    // Effects in ascending type; a finishing effect still applies its factor in this step.
+    // Effects in ascending type; a finishing effect still applies its factor in this step. Most
+    // quibs hold none.
     float speed = SpeedWith(terms.rulesTerm);
-    bool heldByEffect = false;
-    // Most quibs hold no effect: the walk would visit none.
-    if (!m_StatusEffectMap.empty())
-        WalkStatusEffects(
-            [&](tStatusEffectMap::iterator it)
-            {
-                const uint64_t type = it->first;
-                CStatusEffect* effect = it->second.get();
-                effect->Process(time);
-                // Its own Process may have taken it off the quib.
-                auto current = m_StatusEffectMap.find(type);
-                if (current == m_StatusEffectMap.end() || current->second.get() != effect)
-                    return;
-                speed = effect->CalculateQuibSpeed(speed);
-                if (effect->m_bFinished)
-                    DropStatusEffect(current);
-                else if (effect->m_bStopsMotion)
-                    heldByEffect = true;
-            });
+    if (!m_StatusEffectMap.empty() && ProcessStatusEffects(time, speed))
+        return;
 
     // Movement.
-    if (heldByEffect || m_bHoldMovement || m_bHoldMovementByTask)
+    if (m_bHoldMovement || m_bHoldMovementByTask)
         return;
     MoveOnPath(time.fDeltaTime, speed, terms.ramp);
+}
+
+// Apart from the step, so that the quibs without effects do not pay for the walk's registers.
+[[gnu::noinline]] bool CQuib::ProcessStatusEffects(const SGameTime& time, float& speed)
+{
+    bool heldByEffect = false;
+    WalkStatusEffects(
+        [&](tStatusEffectMap::iterator it)
+        {
+            const uint64_t type = it->first;
+            const auto place = it - m_StatusEffectMap.begin();
+            CStatusEffect* effect = it->second.get();
+            effect->Process(time);
+            // Its own Process may have taken it off the quib. The types are unique, so an entry of
+            // its type still at its place is the one a search would find; one moved is searched.
+            auto current = m_StatusEffectMap.begin() + place;
+            if (static_cast<size_t>(place) >= m_StatusEffectMap.size() || current->first != type)
+                current = m_StatusEffectMap.find(type);
+            if (current == m_StatusEffectMap.end() || current->second.get() != effect)
+                return;
+            speed = effect->CalculateQuibSpeed(speed);
+            if (effect->m_bFinished)
+                DropStatusEffect(current);
+            else if (effect->m_bStopsMotion)
+                heldByEffect = true;
+        });
+    return heldByEffect;
 }
 
 float CQuib::GetLateRoundSpeedRamp(int round)
@@ -240,7 +252,8 @@ void CQuib::UpdateMotion(float time, float speed)
     MoveOnPath(time, speed, GetSpeedTerms(m_pGameSystemPointers).ramp);
 }
 
-void CQuib::MoveOnPath(float time, float speed, float ramp)
+// Inlined into the step, which every quib of a side makes each step.
+[[gnu::always_inline]] inline void CQuib::MoveOnPath(float time, float speed, float ramp)
 {
     // Without a path nothing happens.
     if (m_pPath == nullptr)
@@ -280,16 +293,36 @@ void CQuib::MoveOnPath(float time, float speed, float ramp)
         m_bVisible = !(rotates && m_MoveState.direction.x == 0.0f && m_MoveState.direction.y == 0.0f);
     }
 
-    // Position, and the heading of quibs that turn with the path.
-    SetXY(m_MoveState.position);
+    // Position, and the heading of quibs that turn with the path. The position is set as the
+    // sprite's setter sets it, without its call: a quib is dirty already in every step after its
+    // first until it is drawn.
+    m_vPosition = m_MoveState.position;
+    if (!IsDirty())
+        FlagDirty();
+    WidenGridReach();
     if (rotates)
     {
-        float degrees =
-            std::atan2(m_MoveState.direction.y, m_MoveState.direction.x) * 180.0f / std::numbers::pi_v<float>;
-        if (degrees < 0.0f)
-            degrees += 360.0f;
-        SetAngle(degrees + 90.0f);
+        // The position set it dirty already: an unchanged angle would change nothing more.
+        const float angle = HeadingAlong(m_MoveState.direction);
+        if (std::bit_cast<uint32_t>(angle) != std::bit_cast<uint32_t>(GetAngle()))
+            SetAngle(angle);
     }
+}
+
+inline float CQuib::HeadingAlong(CVec2 direction)
+{
+    // A quib keeps its segment, so its direction, for many steps: the last answer stands while
+    // the direction's bits do (the signs of zeros included, which the angle tells apart).
+    const uint64_t bits = std::bit_cast<uint64_t>(direction);
+    if (m_bHeadingKnown && bits == m_HeadingDirection)
+        return m_Heading;
+    float degrees = std::atan2(direction.y, direction.x) * 180.0f / std::numbers::pi_v<float>;
+    if (degrees < 0.0f)
+        degrees += 360.0f;
+    m_HeadingDirection = bits;
+    m_Heading = degrees + 90.0f;
+    m_bHeadingKnown = true;
+    return m_Heading;
 }
 
 void CQuib::PlaceAtPathStart(CPath* path)
@@ -299,7 +332,9 @@ void CQuib::PlaceAtPathStart(CPath* path)
     m_pPath = path;
     m_Distance = 0.0f;
     CopyPlaceToKeysMarkingMove();
-    UpdateMotion(0.0f, 0.0f);
+    // UpdateMotion(0, 0) without reading the rounds' ramp: a ramp is finite and at least 1, so
+    // any ramp times no speed for no time is +0, which the distance takes alike.
+    MoveOnPath(0.0f, 0.0f, 1.0f);
 }
 
 void CQuib::PlaceLike(const CQuib& other, float distance)
@@ -310,7 +345,7 @@ void CQuib::PlaceLike(const CQuib& other, float distance)
     if (other.m_pPath != nullptr && (m_pGridReach != nullptr || m_pGridSlot != nullptr))
         SetXY(other.m_pPath->Move(distance, other.m_MoveState).position);
     m_pPath = other.m_pPath;
-    UpdateMotion(0.0f, 0.0f);
+    MoveOnPath(0.0f, 0.0f, 1.0f); // as at the path's start
     // The other quib's branch, so both keep to the same way through forks.
     m_MoveState = other.m_MoveState;
     m_LastMoveFlags = other.m_LastMoveFlags;
@@ -443,13 +478,10 @@ void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
     }
 }
 
-template <class F> void CQuib::WalkStatusEffects(F&& visit)
+// Inlined where it is called: a lone effect, the common case, then costs no call of the walk,
+// whose batch of keys takes a large frame.
+template <class F> [[gnu::always_inline]] inline void CQuib::WalkStatusEffects(F&& visit)
 {
-    struct SKey
-    {
-        uint64_t type;
-        uint32_t serial;
-    };
     // Most quibs hold none or one effect. A lone effect held at the start is the walk's only
     // visit whatever it does (every held effect's serial is one the quib handed out already), so
     // its key need not be copied nor its entry looked up again.
@@ -459,6 +491,16 @@ template <class F> void CQuib::WalkStatusEffects(F&& visit)
             visit(m_StatusEffectMap.begin());
         return;
     }
+    WalkSeveralStatusEffects(visit);
+}
+
+template <class F> [[gnu::noinline]] void CQuib::WalkSeveralStatusEffects(F& visit)
+{
+    struct SKey
+    {
+        uint64_t type;
+        uint32_t serial;
+    };
     const uint32_t lastSerial = m_LastAttachSerial;
     std::array<SKey, kEffectWalkBatch> keys;
     bool started = false;
@@ -639,7 +681,8 @@ void CQuib::SetXYZ(CVec3 position)
     WidenGridReach();
 }
 
-void CQuib::SetXY(CVec2 position)
+// Inlined into the move along the path as well.
+[[gnu::always_inline]] inline void CQuib::SetXY(CVec2 position)
 {
     CCompoundSprite::SetXY(position);
     WidenGridReach();
@@ -663,7 +706,8 @@ void CQuib::SetY(float y)
     WidenGridReach();
 }
 
-void CQuib::WidenGridReach()
+// Inlined into the setters and the move along the path.
+[[gnu::always_inline]] inline void CQuib::WidenGridReach()
 {
     if (m_pGridReach != nullptr && !m_pGridReach->everywhere)
         m_pGridReach->Include(GetXYInline(), GetHitAddon(), GetRadius());

@@ -558,6 +558,11 @@ public:
     uint32_t m_CashPerPopBase = 1;
     float m_LastPopReward = 1.0f;
     SMoveResult m_MoveState; // the last move along the path
+    // The heading of a quib that turns with the path, and the bits of the direction it was worked
+    // out from, once there is one.
+    uint64_t m_HeadingDirection = 0;
+    float m_Heading = 0.0f;
+    bool m_bHeadingKnown = false;
     // The keys beside the quib's grid slot, or none; written with the move, beside its state.
     SQuibSearchKeys* m_pSearchKeys = nullptr;
 
@@ -567,8 +572,12 @@ private:
 
     // GetQuibSpeed from the rules' term.
     float SpeedWith(float rulesTerm) const;
+    // The step's walk over the effects, which fold the speed; true when one holds the quib still.
+    bool ProcessStatusEffects(const SGameTime& time, float& speed);
     // UpdateMotion with the ramp read already.
     void MoveOnPath(float time, float speed, float ramp);
+    // The angle that turns the quib along a path direction, in degrees.
+    float HeadingAlong(CVec2 direction);
 
     // Rebuilds the graphic from the definition at the quib's scale; false, with none, for null.
     bool LoadGraphic(SCompoundSprite* definition);
@@ -605,6 +614,8 @@ private:
     // effect may add or drop others (or itself) while it is visited: one that left before its
     // turn is skipped, and one added during the walk waits for the next.
     template <class F> void WalkStatusEffects(F&& visit);
+    // The walk over two or more effects held at its start.
+    template <class F> void WalkSeveralStatusEffects(F& visit);
     // Plays a named sound effect of the game, when sounds are on.
     static void PlaySound(const char* name);
 

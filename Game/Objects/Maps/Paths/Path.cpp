@@ -89,7 +89,12 @@ CVec2 CPath::GetStartPosition() const
         LOG_ERROR("No nodes in path");
         return CVec2(-1.0f, -1.0f);
     }
-    return PointAt(CVec2i(0, 0));
+    // PointAt's answer for the first point, read from the route node the moves keep: every quib
+    // that enters asks. The node holds the graph's node while the graph's stamp holds.
+    const SRouteNode* node = GetRouteNode(0);
+    if (node == nullptr || node->graphNode == nullptr || node->graphNode->Points.empty())
+        return CVec2();
+    return node->graphNode->Points[0];
 }
 
 CVec2 CPath::GetEndPosition() const
@@ -381,6 +386,7 @@ void CPath::BuildSegments() const
             segment.endDistance = node.distances[next];
             segment.nodeEndDistance = node.distances[node.pointCount - 1];
             segment.span = segment.endDistance - segment.startDistance;
+            segment.flags = node.entryKind == 1 ? node.flags : 0;
             segment.drawLayer = node.entryKind == 1 ? node.drawLayer : 1;
             if (node.entryKind == 2 || node.graphNode == nullptr ||
                 static_cast<size_t>(next) >= node.graphNode->Points.size())
@@ -465,6 +471,26 @@ void CPath::BuildSegments() const
     result.direction = end - start;
 }
 
+[[gnu::always_inline]] inline void CPath::FillMoveInSegment(SMoveResult& result, const SPathSegment& segment,
+                                                            uint32_t index, int32_t routePosition, int32_t next,
+                                                            float distance) const
+{
+    // What FillMoveInNode writes, from the values it works out kept in the segment.
+    result.previousPoint = CVec2i(routePosition, next - 1);
+    result.nextPoint = CVec2i(routePosition, next);
+    result.linkNodes = routePosition == 0 ? CVec2i(-1, -1)
+                                          : CVec2i(m_Nodes[static_cast<size_t>(routePosition - 1)],
+                                                   m_Nodes[static_cast<size_t>(routePosition)]);
+    result.segmentLayout = m_SegmentLayout;
+    result.segment = index;
+    result.flags = segment.flags;
+    result.drawLayer = segment.drawLayer;
+    result.distance = distance;
+    result.fraction = segment.span > 0.0f ? (distance - segment.startDistance) / segment.span : 0.0f;
+    result.position = segment.start + segment.direction * result.fraction;
+    result.direction = segment.direction;
+}
+
 [[gnu::always_inline]] inline bool CPath::MoveInNode(float distance, const SMoveResult& from, SMoveResult& result) const
 {
     const SRouteNode* node = GetNodeToAdvanceIn(distance, from);
@@ -485,43 +511,29 @@ void CPath::BuildSegments() const
     return true;
 }
 
-void CPath::MoveOn(float distance, SMoveResult& state) const
-{
-    // Most moves of a step stay in the segment of the last one, which a move inside its node
-    // filled while the graph was as it is now: every other field of the state holds what that
-    // move would write again.
-    if (state.segmentLayout != 0 && state.segmentLayout == m_SegmentLayout &&
-        m_RouteNodesStamp == m_Graph.GetEditStamp())
-    {
-        const SPathSegment& segment = m_Segments[state.segment];
-        if (distance >= state.distance && distance < m_PathLength && !(segment.startDistance >= distance) &&
-            segment.endDistance >= distance && !(distance > segment.nodeEndDistance))
-        {
-            state.drawLayer = segment.drawLayer;
-            state.distance = distance;
-            state.fraction = segment.span > 0.0f ? (distance - segment.startDistance) / segment.span : 0.0f;
-            state.position = segment.start + segment.direction * state.fraction;
-            return;
-        }
-    }
-    MoveOnByNode(distance, state);
-}
-
 // Apart, so that the moves inside a segment do not pay for this one's registers.
 [[gnu::noinline]] void CPath::MoveOnByNode(float distance, SMoveResult& state) const
 {
-    // A state the search filled may still lie between the same two points: MoveInNode's scan would
-    // stop at the point after the previous one. A node whose entry link the graph lacks is looked up by the
-    // search, which keeps the lookup (a call) out of this path.
-    const SRouteNode* node = GetNodeToAdvanceIn(distance, state);
-    if (node != nullptr && node->entryKind != 2)
+    // A state the search filled (a mover's first, at the start) may still lie between the same two
+    // points: MoveInNode's scan would stop at the point after the previous one, and the segment
+    // there holds what it would work out. A segment that move never answers (its node's entry
+    // link missing, for one) fails the test by its end distance, and the search takes it.
+    const CVec2i previous = state.previousPoint;
+    if (distance >= state.distance && distance < m_PathLength && previous.x >= 0 && previous.y >= 0 &&
+        state.nextPoint.x >= 0)
     {
-        const int32_t next = state.previousPoint.y + 1;
-        if (next < node->pointCount && !(node->distances[next - 1] >= distance) && node->distances[next] >= distance &&
-            node->graphNode != nullptr && static_cast<size_t>(next) < node->graphNode->Points.size())
+        const SRouteNode* node = GetRouteNode(previous.x);
+        const int32_t next = previous.y + 1;
+        if (node != nullptr && next < node->pointCount)
         {
-            FillMoveInNode(state, *node, state.previousPoint.x, next, distance);
-            return;
+            const uint32_t index = SegmentIndex(previous.x, next);
+            const SPathSegment& segment = m_Segments[index];
+            if (!(segment.startDistance >= distance) && segment.endDistance >= distance &&
+                !(distance > segment.nodeEndDistance))
+            {
+                FillMoveInSegment(state, segment, index, previous.x, next, distance);
+                return;
+            }
         }
     }
     MoveOnBySearch(distance, state);

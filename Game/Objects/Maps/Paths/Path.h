@@ -6,10 +6,9 @@
 
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Framework/NewFramework/Math/Types/Vec2i.h"
+#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
 
 class CDebugLines;
-class CSparseGraph;
-struct SGraphNode;
 
 // Where a path distance lies: the answer of CPath::Move.
 struct SMoveResult
@@ -68,7 +67,12 @@ public:
     // state = Move(distance, state), written into the state in place: a mover that keeps its
     // last move steps without copying a whole result back, and one that stays in the segment of
     // its last move rewrites only the distance, the fraction, the position and the draw layer.
-    void MoveOn(float distance, SMoveResult& state) const;
+    // Inline: every quib of a side makes this move each step, nearly always inside its segment.
+    void MoveOn(float distance, SMoveResult& state) const
+    {
+        if (!AdvanceInSegment(distance, state))
+            MoveOnByNode(distance, state);
+    }
 
     // The bracket of a distance: previous and next point and the link pair. The caller sets the
     // three pairs before the search from the start.
@@ -107,6 +111,10 @@ private:
     // one before it).
     void FillMoveInNode(SMoveResult& result, const SRouteNode& node, int32_t routePosition, int32_t next,
                         float distance) const;
+    // MoveOn for a state that stays in the segment of its last move, which a move inside its node
+    // filled while the graph was as it is now: every other field of the state holds what that move
+    // would write again. False, nothing written, for every other move.
+    bool AdvanceInSegment(float distance, SMoveResult& state) const;
     // MoveOn for a state not advanced inside its segment.
     void MoveOnByNode(float distance, SMoveResult& state) const;
     // state = Move(distance, state), for the moves MoveOn does not settle itself.
@@ -150,7 +158,7 @@ private:
 
     // One segment of a route node, from a point to the next, as a move inside the node works it
     // out: the move's start point and direction, the path distances of both ends and of the
-    // node's last point, their span and the draw layer of the node's entry link. A segment that
+    // node's last point, their span and the flags and draw layer of the node's entry link. A segment that
     // move never answers (its node's entry link missing, or points short of its distances) holds
     // an end distance that is not a number, which no distance lies below.
     struct SPathSegment
@@ -161,8 +169,12 @@ private:
         float endDistance = 0.0f;
         float nodeEndDistance = 0.0f;
         float span = 0.0f;
+        int32_t flags = 0;
         int32_t drawLayer = 1;
     };
+    // FillMoveInNode's result for the segment at index of its route position, to its next point.
+    void FillMoveInSegment(SMoveResult& result, const SPathSegment& segment, uint32_t index, int32_t routePosition,
+                           int32_t next, float distance) const;
     // The records of the route nodes' segments, laid out with the route nodes.
     void BuildSegments() const;
     // The segment of a move inside a route node to the node's given next point.
@@ -197,3 +209,19 @@ private:
     bool m_bDebugLinesBuilt = false;
     std::unique_ptr<CDebugLines> m_pDebugLines;
 };
+
+inline bool CPath::AdvanceInSegment(float distance, SMoveResult& state) const
+{
+    if (state.segmentLayout == 0 || state.segmentLayout != m_SegmentLayout ||
+        m_RouteNodesStamp != m_Graph.GetEditStamp())
+        return false;
+    const SPathSegment& segment = m_Segments[state.segment];
+    if (!(distance >= state.distance) || !(distance < m_PathLength) || segment.startDistance >= distance ||
+        !(segment.endDistance >= distance) || distance > segment.nodeEndDistance)
+        return false;
+    state.drawLayer = segment.drawLayer;
+    state.distance = distance;
+    state.fraction = segment.span > 0.0f ? (distance - segment.startDistance) / segment.span : 0.0f;
+    state.position = segment.start + segment.direction * state.fraction;
+    return true;
+}

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -368,6 +369,91 @@ TEST_F(QuibTest, ALoneEffectThatAddsAnotherInItsStepIsTheStepsOnlyVisit)
     EXPECT_EQ(log.processed, (std::vector<uint64_t>{QSE_Stun, QSE_Slow}));
 }
 
+namespace
+{
+// Halves its quib's speed; in its first step drops the types given and adds a probe of another
+// (none for 0), as a rearranging effect does, reading nothing of itself after the drop, which may
+// delete it.
+class CSlowingRearranger : public CStatusEffect
+{
+public:
+    CSlowingRearranger(uint64_t type, uint64_t drop, uint64_t add, SProbeLog& log)
+        : CStatusEffect(1, CQuibTargetingFilter()), m_Type(type), m_Drop(drop), m_Add(add), m_Log(log)
+    {
+    }
+    CStatusEffect* GetCopy() override { return nullptr; }
+    uint64_t GetType() override { return m_Type; }
+    float CalculateQuibSpeed(float speed) override { return speed * 0.5f; }
+    void Process(const SGameTime& /*time*/) override
+    {
+        if (m_bDone)
+            return;
+        m_bDone = true;
+        CQuib* quib = m_pQuib;
+        const uint64_t add = m_Add;
+        SProbeLog& log = m_Log;
+        quib->RemoveStatusEffect(m_Drop);
+        if (add != 0)
+            quib->AddStatusEffect(new CProbeEffect(add, 1, log), false);
+    }
+    void Apply() override {}
+    void Remove() override {}
+    void Draw() override {}
+
+private:
+    uint64_t m_Type;
+    uint64_t m_Drop;
+    uint64_t m_Add;
+    SProbeLog& m_Log;
+    bool m_bDone = false;
+};
+} // namespace
+
+TEST_F(QuibTest, AnEffectSlowsTheStepItTookExactlyWhenItIsStillHeldAfterItsOwnStep)
+{
+    // Slow halves the speed of 10 a second: its entry stays, moves up past an effect it adds
+    // below it, moves down as it drops the one below it, or goes with a drop of its own type,
+    // replaced or not by a new effect of that type, which waits for the next step.
+    struct SCase
+    {
+        const char* what;
+        uint64_t heldBelow; // held before Slow, 0 for none
+        uint64_t drop;
+        uint64_t add;
+        float distance; // after a step of a second
+    };
+    const SCase cases[] = {{"stays", 0, QSE_Ice, 0, 5.0f},
+                           {"moves up", 0, 0, QSE_Stun, 5.0f},
+                           {"moves down", QSE_Ice, QSE_Ice, 0, 5.0f},
+                           {"dropped", 0, QSE_Slow, 0, 10.0f},
+                           {"replaced", 0, QSE_Slow, QSE_Slow, 10.0f},
+                           {"replaced below another", QSE_Ice, QSE_Slow, QSE_Slow, 10.0f}};
+    CSparseGraph graph;
+    graph.AddNode(
+        []
+        {
+            SGraphNode node;
+            node.Points = {{0, 0}, {100, 0}};
+            return node;
+        }());
+    CPath path(graph);
+    path.Setup({0});
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        CQuib mover;
+        mover.m_pInfo = &info;
+        mover.PlaceAtPathStart(&path);
+        if (row.heldBelow != 0)
+            mover.AddStatusEffect(new CProbeEffect(row.heldBelow, 1, log), false);
+        mover.AddStatusEffect(new CSlowingRearranger(QSE_Slow, row.drop, row.add, log), false);
+        SGameTime time;
+        time.fDeltaTime = 1.0f;
+        mover.Process(time);
+        EXPECT_EQ(mover.m_Distance, row.distance);
+    }
+}
+
 TEST(QuibStatusEffectsTest, AnErasedEffectIsDeletedOnceItsEntryIsGone)
 {
     std::vector<size_t> listed;
@@ -556,6 +642,62 @@ TEST_F(QuibTest, SpeedEffectRunsOutAfterItsDuration)
     EXPECT_TRUE(quib.IsStatusEffectPresent(QSE_Slow));
     quib.Process(time);
     EXPECT_FALSE(quib.IsStatusEffectPresent(QSE_Slow));
+}
+
+TEST_F(QuibTest, AQuibThatTurnsWithThePathFacesEachStretchItWalksWhateverTurnedItBetween)
+{
+    // East, then north (up the screen), then west, at 10 a second, drawn between steps. Each
+    // step's place and heading are the ones the step's move gives, bit for bit, also after
+    // something else turned the quib within a stretch or it came back to a direction it had
+    // before; a quib that does not turn keeps its angle.
+    CSparseGraph graph;
+    graph.AddNode(
+        []
+        {
+            SGraphNode node;
+            node.Points = {{0, 0}, {10, 0}, {10, -10}, {0, -10}, {0, -20}, {10, -20}};
+            return node;
+        }());
+    CPath path(graph);
+    path.Setup({0});
+    info.rotateToPathDirection = true;
+    quib.PlaceAtPathStart(&path);
+    struct SCase
+    {
+        float seconds;
+        float turnedTo; // set before the step unless not a number
+        float heading;
+    };
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    const SCase cases[] = {{0.2f, kNone, 90.0f},  {0.3f, kNone, 90.0f},   {0.7f, kNone, 360.0f}, {0.1f, 33.0f, 360.0f},
+                           {1.0f, kNone, 270.0f}, {1.0f, 270.0f, 360.0f}, {1.0f, kNone, 90.0f}};
+    for (const SCase& step : cases)
+    {
+        if (!std::isnan(step.turnedTo))
+            quib.SetAngle(step.turnedTo);
+        // Drawn between steps: the step marks the quib for the next drawing again.
+        quib.UpdateTransform(false);
+        ASSERT_FALSE(quib.IsDirty());
+        SGameTime time;
+        time.fDeltaTime = step.seconds;
+        quib.Process(time);
+        EXPECT_TRUE(quib.IsDirty());
+        SCOPED_TRACE(testing::Message() << "at " << quib.m_Distance);
+        const CVec2 direction = quib.m_MoveState.direction;
+        float degrees = std::atan2(direction.y, direction.x) * 180.0f / std::numbers::pi_v<float>;
+        if (degrees < 0.0f)
+            degrees += 360.0f;
+        EXPECT_EQ(quib.GetAngle(), degrees + 90.0f);
+        EXPECT_FLOAT_EQ(quib.GetAngle(), step.heading);
+        EXPECT_EQ(quib.GetXY(), quib.m_MoveState.position);
+    }
+
+    info.rotateToPathDirection = false;
+    quib.SetAngle(5.0f);
+    SGameTime time;
+    time.fDeltaTime = 0.5f;
+    quib.Process(time);
+    EXPECT_EQ(quib.GetAngle(), 5.0f);
 }
 
 TEST_F(QuibTest, CheckHitFindsProjectileIdsInItsRing)

@@ -102,6 +102,38 @@ TEST(Path, StartAndEndOfAPathThatDoesNotLoop)
     EXPECT_EQ(route.path.GetEndPosition(), CVec2(10, 15));
 }
 
+TEST(Path, TheStartPositionFollowsTheGraphAndTheRouteWithoutLogging)
+{
+    // Asked between moves: after the first node's point was changed through the graph, along
+    // another route, once that route's first node lost its points, and in a graph put in the
+    // path's graph's place.
+    CSparseGraph graph;
+    AddTwoRoutes(graph, 0, 1);
+    CPath path(graph);
+    path.Setup({0, 1});
+    CCaptureLog log;
+    SMoveResult state;
+    path.MoveOn(3.0f, state);
+    EXPECT_EQ(path.GetStartPosition(), CVec2(0, 0));
+
+    graph.GetNode(0)->Points[0] = CVec2(5, 5);
+    EXPECT_EQ(path.GetStartPosition(), CVec2(5, 5));
+    path.MoveOn(4.0f, state);
+    EXPECT_EQ(path.GetStartPosition(), CVec2(5, 5));
+
+    path.Setup({2});
+    EXPECT_EQ(path.GetStartPosition(), CVec2(0, 10));
+    graph.GetNode(2)->Points.clear();
+    EXPECT_EQ(path.GetStartPosition(), CVec2(0, 0));
+
+    CSparseGraph other;
+    AddTwoRoutes(other, 0, 1);
+    other.GetNode(2)->Points[0] = CVec2(4, 4);
+    graph = other;
+    EXPECT_EQ(path.GetStartPosition(), CVec2(4, 4));
+    EXPECT_FALSE(log.HasLineContaining("No nodes in path"));
+}
+
 TEST(Path, MovingBackFromAnEarlierResultFindsTheSamePosition)
 {
     SRouteAB route(1);
@@ -482,5 +514,38 @@ TEST(Path, AFirstMoveThatLooksUpAMissingLinkLogsItEveryTime)
         path.MoveOn(0.0f, state);
         EXPECT_TRUE(log.HasLineEndingWith("Failed to find a node link from 0 to 1"));
         ExpectSameMove(state, path.Move(0.0f, SMoveResult()));
+    }
+}
+
+TEST(Path, AMoveOnFromASearchedStateInsideItsSegmentIsTheSearchFromIt)
+{
+    // States the search filled, at the start and inside each segment of a first node and of a
+    // second one entered by an underground link of its own draw layer, each moved on inside its
+    // segment, onto the segment's end and past it: every field is what the move from the state
+    // writes (the second node's flags and layer, its link pair, the new bracket).
+    CSparseGraph graph;
+    graph.AddNode(PathNodeOf({{0, 0}, {4, 0}, {4, 6}}));
+    graph.AddNode(PathNodeOf({{4, 9}, {4, 19}, {14, 19}}));
+    graph.AddLink(0, 1, 2, 5);
+    CPath path(graph);
+    path.Setup({0, 1});
+    struct SCase
+    {
+        float from;
+        float to;
+    };
+    const SCase cases[] = {{0.0f, 0.5f},   {0.0f, 4.0f},   {1.0f, 3.5f},   {4.5f, 9.0f},   {4.5f, 10.0f},
+                           {10.5f, 12.0f}, {13.0f, 23.0f}, {13.0f, 24.0f}, {23.5f, 30.0f}, {23.5f, 33.5f}};
+    for (const SCase& move : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "from " << move.from << " to " << move.to);
+        const SMoveResult searched = path.Move(move.from, SMoveResult());
+        SMoveResult state = searched;
+        path.MoveOn(move.to, state);
+        ExpectSameMove(state, path.Move(move.to, searched));
+        // Short of the end that is the search from the start as well; past it, the search from
+        // an empty state ends with no link pair of its own.
+        if (move.to < path.GetPathLength())
+            ExpectSameMove(state, path.Move(move.to, SMoveResult()));
     }
 }
