@@ -2500,15 +2500,23 @@ template <class TItem>
             }
         }
     };
-    // Whether the filter's keys cannot exclude any quib of the cell: none of their types, no effect
-    // term, and no ground term unless none of them was underground at the rebuild and none moved.
+    // Whether the filter's keys cannot exclude any quib of the cell: none of their types, none of
+    // the effects it excludes, and no ground term unless none of them was underground at the
+    // rebuild and none moved. The effects change within a step, so they are gathered afresh from
+    // the slots' keys as the slots' own tests would read them: a filter that leaves out camouflage
+    // then lists a cell with no camouflaged quib whole.
     auto passesCell = [&](int cell, const SSlotRange& range) __attribute__((always_inline))
     {
-        if (exclusions.effects != 0)
-            return false;
         const SCellListing& listing = GetCellListing(cell, range);
-        return (listing.types & exclusions.types) == 0 &&
-               (!exclusions.underground || (!listing.underground && CellKeysAsRebuilt(cell)));
+        if ((listing.types & exclusions.types) != 0 ||
+            (exclusions.underground && (listing.underground || !CellKeysAsRebuilt(cell))))
+            return false;
+        if (exclusions.effects == 0)
+            return true;
+        uint64_t effects = 0;
+        for (uint32_t i = range.begin; i < range.end; ++i)
+            effects |= keys[i].statusEffects;
+        return (effects & exclusions.effects) == 0;
     };
     auto listCell = [&]<eListFilter kFilter, bool kPacked>(int cell, const SSlotRange& range)
         __attribute__((always_inline))
