@@ -114,12 +114,12 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     size_t batched = 0;
     size_t kept = 0;
     CQuib** const listed = inRange.data();
-    auto testBatch = [&](int lanes) __attribute__((always_inline))
+    // Only the lanes gathered are written back: the listing may have no room past its last quib.
+    auto testBatch = [&](size_t lanes) __attribute__((always_inline))
     {
-        const int touched =
-            lanes & SegmentTouchesCircles(segment, _mm_loadu_ps(circles.x.data()), _mm_loadu_ps(circles.y.data()),
-                                          _mm_loadu_ps(circles.radius.data()));
-        for (size_t lane = 0; lane < batch.size(); ++lane)
+        const int touched = SegmentTouchesCircles(segment, _mm_loadu_ps(circles.x.data()),
+                                                  _mm_loadu_ps(circles.y.data()), _mm_loadu_ps(circles.radius.data()));
+        for (size_t lane = 0; lane < lanes; ++lane)
         {
             listed[kept] = batch[lane];
             kept += static_cast<size_t>(touched >> lane) & 1u;
@@ -137,13 +137,13 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
         circles.radius[batched] = GetQuibRadius(*quib);
         if (++batched == batch.size())
         {
-            testBatch(0xF);
+            testBatch(batch.size());
             batched = 0;
         }
     }
     // The lanes past the last quib gathered hold no quib of this batch.
     if (batched != 0)
-        testBatch((1 << batched) - 1);
+        testBatch(batched);
     inRange.resize(kept);
     const std::vector<CQuib*>& hits = inRange;
 

@@ -223,6 +223,35 @@ TEST_F(RayIntersectionTaskTest, ManyQuibsOnAndOffTheLineAreHitInTheManagersOrder
     }
 }
 
+TEST_F(RayIntersectionTaskTest, EveryQuibOfAFullListingOnTheLineIsHitOnceInOrder)
+{
+    // A listing as long as its room, every quib touched and the last batch part full: the
+    // touched quibs are kept within the listing, none written past its end.
+    for (int count : {1, 2, 3, 5, 65, 66, 67})
+    {
+        CQuibRangeWorld side;
+        std::vector<tLaunch> expected;
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = 101.0f + 98.0f * static_cast<float>(i) / static_cast<float>(count);
+            side.Place(CVec2(x, 100.0f));
+        }
+        side.Settle();
+        std::vector<CQuib*> inRange;
+        side.quibs->GetQuibsInRange(inRange, kFrom, kRange);
+        ASSERT_EQ(inRange.size(), static_cast<size_t>(count));
+        for (CQuib* quib : inRange)
+            expected.emplace_back(1, quib);
+        const json definition = {{"Type", "RayIntersect"}, {"Tasks", json::array({CWeaponTaskWorld::Damage(1)})}};
+        ASSERT_NE(side.Define(CWeaponTaskWorld::Weapon(definition), {{0, 0}}), nullptr);
+        side.world.weapon->m_TargetRange = kRange;
+        auto* ray = side.FireFirst<CRayIntersectionTask>();
+        ASSERT_NE(ray, nullptr);
+        ray->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
+        EXPECT_EQ(side.Launched(), expected) << count << " quibs";
+    }
+}
+
 TEST_F(RayIntersectionTaskTest, TheSegmentIsTheRangeTimesTheDirectionsLength)
 {
     CQuib* half = world.Place(CVec2(140.0f, 100.0f));
