@@ -889,6 +889,38 @@ TEST_F(QuibManagerTest, TheKeyedListingHoldsTheListingsQuibsWithTheKeysTheyHaveN
     EXPECT_EQ(keyed.size(), listed.size());
 }
 
+// A distance that is not a number from the rebuild on is told by every keyed listing of a quib
+// that has it, the later ones reading the cell's packed keys too; one of a quib no listing takes
+// leaves the keys usable.
+TEST_F(QuibManagerTest, TheKeyedListingsOfAPackedCellTellADistanceThatIsNotANumberOfAQuibTheyTake)
+{
+    const struct
+    {
+        const char* name;
+        bool targetable;
+        bool usable;
+    } cases[] = {
+        {"a target", true, false},
+        {"no target", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        CQuib* quibs[] = {Place({90.0f, 100.0f}, 30.0f), Place({95.0f, 100.0f}, 20.0f), Place({100.0f, 100.0f}, 10.0f)};
+        quibs[1]->m_Distance = std::numeric_limits<float>::quiet_NaN();
+        quibs[1]->SetTargetable(c.targetable);
+        manager.RebuildGrid();
+        ASSERT_EQ(manager.GetCell(quibs[0]->GetXY()), manager.GetCell(quibs[2]->GetXY())) << "one cell for the three";
+        for (const char* listing : {"first", "second", "third"})
+        {
+            std::vector<SStrengthKeyedQuib> keyed;
+            EXPECT_EQ(manager.GetStrengthKeyedInRange(keyed, {95.0f, 100.0f}, 200.0f), c.usable) << listing;
+            EXPECT_EQ(keyed.size(), c.targetable ? 3u : 2u) << listing;
+        }
+    }
+}
+
 // A cell's strength keys are packed once a rebuild, for the listings after the first: a quib that
 // moves or whose distance is set after a listing packed them is listed with the key it has now.
 TEST_F(QuibManagerTest, TheKeyedListingFollowsAQuibThatMovedAfterAnEarlierListing)
