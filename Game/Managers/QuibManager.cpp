@@ -2390,9 +2390,14 @@ bool CQuibManager::PackCellStrengthKeys(int cell, const SSlotRange& range)
     SCellListing& listing = m_CellListings[static_cast<size_t>(cell)];
     if (!listing.strengthKeysPacked)
     {
+        bool notANumber = false;
         for (uint32_t i = range.begin; i < range.end; ++i)
+        {
             m_SlotStrengthKeys[i] = PackStrengthThenDistance(m_SearchKeys[i].rbe, m_SearchKeys[i].distance);
+            notANumber = notANumber || IsKeyOfNotANumber(m_SlotStrengthKeys[i]);
+        }
         listing.strengthKeysPacked = true;
+        listing.strengthKeyOfNotANumber = notANumber;
     }
     return true;
 }
@@ -2417,7 +2422,7 @@ const CQuibManager::SCellListing& CQuibManager::GetCellListing(int cell, const S
 }
 
 template <class TItem>
-[[gnu::always_inline]] inline void CQuibManager::ListInRange(std::vector<TItem>& list, const CVec2& point, float radius)
+[[gnu::always_inline]] inline bool CQuibManager::ListInRange(std::vector<TItem>& list, const CVec2& point, float radius)
 {
     // The range and target tests read the slot alone, and the filter's the slot's keys, so the
     // quibs are not touched unless the filter has terms the keys do not hold; the filter's terms
@@ -2500,15 +2505,23 @@ template <class TItem>
             }
         }
     };
-    // Whether the filter's keys cannot exclude any quib of the cell: none of their types, no effect
-    // term, and no ground term unless none of them was underground at the rebuild and none moved.
+    // Whether the filter's keys cannot exclude any quib of the cell: none of their types, none of
+    // the effects it excludes, and no ground term unless none of them was underground at the
+    // rebuild and none moved. The effects change within a step, so they are gathered afresh from
+    // the slots' keys as the slots' own tests would read them: a filter that leaves out camouflage
+    // then lists a cell with no camouflaged quib whole.
     auto passesCell = [&](int cell, const SSlotRange& range) __attribute__((always_inline))
     {
-        if (exclusions.effects != 0)
-            return false;
         const SCellListing& listing = GetCellListing(cell, range);
-        return (listing.types & exclusions.types) == 0 &&
-               (!exclusions.underground || (!listing.underground && CellKeysAsRebuilt(cell)));
+        if ((listing.types & exclusions.types) != 0 ||
+            (exclusions.underground && (listing.underground || !CellKeysAsRebuilt(cell))))
+            return false;
+        if (exclusions.effects == 0)
+            return true;
+        uint64_t effects = 0;
+        for (uint32_t i = range.begin; i < range.end; ++i)
+            effects |= keys[i].statusEffects;
+        return (effects & exclusions.effects) == 0;
     };
     auto listCell = [&]<eListFilter kFilter, bool kPacked>(int cell, const SSlotRange& range)
         __attribute__((always_inline))
@@ -2541,17 +2554,37 @@ template <class TItem>
         }
         listCell.template operator()<kFilter, kPacked>(cell, range);
     };
+    // Whether a range walked has a slot whose distance is not a number: a packed cell knows, the
+    // others' distances are read.
+    bool notANumber = false;
+    auto noteNotANumber = [&](const SSlotRange& range) __attribute__((always_inline))
+    {
+        if constexpr (kKeyed)
+        {
+            for (uint32_t i = range.begin; i < range.end; ++i)
+                notANumber = notANumber || std::isnan(keys[i].distance);
+        }
+    };
     auto listWindow = [&]<eListFilter kFilter>() __attribute__((always_inline))
     {
         WalkSearchRanges<eWalkOrder::CellsFirst>(
             point, radius, kEveryCell, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
                 const int cell = RangeIndex(range);
                 if (large)
+                {
                     listRange.template operator()<kFilter, false, false, false>(range);
+                    noteNotANumber(range);
+                }
                 else if (kKeyed && PackCellStrengthKeys(cell, range))
+                {
                     listFilteredCell.template operator()<kFilter, true>(cell, range);
+                    notANumber = notANumber || m_CellListings[static_cast<size_t>(cell)].strengthKeyOfNotANumber;
+                }
                 else
+                {
                     listFilteredCell.template operator()<kFilter, false>(cell, range);
+                    noteNotANumber(range);
+                }
                 return true;
             });
     };
@@ -2564,6 +2597,7 @@ template <class TItem>
     // One at a time: most listings end with a few items, which a call to copy them costs more than.
     for (size_t i = 0; i < batched; ++i)
         list.push_back(batch[i]);
+    return notANumber;
 }
 
 void CQuibManager::GetQuibsInRange(std::vector<CQuib*>& list, const CVec2& point, float radius)
@@ -2576,10 +2610,11 @@ bool CQuibManager::GetStrengthKeyedInRange(std::vector<SStrengthKeyedQuib>& list
     // The key is packed from the slot's keys, which hold the definition's RBE and the current
     // distance, so ordering the list later reads no quib: once a cell's, while its quibs stay where
     // the rebuild left them, for the many listings of a step that read it. A distance that is not a
-    // number is told from the keys of the quibs taken, once listed, rather than tested in every
-    // slot read.
+    // number is told from the keys of the quibs taken, once listed, and only when a range walked
+    // holds one: most listings walk none, and the pass would read every item again.
     const size_t first = list.size();
-    ListInRange(list, point, radius);
+    if (!ListInRange(list, point, radius))
+        return true;
     return std::none_of(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
                         [](const SStrengthKeyedQuib& keyed) { return IsKeyOfNotANumber(keyed.key); });
 }

@@ -267,12 +267,14 @@ private:
     };
     // By used cell, what the listings found of its keys since the last rebuild, once one needed
     // it: the type bits of its quibs, which stay as they are until the next rebuild, whether one
-    // of them was underground when gathered, and whether its slots' strength keys are packed.
+    // of them was underground when gathered, and whether its slots' strength keys are packed and,
+    // once they are, whether one of those keys is of a distance that is not a number.
     struct SCellListing
     {
         bool keysGathered = false;
         bool underground = false;
         bool strengthKeysPacked = false;
+        bool strengthKeyOfNotANumber = false;
         uint32_t types = 0;
     };
     // The range of the quibs too large for a cell, after the cells'.
@@ -391,8 +393,10 @@ private:
     template <typename TAccepts>
     CQuib* NearestInRange(const CVec2& point, float radius, const CQuibFilterMasks& filter, TAccepts&& accepts) const;
     // The listing's walk: the item of every quib GetQuibsInRange takes, in its order, appended to the
-    // list: the quib, or the quib with its strength key (SStrengthKeyedQuib).
-    template <class TItem> void ListInRange(std::vector<TItem>& list, const CVec2& point, float radius);
+    // list: the quib, or the quib with its strength key (SStrengthKeyedQuib). For keyed items,
+    // false when no slot of the ranges walked has a distance that is not a number, so no item
+    // listed has one either.
+    template <class TItem> bool ListInRange(std::vector<TItem>& list, const CVec2& point, float radius);
     // Whether the keys of a cell's slots hold the distances and grounds of the rebuild still: no
     // quib of the cell moved since, on the screen or along its path.
     bool CellKeysAsRebuilt(int cell) const;

@@ -889,6 +889,38 @@ TEST_F(QuibManagerTest, TheKeyedListingHoldsTheListingsQuibsWithTheKeysTheyHaveN
     EXPECT_EQ(keyed.size(), listed.size());
 }
 
+// A distance that is not a number from the rebuild on is told by every keyed listing of a quib
+// that has it, the later ones reading the cell's packed keys too; one of a quib no listing takes
+// leaves the keys usable.
+TEST_F(QuibManagerTest, TheKeyedListingsOfAPackedCellTellADistanceThatIsNotANumberOfAQuibTheyTake)
+{
+    const struct
+    {
+        const char* name;
+        bool targetable;
+        bool usable;
+    } cases[] = {
+        {"a target", true, false},
+        {"no target", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        CQuib* quibs[] = {Place({90.0f, 100.0f}, 30.0f), Place({95.0f, 100.0f}, 20.0f), Place({100.0f, 100.0f}, 10.0f)};
+        quibs[1]->m_Distance = std::numeric_limits<float>::quiet_NaN();
+        quibs[1]->SetTargetable(c.targetable);
+        manager.RebuildGrid();
+        ASSERT_EQ(manager.GetCell(quibs[0]->GetXY()), manager.GetCell(quibs[2]->GetXY())) << "one cell for the three";
+        for (const char* listing : {"first", "second", "third"})
+        {
+            std::vector<SStrengthKeyedQuib> keyed;
+            EXPECT_EQ(manager.GetStrengthKeyedInRange(keyed, {95.0f, 100.0f}, 200.0f), c.usable) << listing;
+            EXPECT_EQ(keyed.size(), c.targetable ? 3u : 2u) << listing;
+        }
+    }
+}
+
 // A cell's strength keys are packed once a rebuild, for the listings after the first: a quib that
 // moves or whose distance is set after a listing packed them is listed with the key it has now.
 TEST_F(QuibManagerTest, TheKeyedListingFollowsAQuibThatMovedAfterAnEarlierListing)
@@ -3229,4 +3261,62 @@ TEST_F(QuibManagerTest, AProjectileTouchesAQuibOfNegativeSizeWhateverTheOtherQui
         manager.HandleCollision(&projectile);
         EXPECT_EQ(projectile.hits, touched) << row.name;
     }
+}
+
+// Cells wholly in range, none of whose quibs is camouflaged, are listed whole through a filter
+// that leaves camo out; a quib of such a cell that takes camo after the rebuild, or drops it, is
+// left out of the next listing, or back in it, as the filter answers for it then.
+TEST_F(QuibManagerTest, AListingWithoutCamoFollowsQuibsOfWholeCellsThatTakeOrDropCamoAfterTheRebuild)
+{
+    // Three quibs to a cell over a block of cells about the point, the middle ones wholly in range.
+    std::vector<CQuib*> placed;
+    for (int column = 0; column < 6; ++column)
+    {
+        for (int row = 0; row < 6; ++row)
+        {
+            for (int i = 0; i < 3; ++i)
+                placed.push_back(Place({150.0f + 21.0f * static_cast<float>(column) + 4.0f * static_cast<float>(i),
+                                        120.0f + 21.0f * static_cast<float>(row) + 3.0f * static_cast<float>(i)},
+                                       static_cast<float>(placed.size())));
+        }
+    }
+    CQuib* camo = placed[40];
+    camo->AddStatusEffect(new CCamoStatusEffect(), true);
+    manager.RebuildGrid();
+    CQuibTargetingFilter noCamo;
+    noCamo.AddFilterTerm(CTargetingFilter::eList_Terms,
+                         {.attribute = CQuibTargetingFilter::eAttribute_StatusEffects, .mask = QSE_Camo, .mode = 1});
+    const CVec2 point(210.0f, 180.0f);
+    const float radius = 60.0f;
+    auto check = [&](const char* when)
+    {
+        std::vector<CQuib*> plain;
+        manager.GetQuibsInRange(plain, point, radius);
+        std::vector<CQuib*> expected;
+        std::copy_if(plain.begin(), plain.end(), std::back_inserter(expected),
+                     [&](const CQuib* quib) { return noCamo.Filter(quib); });
+        const CQuibTargetingFilter* own = manager.m_pCurrentFilter;
+        manager.m_pCurrentFilter = &noCamo;
+        std::vector<CQuib*> listed;
+        manager.GetQuibsInRange(listed, point, radius);
+        manager.m_pCurrentFilter = own;
+        EXPECT_EQ(listed, expected) << when;
+        return listed;
+    };
+    const std::vector<CQuib*> before = check("as rebuilt");
+    ASSERT_GT(before.size(), 30u);
+    EXPECT_EQ(std::count(before.begin(), before.end(), camo), 0);
+    // A quib in the middle of the block, whose cell lay wholly in range without camo.
+    CQuib* middle = placed[3 * (2 * 6 + 3) + 1];
+    ASSERT_EQ(std::count(before.begin(), before.end(), middle), 1);
+    middle->AddStatusEffect(new CCamoStatusEffect(), true);
+    const std::vector<CQuib*> taken = check("taken");
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), middle), 0);
+    EXPECT_EQ(taken.size(), before.size() - 1);
+    middle->RemoveStatusEffect(QSE_Camo);
+    camo->RemoveStatusEffect(QSE_Camo);
+    const std::vector<CQuib*> after = check("dropped");
+    EXPECT_EQ(std::count(after.begin(), after.end(), middle), 1);
+    EXPECT_EQ(std::count(after.begin(), after.end(), camo), 1)
+        << "the camo quib, in range, listed once it dropped camo";
 }

@@ -69,6 +69,11 @@ public:
     }
     // The offset's squared length: 0 leaves every circle's roots undefined.
     float GetA() const { return m_A; }
+    // The line's terms, for a solve of several circles at once that must come out as Solve's.
+    const CVec2& GetStart() const { return m_Start; }
+    const CVec2& GetOffset() const { return m_Offset; }
+    float GetFourA() const { return m_FourA; }
+    float GetTwoA() const { return m_TwoA; }
     std::optional<SLineCircleRoots> Solve(const CVec2& centre, float radius) const
     {
         const CVec2 f = m_Start - centre;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "Framework/NewFramework/Math/Types/Vec2.h"
 #include "Game/Objects/Quibs/QuibHit.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
@@ -27,6 +30,15 @@ public:
     // Whether the segment from start to end touches the circle. A segment that starts inside the
     // circle touches it; a zero-length segment touches nothing.
     static bool Intersects(CVec2 start, CVec2 end, CVec2 centre, float radius);
+    // Four circles, tested together as the firing tests the quibs in range.
+    struct SFourCircles
+    {
+        std::array<float, 4> x{};
+        std::array<float, 4> y{};
+        std::array<float, 4> radius{};
+    };
+    // Bit i set where the segment touches circle i, as Intersects answers it for that circle.
+    static uint32_t IntersectsFour(CVec2 start, CVec2 end, const SFourCircles& circles);
     // The radius the ray tests a quib with; inline for the firing's loop over the quibs in range.
     static float GetQuibRadius(const CQuib& quib);
 };

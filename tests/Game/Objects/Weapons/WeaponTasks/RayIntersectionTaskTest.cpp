@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,59 @@ TEST_F(RayIntersectionTaskTest, ASegmentTouchesACircleAcrossItOrFromInsideButNot
     for (const auto& c : cases)
         EXPECT_EQ(CRayIntersectionTask::Intersects(start, end, c.centre, c.radius), c.hit) << c.name;
     EXPECT_FALSE(CRayIntersectionTask::Intersects(start, start, start, 5.0f)) << "a zero segment hits nothing";
+}
+
+// The firing tests the quibs four at a time: each circle's answer must be the one-circle test's,
+// bit for bit, on the edges as well (a grazing circle, one around the start, a negative or
+// not-a-number radius, a segment of no length), whichever lane it takes.
+TEST(RayIntersectionSegmentTest, FourCirclesTestedTogetherAnswerAsEachAlone)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        CVec2 centre;
+        float radius;
+    } circles[] = {
+        {CVec2(5.0f, 2.0f), 3.0f},    {CVec2(5.0f, 4.0f), 3.0f},        {CVec2(13.0f, 0.0f), 3.0f},
+        {CVec2(15.0f, 0.0f), 3.0f},   {CVec2(-5.0f, 0.0f), 3.0f},       {CVec2(5.0f, 0.0f), 20.0f},
+        {CVec2(-1.0f, 0.0f), 3.0f},   {CVec2(5.0f, 3.0f), 3.0f},        {CVec2(5.0f, 1.0f), -3.0f},
+        {CVec2(5.0f, 1.0f), nan},     {CVec2(nan, 0.0f), 3.0f},         {CVec2(0.0f, 0.0f), 0.0f},
+        {CVec2(10.0f, 0.0f), 0.0f},   {CVec2(7.3f, -2.9f), 2.9000001f}, {CVec2(-3.0f, 4.0f), 5.0f},
+        {CVec2(1e20f, 1e20f), 1e20f},
+    };
+    const std::pair<CVec2, CVec2> segments[] = {
+        {CVec2(0.0f, 0.0f), CVec2(10.0f, 0.0f)},
+        {CVec2(-2.5f, 1.25f), CVec2(11.0f, -3.5f)},
+        {CVec2(3.0f, 3.0f), CVec2(3.0f, 3.0f)},
+    };
+    size_t touched = 0;
+    for (const auto& [start, end] : segments)
+    {
+        // Every circle in every lane: four consecutive circles a test, the list wrapping round.
+        const size_t count = std::size(circles);
+        for (size_t first = 0; first < count; ++first)
+        {
+            CRayIntersectionTask::SFourCircles four;
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                const auto& circle = circles[(first + lane) % count];
+                four.x[lane] = circle.centre.x;
+                four.y[lane] = circle.centre.y;
+                four.radius[lane] = circle.radius;
+            }
+            const uint32_t mask = CRayIntersectionTask::IntersectsFour(start, end, four);
+            EXPECT_EQ(mask & ~0xFu, 0u);
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                const auto& circle = circles[(first + lane) % count];
+                const bool alone = CRayIntersectionTask::Intersects(start, end, circle.centre, circle.radius);
+                EXPECT_EQ(((mask >> lane) & 1u) != 0, alone) << "circle " << (first + lane) % count << " in lane "
+                                                             << lane << ", segment from " << start.x << ", " << start.y;
+                touched += alone ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(touched, 0u) << "some circles are touched, so a mask of none would show";
 }
 
 // The ray reads a quib's bounds in place: its radius is its sprite's height less the inset, as the
@@ -123,6 +179,77 @@ TEST_F(RayIntersectionTaskTest, EachChildIsClonedForEveryQuibOnTheLineInTheManag
                                            {2, onLine[0]}, {2, onLine[1]}, {2, onLine[2]}};
     EXPECT_EQ(world.Launched(), expected);
     EXPECT_TRUE(ray->IsTerminated());
+}
+
+TEST_F(RayIntersectionTaskTest, ManyQuibsOnAndOffTheLineAreHitInTheManagersOrderWhateverTheirBatch)
+{
+    // More quibs than one batch of the firing's tests holds, with quibs off the line and under
+    // ground among them, and a last batch left part full: the hits are the listing's quibs that
+    // the one-circle test touches, in the listing's order, each once.
+    for (int count = 1; count <= 13; ++count)
+    {
+        CQuibRangeWorld side;
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = 110.0f + 6.0f * static_cast<float>(i);
+            const float y = i % 3 == 1 ? 112.0f : 100.0f + static_cast<float>(i % 2);
+            CQuib* quib = side.Place(CVec2(x, y));
+            if (i % 5 == 3)
+                quib->m_LastMoveFlags = CQuib::kUndergroundFlag;
+        }
+        side.Settle();
+        std::vector<CQuib*> inRange;
+        side.quibs->GetQuibsInRange(inRange, kFrom, kRange);
+        const CVec2 end(kFrom.x + kRange, kFrom.y);
+        std::vector<tLaunch> expected;
+        for (CQuib* quib : inRange)
+        {
+            if (!quib->IsUnderground() && CRayIntersectionTask::Intersects(kFrom, end, quib->GetXYInline(),
+                                                                           CRayIntersectionTask::GetQuibRadius(*quib)))
+                expected.emplace_back(1, quib);
+        }
+        const json definition = {{"Type", "RayIntersect"}, {"Tasks", json::array({CWeaponTaskWorld::Damage(1)})}};
+        ASSERT_NE(side.Define(CWeaponTaskWorld::Weapon(definition), {{0, 0}}), nullptr);
+        side.world.weapon->m_TargetRange = kRange;
+        auto* ray = side.FireFirst<CRayIntersectionTask>();
+        ASSERT_NE(ray, nullptr);
+        ray->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
+        EXPECT_EQ(side.Launched(), expected) << count << " quibs";
+        if (count >= 8)
+        {
+            EXPECT_GE(expected.size(), 4u) << "enough hits to fill a batch";
+            EXPECT_LT(expected.size(), inRange.size()) << "some quibs missed";
+        }
+    }
+}
+
+TEST_F(RayIntersectionTaskTest, EveryQuibOfAFullListingOnTheLineIsHitOnceInOrder)
+{
+    // A listing as long as its room, every quib touched and the last batch part full: the
+    // touched quibs are kept within the listing, none written past its end.
+    for (int count : {1, 2, 3, 5, 65, 66, 67})
+    {
+        CQuibRangeWorld side;
+        std::vector<tLaunch> expected;
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = 101.0f + 98.0f * static_cast<float>(i) / static_cast<float>(count);
+            side.Place(CVec2(x, 100.0f));
+        }
+        side.Settle();
+        std::vector<CQuib*> inRange;
+        side.quibs->GetQuibsInRange(inRange, kFrom, kRange);
+        ASSERT_EQ(inRange.size(), static_cast<size_t>(count));
+        for (CQuib* quib : inRange)
+            expected.emplace_back(1, quib);
+        const json definition = {{"Type", "RayIntersect"}, {"Tasks", json::array({CWeaponTaskWorld::Damage(1)})}};
+        ASSERT_NE(side.Define(CWeaponTaskWorld::Weapon(definition), {{0, 0}}), nullptr);
+        side.world.weapon->m_TargetRange = kRange;
+        auto* ray = side.FireFirst<CRayIntersectionTask>();
+        ASSERT_NE(ray, nullptr);
+        ray->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
+        EXPECT_EQ(side.Launched(), expected) << count << " quibs";
+    }
 }
 
 TEST_F(RayIntersectionTaskTest, TheSegmentIsTheRangeTimesTheDirectionsLength)
