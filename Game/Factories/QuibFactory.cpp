@@ -122,16 +122,37 @@ CQuibFactory::CQuibFactory(std::shared_ptr<tFactoryData> data) : CBaseFactory(st
 
 SQuibInfo* CQuibFactory::GetInfo(std::string name)
 {
+    return FindInfo(name);
+}
+
+CQuib* CQuibFactory::Construct(const std::string& name)
+{
+    SQuibInfo* info = FindInfo(name);
+    return info == nullptr ? nullptr : Instantiate(info);
+}
+
+SQuibInfo* CQuibFactory::FindInfo(const std::string& name)
+{
+    const uint64_t generation = GetFactoryData()->m_Generation.load();
+    if (m_pLastInfo != nullptr && m_LastGeneration == generation && m_LastName == name)
+        return m_pLastInfo;
+
     SQuibInfo* info = CBaseFactory::GetInfo(name);
-    if (info == nullptr || info->childrenChecked)
-        return info;
-    info->childrenChecked = true;
-    if (ChildrenLeadBackTo(name, *info))
+    if (info == nullptr)
+        return nullptr;
+    if (!info->childrenChecked)
     {
-        LOG_ERROR("Quib definition %s leads back to itself through its \"ChildQuibs\"; it releases no children",
-                  name.c_str());
-        info->childQuibNames.clear();
+        info->childrenChecked = true;
+        if (ChildrenLeadBackTo(name, *info))
+        {
+            LOG_ERROR("Quib definition %s leads back to itself through its \"ChildQuibs\"; it releases no children",
+                      name.c_str());
+            info->childQuibNames.clear();
+        }
     }
+    m_LastName = name;
+    m_pLastInfo = info;
+    m_LastGeneration = generation;
     return info;
 }
 

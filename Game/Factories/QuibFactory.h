@@ -65,6 +65,9 @@ public:
     // children that lead back to the record are dropped (logged), so popping always ends.
     SQuibInfo* GetInfo(std::string name) override;
     using CBaseFactory::GetInfo;
+    // The framework's GetInfo then Instantiate, without copying the name.
+    CQuib* Construct(const std::string& name);
+    using CBaseFactory::Construct;
     // Parses one definition; a missing or mistyped required key ends the reading there, and the
     // record read so far is returned.
     SQuibInfo* Create(const JSONObject& object) override;
@@ -79,6 +82,8 @@ public:
     CQuibFactory* Clone(CGameSystemPointers* pointers);
 
 private:
+    // GetInfo's answer for a name passed by reference.
+    SQuibInfo* FindInfo(const std::string& name);
     // The records of the children of info, looked up by name once: every pop of a layered quib
     // makes its children.
     const std::vector<SQuibInfo*>& GetChildInfos(SQuibInfo& info);
@@ -94,4 +99,9 @@ private:
     // up), kept while the shared cache's generation stays the one they were found in.
     std::array<SQuibInfo*, 32> m_InfoByTypeBit{};
     uint64_t m_InfoByTypeGeneration = 0;
+    // The last name GetInfo found a record for: a wave (or a side topping up) asks for one name
+    // quib after quib. Kept while the shared cache's generation stays the one it was found in.
+    std::string m_LastName;
+    SQuibInfo* m_pLastInfo = nullptr;
+    uint64_t m_LastGeneration = 0;
 };

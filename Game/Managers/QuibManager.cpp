@@ -592,7 +592,8 @@ void CQuibManager::Add(std::unique_ptr<CQuib> owned, bool sent, bool ownDecal)
     CQuib* quib = owned.get();
 
     // The spawn modifiers that apply.
-    ApplySpawnModifiers(quib, sent);
+    if (!m_SpawnModifiers.empty())
+        ApplySpawnModifiers(quib, sent);
 
     // The quib joins the side; it has no place in this side's grid order yet.
     quib->m_GridRank = UINT32_MAX;

@@ -111,7 +111,16 @@ void CQuib::LoadSprite(SCompoundSprite* definition, CGameSystemPointers* /*point
 void CQuib::LoadSpriteLike(const CQuib& prototype)
 {
     m_Scale = prototype.m_Scale;
-    LoadGraphic(prototype.m_pCompound);
+    m_pCompound = prototype.m_pCompound;
+    if (m_pCompound != nullptr)
+    {
+        // The prototype's parts are copied rather than built again.
+        if (prototype.GetDefinition() == m_pCompound)
+            LoadLike(prototype);
+        else
+            Load(m_pCompound, true, true);
+        SetScale(m_Scale);
+    }
     m_BoundsMin = prototype.m_BoundsMin;
     m_BoundsMax = prototype.m_BoundsMax;
 }

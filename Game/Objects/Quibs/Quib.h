@@ -362,7 +362,8 @@ public:
     // Rebuilds the quib's graphic from a layout definition (null: none) at its scale.
     void LoadSprite(SCompoundSprite* definition, CGameSystemPointers* pointers);
     // The prototype's graphic at its scale, keeping the bounds the prototype measured, as a quib
-    // made from it does: thousands made a step need not measure them again.
+    // made from it does: thousands made a step need not measure them again, nor build the parts
+    // again (they are copied from the prototype's, which nothing moves).
     void LoadSpriteLike(const CQuib& prototype);
     CCompoundSprite* GetSprite() { return m_pCompound != nullptr ? this : nullptr; }
 

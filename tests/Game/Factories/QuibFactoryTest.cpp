@@ -320,3 +320,53 @@ TEST_F(QuibFactoryTest, ChildrenAreTheRecordsOfTheirNamesInOrderThroughRebuilds)
     EXPECT_EQ(rebuilt[0]->RBE, 7u);
     EXPECT_EQ(rebuilt, byNames());
 }
+
+// A name asked for quib after quib is answered from memory: the answer must stay the record the
+// cache holds for that name, whichever name was asked before, and follow a rebuilt cache.
+TEST_F(QuibFactoryTest, ANameAskedAgainFindsTheRecordItsFileGivesThroughRebuilds)
+{
+    Write("Red.quib", Quib("Red"));
+    Write("Blue.quib", Quib("Blue"));
+    SQuibInfo* red = world.quibs.GetInfo("Red.quib");
+    SQuibInfo* blue = world.quibs.GetInfo("Blue.quib");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    ASSERT_NE(red, blue);
+    const struct
+    {
+        const char* name;
+        SQuibInfo* expected;
+    } asked[] = {
+        {"Red.quib", red}, {"Red.quib", red}, {"Blue.quib", blue}, {"Red.quib", red},
+        {"", nullptr},     {"Red.quib", red}, {"Blue.quib", blue}, {"Blue.quib", blue},
+    };
+    for (const auto& a : asked)
+    {
+        EXPECT_EQ(world.quibs.GetInfo(a.name), a.expected) << a.name;
+        std::unique_ptr<CQuib> quib(world.quibs.Construct(a.name));
+        EXPECT_EQ(quib != nullptr ? quib->m_pInfo : nullptr, a.expected) << a.name;
+    }
+
+    // A rebuilt cache reads the file again, though the name was the last one asked.
+    ASSERT_EQ(world.quibs.GetInfo("Red.quib"), red);
+    nlohmann::json stronger = Quib("Red");
+    stronger["RBE"] = 7;
+    Write("Red.quib", stronger);
+    Write("CacheList.json", {{"Files", {"Red.quib"}}});
+    world.quibs.RebuildCache();
+    std::unique_ptr<CQuib> rebuilt(world.quibs.Construct("Red.quib"));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt->m_pInfo, red);
+    EXPECT_EQ(rebuilt->m_pInfo->RBE, 7u);
+    EXPECT_EQ(world.quibs.GetInfo("Red.quib"), rebuilt->m_pInfo);
+
+    // A clone over the same cache rebuilding it counts as much.
+    std::unique_ptr<CQuibFactory> clone(world.quibs.Clone(nullptr));
+    stronger["RBE"] = 9;
+    Write("Red.quib", stronger);
+    clone->RebuildCache();
+    std::unique_ptr<CQuib> afterClone(world.quibs.Construct("Red.quib"));
+    ASSERT_NE(afterClone, nullptr);
+    EXPECT_EQ(afterClone->m_pInfo->RBE, 9u);
+    EXPECT_EQ(afterClone->m_pInfo, clone->GetInfo("Red.quib"));
+}

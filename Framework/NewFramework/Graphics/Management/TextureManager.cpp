@@ -274,6 +274,7 @@ SSpriteInfo* CTextureManager::AddSpriteInfoStruct(const std::string& texture, co
         LOG_ERROR("Duplicate sprite info id ('%s').", name.c_str());
         SSpriteInfo* registered = known->second;
         *registered = *incoming;
+        SpriteInformation::NoteRewrite();
         registered->name = name;
         return registered;
     }

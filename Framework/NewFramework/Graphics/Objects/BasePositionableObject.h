@@ -194,6 +194,14 @@ public:
     bool m_bVisible = true; // drawn only when set; owners set it directly
 
 protected:
+    // Selects the constructors that copy a built node's own state, but none of its links.
+    struct SDetachedCopy
+    {
+    };
+    // The other node's place, size, alignment, matrix and flags, as dirty as the other, with no
+    // children, last under parent; parent's always-dirty state is taken as SetParent takes it.
+    CBasePositionableObject(const CBasePositionableObject& other, CBasePositionableObject& parent, SDetachedCopy);
+
     // Takes the node out of its parent's list without touching its parent pointer.
     void UnlinkFromParentList();
     // Where a box of the given size sits against the node's position under its alignment, per

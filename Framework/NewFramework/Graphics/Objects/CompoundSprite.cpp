@@ -24,7 +24,8 @@ CCompoundSprite::CCompoundSprite(const CVec2& position, SCompoundSprite* definit
     : CSprite(position, nullptr, false), m_pRoot(std::make_unique<CBasePositionableObject>()), m_pEvents(events)
 {
     m_iSpriteKind = kCompoundSprite;
-    m_pRoot->SetParent(this);
+    // A new root under a new compound: all SetParent would do is add it.
+    AddChild(m_pRoot.get());
     if (definition)
         Load(definition, true, true);
 }
@@ -50,6 +51,7 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
     if (!definition)
         return;
     m_pDefinition = definition;
+    m_uFrameRewrites = SpriteInformation::GetRewriteCount();
 
     // Reset.
     Clear();
@@ -61,37 +63,7 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
 
     // One part per actor; unresolved actors become blank sprites so indices stay aligned.
     for (size_t i = 0; i < definition->actors.size(); ++i)
-    {
-        const CStageObject& actor = *definition->actors[i];
-        CSprite* part = nullptr;
-        const auto* nested = actor.AsCompoundObject();
-        if (nested && nested->definition)
-        {
-            auto* compound = new CCompoundSprite(actor.position, nested->definition, nullptr);
-            m_childCompounds.push_back(compound);
-            part = compound;
-        }
-        else
-        {
-            const auto* plain = actor.AsSpriteObject();
-            part = new CSprite(actor.position, plain ? plain->frame : nullptr, false);
-            if (actor.alignmentX == SPRITE_ALIGNMENT_CUSTOM || actor.alignmentY == SPRITE_ALIGNMENT_CUSTOM)
-                part->SetCustomAlignmentOffset(actor.point);
-        }
-        part->SetAlignmentXY(actor.alignmentX, actor.alignmentY);
-        part->SetAngle(actor.angle);
-        part->SetScale(actor.scale);
-        part->m_bVisible = actor.shown;
-        part->SetColour(actor.colour, SPRITE_CORNER_ALL);
-        part->SetParent(m_pRoot.get());
-        part->SetId(actor.uid);
-        part->ForceUpdate();
-        const bool movesNothing =
-            m_pAnimation && (m_pAnimation->GetTimelineChangeFlags(static_cast<uint32_t>(i)) & 0xFu) == 0;
-        if (allowStatic && !nested && movesNothing)
-            part->SetStatic();
-        m_parts.push_back(part);
-    }
+        m_parts.push_back(MakePart(i, *definition->actors[i], allowStatic));
 
     // Take the definition's alignment.
     SetAlignmentXY(definition->alignmentX, definition->alignmentY);
@@ -100,6 +72,103 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
     // Measure the parts when asked.
     if (calculateBounds)
         CalculateBounds(false);
+}
+
+void CCompoundSprite::LoadLike(const CCompoundSprite& built)
+{
+    SCompoundSprite* definition = built.m_pDefinition;
+    if (!definition)
+        return;
+    // Copies are what loading gives only under a root like the built one's, and only while the
+    // frames the built parts read are as they were. A compound loads itself anew.
+    if (&built == this || !HasPartsToCopy(built) || !m_pRoot ||
+        m_pRoot->GetDefaultDirtyState() != built.m_pRoot->GetDefaultDirtyState() ||
+        built.m_uFrameRewrites != SpriteInformation::GetRewriteCount())
+    {
+        Load(definition, true, true);
+        return;
+    }
+    m_pDefinition = definition;
+    m_uFrameRewrites = built.m_uFrameRewrites;
+
+    // Reset.
+    Clear();
+    // Own clock over the shared timelines.
+    if (definition->pAnimation)
+        m_pAnimation = std::make_unique<CAnimationSystem>(definition->pAnimation, this);
+    // Draw with the definition's texture.
+    SetTexture(definition->pTexture);
+
+    // Plain parts are copied as built; nested compounds are loaded, as they have parts of their own.
+    for (size_t i = 0; i < definition->actors.size(); ++i)
+    {
+        const CSprite& builtPart = *built.m_parts[i];
+        if (builtPart.GetSpriteKind() == kCompoundSprite)
+            m_parts.push_back(MakePart(i, *definition->actors[i], true));
+        else
+            m_parts.push_back(new CSprite(builtPart, *m_pRoot));
+    }
+
+    // Take the definition's alignment.
+    SetAlignmentXY(definition->alignmentX, definition->alignmentY);
+    if (definition->alignmentX == SPRITE_ALIGNMENT_CUSTOM || definition->alignmentY == SPRITE_ALIGNMENT_CUSTOM)
+        SetCustomAlignmentOffset(definition->customOffset);
+    // The parts measure as the built ones did.
+    m_fMinX = built.m_fMinX;
+    m_fMinY = built.m_fMinY;
+    m_fMaxX = built.m_fMaxX;
+    m_fMaxY = built.m_fMaxY;
+    if (!m_parts.empty())
+        CBasePositionableObject::SetWH(CVec2(m_fMaxX - m_fMinX, m_fMaxY - m_fMinY));
+}
+
+bool CCompoundSprite::HasPartsToCopy(const CCompoundSprite& built)
+{
+    const SCompoundSprite* definition = built.m_pDefinition;
+    if (!definition || !built.m_pRoot || built.m_parts.size() != definition->actors.size())
+        return false;
+    for (size_t i = 0; i < built.m_parts.size(); ++i)
+    {
+        const CSprite* part = built.m_parts[i];
+        const auto* nested = definition->actors[i]->AsCompoundObject();
+        const bool nestedActor = nested && nested->definition;
+        if (part->GetParent() != built.m_pRoot.get() || !part->GetChildren().empty() ||
+            (part->GetSpriteKind() == kCompoundSprite) != nestedActor)
+            return false;
+    }
+    return true;
+}
+
+CSprite* CCompoundSprite::MakePart(size_t index, const CStageObject& actor, bool allowStatic)
+{
+    CSprite* part = nullptr;
+    const auto* nested = actor.AsCompoundObject();
+    if (nested && nested->definition)
+    {
+        auto* compound = new CCompoundSprite(actor.position, nested->definition, nullptr);
+        m_childCompounds.push_back(compound);
+        part = compound;
+    }
+    else
+    {
+        const auto* plain = actor.AsSpriteObject();
+        part = new CSprite(actor.position, plain ? plain->frame : nullptr, false);
+        if (actor.alignmentX == SPRITE_ALIGNMENT_CUSTOM || actor.alignmentY == SPRITE_ALIGNMENT_CUSTOM)
+            part->SetCustomAlignmentOffset(actor.point);
+    }
+    part->SetAlignmentXY(actor.alignmentX, actor.alignmentY);
+    part->SetAngle(actor.angle);
+    part->SetScale(actor.scale);
+    part->m_bVisible = actor.shown;
+    part->SetColour(actor.colour, SPRITE_CORNER_ALL);
+    part->SetParent(m_pRoot.get());
+    part->SetId(actor.uid);
+    part->ForceUpdate();
+    const bool movesNothing =
+        m_pAnimation && (m_pAnimation->GetTimelineChangeFlags(static_cast<uint32_t>(index)) & 0xFu) == 0;
+    if (allowStatic && !nested && movesNothing)
+        part->SetStatic();
+    return part;
 }
 
 void CCompoundSprite::CalculateBounds(bool visibleOnly)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ class CAnimationSystem;
 class CEventManager;
 struct SAnimEvent;
 struct SCompoundSprite;
+class CStageObject;
 
 class CCompoundSprite;
 
@@ -49,6 +51,12 @@ public:
     // --- Building ---
     // Rebuilds the parts from the definition; null does nothing.
     void Load(SCompoundSprite* definition, const bool& calculateBounds, const bool& allowStatic);
+    // As Load(built's definition, true, true), with the plain parts and the bounds copied from
+    // built: another compound loaded so and left unchanged since, a prototype many copies are made
+    // from. Without a definition it does nothing; it loads anew when built's parts do not match the
+    // definition's actors, when the roots differ in their always-dirty state, or when a frame was
+    // rewritten since built was loaded.
+    void LoadLike(const CCompoundSprite& built);
     void CalculateBounds(bool visibleOnly);
     // Takes the part out of the lists without detaching or deleting it.
     void RemoveSprite(CSprite* sprite);
@@ -110,6 +118,10 @@ public:
     void _DeleteChildrenInternal() override;
 
 private:
+    // The part of one actor of the definition, set as Load sets it and placed under the root.
+    CSprite* MakePart(size_t index, const CStageObject& actor, bool allowStatic);
+    // Whether built's parts are the plain copies of its definition's actors that LoadLike takes.
+    static bool HasPartsToCopy(const CCompoundSprite& built);
     void Clear();
     void UpdateAlignment();
     void PassColourToParts();
@@ -120,6 +132,7 @@ private:
     std::vector<CCompoundSprite*, TRecyclingAllocator<CCompoundSprite*>> m_childCompounds; // the compound parts again
     std::unique_ptr<CAnimationSystem> m_pAnimation;
     SCompoundSprite* m_pDefinition = nullptr; // owned by the texture manager's cache
+    uint64_t m_uFrameRewrites = 0;            // the frames' rewrite count when the parts were built
     float m_fMinX = 0.0f;
     float m_fMinY = 0.0f;
     float m_fMaxX = 0.0f;

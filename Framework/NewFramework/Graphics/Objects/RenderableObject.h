@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -70,6 +71,16 @@ public:
 
 protected:
     CRenderableObject() = default;
+    // The other's node state and a copy of its vertices, last under parent.
+    CRenderableObject(const CRenderableObject& other, CBasePositionableObject& parent,
+                      typename TNode::SDetachedCopy tag)
+        : TNode(other, parent, tag), m_bStaleVertices(other.m_bStaleVertices), m_uVertexCount(other.m_uVertexCount),
+          m_vAlignmentOffset(other.m_vAlignmentOffset),
+          m_pVertices(other.m_pVertices != nullptr ? new TVertex[other.m_uVertexCount] : nullptr)
+    {
+        if (m_pVertices != nullptr)
+            std::copy_n(other.m_pVertices.get(), m_uVertexCount, m_pVertices.get());
+    }
 
     SRenderableBounds Bounds() const
     {

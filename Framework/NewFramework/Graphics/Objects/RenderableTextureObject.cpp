@@ -8,6 +8,12 @@ CRenderableTextureObject::CRenderableTextureObject() : m_uShaderId(DefaultShader
     m_eBaseObjectType = BASE_OBJECT_TEXTURED;
 }
 
+CRenderableTextureObject::CRenderableTextureObject(const CRenderableTextureObject& other,
+                                                   CBasePositionableObject& parent, SDetachedCopy tag)
+    : CRenderableObject(other, parent, tag), m_pTexture(other.m_pTexture), m_uShaderId(other.m_uShaderId)
+{
+}
+
 CRenderableTextureObject::~CRenderableTextureObject() = default;
 
 size_t CRenderableTextureObject::DefaultShaderId()

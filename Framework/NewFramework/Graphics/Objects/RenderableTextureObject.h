@@ -57,6 +57,9 @@ public:
     static size_t DefaultShaderId();
 
 protected:
+    // The other's node state, vertices, texture and shader, last under parent.
+    CRenderableTextureObject(const CRenderableTextureObject& other, CBasePositionableObject& parent, SDetachedCopy tag);
+
     CTexture* m_pTexture = nullptr; // not owned
     size_t m_uShaderId;
 };

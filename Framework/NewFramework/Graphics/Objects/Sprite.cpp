@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Framework/NewFramework/Debug/BRAssert.h"
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
 #include "Framework/NewFramework/Graphics/Render/RenderManager.h"
@@ -43,6 +44,17 @@ CSprite::CSprite(CVec2 position, const SSpriteInfo* info, bool isStatic)
     SetTexture(info, true);
     if (isStatic)
         SetStatic();
+}
+
+CSprite::CSprite(const CSprite& built, CBasePositionableObject& parent)
+    : CRenderableTextureObject(built, parent, SDetachedCopy{}), m_vColourMultiplier(built.m_vColourMultiplier),
+      m_pSpriteInfo(built.m_pSpriteInfo), m_iSpriteKind(built.m_iSpriteKind),
+      m_vSecondaryColourMultiplier(built.m_vSecondaryColourMultiplier),
+      m_vEffectiveColourMultiplier(built.m_vEffectiveColourMultiplier), m_bStatic(built.m_bStatic)
+{
+    // A compound's parts, or children, would not come with the copy.
+    if (!built.GetChildren().empty() || built.m_iSpriteKind != kPlainSprite)
+        BR_ASSERT(false, "Only a plain sprite without children is copied");
 }
 
 // --- Frame ---

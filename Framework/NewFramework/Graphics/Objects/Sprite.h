@@ -25,6 +25,10 @@ public:
 
     // At the position, showing the frame (none when null); baked at once when static.
     CSprite(CVec2 position, const SSpriteInfo* info, bool isStatic);
+    // A copy of a built plain sprite without children (its frame, vertices, colours, transform and
+    // flags) placed last under parent, as clean or dirty as the built one: what building it again
+    // under a parent in the same state would give, without the work.
+    CSprite(const CSprite& built, CBasePositionableObject& parent);
 
     // --- Frame ---
     using CRenderableTextureObject::SetTexture;

@@ -1,5 +1,6 @@
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
 
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -314,5 +315,20 @@ SSpriteInfo SubSpriteInfo(SSpriteInfo* record, RectStruct insets)
     const float ph = std::trunc(part.fH);
     SetFan(part, px, py, pw, ph, texW, texH);
     return part;
+}
+
+namespace
+{
+std::atomic<uint64_t> s_RewriteCount{0};
+} // namespace
+
+uint64_t GetRewriteCount()
+{
+    return s_RewriteCount.load(std::memory_order_relaxed);
+}
+
+void NoteRewrite()
+{
+    s_RewriteCount.fetch_add(1, std::memory_order_relaxed);
 }
 } // namespace SpriteInformation

@@ -82,4 +82,8 @@ void ScaleCoords(SSpriteInfo* record, float factor);
 // A record for part of the sprite: the insets are fractions of the frame cut from the left,
 // right, top and bottom (in that order of the rectangle's four values).
 SSpriteInfo SubSpriteInfo(SSpriteInfo* record, RectStruct insets);
+// How many registered records were rewritten in place (a sheet that defines a known frame again):
+// what was built from a record before a rewrite may no longer match it. Any thread.
+uint64_t GetRewriteCount();
+void NoteRewrite();
 } // namespace SpriteInformation

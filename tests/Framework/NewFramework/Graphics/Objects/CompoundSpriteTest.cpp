@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Framework/NewFramework/Analytics/REZodedudad.h"
 #include "Framework/NewFramework/BaseApplication/GlobalVariables.h"
@@ -18,6 +19,8 @@
 #include "Framework/NewFramework/Graphics/Objects/ButtonDelegate.h"
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/IO/Input.h"
+#include "Framework/NewFramework/Graphics/Render/RenderBatch.h"
+#include "Framework/NewFramework/Graphics/Render/RenderManager.h"
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
 #include "Framework/NewFramework/Graphics/Sprites/SpriteInfo.h"
@@ -25,6 +28,7 @@
 #include "Framework/NewFramework/Graphics/Sprites/StageObject.h"
 #include "Framework/NewFramework/Platform/OSXFileIO.h"
 #include "tests/Support/CaptureLog.h"
+#include "tests/Support/SameSpriteParts.h"
 #include "tests/Support/ScopedEnv.h"
 #include "tests/Support/TempDir.h"
 
@@ -86,6 +90,7 @@ protected:
     {
         textures.reset();
         loader.reset();
+        CRenderManager::DestroySingleton();
         CRenderQueue::DestroySingleton();
         CGlobalVariables::DestroyInstance();
         LegacyFeatures::ResetForTests();
@@ -191,6 +196,217 @@ TEST_F(CompoundSpriteTest, UnresolvedActorsBecomeBlankPartsSoTimelinesStayOnThei
     sprite.GetAnimationSystem()->SetTime(0.5f, false);
     EXPECT_NEAR(title->GetX(), 4.0f, 1e-4f) << "the timeline moved the fourth part, not another";
     EXPECT_FLOAT_EQ(sprite.GetSpriteByIndex(2)->GetX(), 0.0f);
+}
+
+// A compound made from a loaded one takes copies of its parts: each must be what loading the
+// layout again gives (moving and static parts, a nested layout, blank parts, alignments), even
+// after the loaded one was scaled, and the copies must move on their own clock.
+TEST_F(CompoundSpriteTest, LoadLikeGivesThePartsThatLoadingAgainGives)
+{
+    folder.WriteFile(kLayouts + "menu.json", MenuLayout(1));
+    folder.WriteFile(kLayouts + "gaps.json", R"({"stageOptions": {"Version": 1},
+      "SpriteInfo": [{"SpriteInfo": "title", "Texture": "menu"}],
+      "actors": [
+        {"uid": 1, "sprite": "missing_frame", "Position": [0, 0], "Scale": [1, 1], "Alignment": [0, 0], "Alpha": 1},
+        {"uid": 4, "sprite": "title", "Position": [3, 4], "Scale": [1, 2], "Alignment": [1, 4], "Alpha": 1,
+         "Angle": 30},
+        {"uid": 6, "sprite": "title", "Position": [-3, 0], "Scale": [1, 1], "Alignment": [5, 5], "Point": [2, 1],
+         "Alpha": 0.5}],
+      "Alignment": [2, 3]})");
+    CCaptureLog log;
+    for (const char* file : {"menu.json", "gaps.json"})
+    {
+        SCOPED_TRACE(file);
+        SCompoundSprite* definition = textures->LoadCompound(kLayouts, file, false);
+        ASSERT_NE(definition, nullptr);
+        for (const float scale : {1.0f, 2.0f})
+        {
+            SCOPED_TRACE(scale);
+            CCompoundSprite built(CVec2(), definition, nullptr);
+            built.SetScale(CVec2(scale, scale));
+            CCompoundSprite loaded(CVec2(), nullptr, nullptr);
+            loaded.Load(definition, true, true);
+            CCompoundSprite copied(CVec2(), nullptr, nullptr);
+            copied.LoadLike(built);
+            ExpectSameParts(loaded, copied, file);
+            loaded.SetScale(CVec2(scale, scale));
+            copied.SetScale(CVec2(scale, scale));
+            ExpectSameParts(loaded, copied, file);
+
+            // The copies move with the copy's clock, not the built one's.
+            if (std::string(file) == "menu.json")
+            {
+                ASSERT_NE(copied.GetAnimationSystem(), nullptr);
+                ASSERT_NE(copied.GetAnimationSystem(), built.GetAnimationSystem());
+                copied.GetAnimationSystem()->SetTime(0.5f, false);
+                loaded.GetAnimationSystem()->SetTime(0.5f, false);
+                ExpectSameParts(loaded, copied, file);
+                EXPECT_NEAR(copied.GetSpriteByIndex(0)->GetX(), 5.0f, 1e-4f);
+                EXPECT_FLOAT_EQ(built.GetSpriteByIndex(0)->GetX(), -30.0f);
+            }
+        }
+    }
+
+    // Without a definition nothing is loaded.
+    CCompoundSprite empty(CVec2(), nullptr, nullptr);
+    CCompoundSprite copied(CVec2(), nullptr, nullptr);
+    copied.LoadLike(empty);
+    EXPECT_TRUE(copied.GetParts().empty());
+    EXPECT_EQ(copied.GetDefinition(), nullptr);
+}
+
+namespace
+{
+// Four actors over frames with vertices: a still gem (baked static), a gem its timeline moves, a
+// turned and tinted gem aligned by its own point (also still, so baked turned), and the nested
+// badge. A timeline of one key changes nothing, which is what lets a part be baked.
+std::string GemLayout()
+{
+    return R"({"stageOptions": {"Version": 1, "StageLength": 2},
+      "SpriteInfo": [{"SpriteInfo": "gem", "Texture": "menu"}],
+      "actors": [
+        {"type": 1, "uid": 1, "sprite": "gem", "Position": [-8, 2], "Scale": [1, 1], "Alignment": [1, 3], "Alpha": 1},
+        {"type": 1, "uid": 2, "sprite": "gem", "Position": [6, -4], "Scale": [2, 1], "Alignment": [0, 0], "Alpha": 1},
+        {"type": 1, "uid": 3, "sprite": "gem", "Position": [0, 9], "Scale": [1, 1], "Alignment": [5, 5], "Point": [2, 1],
+         "Alpha": 0.5, "Angle": 45, "Colour": 4278190335},
+        {"type": 2, "uid": 4, "sprite": "Assets/JSON/UILayout/Badges/badge.json", "Position": [20, 0],
+         "Scale": [1, 1], "Alignment": [0, 0], "Alpha": 1}],
+      "timelines": [{"spriteuid": 1, "stage": [{"Time": 0, "Position": [-8, 2], "Scale": [1, 1]}]},
+                    {"spriteuid": 2, "stage": [{"Time": 0, "Position": [6, -4], "Scale": [2, 1]},
+                                              {"Time": 1, "Position": [16, 4], "Scale": [1, 1]}]},
+                    {"spriteuid": 3, "stage": [{"Time": 0, "Position": [0, 9], "Scale": [1, 1], "Angle": 45}]},
+                    {"spriteuid": 4, "stage": [{"Time": 0, "Position": [20, 0], "Scale": [1, 1]}]}],
+      "Alignment": [2, 3]})";
+}
+
+// A gem of w × h texels from the menu sheet's corner, with its six vertices.
+SSpriteInfo* GemFrame(float w, float h)
+{
+    return new SSpriteInfo(
+        SpriteInformation::GetSpriteInfo(0.0f, 0.0f, w, h, 64, 64, CVec2(1.0f, 1.0f), CVec2(), CVec2()));
+}
+
+// The vertices the render manager's open batch holds.
+std::vector<STexturedVertex> DrawnVertices(CCompoundSprite& sprite)
+{
+    CRenderManager::DestroySingleton();
+    CRenderQueue::DestroySingleton();
+    sprite.Draw(true);
+    IRenderBatch* batch = CRenderManager::GetSingletonPtr()->GetOpenBatch();
+    if (batch == nullptr)
+        return {};
+    const auto* vertices = static_cast<const STexturedVertex*>(batch->m_pVertexData);
+    return std::vector<STexturedVertex>(vertices, vertices + batch->m_uVertexCount);
+}
+} // namespace
+
+// Copied parts must go on as loaded ones do whatever is done to the compound later, the prototype
+// being left as it was.
+TEST_F(CompoundSpriteTest, CopiedPartsGoOnAsLoadedOnesThroughLaterChanges)
+{
+    ASSERT_NE(textures->AddSpriteInfoStruct("menu", "gem", GemFrame(8.0f, 6.0f)), nullptr);
+    folder.WriteFile(kLayouts + "gems.json", GemLayout());
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "gems.json", false);
+    ASSERT_NE(definition, nullptr);
+    CCompoundSprite built(CVec2(), definition, nullptr);
+    built.SetScale(CVec2(1.5f, 1.5f));
+    ASSERT_EQ(built.GetParts().size(), 4u);
+    ASSERT_EQ(built.GetParts()[0]->GetVertexCount(), 6u);
+    ASSERT_TRUE(built.GetParts()[0]->IsStatic());
+    ASSERT_FALSE(built.GetParts()[1]->IsStatic());
+    ASSERT_TRUE(built.GetParts()[2]->IsStatic());
+
+    SGameTime tick;
+    tick.fDeltaTime = 0.25f;
+    const struct
+    {
+        const char* name;
+        void (*change)(CCompoundSprite& sprite, const SGameTime& tick);
+    } changes[] = {
+        {"moved, turned and scaled",
+         [](CCompoundSprite& sprite, const SGameTime&)
+         {
+             sprite.SetXY(12.0f, -7.0f);
+             sprite.SetAngle(30.0f);
+             sprite.SetScale(CVec2(0.5f, 2.0f));
+         }},
+        {"recoloured",
+         [](CCompoundSprite& sprite, const SGameTime&)
+         {
+             sprite.SetColour(CRGBA(10, 20, 30, 40), SPRITE_CORNER_ALL);
+             sprite.SetAlphaf_r(0.25f, SPRITE_CORNER_ALL);
+             sprite.SetSecondaryColourMultiply_r(CVec4(0.5f, 1.0f, 1.0f, 0.5f));
+         }},
+        {"animated", [](CCompoundSprite& sprite, const SGameTime& tick) { sprite.Process_r(tick); }},
+        {"played from a time", [](CCompoundSprite& sprite, const SGameTime&) { sprite.PlayLoopingRecursive(0.75f); }},
+        {"always dirty", [](CCompoundSprite& sprite, const SGameTime&) { sprite.SetDefaultDirtyState(true); }},
+        {"parts deleted", [](CCompoundSprite& sprite, const SGameTime&) { sprite.DeleteChildren(); }},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.name);
+        CCompoundSprite loaded(CVec2(), nullptr, nullptr);
+        loaded.Load(definition, true, true);
+        loaded.SetScale(CVec2(1.5f, 1.5f));
+        CCompoundSprite copied(CVec2(), nullptr, nullptr);
+        copied.LoadLike(built);
+        copied.SetScale(CVec2(1.5f, 1.5f));
+
+        c.change(loaded, tick);
+        c.change(copied, tick);
+        if (loaded.GetRoot() == nullptr)
+        {
+            EXPECT_EQ(copied.GetRoot(), nullptr);
+            EXPECT_TRUE(copied.GetParts().empty());
+            continue;
+        }
+        ExpectSameParts(loaded, copied, c.name);
+        const std::vector<STexturedVertex> drawn = DrawnVertices(loaded);
+        const std::vector<STexturedVertex> copiedDrawn = DrawnVertices(copied);
+        EXPECT_FALSE(drawn.empty());
+        ASSERT_EQ(copiedDrawn.size(), drawn.size());
+        EXPECT_TRUE(SameBits(copiedDrawn.data(), drawn.data(), sizeof(STexturedVertex) * drawn.size()));
+        ExpectSameParts(loaded, copied, std::string(c.name) + ", drawn");
+    }
+
+    // The prototype is as a compound loaded and scaled so.
+    CCompoundSprite again(CVec2(), nullptr, nullptr);
+    again.Load(definition, true, true);
+    again.SetScale(CVec2(1.5f, 1.5f));
+    ExpectSameParts(again, built, "prototype");
+
+    // A compound copying itself loads anew.
+    CCompoundSprite self(CVec2(), definition, nullptr);
+    self.LoadLike(self);
+    CCompoundSprite fresh(CVec2(), definition, nullptr);
+    ExpectSameParts(fresh, self, "itself");
+}
+
+// A sheet that defines a known frame again rewrites its record in place: a compound built before
+// holds the old frame, so copies of its parts are no longer what loading gives.
+TEST_F(CompoundSpriteTest, LoadLikeLoadsAnewOnceAFrameIsRewritten)
+{
+    ASSERT_NE(textures->AddSpriteInfoStruct("menu", "gem", GemFrame(8.0f, 6.0f)), nullptr);
+    folder.WriteFile(kLayouts + "gems.json", GemLayout());
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "gems.json", false);
+    ASSERT_NE(definition, nullptr);
+    CCompoundSprite built(CVec2(), definition, nullptr);
+    ASSERT_EQ(built.GetParts()[1]->GetSize(), CVec2(8.0f, 6.0f));
+
+    CCaptureLog log;
+    ASSERT_NE(textures->AddSpriteInfoStruct("menu", "gem", GemFrame(12.0f, 4.0f)), nullptr);
+    CCompoundSprite loaded(CVec2(), nullptr, nullptr);
+    loaded.Load(definition, true, true);
+    CCompoundSprite copied(CVec2(), nullptr, nullptr);
+    copied.LoadLike(built);
+    EXPECT_EQ(copied.GetParts()[1]->GetSize(), CVec2(12.0f, 4.0f));
+    ExpectSameParts(loaded, copied, "rewritten");
+
+    // Built after the rewrite, the parts are copied again.
+    CCompoundSprite rebuilt(CVec2(), definition, nullptr);
+    CCompoundSprite copiedAgain(CVec2(), nullptr, nullptr);
+    copiedAgain.LoadLike(rebuilt);
+    ExpectSameParts(loaded, copiedAgain, "built after");
 }
 
 TEST_F(CompoundSpriteTest, LayoutThatNamesItselfStopsNesting)
