@@ -581,6 +581,161 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
     }
 }
 
+// The same over a crowd that walks across the cells: quibs leave their cell for the next one or
+// jump far, overtake each other, tie in distance and RBE, leave and join, and some are too large
+// for a cell. After every rebuild each cell's lists, and the large quibs' lists, are the stable
+// sorts of the object list's quibs there. A distance that is not a number for a rebuild or two
+// leaves every quib listed in its cell, and the lists are exactly sorted again once it is gone.
+TEST_F(QuibManagerTest, ACrowdWalkingAcrossTheCellsIsListedAsAStableSortAfterEveryRebuild)
+{
+    const struct
+    {
+        const char* name;
+        int quibs;
+        float step;        // how far a quib walks along x between rebuilds, at most
+        int jumpEvery;     // one quib in this many jumps anywhere instead (0: none)
+        int distanceSteps; // the distances are whole multiples of 10 below this many (0: any)
+        int leaveAndJoin;  // quibs taken out and put in before each rebuild
+        int largeEvery;    // one quib in this many is too large for a cell (0: none)
+        int nanFrom;       // the rebuilds from this one to nanTo give one quib no distance
+        int nanTo;
+    } cases[] = {
+        {"walking on, few ties", 400, 3.0f, 0, 0, 0, 0, -1, -1},
+        {"walking on, many ties", 400, 3.0f, 0, 6, 0, 0, -1, -1},
+        {"walking on through joins and leaves", 300, 6.0f, 0, 12, 9, 0, -1, -1},
+        {"jumping about", 300, 2.0f, 4, 5, 3, 0, -1, -1},
+        {"with large quibs", 300, 8.0f, 10, 8, 4, 7, -1, -1},
+        {"one crowded cell", 200, 0.0f, 0, 3, 5, 0, -1, -1},
+        {"a distance that is not a number for a rebuild", 300, 4.0f, 9, 6, 4, 9, 3, 3},
+        {"a distance that is not a number for two rebuilds", 300, 4.0f, 0, 0, 4, 0, 2, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        infos.clear();
+        uint32_t seed = 777;
+        auto next = [&seed](uint32_t below)
+        {
+            seed = seed * 1103515245u + 12345u;
+            return ((seed >> 8) & 0xFFFFFFu) % below;
+        };
+        auto distanceOf = [&]
+        {
+            return c.distanceSteps > 0 ? 10.0f * static_cast<float>(next(static_cast<uint32_t>(c.distanceSteps)))
+                                       : static_cast<float>(next(100000)) / 64.0f;
+        };
+        int made = 0;
+        auto add = [&]
+        {
+            const bool large = c.largeEvery > 0 && made % c.largeEvery == 0;
+            ++made;
+            // A band of rows, so that the crowd fills whole cells; one case keeps to one cell.
+            const CVec2 at = c.step == 0.0f
+                                 ? CVec2(5.0f + static_cast<float>(next(10)), 30.0f)
+                                 : CVec2(static_cast<float>(next(500)), 100.0f + static_cast<float>(next(60)));
+            Place(at, distanceOf(), 1 + next(3), large ? 30.0f : 5.0f);
+        };
+        for (int i = 0; i < c.quibs; ++i)
+            add();
+        CQuib* nanQuib = nullptr;
+        for (int rebuild = 0; rebuild < 8; ++rebuild)
+        {
+            for (CQuib* quib : manager.GetQuibs())
+            {
+                CVec2 at = quib->GetXY();
+                if (c.jumpEvery > 0 && next(static_cast<uint32_t>(c.jumpEvery)) == 0)
+                    at = CVec2(static_cast<float>(next(500)), 100.0f + static_cast<float>(next(60)));
+                else
+                    at.x = std::fmod(at.x + c.step * static_cast<float>(next(1001)) / 1000.0f, 500.0f);
+                quib->SetXY(at);
+                if (c.distanceSteps > 0)
+                    quib->m_Distance = next(4) == 0 ? distanceOf() : quib->m_Distance;
+                else
+                    quib->m_Distance += static_cast<float>(next(2001)) / 1000.0f - 1.0f;
+            }
+            for (int i = 0; i < c.leaveAndJoin; ++i)
+            {
+                CQuib* leaving = manager.GetQuibs()[next(static_cast<uint32_t>(manager.GetQuibs().size()))];
+                if (leaving == nanQuib)
+                    continue;
+                ASSERT_NE(manager.ReleaseQuib(leaving), nullptr);
+                add();
+            }
+            const bool noNumber = rebuild >= c.nanFrom && rebuild <= c.nanTo;
+            if (noNumber && nanQuib == nullptr)
+            {
+                nanQuib = manager.GetQuibs()[next(static_cast<uint32_t>(manager.GetQuibs().size()))];
+                nanQuib->m_Distance = std::numeric_limits<float>::quiet_NaN();
+            }
+            if (!noNumber && nanQuib != nullptr)
+            {
+                nanQuib->m_Distance = distanceOf();
+                nanQuib = nullptr;
+            }
+            manager.RebuildGrid();
+
+            // The reference: stable sorts of the object list (which no order has while a distance is
+            // not a number), split by where each quib belongs.
+            const auto live = manager.GetQuibs();
+            std::vector<const CQuib*> byDistance(live.begin(), live.end());
+            std::vector<const CQuib*> byStrength(live.begin(), live.end());
+            if (!noNumber)
+            {
+                std::stable_sort(byDistance.begin(), byDistance.end(),
+                                 [](const CQuib* a, const CQuib* b)
+                                 {
+                                     if (a->m_Distance != b->m_Distance)
+                                         return a->m_Distance > b->m_Distance;
+                                     return a->GetRBE() > b->GetRBE();
+                                 });
+                std::stable_sort(byStrength.begin(), byStrength.end(),
+                                 [](const CQuib* a, const CQuib* b)
+                                 {
+                                     if (a->GetRBE() != b->GetRBE())
+                                         return a->GetRBE() > b->GetRBE();
+                                     return a->m_Distance > b->m_Distance;
+                                 });
+            }
+            const float largest = std::min(manager.GetCellWidth(), manager.GetCellHeight());
+            auto check = [&](auto belongs, const std::vector<const CQuib*>& distanceList,
+                             const std::vector<const CQuib*>& strengthList, const std::string& where)
+            {
+                std::vector<const CQuib*> expectedDistance;
+                std::copy_if(byDistance.begin(), byDistance.end(), std::back_inserter(expectedDistance), belongs);
+                std::vector<const CQuib*> expectedStrength;
+                std::copy_if(byStrength.begin(), byStrength.end(), std::back_inserter(expectedStrength), belongs);
+                if (!noNumber)
+                {
+                    ASSERT_EQ(distanceList, expectedDistance) << "rebuild " << rebuild << where;
+                    ASSERT_EQ(strengthList, expectedStrength) << "rebuild " << rebuild << where;
+                    return;
+                }
+                for (std::vector<const CQuib*> list : {distanceList, strengthList})
+                {
+                    std::sort(list.begin(), list.end());
+                    std::sort(expectedDistance.begin(), expectedDistance.end());
+                    ASSERT_EQ(list, expectedDistance) << "rebuild " << rebuild << where;
+                }
+            };
+            for (int column = 0; column < CQuibManager::kGridColumns; ++column)
+            {
+                for (int row = 0; row < CQuibManager::kGridRows; ++row)
+                {
+                    auto inCell = [&](const CQuib* quib) {
+                        return quib->GetRadius() <= largest &&
+                               manager.GetCell(quib->GetXY()) == CQuibManager::SCell{column, row};
+                    };
+                    check(inCell, manager.GetDistanceList(column, row), manager.GetStrengthList(column, row),
+                          " cell " + std::to_string(column) + ", " + std::to_string(row));
+                }
+            }
+            check([&](const CQuib* quib) { return quib->GetRadius() > largest; }, manager.GetDistanceOverflow(),
+                  manager.GetStrengthOverflow(), " large quibs");
+        }
+    }
+}
+
 TEST_F(QuibManagerTest, LargeQuibGoesToTheOverflowListsAndIsStillFoundFirst)
 {
     Place({100.0f, 200.0f}, 50.0f, 1, 5.0f);
