@@ -1333,6 +1333,7 @@ void CQuibManager::RebuildGrid()
         FillCellSlots();
         m_bStrengthBySort = false;
         m_bGridOrderKept = false;
+        m_bDistanceRunsPending = false;
     }
     else
     {
@@ -1342,11 +1343,11 @@ void CQuibManager::RebuildGrid()
         FillSlots();
         FillSlotsInOrder();
         m_bGridOrderKept = true;
+        m_bDistanceRunsPending = true;
     }
-    // The strength lists and the runs of equal distance are laid out when a search first needs
-    // them: from this rebuild's orders and places, which stay as they are until the next.
+    // The strength lists (and here the runs of equal distance) are laid out when a search first
+    // needs them: from this rebuild's orders and places, which stay as they are until the next.
     m_bStrengthSlotsPending = true;
-    m_bDistanceRunsPending = true;
     MarkCellsWithTargets();
     LayOutCollisionBlocks();
 }
@@ -1356,6 +1357,7 @@ void CQuibManager::FillSlotsInOrder()
     auto rangeOf = [](const SGridEntry& entry)
     { return entry.cell == kOverflowCell ? kOverflowRange : static_cast<size_t>(entry.cell); };
     m_SlotOfRank.resize(m_GridOrder.size());
+    m_CellOrder.resize(m_Slots.size());
     for (uint32_t rank = 0; rank < m_GridOrder.size(); ++rank)
     {
         const SGridEntry& entry = m_GridOrder[rank];
@@ -1384,12 +1386,15 @@ void CQuibManager::FillSlotsInOrder()
         slot.targetable = targetable;
         m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(info), entry.rbe);
         m_SlotDistances[place] = entry.distance;
+        m_CellOrder[place] = {entry.distance, entry.rbe, entry.order, static_cast<uint16_t>(rangeIndex), false};
         m_RangeOfSlot[place] = static_cast<uint16_t>(rangeIndex);
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
         entry.quib->m_pSearchKeys = &m_SearchKeys[place];
         m_SlotOfRank[rank] = place;
     }
+    for (const int cell : m_UsedCells)
+        MeasureCellReach(cell);
 }
 
 void CQuibManager::MakeGridRoom()
@@ -1401,7 +1406,7 @@ void CQuibManager::MakeGridRoom()
                             m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder, m_GridScratch,
                             m_RadixKeys, m_RadixSpare, m_NewGridEntries, m_RankReturned, m_DistanceRunLast,
                             m_SlotDistances, m_ReturnedRanks, m_LastSlotEntries, m_NewCellEntries, m_CellOrder,
-                            m_RangeOfSlot);
+                            m_RangeOfSlot, m_ReachOrder);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
@@ -1528,8 +1533,9 @@ void CQuibManager::SplitByStrength(const SSlotRange& range) const
 
 void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
 {
-    // A quib that held a slot at the last rebuild mostly stays in that slot's cell, which is the
-    // guess of its new one; its entry waits at the last slot's place, so that the entries can be
+    // The cells' reach is measured once their slots are filled (MeasureCellReach). A quib that
+    // held a slot at the last rebuild mostly stays in that slot's cell, which is the guess of its
+    // new one; its entry waits at the last slot's place, so that the entries can be
     // taken in the last slots' order, nearly the order they sort into.
     m_LastSlotEntries.resize(lastSlotCount);
     for (SCellEntry& entry : m_LastSlotEntries)
@@ -1545,7 +1551,6 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         const float distance = quib->m_Distance;
         const CVec2 position = quib->GetXYInline();
         const float radius = RadiusOf(info);
-        const float hitAddon = HitAddonOf(info);
         if (std::isnan(distance))
             m_bDistanceOrderStale = true;
         const size_t lastSlot = (reinterpret_cast<uintptr_t>(quib->m_pGridSlot) - lastSlots) / sizeof(SQuibGridSlot);
@@ -1559,10 +1564,8 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         else
         {
             const int cell = CellIndexNear(position, lastRange < kOverflowRange ? lastRange : kOverflowCell);
-            SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
             MarkCellUsed(cell);
-            reach.Include(position, hitAddon, radius);
-            quib->m_pGridReach = &reach;
+            quib->m_pGridReach = &m_GridReach[static_cast<size_t>(cell)];
             range = static_cast<uint16_t>(cell);
         }
         ++m_SlotRanges[range].end;
@@ -1610,7 +1613,7 @@ void CQuibManager::SortCellEntries()
         size_t budget = 4 * static_cast<size_t>(range.end - range.begin) + 16;
         for (SCellEntry* at = first + 1; at < last; ++at)
         {
-            if (!IsBeforeByDistance(*at, at[-1]))
+            if (at->distance < at[-1].distance || !IsBeforeByDistance(*at, at[-1]))
                 continue;
             const SCellEntry entry = *at;
             SCellEntry* hole = at;
@@ -1677,14 +1680,110 @@ void CQuibManager::FillCellSlots()
         }
         return {targets, mostRbe};
     };
+    // The runs of equal distance in each cell's list, noted here rather than at a search's first
+    // need, as nearly every step has one: each slot names the last of its run. A large quib is a
+    // run of its own.
+    m_DistanceRunLast.resize(m_Slots.size());
+    uint32_t* const runLast = m_DistanceRunLast.data();
     for (const int cell : m_UsedCells)
     {
         const auto [targets, mostRbe] = fillRange(static_cast<size_t>(cell));
         const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
         m_GridReach[static_cast<size_t>(cell)].targets = targets;
         m_CellKeys[static_cast<size_t>(cell)] = {slotDistances[range.begin], slotDistances[range.end - 1], mostRbe};
+        MeasureCellReach(cell);
+        uint32_t last = range.end - 1;
+        for (uint32_t slot = range.end; slot-- > range.begin;)
+        {
+            if (slotDistances[slot] != slotDistances[last])
+                last = slot;
+            runLast[slot] = last;
+        }
     }
     fillRange(kOverflowRange);
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    for (uint32_t slot = large.begin; slot < large.end; ++slot)
+        runLast[slot] = slot;
+}
+
+void CQuibManager::MeasureCellReach(int cell)
+{
+    // The reach Include would leave, given the cell's quibs one by one in the object list's order,
+    // taken from the slots in one sweep: the hit box's lower bounds and the body box's in one
+    // register, their upper bounds in another. Of numbers the least and the greatest do not hang
+    // on the order met, but for the sign of a zero: a bound of zero, a least addon of zero among
+    // addons of both signs, or a place of the bodies that is not a number, is left to Include
+    // itself, in that order. (A place less a size is the place plus the negated size, bit for bit.)
+    const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 least = _mm_set1_ps(kInfinity);
+    __m128 most = _mm_set1_ps(-kInfinity);
+    __m128 ordered = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    __m128 leastAddon = _mm_set_ss(kInfinity);
+    __m128 anyAddon = _mm_setzero_ps();
+    __m128 everyAddon = ordered;
+    static_assert(offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, radius) + sizeof(float),
+                  "a slot's radius and addon load as a pair");
+    for (uint32_t place = range.begin; place < range.end; ++place)
+    {
+        const SQuibGridSlot& slot = m_Slots[place];
+        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.position)));
+        const __m128 point = _mm_movelh_ps(xy, xy);
+        const __m128 radiusAddon = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.radius)));
+        // The addon's size for the hit box, the radius's for the body box.
+        const __m128 sizes = _mm_and_ps(_mm_shuffle_ps(radiusAddon, radiusAddon, _MM_SHUFFLE(0, 0, 1, 1)), magnitude);
+        __m128 lower = _mm_sub_ps(point, sizes);
+        __m128 upper = _mm_add_ps(point, sizes);
+        const __m128 numbers = _mm_cmpord_ps(lower, upper);
+        if ((_mm_movemask_ps(numbers) & 3) != 3)
+        {
+            // A hit bound that is not a number holds everywhere.
+            const __m128 everywhere = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
+            lower = _mm_or_ps(_mm_and_ps(everywhere, _mm_set1_ps(-kInfinity)), _mm_andnot_ps(everywhere, lower));
+            upper = _mm_or_ps(_mm_and_ps(everywhere, _mm_set1_ps(kInfinity)), _mm_andnot_ps(everywhere, upper));
+        }
+        least = _mm_min_ps(lower, least);
+        most = _mm_max_ps(upper, most);
+        ordered = _mm_and_ps(ordered, numbers);
+        // The addon where it is less, as Include's comparison takes it.
+        const __m128 addon = _mm_shuffle_ps(radiusAddon, radiusAddon, _MM_SHUFFLE(1, 1, 1, 1));
+        leastAddon = _mm_min_ss(addon, leastAddon);
+        anyAddon = _mm_or_ps(anyAddon, addon);
+        everyAddon = _mm_and_ps(everyAddon, addon);
+    }
+    const __m128 hitBox = _mm_shuffle_ps(least, most, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m128 bodyBox = _mm_shuffle_ps(least, most, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m128 zero = _mm_setzero_ps();
+    const int orderedLanes = _mm_movemask_ps(ordered);
+    const bool addonSignsMixed = ((_mm_movemask_ps(anyAddon) & ~_mm_movemask_ps(everyAddon)) & 1) != 0;
+    const bool signsMatter = (orderedLanes & 0xC) != 0xC ||
+                             _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(hitBox, zero), _mm_cmpeq_ps(bodyBox, zero))) != 0 ||
+                             (addonSignsMixed && _mm_cvtss_f32(leastAddon) == 0.0f);
+    const bool numbers = (orderedLanes & 3) == 3;
+    SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
+    if (!signsMatter)
+    {
+        _mm_storeu_ps(&reach.hit.minX, hitBox);
+        _mm_storeu_ps(&reach.body.minX, bodyBox);
+        reach.leastHitAddon = _mm_cvtss_f32(leastAddon);
+        reach.numbers = numbers;
+        reach.moved = true;
+        return;
+    }
+    m_ReachOrder.clear();
+    for (uint32_t place = range.begin; place < range.end; ++place)
+        m_ReachOrder.push_back(place);
+    std::sort(m_ReachOrder.begin(), m_ReachOrder.end(),
+              [this](uint32_t a, uint32_t b) { return m_CellOrder[a].order < m_CellOrder[b].order; });
+    SQuibGridReach measured;
+    for (const uint32_t place : m_ReachOrder)
+        measured.Include(m_Slots[place].position, m_Slots[place].hitAddon, m_Slots[place].radius);
+    reach.hit = measured.hit;
+    reach.body = measured.body;
+    reach.leastHitAddon = measured.leastHitAddon;
+    reach.numbers = measured.numbers;
+    reach.moved = measured.moved;
 }
 
 void CQuibManager::CollectGridEntries(size_t lastSlotCount)

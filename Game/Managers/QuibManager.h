@@ -313,6 +313,8 @@ private:
     void SortCellEntries();
     // Lays each range's slots out from its sorted entries.
     void FillCellSlots();
+    // The cell's reach, from its filled slots.
+    void MeasureCellReach(int cell);
     // Otherwise the whole side's order as it always was: the entries in the last order (new quibs
     // apart), both orders, and the slots filled from them. The last order is the last rebuild's,
     // or, after a rebuild that sorted by range, the order its slots' keys give.
@@ -566,8 +568,10 @@ private:
     static constexpr uint16_t kNoRange = UINT16_MAX;
     std::vector<SCellEntry> m_LastSlotEntries; // by last slot; kNoRange where no quib came back
     std::vector<SCellEntry> m_NewCellEntries;  // the quibs without a last slot, in object order
-    // By slot, sorted within each range; kept until the next rebuild by range, the keys of its slots.
+    // By slot, sorted within each range: each slot's keys and its quib's place in the object list,
+    // kept until the next rebuild.
     std::vector<SCellEntry> m_CellOrder;
+    std::vector<uint32_t> m_ReachOrder;  // a cell's slots in object order, where its reach needs them
     std::vector<uint16_t> m_RangeOfSlot; // by slot, its range at the rebuild
     // By range, in the rebuild: its quibs that stay from the last one, then the next place of those.
     std::array<uint32_t, kGridColumns * kGridRows + 1> m_RangeStayers{};

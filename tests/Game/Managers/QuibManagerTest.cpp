@@ -1,6 +1,8 @@
 #include "Game/Managers/QuibManager.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
@@ -732,6 +734,84 @@ TEST_F(QuibManagerTest, ACrowdWalkingAcrossTheCellsIsListedAsAStableSortAfterEve
             }
             check([&](const CQuib* quib) { return quib->GetRadius() > largest; }, manager.GetDistanceOverflow(),
                   manager.GetStrengthOverflow(), " large quibs");
+        }
+    }
+}
+
+// A cell's reach is what SQuibGridReach::Include leaves, given the cell's quibs in the object
+// list's order, to the bit: also where that order decides the sign of a zero bound or of the
+// least addon, and where a place, a size or an addon is not a number or is infinite. The quibs'
+// distances grow along the object list, so that each cell lists them the other way round.
+TEST_F(QuibManagerTest, ACellsReachIsWhatIncludingItsQuibsInTheObjectListsOrderLeavesToTheBit)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct SPlaced
+    {
+        float x;
+        float y;
+        float radius;
+        float hitAddon;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<SPlaced> quibs;
+        bool noDistance; // the first quib's distance is not a number
+    } cases[] = {
+        {"ordinary sizes over two cells",
+         {{3, 4, 5, 1}, {15, 20, 2, 0}, {9, 9, 1, 3}, {30, 10, 4, 2}, {25, 5, 1, 1}},
+         false},
+        {"lower bounds of zero of both signs",
+         {{0, 10, 0, 0}, {-0.0f, 12, 0, 0}, {5, 5, 5, 5}, {-0.0f, -0.0f, 0, 0}},
+         false},
+        {"upper bounds of zero", {{-3, -2, 3, 3}, {-0.0f, -5, -0.0f, 0}, {-4, -0.0f, 0, -0.0f}}, false},
+        {"a least addon of zero of both signs", {{4, 4, 1, 0}, {6, 6, 1, -0.0f}, {8, 8, 1, 2}}, false},
+        {"a least addon of zero, the other way round", {{4, 4, 1, -0.0f}, {6, 6, 1, 0}, {8, 8, 1, 2}}, false},
+        {"negative sizes", {{5, 5, -2, -3}, {10, 12, 1, -1}, {7, 3, -4, 2}}, false},
+        {"a place that is not a number", {{3, 3, 1, 1}, {kNaN, 5, 1, 1}, {8, 8, 2, 2}}, false},
+        {"an addon that is not a number", {{3, 3, 1, 1}, {5, 5, 1, kNaN}, {8, 8, 2, 2}}, false},
+        {"a radius that is not a number", {{3, 3, 1, 1}, {5, 5, kNaN, 1}, {8, 8, 2, 2}}, false},
+        {"a radius that is not a number first", {{5, 5, kNaN, 1}, {3, 3, 1, 1}, {8, 8, 2, 2}}, false},
+        {"an infinite place and addon", {{3, 3, 1, 1}, {kInfinity, 5, 1, kInfinity}, {8, 8, 2, -kInfinity}}, false},
+        {"an infinite place", {{-kInfinity, 3, 1, 1}, {5, 5, 1, 1}}, false},
+        {"a distance that is not a number", {{0, 10, 0, 0}, {-0.0f, 12, 0, -0.0f}, {5, 5, 1, 0}, {30, 3, 1, 1}}, true},
+    };
+    auto boxBits = [](const SQuibGridReach::SBox& box) { return std::bit_cast<std::array<uint32_t, 4>>(box); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        infos.clear();
+        std::vector<CQuib*> quibs;
+        for (const SPlaced& placed : c.quibs)
+        {
+            quibs.push_back(
+                Place({placed.x, placed.y}, static_cast<float>(quibs.size()), 1, placed.radius, placed.hitAddon));
+        }
+        if (c.noDistance)
+            quibs.front()->m_Distance = kNaN;
+        // The first rebuild takes every quib anew, the second as one that stays in its cell.
+        for (int rebuild = 0; rebuild < 2; ++rebuild)
+        {
+            manager.RebuildGrid();
+            std::map<const SQuibGridReach*, SQuibGridReach> expected;
+            for (const CQuib* quib : manager.GetQuibs())
+            {
+                ASSERT_NE(quib->m_pGridReach, nullptr);
+                expected[quib->m_pGridReach].Include(quib->GetXY(), quib->GetHitAddon(), quib->GetRadius());
+            }
+            for (const auto& [reach, reference] : expected)
+            {
+                EXPECT_EQ(boxBits(reach->hit), boxBits(reference.hit)) << "rebuild " << rebuild;
+                EXPECT_EQ(boxBits(reach->body), boxBits(reference.body)) << "rebuild " << rebuild;
+                EXPECT_EQ(std::bit_cast<uint32_t>(reach->leastHitAddon),
+                          std::bit_cast<uint32_t>(reference.leastHitAddon))
+                    << "rebuild " << rebuild;
+                EXPECT_EQ(reach->numbers, reference.numbers) << "rebuild " << rebuild;
+                // The rebuild lays the grid out afresh: no cell is marked as moved since.
+                EXPECT_FALSE(reach->moved) << "rebuild " << rebuild;
+            }
         }
     }
 }
