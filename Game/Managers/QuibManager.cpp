@@ -1553,8 +1553,11 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         const float radius = RadiusOf(info);
         if (std::isnan(distance))
             m_bDistanceOrderStale = true;
+        // A slot of the last rebuild that no quib before claimed: a link another quib holds too, or
+        // one into another side's slots, makes a quib new rather than lose an entry.
         const size_t lastSlot = (reinterpret_cast<uintptr_t>(quib->m_pGridSlot) - lastSlots) / sizeof(SQuibGridSlot);
-        const bool returns = quib->m_pGridSlot != nullptr && lastSlot < lastSlotCount;
+        const bool returns =
+            quib->m_pGridSlot != nullptr && lastSlot < lastSlotCount && m_LastSlotEntries[lastSlot].range == kNoRange;
         const uint16_t lastRange = returns ? m_RangeOfSlot[lastSlot] : kNoRange;
         uint16_t range = kOverflowRange;
         if (radius > largest)

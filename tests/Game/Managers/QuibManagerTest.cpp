@@ -816,6 +816,37 @@ TEST_F(QuibManagerTest, ACellsReachIsWhatIncludingItsQuibsInTheObjectListsOrderL
     }
 }
 
+// A rebuild finds a quib's last slot from its link. Should two quibs link to one slot (a link
+// left over from elsewhere), the second is taken as a new quib: every quib is listed once, in
+// order, in the cell of its position.
+TEST_F(QuibManagerTest, QuibsLinkedToOneSlotAreEachListedOnceInOrder)
+{
+    CQuib* first = Place({10.0f, 10.0f}, 30.0f);
+    CQuib* second = Place({12.0f, 12.0f}, 20.0f);
+    CQuib* third = Place({100.0f, 100.0f}, 10.0f);
+    manager.RebuildGrid();
+    // The third links to the first's slot, a new quib to the second's, another to the third's.
+    CQuib* joining = Place({14.0f, 14.0f}, 25.0f);
+    CQuib* far = Place({100.0f, 102.0f}, 40.0f);
+    third->m_pGridSlot = first->m_pGridSlot;
+    joining->m_pGridSlot = second->m_pGridSlot;
+    far->m_pGridSlot = third->m_pGridSlot;
+    manager.RebuildGrid();
+    const CQuibManager::SCell near = manager.GetCell({10.0f, 10.0f});
+    const CQuibManager::SCell away = manager.GetCell({100.0f, 100.0f});
+    ASSERT_NE(near, away);
+    EXPECT_EQ(manager.GetDistanceList(near.column, near.row), (std::vector<const CQuib*>{first, joining, second}));
+    EXPECT_EQ(manager.GetDistanceList(away.column, away.row), (std::vector<const CQuib*>{far, third}));
+    size_t listed = 0;
+    for (int column = 0; column < CQuibManager::kGridColumns; ++column)
+    {
+        for (int row = 0; row < CQuibManager::kGridRows; ++row)
+            listed += manager.GetDistanceList(column, row).size();
+    }
+    EXPECT_EQ(listed, 5u);
+    EXPECT_EQ(manager.GetFirstQuib(), far);
+}
+
 TEST_F(QuibManagerTest, LargeQuibGoesToTheOverflowListsAndIsStillFoundFirst)
 {
     Place({100.0f, 200.0f}, 50.0f, 1, 5.0f);
