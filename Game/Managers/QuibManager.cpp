@@ -1736,16 +1736,11 @@ void CQuibManager::MeasureCellReach(int cell)
         const __m128 radiusAddon = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.radius)));
         // The addon's size for the hit box, the radius's for the body box.
         const __m128 sizes = _mm_and_ps(_mm_shuffle_ps(radiusAddon, radiusAddon, _MM_SHUFFLE(0, 0, 1, 1)), magnitude);
-        __m128 lower = _mm_sub_ps(point, sizes);
-        __m128 upper = _mm_add_ps(point, sizes);
+        // A bound that is not a number leaves its lane as it was (minps and maxps then take their
+        // second operand); the lanes it spoils are settled after the sweep.
+        const __m128 lower = _mm_sub_ps(point, sizes);
+        const __m128 upper = _mm_add_ps(point, sizes);
         const __m128 numbers = _mm_cmpord_ps(lower, upper);
-        if ((_mm_movemask_ps(numbers) & 3) != 3)
-        {
-            // A hit bound that is not a number holds everywhere.
-            const __m128 everywhere = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
-            lower = _mm_or_ps(_mm_and_ps(everywhere, _mm_set1_ps(-kInfinity)), _mm_andnot_ps(everywhere, lower));
-            upper = _mm_or_ps(_mm_and_ps(everywhere, _mm_set1_ps(kInfinity)), _mm_andnot_ps(everywhere, upper));
-        }
         least = _mm_min_ps(lower, least);
         most = _mm_max_ps(upper, most);
         ordered = _mm_and_ps(ordered, numbers);
@@ -1755,10 +1750,13 @@ void CQuibManager::MeasureCellReach(int cell)
         anyAddon = _mm_or_ps(anyAddon, addon);
         everyAddon = _mm_and_ps(everyAddon, addon);
     }
-    const __m128 hitBox = _mm_shuffle_ps(least, most, _MM_SHUFFLE(1, 0, 1, 0));
+    // One hit bound that is not a number makes Include hold the hit box everywhere, for good: no
+    // bound is beyond an infinite one.
+    const int orderedLanes = _mm_movemask_ps(ordered);
+    const __m128 hitBox = (orderedLanes & 3) == 3 ? _mm_shuffle_ps(least, most, _MM_SHUFFLE(1, 0, 1, 0))
+                                                  : _mm_setr_ps(-kInfinity, -kInfinity, kInfinity, kInfinity);
     const __m128 bodyBox = _mm_shuffle_ps(least, most, _MM_SHUFFLE(3, 2, 3, 2));
     const __m128 zero = _mm_setzero_ps();
-    const int orderedLanes = _mm_movemask_ps(ordered);
     const bool addonSignsMixed = ((_mm_movemask_ps(anyAddon) & ~_mm_movemask_ps(everyAddon)) & 1) != 0;
     const bool signsMatter = (orderedLanes & 0xC) != 0xC ||
                              _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(hitBox, zero), _mm_cmpeq_ps(bodyBox, zero))) != 0 ||
