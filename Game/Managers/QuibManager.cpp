@@ -1239,15 +1239,6 @@ template <class tEntry> bool IsBeforeByStrength(const tEntry& a, const tEntry& b
     return a.order < b.order;
 }
 
-// A distance's place in the descending order as an unsigned key: the further along, the smaller.
-// Both zeros are equal distances and take one key; there is no key for a distance that is not a number.
-uint32_t DescendingDistanceKey(float distance)
-{
-    const uint32_t bits = std::bit_cast<uint32_t>(distance == 0.0f ? 0.0f : distance);
-    const uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-    return ~ascending;
-}
-
 // The two orders as function objects, whose comparisons the sorts inline.
 struct SBeforeByDistance
 {
@@ -1911,6 +1902,15 @@ void CQuibManager::SortByDistance()
 
 namespace
 {
+// A distance's place in the descending order as an unsigned key: the further along, the smaller.
+// Both zeros are equal distances and take one key; there is no key for a distance that is not a number.
+uint32_t DescendingDistanceKey(float distance)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(distance == 0.0f ? 0.0f : distance);
+    const uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return ~ascending;
+}
+
 // One stable pass of the radix sort over the digit of width kDigitBits at shift of the key that
 // keyOf reads, from keys to spare; false, nothing moved, when every key has the same digit there.
 constexpr uint32_t kDigitBits = 11;
