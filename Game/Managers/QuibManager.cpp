@@ -1286,6 +1286,11 @@ void CQuibManager::RebuildGrid()
     SetCellSize(static_cast<float>(globals->screenWidth.load() / kGridColumns),
                 static_cast<float>(globals->screenHeight.load() / kGridRows));
 
+    // The last rebuild's slots, which each quib that held one still links to: its place there is
+    // found from the link alone, should the room below move them.
+    const uintptr_t lastSlots = reinterpret_cast<uintptr_t>(m_Slots.data());
+    const size_t lastSlotCount = m_Slots.size();
+
     // Empty the cells filled last time; every other cell is empty already.
     for (const int cell : m_UsedCells)
     {
@@ -1293,8 +1298,10 @@ void CQuibManager::RebuildGrid()
         m_SlotRanges[static_cast<size_t>(cell)] = SSlotRange();
         m_CellUsed[static_cast<size_t>(cell)] = false;
         m_CellListings[static_cast<size_t>(cell)] = SCellListing();
+        m_RangeStayers[static_cast<size_t>(cell)] = 0;
     }
     m_SlotRanges[kOverflowRange] = SSlotRange();
+    m_RangeStayers[kOverflowRange] = 0;
     m_UsedCells.clear();
     m_TargetRowsByColumn.fill(0);
     m_UsedColumns = 0;
@@ -1302,33 +1309,52 @@ void CQuibManager::RebuildGrid()
 
     // Each quib's cell (the overflow lists when too large for one) and its sort keys, read once.
     m_bDistanceOrderStale = false;
-    CollectGridEntries();
+    CollectCellEntries(lastSlots, lastSlotCount);
 
-    // The distance order; every list then takes its quibs in one pass over it, so a cell's list
-    // keeps the order of the whole side. A cell's strength list is its distance list split by
-    // RBE, each part in its order: that is the strength order whenever it is total, and the
-    // split of the distance order by RBE is too. Only a distance that is not a number among more
-    // strengths than the split takes leaves the strength order to the whole sort.
-    SortByDistance();
-    m_bStrengthBySort = m_bDistanceOrderStale && SortByStrength();
-    FillSlots();
+    // Every list is in the distance order. Where that order is total, a range's list is its
+    // quibs sorted by it, whatever the order they came in: each range is sorted alone. Otherwise
+    // every list takes its quibs in one pass over the whole side's order, so a cell's list keeps
+    // that order. A cell's strength list is its distance list split by RBE, each part in its
+    // order: that is the strength order whenever it is total, and the split of the distance order
+    // by RBE is too. Only a distance that is not a number among more strengths than the split
+    // takes leaves the strength order to the whole sort.
+    if (!m_bDistanceOrderStale)
+    {
+        FillSlots();
+        SortCellEntries();
+        FillCellSlots();
+        m_bStrengthBySort = false;
+        m_bGridOrderKept = false;
+        m_bDistanceRunsPending = false;
+    }
+    else
+    {
+        CollectGridEntries(lastSlotCount);
+        SortByDistance();
+        m_bStrengthBySort = SortByStrength();
+        FillSlots();
+        FillSlotsInOrder();
+        m_bGridOrderKept = true;
+        m_bDistanceRunsPending = true;
+    }
+    // The strength lists (and here the runs of equal distance) are laid out when a search first
+    // needs them: from this rebuild's orders and places, which stay as they are until the next.
+    m_bStrengthSlotsPending = true;
+    MarkCellsWithTargets();
+    LayOutCollisionBlocks();
+}
+
+void CQuibManager::FillSlotsInOrder()
+{
     auto rangeOf = [](const SGridEntry& entry)
     { return entry.cell == kOverflowCell ? kOverflowRange : static_cast<size_t>(entry.cell); };
     m_SlotOfRank.resize(m_GridOrder.size());
-    // The lists' storage, held apart: the loop's writes through the quibs' slot links could
-    // otherwise be their own pointers, which would be read again for every quib.
-    const SGridEntry* const order = m_GridOrder.data();
-    const uint32_t count = static_cast<uint32_t>(m_GridOrder.size());
-    SQuibGridSlot* const slots = m_Slots.data();
-    SQuibSearchKeys* const searchKeys = m_SearchKeys.data();
-    float* const slotDistances = m_SlotDistances.data();
-    uint32_t* const slotOfRank = m_SlotOfRank.data();
-    for (uint32_t rank = 0; rank < count; ++rank)
+    m_CellOrder.resize(m_Slots.size());
+    for (uint32_t rank = 0; rank < m_GridOrder.size(); ++rank)
     {
-        if (rank + kPrefetchDistance < count)
-            __builtin_prefetch(&order[rank + kPrefetchDistance].quib->m_GridRank, 1);
-        const SGridEntry& entry = order[rank];
-        SSlotRange& range = m_SlotRanges[rangeOf(entry)];
+        const SGridEntry& entry = m_GridOrder[rank];
+        const size_t rangeIndex = rangeOf(entry);
+        SSlotRange& range = m_SlotRanges[rangeIndex];
         const uint32_t place = range.end++;
         const bool targetable = entry.quib->IsTargetable();
         if (entry.cell != kOverflowCell)
@@ -1343,28 +1369,24 @@ void CQuibManager::RebuildGrid()
             keys.mostRbe = std::max(keys.mostRbe, entry.rbe);
             keys.lastDistance = entry.distance;
         }
-        // Field by field: a slot put together on the stack and copied whole is read back in
-        // wider pieces than it was written in, which the processor cannot forward from its stores.
-        SQuibGridSlot& slot = slots[place];
+        SQuibGridSlot& slot = m_Slots[place];
         const SQuibInfo* info = entry.quib->m_pInfo;
         slot.quib = entry.quib;
         slot.position = entry.position;
         slot.radius = RadiusOf(info);
         slot.hitAddon = HitAddonOf(info);
         slot.targetable = targetable;
-        searchKeys[place] = entry.quib->GetSearchKeys(TypeOf(info), entry.rbe);
-        slotDistances[place] = entry.distance;
+        m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(info), entry.rbe);
+        m_SlotDistances[place] = entry.distance;
+        m_CellOrder[place] = {entry.distance, entry.rbe, entry.order, static_cast<uint16_t>(rangeIndex), false};
+        m_RangeOfSlot[place] = static_cast<uint16_t>(rangeIndex);
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
-        entry.quib->m_pSearchKeys = &searchKeys[place];
-        slotOfRank[rank] = place;
+        entry.quib->m_pSearchKeys = &m_SearchKeys[place];
+        m_SlotOfRank[rank] = place;
     }
-    // The strength lists and the runs of equal distance are laid out when a search first needs
-    // them: from this rebuild's orders and places, which stay as they are until the next.
-    m_bStrengthSlotsPending = true;
-    m_bDistanceRunsPending = true;
-    MarkCellsWithTargets();
-    LayOutCollisionBlocks();
+    for (const int cell : m_UsedCells)
+        MeasureCellReach(cell);
 }
 
 void CQuibManager::MakeGridRoom()
@@ -1375,7 +1397,8 @@ void CQuibManager::MakeGridRoom()
     MakeRoomFourfoldForEach(std::max(m_Objects.size(), m_GridOrder.size()), m_Slots, m_SearchKeys, m_SlotStrengthKeys,
                             m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder, m_GridScratch,
                             m_RadixKeys, m_RadixSpare, m_NewGridEntries, m_RankReturned, m_DistanceRunLast,
-                            m_SlotDistances);
+                            m_SlotDistances, m_ReturnedRanks, m_LastSlotEntries, m_NewCellEntries, m_CellOrder,
+                            m_RangeOfSlot, m_ReachOrder);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
@@ -1500,46 +1523,282 @@ void CQuibManager::SplitByStrength(const SSlotRange& range) const
     }
 }
 
-void CQuibManager::CollectGridEntries()
+void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
 {
-    // Quibs that were in the last order come back in that order (their keys have moved little
-    // since), the others after them. A returning quib's entry takes its old place in the order,
-    // whose cell it reads first as the guess of its new one; the places of the quibs that did not
-    // return are closed up after the pass.
-    const size_t lastCount = m_GridOrder.size();
-    m_RankReturned.assign(lastCount, 0);
+    // The cells' reach is measured once their slots are filled (MeasureCellReach). A quib that
+    // held a slot at the last rebuild mostly stays in that slot's cell, which is the guess of its
+    // new one; its entry waits at the last slot's place, so that the entries can be
+    // taken in the last slots' order, nearly the order they sort into.
+    m_LastSlotEntries.resize(lastSlotCount);
+    for (SCellEntry& entry : m_LastSlotEntries)
+        entry.range = kNoRange;
+    m_NewCellEntries.clear();
     const size_t count = m_Objects.size();
-    m_NewGridEntries.clear();
     const float largest = std::min(m_CellWidth, m_CellHeight);
     for (size_t i = 0; i < count; ++i)
     {
         PrefetchGridKeys(m_Objects, i + kPrefetchDistance);
         CQuib* quib = m_Objects[i].get();
         const SQuibInfo* info = quib->m_pInfo;
-        SGridEntry entry{quib,          quib->m_Distance,         RbeOf(info),
-                         kOverflowCell, static_cast<uint32_t>(i), quib->GetXYInline()};
+        const float distance = quib->m_Distance;
+        const CVec2 position = quib->GetXYInline();
         const float radius = RadiusOf(info);
-        const float hitAddon = HitAddonOf(info);
-        if (std::isnan(entry.distance))
+        if (std::isnan(distance))
             m_bDistanceOrderStale = true;
-        const uint32_t rank = quib->m_GridRank;
-        const bool returns = rank < lastCount && m_RankReturned[rank] == 0;
+        // A slot of the last rebuild that no quib before claimed: a link another quib holds too, or
+        // one into another side's slots, makes a quib new rather than lose an entry.
+        const size_t lastSlot = (reinterpret_cast<uintptr_t>(quib->m_pGridSlot) - lastSlots) / sizeof(SQuibGridSlot);
+        const bool returns =
+            quib->m_pGridSlot != nullptr && lastSlot < lastSlotCount && m_LastSlotEntries[lastSlot].range == kNoRange;
+        const uint16_t lastRange = returns ? m_RangeOfSlot[lastSlot] : kNoRange;
+        uint16_t range = kOverflowRange;
         if (radius > largest)
         {
             quib->m_pGridReach = nullptr;
-            ++m_SlotRanges[kOverflowRange].end;
         }
         else
         {
-            // A quib mostly stays in the cell it had at the last rebuild.
-            entry.cell = CellIndexNear(entry.position, returns ? m_GridOrder[rank].cell : kOverflowCell);
-            SQuibGridReach& reach = m_GridReach[entry.cell];
-            MarkCellUsed(entry.cell);
-            reach.Include(entry.position, hitAddon, radius);
-            quib->m_pGridReach = &reach;
-            ++m_SlotRanges[static_cast<size_t>(entry.cell)].end;
+            const int cell = CellIndexNear(position, lastRange < kOverflowRange ? lastRange : kOverflowCell);
+            MarkCellUsed(cell);
+            quib->m_pGridReach = &m_GridReach[static_cast<size_t>(cell)];
+            range = static_cast<uint16_t>(cell);
         }
+        ++m_SlotRanges[range].end;
+        const bool stays = range == lastRange;
+        m_RangeStayers[range] += stays ? 1u : 0u;
+        const SCellEntry entry{distance, RbeOf(info), static_cast<uint32_t>(i), range, stays};
         if (returns)
+            m_LastSlotEntries[lastSlot] = entry;
+        else
+            m_NewCellEntries.push_back(entry);
+    }
+}
+
+void CQuibManager::SortCellEntries()
+{
+    // Each range's stayers from its start, in their last order, and the quibs that came in after
+    // them: most come in at the back of the list they join, where the sort leaves them.
+    for (const int cell : m_UsedCells)
+    {
+        SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+        m_StayCursor[static_cast<size_t>(cell)] = range.begin;
+        range.end = range.begin + m_RangeStayers[static_cast<size_t>(cell)];
+    }
+    SSlotRange& large = m_SlotRanges[kOverflowRange];
+    m_StayCursor[kOverflowRange] = large.begin;
+    large.end = large.begin + m_RangeStayers[kOverflowRange];
+    m_CellOrder.resize(m_Slots.size());
+    SCellEntry* const order = m_CellOrder.data();
+    for (const SCellEntry& entry : m_LastSlotEntries)
+    {
+        if (entry.range == kNoRange)
+            continue;
+        const uint32_t place = entry.stays ? m_StayCursor[entry.range]++ : m_SlotRanges[entry.range].end++;
+        order[place] = entry;
+    }
+    for (const SCellEntry& entry : m_NewCellEntries)
+        order[m_SlotRanges[entry.range].end++] = entry;
+
+    // An insertion sort passes over a nearly sorted range in one sweep; a range whose quibs
+    // overtook too many others is sorted whole, which the order being total makes the same.
+    auto sortRange = [order](const SSlotRange& range)
+    {
+        SCellEntry* const first = order + range.begin;
+        SCellEntry* const last = order + range.end;
+        size_t budget = 4 * static_cast<size_t>(range.end - range.begin) + 16;
+        for (SCellEntry* at = first + 1; at < last; ++at)
+        {
+            if (at->distance < at[-1].distance || !IsBeforeByDistance(*at, at[-1]))
+                continue;
+            const SCellEntry entry = *at;
+            SCellEntry* hole = at;
+            do
+            {
+                *hole = hole[-1];
+                --hole;
+            } while (hole > first && IsBeforeByDistance(entry, hole[-1]));
+            *hole = entry;
+            const size_t moved = static_cast<size_t>(at - hole);
+            if (moved >= budget)
+            {
+                std::sort(first, last,
+                          [](const SCellEntry& a, const SCellEntry& b) { return IsBeforeByDistance(a, b); });
+                return;
+            }
+            budget -= moved;
+        }
+    };
+    for (const int cell : m_UsedCells)
+        sortRange(m_SlotRanges[static_cast<size_t>(cell)]);
+    sortRange(large);
+}
+
+void CQuibManager::FillCellSlots()
+{
+    // The lists' storage, held apart: the loop's writes through the quibs' slot links could
+    // otherwise be their own pointers, which would be read again for every quib.
+    const SCellEntry* const order = m_CellOrder.data();
+    const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
+    SQuibGridSlot* const slots = m_Slots.data();
+    SQuibSearchKeys* const searchKeys = m_SearchKeys.data();
+    float* const slotDistances = m_SlotDistances.data();
+    uint16_t* const rangeOfSlot = m_RangeOfSlot.data();
+    auto fillRange = [&](size_t rangeIndex) -> std::pair<uint32_t, uint32_t>
+    {
+        // The range's targets and greatest RBE.
+        const SSlotRange& range = m_SlotRanges[rangeIndex];
+        uint32_t targets = 0;
+        uint32_t mostRbe = 0;
+        for (uint32_t place = range.begin; place < range.end; ++place)
+        {
+            const uint32_t objectPlace = order[place].order;
+            CQuib* const quib = quibs[objectPlace].get();
+            const SQuibInfo* info = quib->m_pInfo;
+            const bool targetable = quib->IsTargetable();
+            const uint32_t rbe = RbeOf(info);
+            targets += targetable ? 1u : 0u;
+            mostRbe = std::max(mostRbe, rbe);
+            // Field by field: a slot put together on the stack and copied whole is read back in
+            // wider pieces than it was written in, which the processor cannot forward from its stores.
+            SQuibGridSlot& slot = slots[place];
+            slot.quib = quib;
+            slot.position = quib->GetXYInline();
+            slot.radius = RadiusOf(info);
+            slot.hitAddon = HitAddonOf(info);
+            slot.targetable = targetable;
+            searchKeys[place] = quib->GetSearchKeys(TypeOf(info), rbe);
+            slotDistances[place] = quib->m_Distance;
+            rangeOfSlot[place] = static_cast<uint16_t>(rangeIndex);
+            quib->m_GridRank = place;
+            quib->m_pGridSlot = &slot;
+            quib->m_pSearchKeys = &searchKeys[place];
+        }
+        return {targets, mostRbe};
+    };
+    // The runs of equal distance in each cell's list, noted here rather than at a search's first
+    // need, as nearly every step has one: each slot names the last of its run. A large quib is a
+    // run of its own.
+    m_DistanceRunLast.resize(m_Slots.size());
+    uint32_t* const runLast = m_DistanceRunLast.data();
+    for (const int cell : m_UsedCells)
+    {
+        const auto [targets, mostRbe] = fillRange(static_cast<size_t>(cell));
+        const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+        m_GridReach[static_cast<size_t>(cell)].targets = targets;
+        m_CellKeys[static_cast<size_t>(cell)] = {slotDistances[range.begin], slotDistances[range.end - 1], mostRbe};
+        MeasureCellReach(cell);
+        uint32_t last = range.end - 1;
+        for (uint32_t slot = range.end; slot-- > range.begin;)
+        {
+            if (slotDistances[slot] != slotDistances[last])
+                last = slot;
+            runLast[slot] = last;
+        }
+    }
+    fillRange(kOverflowRange);
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    for (uint32_t slot = large.begin; slot < large.end; ++slot)
+        runLast[slot] = slot;
+}
+
+void CQuibManager::MeasureCellReach(int cell)
+{
+    // The reach Include would leave, given the cell's quibs one by one in the object list's order,
+    // taken from the slots in one sweep: the hit box's lower bounds and the body box's in one
+    // register, their upper bounds in another. Of numbers the least and the greatest do not hang
+    // on the order met, but for the sign of a zero: a bound of zero, a least addon of zero among
+    // addons of both signs, or a place of the bodies that is not a number, is left to Include
+    // itself, in that order. (A place less a size is the place plus the negated size, bit for bit.)
+    const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 least = _mm_set1_ps(kInfinity);
+    __m128 most = _mm_set1_ps(-kInfinity);
+    __m128 ordered = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    __m128 leastAddon = _mm_set_ss(kInfinity);
+    __m128 anyAddon = _mm_setzero_ps();
+    __m128 everyAddon = ordered;
+    static_assert(offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, radius) + sizeof(float),
+                  "a slot's radius and addon load as a pair");
+    for (uint32_t place = range.begin; place < range.end; ++place)
+    {
+        const SQuibGridSlot& slot = m_Slots[place];
+        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.position)));
+        const __m128 point = _mm_movelh_ps(xy, xy);
+        const __m128 radiusAddon = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.radius)));
+        // The addon's size for the hit box, the radius's for the body box.
+        const __m128 sizes = _mm_and_ps(_mm_shuffle_ps(radiusAddon, radiusAddon, _MM_SHUFFLE(0, 0, 1, 1)), magnitude);
+        // A bound that is not a number leaves its lane as it was (minps and maxps then take their
+        // second operand); the lanes it spoils are settled after the sweep.
+        const __m128 lower = _mm_sub_ps(point, sizes);
+        const __m128 upper = _mm_add_ps(point, sizes);
+        const __m128 numbers = _mm_cmpord_ps(lower, upper);
+        least = _mm_min_ps(lower, least);
+        most = _mm_max_ps(upper, most);
+        ordered = _mm_and_ps(ordered, numbers);
+        // The addon where it is less, as Include's comparison takes it.
+        const __m128 addon = _mm_shuffle_ps(radiusAddon, radiusAddon, _MM_SHUFFLE(1, 1, 1, 1));
+        leastAddon = _mm_min_ss(addon, leastAddon);
+        anyAddon = _mm_or_ps(anyAddon, addon);
+        everyAddon = _mm_and_ps(everyAddon, addon);
+    }
+    // One hit bound that is not a number makes Include hold the hit box everywhere, for good: no
+    // bound is beyond an infinite one.
+    const int orderedLanes = _mm_movemask_ps(ordered);
+    const __m128 hitBox = (orderedLanes & 3) == 3 ? _mm_shuffle_ps(least, most, _MM_SHUFFLE(1, 0, 1, 0))
+                                                  : _mm_setr_ps(-kInfinity, -kInfinity, kInfinity, kInfinity);
+    const __m128 bodyBox = _mm_shuffle_ps(least, most, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m128 zero = _mm_setzero_ps();
+    const bool addonSignsMixed = ((_mm_movemask_ps(anyAddon) & ~_mm_movemask_ps(everyAddon)) & 1) != 0;
+    const bool signsMatter = (orderedLanes & 0xC) != 0xC ||
+                             _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(hitBox, zero), _mm_cmpeq_ps(bodyBox, zero))) != 0 ||
+                             (addonSignsMixed && _mm_cvtss_f32(leastAddon) == 0.0f);
+    const bool numbers = (orderedLanes & 3) == 3;
+    SQuibGridReach& reach = m_GridReach[static_cast<size_t>(cell)];
+    if (!signsMatter)
+    {
+        _mm_storeu_ps(&reach.hit.minX, hitBox);
+        _mm_storeu_ps(&reach.body.minX, bodyBox);
+        reach.leastHitAddon = _mm_cvtss_f32(leastAddon);
+        reach.numbers = numbers;
+        reach.moved = true;
+        return;
+    }
+    m_ReachOrder.clear();
+    for (uint32_t place = range.begin; place < range.end; ++place)
+        m_ReachOrder.push_back(place);
+    std::sort(m_ReachOrder.begin(), m_ReachOrder.end(),
+              [this](uint32_t a, uint32_t b) { return m_CellOrder[a].order < m_CellOrder[b].order; });
+    SQuibGridReach measured;
+    for (const uint32_t place : m_ReachOrder)
+        measured.Include(m_Slots[place].position, m_Slots[place].hitAddon, m_Slots[place].radius);
+    reach.hit = measured.hit;
+    reach.body = measured.body;
+    reach.leastHitAddon = measured.leastHitAddon;
+    reach.numbers = measured.numbers;
+    reach.moved = measured.moved;
+}
+
+void CQuibManager::CollectGridEntries(size_t lastSlotCount)
+{
+    // Quibs that were in the last order come back in that order (their keys have moved little
+    // since), the others after them. A returning quib's entry takes its old place in the order;
+    // the places of the quibs that did not return are closed up after the pass. The cells are
+    // those CollectCellEntries found.
+    const size_t lastCount = m_bGridOrderKept ? m_GridOrder.size() : lastSlotCount;
+    m_GridOrder.resize(lastCount);
+    m_RankReturned.assign(lastCount, 0);
+    m_NewGridEntries.clear();
+    const size_t count = m_Objects.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        CQuib* quib = m_Objects[i].get();
+        const int cell =
+            quib->m_pGridReach != nullptr ? static_cast<int>(quib->m_pGridReach - m_GridReach.data()) : kOverflowCell;
+        const SGridEntry entry{quib, quib->m_Distance,         RbeOf(quib->m_pInfo),
+                               cell, static_cast<uint32_t>(i), quib->GetXYInline()};
+        const uint32_t rank = quib->m_GridRank;
+        if (rank < lastCount && m_RankReturned[rank] == 0)
         {
             m_RankReturned[rank] = 1;
             m_GridOrder[rank] = entry;
@@ -1549,16 +1808,24 @@ void CQuibManager::CollectGridEntries()
             m_NewGridEntries.push_back(entry);
         }
     }
-    size_t next = 0;
-    for (size_t rank = 0; rank < lastCount; ++rank)
+
+    // The ranks that came back, in the last order: after a rebuild by range a rank is a slot,
+    // and the last order the one of those slots' entries (then total, so sorting gives it).
+    m_ReturnedRanks.clear();
+    for (uint32_t rank = 0; rank < lastCount; ++rank)
     {
-        if (m_RankReturned[rank] == 0)
-            continue;
-        if (next != rank)
-            m_GridOrder[next] = m_GridOrder[rank];
-        ++next;
+        if (m_RankReturned[rank] != 0)
+            m_ReturnedRanks.push_back(rank);
     }
-    m_GridOrder.resize(next);
+    if (!m_bGridOrderKept)
+    {
+        std::sort(m_ReturnedRanks.begin(), m_ReturnedRanks.end(),
+                  [this](uint32_t a, uint32_t b) { return IsBeforeByDistance(m_CellOrder[a], m_CellOrder[b]); });
+    }
+    m_GridScratch.resize(m_ReturnedRanks.size());
+    for (size_t next = 0; next < m_ReturnedRanks.size(); ++next)
+        m_GridScratch[next] = m_GridOrder[m_ReturnedRanks[next]];
+    m_GridOrder.swap(m_GridScratch);
 }
 
 void CQuibManager::FillSlots()
@@ -1585,6 +1852,7 @@ void CQuibManager::FillSlots()
         m_SlotStrengthKeys.resize(next);
     m_SlotDistances.resize(next);
     m_StrengthSlots.resize(next);
+    m_RangeOfSlot.resize(next);
 }
 
 // The two below are inlined into the rebuild, which calls them for every quib.

@@ -304,11 +304,25 @@ private:
     // The quibs of a range by distance or by strength.
     std::vector<const CQuib*> ListDistanceRange(size_t range) const;
     std::vector<const CQuib*> ListStrengthRange(size_t range) const;
-    // The grid rebuild's steps: entries in the last order (new quibs apart), both orders.
-    void CollectGridEntries();
+    // The grid rebuild's steps. First every quib's range and reach, and its entry by the slot it
+    // held at the last rebuild (new quibs apart), from the slots' places at that rebuild.
+    void CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount);
     void MakeGridRoom();
     void MarkCellUsed(int cell);
+    // Where the order is total (no distance that is not a number), each range sorted alone: the
+    // entries go to their range in the order of the last slots, those that stayed in their range
+    // ahead of those that came in, so that each range is nearly sorted already.
+    void SortCellEntries();
+    // Lays each range's slots out from its sorted entries.
+    void FillCellSlots();
+    // The cell's reach, from its filled slots.
+    void MeasureCellReach(int cell);
+    // Otherwise the whole side's order as it always was: the entries in the last order (new quibs
+    // apart), both orders, and the slots filled from them. The last order is the last rebuild's,
+    // or, after a rebuild that sorted by range, the order its slots' keys give.
+    void CollectGridEntries(size_t lastSlotCount);
     void SortByDistance();
+    void FillSlotsInOrder();
     // The whole distance order of the returning and the new entries, when that order is total (no
     // distance that is not a number): every sort then gives the one answer, and a radix sort gives
     // it in a few passes however far the quibs overtook each other.
@@ -444,7 +458,7 @@ private:
     // Of the group's blocks, as bits: those where a projectile's scan at the point, which passes
     // over slots beyond slot radius + widest + 1, might keep a slot.
     static uint32_t TouchableBlocks(const SCollisionBlockGroup& group, const CVec2& at, float widest);
-    // Lays the compact grid out by cell from the counts CollectGridEntries took, in distance order.
+    // Places each range from the counts CollectCellEntries took, ready to be filled.
     void FillSlots();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.
     void RemoveLeftPlaces();
@@ -540,7 +554,32 @@ private:
     std::vector<SRadixKey> m_RadixKeys;
     std::vector<SRadixKey> m_RadixSpare;
     std::vector<SGridEntry> m_NewGridEntries;
-    std::vector<uint8_t> m_RankReturned; // by last rank: whether that quib came back
+    std::vector<uint8_t> m_RankReturned;   // by last rank: whether that quib came back
+    std::vector<uint32_t> m_ReturnedRanks; // the last ranks that came back, to be put in the last order
+    // Whether m_GridOrder is the last rebuild's order; after a rebuild that sorted by range it is
+    // not, and each quib's m_GridRank is its last slot.
+    bool m_bGridOrderKept = true;
+    // One quib's entry in the rebuild that sorts by range: its sort keys, its range and whether it
+    // held a slot of that range at the last rebuild.
+    struct SCellEntry
+    {
+        float distance;
+        uint32_t rbe;
+        uint32_t order; // in the object list
+        uint16_t range;
+        bool stays;
+    };
+    static constexpr uint16_t kNoRange = UINT16_MAX;
+    std::vector<SCellEntry> m_LastSlotEntries; // by last slot; kNoRange where no quib came back
+    std::vector<SCellEntry> m_NewCellEntries;  // the quibs without a last slot, in object order
+    // By slot, sorted within each range: each slot's keys and its quib's place in the object list,
+    // kept until the next rebuild.
+    std::vector<SCellEntry> m_CellOrder;
+    std::vector<uint32_t> m_ReachOrder;  // a cell's slots in object order, where its reach needs them
+    std::vector<uint16_t> m_RangeOfSlot; // by slot, its range at the rebuild
+    // By range, in the rebuild: its quibs that stay from the last one, then the next place of those.
+    std::array<uint32_t, kGridColumns * kGridRows + 1> m_RangeStayers{};
+    std::array<uint32_t, kGridColumns * kGridRows + 1> m_StayCursor{};
     std::vector<uint32_t> m_RbeValues;
     std::vector<int> m_UsedCells; // the cells whose lists hold quibs
     std::array<bool, kGridColumns * kGridRows> m_CellUsed{};

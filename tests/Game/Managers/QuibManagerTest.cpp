@@ -1,6 +1,8 @@
 #include "Game/Managers/QuibManager.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
@@ -579,6 +581,270 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
             }
         }
     }
+}
+
+// The same over a crowd that walks across the cells: quibs leave their cell for the next one or
+// jump far, overtake each other, tie in distance and RBE, leave and join, and some are too large
+// for a cell. After every rebuild each cell's lists, and the large quibs' lists, are the stable
+// sorts of the object list's quibs there. A distance that is not a number for a rebuild or two
+// leaves every quib listed in its cell, and the lists are exactly sorted again once it is gone.
+TEST_F(QuibManagerTest, ACrowdWalkingAcrossTheCellsIsListedAsAStableSortAfterEveryRebuild)
+{
+    const struct
+    {
+        const char* name;
+        int quibs;
+        float step;        // how far a quib walks along x between rebuilds, at most
+        int jumpEvery;     // one quib in this many jumps anywhere instead (0: none)
+        int distanceSteps; // the distances are whole multiples of 10 below this many (0: any)
+        int leaveAndJoin;  // quibs taken out and put in before each rebuild
+        int largeEvery;    // one quib in this many is too large for a cell (0: none)
+        int nanFrom;       // the rebuilds from this one to nanTo give one quib no distance
+        int nanTo;
+    } cases[] = {
+        {"walking on, few ties", 400, 3.0f, 0, 0, 0, 0, -1, -1},
+        {"walking on, many ties", 400, 3.0f, 0, 6, 0, 0, -1, -1},
+        {"walking on through joins and leaves", 300, 6.0f, 0, 12, 9, 0, -1, -1},
+        {"jumping about", 300, 2.0f, 4, 5, 3, 0, -1, -1},
+        {"with large quibs", 300, 8.0f, 10, 8, 4, 7, -1, -1},
+        {"one crowded cell", 200, 0.0f, 0, 3, 5, 0, -1, -1},
+        {"a distance that is not a number for a rebuild", 300, 4.0f, 9, 6, 4, 9, 3, 3},
+        {"a distance that is not a number for two rebuilds", 300, 4.0f, 0, 0, 4, 0, 2, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        infos.clear();
+        uint32_t seed = 777;
+        auto next = [&seed](uint32_t below)
+        {
+            seed = seed * 1103515245u + 12345u;
+            return ((seed >> 8) & 0xFFFFFFu) % below;
+        };
+        auto distanceOf = [&]
+        {
+            return c.distanceSteps > 0 ? 10.0f * static_cast<float>(next(static_cast<uint32_t>(c.distanceSteps)))
+                                       : static_cast<float>(next(100000)) / 64.0f;
+        };
+        int made = 0;
+        auto add = [&]
+        {
+            const bool large = c.largeEvery > 0 && made % c.largeEvery == 0;
+            ++made;
+            // A band of rows, so that the crowd fills whole cells; one case keeps to one cell.
+            const CVec2 at = c.step == 0.0f
+                                 ? CVec2(5.0f + static_cast<float>(next(10)), 30.0f)
+                                 : CVec2(static_cast<float>(next(500)), 100.0f + static_cast<float>(next(60)));
+            Place(at, distanceOf(), 1 + next(3), large ? 30.0f : 5.0f);
+        };
+        for (int i = 0; i < c.quibs; ++i)
+            add();
+        CQuib* nanQuib = nullptr;
+        for (int rebuild = 0; rebuild < 8; ++rebuild)
+        {
+            for (CQuib* quib : manager.GetQuibs())
+            {
+                CVec2 at = quib->GetXY();
+                if (c.jumpEvery > 0 && next(static_cast<uint32_t>(c.jumpEvery)) == 0)
+                    at = CVec2(static_cast<float>(next(500)), 100.0f + static_cast<float>(next(60)));
+                else
+                    at.x = std::fmod(at.x + c.step * static_cast<float>(next(1001)) / 1000.0f, 500.0f);
+                quib->SetXY(at);
+                if (c.distanceSteps > 0)
+                    quib->m_Distance = next(4) == 0 ? distanceOf() : quib->m_Distance;
+                else
+                    quib->m_Distance += static_cast<float>(next(2001)) / 1000.0f - 1.0f;
+            }
+            for (int i = 0; i < c.leaveAndJoin; ++i)
+            {
+                CQuib* leaving = manager.GetQuibs()[next(static_cast<uint32_t>(manager.GetQuibs().size()))];
+                if (leaving == nanQuib)
+                    continue;
+                ASSERT_NE(manager.ReleaseQuib(leaving), nullptr);
+                add();
+            }
+            const bool noNumber = rebuild >= c.nanFrom && rebuild <= c.nanTo;
+            if (noNumber && nanQuib == nullptr)
+            {
+                nanQuib = manager.GetQuibs()[next(static_cast<uint32_t>(manager.GetQuibs().size()))];
+                nanQuib->m_Distance = std::numeric_limits<float>::quiet_NaN();
+            }
+            if (!noNumber && nanQuib != nullptr)
+            {
+                nanQuib->m_Distance = distanceOf();
+                nanQuib = nullptr;
+            }
+            manager.RebuildGrid();
+
+            // The reference: stable sorts of the object list (which no order has while a distance is
+            // not a number), split by where each quib belongs.
+            const auto live = manager.GetQuibs();
+            std::vector<const CQuib*> byDistance(live.begin(), live.end());
+            std::vector<const CQuib*> byStrength(live.begin(), live.end());
+            if (!noNumber)
+            {
+                std::stable_sort(byDistance.begin(), byDistance.end(),
+                                 [](const CQuib* a, const CQuib* b)
+                                 {
+                                     if (a->m_Distance != b->m_Distance)
+                                         return a->m_Distance > b->m_Distance;
+                                     return a->GetRBE() > b->GetRBE();
+                                 });
+                std::stable_sort(byStrength.begin(), byStrength.end(),
+                                 [](const CQuib* a, const CQuib* b)
+                                 {
+                                     if (a->GetRBE() != b->GetRBE())
+                                         return a->GetRBE() > b->GetRBE();
+                                     return a->m_Distance > b->m_Distance;
+                                 });
+            }
+            const float largest = std::min(manager.GetCellWidth(), manager.GetCellHeight());
+            auto check = [&](auto belongs, const std::vector<const CQuib*>& distanceList,
+                             const std::vector<const CQuib*>& strengthList, const std::string& where)
+            {
+                std::vector<const CQuib*> expectedDistance;
+                std::copy_if(byDistance.begin(), byDistance.end(), std::back_inserter(expectedDistance), belongs);
+                std::vector<const CQuib*> expectedStrength;
+                std::copy_if(byStrength.begin(), byStrength.end(), std::back_inserter(expectedStrength), belongs);
+                if (!noNumber)
+                {
+                    ASSERT_EQ(distanceList, expectedDistance) << "rebuild " << rebuild << where;
+                    ASSERT_EQ(strengthList, expectedStrength) << "rebuild " << rebuild << where;
+                    return;
+                }
+                for (std::vector<const CQuib*> list : {distanceList, strengthList})
+                {
+                    std::sort(list.begin(), list.end());
+                    std::sort(expectedDistance.begin(), expectedDistance.end());
+                    ASSERT_EQ(list, expectedDistance) << "rebuild " << rebuild << where;
+                }
+            };
+            for (int column = 0; column < CQuibManager::kGridColumns; ++column)
+            {
+                for (int row = 0; row < CQuibManager::kGridRows; ++row)
+                {
+                    auto inCell = [&](const CQuib* quib) {
+                        return quib->GetRadius() <= largest &&
+                               manager.GetCell(quib->GetXY()) == CQuibManager::SCell{column, row};
+                    };
+                    check(inCell, manager.GetDistanceList(column, row), manager.GetStrengthList(column, row),
+                          " cell " + std::to_string(column) + ", " + std::to_string(row));
+                }
+            }
+            check([&](const CQuib* quib) { return quib->GetRadius() > largest; }, manager.GetDistanceOverflow(),
+                  manager.GetStrengthOverflow(), " large quibs");
+        }
+    }
+}
+
+// A cell's reach is what SQuibGridReach::Include leaves, given the cell's quibs in the object
+// list's order, to the bit: also where that order decides the sign of a zero bound or of the
+// least addon, and where a place, a size or an addon is not a number or is infinite. The quibs'
+// distances grow along the object list, so that each cell lists them the other way round.
+TEST_F(QuibManagerTest, ACellsReachIsWhatIncludingItsQuibsInTheObjectListsOrderLeavesToTheBit)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct SPlaced
+    {
+        float x;
+        float y;
+        float radius;
+        float hitAddon;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<SPlaced> quibs;
+        bool noDistance; // the first quib's distance is not a number
+    } cases[] = {
+        {"ordinary sizes over two cells",
+         {{3, 4, 5, 1}, {15, 20, 2, 0}, {9, 9, 1, 3}, {30, 10, 4, 2}, {25, 5, 1, 1}},
+         false},
+        {"lower bounds of zero of both signs",
+         {{0, 10, 0, 0}, {-0.0f, 12, 0, 0}, {5, 5, 5, 5}, {-0.0f, -0.0f, 0, 0}},
+         false},
+        {"upper bounds of zero", {{-3, -2, 3, 3}, {-0.0f, -5, -0.0f, 0}, {-4, -0.0f, 0, -0.0f}}, false},
+        {"a least addon of zero of both signs", {{4, 4, 1, 0}, {6, 6, 1, -0.0f}, {8, 8, 1, 2}}, false},
+        {"a least addon of zero, the other way round", {{4, 4, 1, -0.0f}, {6, 6, 1, 0}, {8, 8, 1, 2}}, false},
+        {"negative sizes", {{5, 5, -2, -3}, {10, 12, 1, -1}, {7, 3, -4, 2}}, false},
+        {"a place that is not a number", {{3, 3, 1, 1}, {kNaN, 5, 1, 1}, {8, 8, 2, 2}}, false},
+        {"an addon that is not a number", {{3, 3, 1, 1}, {5, 5, 1, kNaN}, {8, 8, 2, 2}}, false},
+        {"a radius that is not a number", {{3, 3, 1, 1}, {5, 5, kNaN, 1}, {8, 8, 2, 2}}, false},
+        {"a radius that is not a number first", {{5, 5, kNaN, 1}, {3, 3, 1, 1}, {8, 8, 2, 2}}, false},
+        {"an infinite place and addon", {{3, 3, 1, 1}, {kInfinity, 5, 1, kInfinity}, {8, 8, 2, -kInfinity}}, false},
+        {"an infinite place", {{-kInfinity, 3, 1, 1}, {5, 5, 1, 1}}, false},
+        {"a distance that is not a number", {{0, 10, 0, 0}, {-0.0f, 12, 0, -0.0f}, {5, 5, 1, 0}, {30, 3, 1, 1}}, true},
+    };
+    auto boxBits = [](const SQuibGridReach::SBox& box) { return std::bit_cast<std::array<uint32_t, 4>>(box); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        infos.clear();
+        std::vector<CQuib*> quibs;
+        for (const SPlaced& placed : c.quibs)
+        {
+            quibs.push_back(
+                Place({placed.x, placed.y}, static_cast<float>(quibs.size()), 1, placed.radius, placed.hitAddon));
+        }
+        if (c.noDistance)
+            quibs.front()->m_Distance = kNaN;
+        // The first rebuild takes every quib anew, the second as one that stays in its cell.
+        for (int rebuild = 0; rebuild < 2; ++rebuild)
+        {
+            manager.RebuildGrid();
+            std::map<const SQuibGridReach*, SQuibGridReach> expected;
+            for (const CQuib* quib : manager.GetQuibs())
+            {
+                ASSERT_NE(quib->m_pGridReach, nullptr);
+                expected[quib->m_pGridReach].Include(quib->GetXY(), quib->GetHitAddon(), quib->GetRadius());
+            }
+            for (const auto& [reach, reference] : expected)
+            {
+                EXPECT_EQ(boxBits(reach->hit), boxBits(reference.hit)) << "rebuild " << rebuild;
+                EXPECT_EQ(boxBits(reach->body), boxBits(reference.body)) << "rebuild " << rebuild;
+                EXPECT_EQ(std::bit_cast<uint32_t>(reach->leastHitAddon),
+                          std::bit_cast<uint32_t>(reference.leastHitAddon))
+                    << "rebuild " << rebuild;
+                EXPECT_EQ(reach->numbers, reference.numbers) << "rebuild " << rebuild;
+                // The rebuild lays the grid out afresh: no cell is marked as moved since.
+                EXPECT_FALSE(reach->moved) << "rebuild " << rebuild;
+            }
+        }
+    }
+}
+
+// A rebuild finds a quib's last slot from its link. Should two quibs link to one slot (a link
+// left over from elsewhere), the second is taken as a new quib: every quib is listed once, in
+// order, in the cell of its position.
+TEST_F(QuibManagerTest, QuibsLinkedToOneSlotAreEachListedOnceInOrder)
+{
+    CQuib* first = Place({10.0f, 10.0f}, 30.0f);
+    CQuib* second = Place({12.0f, 12.0f}, 20.0f);
+    CQuib* third = Place({100.0f, 100.0f}, 10.0f);
+    manager.RebuildGrid();
+    // The third links to the first's slot, a new quib to the second's, another to the third's.
+    CQuib* joining = Place({14.0f, 14.0f}, 25.0f);
+    CQuib* far = Place({100.0f, 102.0f}, 40.0f);
+    third->m_pGridSlot = first->m_pGridSlot;
+    joining->m_pGridSlot = second->m_pGridSlot;
+    far->m_pGridSlot = third->m_pGridSlot;
+    manager.RebuildGrid();
+    const CQuibManager::SCell near = manager.GetCell({10.0f, 10.0f});
+    const CQuibManager::SCell away = manager.GetCell({100.0f, 100.0f});
+    ASSERT_NE(near, away);
+    EXPECT_EQ(manager.GetDistanceList(near.column, near.row), (std::vector<const CQuib*>{first, joining, second}));
+    EXPECT_EQ(manager.GetDistanceList(away.column, away.row), (std::vector<const CQuib*>{far, third}));
+    size_t listed = 0;
+    for (int column = 0; column < CQuibManager::kGridColumns; ++column)
+    {
+        for (int row = 0; row < CQuibManager::kGridRows; ++row)
+            listed += manager.GetDistanceList(column, row).size();
+    }
+    EXPECT_EQ(listed, 5u);
+    EXPECT_EQ(manager.GetFirstQuib(), far);
 }
 
 TEST_F(QuibManagerTest, LargeQuibGoesToTheOverflowListsAndIsStillFoundFirst)
