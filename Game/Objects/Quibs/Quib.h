@@ -533,7 +533,7 @@ public:
     SQuibGridSlot* m_pGridSlot = nullptr;     // its entry in the manager's compact grid, or none
     uint64_t m_StatusEffects = 0;             // the OR of its effects' types
     float m_Distance = 0.0f;                  // along the path
-    uint32_t m_GridRank = UINT32_MAX;         // its place in the manager's last distance order
+    uint32_t m_GridRank = UINT32_MAX;         // its place in the manager's last order, or its last slot
     uint32_t m_PendingUpgradeType = 0;        // replaced by this type in the next step
     int32_t m_LastMoveFlags = 0;
     bool m_bHoldMovement = false;       // set by effects that move or stop the quib themselves
