@@ -138,6 +138,7 @@ struct STouchProbe
     float radius;
     CVec2 motion;
     float moved;
+    float middleReachLimit; // the test from the movement's middle is made within this reach
 };
 
 // Whether the projectile touches the circle of a slot. Most quibs of the cells looked at lie far
@@ -158,6 +159,14 @@ struct STouchProbe
     return CCollisionFunctions::CircleToCircle(probe.at, probe.radius, slot.position, quibRadius) ||
            CCollisionFunctions::CircleToLine(probe.at, probe.motion, slot.position, quibRadius);
 }
+
+// The test from the middle of a projectile's movement (see TouchingLanes): its slack, the reach
+// within which it is made, and the least movement it is made for: a shorter one gains little over
+// the point's own comparison, and from a unit up its squared length lies far above the floats'
+// smallest, whose rounding would no longer be a small part of the roots.
+constexpr float kMiddleSlack = 1.0f;
+constexpr float kMiddleReachLimit = 128.0f;
+constexpr float kMiddleLeastMovement = 1.0f;
 
 // Of up to four slots from the given one (count of them), as bits by lane: those SlotTouches
 // accepts, empty slots included. Four at once where the processor has them, by the same float
@@ -194,6 +203,33 @@ struct STouchProbe
         const uint32_t lanesWanted = (1u << count) - 1u;
         if ((static_cast<uint32_t>(_mm_movemask_ps(far)) & lanesWanted) == lanesWanted)
             return 0;
+        // Nearer than that, a slot may still lie beyond both the circle the projectile touches
+        // about its point (the circles' own comparison, so no slack) and every circle its movement
+        // crosses: a circle the movement meets holds a point of the segment, so its centre lies
+        // within its radius and half the movement of the segment's middle. Within a reach of 128
+        // units the movement's test in floats strays from the exact one by under 0.2 of a unit (its
+        // discriminant over four times the squared movement by some 20 parts in 2^24 of the
+        // squared reach, which moves a root by the root of that), so the point of slack keeps
+        // every slot it could take.
+        if (probe.radius >= 0.0f && probe.middleReachLimit > 0.0f)
+        {
+            const __m128 middleX = _mm_set1_ps(probe.at.x + 0.5f * probe.motion.x);
+            const __m128 middleY = _mm_set1_ps(probe.at.y + 0.5f * probe.motion.y);
+            const __m128 fromMiddleX = _mm_sub_ps(x, middleX);
+            const __m128 fromMiddleY = _mm_sub_ps(y, middleY);
+            const __m128 squaredFromMiddle =
+                _mm_add_ps(_mm_mul_ps(fromMiddleX, fromMiddleX), _mm_mul_ps(fromMiddleY, fromMiddleY));
+            const __m128 circleReach = _mm_add_ps(radius, quibRadius);
+            const __m128 middleReach =
+                _mm_add_ps(_mm_add_ps(quibRadius, _mm_set1_ps(0.5f * probe.moved)), _mm_set1_ps(kMiddleSlack));
+            const __m128 beyondBoth = _mm_and_ps(_mm_cmpgt_ps(squared, _mm_mul_ps(circleReach, circleReach)),
+                                                 _mm_cmpgt_ps(squaredFromMiddle, _mm_mul_ps(middleReach, middleReach)));
+            const __m128 settled =
+                _mm_and_ps(_mm_cmple_ps(reach, _mm_set1_ps(probe.middleReachLimit)), _mm_cmpge_ps(quibRadius, zero));
+            far = _mm_or_ps(far, _mm_and_ps(beyondBoth, settled));
+            if ((static_cast<uint32_t>(_mm_movemask_ps(far)) & lanesWanted) == lanesWanted)
+                return 0;
+        }
         // Touching circles.
         const __m128 both = _mm_add_ps(radius, quibRadius);
         const __m128 circles = _mm_cmpge_ps(_mm_mul_ps(both, both), squared);
@@ -2918,37 +2954,64 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
                        });
 }
 
-// Each step is the one of SlotTouches' comparison of squares on the block's nearest place and
-// largest radius, and rounding keeps the order of the exact values, so a block found out of reach
-// holds no slot that the comparison would keep. A point that is not a number makes the distance
-// one, which compares as in reach. Four blocks at once where the processor has them, by the same
-// float operations (std::max(a, b) is the packed maximum of b and a, which answers a when either
-// is no number).
-[[gnu::always_inline]] inline uint32_t CQuibManager::TouchableBlocks(const SCollisionBlockGroup& group, const CVec2& at,
-                                                                     float widest)
+// Each step is the one of TouchingLanes' comparisons of squares (from the point, and from the
+// movement's middle) on the block's nearest place and largest radius, and rounding keeps the
+// order of the exact values, so a block found out of reach holds no slot that the comparisons
+// would keep. A point that is not a number makes the distance one, which compares as in reach.
+// Four blocks at once where the processor has them, by the same float operations (std::max(a, b)
+// is the packed maximum of b and a, which answers a when either is no number).
+[[gnu::always_inline]] inline uint32_t CQuibManager::TouchableBlocks(const SCollisionBlockGroup& group,
+                                                                     const SBlockProbe& probe)
 {
 #if defined(__SSE2__)
     const __m128 zero = _mm_setzero_ps();
-    const __m128 atX = _mm_set1_ps(at.x);
-    const __m128 atY = _mm_set1_ps(at.y);
+    const __m128 one = _mm_set1_ps(1.0f);
     const __m128 minX = _mm_load_ps(group.minX.data());
     const __m128 minY = _mm_load_ps(group.minY.data());
     const __m128 maxX = _mm_load_ps(group.maxX.data());
     const __m128 maxY = _mm_load_ps(group.maxY.data());
-    const __m128 dx = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(atX, maxX), _mm_sub_ps(minX, atX)));
-    const __m128 dy = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(atY, maxY), _mm_sub_ps(minY, atY)));
-    const __m128 reach =
-        _mm_add_ps(_mm_add_ps(_mm_load_ps(group.radius.data()), _mm_set1_ps(widest)), _mm_set1_ps(1.0f));
-    const __m128 far = _mm_cmpgt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(reach, reach));
-    return ~static_cast<uint32_t>(_mm_movemask_ps(far)) & ((1u << kBlocksInGroup) - 1u);
+    const __m128 blockRadius = _mm_load_ps(group.radius.data());
+    auto squaredFrom = [&](const CVec2& point) __attribute__((always_inline))
+    {
+        const __m128 pointX = _mm_set1_ps(point.x);
+        const __m128 pointY = _mm_set1_ps(point.y);
+        const __m128 dx = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(pointX, maxX), _mm_sub_ps(minX, pointX)));
+        const __m128 dy = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(pointY, maxY), _mm_sub_ps(minY, pointY)));
+        return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    };
+    const __m128 squared = squaredFrom(probe.at);
+    const __m128 reach = _mm_add_ps(_mm_add_ps(blockRadius, _mm_set1_ps(probe.widest)), one);
+    __m128 far = _mm_cmpgt_ps(squared, _mm_mul_ps(reach, reach));
+    constexpr uint32_t kAllBlocks = (1u << kBlocksInGroup) - 1u;
+    if ((static_cast<uint32_t>(_mm_movemask_ps(far)) & kAllBlocks) != kAllBlocks)
+    {
+        const __m128 circleReach = _mm_add_ps(_mm_set1_ps(probe.radius), blockRadius);
+        const __m128 middleReach =
+            _mm_add_ps(_mm_add_ps(blockRadius, _mm_set1_ps(probe.halfMoved)), _mm_set1_ps(kMiddleSlack));
+        const __m128 beyondBoth =
+            _mm_and_ps(_mm_cmpgt_ps(squared, _mm_mul_ps(circleReach, circleReach)),
+                       _mm_cmpgt_ps(squaredFrom(probe.middle), _mm_mul_ps(middleReach, middleReach)));
+        far = _mm_or_ps(far, _mm_and_ps(beyondBoth, _mm_cmple_ps(reach, _mm_set1_ps(probe.reachLimit))));
+    }
+    return ~static_cast<uint32_t>(_mm_movemask_ps(far)) & kAllBlocks;
 #else
     uint32_t blocks = 0;
+    auto squaredFrom = [&](const CVec2& point, uint32_t lane)
+    {
+        const float dx = std::max(std::max(group.minX[lane] - point.x, point.x - group.maxX[lane]), 0.0f);
+        const float dy = std::max(std::max(group.minY[lane] - point.y, point.y - group.maxY[lane]), 0.0f);
+        return dx * dx + dy * dy;
+    };
     for (uint32_t lane = 0; lane < kBlocksInGroup; ++lane)
     {
-        const float dx = std::max(std::max(group.minX[lane] - at.x, at.x - group.maxX[lane]), 0.0f);
-        const float dy = std::max(std::max(group.minY[lane] - at.y, at.y - group.maxY[lane]), 0.0f);
-        const float reach = group.radius[lane] + widest + 1.0f;
-        if (!(dx * dx + dy * dy > reach * reach))
+        const float squared = squaredFrom(probe.at, lane);
+        const float reach = group.radius[lane] + probe.widest + 1.0f;
+        const float circleReach = probe.radius + group.radius[lane];
+        const float middleReach = group.radius[lane] + probe.halfMoved + kMiddleSlack;
+        const bool beyondBoth = squared > circleReach * circleReach &&
+                                squaredFrom(probe.middle, lane) > middleReach * middleReach &&
+                                reach <= probe.reachLimit;
+        if (!(squared > reach * reach) && !beyondBoth)
             blocks |= 1u << lane;
     }
     return blocks;
@@ -3098,6 +3161,7 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
     // A quib is touched within the projectile's radius of its position or of the segment it moved
     // along, so within radius plus movement: cells whose quibs all lie beyond hold no hit.
     probe.moved = std::sqrt(probe.motion.x * probe.motion.x + probe.motion.y * probe.motion.y);
+    probe.middleReachLimit = probe.moved >= kMiddleLeastMovement ? kMiddleReachLimit : 0.0f;
 
     // Only a hit can change the projectile (its place, its size, whether it is spent), so the scan
     // reads them once and again after each hit. A radius below zero squares into a reach the
@@ -3137,7 +3201,14 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
                 const uint32_t group = block / kBlocksInGroup;
                 if (group != touchableGroup)
                 {
-                    touchable = TouchableBlocks(m_CollisionBlocks[group], probe.at, widest);
+                    const SBlockProbe blockProbe{
+                        .at = probe.at,
+                        .widest = widest,
+                        .radius = probe.radius,
+                        .middle = CVec2(probe.at.x + 0.5f * probe.motion.x, probe.at.y + 0.5f * probe.motion.y),
+                        .halfMoved = 0.5f * probe.moved,
+                        .reachLimit = probe.middleReachLimit};
+                    touchable = TouchableBlocks(m_CollisionBlocks[group], blockProbe);
                     touchableGroup = group;
                 }
                 // Past the blocks out of reach, up to the next the projectile may touch.

@@ -437,9 +437,22 @@ private:
     };
     void LayOutCollisionBlocks();
     void LayOutCollisionBlocks(const SSlotRange& range);
-    // Of the group's blocks, as bits: those where a projectile's scan at the point, which passes
-    // over slots beyond slot radius + widest + 1, might keep a slot.
-    static uint32_t TouchableBlocks(const SCollisionBlockGroup& group, const CVec2& at, float widest);
+    // What the scan of one projectile compares a block with: its point, the larger of its radius
+    // and movement, its radius, its movement's middle and half its length, and the reach within
+    // which the test from the middle is made (none when not above zero).
+    struct SBlockProbe
+    {
+        CVec2 at;
+        float widest;
+        float radius;
+        CVec2 middle;
+        float halfMoved;
+        float reachLimit;
+    };
+    // Of the group's blocks, as bits: those where a projectile's scan, which passes over slots
+    // beyond slot radius + widest + 1 of the point, or beyond both slot radius + radius of it and
+    // (within the reach limit) slot radius + halfMoved + the slack of the middle, might keep a slot.
+    static uint32_t TouchableBlocks(const SCollisionBlockGroup& group, const SBlockProbe& probe);
     // Lays the compact grid out by cell from the counts CollectGridEntries took, in distance order.
     void FillSlots();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.

@@ -1686,6 +1686,93 @@ TEST_F(QuibManagerTest, ProjectilesAlongACrowdedLineHitWhatAPassOverEveryCellsLi
     }
 }
 
+TEST_F(QuibManagerTest, QuibsAtTheEdgeOfAMovingProjectilesReachAreHitAsTheExactTestsSay)
+{
+    // Quibs just inside and just outside every edge of what a projectile touches: the circle about
+    // its point, the sides of its movement and the circles about both ends, where the scan's
+    // shortcuts from the movement's middle come nearest to passing over a touched quib. Movements
+    // below a unit, short and fast, beside the projectile's own size; small quibs in the cells and
+    // large ones over reaches near and beyond the farthest the shortcut is made within.
+    struct SShot
+    {
+        float moved;
+        float radius;
+        float quibRadius;
+    };
+    const SShot shots[] = {
+        {0.5f, 1.0f, 5.0f},     // below the least movement
+        {1.0f, 0.0f, 5.0f},     // the least movement
+        {4.0f, 0.0f, 0.5f},     // quibs smaller than the movement
+        {12.0f, 1.0f, 6.0f},    // a fast dart
+        {16.0f, 10.0f, 4.0f},   // a radius beyond half the movement
+        {40.0f, 2.0f, 30.0f},   // large quibs
+        {70.0f, 0.0f, 50.0f},   // a reach near the farthest
+        {150.0f, 5.0f, 100.0f}, // a reach beyond it
+    };
+    const float edges[] = {-0.01f, -1.0e-4f, 0.0f, 1.0e-4f, 0.01f, 0.5f, 1.0f, 1.5f};
+    // The middle of a cell, whose window holds every small quib placed about it.
+    const CVec2 to(262.5f, 204.0f);
+    auto turned = [](CVec2 v, float degrees)
+    {
+        const float radians = degrees * 3.14159265f / 180.0f;
+        return CVec2(v.x * std::cos(radians) - v.y * std::sin(radians),
+                     v.x * std::sin(radians) + v.y * std::cos(radians));
+    };
+    int sweptOnly = 0;
+    int nearMisses = 0;
+    for (const SShot& shot : shots)
+    {
+        for (const float heading : {0.0f, 90.0f, 135.0f, 200.5f})
+        {
+            manager.Clear();
+            const CVec2 direction = turned(CVec2(1.0f, 0.0f), heading);
+            const CVec2 from = to + direction * shot.moved;
+            const CVec2 normal(-direction.y, direction.x);
+            std::vector<CVec2> places;
+            for (const float edge : edges)
+            {
+                const float out = shot.quibRadius + edge;
+                for (const float angle : {-80.0f, -45.0f, -15.0f, 0.0f, 15.0f, 45.0f, 80.0f})
+                {
+                    places.push_back(from + turned(direction, angle) * out);
+                    places.push_back(to - turned(direction, angle) * out);
+                }
+                for (const float along : {0.25f, 0.5f, 0.75f})
+                {
+                    places.push_back(to + direction * (shot.moved * along) + normal * out);
+                    places.push_back(to + direction * (shot.moved * along) - normal * out);
+                }
+                for (int eighth = 0; eighth < 8; ++eighth)
+                    places.push_back(to + turned(direction, 45.0f * static_cast<float>(eighth)) * (shot.radius + out));
+            }
+            std::vector<CQuib*> expected;
+            for (size_t i = 0; i < places.size(); ++i)
+            {
+                CQuib* quib = Place(places[i], static_cast<float>(i), 1, shot.quibRadius);
+                const bool circles = CCollisionFunctions::CircleToCircle(to, shot.radius, places[i], shot.quibRadius);
+                const bool swept =
+                    !circles && CCollisionFunctions::CircleToLine(to, from - to, places[i], shot.quibRadius);
+                if (circles || swept)
+                    expected.push_back(quib);
+                sweptOnly += swept ? 1 : 0;
+                nearMisses += !circles && !swept ? 1 : 0;
+            }
+            manager.RebuildGrid();
+
+            CRecordingProjectile projectile;
+            projectile.MovedTo(to, from, shot.radius, -1);
+            manager.HandleCollision(&projectile);
+            std::vector<CQuib*> hits = projectile.hits;
+            std::sort(hits.begin(), hits.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(hits, expected) << "moving " << shot.moved << " radius " << shot.radius << " quib radius "
+                                      << shot.quibRadius << " heading " << heading;
+        }
+    }
+    EXPECT_GT(sweptOnly, 500) << "many quibs are touched only across the movement";
+    EXPECT_GT(nearMisses, 1000) << "many quibs lie just beyond touching";
+}
+
 // --- Spawning ---
 
 TEST_F(QuibManagerTest, HealthMultiplierScalesHealthAndReportsTheBonus)
