@@ -3134,10 +3134,18 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
 
     // The window around it. Only the cells that hold a target now and the large quibs hold
     // anything to hit: without them the projectile's movement is never looked at. Most
-    // projectiles fly where no quib is, which the point's cell, or else a cheaper window at least
-    // as wide, tells first.
+    // projectiles fly where no quib is, which the point's cell tells first, before a register is
+    // saved for the rest.
     const CVec2 start = projectile->GetXYInline();
-    if (IsFarFromTargets(start, projectile->m_Radius) || !MayHoldTargetAround(start, projectile->m_Radius))
+    if (IsFarFromTargets(start, projectile->m_Radius))
+        return;
+    HandleCollisionNearTargets(projectile, start);
+}
+
+void CQuibManager::HandleCollisionNearTargets(CProjectile* projectile, CVec2 start)
+{
+    // A cheaper window at least as wide as the scan's tells whether any target is near.
+    if (!MayHoldTargetAround(start, projectile->m_Radius))
         return;
     const SWindow window = GetWindow(start, projectile->m_Radius);
     const uint32_t usedColumns = window.usedColumns;

@@ -415,6 +415,9 @@ private:
     // Lets a projectile that touches a quib hit it, unless the projectile or the quib refuses;
     // whether it hit (only a hit changes anything).
     bool CollideWith(CProjectile* projectile, const SQuibSearchKeys& keys, CQuib& quib);
+    // HandleCollision past the projectile's own refusals, for one whose cell is near a target: apart
+    // from them, whose refusals then save no register.
+    [[gnu::noinline]] void HandleCollisionNearTargets(CProjectile* projectile, CVec2 start);
     // The hits of a projectile at start whose window holds a target: apart from HandleCollision,
     // whose early refusals then save and restore none of the scan's registers.
     void ScanForCollisions(CProjectile* projectile, CVec2 start, const SWindow& window);
