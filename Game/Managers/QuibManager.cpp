@@ -138,7 +138,7 @@ struct STouchProbe
     float radius;
     CVec2 motion;
     float moved;
-    float middleReachLimit; // the test from the movement's middle is made within this reach
+    float middleReachLimit; // the test from the movement's middle is made within this reach (none at 0)
 };
 
 // Whether the projectile touches the circle of a slot. Most quibs of the cells looked at lie far
@@ -160,13 +160,14 @@ struct STouchProbe
            CCollisionFunctions::CircleToLine(probe.at, probe.motion, slot.position, quibRadius);
 }
 
-// The test from the middle of a projectile's movement (see TouchingLanes): its slack, the reach
-// within which it is made, and the least movement it is made for: a shorter one gains little over
-// the point's own comparison, and from a unit up its squared length lies far above the floats'
-// smallest, whose rounding would no longer be a small part of the roots.
+// The test from the middle of a projectile's movement (see TouchingLanes): its slack, and where
+// the bound on its rounding holds: the farthest reach, the least movement (a shorter one gains
+// little over the point's own comparison) and the farthest the point lies from 0 on either axis
+// (beyond, the middle itself rounds by a large part of the slack: by 2 units from 2^25).
 constexpr float kMiddleSlack = 1.0f;
 constexpr float kMiddleReachLimit = 128.0f;
 constexpr float kMiddleLeastMovement = 1.0f;
+constexpr float kMiddleFarthestPlace = 65536.0f;
 
 // Of up to four slots from the given one (count of them), as bits by lane: those SlotTouches
 // accepts, empty slots included. Four at once where the processor has them, by the same float
@@ -205,12 +206,16 @@ constexpr float kMiddleLeastMovement = 1.0f;
             return 0;
         // Nearer than that, a slot may still lie beyond both the circle the projectile touches
         // about its point (the circles' own comparison, so no slack) and every circle its movement
-        // crosses: a circle the movement meets holds a point of the segment, so its centre lies
-        // within its radius and half the movement of the segment's middle. Within a reach of 128
-        // units the movement's test in floats strays from the exact one by under 0.2 of a unit (its
-        // discriminant over four times the squared movement by some 20 parts in 2^24 of the
-        // squared reach, which moves a root by the root of that), so the point of slack keeps
-        // every slot it could take.
+        // crosses. The movement's test takes a quib only at a root t in [0, 1], and each point of
+        // the segment lies within half the movement of its middle. Where the test from the middle
+        // is made, the reach is at most 128, so the quib's radius, the movement and the slot's
+        // distance from the point are under 128, and the movement is at least a unit: each term
+        // of a, b, c and the discriminant is below about K = 2^14, each strays from the exact by a
+        // few parts in 2^24 of K, and so does the root's a (t - t0)^2, so the segment's point at
+        // the root lies within the quib's squared radius plus 40 K / 2^24 < 0.04 of it, 0.2 beyond
+        // its circle at most. A point within 2^16 of 0 puts the middle's rounding under 0.01 and
+        // the comparison's under parts in 2^21 of its 256 units: the point of slack keeps every
+        // slot the test takes. Elsewhere (a point that is no number included) none is passed over.
         if (probe.radius >= 0.0f && probe.middleReachLimit > 0.0f)
         {
             const __m128 middleX = _mm_set1_ps(probe.at.x + 0.5f * probe.motion.x);
@@ -3169,7 +3174,6 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
     // A quib is touched within the projectile's radius of its position or of the segment it moved
     // along, so within radius plus movement: cells whose quibs all lie beyond hold no hit.
     probe.moved = std::sqrt(probe.motion.x * probe.motion.x + probe.motion.y * probe.motion.y);
-    probe.middleReachLimit = probe.moved >= kMiddleLeastMovement ? kMiddleReachLimit : 0.0f;
 
     // Only a hit can change the projectile (its place, its size, whether it is spent), so the scan
     // reads them once and again after each hit. A radius below zero squares into a reach the
@@ -3182,6 +3186,10 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
         probe.radius = projectile->m_Radius;
         widest = std::max(probe.radius, probe.moved);
         reach = probe.radius >= 0.0f ? probe.radius + probe.moved : std::numeric_limits<float>::infinity();
+        // The test from the movement's middle, where its bound holds (see TouchingLanes).
+        const bool boundHolds = probe.moved >= kMiddleLeastMovement && std::fabs(probe.at.x) <= kMiddleFarthestPlace &&
+                                std::fabs(probe.at.y) <= kMiddleFarthestPlace;
+        probe.middleReachLimit = boundHolds ? kMiddleReachLimit : 0.0f;
     };
     readProjectile();
 

@@ -1773,6 +1773,93 @@ TEST_F(QuibManagerTest, QuibsAtTheEdgeOfAMovingProjectilesReachAreHitAsTheExactT
     EXPECT_GT(nearMisses, 1000) << "many quibs lie just beyond touching";
 }
 
+TEST_F(QuibManagerTest, QuibsTouchedWhereTheShortcutsFromTheMiddleDoNotHoldAreHitAsTheExactTestsSay)
+{
+    // One quib a case, where the float tests stray most from the exact ones: far from the origin,
+    // where the movement's middle rounds by units; at the edges of the least movement and the
+    // farthest reach the shortcuts from the middle are made for; radii of nought; and places,
+    // sizes and movements that are not numbers or endless. Each quib lies in the cells the
+    // projectile's window looks at.
+    constexpr float kFar = 33554432.0f; // 2^25, where floats lie four units apart
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kEndless = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        const char* name;
+        CVec2 to;
+        CVec2 from;
+        float radius;
+        CVec2 quib;
+        float quibRadius;
+        bool touches; // as the exact tests answer
+    };
+    const SCase cases[] = {
+        // The middle of 2^25 and 2^25 + 4 rounds to 2^25, the even one, two units short.
+        {"far out, across the end it came from", CVec2(kFar, kFar), CVec2(kFar + 4.0f, kFar), 0.0f,
+         CVec2(kFar + 8.0f, kFar), 4.5f, true},
+        {"far out, just beyond the end it came from", CVec2(kFar, kFar), CVec2(kFar + 4.0f, kFar), 0.0f,
+         CVec2(kFar + 12.0f, kFar), 4.5f, false},
+        {"far out below nought", CVec2(-kFar, -kFar), CVec2(-kFar - 4.0f, -kFar), 0.0f, CVec2(-kFar - 8.0f, -kFar),
+         4.5f, true},
+        {"far out along the other axis", CVec2(100.0f, kFar), CVec2(100.0f, kFar + 4.0f), 0.0f,
+         CVec2(100.0f, kFar + 8.0f), 4.5f, true},
+        {"at the farthest place the shortcut is made", CVec2(65536.0f, 300.0f), CVec2(65546.0f, 300.0f), 1.0f,
+         CVec2(65551.0f, 300.0f), 5.5f, true},
+        {"a movement of a unit", CVec2(200.0f, 200.0f), CVec2(201.0f, 200.0f), 0.0f, CVec2(206.9f, 200.0f), 6.0f, true},
+        {"a movement just short of a unit", CVec2(200.0f, 200.0f), CVec2(200.999f, 200.0f), 0.0f, CVec2(206.9f, 200.0f),
+         6.0f, true},
+        {"a movement beyond the farthest reach", CVec2(262.5f, 204.0f), CVec2(412.5f, 204.0f), 2.0f,
+         CVec2(275.0f, 210.5f), 6.6f, true},
+        {"a reach at the farthest", CVec2(100.0f, 300.0f), CVec2(170.0f, 300.0f), 0.0f, CVec2(226.5f, 300.0f), 57.0f,
+         true},
+        {"sizes of nought, on the movement", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 0.0f, CVec2(105.0f, 100.0f),
+         0.0f, true},
+        {"sizes of nought, at the end it came from", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 0.0f,
+         CVec2(110.0f, 100.0f), 0.0f, true},
+        {"sizes of nought, beside the movement", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 0.0f,
+         CVec2(105.0f, 100.01f), 0.0f, false},
+        {"a quib's size that is no number", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 2.0f, CVec2(105.0f, 100.0f),
+         kNaN, false},
+        // A size that is no number makes the window the first cell.
+        {"a projectile's size that is no number", CVec2(5.0f, 5.0f), CVec2(15.0f, 5.0f), kNaN, CVec2(12.0f, 9.0f), 5.0f,
+         true},
+        {"a movement from no number", CVec2(100.0f, 100.0f), CVec2(kNaN, 100.0f), 2.0f, CVec2(104.0f, 100.0f), 5.0f,
+         true},
+        {"a movement from no number, beyond the circle", CVec2(100.0f, 100.0f), CVec2(kNaN, 100.0f), 2.0f,
+         CVec2(110.0f, 100.0f), 5.0f, false},
+        {"an endless movement", CVec2(100.0f, 100.0f), CVec2(kEndless, 100.0f), 2.0f, CVec2(104.0f, 100.0f), 5.0f,
+         true},
+        {"a quib at no number", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 2.0f, CVec2(kNaN, 100.0f), 5.0f, false},
+    };
+    for (const SCase& shot : cases)
+    {
+        const bool exact = CCollisionFunctions::CircleToCircle(shot.to, shot.radius, shot.quib, shot.quibRadius) ||
+                           CCollisionFunctions::CircleToLine(shot.to, shot.from - shot.to, shot.quib, shot.quibRadius);
+        ASSERT_EQ(exact, shot.touches) << shot.name;
+        // Alone, the quib's block is settled by its own box; among points of no size at its place
+        // before and after it, and one at the projectile's that keeps the block in reach, by its
+        // slot beside three others.
+        for (const bool alone : {true, false})
+        {
+            manager.Clear();
+            if (!alone)
+            {
+                for (const float distance : {1.0f, 2.0f, 3.0f, 20.0f, 21.0f, 22.0f})
+                    Place(shot.quib, distance, 1, 0.0f);
+                Place(shot.to, 30.0f, 1, 0.0f);
+            }
+            CQuib* quib = Place(shot.quib, 10.0f, 1, shot.quibRadius);
+            manager.RebuildGrid();
+
+            CRecordingProjectile projectile;
+            projectile.MovedTo(shot.to, shot.from, shot.radius, -1);
+            manager.HandleCollision(&projectile);
+            const bool hit = std::find(projectile.hits.begin(), projectile.hits.end(), quib) != projectile.hits.end();
+            EXPECT_EQ(hit, shot.touches) << shot.name << (alone ? ", alone" : ", among others");
+        }
+    }
+}
+
 // --- Spawning ---
 
 TEST_F(QuibManagerTest, HealthMultiplierScalesHealthAndReportsTheBonus)
