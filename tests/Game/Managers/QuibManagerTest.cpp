@@ -1860,6 +1860,95 @@ TEST_F(QuibManagerTest, QuibsTouchedWhereTheShortcutsFromTheMiddleDoNotHoldAreHi
     }
 }
 
+TEST_F(QuibManagerTest, ProjectilesOfManySpeedsAndSizesNearAndFarFromTheOriginHitWhatTheExactTestsSay)
+{
+    // Shots drawn from a fixed sequence about places near the origin, at the farthest the
+    // shortcuts from the movement's middle are made and beyond: quibs just inside and outside the
+    // edges of what each touches (its circle, the sides of its movement, the circles about both
+    // ends) and of the shortcut's own circle about the middle.
+    uint32_t state = 12345u;
+    auto unit = [&state]
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    auto between = [&unit](float low, float high) { return low + (high - low) * unit(); };
+    struct SPlace
+    {
+        CVec2 centre;
+        bool inOneCell; // the quibs must lie within the window's cells about it
+    };
+    const SPlace places[] = {
+        {CVec2(262.5f, 204.0f), true},          {CVec2(65530.0f, 65000.0f), false}, {CVec2(-65530.0f, 4000.0f), false},
+        {CVec2(1048576.0f, 1048576.0f), false}, {CVec2(3.0e7f, -3.0e7f), false},
+    };
+    int touched = 0;
+    int missed = 0;
+    for (const SPlace& place : places)
+    {
+        for (int shot = 0; shot < 40; ++shot)
+        {
+            const CVec2 to = place.centre + CVec2(between(-3.0f, 3.0f), between(-3.0f, 3.0f));
+            const float heading = between(0.0f, 6.2831853f);
+            const CVec2 direction(std::cos(heading), std::sin(heading));
+            const float moved = shot % 4 == 0 ? between(0.0f, 2.0f) : between(1.0f, 140.0f);
+            const CVec2 from = to + direction * moved;
+            const float radius = shot % 3 == 0 ? 0.0f : between(0.0f, 10.0f);
+            const float quibRadius = shot % 5 == 0 ? 0.0f : between(0.0f, shot % 2 == 0 ? 8.0f : 60.0f);
+            const CVec2 normal(-direction.y, direction.x);
+            const CVec2 middle = to + direction * (0.5f * moved);
+
+            manager.Clear();
+            std::vector<std::pair<CQuib*, bool>> quibs;
+            for (int i = 0; i < 48; ++i)
+            {
+                const float edge = between(-1.0f, 1.5f);
+                const float angle = between(0.0f, 6.2831853f);
+                const CVec2 around(std::cos(angle), std::sin(angle));
+                CVec2 at;
+                switch (i % 4)
+                {
+                case 0: // beside the movement
+                    at = to + direction * (moved * between(-0.2f, 1.2f)) +
+                         normal * ((i % 8 == 0 ? 1.0f : -1.0f) * (quibRadius + edge));
+                    break;
+                case 1: // about the point
+                    at = to + around * (radius + quibRadius + edge);
+                    break;
+                case 2: // about the end it came from
+                    at = from + around * (quibRadius + edge);
+                    break;
+                default: // about the shortcut's circle
+                    at = middle + around * (quibRadius + 0.5f * moved + edge);
+                    break;
+                }
+                if (place.inOneCell && (std::fabs(at.x - to.x) > 18.0f || std::fabs(at.y - to.y) > 20.0f))
+                    continue;
+                const bool exact = CCollisionFunctions::CircleToCircle(to, radius, at, quibRadius) ||
+                                   CCollisionFunctions::CircleToLine(to, from - to, at, quibRadius);
+                quibs.emplace_back(Place(at, static_cast<float>(i), 1, quibRadius), exact);
+                touched += exact ? 1 : 0;
+                missed += exact ? 0 : 1;
+            }
+            manager.RebuildGrid();
+
+            CRecordingProjectile projectile;
+            projectile.MovedTo(to, from, radius, -1);
+            manager.HandleCollision(&projectile);
+            for (const auto& [quib, exact] : quibs)
+            {
+                const bool hit =
+                    std::find(projectile.hits.begin(), projectile.hits.end(), quib) != projectile.hits.end();
+                EXPECT_EQ(hit, exact) << "near " << place.centre.x << ", " << place.centre.y << " shot " << shot
+                                      << " moving " << moved << " radius " << radius << " quib radius " << quibRadius
+                                      << " quib at " << quib->GetXY().x << ", " << quib->GetXY().y;
+            }
+        }
+    }
+    EXPECT_GT(touched, 1500) << "many quibs are touched";
+    EXPECT_GT(missed, 1500) << "many lie just beyond touching";
+}
+
 // --- Spawning ---
 
 TEST_F(QuibManagerTest, HealthMultiplierScalesHealthAndReportsTheBonus)
