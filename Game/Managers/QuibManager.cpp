@@ -1954,8 +1954,10 @@ void CQuibManager::SumNearTargetRows() const
     const uint32_t row = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.y / m_CellHeight)));
     if (column >= static_cast<uint32_t>(kGridColumns) || row >= static_cast<uint32_t>(kGridRows))
         return false;
+    // Rows gained since the sum leave the point to the window, which sums them anew: this path
+    // then calls nothing, and keeps no register across a call.
     if (m_bTargetRowsGained)
-        SumNearTargetRows();
+        return false;
     return (m_NearTargetRows[column] >> row & 1u) == 0;
 #else
     (void)point;
@@ -3149,6 +3151,9 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
 
 void CQuibManager::HandleCollisionNearTargets(CProjectile* projectile, CVec2 start)
 {
+    // The rows near targets, for the projectiles after this one to be settled from their cells.
+    if (m_bTargetRowsGained)
+        SumNearTargetRows();
     // A cheaper window at least as wide as the scan's tells whether any target is near.
     if (!MayHoldTargetAround(start, projectile->m_Radius))
         return;
