@@ -138,6 +138,7 @@ struct STouchProbe
     float radius;
     CVec2 motion;
     float moved;
+    float middleReachLimit; // the test from the movement's middle is made within this reach (none at 0)
 };
 
 // Whether the projectile touches the circle of a slot. Most quibs of the cells looked at lie far
@@ -158,6 +159,15 @@ struct STouchProbe
     return CCollisionFunctions::CircleToCircle(probe.at, probe.radius, slot.position, quibRadius) ||
            CCollisionFunctions::CircleToLine(probe.at, probe.motion, slot.position, quibRadius);
 }
+
+// The test from the middle of a projectile's movement (see TouchingLanes): its slack, and where
+// the bound on its rounding holds: the farthest reach, the least movement (a shorter one gains
+// little over the point's own comparison) and the farthest the point lies from 0 on either axis
+// (beyond, the middle itself rounds by a large part of the slack: by 2 units from 2^25).
+constexpr float kMiddleSlack = 1.0f;
+constexpr float kMiddleReachLimit = 128.0f;
+constexpr float kMiddleLeastMovement = 1.0f;
+constexpr float kMiddleFarthestPlace = 65536.0f;
 
 // Of up to four slots from the given one (count of them), as bits by lane: those SlotTouches
 // accepts, empty slots included. Four at once where the processor has them, by the same float
@@ -194,6 +204,37 @@ struct STouchProbe
         const uint32_t lanesWanted = (1u << count) - 1u;
         if ((static_cast<uint32_t>(_mm_movemask_ps(far)) & lanesWanted) == lanesWanted)
             return 0;
+        // Nearer than that, a slot may still lie beyond both the circle the projectile touches
+        // about its point (the circles' own comparison, so no slack) and every circle its movement
+        // crosses. The movement's test takes a quib only at a root t in [0, 1], and each point of
+        // the segment lies within half the movement of its middle. Where the test from the middle
+        // is made, the reach is at most 128, so the quib's radius, the movement and the slot's
+        // distance from the point are under 128, and the movement is at least a unit: each term
+        // of a, b, c and the discriminant is below about K = 2^14, each strays from the exact by a
+        // few parts in 2^24 of K, and so does the root's a (t - t0)^2, so the segment's point at
+        // the root lies within the quib's squared radius plus 40 K / 2^24 < 0.04 of it, 0.2 beyond
+        // its circle at most. A point within 2^16 of 0 puts the middle's rounding under 0.01 and
+        // the comparison's under parts in 2^21 of its 256 units: the point of slack keeps every
+        // slot the test takes. Elsewhere (a point that is no number included) none is passed over.
+        if (probe.radius >= 0.0f && probe.middleReachLimit > 0.0f)
+        {
+            const __m128 middleX = _mm_set1_ps(probe.at.x + 0.5f * probe.motion.x);
+            const __m128 middleY = _mm_set1_ps(probe.at.y + 0.5f * probe.motion.y);
+            const __m128 fromMiddleX = _mm_sub_ps(x, middleX);
+            const __m128 fromMiddleY = _mm_sub_ps(y, middleY);
+            const __m128 squaredFromMiddle =
+                _mm_add_ps(_mm_mul_ps(fromMiddleX, fromMiddleX), _mm_mul_ps(fromMiddleY, fromMiddleY));
+            const __m128 circleReach = _mm_add_ps(radius, quibRadius);
+            const __m128 middleReach =
+                _mm_add_ps(_mm_add_ps(quibRadius, _mm_set1_ps(0.5f * probe.moved)), _mm_set1_ps(kMiddleSlack));
+            const __m128 beyondBoth = _mm_and_ps(_mm_cmpgt_ps(squared, _mm_mul_ps(circleReach, circleReach)),
+                                                 _mm_cmpgt_ps(squaredFromMiddle, _mm_mul_ps(middleReach, middleReach)));
+            const __m128 settled =
+                _mm_and_ps(_mm_cmple_ps(reach, _mm_set1_ps(probe.middleReachLimit)), _mm_cmpge_ps(quibRadius, zero));
+            far = _mm_or_ps(far, _mm_and_ps(beyondBoth, settled));
+            if ((static_cast<uint32_t>(_mm_movemask_ps(far)) & lanesWanted) == lanesWanted)
+                return 0;
+        }
         // Touching circles.
         const __m128 both = _mm_add_ps(radius, quibRadius);
         const __m128 circles = _mm_cmpge_ps(_mm_mul_ps(both, both), squared);
@@ -2182,8 +2223,10 @@ void CQuibManager::SumNearTargetRows() const
     const uint32_t row = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.y / m_CellHeight)));
     if (column >= static_cast<uint32_t>(kGridColumns) || row >= static_cast<uint32_t>(kGridRows))
         return false;
+    // Rows gained since the sum leave the point to the window, which sums them anew: this path
+    // then calls nothing, and keeps no register across a call.
     if (m_bTargetRowsGained)
-        SumNearTargetRows();
+        return false;
     return (m_NearTargetRows[column] >> row & 1u) == 0;
 #else
     (void)point;
@@ -3222,37 +3265,64 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
                        });
 }
 
-// Each step is the one of SlotTouches' comparison of squares on the block's nearest place and
-// largest radius, and rounding keeps the order of the exact values, so a block found out of reach
-// holds no slot that the comparison would keep. A point that is not a number makes the distance
-// one, which compares as in reach. Four blocks at once where the processor has them, by the same
-// float operations (std::max(a, b) is the packed maximum of b and a, which answers a when either
-// is no number).
-[[gnu::always_inline]] inline uint32_t CQuibManager::TouchableBlocks(const SCollisionBlockGroup& group, const CVec2& at,
-                                                                     float widest)
+// Each step is the one of TouchingLanes' comparisons of squares (from the point, and from the
+// movement's middle) on the block's nearest place and largest radius, and rounding keeps the
+// order of the exact values, so a block found out of reach holds no slot that the comparisons
+// would keep. A point that is not a number makes the distance one, which compares as in reach.
+// Four blocks at once where the processor has them, by the same float operations (std::max(a, b)
+// is the packed maximum of b and a, which answers a when either is no number).
+[[gnu::always_inline]] inline uint32_t CQuibManager::TouchableBlocks(const SCollisionBlockGroup& group,
+                                                                     const SBlockProbe& probe)
 {
 #if defined(__SSE2__)
     const __m128 zero = _mm_setzero_ps();
-    const __m128 atX = _mm_set1_ps(at.x);
-    const __m128 atY = _mm_set1_ps(at.y);
+    const __m128 one = _mm_set1_ps(1.0f);
     const __m128 minX = _mm_load_ps(group.minX.data());
     const __m128 minY = _mm_load_ps(group.minY.data());
     const __m128 maxX = _mm_load_ps(group.maxX.data());
     const __m128 maxY = _mm_load_ps(group.maxY.data());
-    const __m128 dx = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(atX, maxX), _mm_sub_ps(minX, atX)));
-    const __m128 dy = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(atY, maxY), _mm_sub_ps(minY, atY)));
-    const __m128 reach =
-        _mm_add_ps(_mm_add_ps(_mm_load_ps(group.radius.data()), _mm_set1_ps(widest)), _mm_set1_ps(1.0f));
-    const __m128 far = _mm_cmpgt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(reach, reach));
-    return ~static_cast<uint32_t>(_mm_movemask_ps(far)) & ((1u << kBlocksInGroup) - 1u);
+    const __m128 blockRadius = _mm_load_ps(group.radius.data());
+    auto squaredFrom = [&](const CVec2& point) __attribute__((always_inline))
+    {
+        const __m128 pointX = _mm_set1_ps(point.x);
+        const __m128 pointY = _mm_set1_ps(point.y);
+        const __m128 dx = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(pointX, maxX), _mm_sub_ps(minX, pointX)));
+        const __m128 dy = _mm_max_ps(zero, _mm_max_ps(_mm_sub_ps(pointY, maxY), _mm_sub_ps(minY, pointY)));
+        return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    };
+    const __m128 squared = squaredFrom(probe.at);
+    const __m128 reach = _mm_add_ps(_mm_add_ps(blockRadius, _mm_set1_ps(probe.widest)), one);
+    __m128 far = _mm_cmpgt_ps(squared, _mm_mul_ps(reach, reach));
+    constexpr uint32_t kAllBlocks = (1u << kBlocksInGroup) - 1u;
+    if ((static_cast<uint32_t>(_mm_movemask_ps(far)) & kAllBlocks) != kAllBlocks)
+    {
+        const __m128 circleReach = _mm_add_ps(_mm_set1_ps(probe.radius), blockRadius);
+        const __m128 middleReach =
+            _mm_add_ps(_mm_add_ps(blockRadius, _mm_set1_ps(probe.halfMoved)), _mm_set1_ps(kMiddleSlack));
+        const __m128 beyondBoth =
+            _mm_and_ps(_mm_cmpgt_ps(squared, _mm_mul_ps(circleReach, circleReach)),
+                       _mm_cmpgt_ps(squaredFrom(probe.middle), _mm_mul_ps(middleReach, middleReach)));
+        far = _mm_or_ps(far, _mm_and_ps(beyondBoth, _mm_cmple_ps(reach, _mm_set1_ps(probe.reachLimit))));
+    }
+    return ~static_cast<uint32_t>(_mm_movemask_ps(far)) & kAllBlocks;
 #else
     uint32_t blocks = 0;
+    auto squaredFrom = [&](const CVec2& point, uint32_t lane)
+    {
+        const float dx = std::max(std::max(group.minX[lane] - point.x, point.x - group.maxX[lane]), 0.0f);
+        const float dy = std::max(std::max(group.minY[lane] - point.y, point.y - group.maxY[lane]), 0.0f);
+        return dx * dx + dy * dy;
+    };
     for (uint32_t lane = 0; lane < kBlocksInGroup; ++lane)
     {
-        const float dx = std::max(std::max(group.minX[lane] - at.x, at.x - group.maxX[lane]), 0.0f);
-        const float dy = std::max(std::max(group.minY[lane] - at.y, at.y - group.maxY[lane]), 0.0f);
-        const float reach = group.radius[lane] + widest + 1.0f;
-        if (!(dx * dx + dy * dy > reach * reach))
+        const float squared = squaredFrom(probe.at, lane);
+        const float reach = group.radius[lane] + probe.widest + 1.0f;
+        const float circleReach = probe.radius + group.radius[lane];
+        const float middleReach = group.radius[lane] + probe.halfMoved + kMiddleSlack;
+        const bool beyondBoth = squared > circleReach * circleReach &&
+                                squaredFrom(probe.middle, lane) > middleReach * middleReach &&
+                                reach <= probe.reachLimit;
+        if (!(squared > reach * reach) && !beyondBoth)
             blocks |= 1u << lane;
     }
     return blocks;
@@ -3375,10 +3445,21 @@ void CQuibManager::HandleCollision(CProjectile* projectile)
 
     // The window around it. Only the cells that hold a target now and the large quibs hold
     // anything to hit: without them the projectile's movement is never looked at. Most
-    // projectiles fly where no quib is, which the point's cell, or else a cheaper window at least
-    // as wide, tells first.
+    // projectiles fly where no quib is, which the point's cell tells first, before a register is
+    // saved for the rest.
     const CVec2 start = projectile->GetXYInline();
-    if (IsFarFromTargets(start, projectile->m_Radius) || !MayHoldTargetAround(start, projectile->m_Radius))
+    if (IsFarFromTargets(start, projectile->m_Radius))
+        return;
+    HandleCollisionNearTargets(projectile, start);
+}
+
+void CQuibManager::HandleCollisionNearTargets(CProjectile* projectile, CVec2 start)
+{
+    // The rows near targets, for the projectiles after this one to be settled from their cells.
+    if (m_bTargetRowsGained)
+        SumNearTargetRows();
+    // A cheaper window at least as wide as the scan's tells whether any target is near.
+    if (!MayHoldTargetAround(start, projectile->m_Radius))
         return;
     const SWindow window = GetWindow(start, projectile->m_Radius);
     const uint32_t usedColumns = window.usedColumns;
@@ -3414,6 +3495,10 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
         probe.radius = projectile->m_Radius;
         widest = std::max(probe.radius, probe.moved);
         reach = probe.radius >= 0.0f ? probe.radius + probe.moved : std::numeric_limits<float>::infinity();
+        // The test from the movement's middle, where its bound holds (see TouchingLanes).
+        const bool boundHolds = probe.moved >= kMiddleLeastMovement && std::fabs(probe.at.x) <= kMiddleFarthestPlace &&
+                                std::fabs(probe.at.y) <= kMiddleFarthestPlace;
+        probe.middleReachLimit = boundHolds ? kMiddleReachLimit : 0.0f;
     };
     readProjectile();
 
@@ -3441,7 +3526,14 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
                 const uint32_t group = block / kBlocksInGroup;
                 if (group != touchableGroup)
                 {
-                    touchable = TouchableBlocks(m_CollisionBlocks[group], probe.at, widest);
+                    const SBlockProbe blockProbe{
+                        .at = probe.at,
+                        .widest = widest,
+                        .radius = probe.radius,
+                        .middle = CVec2(probe.at.x + 0.5f * probe.motion.x, probe.at.y + 0.5f * probe.motion.y),
+                        .halfMoved = 0.5f * probe.moved,
+                        .reachLimit = probe.middleReachLimit};
+                    touchable = TouchableBlocks(m_CollisionBlocks[group], blockProbe);
                     touchableGroup = group;
                 }
                 // Past the blocks out of reach, up to the next the projectile may touch.

@@ -433,6 +433,9 @@ private:
     // Lets a projectile that touches a quib hit it, unless the projectile or the quib refuses;
     // whether it hit (only a hit changes anything).
     bool CollideWith(CProjectile* projectile, const SQuibSearchKeys& keys, CQuib& quib);
+    // HandleCollision past the projectile's own refusals, for one whose cell is near a target: apart
+    // from them, whose refusals then save no register.
+    [[gnu::noinline]] void HandleCollisionNearTargets(CProjectile* projectile, CVec2 start);
     // The hits of a projectile at start whose window holds a target: apart from HandleCollision,
     // whose early refusals then save and restore none of the scan's registers.
     void ScanForCollisions(CProjectile* projectile, CVec2 start, const SWindow& window);
@@ -455,9 +458,22 @@ private:
     };
     void LayOutCollisionBlocks();
     void LayOutCollisionBlocks(const SSlotRange& range);
-    // Of the group's blocks, as bits: those where a projectile's scan at the point, which passes
-    // over slots beyond slot radius + widest + 1, might keep a slot.
-    static uint32_t TouchableBlocks(const SCollisionBlockGroup& group, const CVec2& at, float widest);
+    // What the scan of one projectile compares a block with: its point, the larger of its radius
+    // and movement, its radius, its movement's middle and half its length, and the reach within
+    // which the test from the middle is made (none when not above zero).
+    struct SBlockProbe
+    {
+        CVec2 at;
+        float widest;
+        float radius;
+        CVec2 middle;
+        float halfMoved;
+        float reachLimit;
+    };
+    // Of the group's blocks, as bits: those where a projectile's scan, which passes over slots
+    // beyond slot radius + widest + 1 of the point, or beyond both slot radius + radius of it and
+    // (within the reach limit) slot radius + halfMoved + the slack of the middle, might keep a slot.
+    static uint32_t TouchableBlocks(const SCollisionBlockGroup& group, const SBlockProbe& probe);
     // Places each range from the counts CollectCellEntries took, ready to be filled.
     void FillSlots();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.

@@ -1984,6 +1984,269 @@ TEST_F(QuibManagerTest, ProjectilesAlongACrowdedLineHitWhatAPassOverEveryCellsLi
     }
 }
 
+TEST_F(QuibManagerTest, QuibsAtTheEdgeOfAMovingProjectilesReachAreHitAsTheExactTestsSay)
+{
+    // Quibs just inside and just outside every edge of what a projectile touches: the circle about
+    // its point, the sides of its movement and the circles about both ends, where the scan's
+    // shortcuts from the movement's middle come nearest to passing over a touched quib. Movements
+    // below a unit, short and fast, beside the projectile's own size; small quibs in the cells and
+    // large ones over reaches near and beyond the farthest the shortcut is made within.
+    struct SShot
+    {
+        float moved;
+        float radius;
+        float quibRadius;
+    };
+    const SShot shots[] = {
+        {0.5f, 1.0f, 5.0f},     // below the least movement
+        {1.0f, 0.0f, 5.0f},     // the least movement
+        {4.0f, 0.0f, 0.5f},     // quibs smaller than the movement
+        {12.0f, 1.0f, 6.0f},    // a fast dart
+        {16.0f, 10.0f, 4.0f},   // a radius beyond half the movement
+        {40.0f, 2.0f, 30.0f},   // large quibs
+        {70.0f, 0.0f, 50.0f},   // a reach near the farthest
+        {150.0f, 5.0f, 100.0f}, // a reach beyond it
+    };
+    const float edges[] = {-0.01f, -1.0e-4f, 0.0f, 1.0e-4f, 0.01f, 0.5f, 1.0f, 1.5f};
+    // The middle of a cell, whose window holds every small quib placed about it.
+    const CVec2 to(262.5f, 204.0f);
+    auto turned = [](CVec2 v, float degrees)
+    {
+        const float radians = degrees * 3.14159265f / 180.0f;
+        return CVec2(v.x * std::cos(radians) - v.y * std::sin(radians),
+                     v.x * std::sin(radians) + v.y * std::cos(radians));
+    };
+    int sweptOnly = 0;
+    int nearMisses = 0;
+    for (const SShot& shot : shots)
+    {
+        for (const float heading : {0.0f, 90.0f, 135.0f, 200.5f})
+        {
+            manager.Clear();
+            const CVec2 direction = turned(CVec2(1.0f, 0.0f), heading);
+            const CVec2 from = to + direction * shot.moved;
+            const CVec2 normal(-direction.y, direction.x);
+            std::vector<CVec2> places;
+            for (const float edge : edges)
+            {
+                const float out = shot.quibRadius + edge;
+                for (const float angle : {-80.0f, -45.0f, -15.0f, 0.0f, 15.0f, 45.0f, 80.0f})
+                {
+                    places.push_back(from + turned(direction, angle) * out);
+                    places.push_back(to - turned(direction, angle) * out);
+                }
+                for (const float along : {0.25f, 0.5f, 0.75f})
+                {
+                    places.push_back(to + direction * (shot.moved * along) + normal * out);
+                    places.push_back(to + direction * (shot.moved * along) - normal * out);
+                }
+                for (int eighth = 0; eighth < 8; ++eighth)
+                    places.push_back(to + turned(direction, 45.0f * static_cast<float>(eighth)) * (shot.radius + out));
+            }
+            std::vector<CQuib*> expected;
+            for (size_t i = 0; i < places.size(); ++i)
+            {
+                CQuib* quib = Place(places[i], static_cast<float>(i), 1, shot.quibRadius);
+                const bool circles = CCollisionFunctions::CircleToCircle(to, shot.radius, places[i], shot.quibRadius);
+                const bool swept =
+                    !circles && CCollisionFunctions::CircleToLine(to, from - to, places[i], shot.quibRadius);
+                if (circles || swept)
+                    expected.push_back(quib);
+                sweptOnly += swept ? 1 : 0;
+                nearMisses += !circles && !swept ? 1 : 0;
+            }
+            manager.RebuildGrid();
+
+            CRecordingProjectile projectile;
+            projectile.MovedTo(to, from, shot.radius, -1);
+            manager.HandleCollision(&projectile);
+            std::vector<CQuib*> hits = projectile.hits;
+            std::sort(hits.begin(), hits.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(hits, expected) << "moving " << shot.moved << " radius " << shot.radius << " quib radius "
+                                      << shot.quibRadius << " heading " << heading;
+        }
+    }
+    EXPECT_GT(sweptOnly, 500) << "many quibs are touched only across the movement";
+    EXPECT_GT(nearMisses, 1000) << "many quibs lie just beyond touching";
+}
+
+TEST_F(QuibManagerTest, QuibsTouchedWhereTheShortcutsFromTheMiddleDoNotHoldAreHitAsTheExactTestsSay)
+{
+    // One quib a case, where the float tests stray most from the exact ones: far from the origin,
+    // where the movement's middle rounds by units; at the edges of the least movement and the
+    // farthest reach the shortcuts from the middle are made for; radii of nought; and places,
+    // sizes and movements that are not numbers or endless. Each quib lies in the cells the
+    // projectile's window looks at.
+    constexpr float kFar = 33554432.0f; // 2^25, where floats lie four units apart
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kEndless = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        const char* name;
+        CVec2 to;
+        CVec2 from;
+        float radius;
+        CVec2 quib;
+        float quibRadius;
+        bool touches; // as the exact tests answer
+    };
+    const SCase cases[] = {
+        // The middle of 2^25 and 2^25 + 4 rounds to 2^25, the even one, two units short.
+        {"far out, across the end it came from", CVec2(kFar, kFar), CVec2(kFar + 4.0f, kFar), 0.0f,
+         CVec2(kFar + 8.0f, kFar), 4.5f, true},
+        {"far out, just beyond the end it came from", CVec2(kFar, kFar), CVec2(kFar + 4.0f, kFar), 0.0f,
+         CVec2(kFar + 12.0f, kFar), 4.5f, false},
+        {"far out below nought", CVec2(-kFar, -kFar), CVec2(-kFar - 4.0f, -kFar), 0.0f, CVec2(-kFar - 8.0f, -kFar),
+         4.5f, true},
+        {"far out along the other axis", CVec2(100.0f, kFar), CVec2(100.0f, kFar + 4.0f), 0.0f,
+         CVec2(100.0f, kFar + 8.0f), 4.5f, true},
+        {"at the farthest place the shortcut is made", CVec2(65536.0f, 300.0f), CVec2(65546.0f, 300.0f), 1.0f,
+         CVec2(65551.0f, 300.0f), 5.5f, true},
+        {"a movement of a unit", CVec2(200.0f, 200.0f), CVec2(201.0f, 200.0f), 0.0f, CVec2(206.9f, 200.0f), 6.0f, true},
+        {"a movement just short of a unit", CVec2(200.0f, 200.0f), CVec2(200.999f, 200.0f), 0.0f, CVec2(206.9f, 200.0f),
+         6.0f, true},
+        {"a movement beyond the farthest reach", CVec2(262.5f, 204.0f), CVec2(412.5f, 204.0f), 2.0f,
+         CVec2(275.0f, 210.5f), 6.6f, true},
+        {"a reach at the farthest", CVec2(100.0f, 300.0f), CVec2(170.0f, 300.0f), 0.0f, CVec2(226.5f, 300.0f), 57.0f,
+         true},
+        {"sizes of nought, on the movement", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 0.0f, CVec2(105.0f, 100.0f),
+         0.0f, true},
+        {"sizes of nought, at the end it came from", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 0.0f,
+         CVec2(110.0f, 100.0f), 0.0f, true},
+        {"sizes of nought, beside the movement", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 0.0f,
+         CVec2(105.0f, 100.01f), 0.0f, false},
+        {"a quib's size that is no number", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 2.0f, CVec2(105.0f, 100.0f),
+         kNaN, false},
+        // A size that is no number makes the window the first cell.
+        {"a projectile's size that is no number", CVec2(5.0f, 5.0f), CVec2(15.0f, 5.0f), kNaN, CVec2(12.0f, 9.0f), 5.0f,
+         true},
+        {"a movement from no number", CVec2(100.0f, 100.0f), CVec2(kNaN, 100.0f), 2.0f, CVec2(104.0f, 100.0f), 5.0f,
+         true},
+        {"a movement from no number, beyond the circle", CVec2(100.0f, 100.0f), CVec2(kNaN, 100.0f), 2.0f,
+         CVec2(110.0f, 100.0f), 5.0f, false},
+        {"an endless movement", CVec2(100.0f, 100.0f), CVec2(kEndless, 100.0f), 2.0f, CVec2(104.0f, 100.0f), 5.0f,
+         true},
+        {"a quib at no number", CVec2(100.0f, 100.0f), CVec2(110.0f, 100.0f), 2.0f, CVec2(kNaN, 100.0f), 5.0f, false},
+    };
+    for (const SCase& shot : cases)
+    {
+        const bool exact = CCollisionFunctions::CircleToCircle(shot.to, shot.radius, shot.quib, shot.quibRadius) ||
+                           CCollisionFunctions::CircleToLine(shot.to, shot.from - shot.to, shot.quib, shot.quibRadius);
+        ASSERT_EQ(exact, shot.touches) << shot.name;
+        // Alone, the quib's block is settled by its own box; among points of no size at its place
+        // before and after it, and one at the projectile's that keeps the block in reach, by its
+        // slot beside three others.
+        for (const bool alone : {true, false})
+        {
+            manager.Clear();
+            if (!alone)
+            {
+                for (const float distance : {1.0f, 2.0f, 3.0f, 20.0f, 21.0f, 22.0f})
+                    Place(shot.quib, distance, 1, 0.0f);
+                Place(shot.to, 30.0f, 1, 0.0f);
+            }
+            CQuib* quib = Place(shot.quib, 10.0f, 1, shot.quibRadius);
+            manager.RebuildGrid();
+
+            CRecordingProjectile projectile;
+            projectile.MovedTo(shot.to, shot.from, shot.radius, -1);
+            manager.HandleCollision(&projectile);
+            const bool hit = std::find(projectile.hits.begin(), projectile.hits.end(), quib) != projectile.hits.end();
+            EXPECT_EQ(hit, shot.touches) << shot.name << (alone ? ", alone" : ", among others");
+        }
+    }
+}
+
+TEST_F(QuibManagerTest, ProjectilesOfManySpeedsAndSizesNearAndFarFromTheOriginHitWhatTheExactTestsSay)
+{
+    // Shots drawn from a fixed sequence about places near the origin, at the farthest the
+    // shortcuts from the movement's middle are made and beyond: quibs just inside and outside the
+    // edges of what each touches (its circle, the sides of its movement, the circles about both
+    // ends) and of the shortcut's own circle about the middle.
+    uint32_t state = 12345u;
+    auto unit = [&state]
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    auto between = [&unit](float low, float high) { return low + (high - low) * unit(); };
+    struct SPlace
+    {
+        CVec2 centre;
+        bool inOneCell; // the quibs must lie within the window's cells about it
+    };
+    const SPlace places[] = {
+        {CVec2(262.5f, 204.0f), true},          {CVec2(65530.0f, 65000.0f), false}, {CVec2(-65530.0f, 4000.0f), false},
+        {CVec2(1048576.0f, 1048576.0f), false}, {CVec2(3.0e7f, -3.0e7f), false},
+    };
+    int touched = 0;
+    int missed = 0;
+    for (const SPlace& place : places)
+    {
+        for (int shot = 0; shot < 40; ++shot)
+        {
+            const CVec2 to = place.centre + CVec2(between(-3.0f, 3.0f), between(-3.0f, 3.0f));
+            const float heading = between(0.0f, 6.2831853f);
+            const CVec2 direction(std::cos(heading), std::sin(heading));
+            const float moved = shot % 4 == 0 ? between(0.0f, 2.0f) : between(1.0f, 140.0f);
+            const CVec2 from = to + direction * moved;
+            const float radius = shot % 3 == 0 ? 0.0f : between(0.0f, 10.0f);
+            const float quibRadius = shot % 5 == 0 ? 0.0f : between(0.0f, shot % 2 == 0 ? 8.0f : 60.0f);
+            const CVec2 normal(-direction.y, direction.x);
+            const CVec2 middle = to + direction * (0.5f * moved);
+
+            manager.Clear();
+            std::vector<std::pair<CQuib*, bool>> quibs;
+            for (int i = 0; i < 48; ++i)
+            {
+                const float edge = between(-1.0f, 1.5f);
+                const float angle = between(0.0f, 6.2831853f);
+                const CVec2 around(std::cos(angle), std::sin(angle));
+                CVec2 at;
+                switch (i % 4)
+                {
+                case 0: // beside the movement
+                    at = to + direction * (moved * between(-0.2f, 1.2f)) +
+                         normal * ((i % 8 == 0 ? 1.0f : -1.0f) * (quibRadius + edge));
+                    break;
+                case 1: // about the point
+                    at = to + around * (radius + quibRadius + edge);
+                    break;
+                case 2: // about the end it came from
+                    at = from + around * (quibRadius + edge);
+                    break;
+                default: // about the shortcut's circle
+                    at = middle + around * (quibRadius + 0.5f * moved + edge);
+                    break;
+                }
+                if (place.inOneCell && (std::fabs(at.x - to.x) > 18.0f || std::fabs(at.y - to.y) > 20.0f))
+                    continue;
+                const bool exact = CCollisionFunctions::CircleToCircle(to, radius, at, quibRadius) ||
+                                   CCollisionFunctions::CircleToLine(to, from - to, at, quibRadius);
+                quibs.emplace_back(Place(at, static_cast<float>(i), 1, quibRadius), exact);
+                touched += exact ? 1 : 0;
+                missed += exact ? 0 : 1;
+            }
+            manager.RebuildGrid();
+
+            CRecordingProjectile projectile;
+            projectile.MovedTo(to, from, radius, -1);
+            manager.HandleCollision(&projectile);
+            for (const auto& [quib, exact] : quibs)
+            {
+                const bool hit =
+                    std::find(projectile.hits.begin(), projectile.hits.end(), quib) != projectile.hits.end();
+                EXPECT_EQ(hit, exact) << "near " << place.centre.x << ", " << place.centre.y << " shot " << shot
+                                      << " moving " << moved << " radius " << radius << " quib radius " << quibRadius
+                                      << " quib at " << quib->GetXY().x << ", " << quib->GetXY().y;
+            }
+        }
+    }
+    EXPECT_GT(touched, 1500) << "many quibs are touched";
+    EXPECT_GT(missed, 1500) << "many lie just beyond touching";
+}
+
 // --- Spawning ---
 
 TEST_F(QuibManagerTest, HealthMultiplierScalesHealthAndReportsTheBonus)

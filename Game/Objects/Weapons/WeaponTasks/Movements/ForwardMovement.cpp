@@ -64,9 +64,11 @@ void CForwardMovement::Process(const SGameTime& time)
         }
     }
 
-    // The unclamped step counts towards the cut-off.
+    // The unclamped step counts towards the cut-off. Its length is taken before the owner moves,
+    // so that only it, not the step, is kept across that call.
+    const float stepLength = std::sqrt(step.x * step.x + step.y * step.y);
     m_pOwner->SetXY(to);
-    m_DistanceTravelled += std::sqrt(step.x * step.x + step.y * step.y);
+    m_DistanceTravelled += stepLength;
 
     // Once reached, the cut-off holds on every later step.
     if (m_CutOffDistance > 0.0f && m_DistanceTravelled >= m_CutOffDistance)
