@@ -2870,18 +2870,26 @@ void CQuibManager::NoteDistanceRuns() const
             crowd.stamp = 0;
         m_CrowdStamp = 1;
     }
-    auto noteRange = [this](const SSlotRange& range, bool inOrder)
-    {
-        for (uint32_t slot = range.end; slot-- > range.begin;)
-        {
-            const uint32_t next = slot + 1;
-            const bool sameRun = inOrder && next < range.end && m_SlotDistances[next] == m_SlotDistances[slot];
-            m_DistanceRunLast[slot] = sameRun ? m_DistanceRunLast[next] : slot;
-        }
-    };
+    // A distance that is not a number equals none, its own neither.
+    const float* const distances = m_SlotDistances.data();
+    uint32_t* const runLast = m_DistanceRunLast.data();
     for (const int cell : m_UsedCells)
-        noteRange(m_SlotRanges[static_cast<size_t>(cell)], true);
-    noteRange(m_SlotRanges[kOverflowRange], false);
+    {
+        const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+        if (range.begin == range.end)
+            continue;
+        uint32_t last = range.end - 1;
+        runLast[last] = last;
+        for (uint32_t slot = last; slot-- > range.begin;)
+        {
+            if (!(distances[slot] == distances[slot + 1]))
+                last = slot;
+            runLast[slot] = last;
+        }
+    }
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    for (uint32_t slot = large.begin; slot < large.end; ++slot)
+        runLast[slot] = slot;
 }
 
 const CQuibManager::SCrowd* CQuibManager::LookAtCrowd(int cell, uint32_t first, uint32_t end) const
@@ -2894,18 +2902,21 @@ const CQuibManager::SCrowd* CQuibManager::LookAtCrowd(int cell, uint32_t first, 
     SCrowd& crowd = m_Crowds[first];
     if (crowd.stamp != m_CrowdStamp)
     {
-        const CVec2 place = m_Slots[first].position;
+        // Every slot read, without a branch a crowd's places or addons could mislead. An addon
+        // below zero or not a number leaves the reach unknown, which a most of not a number says.
+        const SQuibGridSlot* const slots = m_Slots.data();
+        const CVec2 place = slots[first].position;
         bool one = true;
+        bool known = true;
         float most = 0.0f;
         for (uint32_t i = first; i < end; ++i)
         {
-            const SQuibGridSlot& slot = m_Slots[i];
-            one = one && slot.position.x == place.x && slot.position.y == place.y;
-            // Not a number once an addon is below zero or not one: the reach is then unknown.
-            most = slot.hitAddon >= 0.0f && !std::isnan(most) ? std::max(most, slot.hitAddon)
-                                                              : std::numeric_limits<float>::quiet_NaN();
+            const SQuibGridSlot& slot = slots[i];
+            one &= (slot.position.x == place.x) & (slot.position.y == place.y);
+            known &= slot.hitAddon >= 0.0f;
+            most = slot.hitAddon > most ? slot.hitAddon : most;
         }
-        crowd = {m_CrowdStamp, one, most};
+        crowd = {m_CrowdStamp, one, known ? most : std::numeric_limits<float>::quiet_NaN()};
     }
     return crowd.onePlace ? &crowd : nullptr;
 }
