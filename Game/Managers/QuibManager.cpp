@@ -2456,19 +2456,45 @@ CQuibManager::NearestInRange(const CVec2& point, float radius, const CQuibFilter
     // cannot see into, so it would read them again for every slot.
     const CVec2 at = point;
     WalkSearchRanges<eWalkOrder::CellsFirst>(
-        point, radius, mayHold, [&](const SSlotRange& range, bool) __attribute__((always_inline)) {
+        point, radius, mayHold, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
             const SQuibGridSlot* const slots = m_Slots.data();
-            for (uint32_t i = range.begin, end = range.end; i < end; ++i)
+            auto takes = [&](uint32_t i) __attribute__((always_inline))
             {
                 const SQuibGridSlot& slot = slots[i];
-                const float distanceSquared = SquaredDistanceTo(slot.position, at);
-                if (!(distanceSquared <= best))
+                return slot.targetable && IsInRange(slot, at, radius) && PassesFilter(filter, i) && accepts(*slot.quib);
+            };
+            for (uint32_t i = range.begin, end = range.end; i < end;)
+            {
+                // A crowd at one place is at one distance from the point: the last of it taken would
+                // end the walk through it as the choice.
+                const uint32_t after = large ? i + 1 : GetDistanceRunEnd(i);
+                const SCrowd* crowd = large ? nullptr : GetCrowdPlace(RangeIndex(range), i, after);
+                if (crowd != nullptr)
+                {
+                    const float distanceSquared = SquaredDistanceTo(slots[i].position, at);
+                    if (distanceSquared <= best && !IsCrowdOutOfRange(*crowd, slots[i].position, at, radius))
+                    {
+                        for (uint32_t back = after; back-- > i;)
+                        {
+                            if (takes(back))
+                            {
+                                best = distanceSquared;
+                                chosen = slots[back].quib;
+                                break;
+                            }
+                        }
+                    }
+                    i = after;
                     continue;
-                if (!slot.targetable || !IsInRange(slot, at, radius) || !PassesFilter(filter, i) ||
-                    !accepts(*slot.quib))
-                    continue;
-                best = distanceSquared;
-                chosen = slot.quib;
+                }
+                for (; i < after; ++i)
+                {
+                    const float distanceSquared = SquaredDistanceTo(slots[i].position, at);
+                    if (!(distanceSquared <= best) || !takes(i))
+                        continue;
+                    best = distanceSquared;
+                    chosen = slots[i].quib;
+                }
             }
             return true;
         });
@@ -3074,6 +3100,13 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                     if (m_SearchKeys[i].distance < choice.best)
                         break;
                     const uint32_t after = GetDistanceRunEnd(i);
+                    // A crowd out of range holds no quib that qualifies.
+                    const SCrowd* crowd = GetCrowdPlace(RangeIndex(range), i, after);
+                    if (crowd != nullptr && IsCrowdOutOfRange(*crowd, m_Slots[i].position, point, radius))
+                    {
+                        i = after;
+                        continue;
+                    }
                     for (uint32_t back = after; back != i;)
                     {
                         --back;
@@ -3169,20 +3202,83 @@ void CQuibManager::NoteDistanceRuns() const
     m_bDistanceRunsPending = false;
     // Backwards through each cell's slots, which hold its quibs in the rebuild's order: a quib
     // followed in its cell by one of equal distance shares that one's run end. The large quibs'
-    // range is in no distance order: each of them is a run of its own.
+    // range is in no distance order: each of them is a run of its own. What a search learnt of the
+    // runs' places before holds no more.
     m_DistanceRunLast.resize(m_Slots.size());
-    auto noteRange = [this](const SSlotRange& range, bool inOrder)
+    if (m_Crowds.size() < m_Slots.size())
     {
-        for (uint32_t slot = range.end; slot-- > range.begin;)
-        {
-            const uint32_t next = slot + 1;
-            const bool sameRun = inOrder && next < range.end && m_SlotDistances[next] == m_SlotDistances[slot];
-            m_DistanceRunLast[slot] = sameRun ? m_DistanceRunLast[next] : slot;
-        }
-    };
+        MakeRoomFourfold(m_Crowds, m_Slots.size());
+        m_Crowds.resize(m_Slots.size());
+    }
+    // A stamp that comes round again would take a crowd looked at that many rebuilds ago.
+    if (++m_CrowdStamp == 0)
+    {
+        for (SCrowd& crowd : m_Crowds)
+            crowd.stamp = 0;
+        m_CrowdStamp = 1;
+    }
+    // A distance that is not a number equals none, its own neither.
+    const float* const distances = m_SlotDistances.data();
+    uint32_t* const runLast = m_DistanceRunLast.data();
     for (const int cell : m_UsedCells)
-        noteRange(m_SlotRanges[static_cast<size_t>(cell)], true);
-    noteRange(m_SlotRanges[kOverflowRange], false);
+    {
+        const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+        if (range.begin == range.end)
+            continue;
+        uint32_t last = range.end - 1;
+        runLast[last] = last;
+        for (uint32_t slot = last; slot-- > range.begin;)
+        {
+            if (!(distances[slot] == distances[slot + 1]))
+                last = slot;
+            runLast[slot] = last;
+        }
+    }
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    for (uint32_t slot = large.begin; slot < large.end; ++slot)
+        runLast[slot] = slot;
+}
+
+const CQuibManager::SCrowd* CQuibManager::LookAtCrowd(int cell, uint32_t first, uint32_t end) const
+{
+    // The places are the rebuild's only while none of the cell's quibs moved; a slot emptied since
+    // keeps its place, and is never taken. A run cut short by a quib that left is not the one
+    // looked at.
+    if (!CellKeysAsRebuilt(cell) || m_DistanceRunLast[first] + 1 != end)
+        return nullptr;
+    SCrowd& crowd = m_Crowds[first];
+    if (crowd.stamp != m_CrowdStamp)
+    {
+        // Every slot read, without a branch a crowd's places or addons could mislead. An addon
+        // below zero or not a number leaves the reach unknown, which a most of not a number says.
+        const SQuibGridSlot* const slots = m_Slots.data();
+        const CVec2 place = slots[first].position;
+        bool one = true;
+        bool known = true;
+        float most = 0.0f;
+        for (uint32_t i = first; i < end; ++i)
+        {
+            const SQuibGridSlot& slot = slots[i];
+            one &= (slot.position.x == place.x) & (slot.position.y == place.y);
+            known &= slot.hitAddon >= 0.0f;
+            most = slot.hitAddon > most ? slot.hitAddon : most;
+        }
+        crowd = {m_CrowdStamp, one, known ? most : std::numeric_limits<float>::quiet_NaN()};
+    }
+    return crowd.onePlace ? &crowd : nullptr;
+}
+
+bool CQuibManager::IsCrowdOutOfRange(const SCrowd& crowd, const CVec2& place, const CVec2& point, float radius)
+{
+    // IsInRange of the place with the greatest addon: with no addon nor the radius below zero, no
+    // quib of the crowd reaches further, as rounding keeps the order of exact values. A radius or a
+    // place that is not a number takes no quib, and is out of range here too.
+    if (std::isnan(crowd.mostHitAddon) || radius < 0.0f)
+        return false;
+    const float dx = place.x - point.x;
+    const float dy = place.y - point.y;
+    const float reach = crowd.mostHitAddon + radius;
+    return !(reach * reach >= dx * dx + dy * dy);
 }
 
 std::vector<const CQuib*> CQuibManager::ListDistanceRange(size_t range) const

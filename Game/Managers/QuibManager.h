@@ -364,6 +364,18 @@ private:
     bool CellCanBeTouched(int column, int row, const CVec2& point, float reach) const;
     // Past the run of slots of the cell's list that share the distance of the first's quib.
     uint32_t GetDistanceRunEnd(uint32_t first) const;
+    // Quibs held or sent in a crowd stand by the hundred at one place and distance, which a search
+    // settles together. The run of [first, end) (from GetDistanceRunEnd) when it is such a crowd
+    // in a cell none of whose quibs moved since the rebuild, looked at once a rebuild; else null.
+    struct SCrowd;
+    const SCrowd* GetCrowdPlace(int cell, uint32_t first, uint32_t end) const
+    {
+        return end - first < kLeastCrowd ? nullptr : LookAtCrowd(cell, first, end);
+    }
+    const SCrowd* LookAtCrowd(int cell, uint32_t first, uint32_t end) const;
+    static constexpr uint32_t kLeastCrowd = 8;
+    // Whether IsInRange is false for every quib of a crowd at the place.
+    static bool IsCrowdOutOfRange(const SCrowd& crowd, const CVec2& place, const CVec2& point, float radius);
     // Notes the runs of equal distance in every cell's list from the last rebuild, when a search
     // first needs them; and forgets them.
     void NoteDistanceRuns() const;
@@ -618,6 +630,17 @@ private:
     bool m_bDistanceOrderStale = false;
     // By slot, the slot of the last quib of its cell's run of equal distance.
     mutable std::vector<uint32_t> m_DistanceRunLast;
+    // By a run's first slot, what a search found of the run's places: whether they are one, and
+    // the greatest hit addon (not a number when one is below zero or not a number). Held while its
+    // stamp is the one the runs were last noted under.
+    struct SCrowd
+    {
+        uint32_t stamp = 0;
+        bool onePlace = false;
+        float mostHitAddon = 0.0f;
+    };
+    mutable std::vector<SCrowd> m_Crowds;
+    mutable uint32_t m_CrowdStamp = 0;
     mutable bool m_bDistanceRunsPending = false;
     std::vector<float> m_SlotDistances; // by slot, its quib's distance at the rebuild
     tOwnedQuibs m_NewQuibs;             // children and replacements of the step

@@ -1541,6 +1541,118 @@ TEST_F(QuibManagerTest, TargetSearchesChooseAsAPassOverTheRangedListAmongRunsOfE
     }
 }
 
+TEST_F(QuibManagerTest, SearchesOverCrowdsAtOnePlaceChooseAsAPassOverTheRangedList)
+{
+    // Crowds stand at one place and distance, of several hit addons, some of them out of play: the
+    // searches settle a crowd at once, yet the nearest and the furthest must still be what a pass
+    // over the ranged list chooses, the later of equals winning, about the edge where only the
+    // crowd's widest quibs reach. Each crowd has a cell to itself but the first two, which share
+    // one and a distance; the cells are 21.33 by 24, and each crowd stands 6 in from its cell's
+    // left edge and mid-height, so that a search 5 to its right within a small negative radius
+    // (whose squared reach the nearest quibs pass and the widest fail) still reads the cell.
+    world.pointers->m_pQuibManager = &manager;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        CVec2 at;
+        float distance;
+        int count;
+        float oddAddon; // the third quib's addon instead of its share of 0 to 3, when not zero
+    } crowds[] = {
+        {"sharing a cell", {92.0f, 108.0f}, 300.0f, 40, 0.0f},
+        {"sharing a cell too", {96.0f, 108.0f}, 300.0f, 20, 0.0f},
+        {"with a negative addon", {304.0f, 204.0f}, 130.0f, 30, -2.0f},
+        {"of twelve", {304.0f, 252.0f}, 90.0f, 12, 0.0f},
+        {"losing a middle quib", {197.0f, 156.0f}, 210.0f, 25, 0.0f},
+        {"of eight", {390.0f, 84.0f}, 170.0f, 8, 0.0f},
+        {"of seven", {48.0f, 36.0f}, 30.0f, 7, 0.0f},
+        {"with an addon not a number", {432.0f, 300.0f}, 250.0f, 10, kNaN},
+        {"losing its last quib", {134.0f, 324.0f}, 50.0f, 9, 0.0f},
+    };
+    std::vector<std::vector<CQuib*>> members;
+    int made = 0;
+    for (const auto& crowd : crowds)
+    {
+        std::vector<CQuib*>& quibs = members.emplace_back();
+        for (int i = 0; i < crowd.count; ++i, ++made)
+        {
+            const float addon = i == 2 && crowd.oddAddon != 0.0f ? crowd.oddAddon : static_cast<float>(i % 4);
+            CQuib* quib = Place(crowd.at, crowd.distance, 1 + static_cast<uint32_t>(made % 3), 5.0f, addon);
+            quib->SetTargetable(made % 5 != 0);
+            quibs.push_back(quib);
+        }
+    }
+    // Around them, at distances none of the crowds has.
+    for (int i = 0; i < 60; ++i)
+        Place({60.0f + 7.0f * static_cast<float>(i % 40), 90.0f + 3.0f * static_cast<float>(i)},
+              static_cast<float>(i % 7) * 40.0f, 1, 5.0f, 1.0f);
+    manager.RebuildGrid();
+    // The run's last slot holds its crowd's last quib of the least RBE.
+    std::vector<std::unique_ptr<CQuib>> handedOver;
+    const std::vector<CQuib*>& losing = members[8];
+    handedOver.push_back(manager.ReleaseQuib(
+        *std::find_if(losing.rbegin(), losing.rend(), [](const CQuib* quib) { return quib->GetRBE() == 1; })));
+    handedOver.push_back(manager.ReleaseQuib(members[4][10]));
+
+    const CEveryThirdRefused everyThird;
+    const CEveryQuibTaken every;
+    auto compareAll = [&](const char* when)
+    {
+        for (const auto& crowd : crowds)
+        {
+            // 20 across and 20 up: radii about 20 less each addon, well in and out of reach, and
+            // none; 5 across within radii whose squares the nearest quibs pass. None is a number
+            // in the last search.
+            const struct
+            {
+                CVec2 point;
+                std::vector<float> radii;
+            } searches[] = {
+                {{crowd.at.x + 20.0f, crowd.at.y},
+                 {0.0f, 16.0f, 17.0f, 17.5f, 18.0f, 19.0f, 20.0f, 22.0f, 60.0f, 400.0f}},
+                {{crowd.at.x, crowd.at.y - 20.0f}, {17.0f, 18.0f, 20.0f, kNaN}},
+                {{crowd.at.x + 5.0f, crowd.at.y}, {-6.0f, -4.0f, -1.0f, 2.0f}},
+                {{kNaN, crowd.at.y}, {20.0f}},
+            };
+            for (const auto& search : searches)
+            {
+                for (const float radius : search.radii)
+                {
+                    const std::string where = std::string(when) + ", crowd " + crowd.name + ", at " +
+                                              std::to_string(search.point.x) + ", " + std::to_string(search.point.y) +
+                                              " within " + std::to_string(radius);
+                    for (const IQuibAcceptor* accept :
+                         {static_cast<const IQuibAcceptor*>(&everyThird), static_cast<const IQuibAcceptor*>(&every)})
+                    {
+                        for (const uint32_t mode : {1u, 4u})
+                        {
+                            EXPECT_EQ(manager.FindPreferredInRange(mode, search.point, radius, *accept),
+                                      PreferredByListing(manager, mode, search.point, radius, *accept))
+                                << where << ", mode " << mode;
+                        }
+                    }
+                    EXPECT_EQ(manager.GetClosestQuib(search.point, radius),
+                              PreferredByListing(manager, 4, search.point, radius, every))
+                        << where;
+                }
+            }
+        }
+    };
+    compareAll("as rebuilt");
+    // A quib that moves leaves its crowd's cell to be read quib by quib until the next rebuild,
+    // which finds its crowd at two places. Each of them is a target, now nearer some points.
+    for (CQuib* moving : {members[3][6], members[0][7], members[5][4]})
+        ASSERT_TRUE(moving->IsTargetable());
+    members[3][6]->SetXY(members[3][6]->GetXY() + CVec2(3.0f, 0.0f));
+    members[0][7]->SetXY(members[0][7]->GetXY() + CVec2(0.0f, 0.5f));
+    members[5][4]->SetXY(members[5][4]->GetXY() + CVec2(1.0f, 0.0f));
+    compareAll("moved");
+    manager.RebuildGrid();
+    compareAll("rebuilt after the moves");
+    world.pointers->m_pQuibManager = nullptr;
+}
+
 TEST_F(QuibManagerTest, QueriesSkipUntargetableQuibsAndAnEmptySideAnswersNothing)
 {
     EXPECT_EQ(manager.GetFirstQuib(), nullptr);
