@@ -1719,7 +1719,7 @@ void CQuibManager::FillCellSlots()
     // The runs of equal distance in each cell's list, noted here rather than at a search's first
     // need, as nearly every step has one: each slot names the last of its run. A large quib is a
     // run of its own.
-    m_DistanceRunLast.resize(m_Slots.size());
+    StartDistanceRuns();
     uint32_t* const runLast = m_DistanceRunLast.data();
     for (const int cell : m_UsedCells)
     {
@@ -3204,19 +3204,7 @@ void CQuibManager::NoteDistanceRuns() const
     // followed in its cell by one of equal distance shares that one's run end. The large quibs'
     // range is in no distance order: each of them is a run of its own. What a search learnt of the
     // runs' places before holds no more.
-    m_DistanceRunLast.resize(m_Slots.size());
-    if (m_Crowds.size() < m_Slots.size())
-    {
-        MakeRoomFourfold(m_Crowds, m_Slots.size());
-        m_Crowds.resize(m_Slots.size());
-    }
-    // A stamp that comes round again would take a crowd looked at that many rebuilds ago.
-    if (++m_CrowdStamp == 0)
-    {
-        for (SCrowd& crowd : m_Crowds)
-            crowd.stamp = 0;
-        m_CrowdStamp = 1;
-    }
+    StartDistanceRuns();
     // A distance that is not a number equals none, its own neither.
     const float* const distances = m_SlotDistances.data();
     uint32_t* const runLast = m_DistanceRunLast.data();
@@ -3237,6 +3225,23 @@ void CQuibManager::NoteDistanceRuns() const
     const SSlotRange& large = m_SlotRanges[kOverflowRange];
     for (uint32_t slot = large.begin; slot < large.end; ++slot)
         runLast[slot] = slot;
+}
+
+void CQuibManager::StartDistanceRuns() const
+{
+    m_DistanceRunLast.resize(m_Slots.size());
+    if (m_Crowds.size() < m_Slots.size())
+    {
+        MakeRoomFourfold(m_Crowds, m_Slots.size());
+        m_Crowds.resize(m_Slots.size());
+    }
+    // A stamp that comes round again would take a crowd looked at that many rebuilds ago.
+    if (++m_CrowdStamp == 0)
+    {
+        for (SCrowd& crowd : m_Crowds)
+            crowd.stamp = 0;
+        m_CrowdStamp = 1;
+    }
 }
 
 const CQuibManager::SCrowd* CQuibManager::LookAtCrowd(int cell, uint32_t first, uint32_t end) const

@@ -379,6 +379,9 @@ private:
     // Notes the runs of equal distance in every cell's list from the last rebuild, when a search
     // first needs them; and forgets them.
     void NoteDistanceRuns() const;
+    // Makes room for the runs of this rebuild's slots and forgets what searches learnt of the
+    // last rebuild's crowds; whoever notes the runs calls it first.
+    void StartDistanceRuns() const;
     void ForgetDistanceRuns();
     // Lays the strength lists out from the last rebuild's orders, once, when a search needs them.
     void EnsureStrengthSlots() const
