@@ -173,18 +173,23 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     {
         for (auto place = m_TerminatedPlaces.rbegin(); place != m_TerminatedPlaces.rend(); ++place)
             m_Objects[*place].reset();
-        // The tasks before the first noted place all stay: the close-up starts there.
-        // A place closed up over is empty, so a swap moves the task without a deletion to test.
+        // The tasks before the first noted place all stay: the close-up starts there. The noted
+        // places rise, and they are the only empty ones (Add lists no empty task, and the walk
+        // read every one), so the tasks kept are the runs between them, moved without a test each.
+        // A place moved into is empty, so a swap moves the task without a deletion to test.
+        const size_t ended = m_TerminatedPlaces.size();
         size_t kept = m_TerminatedPlaces.front();
         tWeaponTaskPtr* tasks = m_Objects.data();
         STargetSlots* slots = m_TargetSlots.data();
-        for (size_t place = kept; place < count; ++place)
+        for (size_t run = 0; run < ended; ++run)
         {
-            if (!tasks[place])
-                continue;
-            tasks[kept].swap(tasks[place]);
-            slots[kept] = slots[place];
-            ++kept;
+            const size_t end = run + 1 < ended ? m_TerminatedPlaces[run + 1] : count;
+            for (size_t place = m_TerminatedPlaces[run] + 1; place < end; ++place)
+            {
+                tasks[kept].swap(tasks[place]);
+                slots[kept] = slots[place];
+                ++kept;
+            }
         }
         m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(kept), m_Objects.end());
         m_TargetSlots.resize(kept);

@@ -628,6 +628,55 @@ TEST(WeaponTaskManagerTest, CleanTargetsLeavesWhatAWalkOfTheListWouldOverALongLi
     EXPECT_EQ(side.tasks->GetObjects().size(), 52u);
 }
 
+TEST(WeaponTaskManagerTest, PassClosesUpOverEveryPatternOfEndedTasks)
+{
+    // The close-up moves the runs of kept tasks between the ended ones: ended tasks at either
+    // end, side by side, alternating, all or none must leave the others in order, each with its
+    // own target slots.
+    const struct
+    {
+        const char* name;
+        std::vector<int> ended;
+    } cases[] = {
+        {"none", {}},
+        {"the first", {0}},
+        {"the last", {7}},
+        {"the first and the last", {0, 7}},
+        {"side by side in the middle", {3, 4}},
+        {"every other", {1, 3, 5, 7}},
+        {"all but one", {0, 1, 2, 3, 5, 6, 7}},
+        {"all", {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        STargetSide side;
+        CQuib* const held[] = {&side.alive, &side.popped, &side.upgrading};
+        std::vector<CScriptedTask*> listed;
+        for (int name = 0; name < 8; ++name)
+            listed.push_back(side.Hold(name, held[name % 3], held[(name + 1) % 3]));
+        std::vector<int> kept;
+        for (int name = 0; name < 8; ++name)
+        {
+            if (std::find(c.ended.begin(), c.ended.end(), name) != c.ended.end())
+                listed[static_cast<size_t>(name)]->Terminate();
+            else
+                kept.push_back(name);
+        }
+
+        side.Step();
+        EXPECT_EQ(side.Names(), kept);
+        const std::vector<CQuib*> walked = side.WalkedTargets();
+        side.tasks->CleanTargets();
+        EXPECT_EQ(side.Targets(), walked);
+        for (const int name : kept)
+        {
+            const CScriptedTask& task = *listed[static_cast<size_t>(name)];
+            EXPECT_EQ(task.m_pTarget, name % 3 == 0 ? &side.alive : nullptr) << name;
+        }
+    }
+}
+
 TEST(WeaponTaskManagerTest, CleanTargetsDuringAPassReachesTheTasksNotYetStepped)
 {
     STargetSide side;

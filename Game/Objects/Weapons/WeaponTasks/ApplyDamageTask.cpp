@@ -107,13 +107,14 @@ template <class TChild> bool CDealtHits::TakeEach(const CWeaponTask& parent, std
 
 // Inlined into the loops over the quibs in range, where a call per hit cost as much as the hit.
 // The reward reckoned last comes in a local of the loop's, so the loop keeps it in registers.
+template <bool kKnown>
 [[gnu::always_inline]] inline void CDealtHits::DealOne(const CApplyDamageTask& hit,
                                                        const CApplyDamageTask::SDealt& dealt, CQuib* quib,
                                                        CBaseTower* tower, SReward& reward) const
 {
     if (quib == nullptr)
         return;
-    if (reward.known && quib->m_CashPerPopBase == reward.base)
+    if ((kKnown || reward.known) && quib->m_CashPerPopBase == reward.base)
         quib->m_LastPopReward = reward.value;
     else
     {
@@ -122,6 +123,20 @@ template <class TChild> bool CDealtHits::TakeEach(const CWeaponTask& parent, std
         reward.known = true;
     }
     hit.Strike(dealt, quib, tower);
+}
+
+[[gnu::always_inline]] inline void CDealtHits::DealHitAtAll(const CApplyDamageTask& hit,
+                                                            const CApplyDamageTask::SDealt& dealt,
+                                                            std::span<CQuib* const> quibs, CBaseTower* tower,
+                                                            SReward& reward) const
+{
+    // Once reckoned, a reward stays known: the quibs after the first one dealt at are walked
+    // without asking.
+    size_t i = 0;
+    for (; i < quibs.size() && !reward.known; ++i)
+        DealOne(hit, dealt, quibs[i], tower, reward);
+    for (; i < quibs.size(); ++i)
+        DealOne<true>(hit, dealt, quibs[i], tower, reward);
 }
 
 void CDealtHits::Deal(size_t i, CQuib* quib)
@@ -137,10 +152,8 @@ void CDealtHits::DealAtEach(std::span<CQuib* const> quibs)
     // Most parents deal one hit: its task and damage stay in registers over the quibs.
     if (m_Count == 1)
     {
-        const CApplyDamageTask& hit = *m_Hits[0];
         const CApplyDamageTask::SDealt dealt = m_Dealt[0];
-        for (CQuib* quib : quibs)
-            DealOne(hit, dealt, quib, tower, reward);
+        DealHitAtAll(*m_Hits[0], dealt, quibs, tower, reward);
     }
     else
     {
@@ -159,10 +172,8 @@ void CDealtHits::DealEachAtAll(std::span<CQuib* const> quibs)
     SReward reward = m_Reward;
     for (size_t i = 0; i < m_Count; ++i)
     {
-        const CApplyDamageTask& hit = *m_Hits[i];
         const CApplyDamageTask::SDealt dealt = m_Dealt[i];
-        for (CQuib* quib : quibs)
-            DealOne(hit, dealt, quib, tower, reward);
+        DealHitAtAll(*m_Hits[i], dealt, quibs, tower, reward);
     }
     m_Reward = reward;
 }

@@ -78,9 +78,14 @@ private:
         uint32_t base = 0;
         float value = 0.0f;
     };
-    // A hit at a quib, whose pop counts for the tower (when there is one).
+    // A hit at a quib, whose pop counts for the tower (when there is one). kKnown: the caller
+    // knows a reward has been reckoned, so it need not be asked.
+    template <bool kKnown = false>
     void DealOne(const CApplyDamageTask& hit, const CApplyDamageTask::SDealt& dealt, CQuib* quib, CBaseTower* tower,
                  SReward& reward) const;
+    // DealOne for one hit at each quib in turn.
+    void DealHitAtAll(const CApplyDamageTask& hit, const CApplyDamageTask::SDealt& dealt, std::span<CQuib* const> quibs,
+                      CBaseTower* tower, SReward& reward) const;
 
     const CWeaponTask* m_pParent = nullptr;
     size_t m_Count = 0;

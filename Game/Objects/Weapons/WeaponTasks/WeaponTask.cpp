@@ -1,7 +1,6 @@
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
 #include "Framework/NewFramework/Debug/BRAssert.h"
-#include "Framework/NewFramework/Utilities/Prefetch.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
 #include "Game/Managers/WeaponTaskManager.h"
@@ -159,22 +158,6 @@ void CWeaponTask::FireInPlace(const CWeaponTask& /*parent*/, CQuib* /*target*/, 
                               CVec2 /*direction*/) const
 {
     BR_ASSERT(false, "FireInPlace called on a task that cannot be fired in place");
-}
-
-void CWeaponTask::PrefetchBase(const CWeaponTask* task)
-{
-    // Its class; its dirty flag and place; the flags and links every step reads; its stats.
-    __builtin_prefetch(task);
-    PrefetchSpan(&task->m_bDirty, &task->m_vPosition + 1);
-    PrefetchSpan(&task->m_WeaponType, &task->m_pUserTower + 1);
-    task->m_ModifierStack.PrefetchLevels();
-}
-
-void CWeaponTask::PrefetchStepData() const
-{
-    // The first line's worth of a movement holds all of a straight flight's state.
-    if (m_pMovement)
-        PrefetchSpan(m_pMovement.get(), reinterpret_cast<const char*>(m_pMovement.get()) + 64);
 }
 
 void CWeaponTask::HandleEvent(CWeaponTasksTerminatedEvent* event, bool& /*handled*/)

@@ -6,6 +6,7 @@
 #include "Framework/NewFramework/Events/Observer.h"
 #include "Framework/NewFramework/Graphics/Objects/BasePositionableObject.h"
 #include "Framework/NewFramework/Math/Types/Vec2.h"
+#include "Framework/NewFramework/Utilities/Prefetch.h"
 #include "Framework/NewFramework/Utilities/JSON/JSONTypes.h"
 #include "Game/Events/WeaponTasksTerminatedEvent.h"
 #include "Game/Objects/Weapons/EnabledSubtaskFilter.h"
@@ -118,7 +119,8 @@ public:
     void HandleEvent(CWeaponTasksTerminatedEvent* event, bool& handled) override;
 
     // --- Cache hints for the manager's pass, which walks thousands of tasks scattered over the
-    // pool: it asks for a task's memory some tasks before it steps it, so the misses overlap ---
+    // pool: it asks for a task's memory some tasks before it steps it, so the misses overlap.
+    // Both are defined below the class: a call for a few prefetches cost as much as them ---
     // The lines every task's step reads first (its class, place, links and stats); reads nothing.
     static void PrefetchBase(const CWeaponTask* task);
     // The rest of what this kind's step reads; called once PrefetchBase's lines have arrived.
@@ -190,4 +192,20 @@ template <class Fire> void CWeaponTask::FireBuiltSubTasks(tWeaponTaskList& child
 {
     for (tWeaponTaskPtr& child : children)
         fire(AdoptSubtask(child));
+}
+
+inline void CWeaponTask::PrefetchBase(const CWeaponTask* task)
+{
+    // Its class; its dirty flag and place; the flags and links every step reads; its stats.
+    __builtin_prefetch(task);
+    PrefetchSpan(&task->m_bDirty, &task->m_vPosition + 1);
+    PrefetchSpan(&task->m_WeaponType, &task->m_pUserTower + 1);
+    task->m_ModifierStack.PrefetchLevels();
+}
+
+inline void CWeaponTask::PrefetchStepData() const
+{
+    // The first line's worth of a movement holds all of a straight flight's state.
+    if (m_pMovement)
+        PrefetchSpan(m_pMovement.get(), reinterpret_cast<const char*>(m_pMovement.get()) + 64);
 }

@@ -467,3 +467,117 @@ TEST_F(ApplyDamageTaskTest, HitsDealtOverAListKeepEachQuibsImmunityAndDamageMult
         }
     }
 }
+
+// However a list starts (missing quibs first, nothing but them, a quib of no cash base, a reward
+// reckoned before the list), the hits dealt over it leave each quib as dealing the hits one by
+// one does, and every quib dealt at takes a reward reckoned for its own base.
+TEST_F(ApplyDamageTaskTest, HitsDealtOverAListMatchOneByOneWhateverTheListStartsWith)
+{
+    constexpr uint32_t kMissing = std::numeric_limits<uint32_t>::max();
+    constexpr uint32_t kNone = kMissing;
+    CTowerStatModifier richer;
+    richer.m_Damage = {1.5f, 1.0f};
+    richer.m_CashPerPop = {1.7f, 0.3f};
+    // Each row: the cash bases of the list's quibs (kMissing for a missing one), the base of a
+    // quib dealt at before the list (kNone for none), and how many hits the parent deals.
+    const struct
+    {
+        const char* name;
+        std::vector<uint32_t> bases;
+        uint32_t before;
+        size_t hits;
+    } cases[] = {
+        {"empty", {}, kNone, 1},
+        {"only missing quibs", {kMissing, kMissing}, kNone, 1},
+        {"missing quibs first", {kMissing, kMissing, 1, 2, 1, 1}, kNone, 1},
+        {"a quib of no cash base first", {0, 0, 1, 0}, kNone, 1},
+        {"a missing quib later", {2, kMissing, 2, 1}, kNone, 1},
+        {"a reward reckoned before, of the first quib's base", {1, 1, 2}, 1, 1},
+        {"a reward reckoned before, of another base", {2, 1, 2}, 1, 1},
+        {"a reward reckoned before, then missing quibs", {kMissing, 0, 1}, 0, 1},
+        {"two hits, missing quibs first", {kMissing, 1, 2, 2}, kNone, 2},
+        {"two hits, a reward reckoned before", {kMissing, 1, 1}, 2, 2},
+    };
+    for (const bool quibByQuib : {true, false})
+    {
+        SCOPED_TRACE(quibByQuib ? "quib by quib" : "hit by hit");
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CWeaponTaskWorld side;
+            CApplyDamageTask parent;
+            PrepareParent(parent, side, richer);
+            tWeaponTaskList children;
+            for (size_t i = 0; i < c.hits; ++i)
+            {
+                CApplyDamageTask hit;
+                hit.m_Amount = static_cast<uint32_t>(i + 1);
+                hit.m_DamageType = kExplosive;
+                children.push_back(hit.Clone());
+            }
+            std::vector<CQuib*> oneByOne;
+            std::vector<CQuib*> listed;
+            for (const uint32_t base : c.bases)
+            {
+                for (std::vector<CQuib*>* list : {&oneByOne, &listed})
+                {
+                    CQuib* quib = base == kMissing ? nullptr : side.Quib(QT_Red, 2.0f, 0);
+                    if (quib != nullptr)
+                    {
+                        quib->m_CashPerPopBase = base;
+                        quib->m_LastPopReward = -1.0f;
+                    }
+                    list->push_back(quib);
+                }
+            }
+            CDealtHits single;
+            CDealtHits together;
+            ASSERT_TRUE(single.Take(parent, {children.data(), children.size()}));
+            ASSERT_TRUE(together.Take(parent, {children.data(), children.size()}));
+            if (c.before != kNone)
+            {
+                for (CDealtHits* dealt : {&single, &together})
+                {
+                    CQuib* earlier = side.Quib(QT_Red, 50.0f, 0);
+                    earlier->m_CashPerPopBase = c.before;
+                    dealt->Deal(0, earlier);
+                }
+            }
+
+            const uint32_t popsBefore = side.tower.m_PopCount;
+            if (quibByQuib)
+            {
+                for (CQuib* quib : oneByOne)
+                    for (size_t i = 0; i < single.GetCount(); ++i)
+                        single.Deal(i, quib);
+            }
+            else
+            {
+                for (size_t i = 0; i < single.GetCount(); ++i)
+                    for (CQuib* quib : oneByOne)
+                        single.Deal(i, quib);
+            }
+            const uint32_t popsOneByOne = side.tower.m_PopCount - popsBefore;
+            if (quibByQuib)
+                together.DealAtEach(listed);
+            else
+                together.DealEachAtAll(listed);
+            EXPECT_EQ(side.tower.m_PopCount - popsBefore, 2 * popsOneByOne);
+
+            for (size_t q = 0; q < listed.size(); ++q)
+            {
+                if (listed[q] == nullptr)
+                    continue;
+                const float reward = 1.7f * static_cast<float>(c.bases[q]) + 0.3f;
+                EXPECT_EQ(std::bit_cast<uint32_t>(listed[q]->m_Health), std::bit_cast<uint32_t>(oneByOne[q]->m_Health))
+                    << q;
+                EXPECT_LT(listed[q]->m_Health, 2.0f) << q;
+                EXPECT_EQ(listed[q]->IsPopped(), oneByOne[q]->IsPopped()) << q;
+                EXPECT_EQ(std::bit_cast<uint32_t>(listed[q]->m_LastPopReward),
+                          std::bit_cast<uint32_t>(oneByOne[q]->m_LastPopReward))
+                    << q;
+                EXPECT_FLOAT_EQ(listed[q]->m_LastPopReward, reward) << q;
+            }
+        }
+    }
+}
