@@ -76,9 +76,8 @@ bool CRayIntersectionTask::Intersects(CVec2 start, CVec2 end, CVec2 centre, floa
     return SegmentTouchesCircle(CLineCircleSolver(start, end - start), centre, radius);
 }
 
-uint32_t CRayIntersectionTask::IntersectsFour(CVec2 start, CVec2 end, const SFourCircles& circles)
+uint32_t CRayIntersectionTask::IntersectsFour(const CLineCircleSolver& segment, const SFourCircles& circles)
 {
-    const CLineCircleSolver segment(start, end - start);
     if (segment.GetA() == 0.0f)
         return 0;
     return static_cast<uint32_t>(SegmentTouchesCircles(
@@ -117,8 +116,7 @@ void CRayIntersectionTask::FireAt(CQuib* /*target*/, CVec2 position, CVec2 direc
     // Only the lanes gathered are written back: the listing may have no room past its last quib.
     auto testBatch = [&](size_t lanes) __attribute__((always_inline))
     {
-        const int touched = SegmentTouchesCircles(segment, _mm_loadu_ps(circles.x.data()),
-                                                  _mm_loadu_ps(circles.y.data()), _mm_loadu_ps(circles.radius.data()));
+        const uint32_t touched = IntersectsFour(segment, circles);
         for (size_t lane = 0; lane < lanes; ++lane)
         {
             listed[kept] = batch[lane];

@@ -7,6 +7,8 @@
 #include "Game/Objects/Quibs/QuibHit.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
+class CLineCircleSolver;
+
 // Hits everything along a straight line: a segment from the firing point along the firing
 // direction, as long as the weapon's range, tested against every quib in that range as a circle;
 // each child is cloned for every quib the segment touches. Ends at once.
@@ -37,8 +39,9 @@ public:
         std::array<float, 4> y{};
         std::array<float, 4> radius{};
     };
-    // Bit i set where the segment touches circle i, as Intersects answers it for that circle.
-    static uint32_t IntersectsFour(CVec2 start, CVec2 end, const SFourCircles& circles);
+    // Bit i set where the segment touches circle i, as Intersects answers it for that circle; the
+    // firing builds its segment once for all the quibs in range.
+    static uint32_t IntersectsFour(const CLineCircleSolver& segment, const SFourCircles& circles);
     // The radius the ray tests a quib with; inline for the firing's loop over the quibs in range.
     static float GetQuibRadius(const CQuib& quib);
 };

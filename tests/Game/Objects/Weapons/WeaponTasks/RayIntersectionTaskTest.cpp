@@ -11,6 +11,7 @@
 
 #include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 #include "Framework/NewFramework/Graphics/Sprites/StageObject.h"
+#include "Framework/NewFramework/Math/Collision/HitTests.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "tests/Game/Objects/Weapons/WeaponTasks/QuibRangeWorld.h"
 
@@ -103,7 +104,7 @@ TEST(RayIntersectionSegmentTest, FourCirclesTestedTogetherAnswerAsEachAlone)
                 four.y[lane] = circle.centre.y;
                 four.radius[lane] = circle.radius;
             }
-            const uint32_t mask = CRayIntersectionTask::IntersectsFour(start, end, four);
+            const uint32_t mask = CRayIntersectionTask::IntersectsFour(CLineCircleSolver(start, end - start), four);
             EXPECT_EQ(mask & ~0xFu, 0u);
             for (size_t lane = 0; lane < 4; ++lane)
             {
