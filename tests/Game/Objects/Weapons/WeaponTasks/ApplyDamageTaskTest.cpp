@@ -28,6 +28,24 @@ void PrepareParent(CApplyDamageTask& parent, CWeaponTaskWorld& side, const CTowe
     parent.SetUserTower(&side.tower);
 }
 
+// Each hit at each quib, one call a pair: every hit at a quib before the next quib, or each hit at
+// every quib before the next hit.
+void DealOneByOne(CDealtHits& hits, const std::vector<CQuib*>& quibs, bool quibByQuib)
+{
+    if (quibByQuib)
+    {
+        for (CQuib* quib : quibs)
+            for (size_t i = 0; i < hits.GetCount(); ++i)
+                hits.Deal(i, quib);
+    }
+    else
+    {
+        for (size_t i = 0; i < hits.GetCount(); ++i)
+            for (CQuib* quib : quibs)
+                hits.Deal(i, quib);
+    }
+}
+
 class ApplyDamageTaskTest : public ::testing::Test
 {
 protected:
@@ -364,18 +382,7 @@ TEST_F(ApplyDamageTaskTest, HitsDealtOverAListDoWhatDealingEachHitAtEachQuibDoes
         CDealtHits single;
         ASSERT_TRUE(single.Take(parent, {children.data(), children.size()}));
         const uint32_t popsBefore = side.tower.m_PopCount;
-        if (quibByQuib)
-        {
-            for (CQuib* quib : oneByOne)
-                for (size_t i = 0; i < single.GetCount(); ++i)
-                    single.Deal(i, quib);
-        }
-        else
-        {
-            for (size_t i = 0; i < single.GetCount(); ++i)
-                for (CQuib* quib : oneByOne)
-                    single.Deal(i, quib);
-        }
+        DealOneByOne(single, oneByOne, quibByQuib);
         const uint32_t popsOneByOne = side.tower.m_PopCount - popsBefore;
 
         CDealtHits together;
@@ -545,18 +552,7 @@ TEST_F(ApplyDamageTaskTest, HitsDealtOverAListMatchOneByOneWhateverTheListStarts
             }
 
             const uint32_t popsBefore = side.tower.m_PopCount;
-            if (quibByQuib)
-            {
-                for (CQuib* quib : oneByOne)
-                    for (size_t i = 0; i < single.GetCount(); ++i)
-                        single.Deal(i, quib);
-            }
-            else
-            {
-                for (size_t i = 0; i < single.GetCount(); ++i)
-                    for (CQuib* quib : oneByOne)
-                        single.Deal(i, quib);
-            }
+            DealOneByOne(single, oneByOne, quibByQuib);
             const uint32_t popsOneByOne = side.tower.m_PopCount - popsBefore;
             if (quibByQuib)
                 together.DealAtEach(listed);
