@@ -14,7 +14,18 @@ std::mutex networkLogMutex;
 namespace
 {
 char s_logBuffer[20480];
+
+void PrintLine(const std::string& host, tConnectionHandle handle, const char* format, va_list args)
+{
+    std::lock_guard<std::mutex> lock(networkLogMutex);
+    int prefix = std::snprintf(s_logBuffer, sizeof(s_logBuffer), "(%llu : %s) ",
+                               static_cast<unsigned long long>(handle), host.c_str());
+    if (prefix < 0 || static_cast<size_t>(prefix) >= sizeof(s_logBuffer))
+        prefix = 0;
+    std::vsnprintf(s_logBuffer + prefix, sizeof(s_logBuffer) - prefix, format, args);
+    CLogging::GetSingletonPtr()->PrintWarning("%s", s_logBuffer);
 }
+} // namespace
 
 void NetworkLog(tConnectionHandle handle, const char* format, ...)
 {
@@ -23,16 +34,19 @@ void NetworkLog(tConnectionHandle handle, const char* format, ...)
     std::string host;
     if (CLegacyNetConnectionManager::s_pInstance)
         host = CLegacyNetConnectionManager::s_pInstance->GetHost(handle).host;
-
-    std::lock_guard<std::mutex> lock(networkLogMutex);
-    int prefix = std::snprintf(s_logBuffer, sizeof(s_logBuffer), "(%llu : %s) ",
-                               static_cast<unsigned long long>(handle), host.c_str());
-    if (prefix < 0 || static_cast<size_t>(prefix) >= sizeof(s_logBuffer))
-        prefix = 0;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(s_logBuffer + prefix, sizeof(s_logBuffer) - prefix, format, args);
+    PrintLine(host, handle, format, args);
     va_end(args);
-    CLogging::GetSingletonPtr()->PrintWarning("%s", s_logBuffer);
+}
+
+void NetworkLogAt(const std::string& host, tConnectionHandle handle, const char* format, ...)
+{
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    PrintLine(host, handle, format, args);
+    va_end(args);
 }
 } // namespace LegacyNet

@@ -28,6 +28,7 @@
 
 using boost::asio::ip::tcp;
 using LegacyNet::NetworkLog;
+using LegacyNet::NetworkLogAt;
 
 using LegacyNet::EngineMilliseconds;
 
@@ -156,16 +157,16 @@ void ConnectThreadBody(std::shared_ptr<CNetMgrImpl::SConnectState> state, tConne
         {
             tcp::endpoint endpoint(entry.endpoint().address(), host.port);
             std::string text = endpoint.address().to_string();
-            NetworkLog(handle,
-                       endpoint.address().is_v4() ? "DNS result was an IPv4 address: %s"
-                                                  : "DNS result was an IPv6 address: %s",
-                       text.c_str());
+            NetworkLogAt(host.host, handle,
+                         endpoint.address().is_v4() ? "DNS result was an IPv4 address: %s"
+                                                    : "DNS result was an IPv6 address: %s",
+                         text.c_str());
             endpoints.push_back(endpoint);
         }
         if (endpoints.empty())
             throw std::runtime_error("Host name resolved to no address");
         const tcp::endpoint& chosen = endpoints[attempt % endpoints.size()];
-        NetworkLog(handle, "Proceeding with %s", chosen.address().to_string().c_str());
+        NetworkLogAt(host.host, handle, "Proceeding with %s", chosen.address().to_string().c_str());
 
         InterruptionPoint(*state);
 
@@ -200,11 +201,11 @@ void ConnectThreadBody(std::shared_ptr<CNetMgrImpl::SConnectState> state, tConne
     }
     catch (const brstd::thread_interrupted&)
     {
-        NetworkLog(handle, "Connect() thread interrupted");
+        NetworkLogAt(host.host, handle, "Connect() thread interrupted");
     }
     catch (const std::exception& error)
     {
-        NetworkLog(handle, "ERROR: Can't connect (%s)", error.what());
+        NetworkLogAt(host.host, handle, "ERROR: Can't connect (%s)", error.what());
         bool failed = false;
         {
             std::lock_guard<std::mutex> lock(state->statusMutex);
@@ -220,7 +221,7 @@ void ConnectThreadBody(std::shared_ptr<CNetMgrImpl::SConnectState> state, tConne
     }
     catch (...)
     {
-        NetworkLog(handle, "ERROR: Can't connect (unknown error)");
+        NetworkLogAt(host.host, handle, "ERROR: Can't connect (unknown error)");
     }
     CCore::UnsetThreadID();
     state->finished.store(true);
