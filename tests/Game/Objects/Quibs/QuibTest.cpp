@@ -285,7 +285,8 @@ TEST_F(QuibTest, StepProcessesEffectsInAscendingTypeAndSkipsThemWhenCaptured)
 
 namespace
 {
-// Drops one effect type and adds another to its quib in its first step.
+// Notes each of its steps; in its first drops the types given from its quib and adds a probe of
+// another (none for 0), reading nothing of itself after the drop, which may delete it.
 class CRearrangingEffect : public CStatusEffect
 {
 public:
@@ -298,11 +299,15 @@ public:
     void Process(const SGameTime& /*time*/) override
     {
         m_Log.processed.push_back(m_Type);
-        if (m_Done)
+        if (m_bDone)
             return;
-        m_Done = true;
-        m_pQuib->RemoveStatusEffect(m_Drop);
-        m_pQuib->AddStatusEffect(new CProbeEffect(m_Add, 1, m_Log), false);
+        m_bDone = true;
+        CQuib* quib = m_pQuib;
+        const uint64_t add = m_Add;
+        SProbeLog& log = m_Log;
+        quib->RemoveStatusEffect(m_Drop);
+        if (add != 0)
+            quib->AddStatusEffect(new CProbeEffect(add, 1, log), false);
     }
     void Apply() override {}
     void Remove() override {}
@@ -313,7 +318,7 @@ private:
     uint64_t m_Drop;
     uint64_t m_Add;
     SProbeLog& m_Log;
-    bool m_Done = false;
+    bool m_bDone = false;
 };
 
 // Notes, when deleted, whether its type was still listed in the store it belonged to.
@@ -371,41 +376,12 @@ TEST_F(QuibTest, ALoneEffectThatAddsAnotherInItsStepIsTheStepsOnlyVisit)
 
 namespace
 {
-// Halves its quib's speed; in its first step drops the types given and adds a probe of another
-// (none for 0), as a rearranging effect does, reading nothing of itself after the drop, which may
-// delete it.
-class CSlowingRearranger : public CStatusEffect
+// Halves its quib's speed, and rearranges its quib's effects as a rearranging effect does.
+class CSlowingRearranger : public CRearrangingEffect
 {
 public:
-    CSlowingRearranger(uint64_t type, uint64_t drop, uint64_t add, SProbeLog& log)
-        : CStatusEffect(1, CQuibTargetingFilter()), m_Type(type), m_Drop(drop), m_Add(add), m_Log(log)
-    {
-    }
-    CStatusEffect* GetCopy() override { return nullptr; }
-    uint64_t GetType() override { return m_Type; }
+    using CRearrangingEffect::CRearrangingEffect;
     float CalculateQuibSpeed(float speed) override { return speed * 0.5f; }
-    void Process(const SGameTime& /*time*/) override
-    {
-        if (m_bDone)
-            return;
-        m_bDone = true;
-        CQuib* quib = m_pQuib;
-        const uint64_t add = m_Add;
-        SProbeLog& log = m_Log;
-        quib->RemoveStatusEffect(m_Drop);
-        if (add != 0)
-            quib->AddStatusEffect(new CProbeEffect(add, 1, log), false);
-    }
-    void Apply() override {}
-    void Remove() override {}
-    void Draw() override {}
-
-private:
-    uint64_t m_Type;
-    uint64_t m_Drop;
-    uint64_t m_Add;
-    SProbeLog& m_Log;
-    bool m_bDone = false;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -24,18 +25,25 @@ using tLaunch = std::pair<int, CQuib*>;
 constexpr float kRange = 100.0f;
 const CVec2 kFrom(100.0f, 100.0f);
 
+// A ray of the children given, swapped for recording ones as scripted, fired in the side.
+CRayIntersectionTask* MakeRay(CQuibRangeWorld& side, const json& children,
+                              std::initializer_list<std::vector<uint32_t>> scripted)
+{
+    const json ray = {{"Type", "RayIntersect"}, {"Tasks", children}};
+    EXPECT_NE(side.Define(CWeaponTaskWorld::Weapon(ray), scripted), nullptr);
+    // The world's weapon is not built from the definition: it takes the range by hand.
+    side.world.weapon->m_TargetRange = kRange;
+    return side.FireFirst<CRayIntersectionTask>();
+}
+
 class RayIntersectionTaskTest : public ::testing::Test
 {
 protected:
     // A ray with two children swapped for recording ones.
     CRayIntersectionTask* Make()
     {
-        const json ray = {{"Type", "RayIntersect"},
-                          {"Tasks", json::array({CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2)})}};
-        EXPECT_NE(world.Define(CWeaponTaskWorld::Weapon(ray), {{0, 0}, {0, 1}}), nullptr);
-        // The world's weapon is not built from the definition: it takes the range by hand.
-        world.world.weapon->m_TargetRange = kRange;
-        return world.FireFirst<CRayIntersectionTask>();
+        return MakeRay(world, json::array({CWeaponTaskWorld::Damage(1), CWeaponTaskWorld::Damage(2)}),
+                       {{0, 0}, {0, 1}});
     }
 
     CQuibRangeWorld world;
@@ -209,10 +217,7 @@ TEST_F(RayIntersectionTaskTest, ManyQuibsOnAndOffTheLineAreHitInTheManagersOrder
                                                                            CRayIntersectionTask::GetQuibRadius(*quib)))
                 expected.emplace_back(1, quib);
         }
-        const json definition = {{"Type", "RayIntersect"}, {"Tasks", json::array({CWeaponTaskWorld::Damage(1)})}};
-        ASSERT_NE(side.Define(CWeaponTaskWorld::Weapon(definition), {{0, 0}}), nullptr);
-        side.world.weapon->m_TargetRange = kRange;
-        auto* ray = side.FireFirst<CRayIntersectionTask>();
+        auto* ray = MakeRay(side, json::array({CWeaponTaskWorld::Damage(1)}), {{0, 0}});
         ASSERT_NE(ray, nullptr);
         ray->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
         EXPECT_EQ(side.Launched(), expected) << count << " quibs";
@@ -243,10 +248,7 @@ TEST_F(RayIntersectionTaskTest, EveryQuibOfAFullListingOnTheLineIsHitOnceInOrder
         ASSERT_EQ(inRange.size(), static_cast<size_t>(count));
         for (CQuib* quib : inRange)
             expected.emplace_back(1, quib);
-        const json definition = {{"Type", "RayIntersect"}, {"Tasks", json::array({CWeaponTaskWorld::Damage(1)})}};
-        ASSERT_NE(side.Define(CWeaponTaskWorld::Weapon(definition), {{0, 0}}), nullptr);
-        side.world.weapon->m_TargetRange = kRange;
-        auto* ray = side.FireFirst<CRayIntersectionTask>();
+        auto* ray = MakeRay(side, json::array({CWeaponTaskWorld::Damage(1)}), {{0, 0}});
         ASSERT_NE(ray, nullptr);
         ray->FireAt(nullptr, kFrom, CVec2(1.0f, 0.0f));
         EXPECT_EQ(side.Launched(), expected) << count << " quibs";
