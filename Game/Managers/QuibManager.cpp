@@ -1674,6 +1674,29 @@ void CQuibManager::SortCellEntries()
     sortRange(large);
 }
 
+[[gnu::always_inline]] inline void CQuibManager::NoteDistanceRunsOf(const SSlotRange& range, bool ordered) const
+{
+    uint32_t* const runLast = m_DistanceRunLast.data();
+    if (!ordered)
+    {
+        for (uint32_t slot = range.begin; slot < range.end; ++slot)
+            runLast[slot] = slot;
+        return;
+    }
+    if (range.begin == range.end)
+        return;
+    // A distance that is not a number equals none, its own neither.
+    const float* const distances = m_SlotDistances.data();
+    uint32_t last = range.end - 1;
+    runLast[last] = last;
+    for (uint32_t slot = last; slot-- > range.begin;)
+    {
+        if (!(distances[slot] == distances[slot + 1]))
+            last = slot;
+        runLast[slot] = last;
+    }
+}
+
 void CQuibManager::FillCellSlots()
 {
     // The lists' storage, held apart: the loop's writes through the quibs' slot links could
@@ -1720,7 +1743,6 @@ void CQuibManager::FillCellSlots()
     // need, as nearly every step has one: each slot names the last of its run. A large quib is a
     // run of its own.
     StartDistanceRuns();
-    uint32_t* const runLast = m_DistanceRunLast.data();
     for (const int cell : m_UsedCells)
     {
         const auto [targets, mostRbe] = fillRange(static_cast<size_t>(cell));
@@ -1728,18 +1750,10 @@ void CQuibManager::FillCellSlots()
         m_GridReach[static_cast<size_t>(cell)].targets = targets;
         m_CellKeys[static_cast<size_t>(cell)] = {slotDistances[range.begin], slotDistances[range.end - 1], mostRbe};
         MeasureCellReach(cell);
-        uint32_t last = range.end - 1;
-        for (uint32_t slot = range.end; slot-- > range.begin;)
-        {
-            if (slotDistances[slot] != slotDistances[last])
-                last = slot;
-            runLast[slot] = last;
-        }
+        NoteDistanceRunsOf(range);
     }
     fillRange(kOverflowRange);
-    const SSlotRange& large = m_SlotRanges[kOverflowRange];
-    for (uint32_t slot = large.begin; slot < large.end; ++slot)
-        runLast[slot] = slot;
+    NoteDistanceRunsOf(m_SlotRanges[kOverflowRange], false);
 }
 
 void CQuibManager::MeasureCellReach(int cell)
@@ -3205,26 +3219,9 @@ void CQuibManager::NoteDistanceRuns() const
     // range is in no distance order: each of them is a run of its own. What a search learnt of the
     // runs' places before holds no more.
     StartDistanceRuns();
-    // A distance that is not a number equals none, its own neither.
-    const float* const distances = m_SlotDistances.data();
-    uint32_t* const runLast = m_DistanceRunLast.data();
     for (const int cell : m_UsedCells)
-    {
-        const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
-        if (range.begin == range.end)
-            continue;
-        uint32_t last = range.end - 1;
-        runLast[last] = last;
-        for (uint32_t slot = last; slot-- > range.begin;)
-        {
-            if (!(distances[slot] == distances[slot + 1]))
-                last = slot;
-            runLast[slot] = last;
-        }
-    }
-    const SSlotRange& large = m_SlotRanges[kOverflowRange];
-    for (uint32_t slot = large.begin; slot < large.end; ++slot)
-        runLast[slot] = slot;
+        NoteDistanceRunsOf(m_SlotRanges[static_cast<size_t>(cell)]);
+    NoteDistanceRunsOf(m_SlotRanges[kOverflowRange], false);
 }
 
 void CQuibManager::StartDistanceRuns() const

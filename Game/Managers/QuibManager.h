@@ -382,6 +382,9 @@ private:
     // Makes room for the runs of this rebuild's slots and forgets what searches learnt of the
     // last rebuild's crowds; whoever notes the runs calls it first.
     void StartDistanceRuns() const;
+    // Backwards through the range's slots, in the rebuild's order: each names the last slot of its
+    // run of equal distance. Out of order (the large quibs' range) each slot is a run of its own.
+    void NoteDistanceRunsOf(const SSlotRange& range, bool ordered = true) const;
     void ForgetDistanceRuns();
     // Lays the strength lists out from the last rebuild's orders, once, when a search needs them.
     void EnsureStrengthSlots() const
