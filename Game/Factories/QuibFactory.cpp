@@ -343,6 +343,8 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
         quib->m_Health = info->initialHealth * modifier;
         quib->m_MaxHealth = quib->m_Health;
     }
+    // Its definition and damage levels are its own from here on.
+    quib->SettleDamageLook();
     return quib;
 }
 

@@ -384,6 +384,11 @@ float CQuib::MultipliedDamage(float amount) const
     return amount * effect->m_Multiplier + effect->m_Addend;
 }
 
+void CQuib::SettleDamageLook()
+{
+    m_bMayHaveDamageLook = HasDamageLook();
+}
+
 void CQuib::FollowDamageLook(float amount)
 {
     // The look follows the damage, and a glued blimp's overlay with it.

@@ -421,6 +421,10 @@ public:
     inline void TakeHit(float amount, uint32_t damageTypes, bool force);
     // TakeHit of an amount known to be a finite number, for loops that deal one amount to many.
     inline void TakeFiniteHit(float amount, uint32_t damageTypes, bool force);
+    // Notes whether the look can follow the damage, so that the hits on a quib without one need
+    // not ask its definition. Until it is called every hit asks; whoever gives a quib a look
+    // (damage levels, a definition) after calling it calls it again.
+    void SettleDamageLook();
     // The reward of popping the quib after the tower's modifiers; kept as the last pop reward.
     float CalculatePopReward(const ITowerStatModifier* modifier);
     // The timeline time of the damage level for a health; 0 without levels.
@@ -546,6 +550,8 @@ private:
     bool m_bCaptured = false;
     bool m_bTargetable = true;
     bool m_bPopped = false;
+    // False once SettleDamageLook found no look to follow; true when it found one or was not asked.
+    bool m_bMayHaveDamageLook = true;
 
 public:
     // A hit tests the immunity, takes the health and asks whether the look has damage levels.

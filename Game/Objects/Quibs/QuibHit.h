@@ -53,7 +53,8 @@ inline bool CQuib::HasDamageLook() const
     if (m_Health <= 0.0f)
         SetPopped(true);
 
-    // Most quibs have no look to change, so that work is kept out of the hits' path.
-    if (HasDamageLook())
+    // Most quibs have no look to change, so that work is kept out of the hits' path, and a quib
+    // known to have none does not ask its definition.
+    if (m_bMayHaveDamageLook && HasDamageLook())
         FollowDamageLook(amount);
 }

@@ -1,6 +1,11 @@
 #include "Game/Factories/QuibFactory.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
+
+#include "Framework/NewFramework/Graphics/Sprites/AnimationSystem.h"
+#include "Framework/NewFramework/Graphics/Sprites/StageLoader.h"
 
 #include "tests/Game/Factories/DefinitionWorld.h"
 #include "tests/Support/CaptureLog.h"
@@ -213,6 +218,43 @@ TEST_F(QuibFactoryTest, InstanceTakesThePrototypesSettings)
     EXPECT_EQ(zebra->m_StatusImmunity, 1u);
     EXPECT_EQ(zebra->m_pGameSystemPointers, world.pointers.get());
     EXPECT_EQ(world.quibs.Instantiate(nullptr), nullptr);
+}
+
+// A made quib has its definition's look settled: its hits follow the definition's damage levels,
+// and one without levels keeps its look.
+TEST_F(QuibFactoryTest, AMadeQuibsHitsFollowItsDefinitionsDamageLevels)
+{
+    nlohmann::json levelled = Quib("Red");
+    levelled["InitialHealth"] = 10.0;
+    levelled["GraphicsAtDamageLevels"] =
+        CDefinitionWorld::Lists({nlohmann::json::array({0.5, 0}), nlohmann::json::array({2.0, 5})});
+    Write("Levelled.quib", levelled);
+    nlohmann::json plain = Quib("Red");
+    plain["InitialHealth"] = 10.0;
+    Write("Plain.quib", plain);
+    const struct
+    {
+        const char* file;
+        float expected; // the animation's time after a hit that leaves 3 health
+    } cases[] = {{"Levelled.quib", 0.5f}, {"Plain.quib", 4.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::unique_ptr<CQuib> quib(world.quibs.Construct(c.file));
+        ASSERT_NE(quib, nullptr);
+        // A layout that animates, so that the look's time can be read.
+        auto layout = std::make_unique<SCompoundSprite>();
+        layout->pAnimation = new CAnimationSystem(nullptr);
+        layout->pAnimation->SetLength(10.0f);
+        quib->LoadSprite(layout.get(), nullptr);
+        CAnimationSystem* animation = quib->GetAnimationSystem();
+        ASSERT_NE(animation, nullptr);
+        animation->SetTime(4.0f, false);
+
+        quib->ApplyDamage(7.0f, 1, false);
+        EXPECT_FLOAT_EQ(quib->m_Health, 3.0f);
+        EXPECT_FLOAT_EQ(animation->GetTime(), c.expected);
+    }
 }
 
 TEST_F(QuibFactoryTest, CloneSharesTheDefinitionsAndUsesItsOwnBag)

@@ -862,6 +862,60 @@ TEST(QuibAnimationTest, StepsOweTheirTimeToTheAnimationWhichPlaysItOnceWhenTheQu
     EXPECT_NEAR(animation->GetTime(), start + 0.75f, 1e-4f) << "owed time is played once";
 }
 
+// A hit moves the look to the damage level of the health it leaves, whether or not the quib
+// settled its look, and however the look came before the last settling.
+TEST(QuibDamageLookTest, AHitFollowsTheDamageLevelsWhateverTheQuibSettled)
+{
+    // Each row: whether the definition has levels when the quib settles first, whether it has
+    // them at the hit (given after the first settling), whether the quib settles again before
+    // the hit, and the animation's time after a hit that leaves 3 health.
+    const struct
+    {
+        const char* name;
+        bool levelsAtFirstSettle;
+        bool levelsAtHit;
+        bool settleFirst;
+        bool settleAgain;
+        float expected;
+    } cases[] = {
+        {"levels, never settled", true, true, false, false, 0.5f},
+        {"levels, settled", true, true, true, false, 0.5f},
+        {"levels given after a plain settling, settled again", false, true, true, true, 0.5f},
+        {"levels given with nothing settled", false, true, false, false, 0.5f},
+        {"no levels, settled", false, false, true, false, 4.0f},
+        {"no levels, never settled", false, false, false, false, 4.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto layout = std::make_unique<SCompoundSprite>();
+        layout->pAnimation = new CAnimationSystem(nullptr);
+        layout->pAnimation->SetLength(10.0f);
+        SQuibInfo info;
+        info.type = QT_Red;
+        CQuib quib;
+        quib.m_pInfo = &info;
+        quib.LoadSprite(layout.get(), nullptr);
+        CAnimationSystem* animation = quib.GetAnimationSystem();
+        ASSERT_NE(animation, nullptr);
+        animation->SetTime(4.0f, false);
+        const std::map<int, float> levels{{0, 0.5f}, {5, 2.0f}};
+        if (c.levelsAtFirstSettle)
+            info.graphicTimeAtDamageLevels = levels;
+        if (c.settleFirst)
+            quib.SettleDamageLook();
+        if (c.levelsAtHit)
+            info.graphicTimeAtDamageLevels = levels;
+        if (c.settleAgain)
+            quib.SettleDamageLook();
+
+        quib.m_Health = 10.0f;
+        quib.ApplyDamage(7.0f, 1, false);
+        EXPECT_FLOAT_EQ(quib.m_Health, 3.0f);
+        EXPECT_FLOAT_EQ(animation->GetTime(), c.expected);
+    }
+}
+
 TEST_F(QuibTest, DamageMultiplierCountsExactlyWhileHeldWhateverElseTheQuibHolds)
 {
     // Each row: what is added, then removed, before a hit of 3; and the health left of 10.
