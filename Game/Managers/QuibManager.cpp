@@ -432,8 +432,12 @@ namespace
 // before, so the first count places come out as the whole sort leaves them, equal keys included.
 constexpr std::ptrdiff_t kInsertionSortSize = 16;
 
-template <class tIt, class tLess>
-void IntroSortLoopBefore(tIt first, tIt last, tIt limit, int depth, tLess less, tIt& finished)
+// The smallest place a part that was left out starts at (last when none was): the part before it is
+// sorted but for the final insertion sort. The pivot never moves while its part is partitioned
+// (the left scan starts past it and the right one stops on it), so it is compared as a copy that
+// the scans keep in a register.
+template <class tItem, class tLess>
+tItem* IntroSortLoopBefore(tItem* first, tItem* last, tItem* limit, int depth, tLess less, tItem* finished)
 {
     while (last - first > kInsertionSortSize)
     {
@@ -441,12 +445,12 @@ void IntroSortLoopBefore(tIt first, tIt last, tIt limit, int depth, tLess less, 
         {
             std::make_heap(first, last, less);
             std::sort_heap(first, last, less);
-            return;
+            return finished;
         }
         --depth;
-        const tIt a = first + 1;
-        const tIt b = first + (last - first) / 2;
-        const tIt c = last - 1;
+        tItem* const a = first + 1;
+        tItem* const b = first + (last - first) / 2;
+        tItem* const c = last - 1;
         if (less(*a, *b))
         {
             if (less(*b, *c))
@@ -462,26 +466,29 @@ void IntroSortLoopBefore(tIt first, tIt last, tIt limit, int depth, tLess less, 
             std::iter_swap(first, c);
         else
             std::iter_swap(first, b);
-        tIt left = first + 1;
-        tIt right = last;
+        // The scans step before they test, as the unguarded partition's do after each swap.
+        const tItem pivot = *first;
+        tItem* left = first;
+        tItem* right = last;
         for (;;)
         {
-            while (less(*left, *first))
+            do
                 ++left;
-            --right;
-            while (less(*first, *right))
+            while (less(*left, pivot));
+            do
                 --right;
+            while (less(pivot, *right));
             if (!(left < right))
                 break;
             std::iter_swap(left, right);
-            ++left;
         }
         if (left < limit)
-            IntroSortLoopBefore(left, last, limit, depth, less, finished);
+            finished = IntroSortLoopBefore(left, last, limit, depth, less, finished);
         else
             finished = std::min(finished, left);
         last = left;
     }
+    return finished;
 }
 
 // Sorts the list's first count places as std::sort with the comparison would; the places after
@@ -490,16 +497,15 @@ template <class tItem, class tLess> void SortFirstPlaces(std::vector<tItem>& ite
 {
     if (items.empty() || count == 0)
         return;
-    const auto first = items.begin();
-    const auto last = items.end();
-    auto finished = last;
-    IntroSortLoopBefore(first, last, first + static_cast<std::ptrdiff_t>(std::min(count, items.size())),
-                        static_cast<int>(std::bit_width(items.size()) - 1) * 2, less, finished);
+    tItem* const first = items.data();
+    tItem* const last = first + items.size();
+    tItem* const finished = IntroSortLoopBefore(first, last, first + std::min(count, items.size()),
+                                                static_cast<int>(std::bit_width(items.size()) - 1) * 2, less, last);
     // The final insertion sort, over the parts sorted: a quib past them is never before one of them.
-    for (auto i = first + 1; i < finished; ++i)
+    for (tItem* i = first + 1; i < finished; ++i)
     {
         const tItem item = *i;
-        auto j = i;
+        tItem* j = i;
         for (; j != first && less(item, *(j - 1)); --j)
             *j = *(j - 1);
         *j = item;
