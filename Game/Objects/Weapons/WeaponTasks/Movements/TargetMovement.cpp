@@ -155,7 +155,8 @@ class CHomingAcceptor final : public IQuibAcceptor
 public:
     CHomingAcceptor(const CProjectile* owner, bool excludeCamo, const CAngleLimit& cone, const CVec2& heading,
                     const CVec2& origin)
-        : m_pOwner(owner), m_bExcludeCamo(excludeCamo), m_Cone(cone), m_Heading(heading), m_Origin(origin)
+        : m_pOwner(owner), m_bExcludeCamo(excludeCamo), m_bAnyDirection(cone.AdmitsAnyDirection()), m_Cone(cone),
+          m_Heading(heading), m_Origin(origin)
     {
     }
 
@@ -165,6 +166,9 @@ public:
             return false;
         if (!CTargetMovement::TargetIsValid(&quib, m_pOwner))
             return false;
+        // A cone as wide as a half turn takes every quib; most seekers have one.
+        if (m_bAnyDirection)
+            return true;
         const CVec2& at = quib.GetXY();
         return m_Cone.Admits(m_Heading, CVec2(at.x - m_Origin.x, at.y - m_Origin.y));
     }
@@ -172,6 +176,7 @@ public:
 private:
     const CProjectile* m_pOwner;
     bool m_bExcludeCamo;
+    bool m_bAnyDirection;
     const CAngleLimit& m_Cone;
     const CVec2& m_Heading;
     const CVec2& m_Origin;

@@ -295,6 +295,28 @@ TEST_F(TargetMovementTest, ASearchFollowsTheSeekAngleAndCamoSightAsTheyChange)
     EXPECT_EQ(homing->FindTarget(), aside);
 }
 
+TEST_F(TargetMovementTest, AConeOfAHalfTurnOrMoreTakesQuibsBehindAndNarrowerOnesDoNot)
+{
+    // Furthest along first: straight behind the missile, then square to its side, then ahead.
+    CQuib* behind = world.AddQuib(CVec2(10.0f, 50.0f), 90.0f);
+    CQuib* aside = world.AddQuib(CVec2(50.0f, 90.0f), 60.0f);
+    CQuib* ahead = world.AddQuib(CVec2(120.0f, 50.0f), 30.0f);
+    const struct
+    {
+        float seekAngle;
+        CQuib* expected;
+    } cases[] = {
+        {360.0f, behind}, {180.0f, behind}, {179.9f, aside}, {90.0f, aside}, {89.0f, ahead}, {-1.0f, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seekAngle);
+        CTargetMovement* homing = Launch({{"TargetMode", "First"}, {"SeekAngle", c.seekAngle}});
+        EXPECT_EQ(homing->FindTarget(), c.expected);
+        EXPECT_EQ(SearchThroughABuiltFilter(*projectile, *homing, world.quibs), c.expected);
+    }
+}
+
 TEST_F(TargetMovementTest, ASearchFollowsTheFilterOfTheWeaponItFliesFor)
 {
     // Ahead of the missile at (50, 50): a lead closest, then a red.
