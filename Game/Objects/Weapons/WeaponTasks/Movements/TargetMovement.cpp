@@ -17,9 +17,26 @@
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
+#if defined(__GLIBC__) && defined(__x86_64__)
+// glibc's atan2f only wraps this function: it returns its result as it is, setting errno besides
+// (and answers otherwise only for two zeros under the SVID error mode, which no program built
+// against a glibc since 2.27 can select). Two of these a steering step, past the wrapper.
+extern "C" float HomingFiniteAtan2f(float y, float x);
+__asm__(".symver HomingFiniteAtan2f, __atan2f_finite@GLIBC_2.15");
+#endif
+
 namespace
 {
 constexpr float kHomingTwoPi = 6.2831855f;
+
+float HomingAtan2(float y, float x)
+{
+#if defined(__GLIBC__) && defined(__x86_64__)
+    return HomingFiniteAtan2f(y, x);
+#else
+    return std::atan2(y, x);
+#endif
+}
 
 // Into [−π, π]; exactly π stays, so a quib straight behind is approached turning positively.
 float HomingWrapAngle(float angle)
@@ -231,8 +248,8 @@ void CTargetMovement::Process(const SGameTime& time)
         const float maxTurn = MATHS::DegToRad(m_TurnSpeed * dt);
         const CVec2& from = owner->GetXYInline();
         const CVec2& to = steerAt->GetXY();
-        const float desired = std::atan2(to.y - from.y, to.x - from.x);
-        float current = std::atan2(m_Direction.y, m_Direction.x);
+        const float desired = HomingAtan2(to.y - from.y, to.x - from.x);
+        float current = HomingAtan2(m_Direction.y, m_Direction.x);
         if (current < 0.0f)
             current += kHomingTwoPi;
         const float diff = HomingWrapAngle(desired - current);
