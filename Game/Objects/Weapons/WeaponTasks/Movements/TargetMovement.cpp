@@ -29,6 +29,9 @@ namespace
 {
 constexpr float kHomingTwoPi = 6.2831855f;
 
+// The filter of a search whose weapon definition is gone.
+const CQuibTargetingFilter kHomingNoTerms;
+
 float HomingAtan2(float y, float x)
 {
 #if defined(__GLIBC__) && defined(__x86_64__)
@@ -202,20 +205,23 @@ private:
 
 CQuib* CTargetMovement::FindTarget() const
 {
-    if (m_pOwner == nullptr || m_pOwner->m_pGameSystemPointers == nullptr ||
-        m_pOwner->m_pGameSystemPointers->m_pQuibManager == nullptr)
+    return m_pOwner != nullptr ? SearchFrom(*m_pOwner) : nullptr;
+}
+
+[[gnu::always_inline]] inline CQuib* CTargetMovement::SearchFrom(const CWeaponTask& owner) const
+{
+    if (owner.m_pGameSystemPointers == nullptr || owner.m_pGameSystemPointers->m_pQuibManager == nullptr)
         return nullptr;
 
     // The weapon definition's filter, without camo unless the owner can hit it. Every test of a
     // search is free of side effects, so the camo term goes to the acceptor and the definition's
     // filter is used as it is rather than copied each step.
-    static const CQuibTargetingFilter kNoTerms;
-    const CQuibTargetingFilter* found = CAreaOfEffectTask::FindWeaponQuibFilter(*m_pOwner);
-    const CQuibTargetingFilter* filter = found != nullptr ? found : &kNoTerms;
-    CQuibManager& quibs = *m_pOwner->m_pGameSystemPointers->m_pQuibManager;
-    const CVec2 origin = m_pOwner->GetXYInline();
+    const CQuibTargetingFilter* found = CAreaOfEffectTask::FindWeaponQuibFilter(owner);
+    const CQuibTargetingFilter* filter = found != nullptr ? found : &kHomingNoTerms;
+    CQuibManager& quibs = *owner.m_pGameSystemPointers->m_pQuibManager;
+    const CVec2 origin = owner.GetXYInline();
     // The owner is looked up once for the whole search, not once a candidate.
-    const CHomingAcceptor accept(GetOwnerProjectile(), !m_pOwner->CanHitCamo(), GetCone(), m_Direction, origin);
+    const CHomingAcceptor accept(GetOwnerProjectile(), !owner.CanHitCamo(), GetCone(), m_Direction, origin);
 
     // By the target mode among the quibs in range; among equal values the later quib in the
     // range's list wins.
@@ -232,7 +238,7 @@ void CTargetMovement::Process(const SGameTime& time)
         m_pTarget = nullptr;
 
     // A searched quib steers this step only; the next step searches again.
-    const CQuib* steerAt = m_pTarget != nullptr ? m_pTarget : FindTarget();
+    const CQuib* steerAt = m_pTarget != nullptr ? m_pTarget : SearchFrom(*owner);
 
     const float dt = time.fDeltaTime;
     if (steerAt == nullptr)
