@@ -216,7 +216,11 @@ CQuib* CTargetMovement::FindTarget() const
     // The weapon definition's filter, without camo unless the owner can hit it. Every test of a
     // search is free of side effects, so the camo term goes to the acceptor and the definition's
     // filter is used as it is rather than copied each step.
-    const CQuibTargetingFilter* found = CAreaOfEffectTask::FindWeaponQuibFilter(owner);
+    // The live weapon's definition is read here; only a task whose weapon is gone looks it up.
+    const CWeapon* weapon = owner.GetWeapon();
+    const CQuibTargetingFilter* found = weapon != nullptr && weapon->m_pWeaponInfo != nullptr
+                                            ? &weapon->m_pWeaponInfo->targetingFilter
+                                            : CAreaOfEffectTask::FindWeaponQuibFilter(owner);
     const CQuibTargetingFilter* filter = found != nullptr ? found : &kHomingNoTerms;
     CQuibManager& quibs = *owner.m_pGameSystemPointers->m_pQuibManager;
     const CVec2 origin = owner.GetXYInline();

@@ -374,6 +374,40 @@ TEST_F(TargetMovementTest, AConeOfAHalfTurnOrMoreTakesQuibsBehindAndNarrowerOnes
     }
 }
 
+TEST_F(TargetMovementTest, AMissileWithoutItsWeaponsDefinitionSearchesByTheFactorysOne)
+{
+    // Defined to leave lead out; the live weapon's definition, when there is one, decides.
+    CQuib* lead = world.AddQuib(CVec2(80.0f, 50.0f), 30.0f, QT_Lead, 1);
+    CQuib* red = world.AddQuib(CVec2(150.0f, 50.0f), 60.0f, QT_Red, 1);
+    const json noLead = {{"Exclude", {{"QuibType", "Lead"}}}};
+    CTargetMovement* homing = Launch({{"TargetMode", "Close"}, {"SeekAngle", 90}}, nullptr, CVec2(1.0f, 0.0f), noLead);
+    CWeapon* weapon = projectile->GetWeapon();
+    ASSERT_NE(weapon, nullptr);
+    SWeaponInfo* own = weapon->m_pWeaponInfo;
+    SWeaponInfo unfiltered;
+    const struct
+    {
+        const char* name;
+        SWeaponInfo* info;
+        bool forget;
+        CQuib* expected;
+    } cases[] = {
+        {"its own definition", own, false, red},
+        {"a definition without a filter", &unfiltered, false, lead},
+        {"no definition on the weapon", nullptr, false, red},
+        {"no weapon", &unfiltered, true, red},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        weapon->m_pWeaponInfo = c.info;
+        if (c.forget)
+            projectile->ForgetWeapon();
+        EXPECT_EQ(homing->FindTarget(), c.expected);
+    }
+    weapon->m_pWeaponInfo = own;
+}
+
 TEST_F(TargetMovementTest, ASearchFollowsTheFilterOfTheWeaponItFliesFor)
 {
     // Ahead of the missile at (50, 50): a lead closest, then a red.
