@@ -11,6 +11,8 @@ public:
     explicit CAngleLimit(float limit);
 
     bool Admits(CVec2 a, CVec2 b) const;
+    // True when Admits answers true whatever the directions.
+    bool AdmitsAnyDirection() const { return m_bWithinForAnyDirection; }
 
 private:
     float m_Limit;

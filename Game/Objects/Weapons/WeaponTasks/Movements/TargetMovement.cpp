@@ -17,9 +17,29 @@
 #include "Game/Objects/Weapons/WeaponTasks/Projectile.h"
 #include "Game/Objects/Weapons/WeaponTasks/WeaponTask.h"
 
+#if defined(__GLIBC__) && defined(__x86_64__)
+// glibc's atan2f only wraps this function: it returns its result as it is, setting errno besides
+// (and answers otherwise only for two zeros under the SVID error mode, which no program built
+// against a glibc since 2.27 can select). Two of these a steering step, past the wrapper.
+extern "C" float HomingFiniteAtan2f(float y, float x);
+__asm__(".symver HomingFiniteAtan2f, __atan2f_finite@GLIBC_2.15");
+#endif
+
 namespace
 {
 constexpr float kHomingTwoPi = 6.2831855f;
+
+// The filter of a search whose weapon definition is gone.
+const CQuibTargetingFilter kHomingNoTerms;
+
+float HomingAtan2(float y, float x)
+{
+#if defined(__GLIBC__) && defined(__x86_64__)
+    return HomingFiniteAtan2f(y, x);
+#else
+    return std::atan2(y, x);
+#endif
+}
 
 // Into [−π, π]; exactly π stays, so a quib straight behind is approached turning positively.
 float HomingWrapAngle(float angle)
@@ -155,7 +175,8 @@ class CHomingAcceptor final : public IQuibAcceptor
 public:
     CHomingAcceptor(const CProjectile* owner, bool excludeCamo, const CAngleLimit& cone, const CVec2& heading,
                     const CVec2& origin)
-        : m_pOwner(owner), m_bExcludeCamo(excludeCamo), m_Cone(cone), m_Heading(heading), m_Origin(origin)
+        : m_pOwner(owner), m_bExcludeCamo(excludeCamo), m_bAnyDirection(cone.AdmitsAnyDirection()), m_Cone(cone),
+          m_Heading(heading), m_Origin(origin)
     {
     }
 
@@ -165,6 +186,9 @@ public:
             return false;
         if (!CTargetMovement::TargetIsValid(&quib, m_pOwner))
             return false;
+        // A cone as wide as a half turn takes every quib; most seekers have one.
+        if (m_bAnyDirection)
+            return true;
         const CVec2& at = quib.GetXY();
         return m_Cone.Admits(m_Heading, CVec2(at.x - m_Origin.x, at.y - m_Origin.y));
     }
@@ -172,6 +196,7 @@ public:
 private:
     const CProjectile* m_pOwner;
     bool m_bExcludeCamo;
+    bool m_bAnyDirection;
     const CAngleLimit& m_Cone;
     const CVec2& m_Heading;
     const CVec2& m_Origin;
@@ -180,20 +205,27 @@ private:
 
 CQuib* CTargetMovement::FindTarget() const
 {
-    if (m_pOwner == nullptr || m_pOwner->m_pGameSystemPointers == nullptr ||
-        m_pOwner->m_pGameSystemPointers->m_pQuibManager == nullptr)
+    return m_pOwner != nullptr ? SearchFrom(*m_pOwner) : nullptr;
+}
+
+[[gnu::always_inline]] inline CQuib* CTargetMovement::SearchFrom(const CWeaponTask& owner) const
+{
+    if (owner.m_pGameSystemPointers == nullptr || owner.m_pGameSystemPointers->m_pQuibManager == nullptr)
         return nullptr;
 
     // The weapon definition's filter, without camo unless the owner can hit it. Every test of a
     // search is free of side effects, so the camo term goes to the acceptor and the definition's
     // filter is used as it is rather than copied each step.
-    static const CQuibTargetingFilter kNoTerms;
-    const CQuibTargetingFilter* found = CAreaOfEffectTask::FindWeaponQuibFilter(*m_pOwner);
-    const CQuibTargetingFilter* filter = found != nullptr ? found : &kNoTerms;
-    CQuibManager& quibs = *m_pOwner->m_pGameSystemPointers->m_pQuibManager;
-    const CVec2 origin = m_pOwner->GetXYInline();
+    // The live weapon's definition is read here; only a task whose weapon is gone looks it up.
+    const CWeapon* weapon = owner.GetWeapon();
+    const CQuibTargetingFilter* found = weapon != nullptr && weapon->m_pWeaponInfo != nullptr
+                                            ? &weapon->m_pWeaponInfo->targetingFilter
+                                            : CAreaOfEffectTask::FindWeaponQuibFilter(owner);
+    const CQuibTargetingFilter* filter = found != nullptr ? found : &kHomingNoTerms;
+    CQuibManager& quibs = *owner.m_pGameSystemPointers->m_pQuibManager;
+    const CVec2 origin = owner.GetXYInline();
     // The owner is looked up once for the whole search, not once a candidate.
-    const CHomingAcceptor accept(GetOwnerProjectile(), !m_pOwner->CanHitCamo(), GetCone(), m_Direction, origin);
+    const CHomingAcceptor accept(GetOwnerProjectile(), !owner.CanHitCamo(), GetCone(), m_Direction, origin);
 
     // By the target mode among the quibs in range; among equal values the later quib in the
     // range's list wins.
@@ -210,7 +242,7 @@ void CTargetMovement::Process(const SGameTime& time)
         m_pTarget = nullptr;
 
     // A searched quib steers this step only; the next step searches again.
-    const CQuib* steerAt = m_pTarget != nullptr ? m_pTarget : FindTarget();
+    const CQuib* steerAt = m_pTarget != nullptr ? m_pTarget : SearchFrom(*owner);
 
     const float dt = time.fDeltaTime;
     if (steerAt == nullptr)
@@ -226,8 +258,8 @@ void CTargetMovement::Process(const SGameTime& time)
         const float maxTurn = MATHS::DegToRad(m_TurnSpeed * dt);
         const CVec2& from = owner->GetXYInline();
         const CVec2& to = steerAt->GetXY();
-        const float desired = std::atan2(to.y - from.y, to.x - from.x);
-        float current = std::atan2(m_Direction.y, m_Direction.x);
+        const float desired = HomingAtan2(to.y - from.y, to.x - from.x);
+        float current = HomingAtan2(m_Direction.y, m_Direction.x);
         if (current < 0.0f)
             current += kHomingTwoPi;
         const float diff = HomingWrapAngle(desired - current);

@@ -70,6 +70,8 @@ private:
     CTargetMovement(const CTargetMovement& other);
     // Locks a quib (null: none), watched for its pop once the movement was fired with a side.
     void Lock(CQuib* quib);
+    // FindTarget for the owner, inside the step that makes nearly every search.
+    CQuib* SearchFrom(const CWeaponTask& owner) const;
 
     // The search cone of m_SeekAngle; built again whenever the angle differs from the one it was
     // built for, so it is always what a fresh construction would give.

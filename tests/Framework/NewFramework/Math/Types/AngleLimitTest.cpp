@@ -45,3 +45,36 @@ TEST(AngleLimitTest, AnswersAsTheAngleItselfEvenAtTheLimit)
     for (const auto& c : cases)
         EXPECT_EQ(CAngleLimit(c.limit).Admits(c.a, c.b), c.within) << c.limit;
 }
+
+TEST(AngleLimitTest, AdmitsAnyDirectionJustWhenNoPairLiesBeyondTheLimit)
+{
+    // Opposite directions lie furthest apart: a limit that takes them takes every pair, and one
+    // that refuses them cannot claim to take any.
+    const float belowHalfTurn = std::nextafter(GetAngleBetweenVectors(CVec2(1.0f, 0.0f), CVec2(-1.0f, 0.0f)), 0.0f);
+    const struct
+    {
+        float limit;
+        bool any;
+    } cases[] = {
+        {-1.0f, false}, {0.0f, false},  {90.0f, false}, {179.0f, false},  {belowHalfTurn, false},
+        {180.0f, true}, {181.0f, true}, {360.0f, true}, {INFINITY, true}, {NAN, false},
+    };
+    std::mt19937 generator(20270102);
+    std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f);
+    for (const auto& c : cases)
+    {
+        const CAngleLimit cone(c.limit);
+        EXPECT_EQ(cone.AdmitsAnyDirection(), c.any) << c.limit;
+        EXPECT_EQ(cone.Admits(CVec2(1.0f, 0.0f), CVec2(-1.0f, 0.0f)), c.any) << c.limit;
+        if (!cone.AdmitsAnyDirection())
+            continue;
+        EXPECT_TRUE(cone.Admits(CVec2(NAN, 0.0f), CVec2(1.0f, 0.0f))) << c.limit;
+        EXPECT_TRUE(cone.Admits(CVec2(0.0f, 0.0f), CVec2(0.0f, 0.0f))) << c.limit;
+        for (int i = 0; i < 1000; ++i)
+        {
+            const CVec2 a(coordinate(generator), coordinate(generator));
+            const CVec2 b(coordinate(generator), coordinate(generator));
+            EXPECT_LE(GetAngleBetweenVectors(a, b), c.limit);
+        }
+    }
+}

@@ -1,9 +1,11 @@
 #include "Game/Objects/Weapons/WeaponTasks/Movements/TargetMovement.h"
 
+#include <bit>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "Framework/NewFramework/Math/Maths.h"
 #include "Framework/NewFramework/Math/Types/AngleLimit.h"
 #include "Framework/NewFramework/Math/Types/Angles.h"
 #include "Game/Events/QuibEscapedEvent.h"
@@ -123,6 +125,61 @@ TEST_F(TargetMovementTest, TheHeadingTurnsAtMostTheTurnRatePerStep)
     EXPECT_NEAR(Heading(), 3.0f, 1e-3f);
     // The missile moved at the scaled speed along its new heading.
     EXPECT_NEAR(projectile->GetX(), 50.0f + 2.0f * 100.0f / 60.0f, 0.01f);
+}
+
+TEST_F(TargetMovementTest, EachStepTurnsByTheAnglesOfTheHeadingAndOfTheWayToTheQuib)
+{
+    // The turn as the angles of both vectors give it, bit for bit: the towards-the-quib angle
+    // less the heading's (taken from 0 to a full turn), brought into a half turn either way, cut
+    // to the step's turn, added and brought back.
+    const struct
+    {
+        const char* name;
+        CVec2 quib;
+        CVec2 heading;
+    } cases[] = {
+        {"a hair off the heading", {400.0f, 50.001f}, {1.0f, 0.0f}},
+        {"inside the step's turn", {400.0f, 60.0f}, {1.0f, 0.0f}},
+        {"beyond it, above", {60.0f, 400.0f}, {1.0f, 0.0f}},
+        {"beyond it, below", {60.0f, -300.0f}, {1.0f, 0.0f}},
+        {"straight behind", {-200.0f, 50.0f}, {1.0f, 0.0f}},
+        {"heading down and left", {-100.0f, -40.0f}, {-0.6f, -0.8f}},
+        {"heading down, quib to the right", {300.0f, 20.0f}, {0.0f, -1.0f}},
+        {"heading up and left, far quib", {-90000.0f, 70000.0f}, {-1.0f, 1.0f}},
+        {"quib on the missile", {50.0f, 50.0f}, {0.3f, -0.7f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CQuib* quib = world.AddQuib(c.quib);
+        CTargetMovement* homing = Launch({}, quib, c.heading);
+        ASSERT_EQ(homing->m_pTarget, quib);
+        const CVec2 heading = homing->m_Direction;
+        const float dt = 1.0f / 60.0f;
+        const float maxTurn = MATHS::DegToRad(homing->m_TurnSpeed * dt);
+        const float desired = std::atan2(c.quib.y - 50.0f, c.quib.x - 50.0f);
+        float current = std::atan2(heading.y, heading.x);
+        if (current < 0.0f)
+            current += 6.2831855f;
+        auto wrap = [](float angle)
+        {
+            while (angle < -MATHS::kPi)
+                angle += 6.2831855f;
+            while (angle > MATHS::kPi)
+                angle -= 6.2831855f;
+            return angle;
+        };
+        const float diff = wrap(desired - current);
+        const float limited = diff > maxTurn ? maxTurn : (diff > -maxTurn ? diff : -maxTurn);
+        const float turned = wrap(current + limited);
+        const float length = std::sqrt(heading.x * heading.x + heading.y * heading.y);
+        const CVec2 expected(std::cos(turned) * length, std::sin(turned) * length);
+
+        homing->Process(CTowerTestWorld::Step(dt));
+        EXPECT_EQ(std::bit_cast<uint32_t>(homing->m_Direction.x), std::bit_cast<uint32_t>(expected.x));
+        EXPECT_EQ(std::bit_cast<uint32_t>(homing->m_Direction.y), std::bit_cast<uint32_t>(expected.y));
+        quib->SetPopped(true);
+    }
 }
 
 TEST_F(TargetMovementTest, AQuibStraightBehindIsApproachedTurningPositively)
@@ -293,6 +350,62 @@ TEST_F(TargetMovementTest, ASearchFollowsTheSeekAngleAndCamoSightAsTheyChange)
     EXPECT_EQ(homing->FindTarget(), plain);
     homing->m_SeekAngle = 90.0f;
     EXPECT_EQ(homing->FindTarget(), aside);
+}
+
+TEST_F(TargetMovementTest, AConeOfAHalfTurnOrMoreTakesQuibsBehindAndNarrowerOnesDoNot)
+{
+    // Furthest along first: straight behind the missile, then square to its side, then ahead.
+    CQuib* behind = world.AddQuib(CVec2(10.0f, 50.0f), 90.0f);
+    CQuib* aside = world.AddQuib(CVec2(50.0f, 90.0f), 60.0f);
+    CQuib* ahead = world.AddQuib(CVec2(120.0f, 50.0f), 30.0f);
+    const struct
+    {
+        float seekAngle;
+        CQuib* expected;
+    } cases[] = {
+        {360.0f, behind}, {180.0f, behind}, {179.9f, aside}, {90.0f, aside}, {89.0f, ahead}, {-1.0f, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seekAngle);
+        CTargetMovement* homing = Launch({{"TargetMode", "First"}, {"SeekAngle", c.seekAngle}});
+        EXPECT_EQ(homing->FindTarget(), c.expected);
+        EXPECT_EQ(SearchThroughABuiltFilter(*projectile, *homing, world.quibs), c.expected);
+    }
+}
+
+TEST_F(TargetMovementTest, AMissileWithoutItsWeaponsDefinitionSearchesByTheFactorysOne)
+{
+    // Defined to leave lead out; the live weapon's definition, when there is one, decides.
+    CQuib* lead = world.AddQuib(CVec2(80.0f, 50.0f), 30.0f, QT_Lead, 1);
+    CQuib* red = world.AddQuib(CVec2(150.0f, 50.0f), 60.0f, QT_Red, 1);
+    const json noLead = {{"Exclude", {{"QuibType", "Lead"}}}};
+    CTargetMovement* homing = Launch({{"TargetMode", "Close"}, {"SeekAngle", 90}}, nullptr, CVec2(1.0f, 0.0f), noLead);
+    CWeapon* weapon = projectile->GetWeapon();
+    ASSERT_NE(weapon, nullptr);
+    SWeaponInfo* own = weapon->m_pWeaponInfo;
+    SWeaponInfo unfiltered;
+    const struct
+    {
+        const char* name;
+        SWeaponInfo* info;
+        bool forget;
+        CQuib* expected;
+    } cases[] = {
+        {"its own definition", own, false, red},
+        {"a definition without a filter", &unfiltered, false, lead},
+        {"no definition on the weapon", nullptr, false, red},
+        {"no weapon", &unfiltered, true, red},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        weapon->m_pWeaponInfo = c.info;
+        if (c.forget)
+            projectile->ForgetWeapon();
+        EXPECT_EQ(homing->FindTarget(), c.expected);
+    }
+    weapon->m_pWeaponInfo = own;
 }
 
 TEST_F(TargetMovementTest, ASearchFollowsTheFilterOfTheWeaponItFliesFor)
