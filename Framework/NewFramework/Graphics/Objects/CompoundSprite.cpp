@@ -91,8 +91,9 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built)
     m_pDefinition = definition;
     m_uFrameRewrites = built.m_uFrameRewrites;
 
-    // Reset.
-    Clear();
+    // Reset; a new compound (a quib just made) has nothing to drop.
+    if (m_pAnimation || !m_parts.empty() || !m_childCompounds.empty())
+        Clear();
     // Own clock over the shared timelines.
     if (definition->pAnimation)
         m_pAnimation = std::make_unique<CAnimationSystem>(definition->pAnimation, this);
@@ -100,6 +101,8 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built)
     SetTexture(definition->pTexture);
 
     // Plain parts are copied as built; nested compounds are loaded, as they have parts of their own.
+    // The list takes its length at once rather than growing part by part.
+    m_parts.reserve(definition->actors.size());
     for (size_t i = 0; i < definition->actors.size(); ++i)
     {
         const CSprite& builtPart = *built.m_parts[i];
