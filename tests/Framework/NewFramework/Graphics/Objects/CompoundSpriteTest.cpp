@@ -409,6 +409,42 @@ TEST_F(CompoundSpriteTest, LoadLikeLoadsAnewOnceAFrameIsRewritten)
     ExpectSameParts(loaded, copiedAgain, "built after");
 }
 
+// A compound that already holds a layout's parts (an animated one with a nested layout, or a
+// still one) drops them all when it copies another: it ends as one loading the other over them.
+TEST_F(CompoundSpriteTest, LoadLikeOverHeldPartsDropsThemAll)
+{
+    ASSERT_NE(textures->AddSpriteInfoStruct("menu", "gem", GemFrame(8.0f, 6.0f)), nullptr);
+    folder.WriteFile(kLayouts + "menu.json", MenuLayout(1));
+    folder.WriteFile(kLayouts + "gems.json", GemLayout());
+    folder.WriteFile(kLayouts + "still.json", R"({"stageOptions": {"Version": 1},
+      "SpriteInfo": [{"SpriteInfo": "title", "Texture": "menu"}],
+      "actors": [{"uid": 2, "sprite": "title", "Position": [5, 1], "Scale": [1, 1], "Alignment": [0, 0],
+                  "Alpha": 1}]})");
+    CCaptureLog log;
+    const char* const files[] = {"menu.json", "gems.json", "still.json"};
+    for (const char* heldFile : files)
+    {
+        SCompoundSprite* held = textures->LoadCompound(kLayouts, heldFile, false);
+        ASSERT_NE(held, nullptr) << heldFile;
+        for (const char* copiedFile : files)
+        {
+            const std::string where = std::string(heldFile) + " then " + copiedFile;
+            SCompoundSprite* definition = textures->LoadCompound(kLayouts, copiedFile, false);
+            ASSERT_NE(definition, nullptr) << where;
+            CCompoundSprite built(CVec2(), definition, nullptr);
+            CCompoundSprite loaded(CVec2(), held, nullptr);
+            loaded.Load(definition, true, true);
+            CCompoundSprite copied(CVec2(), held, nullptr);
+            ASSERT_FALSE(copied.GetParts().empty()) << where;
+            copied.LoadLike(built);
+            ExpectSameParts(loaded, copied, where);
+            EXPECT_EQ(copied.GetParts().size(), definition->actors.size()) << where;
+            EXPECT_EQ(copied.GetAnimationSystem() != nullptr, definition->pAnimation != nullptr) << where;
+            EXPECT_NE(copied.GetAnimationSystem(), built.GetAnimationSystem()) << where;
+        }
+    }
+}
+
 TEST_F(CompoundSpriteTest, LayoutThatNamesItselfStopsNesting)
 {
     folder.WriteFile(kLayouts + "loop.json", R"({"actors": [{"type": 2, "sprite": "loop.json", "Position": [0, 0],
