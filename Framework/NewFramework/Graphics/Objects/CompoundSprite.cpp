@@ -21,11 +21,11 @@ constexpr float kBoundsStart = 100000.0f;
 } // namespace
 
 CCompoundSprite::CCompoundSprite(const CVec2& position, SCompoundSprite* definition, CEventManager* events)
-    : CSprite(position, nullptr, false), m_pRoot(std::make_unique<CBasePositionableObject>()), m_pEvents(events)
+    : CSprite(position, nullptr, false), m_Root(std::in_place), m_pEvents(events)
 {
     m_iSpriteKind = kCompoundSprite;
     // A new root under a new compound: all SetParent would do is add it.
-    AddChild(m_pRoot.get());
+    AddChild(&*m_Root);
     if (definition)
         Load(definition, true, true);
 }
@@ -81,8 +81,8 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built)
         return;
     // Copies are what loading gives only under a root like the built one's, and only while the
     // frames the built parts read are as they were. A compound loads itself anew.
-    if (&built == this || !HasPartsToCopy(built) || !m_pRoot ||
-        m_pRoot->GetDefaultDirtyState() != built.m_pRoot->GetDefaultDirtyState() ||
+    if (&built == this || !HasPartsToCopy(built) || !m_Root ||
+        m_Root->GetDefaultDirtyState() != built.m_Root->GetDefaultDirtyState() ||
         built.m_uFrameRewrites != SpriteInformation::GetRewriteCount())
     {
         Load(definition, true, true);
@@ -91,8 +91,9 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built)
     m_pDefinition = definition;
     m_uFrameRewrites = built.m_uFrameRewrites;
 
-    // Reset.
-    Clear();
+    // Reset; a new compound (a quib just made) has nothing to drop.
+    if (m_pAnimation || !m_parts.empty() || !m_childCompounds.empty())
+        Clear();
     // Own clock over the shared timelines.
     if (definition->pAnimation)
         m_pAnimation = std::make_unique<CAnimationSystem>(definition->pAnimation, this);
@@ -100,13 +101,15 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built)
     SetTexture(definition->pTexture);
 
     // Plain parts are copied as built; nested compounds are loaded, as they have parts of their own.
+    // The list takes its length at once rather than growing part by part.
+    m_parts.reserve(definition->actors.size());
     for (size_t i = 0; i < definition->actors.size(); ++i)
     {
         const CSprite& builtPart = *built.m_parts[i];
         if (builtPart.GetSpriteKind() == kCompoundSprite)
             m_parts.push_back(MakePart(i, *definition->actors[i], true));
         else
-            m_parts.push_back(new CSprite(builtPart, *m_pRoot));
+            m_parts.push_back(new CSprite(builtPart, *m_Root));
     }
 
     // Take the definition's alignment.
@@ -125,14 +128,14 @@ void CCompoundSprite::LoadLike(const CCompoundSprite& built)
 bool CCompoundSprite::HasPartsToCopy(const CCompoundSprite& built)
 {
     const SCompoundSprite* definition = built.m_pDefinition;
-    if (!definition || !built.m_pRoot || built.m_parts.size() != definition->actors.size())
+    if (!definition || !built.m_Root || built.m_parts.size() != definition->actors.size())
         return false;
     for (size_t i = 0; i < built.m_parts.size(); ++i)
     {
         const CSprite* part = built.m_parts[i];
         const auto* nested = definition->actors[i]->AsCompoundObject();
         const bool nestedActor = nested && nested->definition;
-        if (part->GetParent() != built.m_pRoot.get() || !part->GetChildren().empty() ||
+        if (part->GetParent() != built.GetRoot() || !part->GetChildren().empty() ||
             (part->GetSpriteKind() == kCompoundSprite) != nestedActor)
             return false;
     }
@@ -161,7 +164,7 @@ CSprite* CCompoundSprite::MakePart(size_t index, const CStageObject& actor, bool
     part->SetScale(actor.scale);
     part->m_bVisible = actor.shown;
     part->SetColour(actor.colour, SPRITE_CORNER_ALL);
-    part->SetParent(m_pRoot.get());
+    part->SetParent(GetRoot());
     part->SetId(actor.uid);
     part->ForceUpdate();
     const bool movesNothing =
@@ -444,9 +447,9 @@ void CCompoundSprite::Process_r(const SGameTime& time)
 
 void CCompoundSprite::UpdateAlignment()
 {
-    if (!m_pRoot)
+    if (!m_Root)
         return;
-    CVec2 root = m_pRoot->GetXY();
+    CVec2 root = m_Root->GetXY();
     switch (m_eAlignmentX)
     {
     case SPRITE_ALIGNMENT_CENTRE:
@@ -483,7 +486,7 @@ void CCompoundSprite::UpdateAlignment()
     default:
         break;
     }
-    m_pRoot->SetXY(root);
+    m_Root->SetXY(root);
     UpdateTransform(false);
     m_bAlignmentPending = false;
 }
@@ -535,9 +538,9 @@ void CCompoundSprite::_DeleteChildrenInternal()
         delete part;
     }
     m_childCompounds.clear();
-    if (m_pRoot)
+    if (m_Root)
     {
-        m_pRoot->SetParent(nullptr);
-        m_pRoot.reset();
+        m_Root->SetParent(nullptr);
+        m_Root.reset();
     }
 }

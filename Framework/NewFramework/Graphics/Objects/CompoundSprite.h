@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ public:
     const tParts& GetParts() const { return m_parts; }
     CAnimationSystem* GetAnimationSystem() const { return m_pAnimation.get(); }
     SCompoundSprite* GetDefinition() const { return m_pDefinition; }
-    CBasePositionableObject* GetRoot() const { return m_pRoot.get(); }
+    CBasePositionableObject* GetRoot() const { return m_Root ? &*m_Root : nullptr; }
 
     // --- Animation ---
     void SetTime(const float& seconds);
@@ -126,7 +127,10 @@ private:
     void UpdateAlignment();
     void PassColourToParts();
 
-    std::unique_ptr<CBasePositionableObject> m_pRoot;
+    // The parts' parent, held in place so that making a compound (every quib is one) costs no
+    // allocation for it; deleting the children drops it. GetRoot hands it out from a const
+    // compound for change, as it always has.
+    mutable std::optional<CBasePositionableObject> m_Root;
     CEventManager* m_pEvents; // not owned; null for nested compounds
     tParts m_parts;           // owned, actor order
     std::vector<CCompoundSprite*, TRecyclingAllocator<CCompoundSprite*>> m_childCompounds; // the compound parts again

@@ -2,6 +2,7 @@
 // parts by id, name and index, both format versions, nested layouts and unresolved actors.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -407,6 +408,90 @@ TEST_F(CompoundSpriteTest, LoadLikeLoadsAnewOnceAFrameIsRewritten)
     CCompoundSprite copiedAgain(CVec2(), nullptr, nullptr);
     copiedAgain.LoadLike(rebuilt);
     ExpectSameParts(loaded, copiedAgain, "built after");
+}
+
+// A compound that already holds a layout's parts (an animated one with a nested layout, or a
+// still one) drops them all when it copies another: it ends as one loading the other over them.
+TEST_F(CompoundSpriteTest, LoadLikeOverHeldPartsDropsThemAll)
+{
+    ASSERT_NE(textures->AddSpriteInfoStruct("menu", "gem", GemFrame(8.0f, 6.0f)), nullptr);
+    folder.WriteFile(kLayouts + "menu.json", MenuLayout(1));
+    folder.WriteFile(kLayouts + "gems.json", GemLayout());
+    folder.WriteFile(kLayouts + "still.json", R"({"stageOptions": {"Version": 1},
+      "SpriteInfo": [{"SpriteInfo": "title", "Texture": "menu"}],
+      "actors": [{"uid": 2, "sprite": "title", "Position": [5, 1], "Scale": [1, 1], "Alignment": [0, 0],
+                  "Alpha": 1}]})");
+    CCaptureLog log;
+    const char* const files[] = {"menu.json", "gems.json", "still.json"};
+    for (const char* heldFile : files)
+    {
+        SCompoundSprite* held = textures->LoadCompound(kLayouts, heldFile, false);
+        ASSERT_NE(held, nullptr) << heldFile;
+        for (const char* copiedFile : files)
+        {
+            const std::string where = std::string(heldFile) + " then " + copiedFile;
+            SCompoundSprite* definition = textures->LoadCompound(kLayouts, copiedFile, false);
+            ASSERT_NE(definition, nullptr) << where;
+            CCompoundSprite built(CVec2(), definition, nullptr);
+            CCompoundSprite loaded(CVec2(), held, nullptr);
+            loaded.Load(definition, true, true);
+            CCompoundSprite copied(CVec2(), held, nullptr);
+            ASSERT_FALSE(copied.GetParts().empty()) << where;
+            copied.LoadLike(built);
+            ExpectSameParts(loaded, copied, where);
+            EXPECT_EQ(copied.GetParts().size(), definition->actors.size()) << where;
+            EXPECT_EQ(copied.GetAnimationSystem() != nullptr, definition->pAnimation != nullptr) << where;
+            EXPECT_NE(copied.GetAnimationSystem(), built.GetAnimationSystem()) << where;
+        }
+    }
+}
+
+// The parts hang under the compound's root, its one child. Deleting the compound's children drops
+// the root with the parts, and a node hung under the root by hand is left without a parent, as it
+// is when the compound itself goes.
+TEST_F(CompoundSpriteTest, TheRootHoldsThePartsUntilTheChildrenGo)
+{
+    folder.WriteFile(kLayouts + "menu.json", MenuLayout(1));
+    CCaptureLog log;
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "menu.json", false);
+    ASSERT_NE(definition, nullptr);
+    const struct
+    {
+        const char* name;
+        bool deleteChildren;
+    } ends[] = {{"children deleted", true}, {"compound gone", false}};
+    for (const auto& end : ends)
+    {
+        SCOPED_TRACE(end.name);
+        CBasePositionableObject byHand;
+        auto compound = std::make_unique<CCompoundSprite>(CVec2(4.0f, 5.0f), definition, nullptr);
+        CBasePositionableObject* root = compound->GetRoot();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetParent(), compound.get());
+        ASSERT_EQ(std::distance(compound->GetChildren().begin(), compound->GetChildren().end()), 1);
+        EXPECT_EQ(&compound->GetChildren().front(), root);
+        ASSERT_EQ(compound->GetParts().size(), definition->actors.size());
+        for (const CSprite* part : compound->GetParts())
+            EXPECT_EQ(part->GetParent(), root);
+        root->AddChild(&byHand);
+        ASSERT_EQ(byHand.GetParent(), root);
+        byHand.UpdateTransform(false);
+        ASSERT_FALSE(byHand.IsDirty());
+
+        if (end.deleteChildren)
+        {
+            compound->DeleteChildren();
+            EXPECT_EQ(compound->GetRoot(), nullptr);
+            EXPECT_TRUE(compound->GetParts().empty());
+            EXPECT_TRUE(compound->GetChildren().empty());
+        }
+        else
+        {
+            compound.reset();
+        }
+        EXPECT_EQ(byHand.GetParent(), nullptr);
+        EXPECT_TRUE(byHand.IsDirty());
+    }
 }
 
 TEST_F(CompoundSpriteTest, LayoutThatNamesItselfStopsNesting)
