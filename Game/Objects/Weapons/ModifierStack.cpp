@@ -212,10 +212,6 @@ float CModifierStack::CalculateAircraftSpeed(const float& value) const
 {
     return FoldFloat(&CTowerStatModifier::m_AircraftSpeed, value);
 }
-float CModifierStack::CalculateProjectileSpeed(const float& value) const
-{
-    return FoldFloat(&CTowerStatModifier::m_ProjectileSpeed, value);
-}
 float CModifierStack::CalculateCashPerPop(const float& value) const
 {
     return FoldFloat(&CTowerStatModifier::m_CashPerPop, value);

@@ -83,7 +83,11 @@ public:
     float CalculateStatusSpeedScale(const float& value) const override;
     float CalculateWeaponTargetingArc(const float& value) const override;
     float CalculateAircraftSpeed(const float& value) const override;
-    float CalculateProjectileSpeed(const float& value) const override;
+    // Asked by every flight at every step: a stack holding nothing answers without the fold.
+    float CalculateProjectileSpeed(const float& value) const override
+    {
+        return m_pLevels ? FoldFloat(&CTowerStatModifier::m_ProjectileSpeed, value) : value;
+    }
     float CalculateCashPerPop(const float& value) const override;
     // Truncated after each entry; popping power is never below 1.
     unsigned int CalculatePoppingPower(const float& value) const override;

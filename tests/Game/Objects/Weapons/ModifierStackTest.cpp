@@ -1,5 +1,9 @@
 #include "Game/Objects/Weapons/ModifierStack.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "Game/Objects/Weapons/Weapon.h"
@@ -227,6 +231,55 @@ TEST_F(ModifierStackTest, CopiesKeepTheModifiersTheyWereTaken)
     assigned = tower;
     tower.RemoveAllModifiers();
     EXPECT_FLOAT_EQ(assigned.CalculateTargetRange(1.0f), 2.0f);
+}
+
+TEST_F(ModifierStackTest, ProjectileSpeedIsTheValueItselfOnlyWithoutAnyEntry)
+{
+    // A stack that never held an entry answers the very bits it was given; one whose entries are
+    // gone or idle folds nothing and answers them too; an active (1, 0) entry turns -0 into +0.
+    CTowerStatModifier idle;
+    idle.m_ProjectileSpeed = {3.0f, 1.0f};
+    idle.m_bIsActive = false;
+    CTowerStatModifier unit;
+    unit.m_ProjectileSpeed = {1.0f, 0.0f};
+    CTowerStatModifier faster;
+    faster.m_ProjectileSpeed = {1.5f, 2.0f};
+
+    CModifierStack never;
+    CModifierStack emptied;
+    emptied.AddModifier(faster, 1);
+    emptied.RemoveAllModifiers();
+    CModifierStack idleOnly;
+    idleOnly.AddModifier(idle, 0);
+    CModifierStack unitOnly;
+    unitOnly.AddModifier(unit, 0);
+    CModifierStack both;
+    both.AddModifier(idle, 0);
+    both.AddModifier(faster, 0);
+    const CModifierStack copyOfBoth(both);
+
+    struct SCase
+    {
+        const char* name;
+        const CModifierStack& stack;
+        float value;
+        float expected;
+    };
+    const SCase cases[] = {
+        {"never held an entry", never, 240.0f, 240.0f},
+        {"never held an entry, -0", never, -0.0f, -0.0f},
+        {"never held an entry, NaN", never, std::nanf("7"), std::nanf("7")},
+        {"emptied", emptied, -0.0f, -0.0f},
+        {"idle entry only", idleOnly, -0.0f, -0.0f},
+        {"active unit entry", unitOnly, -0.0f, 0.0f},
+        {"idle and active entries", both, 100.0f, 152.0f},
+        {"copy of idle and active entries", copyOfBoth, 100.0f, 152.0f},
+    };
+    for (const SCase& test : cases)
+    {
+        const float speed = test.stack.CalculateProjectileSpeed(test.value);
+        EXPECT_EQ(std::bit_cast<uint32_t>(speed), std::bit_cast<uint32_t>(test.expected)) << test.name;
+    }
 }
 
 TEST_F(ModifierStackTest, RequirementFollowsTheCountOfTowers)
