@@ -3427,6 +3427,21 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
 #endif
 }
 
+// Apart from the scan, whose calls would have it keep the probe's lanes on the stack: the groups a
+// projectile passes over are most of what it looks at in a crowded cell.
+[[gnu::noinline]] uint32_t CQuibManager::NextTouchableGroup(const SCollisionBlockGroup* groups, uint32_t first,
+                                                            uint32_t last, const SBlockProbe& probe,
+                                                            uint32_t& touchable)
+{
+    for (uint32_t group = first; group <= last; ++group)
+    {
+        touchable = TouchableBlocks(groups[group], probe);
+        if (touchable != 0)
+            return group;
+    }
+    return last + 1;
+}
+
 void CQuibManager::LayOutCollisionBlocks()
 {
     // The cells' areas mark moves from here on; the blocks wait for a projectile to need them.
@@ -3587,6 +3602,7 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
     // circles' test may still accept: no cell is passed over then.
     float widest = 0.0f;
     float reach = 0.0f;
+    SBlockProbe blockProbe{};
     auto readProjectile = [&]
     {
         probe.at = projectile->GetXYInline();
@@ -3597,6 +3613,13 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
         const bool boundHolds = probe.moved >= kMiddleLeastMovement && std::fabs(probe.at.x) <= kMiddleFarthestPlace &&
                                 std::fabs(probe.at.y) <= kMiddleFarthestPlace;
         probe.middleReachLimit = boundHolds ? kMiddleReachLimit : 0.0f;
+        blockProbe =
+            SBlockProbe{.at = probe.at,
+                        .widest = widest,
+                        .radius = probe.radius,
+                        .middle = CVec2(probe.at.x + 0.5f * probe.motion.x, probe.at.y + 0.5f * probe.motion.y),
+                        .halfMoved = 0.5f * probe.moved,
+                        .reachLimit = probe.middleReachLimit};
     };
     readProjectile();
 
@@ -3624,24 +3647,24 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
                 const uint32_t group = block / kBlocksInGroup;
                 if (group != touchableGroup)
                 {
-                    const SBlockProbe blockProbe{
-                        .at = probe.at,
-                        .widest = widest,
-                        .radius = probe.radius,
-                        .middle = CVec2(probe.at.x + 0.5f * probe.motion.x, probe.at.y + 0.5f * probe.motion.y),
-                        .halfMoved = 0.5f * probe.moved,
-                        .reachLimit = probe.middleReachLimit};
                     touchable = TouchableBlocks(m_CollisionBlocks[group], blockProbe);
                     touchableGroup = group;
                 }
                 // Past the blocks out of reach, up to the next the projectile may touch.
                 const uint32_t ahead = touchable >> (block % kBlocksInGroup);
-                if (ahead == 0)
+                uint32_t passed = 0;
+                if (ahead != 0)
+                    passed = static_cast<uint32_t>(std::countr_zero(ahead));
+                else
                 {
-                    i = (group + 1) * kBlocksInGroup * kCollisionBlock;
-                    continue;
+                    const uint32_t lastGroup = (range.end - 1) / kCollisionBlock / kBlocksInGroup;
+                    touchableGroup =
+                        NextTouchableGroup(m_CollisionBlocks.data(), group + 1, lastGroup, blockProbe, touchable);
+                    if (touchableGroup > lastGroup)
+                        break;
+                    passed =
+                        touchableGroup * kBlocksInGroup + static_cast<uint32_t>(std::countr_zero(touchable)) - block;
                 }
-                const uint32_t passed = static_cast<uint32_t>(std::countr_zero(ahead));
                 if (passed != 0)
                 {
                     block += passed;

@@ -492,6 +492,10 @@ private:
     // beyond slot radius + widest + 1 of the point, or beyond both slot radius + radius of it and
     // (within the reach limit) slot radius + halfMoved + the slack of the middle, might keep a slot.
     static uint32_t TouchableBlocks(const SCollisionBlockGroup& group, const SBlockProbe& probe);
+    // The first group from first through last with a block TouchableBlocks keeps, its blocks in
+    // touchable; last + 1 when there is none.
+    static uint32_t NextTouchableGroup(const SCollisionBlockGroup* groups, uint32_t first, uint32_t last,
+                                       const SBlockProbe& probe, uint32_t& touchable);
     // Places each range from the counts CollectCellEntries took, ready to be filled.
     void FillSlots();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.
