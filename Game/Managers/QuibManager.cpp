@@ -3428,16 +3428,29 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
 }
 
 // Apart from the scan, whose calls would have it keep the probe's lanes on the stack: the groups a
-// projectile passes over are most of what it looks at in a crowded cell.
-[[gnu::noinline]] uint32_t CQuibManager::NextTouchableGroup(const SCollisionBlockGroup* groups, uint32_t first,
+// projectile passes over are most of what it looks at in a crowded cell. A group's box holds every
+// box of its blocks and its radius is their largest, so each of TouchableBlocks' comparisons puts
+// a block at least as far off as its group and within a reach no longer (rounding keeps the order
+// of exact values): a group out of reach has no block in reach.
+[[gnu::noinline]] uint32_t CQuibManager::NextTouchableGroup(const SCollisionBlockGroup* groups,
+                                                            const SCollisionBlockGroup* groupBoxes, uint32_t first,
                                                             uint32_t last, const SBlockProbe& probe,
                                                             uint32_t& touchable)
 {
-    for (uint32_t group = first; group <= last; ++group)
+    for (uint32_t four = first / kBlocksInGroup; four <= last / kBlocksInGroup; ++four)
     {
-        touchable = TouchableBlocks(groups[group], probe);
-        if (touchable != 0)
-            return group;
+        uint32_t near = TouchableBlocks(groupBoxes[four], probe);
+        if (four == first / kBlocksInGroup)
+            near &= ~0u << (first % kBlocksInGroup);
+        for (; near != 0; near &= near - 1)
+        {
+            const uint32_t group = four * kBlocksInGroup + static_cast<uint32_t>(std::countr_zero(near));
+            if (group > last)
+                return last + 1;
+            touchable = TouchableBlocks(groups[group], probe);
+            if (touchable != 0)
+                return group;
+        }
     }
     return last + 1;
 }
@@ -3452,6 +3465,7 @@ void CQuibManager::LayOutCollisionBlocks()
     }
     constexpr size_t kGroupSlots = kCollisionBlock * kBlocksInGroup;
     m_CollisionBlocks.resize((m_Slots.size() + kGroupSlots - 1) / kGroupSlots);
+    m_CollisionGroupBoxes.resize((m_CollisionBlocks.size() + kBlocksInGroup - 1) / kBlocksInGroup);
 }
 
 void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
@@ -3544,6 +3558,21 @@ void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
         group.maxX[lane] = maxX;
         group.maxY[lane] = maxY;
         group.radius[lane] = radius;
+    }
+    // The boxes of the groups these blocks are in, each over its four blocks as they are now (the
+    // others as the cells beside laid them out), so that it holds every box in it. No bound is
+    // ever no number, so the least and greatest are taken in any order.
+    for (size_t group = range.begin / kCollisionBlock / kBlocksInGroup;
+         group <= (range.end - 1) / kCollisionBlock / kBlocksInGroup; ++group)
+    {
+        const SCollisionBlockGroup& blocks = m_CollisionBlocks[group];
+        SCollisionBlockGroup& boxes = m_CollisionGroupBoxes[group / kBlocksInGroup];
+        const size_t lane = group % kBlocksInGroup;
+        boxes.minX[lane] = *std::min_element(blocks.minX.begin(), blocks.minX.end());
+        boxes.minY[lane] = *std::min_element(blocks.minY.begin(), blocks.minY.end());
+        boxes.maxX[lane] = *std::max_element(blocks.maxX.begin(), blocks.maxX.end());
+        boxes.maxY[lane] = *std::max_element(blocks.maxY.begin(), blocks.maxY.end());
+        boxes.radius[lane] = *std::max_element(blocks.radius.begin(), blocks.radius.end());
     }
 }
 
@@ -3658,8 +3687,8 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
                 else
                 {
                     const uint32_t lastGroup = (range.end - 1) / kCollisionBlock / kBlocksInGroup;
-                    touchableGroup =
-                        NextTouchableGroup(m_CollisionBlocks.data(), group + 1, lastGroup, blockProbe, touchable);
+                    touchableGroup = NextTouchableGroup(m_CollisionBlocks.data(), m_CollisionGroupBoxes.data(),
+                                                        group + 1, lastGroup, blockProbe, touchable);
                     if (touchableGroup > lastGroup)
                         break;
                     passed =
