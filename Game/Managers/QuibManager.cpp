@@ -3433,6 +3433,34 @@ bool CQuibManager::HasQuibBetweenDistancesSecondsAgo(float minimum, float maximu
 #endif
 }
 
+// Apart from the scan, whose calls would have it keep the probe's lanes on the stack: the groups a
+// projectile passes over are most of what it looks at in a crowded cell. A group's box holds every
+// box of its blocks and its radius is their largest, so each of TouchableBlocks' comparisons puts
+// a block at least as far off as its group and within a reach no longer (rounding keeps the order
+// of exact values): a group out of reach has no block in reach.
+[[gnu::noinline]] uint32_t CQuibManager::NextTouchableGroup(const SCollisionBlockGroup* groups,
+                                                            const SCollisionBlockGroup* groupBoxes, uint32_t first,
+                                                            uint32_t last, const SBlockProbe& probe,
+                                                            uint32_t& touchable)
+{
+    for (uint32_t four = first / kBlocksInGroup; four <= last / kBlocksInGroup; ++four)
+    {
+        uint32_t near = TouchableBlocks(groupBoxes[four], probe);
+        if (four == first / kBlocksInGroup)
+            near &= ~0u << (first % kBlocksInGroup);
+        for (; near != 0; near &= near - 1)
+        {
+            const uint32_t group = four * kBlocksInGroup + static_cast<uint32_t>(std::countr_zero(near));
+            if (group > last)
+                return last + 1;
+            touchable = TouchableBlocks(groups[group], probe);
+            if (touchable != 0)
+                return group;
+        }
+    }
+    return last + 1;
+}
+
 void CQuibManager::LayOutCollisionBlocks()
 {
     // The cells' areas mark moves from here on; the blocks wait for a projectile to need them.
@@ -3443,6 +3471,7 @@ void CQuibManager::LayOutCollisionBlocks()
     }
     constexpr size_t kGroupSlots = kCollisionBlock * kBlocksInGroup;
     m_CollisionBlocks.resize((m_Slots.size() + kGroupSlots - 1) / kGroupSlots);
+    m_CollisionGroupBoxes.resize((m_CollisionBlocks.size() + kBlocksInGroup - 1) / kBlocksInGroup);
 }
 
 void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
@@ -3536,6 +3565,21 @@ void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
         group.maxY[lane] = maxY;
         group.radius[lane] = radius;
     }
+    // The boxes of the groups these blocks are in, each over its four blocks as they are now (the
+    // others as the cells beside laid them out), so that it holds every box in it. No bound is
+    // ever no number, so the least and greatest are taken in any order.
+    for (size_t group = range.begin / kCollisionBlock / kBlocksInGroup;
+         group <= (range.end - 1) / kCollisionBlock / kBlocksInGroup; ++group)
+    {
+        const SCollisionBlockGroup& blocks = m_CollisionBlocks[group];
+        SCollisionBlockGroup& boxes = m_CollisionGroupBoxes[group / kBlocksInGroup];
+        const size_t lane = group % kBlocksInGroup;
+        boxes.minX[lane] = *std::min_element(blocks.minX.begin(), blocks.minX.end());
+        boxes.minY[lane] = *std::min_element(blocks.minY.begin(), blocks.minY.end());
+        boxes.maxX[lane] = *std::max_element(blocks.maxX.begin(), blocks.maxX.end());
+        boxes.maxY[lane] = *std::max_element(blocks.maxY.begin(), blocks.maxY.end());
+        boxes.radius[lane] = *std::max_element(blocks.radius.begin(), blocks.radius.end());
+    }
 }
 
 void CQuibManager::HandleCollision(CProjectile* projectile)
@@ -3593,6 +3637,7 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
     // circles' test may still accept: no cell is passed over then.
     float widest = 0.0f;
     float reach = 0.0f;
+    SBlockProbe blockProbe{};
     auto readProjectile = [&]
     {
         probe.at = projectile->GetXYInline();
@@ -3603,6 +3648,13 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
         const bool boundHolds = probe.moved >= kMiddleLeastMovement && std::fabs(probe.at.x) <= kMiddleFarthestPlace &&
                                 std::fabs(probe.at.y) <= kMiddleFarthestPlace;
         probe.middleReachLimit = boundHolds ? kMiddleReachLimit : 0.0f;
+        blockProbe =
+            SBlockProbe{.at = probe.at,
+                        .widest = widest,
+                        .radius = probe.radius,
+                        .middle = CVec2(probe.at.x + 0.5f * probe.motion.x, probe.at.y + 0.5f * probe.motion.y),
+                        .halfMoved = 0.5f * probe.moved,
+                        .reachLimit = probe.middleReachLimit};
     };
     readProjectile();
 
@@ -3630,24 +3682,24 @@ void CQuibManager::ScanForCollisions(CProjectile* projectile, CVec2 start, const
                 const uint32_t group = block / kBlocksInGroup;
                 if (group != touchableGroup)
                 {
-                    const SBlockProbe blockProbe{
-                        .at = probe.at,
-                        .widest = widest,
-                        .radius = probe.radius,
-                        .middle = CVec2(probe.at.x + 0.5f * probe.motion.x, probe.at.y + 0.5f * probe.motion.y),
-                        .halfMoved = 0.5f * probe.moved,
-                        .reachLimit = probe.middleReachLimit};
                     touchable = TouchableBlocks(m_CollisionBlocks[group], blockProbe);
                     touchableGroup = group;
                 }
                 // Past the blocks out of reach, up to the next the projectile may touch.
                 const uint32_t ahead = touchable >> (block % kBlocksInGroup);
-                if (ahead == 0)
+                uint32_t passed = 0;
+                if (ahead != 0)
+                    passed = static_cast<uint32_t>(std::countr_zero(ahead));
+                else
                 {
-                    i = (group + 1) * kBlocksInGroup * kCollisionBlock;
-                    continue;
+                    const uint32_t lastGroup = (range.end - 1) / kCollisionBlock / kBlocksInGroup;
+                    touchableGroup = NextTouchableGroup(m_CollisionBlocks.data(), m_CollisionGroupBoxes.data(),
+                                                        group + 1, lastGroup, blockProbe, touchable);
+                    if (touchableGroup > lastGroup)
+                        break;
+                    passed =
+                        touchableGroup * kBlocksInGroup + static_cast<uint32_t>(std::countr_zero(touchable)) - block;
                 }
-                const uint32_t passed = static_cast<uint32_t>(std::countr_zero(ahead));
                 if (passed != 0)
                 {
                     block += passed;

@@ -492,6 +492,11 @@ private:
     // beyond slot radius + widest + 1 of the point, or beyond both slot radius + radius of it and
     // (within the reach limit) slot radius + halfMoved + the slack of the middle, might keep a slot.
     static uint32_t TouchableBlocks(const SCollisionBlockGroup& group, const SBlockProbe& probe);
+    // The first group from first through last with a block TouchableBlocks keeps, its blocks in
+    // touchable; last + 1 when there is none. The groups' own boxes (four groups to an entry, each
+    // the union of its blocks) pass over four groups at a time.
+    static uint32_t NextTouchableGroup(const SCollisionBlockGroup* groups, const SCollisionBlockGroup* groupBoxes,
+                                       uint32_t first, uint32_t last, const SBlockProbe& probe, uint32_t& touchable);
     // Places each range from the counts CollectCellEntries took, ready to be filled.
     void FillSlots();
     // Closes the gaps of the quibs that left during the step's pass, in one sweep.
@@ -517,8 +522,9 @@ private:
     std::vector<uint64_t> m_SlotStrengthKeys;
     std::array<SCellListing, kGridColumns * kGridRows> m_CellListings{}; // by cell
     std::vector<SCollisionBlockGroup> m_CollisionBlocks;                 // over m_Slots, four blocks a group
-    std::array<bool, kGridColumns * kGridRows> m_CellBlocksPending{};    // its blocks are not laid out
-    mutable std::vector<uint32_t> m_StrengthSlots;                       // laid out by EnsureStrengthSlots
+    std::vector<SCollisionBlockGroup> m_CollisionGroupBoxes; // each lane a group's four blocks together, four groups
+    std::array<bool, kGridColumns * kGridRows> m_CellBlocksPending{}; // its blocks are not laid out
+    mutable std::vector<uint32_t> m_StrengthSlots;                    // laid out by EnsureStrengthSlots
     std::array<SSlotRange, kGridColumns * kGridRows + 1> m_SlotRanges{};
     // By used cell, the ends of its lists at the last rebuild: its first (greatest) and last
     // distance and its greatest RBE. A cell's quibs only leave it until the next rebuild.

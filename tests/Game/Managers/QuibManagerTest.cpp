@@ -2096,6 +2096,94 @@ TEST_F(QuibManagerTest, ProjectilesAlongACrowdedLineHitWhatAPassOverEveryCellsLi
     }
 }
 
+TEST_F(QuibManagerTest, ProjectilesOverCellsOfThousandsOfQuibsHitWhatAPassOverEveryCellsListFindsInItsOrder)
+{
+    // Thousands of quibs winding to and fro over four cells, so that each cell holds many runs of
+    // slots that a projectile passes over whole, in fours and singly, from a place in the list no
+    // run starts at; among them sizes below zero and places that are no number. Each kind of shot
+    // hits what a pass over every cell's list in the grid's order finds, before and after some
+    // quibs moved within the grid; a pierce of two takes the first two.
+    uint64_t state = 9191;
+    auto next = [&state](float low, float high)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return low + (high - low) * static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
+    };
+    constexpr int kQuibs = 3000;
+    constexpr int kPerRow = 100;
+    for (int i = 0; i < kQuibs; ++i)
+    {
+        const int row = i / kPerRow;
+        const int along = row % 2 == 0 ? i % kPerRow : kPerRow - 1 - i % kPerRow;
+        CVec2 at(22.0f + static_cast<float>(along) * 0.4f, 26.0f + static_cast<float>(row) * 1.4f);
+        if (i % 997 == 0)
+            at.y = std::numeric_limits<float>::quiet_NaN();
+        const float radius = i % 613 == 0 ? -1.0f : next(0.5f, 2.5f);
+        Place(at, static_cast<float>(i), 1, radius);
+    }
+    manager.RebuildGrid();
+    const CQuibManager::SCell last = manager.GetCell(CVec2(1.0e6f, 1.0e6f));
+
+    struct SShot
+    {
+        const char* kind;
+        float leastRadius;
+        float mostRadius;
+        float mostMotion;
+    };
+    const SShot shots[] = {
+        {"still and small", 0.0f, 0.0f, 0.0f}, {"still and wide", 3.0f, 12.0f, 0.0f}, {"slow", 0.5f, 3.0f, 2.0f},
+        {"fast", 0.5f, 3.0f, 14.0f},           {"fast and wide", 4.0f, 10.0f, 20.0f},
+    };
+    for (const bool moved : {false, true})
+    {
+        if (moved)
+        {
+            int i = 0;
+            for (CQuib* quib : manager.GetQuibs())
+            {
+                if (i++ % 211 == 0)
+                    quib->SetXY(quib->GetXY() + CVec2(next(-2.0f, 2.0f), 6.0f));
+            }
+        }
+        for (const SShot& shot : shots)
+        {
+            size_t total = 0;
+            for (int n = 0; n < 40; ++n)
+            {
+                const CVec2 to(next(12.0f, 72.0f), next(18.0f, 76.0f));
+                const float radius = next(shot.leastRadius, shot.mostRadius);
+                const CVec2 motion(next(-shot.mostMotion, shot.mostMotion), next(-shot.mostMotion, shot.mostMotion));
+                std::vector<CQuib*> expected;
+                for (int column = 0; column <= last.column; ++column)
+                {
+                    for (int row = 0; row <= last.row; ++row)
+                    {
+                        for (const CQuib* quib : manager.GetDistanceList(column, row))
+                        {
+                            if (CCollisionFunctions::CircleToCircle(to, radius, quib->GetXY(), quib->GetRadius()) ||
+                                CCollisionFunctions::CircleToLine(to, motion, quib->GetXY(), quib->GetRadius()))
+                                expected.push_back(const_cast<CQuib*>(quib));
+                        }
+                    }
+                }
+                for (const int32_t pierce : {100000, 2})
+                {
+                    CRecordingProjectile projectile;
+                    projectile.MovedTo(to, to + motion, radius, pierce);
+                    manager.HandleCollision(&projectile);
+                    const size_t count = std::min<size_t>(expected.size(), static_cast<size_t>(pierce));
+                    EXPECT_EQ(projectile.hits, std::vector<CQuib*>(expected.begin(), expected.begin() + count))
+                        << shot.kind << (moved ? ", moved: " : ": ") << to.x << ", " << to.y << " radius " << radius
+                        << " moving " << motion.x << ", " << motion.y << " pierce " << pierce;
+                }
+                total += expected.size();
+            }
+            EXPECT_GT(total, 20u) << shot.kind << ": the shots must hit quibs";
+        }
+    }
+}
+
 TEST_F(QuibManagerTest, QuibsAtTheEdgeOfAMovingProjectilesReachAreHitAsTheExactTestsSay)
 {
     // Quibs just inside and just outside every edge of what a projectile touches: the circle about
