@@ -1590,7 +1590,14 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         CQuib* quib = quibs[i].get();
         const SQuibInfo* info = quib->m_pInfo;
         const float distance = quib->m_Distance;
-        const float radius = RadiusOf(info);
+        // RbeOf and RadiusOf under one test of the definition.
+        uint32_t rbe = 0;
+        float radius = 0.0f;
+        if (info != nullptr)
+        {
+            rbe = info->RBE;
+            radius = info->radius;
+        }
         if (std::isnan(distance))
             m_bDistanceOrderStale = true;
         // A slot of the last rebuild that no quib before claimed: a link another quib holds too, or
@@ -1618,7 +1625,7 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         ++m_SlotRanges[range].end;
         const bool stays = range == lastRange;
         m_RangeStayers[range] += stays ? 1u : 0u;
-        const SCellEntry entry{distance, RbeOf(info), static_cast<uint32_t>(i), range, stays, stamp};
+        const SCellEntry entry{distance, rbe, static_cast<uint32_t>(i), range, stays, stamp};
         if (returns)
             lastEntries[lastSlot] = entry;
         else
@@ -1661,7 +1668,12 @@ void CQuibManager::SortCellEntries()
         size_t budget = 4 * static_cast<size_t>(range.end - range.begin) + 16;
         for (SCellEntry* at = first + 1; at < last; ++at)
         {
-            if (at->distance < at[-1].distance || !IsBeforeByDistance(*at, at[-1]))
+            // In order already: behind the one before, or level with it and weaker, or as strong and
+            // later in the object list (no distance here is not a number).
+            const SCellEntry& before = at[-1];
+            if (at->distance < before.distance ||
+                (at->distance == before.distance &&
+                 (at->rbe < before.rbe || (at->rbe == before.rbe && at->order > before.order))))
                 continue;
             const SCellEntry entry = *at;
             SCellEntry* hole = at;
