@@ -1668,12 +1668,7 @@ void CQuibManager::SortCellEntries()
         size_t budget = 4 * static_cast<size_t>(range.end - range.begin) + 16;
         for (SCellEntry* at = first + 1; at < last; ++at)
         {
-            // In order already: behind the one before, or level with it and weaker, or as strong and
-            // later in the object list (no distance here is not a number).
-            const SCellEntry& before = at[-1];
-            if (at->distance < before.distance ||
-                (at->distance == before.distance &&
-                 (at->rbe < before.rbe || (at->rbe == before.rbe && at->order > before.order))))
+            if (at->distance < at[-1].distance || !IsBeforeByDistance(*at, at[-1]))
                 continue;
             const SCellEntry entry = *at;
             SCellEntry* hole = at;
