@@ -1424,9 +1424,7 @@ void CQuibManager::FillSlotsInOrder()
         slot.hitAddon = HitAddonOf(info);
         slot.targetable = targetable;
         m_SearchKeys[place] = entry.quib->GetSearchKeys(TypeOf(info), entry.rbe);
-        m_SlotDistances[place] = entry.distance;
-        m_CellOrder[place] = {entry.distance, entry.rbe, entry.order, static_cast<uint16_t>(rangeIndex), false};
-        m_RangeOfSlot[place] = static_cast<uint16_t>(rangeIndex);
+        m_CellOrder[place] = {entry.distance, entry.rbe, entry.order, static_cast<uint16_t>(rangeIndex), false, 0};
         entry.quib->m_GridRank = rank;
         entry.quib->m_pGridSlot = &slot;
         entry.quib->m_pSearchKeys = &m_SearchKeys[place];
@@ -1444,8 +1442,7 @@ void CQuibManager::MakeGridRoom()
     MakeRoomFourfoldForEach(std::max(m_Objects.size(), m_GridOrder.size()), m_Slots, m_SearchKeys, m_SlotStrengthKeys,
                             m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder, m_GridScratch,
                             m_RadixKeys, m_RadixSpare, m_NewGridEntries, m_RankReturned, m_DistanceRunLast,
-                            m_SlotDistances, m_ReturnedRanks, m_LastSlotEntries, m_NewCellEntries, m_CellOrder,
-                            m_RangeOfSlot, m_ReachOrder);
+                            m_ReturnedRanks, m_LastSlotEntries, m_NewCellEntries, m_CellOrder, m_ReachOrder);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
@@ -1572,32 +1569,53 @@ void CQuibManager::SplitByStrength(const SSlotRange& range) const
 
 void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
 {
-    // The cells' reach is measured once their slots are filled (MeasureCellReach). A quib that
-    // held a slot at the last rebuild mostly stays in that slot's cell, which is the guess of its
-    // new one; its entry waits at the last slot's place, so that the entries can be
-    // taken in the last slots' order, nearly the order they sort into.
+    // The cells' reach is measured once their slots are filled. A quib that held a slot at the
+    // last rebuild mostly stays in that cell, which its reach link still names and which is the
+    // guess of its new one; its entry waits at the last slot's place, so that the entries can be
+    // taken in the last slots' order, nearly the order they sort into. Where the entries come from
+    // only changes how much the sorts move: each range is sorted whole by an order that is total.
     m_LastSlotEntries.resize(lastSlotCount);
-    for (SCellEntry& entry : m_LastSlotEntries)
-        entry.range = kNoRange;
+    if (++m_EntryStamp == 0)
+    {
+        for (SCellEntry& entry : m_LastSlotEntries)
+            entry.stamp = 0;
+        m_EntryStamp = 1;
+    }
+    const uint8_t stamp = m_EntryStamp;
     m_NewCellEntries.clear();
+    // The lists' storage, held apart: the loop's writes through the quibs could otherwise be their
+    // own pointers, read again for every quib.
+    SCellEntry* const lastEntries = m_LastSlotEntries.data();
+    const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
     const size_t count = m_Objects.size();
+    const uintptr_t reaches = reinterpret_cast<uintptr_t>(m_GridReach.data());
     const float largest = std::min(m_CellWidth, m_CellHeight);
     for (size_t i = 0; i < count; ++i)
     {
         PrefetchGridKeys(m_Objects, i + kPrefetchDistance);
-        CQuib* quib = m_Objects[i].get();
+        CQuib* quib = quibs[i].get();
         const SQuibInfo* info = quib->m_pInfo;
         const float distance = quib->m_Distance;
-        const CVec2 position = quib->GetXYInline();
-        const float radius = RadiusOf(info);
+        // RbeOf and RadiusOf under one test of the definition.
+        uint32_t rbe = 0;
+        float radius = 0.0f;
+        if (info != nullptr)
+        {
+            rbe = info->RBE;
+            radius = info->radius;
+        }
         if (std::isnan(distance))
             m_bDistanceOrderStale = true;
         // A slot of the last rebuild that no quib before claimed: a link another quib holds too, or
-        // one into another side's slots, makes a quib new rather than lose an entry.
+        // one into another side's slots (or none, which lies past every slot), makes a quib new
+        // rather than lose an entry.
         const size_t lastSlot = (reinterpret_cast<uintptr_t>(quib->m_pGridSlot) - lastSlots) / sizeof(SQuibGridSlot);
-        const bool returns =
-            quib->m_pGridSlot != nullptr && lastSlot < lastSlotCount && m_LastSlotEntries[lastSlot].range == kNoRange;
-        const uint16_t lastRange = returns ? m_RangeOfSlot[lastSlot] : kNoRange;
+        const bool returns = lastSlot < lastSlotCount && lastEntries[lastSlot].stamp != stamp;
+        // The cell its reach link names (none for a large quib), or the large quibs' range.
+        const size_t lastCell = (reinterpret_cast<uintptr_t>(quib->m_pGridReach) - reaches) / sizeof(SQuibGridReach);
+        const uint16_t lastRange = !returns                    ? kNoRange
+                                   : lastCell < kOverflowRange ? static_cast<uint16_t>(lastCell)
+                                                               : static_cast<uint16_t>(kOverflowRange);
         uint16_t range = kOverflowRange;
         if (radius > largest)
         {
@@ -1605,7 +1623,7 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         }
         else
         {
-            const int cell = CellIndexNear(position, lastRange < kOverflowRange ? lastRange : kOverflowCell);
+            const int cell = CellIndexNear(quib->GetXYInline(), lastRange < kOverflowRange ? lastRange : kOverflowCell);
             MarkCellUsed(cell);
             quib->m_pGridReach = &m_GridReach[static_cast<size_t>(cell)];
             range = static_cast<uint16_t>(cell);
@@ -1613,9 +1631,9 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         ++m_SlotRanges[range].end;
         const bool stays = range == lastRange;
         m_RangeStayers[range] += stays ? 1u : 0u;
-        const SCellEntry entry{distance, RbeOf(info), static_cast<uint32_t>(i), range, stays};
+        const SCellEntry entry{distance, rbe, static_cast<uint32_t>(i), range, stays, stamp};
         if (returns)
-            m_LastSlotEntries[lastSlot] = entry;
+            lastEntries[lastSlot] = entry;
         else
             m_NewCellEntries.push_back(entry);
     }
@@ -1636,9 +1654,10 @@ void CQuibManager::SortCellEntries()
     large.end = large.begin + m_RangeStayers[kOverflowRange];
     m_CellOrder.resize(m_Slots.size());
     SCellEntry* const order = m_CellOrder.data();
+    const uint8_t stamp = m_EntryStamp;
     for (const SCellEntry& entry : m_LastSlotEntries)
     {
-        if (entry.range == kNoRange)
+        if (entry.stamp != stamp)
             continue;
         const uint32_t place = entry.stays ? m_StayCursor[entry.range]++ : m_SlotRanges[entry.range].end++;
         order[place] = entry;
@@ -1691,75 +1710,78 @@ void CQuibManager::SortCellEntries()
     }
     if (range.begin == range.end)
         return;
-    // A distance that is not a number equals none, its own neither.
-    const float* const distances = m_SlotDistances.data();
+    // A distance that is not a number equals none, its own neither. The range's bounds are held
+    // apart from the stores, which could otherwise be to them.
+    const SCellEntry* const order = m_CellOrder.data();
+    const uint32_t begin = range.begin;
     uint32_t last = range.end - 1;
     runLast[last] = last;
-    for (uint32_t slot = last; slot-- > range.begin;)
+    float next = order[last].distance;
+    for (uint32_t slot = last; slot-- > begin;)
     {
-        if (!(distances[slot] == distances[slot + 1]))
+        const float here = order[slot].distance;
+        if (!(here == next))
             last = slot;
         runLast[slot] = last;
+        next = here;
     }
 }
 
 void CQuibManager::FillCellSlots()
 {
-    // The lists' storage, held apart: the loop's writes through the quibs' slot links could
-    // otherwise be their own pointers, which would be read again for every quib.
-    const SCellEntry* const order = m_CellOrder.data();
-    const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
-    SQuibGridSlot* const slots = m_Slots.data();
-    SQuibSearchKeys* const searchKeys = m_SearchKeys.data();
-    float* const slotDistances = m_SlotDistances.data();
-    uint16_t* const rangeOfSlot = m_RangeOfSlot.data();
-    auto fillRange = [&](size_t rangeIndex) -> std::pair<uint32_t, uint32_t>
-    {
-        // The range's targets and greatest RBE.
-        const SSlotRange& range = m_SlotRanges[rangeIndex];
-        uint32_t targets = 0;
-        uint32_t mostRbe = 0;
-        for (uint32_t place = range.begin; place < range.end; ++place)
-        {
-            const uint32_t objectPlace = order[place].order;
-            CQuib* const quib = quibs[objectPlace].get();
-            const SQuibInfo* info = quib->m_pInfo;
-            const bool targetable = quib->IsTargetable();
-            const uint32_t rbe = RbeOf(info);
-            targets += targetable ? 1u : 0u;
-            mostRbe = std::max(mostRbe, rbe);
-            // Field by field: a slot put together on the stack and copied whole is read back in
-            // wider pieces than it was written in, which the processor cannot forward from its stores.
-            SQuibGridSlot& slot = slots[place];
-            slot.quib = quib;
-            slot.position = quib->GetXYInline();
-            slot.radius = RadiusOf(info);
-            slot.hitAddon = HitAddonOf(info);
-            slot.targetable = targetable;
-            searchKeys[place] = quib->GetSearchKeys(TypeOf(info), rbe);
-            slotDistances[place] = quib->m_Distance;
-            rangeOfSlot[place] = static_cast<uint16_t>(rangeIndex);
-            quib->m_GridRank = place;
-            quib->m_pGridSlot = &slot;
-            quib->m_pSearchKeys = &searchKeys[place];
-        }
-        return {targets, mostRbe};
-    };
     // The runs of equal distance in each cell's list, noted here rather than at a search's first
     // need, as nearly every step has one: each slot names the last of its run. A large quib is a
     // run of its own.
     StartDistanceRuns();
     for (const int cell : m_UsedCells)
     {
-        const auto [targets, mostRbe] = fillRange(static_cast<size_t>(cell));
         const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+        const auto [targets, mostRbe] = FillRangeSlots(range);
         m_GridReach[static_cast<size_t>(cell)].targets = targets;
-        m_CellKeys[static_cast<size_t>(cell)] = {slotDistances[range.begin], slotDistances[range.end - 1], mostRbe};
+        m_CellKeys[static_cast<size_t>(cell)] = {m_CellOrder[range.begin].distance, m_CellOrder[range.end - 1].distance,
+                                                 mostRbe};
         MeasureCellReach(cell);
         NoteDistanceRunsOf(range);
     }
-    fillRange(kOverflowRange);
+    FillRangeSlots(m_SlotRanges[kOverflowRange]);
     NoteDistanceRunsOf(m_SlotRanges[kOverflowRange], false);
+}
+
+std::pair<uint32_t, uint32_t> CQuibManager::FillRangeSlots(SSlotRange range)
+{
+    // The lists' storage, held apart: the loop's writes through the quibs' slot links could
+    // otherwise be their own pointers, which would be read again for every quib. The sort keys
+    // are the quib's as the entries took them in this rebuild.
+    const SCellEntry* const order = m_CellOrder.data();
+    const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
+    SQuibGridSlot* const slots = m_Slots.data();
+    SQuibSearchKeys* const searchKeys = m_SearchKeys.data();
+    // The range's targets and greatest RBE.
+    uint32_t targets = 0;
+    uint32_t mostRbe = 0;
+    for (uint32_t place = range.begin; place < range.end; ++place)
+    {
+        const SCellEntry& entry = order[place];
+        CQuib* const quib = quibs[entry.order].get();
+        const SQuibInfo* info = quib->m_pInfo;
+        const bool targetable = quib->IsTargetable();
+        const uint32_t rbe = entry.rbe;
+        targets += targetable ? 1u : 0u;
+        mostRbe = std::max(mostRbe, rbe);
+        // Field by field: a slot put together on the stack and copied whole is read back in
+        // wider pieces than it was written in, which the processor cannot forward from its stores.
+        SQuibGridSlot& slot = slots[place];
+        slot.quib = quib;
+        slot.position = quib->GetXYInline();
+        slot.radius = RadiusOf(info);
+        slot.hitAddon = HitAddonOf(info);
+        slot.targetable = targetable;
+        searchKeys[place] = quib->GetSearchKeys(TypeOf(info), rbe);
+        quib->m_GridRank = place;
+        quib->m_pGridSlot = &slot;
+        quib->m_pSearchKeys = &searchKeys[place];
+    }
+    return {targets, mostRbe};
 }
 
 void CQuibManager::MeasureCellReach(int cell)
@@ -1911,9 +1933,7 @@ void CQuibManager::FillSlots()
     // Packed cell by cell, each key written before it is read: the keys only grow.
     if (m_SlotStrengthKeys.size() < next)
         m_SlotStrengthKeys.resize(next);
-    m_SlotDistances.resize(next);
     m_StrengthSlots.resize(next);
-    m_RangeOfSlot.resize(next);
 }
 
 // The two below are inlined into the rebuild, which calls them for every quib.
@@ -2109,12 +2129,13 @@ void CQuibManager::SetCellSize(float width, float height)
 
 [[gnu::always_inline]] inline int CQuibManager::CellIndexNear(const CVec2& position, int hint) const
 {
-    // The hint is only a guess: it is taken when the position lies inside its cell's borders.
+    // The hint is only a guess: it is taken when the position lies inside its cell's borders, all
+    // four compared at once (a comparison with a number that is not one is false in its lane).
     if (hint >= 0)
     {
-        const SCellBounds& bounds = m_CellBounds[static_cast<size_t>(hint)];
-        if (position.x >= bounds.minX && !(position.x >= bounds.endX) && position.y >= bounds.minY &&
-            !(position.y >= bounds.endY))
+        const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&position)));
+        const __m128 bounds = _mm_loadu_ps(&m_CellBounds[static_cast<size_t>(hint)].minX);
+        if (_mm_movemask_ps(_mm_cmpge_ps(_mm_movelh_ps(xy, xy), bounds)) == 0x3)
             return hint;
     }
     const SCell cell = GetCell(position);
@@ -3198,7 +3219,7 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
 
 void CQuibManager::ForgetDistanceRuns()
 {
-    m_DistanceRunLast.clear();
+    m_DistanceRunCount = 0;
     m_bDistanceRunsPending = false;
 }
 
@@ -3208,7 +3229,7 @@ void CQuibManager::ForgetDistanceRuns()
     // the next slot instead.
     if (m_bDistanceRunsPending)
         NoteDistanceRuns();
-    if (first < m_DistanceRunLast.size())
+    if (first < m_DistanceRunCount)
     {
         const uint32_t last = m_DistanceRunLast[first];
         if (m_Slots[last].quib != nullptr)
@@ -3232,7 +3253,10 @@ void CQuibManager::NoteDistanceRuns() const
 
 void CQuibManager::StartDistanceRuns() const
 {
-    m_DistanceRunLast.resize(m_Slots.size());
+    // Grown only: every slot's run is noted before it is read.
+    if (m_DistanceRunLast.size() < m_Slots.size())
+        m_DistanceRunLast.resize(m_Slots.size());
+    m_DistanceRunCount = m_Slots.size();
     if (m_Crowds.size() < m_Slots.size())
     {
         MakeRoomFourfold(m_Crowds, m_Slots.size());

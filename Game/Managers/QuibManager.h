@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/intrusive/list.hpp>
@@ -315,6 +316,8 @@ private:
     void SortCellEntries();
     // Lays each range's slots out from its sorted entries.
     void FillCellSlots();
+    // One range's slots; its count of targets and greatest RBE.
+    std::pair<uint32_t, uint32_t> FillRangeSlots(SSlotRange range);
     // The cell's reach, from its filled slots.
     void MeasureCellReach(int cell);
     // Otherwise the whole side's order as it always was: the entries in the last order (new quibs
@@ -559,12 +562,13 @@ private:
     float m_CellWidth = 0.0f;
     float m_CellHeight = 0.0f;
     bool m_bCellSizeSet = false;
-    // A cell's borders as floats: a coordinate c is inside when c >= min and !(c >= end).
+    // A cell's borders as floats: a coordinate c is inside when c >= min and !(c >= end). In the
+    // order of a position's lanes twice over, so that one comparison tests all four.
     struct SCellBounds
     {
         float minX;
-        float endX;
         float minY;
+        float endX;
         float endY;
     };
     std::array<SCellBounds, kGridColumns * kGridRows> m_CellBounds{};
@@ -600,7 +604,7 @@ private:
     // not, and each quib's m_GridRank is its last slot.
     bool m_bGridOrderKept = true;
     // One quib's entry in the rebuild that sorts by range: its sort keys, its range and whether it
-    // held a slot of that range at the last rebuild.
+    // held a slot of that range at the last rebuild; by last slot, the rebuild that wrote it.
     struct SCellEntry
     {
         float distance;
@@ -608,15 +612,18 @@ private:
         uint32_t order; // in the object list
         uint16_t range;
         bool stays;
+        uint8_t stamp;
     };
     static constexpr uint16_t kNoRange = UINT16_MAX;
-    std::vector<SCellEntry> m_LastSlotEntries; // by last slot; kNoRange where no quib came back
-    std::vector<SCellEntry> m_NewCellEntries;  // the quibs without a last slot, in object order
+    // By last slot, the entry of the quib that came back to it: one of an older stamp than
+    // m_EntryStamp holds no quib, so the list is never cleared but when the stamp comes round.
+    std::vector<SCellEntry> m_LastSlotEntries;
+    uint8_t m_EntryStamp = 0;
+    std::vector<SCellEntry> m_NewCellEntries; // the quibs without a last slot, in object order
     // By slot, sorted within each range: each slot's keys and its quib's place in the object list,
     // kept until the next rebuild.
     std::vector<SCellEntry> m_CellOrder;
-    std::vector<uint32_t> m_ReachOrder;  // a cell's slots in object order, where its reach needs them
-    std::vector<uint16_t> m_RangeOfSlot; // by slot, its range at the rebuild
+    std::vector<uint32_t> m_ReachOrder; // a cell's slots in object order, where its reach needs them
     // By range, in the rebuild: its quibs that stay from the last one, then the next place of those.
     std::array<uint32_t, kGridColumns * kGridRows + 1> m_RangeStayers{};
     std::array<uint32_t, kGridColumns * kGridRows + 1> m_StayCursor{};
@@ -640,8 +647,10 @@ private:
     uint32_t m_NearRadiusBitsLimit = 0;
     // Set when a distance moved (or is not a number) since the grid was sorted.
     bool m_bDistanceOrderStale = false;
-    // By slot, the slot of the last quib of its cell's run of equal distance.
+    // By slot, the slot of the last quib of its cell's run of equal distance, for the first count
+    // slots (none once forgotten); the room past them is kept for the next rebuild's runs.
     mutable std::vector<uint32_t> m_DistanceRunLast;
+    mutable size_t m_DistanceRunCount = 0;
     // By a run's first slot, what a search found of the run's places: whether they are one, and
     // the greatest hit addon (not a number when one is below zero or not a number). Held while its
     // stamp is the one the runs were last noted under.
@@ -654,11 +663,10 @@ private:
     mutable std::vector<SCrowd> m_Crowds;
     mutable uint32_t m_CrowdStamp = 0;
     mutable bool m_bDistanceRunsPending = false;
-    std::vector<float> m_SlotDistances; // by slot, its quib's distance at the rebuild
-    tOwnedQuibs m_NewQuibs;             // children and replacements of the step
-    tOwnedQuibs m_PopChildren;          // the children of one pop, all generations
-    std::vector<size_t> m_LeftPlaces;   // the object-list places of the quibs that left in the pass
-    tOwnedQuibs m_PopGeneration;        // the next generation of a pop
+    tOwnedQuibs m_NewQuibs;           // children and replacements of the step
+    tOwnedQuibs m_PopChildren;        // the children of one pop, all generations
+    std::vector<size_t> m_LeftPlaces; // the object-list places of the quibs that left in the pass
+    tOwnedQuibs m_PopGeneration;      // the next generation of a pop
     // The lists CLent lends, the first count of them out; each keeps its place.
     template <class T> struct SLentLists
     {

@@ -738,6 +738,144 @@ TEST_F(QuibManagerTest, ACrowdWalkingAcrossTheCellsIsListedAsAStableSortAfterEve
     }
 }
 
+// A rebuild takes each quib's last slot and cell from the links the quib holds, which only guess
+// where its entry starts: over hundreds of rebuilds (more than a byte counts), while no quib or
+// only some come back to their slots, links are copied from other quibs or dropped, reach links
+// name other cells, and the side shrinks and grows, every list is the stable sort of the quibs
+// that belong there, each quib listed once.
+TEST_F(QuibManagerTest, ListsStaySortedOverHundredsOfRebuildsWhateverTheQuibsLinksSay)
+{
+    const struct
+    {
+        const char* name;
+        int dropSlotLinks;  // quibs in this many keep no slot link into the rebuild (1: all; 0: none)
+        int dropEvery;      // ... on the rebuilds that are a multiple of this many
+        int copySlotLinks;  // quibs given another quib's slot link before each rebuild
+        int copyReachLinks; // quibs given another quib's reach link (another cell's, or none)
+        int leaveAndJoin;   // quibs taken out and put in before each rebuild
+        int swing;          // the side grows by this many quibs a rebuild, then shrinks, in turns
+    } cases[] = {
+        {"every quib back in its slot", 0, 1, 0, 0, 0, 0},
+        {"no quib back in its slot", 1, 1, 0, 0, 0, 0},
+        {"no quib back in its slot every third rebuild", 1, 3, 0, 0, 2, 0},
+        {"one quib in three without a slot", 3, 1, 0, 0, 0, 0},
+        {"slot links copied from other quibs", 0, 1, 6, 0, 2, 0},
+        {"reach links copied from other quibs", 0, 1, 0, 6, 2, 0},
+        {"every link astray while the side swings", 4, 2, 4, 4, 3, 5},
+        {"the side swings", 0, 1, 0, 0, 1, 9},
+    };
+    constexpr int kRebuilds = 300;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager.Clear();
+        infos.clear();
+        uint32_t seed = 4242;
+        auto next = [&seed](uint32_t below)
+        {
+            seed = seed * 1103515245u + 12345u;
+            return ((seed >> 8) & 0xFFFFFFu) % below;
+        };
+        int made = 0;
+        auto add = [&]
+        {
+            // A band over a few cells, ties in distance, and one quib in seven too large for a cell.
+            const bool large = made++ % 7 == 0;
+            Place(CVec2(static_cast<float>(next(120)), 100.0f + static_cast<float>(next(40))),
+                  10.0f * static_cast<float>(next(6)), 1 + next(3), large ? 30.0f : 5.0f);
+        };
+        for (int i = 0; i < 40; ++i)
+            add();
+        for (int rebuild = 0; rebuild < kRebuilds; ++rebuild)
+        {
+            for (CQuib* quib : manager.GetQuibs())
+            {
+                const CVec2 at = quib->GetXY();
+                quib->SetXY(CVec2(std::fmod(at.x + static_cast<float>(next(9)), 120.0f), at.y));
+                if (next(3) == 0)
+                    quib->m_Distance = 10.0f * static_cast<float>(next(6));
+            }
+            for (int i = 0; i < c.leaveAndJoin; ++i)
+            {
+                ASSERT_NE(
+                    manager.ReleaseQuib(manager.GetQuibs()[next(static_cast<uint32_t>(manager.GetQuibs().size()))]),
+                    nullptr);
+                add();
+            }
+            const bool growing = c.swing > 0 && (rebuild / 4) % 2 == 0;
+            for (int i = 0; i < c.swing; ++i)
+            {
+                if (growing)
+                {
+                    add();
+                }
+                else if (manager.GetQuibs().size() > 10)
+                {
+                    ASSERT_NE(manager.ReleaseQuib(manager.GetQuibs()[0]), nullptr);
+                }
+            }
+            // The links, set astray after the last move (a move writes through them).
+            const auto quibs = manager.GetQuibs();
+            const std::vector<CQuib*> live(quibs.begin(), quibs.end());
+            const auto count = static_cast<uint32_t>(live.size());
+            for (int i = 0; i < c.copySlotLinks; ++i)
+                live[next(count)]->m_pGridSlot = live[next(count)]->m_pGridSlot;
+            for (int i = 0; i < c.copyReachLinks; ++i)
+                live[next(count)]->m_pGridReach = live[next(count)]->m_pGridReach;
+            if (c.dropSlotLinks > 0 && rebuild % c.dropEvery == 0)
+            {
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    if (i % static_cast<uint32_t>(c.dropSlotLinks) == 0)
+                        live[i]->m_pGridSlot = nullptr;
+                }
+            }
+            manager.RebuildGrid();
+
+            std::vector<const CQuib*> byDistance(live.begin(), live.end());
+            std::stable_sort(byDistance.begin(), byDistance.end(),
+                             [](const CQuib* a, const CQuib* b)
+                             {
+                                 if (a->m_Distance != b->m_Distance)
+                                     return a->m_Distance > b->m_Distance;
+                                 return a->GetRBE() > b->GetRBE();
+                             });
+            std::vector<const CQuib*> byStrength(byDistance);
+            std::stable_sort(byStrength.begin(), byStrength.end(),
+                             [](const CQuib* a, const CQuib* b) { return a->GetRBE() > b->GetRBE(); });
+            const float largest = std::min(manager.GetCellWidth(), manager.GetCellHeight());
+            size_t listed = 0;
+            auto check = [&](auto belongs, const std::vector<const CQuib*>& distanceList,
+                             const std::vector<const CQuib*>& strengthList)
+            {
+                std::vector<const CQuib*> expectedDistance;
+                std::copy_if(byDistance.begin(), byDistance.end(), std::back_inserter(expectedDistance), belongs);
+                std::vector<const CQuib*> expectedStrength;
+                std::copy_if(byStrength.begin(), byStrength.end(), std::back_inserter(expectedStrength), belongs);
+                listed += distanceList.size();
+                return distanceList == expectedDistance && strengthList == expectedStrength;
+            };
+            for (int column = 0; column < CQuibManager::kGridColumns; ++column)
+            {
+                for (int row = 0; row < CQuibManager::kGridRows; ++row)
+                {
+                    auto inCell = [&](const CQuib* quib) {
+                        return quib->GetRadius() <= largest &&
+                               manager.GetCell(quib->GetXY()) == CQuibManager::SCell{column, row};
+                    };
+                    ASSERT_TRUE(
+                        check(inCell, manager.GetDistanceList(column, row), manager.GetStrengthList(column, row)))
+                        << "rebuild " << rebuild << " cell " << column << ", " << row;
+                }
+            }
+            ASSERT_TRUE(check([&](const CQuib* quib) { return quib->GetRadius() > largest; },
+                              manager.GetDistanceOverflow(), manager.GetStrengthOverflow()))
+                << "rebuild " << rebuild << " large quibs";
+            ASSERT_EQ(listed, live.size()) << "rebuild " << rebuild;
+        }
+    }
+}
+
 // A cell's reach is what SQuibGridReach::Include leaves, given the cell's quibs in the object
 // list's order, to the bit: also where that order decides the sign of a zero bound or of the
 // least addon, and where a place, a size or an addon is not a number or is infinite. The quibs'
