@@ -575,8 +575,16 @@ private:
     float SpeedWith(float rulesTerm) const;
     // The step's walk over the effects, which fold the speed; true when one holds the quib still.
     bool ProcessStatusEffects(const SGameTime& time, float& speed);
+    // The walk's visit of one effect: its Process, then its factor unless it left; true when it
+    // holds the quib still.
+    bool StepStatusEffect(tStatusEffectMap::iterator it, const SGameTime& time, float& speed);
+    // The same for an effect of a known class, whose calls are then direct.
+    template <class T>
+    bool StepStatusEffectOf(tStatusEffectMap::iterator it, T* effect, const SGameTime& time, float& speed);
     // UpdateMotion with the ramp read already.
     void MoveOnPath(float time, float speed, float ramp);
+    // Whether a move of the given flags and draw layer ended above ground.
+    static bool EndedAboveGround(int32_t flags, int32_t drawLayer);
     // The angle that turns the quib along a path direction, in degrees.
     float HeadingAlong(CVec2 direction);
 
