@@ -352,16 +352,11 @@ public:
         // a loop's count and test for each quib.
         const char* stepped = reinterpret_cast<const char*>(&m_pInfo);
         const char* end = reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap);
-#pragma GCC unroll 8
-        for (const char* line = stepped; line < end; line += 64)
-            __builtin_prefetch(line);
+        _Pragma("GCC unroll 8") for (const char* line = stepped; line < end; line += 64) __builtin_prefetch(line);
     }
 
     // The id counter, which the game never resets; tests may.
-    static void ResetIdPool()
-    {
-        iIDPool = 0;
-    }
+    static void ResetIdPool() { iIDPool = 0; }
 
     // --- Graphic ---
     // Rebuilds the quib's graphic from a layout definition (null: none) at its scale.
@@ -370,20 +365,14 @@ public:
     // made from it does: thousands made a step need not measure them again, nor build the parts
     // again (they are copied from the prototype's, which nothing moves).
     void LoadSpriteLike(const CQuib& prototype);
-    CCompoundSprite* GetSprite()
-    {
-        return m_pCompound != nullptr ? this : nullptr;
-    }
+    CCompoundSprite* GetSprite() { return m_pCompound != nullptr ? this : nullptr; }
 
     // --- Definition values ---
     uint32_t GetType() const;
     uint32_t GetRBE() const;
     float GetRadius() const;
     float GetHitAddon() const;
-    bool IsBlimp() const
-    {
-        return GetType() > kLargestSmallType;
-    }
+    bool IsBlimp() const { return GetType() > kLargestSmallType; }
     // The RBE with the outer layer counted at its actual maximum health.
     uint32_t GetTrueRBE() const;
     // Base speed × (speed multiplier + the rules' term for the side's round).
@@ -396,10 +385,7 @@ public:
         float ramp = 1.0f;
     };
     static SSpeedTerms GetSpeedTerms(const CGameSystemPointers* pointers);
-    uint32_t GetId() const
-    {
-        return m_Id;
-    }
+    uint32_t GetId() const { return m_Id; }
 
     // --- Per step ---
     // Status effects, then movement unless something holds the quib. The step's time is also
@@ -416,10 +402,7 @@ public:
     void SetDistanceOutsidePass(float distance);
     // Moves along the path by time × speed (with the late-round ramp).
     void UpdateMotion(float time, float speed);
-    bool IsAtPathEnd() const
-    {
-        return m_pPath != nullptr && m_Distance >= m_pPath->GetPathLength();
-    }
+    bool IsAtPathEnd() const { return m_pPath != nullptr && m_Distance >= m_pPath->GetPathLength(); }
     // On an underground stretch that it did not just enter or leave. The move's flags first: they
     // lie with the quib's stepped data, while the blimp test reads the quib's definition, which
     // most quibs, above ground, then need not touch.
@@ -457,35 +440,20 @@ public:
     void ClearStatusEffects(bool popping);
     bool IsStatusEffectPresent(uint64_t type) const;
     CStatusEffect* GetStatusEffect(uint64_t type) const;
-    const tStatusEffectMap& GetStatusEffects() const
-    {
-        return m_StatusEffectMap;
-    }
+    const tStatusEffectMap& GetStatusEffects() const { return m_StatusEffectMap; }
 
     // --- Hits ---
     bool CheckHit(const CProjectile* projectile) const;
-    bool CheckHit(uint32_t projectileId) const
-    {
-        return m_ProjectileRing.Contains(projectileId);
-    }
-    void RecordProjectileHit(uint32_t projectileId)
-    {
-        m_ProjectileRing.Push(projectileId);
-    }
+    bool CheckHit(uint32_t projectileId) const { return m_ProjectileRing.Contains(projectileId); }
+    void RecordProjectileHit(uint32_t projectileId) { m_ProjectileRing.Push(projectileId); }
 
     // --- Look ---
     void ChangeGraphicBase(uint32_t base);
-    uint32_t GetGraphicBase() const
-    {
-        return m_GraphicBase;
-    }
+    uint32_t GetGraphicBase() const { return m_GraphicBase; }
     float GetGraphicTime(float time) const;
     // Replaces the decal (null: none); the quib owns it.
     void AddDecal(CSprite* sprite);
-    CSprite* GetDecal() const
-    {
-        return m_pDecal.get();
-    }
+    CSprite* GetDecal() const { return m_pDecal.get(); }
     // Plays the animation time the steps since the last draw owe it.
     void PlayAnimation();
     // The owed animation, then effects beneath, the quib, effects above.
@@ -499,10 +467,7 @@ public:
     void SetToBeDeleted();
     // Out of its manager's grid: its slot empties and its cell's reach no longer follows it.
     void LeaveGrid();
-    bool IsTargetable() const
-    {
-        return !m_bPopped && !m_bCaptured && m_bTargetable;
-    }
+    bool IsTargetable() const { return !m_bPopped && !m_bCaptured && m_bTargetable; }
     // What the searches read of the quib, as its grid keys hold it; the definition's type and
     // RBE given, as its manager reads them.
     SQuibSearchKeys GetSearchKeys(uint32_t type, uint32_t rbe) const
@@ -510,18 +475,9 @@ public:
         return {m_StatusEffects, m_Distance, rbe, type, IsUnderground()};
     }
     // The three states IsTargetable reads; each change is copied into the quib's grid slot.
-    bool IsPopped() const
-    {
-        return m_bPopped;
-    }
-    bool IsCaptured() const
-    {
-        return m_bCaptured;
-    }
-    bool IsMarkedTargetable() const
-    {
-        return m_bTargetable;
-    }
+    bool IsPopped() const { return m_bPopped; }
+    bool IsCaptured() const { return m_bCaptured; }
+    bool IsMarkedTargetable() const { return m_bTargetable; }
     void SetPopped(bool popped)
     {
         m_bPopped = popped;
