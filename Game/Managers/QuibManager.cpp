@@ -92,9 +92,11 @@ void ReserveStatusEffectEntries(size_t count)
 
 // The side's passes walk thousands of quibs, each a large object of its own on the heap, and
 // stall on the first touch of each: the lines a pass reads of the quib some places ahead are
-// asked for early, so that their misses overlap the work on the quibs between.
+// asked for early, so that their misses overlap the work on the quibs between. Inlined where it
+// is called: a function that only prefetches is taken for one without effects, and its calls are
+// dropped.
 constexpr size_t kPrefetchDistance = 4;
-void PrefetchQuib(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
+[[gnu::always_inline]] inline void PrefetchQuib(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
 {
     if (index >= quibs.size())
         return;

@@ -19,6 +19,7 @@
 #include "Game/Objects/Quibs/QuibNumbers.h"
 #include "Game/Objects/Rules/GameRules.h"
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
+#include "Game/Objects/StatusEffects/DamageOverTimeStatusEffect.h"
 #include "Game/Objects/StatusEffects/GlueStatusEffect.h"
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 #include "Game/Objects/Weapons/ITowerStatModifier.h"
@@ -218,28 +219,52 @@ void CQuib::Step(const SGameTime& time, const SSpeedTerms& terms)
 // Apart from the step, so that the quibs without effects do not pay for the walk's registers.
 [[gnu::noinline]] bool CQuib::ProcessStatusEffects(const SGameTime& time, float& speed)
 {
+    // A lone effect is the walk's only visit (see WalkStatusEffects); most quibs that hold any
+    // hold one, and need not build the walk's closure.
+    if (m_StatusEffectMap.size() == 1)
+        return StepStatusEffect(m_StatusEffectMap.begin(), time, speed);
     bool heldByEffect = false;
-    WalkStatusEffects(
-        [&](tStatusEffectMap::iterator it)
-        {
-            const uint64_t type = it->first;
-            const auto place = it - m_StatusEffectMap.begin();
-            CStatusEffect* effect = it->second.get();
-            effect->Process(time);
-            // Its own Process may have taken it off the quib. The types are unique, so an entry of
-            // its type still at its place is the one a search would find; one moved is searched.
-            auto current = m_StatusEffectMap.begin() + place;
-            if (static_cast<size_t>(place) >= m_StatusEffectMap.size() || current->first != type)
-                current = m_StatusEffectMap.find(type);
-            if (current == m_StatusEffectMap.end() || current->second.get() != effect)
-                return;
-            speed = effect->CalculateQuibSpeed(speed);
-            if (effect->m_bFinished)
-                DropStatusEffect(current);
-            else if (effect->m_bStopsMotion)
-                heldByEffect = true;
-        });
+    auto visit = [&](tStatusEffectMap::iterator it)
+    {
+        if (StepStatusEffect(it, time, speed))
+            heldByEffect = true;
+    };
+    WalkSeveralStatusEffects(visit);
     return heldByEffect;
+}
+
+[[gnu::always_inline]] inline bool CQuib::StepStatusEffect(tStatusEffectMap::iterator it, const SGameTime& time,
+                                                           float& speed)
+{
+    // A burn, which thousands of quibs hold at once late in a game, is called without the
+    // virtual calls: it leaves the speed as it is.
+    CStatusEffect* effect = it->second.get();
+    if (effect->IsBurn())
+        return StepStatusEffectOf(it, static_cast<CDamageOverTimeStatusEffect*>(effect), time, speed);
+    return StepStatusEffectOf(it, effect, time, speed);
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool CQuib::StepStatusEffectOf(tStatusEffectMap::iterator it, T* effect,
+                                                             const SGameTime& time, float& speed)
+{
+    const uint64_t type = it->first;
+    const auto place = it - m_StatusEffectMap.begin();
+    effect->Process(time);
+    // Its own Process may have taken it off the quib. The types are unique, so an entry of its
+    // type still at its place is the one a search would find; one moved is searched.
+    auto current = m_StatusEffectMap.begin() + place;
+    if (static_cast<size_t>(place) >= m_StatusEffectMap.size() || current->first != type)
+        current = m_StatusEffectMap.find(type);
+    if (current == m_StatusEffectMap.end() || current->second.get() != effect)
+        return false;
+    speed = effect->CalculateQuibSpeed(speed);
+    if (effect->m_bFinished)
+    {
+        DropStatusEffect(current);
+        return false;
+    }
+    return effect->m_bStopsMotion;
 }
 
 float CQuib::GetLateRoundSpeedRamp(int round)
@@ -271,10 +296,9 @@ void CQuib::UpdateMotion(float time, float speed)
     // Late rounds speed every quib up.
     m_Distance += ramp * speed * time;
 
-    // Whether the last move ended above ground.
-    const bool wasAboveGround =
-        (m_MoveState.flags & kUndergroundFlag) == 0 &&
-        ((m_MoveState.flags & SMoveResult::kFlagChangedSegment) == 0 || (m_MoveState.drawLayer & kTunnelLayer) == 0);
+    // What tells whether the last move ended above ground, which only a change of segment asks.
+    const int32_t lastFlags = m_MoveState.flags;
+    const int32_t lastDrawLayer = m_MoveState.drawLayer;
 
     // The move, from the last one so the quib keeps its branch; a looping path wraps the distance.
     m_pPath->MoveOn(m_Distance, m_MoveState);
@@ -291,7 +315,7 @@ void CQuib::UpdateMotion(float time, float speed)
         m_DrawLayer = static_cast<uint32_t>(m_MoveState.drawLayer);
         const bool underground = (m_MoveState.flags & kUndergroundFlag) != 0;
         m_bVisible = !underground || changedSegment;
-        if (changedSegment && (underground || !wasAboveGround))
+        if (changedSegment && (underground || !EndedAboveGround(lastFlags, lastDrawLayer)))
         {
             m_DrawLayer = kTunnelLayer;
             m_MoveState.drawLayer |= kTunnelLayer;
@@ -316,6 +340,12 @@ void CQuib::UpdateMotion(float time, float speed)
         if (std::bit_cast<uint32_t>(angle) != std::bit_cast<uint32_t>(GetAngle()))
             SetAngle(angle);
     }
+}
+
+inline bool CQuib::EndedAboveGround(int32_t flags, int32_t drawLayer)
+{
+    return (flags & kUndergroundFlag) == 0 &&
+           ((flags & SMoveResult::kFlagChangedSegment) == 0 || (drawLayer & kTunnelLayer) == 0);
 }
 
 inline float CQuib::HeadingAlong(CVec2 direction)

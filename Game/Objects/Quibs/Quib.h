@@ -348,11 +348,11 @@ public:
         __builtin_prefetch(this);
         __builtin_prefetch(&m_vPosition);
         __builtin_prefetch(&m_bDirty);
-        // The stepped data starts a line of its own.
+        // The stepped data starts a line of its own. Its lines are asked for one by one, without
+        // a loop's count and test for each quib.
         const char* stepped = reinterpret_cast<const char*>(&m_pInfo);
         const char* end = reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap);
-        for (const char* line = stepped; line < end; line += 64)
-            __builtin_prefetch(line);
+        _Pragma("GCC unroll 8") for (const char* line = stepped; line < end; line += 64) __builtin_prefetch(line);
     }
 
     // The id counter, which the game never resets; tests may.
@@ -581,8 +581,16 @@ private:
     float SpeedWith(float rulesTerm) const;
     // The step's walk over the effects, which fold the speed; true when one holds the quib still.
     bool ProcessStatusEffects(const SGameTime& time, float& speed);
+    // The walk's visit of one effect: its Process, then its factor unless it left; true when it
+    // holds the quib still.
+    bool StepStatusEffect(tStatusEffectMap::iterator it, const SGameTime& time, float& speed);
+    // The same for an effect of a known class, whose calls are then direct.
+    template <class T>
+    bool StepStatusEffectOf(tStatusEffectMap::iterator it, T* effect, const SGameTime& time, float& speed);
     // UpdateMotion with the ramp read already.
     void MoveOnPath(float time, float speed, float ramp);
+    // Whether a move of the given flags and draw layer ended above ground.
+    static bool EndedAboveGround(int32_t flags, int32_t drawLayer);
     // The angle that turns the quib along a path direction, in degrees.
     float HeadingAlong(CVec2 direction);
 

@@ -6,7 +6,7 @@
 
 CDamageOverTimeStatusEffect::CDamageOverTimeStatusEffect(int depth, float tickInterval, float range,
                                                          bool useTowerRangeModifier)
-    : CStatusEffect(depth), m_TickInterval(tickInterval), m_Range(range),
+    : CStatusEffect(depth, SBurnMark{}), m_TickInterval(tickInterval), m_Range(range),
       m_bUseTowerRangeModifier(useTowerRangeModifier)
 {
 }

@@ -3,8 +3,8 @@
 #include "Game/Objects/StatusEffects/StatusEffect.h"
 
 // An invisible burn: one point of damage per tick for as long as the quib stays within range of
-// the tower that applied it. It never runs out by time.
-class CDamageOverTimeStatusEffect : public CStatusEffect
+// the tower that applied it. It never runs out by time. Final: the quib's step calls it directly.
+class CDamageOverTimeStatusEffect final : public CStatusEffect
 {
 public:
     CDamageOverTimeStatusEffect(int depth, float tickInterval, float range, bool useTowerRangeModifier);

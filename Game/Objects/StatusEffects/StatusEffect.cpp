@@ -9,14 +9,11 @@ CStatusEffect::CStatusEffect(int depth, const CQuibTargetingFilter& filter)
 
 CStatusEffect::CStatusEffect(int depth) : m_Depth(depth), m_RemainingDepth(depth) {}
 
+CStatusEffect::CStatusEffect(int depth, SBurnMark) : m_Depth(depth), m_RemainingDepth(depth), m_bBurn(true) {}
+
 CStatusEffect::~CStatusEffect()
 {
     SetUserTower(nullptr);
-}
-
-float CStatusEffect::CalculateQuibSpeed(float speed)
-{
-    return speed;
 }
 
 void CStatusEffect::IncreasePopCount(int count)

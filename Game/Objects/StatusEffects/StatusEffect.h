@@ -79,13 +79,15 @@ public:
     virtual void Process(const SGameTime& time) = 0;
     virtual void Draw() = 0;
     // The quib's speed after this effect; the base leaves it alone.
-    virtual float CalculateQuibSpeed(float speed);
+    virtual float CalculateQuibSpeed(float speed) { return speed; }
     // Credits the user tower with pops.
     virtual void IncreasePopCount(int count);
 
     // The tower that applied the effect (none for the quib manager's own effects).
     void SetUserTower(CBaseTower* tower);
     CBaseTower* GetUserTower() const { return m_pUserTower; }
+    // A CDamageOverTimeStatusEffect, which the quib's step then calls without virtual calls.
+    bool IsBurn() const { return m_bBurn; }
 
     CQuib* m_pQuib = nullptr; // set by the quib that takes the effect; not owned
     bool m_bStopsMotion = false;
@@ -100,6 +102,14 @@ public:
     // held from one that replaced it under the same type while the quib walked its effects.
     uint32_t m_AttachSerial = 0;
 
+protected:
+    // For the burn alone, which marks itself so.
+    struct SBurnMark
+    {
+    };
+    CStatusEffect(int depth, SBurnMark);
+
 private:
     CBaseTower* m_pUserTower = nullptr; // not owned; holds a reference
+    bool m_bBurn = false;
 };

@@ -400,10 +400,24 @@ void CPath::BuildSegments() const
                 segment.start = start;
                 segment.direction = end - start;
             }
+            segment.limit = FoldSegmentLimit(segment.endDistance, segment.nodeEndDistance, m_PathLength);
             m_Segments.push_back(segment);
         }
     }
     m_SegmentLayout = NewSegmentLayout();
+}
+
+float CPath::FoldSegmentLimit(float endDistance, float nodeEndDistance, float pathLength)
+{
+    // The float just below the path's end stands for "below the end". Where it cannot (an end
+    // under twice the least normal float, whose neighbours a flush of denormals reads as zero) or
+    // a bound is not a number, no move is advanced here: MoveOnByNode tests the bounds one by one.
+    constexpr float kNever = std::numeric_limits<float>::quiet_NaN();
+    if (std::isnan(endDistance) || std::isnan(nodeEndDistance) ||
+        !(pathLength >= 2.0f * std::numeric_limits<float>::min()))
+        return kNever;
+    const float belowEnd = std::nextafter(pathLength, -std::numeric_limits<float>::infinity());
+    return std::min(std::min(endDistance, nodeEndDistance), belowEnd);
 }
 
 [[gnu::always_inline]] inline const CPath::SRouteNode* CPath::GetRouteNode(int32_t routePosition) const

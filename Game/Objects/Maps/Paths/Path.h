@@ -171,7 +171,13 @@ private:
         float span = 0.0f;
         int32_t flags = 0;
         int32_t drawLayer = 1;
+        // The three upper bounds of a move inside the segment in one: a distance not above it is
+        // not above the segment's end nor its node's, and below the path's end. Not a number
+        // where one bound cannot be folded so (the move is then left to MoveOnByNode's tests).
+        float limit = 0.0f;
     };
+    // SPathSegment::limit of the three bounds.
+    static float FoldSegmentLimit(float endDistance, float nodeEndDistance, float pathLength);
     // FillMoveInNode's result for the segment at index of its route position, to its next point.
     void FillMoveInSegment(SMoveResult& result, const SPathSegment& segment, uint32_t index, int32_t routePosition,
                            int32_t next, float distance) const;
@@ -216,8 +222,7 @@ inline bool CPath::AdvanceInSegment(float distance, SMoveResult& state) const
         m_RouteNodesStamp != m_Graph.GetEditStamp())
         return false;
     const SPathSegment& segment = m_Segments[state.segment];
-    if (!(distance >= state.distance) || !(distance < m_PathLength) || segment.startDistance >= distance ||
-        !(segment.endDistance >= distance) || distance > segment.nodeEndDistance)
+    if (!(distance >= state.distance) || segment.startDistance >= distance || !(distance <= segment.limit))
         return false;
     state.drawLayer = segment.drawLayer;
     state.distance = distance;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Objects/Maps/Paths/Graph/SparseGraph.h"
+#include "Game/Objects/Maps/Paths/Path.h"
 #include "Game/Objects/StatusEffects/DamageMultiplierStatusEffect.h"
+#include "Game/Objects/StatusEffects/ModifySpeedStatusEffect.h"
 #include "Game/Objects/StatusEffects/NapalmStatusEffect.h"
 #include "Game/Objects/Weapons/TowerStatModifier.h"
 #include "tests/Game/Objects/StatusEffects/StatusEffectTestWorld.h"
@@ -145,6 +148,102 @@ TEST_F(DamageOverTimeTest, ACopyKeepsItsTowerAndTheTimeGatheredTowardTheNextTick
     EXPECT_FLOAT_EQ(twin->m_Range, 30.0f);
     EXPECT_EQ(twin->m_RemainingDepth, 2);
     EXPECT_EQ(twin->GetType(), QSE_DamageOverTime);
+}
+
+namespace
+{
+// An effect of the burn's type that is not a burn: it halves its quib's speed and counts its steps.
+class CBurnLookalike : public CStatusEffect
+{
+public:
+    explicit CBurnLookalike(int& steps) : CStatusEffect(-1), m_Steps(steps) {}
+    CStatusEffect* GetCopy() override { return new CBurnLookalike(m_Steps); }
+    uint64_t GetType() override { return QSE_DamageOverTime; }
+    void Apply() override {}
+    void Remove() override {}
+    void Process(const SGameTime& /*time*/) override { ++m_Steps; }
+    void Draw() override {}
+    float CalculateQuibSpeed(float speed) override { return speed * 0.5f; }
+
+private:
+    int& m_Steps;
+};
+} // namespace
+
+TEST_F(DamageOverTimeTest, AQuibStepsItsBurnAsAnyEffectAloneOrAmongOthers)
+{
+    // A quib of speed 10 on a straight path takes steps of a second, burning (a tick a step),
+    // alone or beside an effect below or above the burn's type that halves its speed or holds it
+    // still; the burn ends in the first step where the tower is out of its range.
+    struct SCase
+    {
+        const char* what;
+        bool outOfRange;
+        uint64_t otherType; // 0: none
+        float otherFactor;
+        bool otherHolds;
+        float distance; // after two steps
+        bool burnHeld;
+    };
+    const SCase cases[] = {
+        {"alone", false, 0, 1.0f, false, 20.0f, true},
+        {"alone, ending", true, 0, 1.0f, false, 20.0f, false},
+        {"slowed below", false, QSE_Slow, 0.5f, false, 10.0f, true},
+        {"slowed above", false, QSE_DIVUSlow, 0.5f, false, 10.0f, true},
+        {"slowed, ending", true, QSE_Slow, 0.5f, false, 10.0f, false},
+        {"held", false, QSE_Slow, 1.0f, true, 0.0f, true},
+        {"held, ending", true, QSE_DIVUSlow, 1.0f, true, 0.0f, false},
+    };
+    CSparseGraph graph;
+    SGraphNode node;
+    node.Points = {{0, 0}, {100, 0}};
+    graph.AddNode(node);
+    CPath path(graph);
+    path.Setup({0});
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        world.tower.SetXY(row.outOfRange ? CVec2(0.0f, 60.0f) : CVec2(0.0f, 0.0f));
+        CQuib* quib = world.Quib(QT_Ceramic, 10.0f);
+        quib->PlaceAtPathStart(&path);
+        Burn(quib, 0.0f, 50.0f);
+        if (row.otherType != 0)
+        {
+            auto* other =
+                new CModifySpeedStatusEffect(row.otherType, row.otherFactor, -1.0f, -1, CQuibTargetingFilter(), false);
+            other->m_bStopsMotion = row.otherHolds;
+            quib->AddStatusEffect(other, false);
+        }
+        CStatusEffectTestWorld::Steps(quib, 2, 1.0f);
+        EXPECT_EQ(quib->m_Distance, row.distance);
+        EXPECT_EQ(quib->IsStatusEffectPresent(QSE_DamageOverTime), row.burnHeld);
+        EXPECT_EQ((quib->m_StatusEffects & QSE_DamageOverTime) != 0, row.burnHeld);
+        EXPECT_FLOAT_EQ(quib->m_Health, row.burnHeld ? 8.0f : 9.0f) << "a tick in each step it burned";
+        EXPECT_EQ(quib->IsStatusEffectPresent(row.otherType), row.otherType != 0);
+    }
+
+    // An effect of the burn's type that is not one is stepped and folds the speed as its own.
+    int steps = 0;
+    CQuib* lookalike = world.Quib(QT_Ceramic, 10.0f);
+    lookalike->PlaceAtPathStart(&path);
+    lookalike->AddStatusEffect(new CBurnLookalike(steps), false);
+    CStatusEffectTestWorld::Steps(lookalike, 2, 1.0f);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(lookalike->m_Distance, 10.0f);
+    EXPECT_FLOAT_EQ(lookalike->m_Health, 10.0f);
+}
+
+TEST_F(DamageOverTimeTest, BurnsAndTheirCopiesAloneAreMarkedAsBurns)
+{
+    CDamageOverTimeStatusEffect burn(-1, 1.0f, 10.0f, false);
+    EXPECT_TRUE(burn.IsBurn());
+    std::unique_ptr<CStatusEffect> copy(burn.GetCopy());
+    EXPECT_TRUE(copy->IsBurn());
+    int steps = 0;
+    CBurnLookalike lookalike(steps);
+    EXPECT_FALSE(lookalike.IsBurn());
+    CNapalmStatusEffect napalm(nullptr, 1.0f, 1.0f);
+    EXPECT_FALSE(napalm.IsBurn());
 }
 
 // --- Napalm ---

@@ -1,6 +1,7 @@
 #include "Game/Objects/Maps/Paths/Path.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -547,5 +548,74 @@ TEST(Path, AMoveOnFromASearchedStateInsideItsSegmentIsTheSearchFromIt)
         // an empty state ends with no link pair of its own.
         if (move.to < path.GetPathLength())
             ExpectSameMove(state, path.Move(move.to, SMoveResult()));
+    }
+}
+
+TEST(Path, AMoverAtTheBoundsOfItsSegmentEndsWhereTheSearchEnds)
+{
+    // Routes whose segment ends, node ends and path ends fall on floats of no round value, whose
+    // last segment ends the path, whose node ends past a point repeated, or whose first node is
+    // one point. A mover steps in place to just below, onto and just past each point's distance
+    // and the path's end, as a search from its last move goes.
+    struct SCase
+    {
+        const char* what;
+        std::vector<std::vector<CVec2>> nodes;
+    };
+    const SCase cases[] = {
+        {"lengths of no round numbers", {{{0.0f, 0.0f}, {0.1f, 0.0f}, {0.1f, 0.7f}}, {{0.3f, 0.9f}, {1.3f, 1.1f}}}},
+        {"a last segment that ends the path", {{{0.0f, 0.0f}, {3.0f, 4.0f}}}},
+        {"a point repeated", {{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 2.5f}}, {{1.0f, 3.0f}, {7.0f, 3.0f}}}},
+        {"a first node of one point", {{{0.0f, 0.0f}}, {{0.0f, 0.3f}, {0.0f, 1.9f}, {2.2f, 1.9f}}}},
+    };
+    for (const SCase& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        CSparseGraph graph;
+        std::vector<int32_t> route;
+        for (const auto& points : row.nodes)
+        {
+            SGraphNode node;
+            node.Points = points;
+            graph.AddNode(node);
+            if (!route.empty())
+                graph.AddLink(route.back(), static_cast<int32_t>(route.size()), 0, 1);
+            route.push_back(static_cast<int32_t>(route.size()));
+        }
+        CPath path(graph);
+        path.Setup(route);
+        // Every point's path distance, and the path's end, each approached from below.
+        std::vector<float> bounds;
+        for (float d = 0.0f; d < path.GetPathLength();)
+        {
+            const CVec2 near = path.GetNearbyPointDistance(d);
+            bounds.push_back(near.y);
+            const float next = std::nextafter(near.y, std::numeric_limits<float>::infinity());
+            if (!(next > d))
+                break;
+            d = next;
+        }
+        bounds.push_back(path.GetPathLength());
+        std::vector<float> steps;
+        for (const float bound : bounds)
+        {
+            const float below = std::nextafter(bound, -std::numeric_limits<float>::infinity());
+            for (const float step : {below, bound, std::nextafter(bound, std::numeric_limits<float>::infinity())})
+            {
+                if (steps.empty() || step >= steps.back())
+                    steps.push_back(step);
+            }
+        }
+        SMoveResult inPlace;
+        SMoveResult copied;
+        path.MoveOn(0.0f, inPlace);
+        copied = path.Move(0.0f, copied);
+        for (const float distance : steps)
+        {
+            SCOPED_TRACE(testing::Message() << "to " << distance);
+            copied = path.Move(distance, copied);
+            path.MoveOn(distance, inPlace);
+            ExpectSameMove(inPlace, copied);
+        }
     }
 }
