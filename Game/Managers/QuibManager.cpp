@@ -104,8 +104,8 @@ constexpr size_t kPrefetchDistance = 4;
 }
 
 // The lines of a quib some places ahead that the grid rebuild reads: its position, and the first
-// line of its stepped data (from m_pInfo).
-void PrefetchGridKeys(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
+// line of its stepped data (from m_pInfo). Inlined where it is called, as PrefetchQuib is.
+[[gnu::always_inline]] inline void PrefetchGridKeys(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
 {
     if (index >= quibs.size())
         return;
