@@ -19,6 +19,7 @@
 #include "Framework/NewFramework/Graphics/Render/RenderQueue.h"
 #include "Framework/NewFramework/Graphics/Render/RenderToTexture.h"
 #include "Framework/NewFramework/Networking/Services/ServicesSettings.h"
+#include "Framework/NewFramework/Platform/HugePageHeap.h"
 #include "Framework/NewFramework/Platform/Core.h"
 #include "platform/Linux/AppDelegate.h"
 #include "platform/Linux/AppEntry.h"
@@ -34,6 +35,8 @@ namespace
 // The window opens at twice the design resolution, the tablet layout's pixel size.
 constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 768;
+// The heap's span on large pages; only what the game touches of it is ever committed.
+constexpr size_t kHeapReserve = size_t{256} << 20;
 
 // Mirrors log lines to standard error so a player starting from a terminal sees them.
 class CStderrLog : public ILoggingComponent
@@ -106,6 +109,8 @@ void HandleTerminateSignals()
 
 int main(int argc, char** argv)
 {
+    // Before the game allocates: the match's quibs and tasks then lie on large pages.
+    const bool heapOnLargePages = CHugePageHeap::Reserve(kHeapReserve);
     // What the game writes (saves, caches, its account's key) is its user's alone: files 0600,
     // folders 0700.
     umask(077);
@@ -117,6 +122,8 @@ int main(int argc, char** argv)
     if (!logging->GetComponentByTypeID(typeid(CLogBuffer)))
         logging->AddComponent(new CLogBuffer());
     logging->AddComponent(new CStderrLog());
+    if (!heapOnLargePages)
+        LOG_INFO("The heap stays on small pages: the system gives no large ones here");
 
     // Never destroyed: threads that are still running while the program ends may reach it.
     static CSDLPlatformSystem* const platformSystem = new CSDLPlatformSystem();
