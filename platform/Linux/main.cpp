@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         logging->AddComponent(new CLogBuffer());
     logging->AddComponent(new CStderrLog());
     if (!heapOnLargePages)
-        LOG_INFO("The heap stays on small pages: the system gives no large ones here");
+        LOG_INFO("The heap stays on small pages");
 
     // Never destroyed: threads that are still running while the program ends may reach it.
     static CSDLPlatformSystem* const platformSystem = new CSDLPlatformSystem();

@@ -1,8 +1,10 @@
 #include "Framework/NewFramework/Platform/HugePageHeap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -20,12 +22,13 @@ constexpr std::size_t kMaxProbes = 64;
 
 bool CHugePageHeap::Reserve(std::size_t bytes)
 {
-#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__) &&           \
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__) &&            \
     !defined(__SANITIZE_THREAD__)
     // The top the heap keeps beyond what is used must stay at least the reserve, or the first free
     // hands the span back; blocks up to a few megabytes come from the heap too, on its large pages.
-    if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes * 2)) != 1 || mallopt(M_MMAP_THRESHOLD, 4 << 20) != 1 ||
-        mallopt(M_TOP_PAD, static_cast<int>(bytes)) != 1)
+    const int reserve = static_cast<int>(std::min<std::size_t>(bytes, std::numeric_limits<int>::max() / 2));
+    if (mallopt(M_TRIM_THRESHOLD, reserve * 2) != 1 || mallopt(M_MMAP_THRESHOLD, 4 << 20) != 1 ||
+        mallopt(M_TOP_PAD, reserve) != 1)
         return false;
     char* const before = static_cast<char*>(sbrk(0));
     std::array<void*, kMaxProbes> probes{};
