@@ -110,7 +110,8 @@ void HandleTerminateSignals()
 int main(int argc, char** argv)
 {
     // Before the game allocates: the match's quibs and tasks then lie on large pages.
-    const bool heapOnLargePages = CHugePageHeap::Reserve(kHeapReserve);
+    // Without them (a sanitiser's heap, a system that gives none) it plays as well, only slower.
+    CHugePageHeap::Reserve(kHeapReserve);
     // What the game writes (saves, caches, its account's key) is its user's alone: files 0600,
     // folders 0700.
     umask(077);
@@ -122,8 +123,6 @@ int main(int argc, char** argv)
     if (!logging->GetComponentByTypeID(typeid(CLogBuffer)))
         logging->AddComponent(new CLogBuffer());
     logging->AddComponent(new CStderrLog());
-    if (!heapOnLargePages)
-        LOG_INFO("The heap stays on small pages");
 
     // Never destroyed: threads that are still running while the program ends may reach it.
     static CSDLPlatformSystem* const platformSystem = new CSDLPlatformSystem();
