@@ -51,6 +51,21 @@
 
 namespace
 {
+// A small stream of draws that replays the same from its seed, so a table case builds the same
+// quibs every run: 16 bits a draw, or a draw below a bound.
+struct SDraws
+{
+    uint32_t seed;
+
+    uint32_t Next()
+    {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    }
+    uint32_t operator()() { return Next() & 0xFFFFu; }
+    uint32_t operator()(uint32_t below) { return (Next() & 0xFFFFFFu) % below; }
+};
+
 const char kFolder[] = "Assets/JSON/QuibDefinitions/";
 
 // A projectile that records what it touched.
@@ -504,12 +519,7 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
         SCOPED_TRACE(c.name);
         manager.Clear();
         infos.clear();
-        uint32_t seed = 12345;
-        auto next = [&seed]
-        {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 8) & 0xFFFFu;
-        };
+        SDraws next{12345u};
         auto add = [&]
         {
             // A few cells along a band, so cells hold many quibs each.
@@ -616,12 +626,7 @@ TEST_F(QuibManagerTest, ACrowdWalkingAcrossTheCellsIsListedAsAStableSortAfterEve
         SCOPED_TRACE(c.name);
         manager.Clear();
         infos.clear();
-        uint32_t seed = 777;
-        auto next = [&seed](uint32_t below)
-        {
-            seed = seed * 1103515245u + 12345u;
-            return ((seed >> 8) & 0xFFFFFFu) % below;
-        };
+        SDraws next{777u};
         auto distanceOf = [&]
         {
             return c.distanceSteps > 0 ? 10.0f * static_cast<float>(next(static_cast<uint32_t>(c.distanceSteps)))
@@ -770,12 +775,7 @@ TEST_F(QuibManagerTest, ListsStaySortedOverHundredsOfRebuildsWhateverTheQuibsLin
         SCOPED_TRACE(c.name);
         manager.Clear();
         infos.clear();
-        uint32_t seed = 4242;
-        auto next = [&seed](uint32_t below)
-        {
-            seed = seed * 1103515245u + 12345u;
-            return ((seed >> 8) & 0xFFFFFFu) % below;
-        };
+        SDraws next{4242u};
         int made = 0;
         auto add = [&]
         {
@@ -2089,12 +2089,7 @@ TEST_F(QuibManagerTest, ProjectileMissesCamoAndCatchesQuibsAcrossItsMovement)
 // order and stops. (The search looks around where the projectile is: its step's movement is short.)
 TEST_F(QuibManagerTest, AProjectileAcrossCrowdedAndEmptyCellsHitsWhatAPassOverEveryQuibFindsInOneOrder)
 {
-    uint32_t seed = 777;
-    auto next = [&seed]
-    {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) & 0xFFFFu;
-    };
+    SDraws next{777u};
     for (int i = 0; i < 60; ++i)
     {
         const CVec2 at(100.0f + static_cast<float>(next() % 100), 100.0f + static_cast<float>(next() % 50));
