@@ -1071,7 +1071,10 @@ const SKnownFinding kKnown[] = {
      "the walk loads the splash a second time in a game that has passed it: its first stage preloads the global sound "
      "table again, whose sounds are loaded, so the player refuses each name (a name loads once) and the effects keep "
      "empty variants; the splash's SCHWING then logs \"Playing SFX that should exist\" (the sound manager's play "
-     "rule); the game opens the splash once, at its start"},
+     "rule); the game opens the splash once, at its start. Not in every walk (about one in three misses it, before "
+     "and after the simulation's changes alike): the sound plays only from the splash frame past its moment while "
+     "the animation still runs, and the walk's frames follow the machine's clock",
+     true},
     {"TournamentGamePendingScreen", "*", "load-failure",
      "the bar asks the services for the other player's public statistics; the walk's tournament rival has no "
      "account on the double, so the download fails and is logged, and the bar keeps \"Player\""},
