@@ -66,6 +66,38 @@ struct SDraws
     uint32_t operator()(uint32_t below) { return (Next() & 0xFFFFFFu) % below; }
 };
 
+// The orders a grid's lists must give its quibs: stable sorts of the object list's order, furthest
+// first (stronger first among equals), and strongest first (furthest first among equals).
+struct SStableOrders
+{
+    std::vector<const CQuib*> byDistance;
+    std::vector<const CQuib*> byStrength;
+};
+template <class tQuibs> SStableOrders ObjectOrders(const tQuibs& quibs)
+{
+    return {std::vector<const CQuib*>(quibs.begin(), quibs.end()),
+            std::vector<const CQuib*>(quibs.begin(), quibs.end())};
+}
+template <class tQuibs> SStableOrders StableOrders(const tQuibs& quibs)
+{
+    SStableOrders orders = ObjectOrders(quibs);
+    std::stable_sort(orders.byDistance.begin(), orders.byDistance.end(),
+                     [](const CQuib* a, const CQuib* b)
+                     {
+                         if (a->m_Distance != b->m_Distance)
+                             return a->m_Distance > b->m_Distance;
+                         return a->GetRBE() > b->GetRBE();
+                     });
+    std::stable_sort(orders.byStrength.begin(), orders.byStrength.end(),
+                     [](const CQuib* a, const CQuib* b)
+                     {
+                         if (a->GetRBE() != b->GetRBE())
+                             return a->GetRBE() > b->GetRBE();
+                         return a->m_Distance > b->m_Distance;
+                     });
+    return orders;
+}
+
 const char kFolder[] = "Assets/JSON/QuibDefinitions/";
 
 // A projectile that records what it touched.
@@ -553,23 +585,7 @@ TEST_F(QuibManagerTest, CellListsStayExactlySortedAcrossRebuildsAsQuibsMoveLeave
             manager.RebuildGrid();
 
             // The reference: stable sorts of the object list.
-            const auto live = manager.GetQuibs();
-            std::vector<const CQuib*> byDistance(live.begin(), live.end());
-            std::stable_sort(byDistance.begin(), byDistance.end(),
-                             [](const CQuib* a, const CQuib* b)
-                             {
-                                 if (a->m_Distance != b->m_Distance)
-                                     return a->m_Distance > b->m_Distance;
-                                 return a->GetRBE() > b->GetRBE();
-                             });
-            std::vector<const CQuib*> byStrength(live.begin(), live.end());
-            std::stable_sort(byStrength.begin(), byStrength.end(),
-                             [](const CQuib* a, const CQuib* b)
-                             {
-                                 if (a->GetRBE() != b->GetRBE())
-                                     return a->GetRBE() > b->GetRBE();
-                                 return a->m_Distance > b->m_Distance;
-                             });
+            const auto [byDistance, byStrength] = StableOrders(manager.GetQuibs());
             for (int column = 0; column < CQuibManager::kGridColumns; ++column)
             {
                 for (int row = 0; row < CQuibManager::kGridRows; ++row)
@@ -685,25 +701,7 @@ TEST_F(QuibManagerTest, ACrowdWalkingAcrossTheCellsIsListedAsAStableSortAfterEve
             // The reference: stable sorts of the object list (which no order has while a distance is
             // not a number), split by where each quib belongs.
             const auto live = manager.GetQuibs();
-            std::vector<const CQuib*> byDistance(live.begin(), live.end());
-            std::vector<const CQuib*> byStrength(live.begin(), live.end());
-            if (!noNumber)
-            {
-                std::stable_sort(byDistance.begin(), byDistance.end(),
-                                 [](const CQuib* a, const CQuib* b)
-                                 {
-                                     if (a->m_Distance != b->m_Distance)
-                                         return a->m_Distance > b->m_Distance;
-                                     return a->GetRBE() > b->GetRBE();
-                                 });
-                std::stable_sort(byStrength.begin(), byStrength.end(),
-                                 [](const CQuib* a, const CQuib* b)
-                                 {
-                                     if (a->GetRBE() != b->GetRBE())
-                                         return a->GetRBE() > b->GetRBE();
-                                     return a->m_Distance > b->m_Distance;
-                                 });
-            }
+            const auto [byDistance, byStrength] = noNumber ? ObjectOrders(live) : StableOrders(live);
             const float largest = std::min(manager.GetCellWidth(), manager.GetCellHeight());
             auto check = [&](auto belongs, const std::vector<const CQuib*>& distanceList,
                              const std::vector<const CQuib*>& strengthList, const std::string& where)
@@ -832,17 +830,7 @@ TEST_F(QuibManagerTest, ListsStaySortedOverHundredsOfRebuildsWhateverTheQuibsLin
             }
             manager.RebuildGrid();
 
-            std::vector<const CQuib*> byDistance(live.begin(), live.end());
-            std::stable_sort(byDistance.begin(), byDistance.end(),
-                             [](const CQuib* a, const CQuib* b)
-                             {
-                                 if (a->m_Distance != b->m_Distance)
-                                     return a->m_Distance > b->m_Distance;
-                                 return a->GetRBE() > b->GetRBE();
-                             });
-            std::vector<const CQuib*> byStrength(byDistance);
-            std::stable_sort(byStrength.begin(), byStrength.end(),
-                             [](const CQuib* a, const CQuib* b) { return a->GetRBE() > b->GetRBE(); });
+            const auto [byDistance, byStrength] = StableOrders(live);
             const float largest = std::min(manager.GetCellWidth(), manager.GetCellHeight());
             size_t listed = 0;
             auto check = [&](auto belongs, const std::vector<const CQuib*>& distanceList,
