@@ -352,7 +352,11 @@ public:
         // a loop's count and test for each quib.
         const char* stepped = reinterpret_cast<const char*>(&m_pInfo);
         const char* end = reinterpret_cast<const char*>(&m_StatusEffectMap) + sizeof(m_StatusEffectMap);
-        _Pragma("GCC unroll 8") for (const char* line = stepped; line < end; line += 64) __builtin_prefetch(line);
+        // clang-format off
+        _Pragma("GCC unroll 8")
+        for (const char* line = stepped; line < end; line += 64)
+            __builtin_prefetch(line);
+        // clang-format on
     }
 
     // The id counter, which the game never resets; tests may.
