@@ -5,6 +5,7 @@
 
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
+#include "Framework/NewFramework/Utilities/RoomyGrowth.h"
 #include "Game/Factories/BaseFactoryImpl.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/Managers/RoundManager.h"
@@ -149,6 +150,8 @@ SQuibInfo* CQuibFactory::FindInfo(const std::string& name)
                       name.c_str());
             info->childQuibNames.clear();
         }
+        // Room for the children's records, which the first pop of this type looks up in its step.
+        info->childInfos.reserve(info->childQuibNames.size());
     }
     m_LastName = name;
     m_pLastInfo = info;
@@ -387,6 +390,7 @@ void CQuibFactory::ConstructChildren(CQuib* quib, std::vector<std::unique_ptr<CQ
     if (count == 0)
         return;
     const std::vector<SQuibInfo*>& childInfos = GetChildInfos(*info);
+    MakeRoomFourfold(children, children.size() + count);
     for (size_t i = 0; i < count; ++i)
     {
         CQuib* child = childInfos[i] != nullptr ? Instantiate(childInfos[i]) : Construct(info->childQuibNames[i]);

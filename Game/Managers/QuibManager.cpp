@@ -571,7 +571,11 @@ void OrderKeyedInto(std::vector<SStrengthKeyedQuib>& keyed, bool keysUsable, siz
 
 CQuibManager::CQuibManager() : m_pCurrentFilter(&m_OwnFilter), m_pNeutralTower(std::make_unique<CBaseTower>())
 {
+    // The lists a pop fills start with room for the usual pop, so a match's first pops allocate
+    // nothing in its step.
     m_Trash.reserve(64);
+    m_NewQuibs.reserve(64);
+    m_PopChildren.reserve(64);
 }
 
 CQuibManager::~CQuibManager()
@@ -950,7 +954,8 @@ void CQuibManager::Process(const SGameTime& time)
         m_GridReach[static_cast<size_t>(cell)].HoldEverywhere();
     m_NewQuibs.clear();
     m_LeftPlaces.clear();
-    MakeRoomFourfold(m_LeftPlaces, m_Objects.size());
+    // Sized by the list's room rather than its count, so it grows only when the list itself did.
+    MakeRoomFourfold(m_LeftPlaces, m_Objects.capacity());
     // Nothing in the pass changes a round: the speed terms are read again only for a quib of
     // other pointers than the last one's.
     const CGameSystemPointers* termsPointers = m_pGamePointers;
@@ -1018,7 +1023,8 @@ void CQuibManager::RemoveLeftPlaces()
 {
     if (m_LeftPlaces.empty())
         return;
-    MakeRoomFourfold(m_Trash, m_Trash.size() + m_LeftPlaces.size());
+    // No more quibs leave in a step than the list has room for: the trash follows the list's room.
+    MakeRoomFourfold(m_Trash, std::max(m_Trash.size() + m_LeftPlaces.size(), m_Objects.capacity()));
     // The places are in ascending order. Each goes to the trash, and the run of quibs up to the
     // next moves down into the places emptied before it: those are empty already, so a swap hands
     // each quib on without a deletion's test.
@@ -1439,12 +1445,13 @@ void CQuibManager::FillSlotsInOrder()
 void CQuibManager::MakeGridRoom()
 {
     // A match's quib count creeps up wave by wave: the grid's lists (none of which holds more
-    // entries than there are quibs) take room for four times as many when they must grow, so a
-    // rebuild seldom allocates in the middle of a match.
-    MakeRoomFourfoldForEach(std::max(m_Objects.size(), m_GridOrder.size()), m_Slots, m_SearchKeys, m_SlotStrengthKeys,
-                            m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder, m_StrengthOrder, m_GridScratch,
-                            m_RadixKeys, m_RadixSpare, m_NewGridEntries, m_RankReturned, m_DistanceRunLast,
-                            m_ReturnedRanks, m_LastSlotEntries, m_NewCellEntries, m_CellOrder, m_ReachOrder);
+    // entries than there are quibs) take the quib list's own room, which grows fourfold, so they
+    // grow only when it did rather than at each new high of the count.
+    MakeRoomFourfoldForEach(std::max(m_Objects.capacity(), m_GridOrder.size()), m_Slots, m_SearchKeys,
+                            m_SlotStrengthKeys, m_StrengthSlots, m_SlotOfRank, m_SlotOfOrder, m_GridOrder,
+                            m_StrengthOrder, m_GridScratch, m_RadixKeys, m_RadixSpare, m_NewGridEntries, m_RankReturned,
+                            m_DistanceRunLast, m_ReturnedRanks, m_LastSlotEntries, m_NewCellEntries, m_CellOrder,
+                            m_ReachOrder);
     MakeRoomFourfold(m_UsedCells, m_CellUsed.size());
 }
 
@@ -3261,7 +3268,7 @@ void CQuibManager::StartDistanceRuns() const
     m_DistanceRunCount = m_Slots.size();
     if (m_Crowds.size() < m_Slots.size())
     {
-        MakeRoomFourfold(m_Crowds, m_Slots.size());
+        MakeRoomFourfold(m_Crowds, m_Slots.capacity());
         m_Crowds.resize(m_Slots.size());
     }
     // A stamp that comes round again would take a crowd looked at that many rebuilds ago.

@@ -307,8 +307,10 @@ void CEventManager::SObserverList::Add(IObserver* observer)
         heardStale = true;
         return;
     }
-    positions.Set(observer, static_cast<uint32_t>(entries.size()));
     MakeRoomFourfold(entries, entries.size() + 1);
+    // The index grows with the list's room, not at each new high of its count.
+    positions.Reserve(entries.capacity());
+    positions.Set(observer, static_cast<uint32_t>(entries.size()));
     entries.push_back({observer, true, 0});
     heardStale = true;
 }
@@ -429,10 +431,19 @@ void CEventManager::CObserverIndex::Erase(const IObserver* observer)
     --m_Count;
 }
 
-void CEventManager::CObserverIndex::Grow()
+void CEventManager::CObserverIndex::Reserve(size_t observers)
+{
+    if (observers * 2 > m_Slots.size())
+        Grow(observers);
+}
+
+void CEventManager::CObserverIndex::Grow(size_t observers)
 {
     // Fourfold, as the lists grow: the number of homing projectiles creeps up through a match.
-    std::vector<SSlot> old(std::max<size_t>(16, m_Slots.size() * 4));
+    size_t size = std::max<size_t>(16, m_Slots.size() * 4);
+    while (size < observers * 2)
+        size *= 2;
+    std::vector<SSlot> old(size);
     old.swap(m_Slots);
     m_Count = 0;
     for (const SSlot& slot : old)

@@ -68,6 +68,8 @@ private:
         // Holds the observer at the position, replacing the one it had.
         void Set(const IObserver* observer, uint32_t position);
         void Erase(const IObserver* observer);
+        // Room for that many observers, so that holding them grows nothing.
+        void Reserve(size_t observers);
 
     private:
         struct SSlot
@@ -77,7 +79,7 @@ private:
         };
 
         size_t Home(const IObserver* observer) const;
-        void Grow();
+        void Grow(size_t observers = 0);
 
         std::vector<SSlot> m_Slots; // a power of two long and at most half full
         size_t m_Count = 0;
