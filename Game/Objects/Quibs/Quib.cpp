@@ -576,7 +576,8 @@ template <class F> [[gnu::noinline]] void CQuib::WalkSeveralStatusEffects(F& vis
     }
 }
 
-void CQuib::DropStatusEffect(tStatusEffectMap::iterator it)
+// Its lookups and the erase are inlined: every quib that leaves with an effect drops it here.
+[[gnu::flatten]] void CQuib::DropStatusEffect(tStatusEffectMap::iterator it)
 {
     const uint64_t type = it->first;
     CStatusEffect* effect = it->second.get();
@@ -608,7 +609,8 @@ void CQuib::MarkStatusEffectsForRemoval(uint64_t mask)
     }
 }
 
-void CQuib::ClearStatusEffects(bool popping)
+// The same for the drop of a lone effect, the common case of a quib that pops or leaves.
+[[gnu::flatten]] void CQuib::ClearStatusEffects(bool popping)
 {
     WalkStatusEffects(
         [&](tStatusEffectMap::iterator it)
