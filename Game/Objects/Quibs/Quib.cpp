@@ -499,7 +499,8 @@ SCompoundSprite* CQuib::GetGlueSpriteFileForDamageAmount(int health, bool corros
 
 // --- Status effects ---
 
-void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
+// The entry's insert and lookups are inlined: late in a game hundreds of burns are attached a step.
+[[gnu::flatten]] void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
 {
     if (effect == nullptr)
         return;
