@@ -984,17 +984,22 @@ void CQuibManager::Process(const SGameTime& time)
                 m_pPopManager->CreatePop(quib->GetXY());
             m_PopChildren.clear();
             PopQuib(quib, m_PopChildren);
-            RecursivePop(m_PopChildren);
-            for (const std::unique_ptr<CQuib>& child : m_PopChildren)
+            // Most quibs that pop late in a game release no children, which leave nothing to pop
+            // in turn nor to join.
+            if (!m_PopChildren.empty())
             {
-                const auto* marker =
-                    static_cast<const CMultiLayerDamageEffect*>(child->GetStatusEffect(QSE_MultiLayerDamage));
-                if (marker != nullptr && marker->m_bRemoveOnPop)
-                    child->RemoveStatusEffect(QSE_MultiLayerDamage);
+                RecursivePop(m_PopChildren);
+                for (const std::unique_ptr<CQuib>& child : m_PopChildren)
+                {
+                    const auto* marker =
+                        static_cast<const CMultiLayerDamageEffect*>(child->GetStatusEffect(QSE_MultiLayerDamage));
+                    if (marker != nullptr && marker->m_bRemoveOnPop)
+                        child->RemoveStatusEffect(QSE_MultiLayerDamage);
+                }
+                MakeRoomFourfold(m_NewQuibs, m_NewQuibs.size() + m_PopChildren.size());
+                std::move(m_PopChildren.begin(), m_PopChildren.end(), std::back_inserter(m_NewQuibs));
+                m_PopChildren.clear();
             }
-            MakeRoomFourfold(m_NewQuibs, m_NewQuibs.size() + m_PopChildren.size());
-            std::move(m_PopChildren.begin(), m_PopChildren.end(), std::back_inserter(m_NewQuibs));
-            m_PopChildren.clear();
             PlaySound(quib->IsBlimp() ? m_DivuDestroySoundId : m_PopSoundId);
             MarkLeaving(quib);
             m_LeftPlaces.push_back(i);

@@ -275,7 +275,9 @@ void CEventManager::AddPendingObservers()
     m_applyingSubscriptions.clear();
 }
 
-CEventManager::SObserverList* CEventManager::FindList(const CEventType& type)
+// Inlined where it is called: a step delivers thousands of events, and most find their list among
+// the recent ones.
+[[gnu::always_inline]] inline CEventManager::SObserverList* CEventManager::FindList(const CEventType& type)
 {
     // A list made since the entries were noted may change an answer of "no list" (Clear forgets
     // them all itself).
@@ -345,7 +347,8 @@ CEventManager::SObserverEntry* CEventManager::SObserverList::Find(const IObserve
     return position == CObserverIndex::kNone ? nullptr : &entries[position];
 }
 
-bool CEventManager::SObserverList::AnyoneHears(uint32_t key)
+// Inlined into the delivery, which asks it of every event; a steady list answers at once.
+[[gnu::always_inline]] inline bool CEventManager::SObserverList::AnyoneHears(uint32_t key)
 {
     if (heardStale)
     {

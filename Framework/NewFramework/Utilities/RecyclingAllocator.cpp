@@ -19,7 +19,8 @@
 
 namespace
 {
-constexpr std::size_t kClassCount = CRecyclingAllocator::kLargestBlock / CRecyclingAllocator::kGranule;
+constexpr std::size_t kClassCount = CRecyclingAllocator::kClassCount;
+using SFreeBlock = CRecyclingAllocator::SFreeBlock;
 
 // Blocks come from the heap a chunk at a time, so a rising peak costs one allocation per chunk
 // rather than one per object. A chunk goes back to the heap once none of its blocks is live or
@@ -39,18 +40,7 @@ struct alignas(CRecyclingAllocator::kGranule) SChunkHeader
 };
 static_assert(sizeof(SChunkHeader) == CRecyclingAllocator::kGranule);
 
-// A freed block holds the link to the next one of its class.
-struct SFreeBlock
-{
-    SFreeBlock* next;
-};
-
-// The class of a size, and the size every block of that class has.
-std::size_t ClassOf(std::size_t size)
-{
-    return size == 0 ? 0 : (size - 1) / CRecyclingAllocator::kGranule;
-}
-
+// The size every block of a class has.
 std::size_t BlockBytes(std::size_t sizeClass)
 {
     return (sizeClass + 1) * CRecyclingAllocator::kGranule;
@@ -98,44 +88,6 @@ void Unpin(void* block, std::size_t sizeClass)
     ::operator delete (static_cast<void*>(chunk), std::align_val_t{bytes});
 }
 
-// Whether this thread's lists exist: blocks freed after they were destroyed (at the end of the
-// thread or the program) are unpinned at once. Plain data, so it stays readable while the lists
-// themselves are gone.
-enum eListsState : int
-{
-    eLists_NotMade,
-    eLists_Alive,
-    eLists_Gone,
-};
-thread_local int t_ListsState = eLists_NotMade;
-
-// One thread's free blocks by size class; they are dropped (unpinned) when the thread ends.
-struct SFreeLists
-{
-    std::array<SFreeBlock*, kClassCount> heads{};
-
-    SFreeLists() { t_ListsState = eLists_Alive; }
-    SFreeLists(const SFreeLists&) = delete;
-    SFreeLists& operator=(const SFreeLists&) = delete;
-    ~SFreeLists()
-    {
-        t_ListsState = eLists_Gone;
-        for (std::size_t sizeClass = 0; sizeClass < kClassCount; ++sizeClass)
-        {
-            SFreeBlock*& head = heads[sizeClass];
-            while (head != nullptr)
-            {
-                SFreeBlock* block = head;
-                RECYCLING_UNPOISON(block, BlockBytes(sizeClass));
-                head = block->next;
-                Unpin(block, sizeClass);
-            }
-        }
-    }
-};
-
-thread_local SFreeLists t_FreeLists;
-
 // Lists every block of a new chunk but the first, which the caller takes.
 void* CarveChunk(SFreeBlock*& head, std::size_t sizeClass)
 {
@@ -153,19 +105,50 @@ void* CarveChunk(SFreeBlock*& head, std::size_t sizeClass)
 }
 } // namespace
 
-void* CRecyclingAllocator::Allocate(std::size_t size)
+// Made on a thread's first request: its destruction, when the thread ends, drops (unpins) the
+// blocks still listed and marks the lists gone.
+struct CRecyclingAllocator::SListsKeeper
+{
+    SListsKeeper() { t_Lists.state = eLists_Alive; }
+    SListsKeeper(const SListsKeeper&) = delete;
+    SListsKeeper& operator=(const SListsKeeper&) = delete;
+    ~SListsKeeper()
+    {
+        t_Lists.state = eLists_Gone;
+        for (std::size_t sizeClass = 0; sizeClass < kClassCount; ++sizeClass)
+        {
+            SFreeBlock*& head = t_Lists.heads[sizeClass];
+            while (head != nullptr)
+            {
+                SFreeBlock* block = head;
+                RECYCLING_UNPOISON(block, BlockBytes(sizeClass));
+                head = block->next;
+                Unpin(block, sizeClass);
+            }
+        }
+    }
+    // Reached for its first use on the thread, which makes it.
+    void Start() const {}
+};
+
+thread_local constinit CRecyclingAllocator::SThreadLists CRecyclingAllocator::t_Lists{};
+thread_local CRecyclingAllocator::SListsKeeper CRecyclingAllocator::t_ListsKeeper;
+
+void* CRecyclingAllocator::AllocateSlow(std::size_t size)
 {
     if (size > kLargestBlock)
         return ::operator new(size);
     const std::size_t sizeClass = ClassOf(size);
-    if (t_ListsState == eLists_Gone)
+    if (t_Lists.state == eLists_NotMade)
+        t_ListsKeeper.Start();
+    if (t_Lists.state == eLists_Gone)
     {
         // A chunk of which only this block is ever used: nothing may be listed any more.
         SChunkHeader* chunk = MakeChunk(sizeClass);
         chunk->pinned.store(1, std::memory_order_relaxed);
         return FirstBlock(chunk);
     }
-    SFreeBlock*& head = t_FreeLists.heads[sizeClass];
+    SFreeBlock*& head = t_Lists.heads[sizeClass];
     if (head == nullptr)
         return CarveChunk(head, sizeClass);
     SFreeBlock* block = head;
@@ -174,7 +157,7 @@ void* CRecyclingAllocator::Allocate(std::size_t size)
     return block;
 }
 
-void CRecyclingAllocator::Free(void* block, std::size_t size) noexcept
+void CRecyclingAllocator::FreeSlow(void* block, std::size_t size) noexcept
 {
     if (block == nullptr)
         return;
@@ -184,12 +167,14 @@ void CRecyclingAllocator::Free(void* block, std::size_t size) noexcept
         return;
     }
     const std::size_t sizeClass = ClassOf(size);
-    if (t_ListsState == eLists_Gone)
+    if (t_Lists.state == eLists_NotMade)
+        t_ListsKeeper.Start();
+    if (t_Lists.state == eLists_Gone)
     {
         Unpin(block, sizeClass);
         return;
     }
-    SFreeBlock*& head = t_FreeLists.heads[sizeClass];
+    SFreeBlock*& head = t_Lists.heads[sizeClass];
     auto* freed = ::new (block) SFreeBlock{head};
     head = freed;
     RECYCLING_POISON(block, BlockBytes(sizeClass));

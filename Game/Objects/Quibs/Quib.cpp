@@ -499,7 +499,8 @@ SCompoundSprite* CQuib::GetGlueSpriteFileForDamageAmount(int health, bool corros
 
 // --- Status effects ---
 
-void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
+// The entry's insert and lookups are inlined: late in a game hundreds of burns are attached a step.
+[[gnu::flatten]] void CQuib::AddStatusEffect(CStatusEffect* effect, bool force)
 {
     if (effect == nullptr)
         return;
@@ -576,7 +577,8 @@ template <class F> [[gnu::noinline]] void CQuib::WalkSeveralStatusEffects(F& vis
     }
 }
 
-void CQuib::DropStatusEffect(tStatusEffectMap::iterator it)
+// Its lookups and the erase are inlined: every quib that leaves with an effect drops it here.
+[[gnu::flatten]] void CQuib::DropStatusEffect(tStatusEffectMap::iterator it)
 {
     const uint64_t type = it->first;
     CStatusEffect* effect = it->second.get();
@@ -608,7 +610,8 @@ void CQuib::MarkStatusEffectsForRemoval(uint64_t mask)
     }
 }
 
-void CQuib::ClearStatusEffects(bool popping)
+// The same for the drop of a lone effect, the common case of a quib that pops or leaves.
+[[gnu::flatten]] void CQuib::ClearStatusEffects(bool popping)
 {
     WalkStatusEffects(
         [&](tStatusEffectMap::iterator it)

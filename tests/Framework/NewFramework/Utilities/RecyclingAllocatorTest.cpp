@@ -139,3 +139,45 @@ TEST(RecyclingAllocatorTest, BlocksOutliveTheThreadThatMadeThem)
     EXPECT_EQ(again, lastSmall);
     CRecyclingAllocator::Free(again, 24);
 }
+
+namespace
+{
+// Made on its thread before the thread's first request, so it ends after the thread's lists: what
+// it frees then cannot wait on them, and what it asks for then is never a block it gave back.
+struct SEndingHolder
+{
+    void* kept = nullptr;  // keeps its chunk alive, so a new chunk lies elsewhere
+    void* freed = nullptr; // given back once the lists are gone
+    bool* reused = nullptr;
+    bool* ran = nullptr;
+
+    ~SEndingHolder()
+    {
+        CRecyclingAllocator::Free(freed, 64);
+        void* late = CRecyclingAllocator::Allocate(64);
+        *reused = late == freed;
+        static_cast<unsigned char*>(late)[63] = 1;
+        CRecyclingAllocator::Free(late, 64);
+        CRecyclingAllocator::Free(kept, 64);
+        *ran = true;
+    }
+};
+} // namespace
+
+TEST(RecyclingAllocatorTest, BlocksFreedAfterTheThreadsListsWentAreNotListedAgain)
+{
+    bool reused = true;
+    bool ran = false;
+    std::thread ending(
+        [&reused, &ran]
+        {
+            static thread_local SEndingHolder holder;
+            holder.reused = &reused;
+            holder.ran = &ran;
+            holder.kept = CRecyclingAllocator::Allocate(64);
+            holder.freed = CRecyclingAllocator::Allocate(64);
+        });
+    ending.join();
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(reused);
+}
