@@ -1391,6 +1391,7 @@ void CQuibManager::RebuildGrid()
     m_bStrengthSlotsPending = true;
     MarkCellsWithTargets();
     LayOutCollisionBlocks();
+    NoteNearRadiusLimit();
 }
 
 void CQuibManager::FillSlotsInOrder()
@@ -2088,9 +2089,10 @@ void CQuibManager::SetCellSize(float width, float height)
     m_bCellSizeSet = true;
     m_CellWidth = width;
     m_CellHeight = height;
-    m_NearRadiusBitsLimit = width > 0.0f && std::isfinite(width) && height > 0.0f && std::isfinite(height)
+    m_CellRadiusBitsLimit = width > 0.0f && std::isfinite(width) && height > 0.0f && std::isfinite(height)
                                 ? std::bit_cast<uint32_t>(std::min(width, height)) + 1u
                                 : 0u;
+    NoteNearRadiusLimit();
 
     // Each cell's borders as floats, for CellIndexNear. The quotient of two floats, rounded to a
     // double, reaches a small whole number j exactly when the coordinate reaches j × the cell
@@ -2248,12 +2250,17 @@ void CQuibManager::SumNearTargetRows() const
     }
 }
 
+void CQuibManager::NoteNearRadiusLimit()
+{
+    // A large quib may be hit from anywhere: no radius passes then, which spares every projectile
+    // a test of the large quibs' range of its own.
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    m_NearRadiusBitsLimit = large.begin == large.end ? m_CellRadiusBitsLimit : 0u;
+}
+
 [[gnu::always_inline]] inline bool CQuibManager::IsFarFromTargets(const CVec2& point, float radius) const
 {
 #if defined(__SSE2__)
-    const SSlotRange& large = m_SlotRanges[kOverflowRange];
-    if (large.begin != large.end)
-        return false;
     // Within a cell's width and height of the point, each edge of MayHoldTargetAround's window
     // lies at most three cells from the point's own (the quotients' rounding and the push are far
     // below a cell), so a point with no target cell within kNearCells of its own has none in the
@@ -3610,19 +3617,19 @@ void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
 
 void CQuibManager::HandleCollision(CProjectile* projectile)
 {
-    // A finished projectile hits nothing, and nor does one that never collides.
-    if (projectile == nullptr || projectile->IsTerminated() ||
-        projectile->m_CollisionType == CProjectile::Collision_None)
+    if (projectile == nullptr)
         return;
-    if (projectile->m_NumPersists == 0)
-        return;
-
     // The window around it. Only the cells that hold a target now and the large quibs hold
     // anything to hit: without them the projectile's movement is never looked at. Most
     // projectiles fly where no quib is, which the point's cell tells first, before a register is
-    // saved for the rest.
+    // saved for the rest, and before the projectile's own refusals, which come to the same.
     const CVec2 start = projectile->GetXYInline();
     if (IsFarFromTargets(start, projectile->m_Radius))
+        return;
+    // A finished projectile hits nothing, and nor does one that never collides.
+    if (projectile->IsTerminated() || projectile->m_CollisionType == CProjectile::Collision_None)
+        return;
+    if (projectile->m_NumPersists == 0)
         return;
     HandleCollisionNearTargets(projectile, start);
 }

@@ -345,6 +345,8 @@ private:
     // True when MayHoldTargetAround is sure to be false, from the cell of the point alone: for a
     // radius of no more than a cell, far from every cell with a target and every large quib.
     bool IsFarFromTargets(const CVec2& point, float radius) const;
+    // Sets m_NearRadiusBitsLimit from the cell size and the large quibs' range.
+    void NoteNearRadiusLimit();
     // Sums m_NearTargetRows anew from the words of the cells with targets.
     void SumNearTargetRows() const;
     // The rows of a column inside the window whose cells hold a target now, as bits (row r is bit
@@ -644,6 +646,8 @@ private:
     mutable bool m_bTargetRowsGained = true;
     // Past the bits of the least positive cell size: a smaller radius of at least zero may be
     // settled by m_NearTargetRows. Zero while the cell size is not positive and finite.
+    uint32_t m_CellRadiusBitsLimit = 0;
+    // That limit while no large quib is in the grid, else zero.
     uint32_t m_NearRadiusBitsLimit = 0;
     // Set when a distance moved (or is not a number) since the grid was sorted.
     bool m_bDistanceOrderStale = false;
