@@ -1730,88 +1730,26 @@ void CQuibManager::SortCellEntries()
     }
 }
 
-void CQuibManager::FillCellSlots()
+// The reach Include would leave, given a cell's quibs one by one in the object list's order, swept
+// over its slots in their order: the hit box's lower bounds and the body box's in one register,
+// their upper bounds in another. Of numbers the least and the greatest do not hang on the order
+// met, but for the sign of a zero: a bound of zero, a least addon of zero among addons of both
+// signs, or a place of the bodies that is not a number, is left to Include itself, in that order.
+// (A place less a size is the place plus the negated size, bit for bit.)
+struct CQuibManager::SReachSweep
 {
-    // The runs of equal distance in each cell's list, noted here rather than at a search's first
-    // need, as nearly every step has one: each slot names the last of its run. A large quib is a
-    // run of its own.
-    StartDistanceRuns();
-    for (const int cell : m_UsedCells)
-    {
-        const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
-        const auto [targets, mostRbe] = FillRangeSlots(range);
-        m_GridReach[static_cast<size_t>(cell)].targets = targets;
-        m_CellKeys[static_cast<size_t>(cell)] = {m_CellOrder[range.begin].distance, m_CellOrder[range.end - 1].distance,
-                                                 mostRbe};
-        MeasureCellReach(cell);
-        NoteDistanceRunsOf(range);
-    }
-    FillRangeSlots(m_SlotRanges[kOverflowRange]);
-    NoteDistanceRunsOf(m_SlotRanges[kOverflowRange], false);
-}
-
-std::pair<uint32_t, uint32_t> CQuibManager::FillRangeSlots(SSlotRange range)
-{
-    // The lists' storage, held apart: the loop's writes through the quibs' slot links could
-    // otherwise be their own pointers, which would be read again for every quib. The sort keys
-    // are the quib's as the entries took them in this rebuild.
-    const SCellEntry* const order = m_CellOrder.data();
-    const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
-    SQuibGridSlot* const slots = m_Slots.data();
-    SQuibSearchKeys* const searchKeys = m_SearchKeys.data();
-    // The range's targets and greatest RBE.
-    uint32_t targets = 0;
-    uint32_t mostRbe = 0;
-    for (uint32_t place = range.begin; place < range.end; ++place)
-    {
-        const SCellEntry& entry = order[place];
-        CQuib* const quib = quibs[entry.order].get();
-        const SQuibInfo* info = quib->m_pInfo;
-        const bool targetable = quib->IsTargetable();
-        const uint32_t rbe = entry.rbe;
-        targets += targetable ? 1u : 0u;
-        mostRbe = std::max(mostRbe, rbe);
-        // Field by field: a slot put together on the stack and copied whole is read back in
-        // wider pieces than it was written in, which the processor cannot forward from its stores.
-        SQuibGridSlot& slot = slots[place];
-        slot.quib = quib;
-        slot.position = quib->GetXYInline();
-        slot.radius = RadiusOf(info);
-        slot.hitAddon = HitAddonOf(info);
-        slot.targetable = targetable;
-        searchKeys[place] = quib->GetSearchKeys(TypeOf(info), rbe);
-        quib->m_GridRank = place;
-        quib->m_pGridSlot = &slot;
-        quib->m_pSearchKeys = &searchKeys[place];
-    }
-    return {targets, mostRbe};
-}
-
-void CQuibManager::MeasureCellReach(int cell)
-{
-    // The reach Include would leave, given the cell's quibs one by one in the object list's order,
-    // taken from the slots in one sweep: the hit box's lower bounds and the body box's in one
-    // register, their upper bounds in another. Of numbers the least and the greatest do not hang
-    // on the order met, but for the sign of a zero: a bound of zero, a least addon of zero among
-    // addons of both signs, or a place of the bodies that is not a number, is left to Include
-    // itself, in that order. (A place less a size is the place plus the negated size, bit for bit.)
-    const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    __m128 least = _mm_set1_ps(kInfinity);
-    __m128 most = _mm_set1_ps(-kInfinity);
+    __m128 least = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 most = _mm_set1_ps(-std::numeric_limits<float>::infinity());
     __m128 ordered = _mm_castsi128_ps(_mm_set1_epi32(-1));
-    __m128 leastAddon = _mm_set_ss(kInfinity);
+    __m128 leastAddon = _mm_set_ss(std::numeric_limits<float>::infinity());
     __m128 anyAddon = _mm_setzero_ps();
-    __m128 everyAddon = ordered;
-    static_assert(offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, radius) + sizeof(float),
-                  "a slot's radius and addon load as a pair");
-    for (uint32_t place = range.begin; place < range.end; ++place)
+    __m128 everyAddon = _mm_castsi128_ps(_mm_set1_epi32(-1));
+
+    // A slot's place in the low two lanes, its radius and addon in the low two of the other.
+    [[gnu::always_inline]] void Take(__m128 xy, __m128 radiusAddon)
     {
-        const SQuibGridSlot& slot = m_Slots[place];
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.position)));
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         const __m128 point = _mm_movelh_ps(xy, xy);
-        const __m128 radiusAddon = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.radius)));
         // The addon's size for the hit box, the radius's for the body box.
         const __m128 sizes = _mm_and_ps(_mm_shuffle_ps(radiusAddon, radiusAddon, _MM_SHUFFLE(0, 0, 1, 1)), magnitude);
         // A bound that is not a number leaves its lane as it was (minps and maxps then take their
@@ -1828,14 +1766,113 @@ void CQuibManager::MeasureCellReach(int cell)
         anyAddon = _mm_or_ps(anyAddon, addon);
         everyAddon = _mm_and_ps(everyAddon, addon);
     }
+};
+
+void CQuibManager::FillCellSlots()
+{
+    // The runs of equal distance in each cell's list, noted here rather than at a search's first
+    // need, as nearly every step has one: each slot names the last of its run. A large quib is a
+    // run of its own. Each cell's reach is swept as its slots are filled.
+    StartDistanceRuns();
+    for (const int cell : m_UsedCells)
+    {
+        const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+        SReachSweep sweep;
+        const auto [targets, mostRbe] = FillRangeSlots(range, sweep);
+        m_GridReach[static_cast<size_t>(cell)].targets = targets;
+        m_CellKeys[static_cast<size_t>(cell)] = {m_CellOrder[range.begin].distance, m_CellOrder[range.end - 1].distance,
+                                                 mostRbe};
+        SettleCellReach(cell, sweep);
+        NoteDistanceRunsOf(range);
+    }
+    SReachSweep unused;
+    FillRangeSlots(m_SlotRanges[kOverflowRange], unused);
+    NoteDistanceRunsOf(m_SlotRanges[kOverflowRange], false);
+}
+
+std::pair<uint32_t, uint32_t> CQuibManager::FillRangeSlots(SSlotRange range, SReachSweep& sweep)
+{
+    // The lists' storage, held apart: the loop's writes through the quibs' slot links could
+    // otherwise be their own pointers, which would be read again for every quib. The sort keys
+    // are the quib's as the entries took them in this rebuild.
+    const SCellEntry* const order = m_CellOrder.data();
+    const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
+    SQuibGridSlot* const slots = m_Slots.data();
+    SQuibSearchKeys* const searchKeys = m_SearchKeys.data();
+    // The range's targets and greatest RBE, and its sweep held in registers.
+    uint32_t targets = 0;
+    uint32_t mostRbe = 0;
+    SReachSweep swept = sweep;
+    // The definition is not of standard layout, but its floats lie as declared.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(SQuibInfo, hitAddon) == offsetof(SQuibInfo, radius) + sizeof(float),
+                  "a definition's radius and addon load as a pair");
+#pragma GCC diagnostic pop
+    static_assert(offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, radius) + sizeof(float),
+                  "a slot's radius and addon store as a pair");
+    for (uint32_t place = range.begin; place < range.end; ++place)
+    {
+        const SCellEntry& entry = order[place];
+        CQuib* const quib = quibs[entry.order].get();
+        const SQuibInfo* info = quib->m_pInfo;
+        const bool targetable = quib->IsTargetable();
+        const uint32_t rbe = entry.rbe;
+        targets += targetable ? 1u : 0u;
+        mostRbe = std::max(mostRbe, rbe);
+        // Field by field: a slot put together on the stack and copied whole is read back in
+        // wider pieces than it was written in, which the processor cannot forward from its stores.
+        // The sweep takes the same values from registers.
+        SQuibGridSlot& slot = slots[place];
+        // RadiusOf and HitAddonOf as one pair, which the definition and the slot both hold so.
+        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&quib->GetXYInline())));
+        const __m128 radiusAddon = info != nullptr
+                                       ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&info->radius)))
+                                       : _mm_setzero_ps();
+        slot.quib = quib;
+        _mm_store_sd(reinterpret_cast<double*>(&slot.position), _mm_castps_pd(xy));
+        _mm_store_sd(reinterpret_cast<double*>(&slot.radius), _mm_castps_pd(radiusAddon));
+        slot.targetable = targetable;
+        searchKeys[place] = quib->GetSearchKeys(TypeOf(info), rbe);
+        quib->m_GridRank = place;
+        quib->m_pGridSlot = &slot;
+        quib->m_pSearchKeys = &searchKeys[place];
+        swept.Take(xy, radiusAddon);
+    }
+    sweep = swept;
+    return {targets, mostRbe};
+}
+
+void CQuibManager::MeasureCellReach(int cell)
+{
+    const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+    static_assert(offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, radius) + sizeof(float),
+                  "a slot's radius and addon load as a pair");
+    SReachSweep sweep;
+    for (uint32_t place = range.begin; place < range.end; ++place)
+    {
+        const SQuibGridSlot& slot = m_Slots[place];
+        sweep.Take(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.position))),
+                   _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.radius))));
+    }
+    SettleCellReach(cell, sweep);
+}
+
+void CQuibManager::SettleCellReach(int cell, const SReachSweep& sweep)
+{
+    const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const __m128 least = sweep.least;
+    const __m128 most = sweep.most;
+    const __m128 leastAddon = sweep.leastAddon;
     // One hit bound that is not a number makes Include hold the hit box everywhere, for good: no
     // bound is beyond an infinite one.
-    const int orderedLanes = _mm_movemask_ps(ordered);
+    const int orderedLanes = _mm_movemask_ps(sweep.ordered);
     const __m128 hitBox = (orderedLanes & 3) == 3 ? _mm_shuffle_ps(least, most, _MM_SHUFFLE(1, 0, 1, 0))
                                                   : _mm_setr_ps(-kInfinity, -kInfinity, kInfinity, kInfinity);
     const __m128 bodyBox = _mm_shuffle_ps(least, most, _MM_SHUFFLE(3, 2, 3, 2));
     const __m128 zero = _mm_setzero_ps();
-    const bool addonSignsMixed = ((_mm_movemask_ps(anyAddon) & ~_mm_movemask_ps(everyAddon)) & 1) != 0;
+    const bool addonSignsMixed = ((_mm_movemask_ps(sweep.anyAddon) & ~_mm_movemask_ps(sweep.everyAddon)) & 1) != 0;
     const bool signsMatter = (orderedLanes & 0xC) != 0xC ||
                              _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(hitBox, zero), _mm_cmpeq_ps(bodyBox, zero))) != 0 ||
                              (addonSignsMixed && _mm_cvtss_f32(leastAddon) == 0.0f);

@@ -316,10 +316,14 @@ private:
     void SortCellEntries();
     // Lays each range's slots out from its sorted entries.
     void FillCellSlots();
-    // One range's slots; its count of targets and greatest RBE.
-    std::pair<uint32_t, uint32_t> FillRangeSlots(SSlotRange range);
+    // A cell's reach as its slots are swept, before it is settled.
+    struct SReachSweep;
+    // One range's slots, swept; its count of targets and greatest RBE.
+    std::pair<uint32_t, uint32_t> FillRangeSlots(SSlotRange range, SReachSweep& sweep);
     // The cell's reach, from its filled slots.
     void MeasureCellReach(int cell);
+    // The cell's reach from the sweep of its filled slots.
+    void SettleCellReach(int cell, const SReachSweep& sweep);
     // Otherwise the whole side's order as it always was: the entries in the last order (new quibs
     // apart), both orders, and the slots filled from them. The last order is the last rebuild's,
     // or, after a rebuild that sorted by range, the order its slots' keys give.
