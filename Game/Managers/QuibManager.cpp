@@ -105,9 +105,11 @@ constexpr size_t kPrefetchDistance = 4;
 
 // The lines of a quib some places ahead that the grid rebuild reads: its position, and the first
 // line of its stepped data (from m_pInfo). Inlined where it is called, as PrefetchQuib is.
-[[gnu::always_inline]] inline void PrefetchGridKeys(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
+// The list is passed as its storage and count, which the rebuild holds: its own writes through the
+// quibs would otherwise have the list's bounds read again for every quib.
+[[gnu::always_inline]] inline void PrefetchGridKeys(const std::unique_ptr<CQuib>* quibs, size_t count, size_t index)
 {
-    if (index >= quibs.size())
+    if (index >= count)
         return;
     const CQuib* quib = quibs[index].get();
     __builtin_prefetch(&quib->GetXYInline());
@@ -1591,11 +1593,11 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
     SCellEntry* const lastEntries = m_LastSlotEntries.data();
     const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
     const size_t count = m_Objects.size();
-    const uintptr_t reaches = reinterpret_cast<uintptr_t>(m_GridReach.data());
+    const SCellEntry* const lastOrder = m_CellOrder.data();
     const float largest = std::min(m_CellWidth, m_CellHeight);
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchGridKeys(m_Objects, i + kPrefetchDistance);
+        PrefetchGridKeys(quibs, count, i + kPrefetchDistance);
         CQuib* quib = quibs[i].get();
         const SQuibInfo* info = quib->m_pInfo;
         const float distance = quib->m_Distance;
@@ -1614,11 +1616,9 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         // rather than lose an entry.
         const size_t lastSlot = (reinterpret_cast<uintptr_t>(quib->m_pGridSlot) - lastSlots) / sizeof(SQuibGridSlot);
         const bool returns = lastSlot < lastSlotCount && lastEntries[lastSlot].stamp != stamp;
-        // The cell its reach link names (none for a large quib), or the large quibs' range.
-        const size_t lastCell = (reinterpret_cast<uintptr_t>(quib->m_pGridReach) - reaches) / sizeof(SQuibGridReach);
-        const uint16_t lastRange = !returns                    ? kNoRange
-                                   : lastCell < kOverflowRange ? static_cast<uint16_t>(lastCell)
-                                                               : static_cast<uint16_t>(kOverflowRange);
+        // The range of that slot, as the last rebuild's entry there names it: the cell its reach
+        // link names, or the large quibs' range. (The last entries are as many as the last slots.)
+        const uint16_t lastRange = returns ? lastOrder[lastSlot].range : kNoRange;
         uint16_t range = kOverflowRange;
         if (radius > largest)
         {
