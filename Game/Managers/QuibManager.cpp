@@ -1825,13 +1825,13 @@ std::pair<uint32_t, uint32_t> CQuibManager::FillRangeSlots(SSlotRange range, SRe
         // The sweep takes the same values from registers.
         SQuibGridSlot& slot = slots[place];
         // RadiusOf and HitAddonOf as one pair, which the definition and the slot both hold so.
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&quib->GetXYInline())));
-        const __m128 radiusAddon = info != nullptr
-                                       ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&info->radius)))
-                                       : _mm_setzero_ps();
+        const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quib->GetXYInline())));
+        const __m128 radiusAddon =
+            info != nullptr ? _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&info->radius)))
+                            : _mm_setzero_ps();
         slot.quib = quib;
-        _mm_store_sd(reinterpret_cast<double*>(&slot.position), _mm_castps_pd(xy));
-        _mm_store_sd(reinterpret_cast<double*>(&slot.radius), _mm_castps_pd(radiusAddon));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&slot.position), _mm_castps_si128(xy));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&slot.radius), _mm_castps_si128(radiusAddon));
         slot.targetable = targetable;
         searchKeys[place] = quib->GetSearchKeys(TypeOf(info), rbe);
         quib->m_GridRank = place;
