@@ -1730,6 +1730,65 @@ void CQuibManager::SortCellEntries()
     }
 }
 
+void CQuibManager::NoteRunsAndCrowdsOf(const SSlotRange& range) const
+{
+    // NoteDistanceRunsOf for a cell's list, and what LookAtCrowd would find of each run long
+    // enough to be a crowd: it would look at the slots as they are now, since none moved, and its
+    // comparisons with the run's first place come to the same with its last (equality of places
+    // that are numbers is an equivalence, and one that is not equals none). Its largest addon and
+    // whether every addon is at least zero do not hang on the order the slots are met in. A slot's
+    // place, radius and addon load as one register: the lanes of the place and of the addon are
+    // the ones read.
+    if (range.begin == range.end)
+        return;
+    static_assert(offsetof(SQuibGridSlot, radius) == offsetof(SQuibGridSlot, position) + 2 * sizeof(float) &&
+                      offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, position) + 3 * sizeof(float),
+                  "a slot's place, radius and addon load as one register");
+    uint32_t* const runLast = m_DistanceRunLast.data();
+    const SCellEntry* const order = m_CellOrder.data();
+    const SQuibGridSlot* const slots = m_Slots.data();
+    SCrowd* const crowds = m_Crowds.data();
+    const uint32_t stamp = m_CrowdStamp;
+    const uint32_t begin = range.begin;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 every = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    uint32_t last = range.end - 1;
+    float next = order[last].distance;
+    __m128 place = _mm_loadu_ps(&slots[last].position.x);
+    __m128 one = every;
+    __m128 known = every;
+    __m128 most = zero;
+    auto noteCrowd = [&](uint32_t first) __attribute__((always_inline))
+    {
+        if (last + 1 - first < kLeastCrowd)
+            return;
+        const float mostAddon = _mm_cvtss_f32(_mm_shuffle_ps(most, most, _MM_SHUFFLE(3, 3, 3, 3)));
+        crowds[first] = {stamp, (_mm_movemask_ps(one) & 3) == 3,
+                         (_mm_movemask_ps(known) & 8) != 0 ? mostAddon : std::numeric_limits<float>::quiet_NaN()};
+    };
+    for (uint32_t slot = range.end; slot-- > begin;)
+    {
+        const float here = order[slot].distance;
+        const __m128 held = _mm_loadu_ps(&slots[slot].position.x);
+        if (!(here == next))
+        {
+            noteCrowd(slot + 1);
+            last = slot;
+            place = held;
+            one = every;
+            known = every;
+            most = zero;
+        }
+        runLast[slot] = last;
+        next = here;
+        // Equal places, an addon of at least zero, and the addon where it is greater, lane by lane.
+        one = _mm_and_ps(one, _mm_cmpeq_ps(held, place));
+        known = _mm_and_ps(known, _mm_cmpge_ps(held, zero));
+        most = _mm_max_ps(held, most);
+    }
+    noteCrowd(begin);
+}
+
 // The reach Include would leave, given a cell's quibs one by one in the object list's order, swept
 // over its slots in their order: the hit box's lower bounds and the body box's in one register,
 // their upper bounds in another. Of numbers the least and the greatest do not hang on the order
@@ -1772,7 +1831,8 @@ void CQuibManager::FillCellSlots()
 {
     // The runs of equal distance in each cell's list, noted here rather than at a search's first
     // need, as nearly every step has one: each slot names the last of its run. A large quib is a
-    // run of its own. Each cell's reach is swept as its slots are filled.
+    // run of its own. Each cell's reach is swept as its slots are filled, and its crowds looked
+    // at as its runs are noted, as the searches look at nearly all of them.
     StartDistanceRuns();
     for (const int cell : m_UsedCells)
     {
@@ -1783,7 +1843,7 @@ void CQuibManager::FillCellSlots()
         m_CellKeys[static_cast<size_t>(cell)] = {m_CellOrder[range.begin].distance, m_CellOrder[range.end - 1].distance,
                                                  mostRbe};
         SettleCellReach(cell, sweep);
-        NoteDistanceRunsOf(range);
+        NoteRunsAndCrowdsOf(range);
     }
     SReachSweep unused;
     FillRangeSlots(m_SlotRanges[kOverflowRange], unused);

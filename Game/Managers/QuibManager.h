@@ -394,6 +394,8 @@ private:
     // Backwards through the range's slots, in the rebuild's order: each names the last slot of its
     // run of equal distance. Out of order (the large quibs' range) each slot is a run of its own.
     void NoteDistanceRunsOf(const SSlotRange& range, bool ordered = true) const;
+    // The runs of an ordered range as rebuilt, and the crowds among them as LookAtCrowd finds them.
+    void NoteRunsAndCrowdsOf(const SSlotRange& range) const;
     void ForgetDistanceRuns();
     // Lays the strength lists out from the last rebuild's orders, once, when a search needs them.
     void EnsureStrengthSlots() const
