@@ -2186,9 +2186,12 @@ void CQuibManager::SetCellSize(float width, float height)
     m_bCellSizeSet = true;
     m_CellWidth = width;
     m_CellHeight = height;
-    m_CellRadiusBitsLimit = width > 0.0f && std::isfinite(width) && height > 0.0f && std::isfinite(height)
-                                ? std::bit_cast<uint32_t>(std::min(width, height)) + 1u
-                                : 0u;
+    // Of normal sizes only, so that halving one is exact.
+    const bool sized = width > 0.0f && std::isnormal(width) && height > 0.0f && std::isnormal(height);
+    m_HalfCellWidth = 0.5f * width;
+    m_HalfCellHeight = 0.5f * height;
+    m_CellRadiusBitsLimit = sized ? std::bit_cast<uint32_t>(std::min(width, height)) + 1u : 0u;
+    m_HalfRadiusBitsLimit = sized ? std::bit_cast<uint32_t>(kHalfCellRadius * std::min(width, height)) : 0u;
     NoteNearRadiusLimit();
 
     // Each cell's borders as floats, for CellIndexNear. The quotient of two floats, rounded to a
@@ -2345,6 +2348,37 @@ void CQuibManager::SumNearTargetRows() const
             near |= rows[static_cast<size_t>(other)];
         m_NearTargetRows[static_cast<size_t>(column)] = near;
     }
+
+    // By half cell: the first half of cell c reaches cells c - 2 to c + 1, the second c - 1 to
+    // c + 2, in rows and in columns alike. A column's rows are spread to the even bits of its half
+    // rows' word, its second halves' to the odd ones.
+    auto spread = [](uint32_t bits)
+    {
+        bits &= 0xFFFFu;
+        bits = (bits | bits << 8) & 0x00FF00FFu;
+        bits = (bits | bits << 4) & 0x0F0F0F0Fu;
+        bits = (bits | bits << 2) & 0x33333333u;
+        return (bits | bits << 1) & 0x55555555u;
+    };
+    static_assert(2 * kGridRows <= 32, "a column's half rows are the bits of one word");
+    std::array<uint32_t, kGridColumns> halfRows{};
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        const uint32_t targets = m_TargetRowsByColumn[static_cast<size_t>(column)];
+        const uint32_t firstHalves = targets << 2 | targets << 1 | targets | targets >> 1;
+        const uint32_t secondHalves = targets << 1 | targets | targets >> 1 | targets >> 2;
+        halfRows[static_cast<size_t>(column)] = spread(firstHalves) | spread(secondHalves) << 1;
+    }
+    for (int half = 0; half < 2 * kGridColumns; ++half)
+    {
+        const int column = half / 2;
+        const int first = half % 2 == 0 ? column - 2 : column - 1;
+        uint32_t near = 0;
+        for (int other = std::max(0, first); other <= std::min(kGridColumns - 1, first + 3); ++other)
+            near |= halfRows[static_cast<size_t>(other)];
+        m_NearTargetHalves[static_cast<size_t>(half)] = near;
+        m_NearTargetCellHalves[static_cast<size_t>(half)] = spread(m_NearTargetRows[static_cast<size_t>(column)]) * 3u;
+    }
 }
 
 void CQuibManager::NoteNearRadiusLimit()
@@ -2364,17 +2398,23 @@ void CQuibManager::NoteNearRadiusLimit()
     // window. A radius is compared by its bits, which order the floats from zero up and put a
     // negative one or one that is not a number beyond the limit. A quotient off the grid or not a
     // number, which truncates to the processor's invalid whole number, is left to the window.
-    if (!(std::bit_cast<uint32_t>(radius) < m_NearRadiusBitsLimit))
+    const uint32_t radiusBits = std::bit_cast<uint32_t>(radius);
+    if (!(radiusBits < m_NearRadiusBitsLimit))
         return false;
-    const uint32_t column = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.x / m_CellWidth)));
-    const uint32_t row = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.y / m_CellHeight)));
-    if (column >= static_cast<uint32_t>(kGridColumns) || row >= static_cast<uint32_t>(kGridRows))
+    // The point's half cells: each quotient by half a cell is twice the one by a cell, bit for bit,
+    // so its whole part halved is the cell's. Within less than half a cell of the point, the
+    // window's edges lie within two cells of the point's own on the side of the half it stands
+    // in, and within one on the other: a nearer ring of cells settles it.
+    const uint32_t halfColumn = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.x / m_HalfCellWidth)));
+    const uint32_t halfRow = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.y / m_HalfCellHeight)));
+    if (halfColumn >= static_cast<uint32_t>(2 * kGridColumns) || halfRow >= static_cast<uint32_t>(2 * kGridRows))
         return false;
     // Rows gained since the sum leave the point to the window, which sums them anew: this path
     // then calls nothing, and keeps no register across a call.
     if (m_bTargetRowsGained)
         return false;
-    return (m_NearTargetRows[column] >> row & 1u) == 0;
+    const tHalfRows& near = radiusBits < m_HalfRadiusBitsLimit ? m_NearTargetHalves : m_NearTargetCellHalves;
+    return (near[halfColumn] >> halfRow & 1u) == 0;
 #else
     (void)point;
     (void)radius;

@@ -2568,6 +2568,55 @@ TEST_F(QuibManagerTest, QuibsTouchedWhereTheShortcutsFromTheMiddleDoNotHoldAreHi
     }
 }
 
+// A projectile settled as far from every target by the half cell it stands in (its radius below
+// half a cell) or by its cell (up to a whole one) is never one that touches a quib: still
+// projectiles stand on a fine lattice about a lone quib, wide enough to reach from two cells off,
+// by a cell's corner, its borders and its middle, and each hits the quib exactly when their circles
+// meet. The cells are 21 by 24.
+TEST_F(QuibManagerTest, StillProjectilesAboutALoneQuibHitItExactlyWhenTheirCirclesMeet)
+{
+    const struct
+    {
+        const char* name;
+        CVec2 quib;
+        float quibRadius;
+        float radius;
+    } cases[] = {
+        {"by a corner, below half a cell", {104.7f, 95.8f}, 20.5f, 9.4f},
+        {"by a corner, just past half a cell", {104.7f, 95.8f}, 20.5f, 9.6f},
+        {"by a corner, nearly a cell", {104.7f, 95.8f}, 20.5f, 20.9f},
+        {"by a border, small", {126.1f, 132.0f}, 20.0f, 2.0f},
+        {"in a cell's middle, below half a cell", {157.5f, 180.0f}, 15.0f, 9.0f},
+        {"a point of a quib, below half a cell", {210.1f, 240.1f}, 0.0f, 9.4f},
+    };
+    for (const auto& shot : cases)
+    {
+        manager.Clear();
+        CQuib* quib = Place(shot.quib, 10.0f, 1, shot.quibRadius);
+        manager.RebuildGrid();
+        const float reach = shot.quibRadius + shot.radius + 3.0f;
+        int touched = 0;
+        int missed = 0;
+        for (float dy = -reach; dy <= reach; dy += 0.75f)
+        {
+            for (float dx = -reach; dx <= reach; dx += 0.75f)
+            {
+                const CVec2 at(shot.quib.x + dx, shot.quib.y + dy);
+                CRecordingProjectile projectile;
+                projectile.StandAt(at, shot.radius, -1);
+                manager.HandleCollision(&projectile);
+                const bool exact = CCollisionFunctions::CircleToCircle(at, shot.radius, shot.quib, shot.quibRadius);
+                EXPECT_EQ(projectile.hits, exact ? std::vector<CQuib*>{quib} : std::vector<CQuib*>{})
+                    << shot.name << ", at " << at.x << ", " << at.y;
+                touched += exact ? 1 : 0;
+                missed += exact ? 0 : 1;
+            }
+        }
+        EXPECT_GT(touched, 100) << shot.name;
+        EXPECT_GT(missed, 100) << shot.name;
+    }
+}
+
 TEST_F(QuibManagerTest, ProjectilesOfManySpeedsAndSizesNearAndFarFromTheOriginHitWhatTheExactTestsSay)
 {
     // Shots drawn from a fixed sequence about places near the origin, at the farthest the
