@@ -1595,6 +1595,7 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
     const size_t count = m_Objects.size();
     const SCellEntry* const lastOrder = m_CellOrder.data();
     const float largest = std::min(m_CellWidth, m_CellHeight);
+    int lastCell = kOverflowCell;
     for (size_t i = 0; i < count; ++i)
     {
         PrefetchGridKeys(quibs, count, i + kPrefetchDistance);
@@ -1626,7 +1627,10 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         }
         else
         {
-            const int cell = CellIndexNear(quib->GetXYInline(), lastRange < kOverflowRange ? lastRange : kOverflowCell);
+            // A quib new to the grid is guessed to stand in the cell of the quib before it: the
+            // children of a pop join the list together, at their parent's place.
+            const int cell = CellIndexNear(quib->GetXYInline(), lastRange < kOverflowRange ? lastRange : lastCell);
+            lastCell = cell;
             MarkCellUsed(cell);
             quib->m_pGridReach = &m_GridReach[static_cast<size_t>(cell)];
             range = static_cast<uint16_t>(cell);
