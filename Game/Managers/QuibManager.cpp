@@ -105,9 +105,11 @@ constexpr size_t kPrefetchDistance = 4;
 
 // The lines of a quib some places ahead that the grid rebuild reads: its position, and the first
 // line of its stepped data (from m_pInfo). Inlined where it is called, as PrefetchQuib is.
-[[gnu::always_inline]] inline void PrefetchGridKeys(const std::vector<std::unique_ptr<CQuib>>& quibs, size_t index)
+// The list is passed as its storage and count, which the rebuild holds: its own writes through the
+// quibs would otherwise have the list's bounds read again for every quib.
+[[gnu::always_inline]] inline void PrefetchGridKeys(const std::unique_ptr<CQuib>* quibs, size_t count, size_t index)
 {
-    if (index >= quibs.size())
+    if (index >= count)
         return;
     const CQuib* quib = quibs[index].get();
     __builtin_prefetch(&quib->GetXYInline());
@@ -1402,6 +1404,7 @@ void CQuibManager::RebuildGrid()
     m_bStrengthSlotsPending = true;
     MarkCellsWithTargets();
     LayOutCollisionBlocks();
+    NoteNearRadiusLimit();
 }
 
 void CQuibManager::FillSlotsInOrder()
@@ -1602,11 +1605,12 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
     SCellEntry* const lastEntries = m_LastSlotEntries.data();
     const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
     const size_t count = m_Objects.size();
-    const uintptr_t reaches = reinterpret_cast<uintptr_t>(m_GridReach.data());
+    const SCellEntry* const lastOrder = m_CellOrder.data();
     const float largest = std::min(m_CellWidth, m_CellHeight);
+    int lastCell = kOverflowCell;
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchGridKeys(m_Objects, i + kPrefetchDistance);
+        PrefetchGridKeys(quibs, count, i + kPrefetchDistance);
         CQuib* quib = quibs[i].get();
         const SQuibInfo* info = quib->m_pInfo;
         const float distance = quib->m_Distance;
@@ -1625,11 +1629,9 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         // rather than lose an entry.
         const size_t lastSlot = (reinterpret_cast<uintptr_t>(quib->m_pGridSlot) - lastSlots) / sizeof(SQuibGridSlot);
         const bool returns = lastSlot < lastSlotCount && lastEntries[lastSlot].stamp != stamp;
-        // The cell its reach link names (none for a large quib), or the large quibs' range.
-        const size_t lastCell = (reinterpret_cast<uintptr_t>(quib->m_pGridReach) - reaches) / sizeof(SQuibGridReach);
-        const uint16_t lastRange = !returns                    ? kNoRange
-                                   : lastCell < kOverflowRange ? static_cast<uint16_t>(lastCell)
-                                                               : static_cast<uint16_t>(kOverflowRange);
+        // The range of that slot, as the last rebuild's entry there names it: the cell its reach
+        // link names, or the large quibs' range. (The last entries are as many as the last slots.)
+        const uint16_t lastRange = returns ? lastOrder[lastSlot].range : kNoRange;
         uint16_t range = kOverflowRange;
         if (radius > largest)
         {
@@ -1637,7 +1639,10 @@ void CQuibManager::CollectCellEntries(uintptr_t lastSlots, size_t lastSlotCount)
         }
         else
         {
-            const int cell = CellIndexNear(quib->GetXYInline(), lastRange < kOverflowRange ? lastRange : kOverflowCell);
+            // A quib new to the grid is guessed to stand in the cell of the quib before it: the
+            // children of a pop join the list together, at their parent's place.
+            const int cell = CellIndexNear(quib->GetXYInline(), lastRange < kOverflowRange ? lastRange : lastCell);
+            lastCell = cell;
             MarkCellUsed(cell);
             quib->m_pGridReach = &m_GridReach[static_cast<size_t>(cell)];
             range = static_cast<uint16_t>(cell);
@@ -1741,88 +1746,85 @@ void CQuibManager::SortCellEntries()
     }
 }
 
-void CQuibManager::FillCellSlots()
+void CQuibManager::NoteRunsAndCrowdsOf(const SSlotRange& range) const
 {
-    // The runs of equal distance in each cell's list, noted here rather than at a search's first
-    // need, as nearly every step has one: each slot names the last of its run. A large quib is a
-    // run of its own.
-    StartDistanceRuns();
-    for (const int cell : m_UsedCells)
-    {
-        const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
-        const auto [targets, mostRbe] = FillRangeSlots(range);
-        m_GridReach[static_cast<size_t>(cell)].targets = targets;
-        m_CellKeys[static_cast<size_t>(cell)] = {m_CellOrder[range.begin].distance, m_CellOrder[range.end - 1].distance,
-                                                 mostRbe};
-        MeasureCellReach(cell);
-        NoteDistanceRunsOf(range);
-    }
-    FillRangeSlots(m_SlotRanges[kOverflowRange]);
-    NoteDistanceRunsOf(m_SlotRanges[kOverflowRange], false);
-}
-
-std::pair<uint32_t, uint32_t> CQuibManager::FillRangeSlots(SSlotRange range)
-{
-    // The lists' storage, held apart: the loop's writes through the quibs' slot links could
-    // otherwise be their own pointers, which would be read again for every quib. The sort keys
-    // are the quib's as the entries took them in this rebuild.
+    // NoteDistanceRunsOf for a cell's list, and what LookAtCrowd would find of each run long
+    // enough to be a crowd: it would look at the slots as they are now, since none moved, and its
+    // comparisons with the run's first place come to the same with its last (equality of places
+    // that are numbers is an equivalence, and one that is not equals none). Its largest addon and
+    // whether every addon is at least zero do not hang on the order the slots are met in. A slot's
+    // place, radius and addon load as one register: the lanes of the place and of the addon are
+    // the ones read.
+    if (range.begin == range.end)
+        return;
+    static_assert(offsetof(SQuibGridSlot, radius) == offsetof(SQuibGridSlot, position) + 2 * sizeof(float) &&
+                      offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, position) + 3 * sizeof(float),
+                  "a slot's place, radius and addon load as one register");
+    uint32_t* const runLast = m_DistanceRunLast.data();
     const SCellEntry* const order = m_CellOrder.data();
-    const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
-    SQuibGridSlot* const slots = m_Slots.data();
-    SQuibSearchKeys* const searchKeys = m_SearchKeys.data();
-    // The range's targets and greatest RBE.
-    uint32_t targets = 0;
-    uint32_t mostRbe = 0;
-    for (uint32_t place = range.begin; place < range.end; ++place)
+    const SQuibGridSlot* const slots = m_Slots.data();
+    SCrowd* const crowds = m_Crowds.data();
+    const uint32_t stamp = m_CrowdStamp;
+    const uint32_t begin = range.begin;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 every = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    uint32_t last = range.end - 1;
+    float next = order[last].distance;
+    __m128 place = _mm_loadu_ps(&slots[last].position.x);
+    __m128 one = every;
+    __m128 known = every;
+    __m128 most = zero;
+    auto noteCrowd = [&](uint32_t first) __attribute__((always_inline))
     {
-        const SCellEntry& entry = order[place];
-        CQuib* const quib = quibs[entry.order].get();
-        const SQuibInfo* info = quib->m_pInfo;
-        const bool targetable = quib->IsTargetable();
-        const uint32_t rbe = entry.rbe;
-        targets += targetable ? 1u : 0u;
-        mostRbe = std::max(mostRbe, rbe);
-        // Field by field: a slot put together on the stack and copied whole is read back in
-        // wider pieces than it was written in, which the processor cannot forward from its stores.
-        SQuibGridSlot& slot = slots[place];
-        slot.quib = quib;
-        slot.position = quib->GetXYInline();
-        slot.radius = RadiusOf(info);
-        slot.hitAddon = HitAddonOf(info);
-        slot.targetable = targetable;
-        searchKeys[place] = quib->GetSearchKeys(TypeOf(info), rbe);
-        quib->m_GridRank = place;
-        quib->m_pGridSlot = &slot;
-        quib->m_pSearchKeys = &searchKeys[place];
+        if (last + 1 - first < kLeastCrowd)
+            return;
+        const float mostAddon = _mm_cvtss_f32(_mm_shuffle_ps(most, most, _MM_SHUFFLE(3, 3, 3, 3)));
+        crowds[first] = {stamp, (_mm_movemask_ps(one) & 3) == 3,
+                         (_mm_movemask_ps(known) & 8) != 0 ? mostAddon : std::numeric_limits<float>::quiet_NaN()};
+    };
+    for (uint32_t slot = range.end; slot-- > begin;)
+    {
+        const float here = order[slot].distance;
+        const __m128 held = _mm_loadu_ps(&slots[slot].position.x);
+        if (!(here == next))
+        {
+            noteCrowd(slot + 1);
+            last = slot;
+            place = held;
+            one = every;
+            known = every;
+            most = zero;
+        }
+        runLast[slot] = last;
+        next = here;
+        // Equal places, an addon of at least zero, and the addon where it is greater, lane by lane.
+        one = _mm_and_ps(one, _mm_cmpeq_ps(held, place));
+        known = _mm_and_ps(known, _mm_cmpge_ps(held, zero));
+        most = _mm_max_ps(held, most);
     }
-    return {targets, mostRbe};
+    noteCrowd(begin);
 }
 
-void CQuibManager::MeasureCellReach(int cell)
+// The reach Include would leave, given a cell's quibs one by one in the object list's order, swept
+// over its slots in their order: the hit box's lower bounds and the body box's in one register,
+// their upper bounds in another. Of numbers the least and the greatest do not hang on the order
+// met, but for the sign of a zero: a bound of zero, a least addon of zero among addons of both
+// signs, or a place of the bodies that is not a number, is left to Include itself, in that order.
+// (A place less a size is the place plus the negated size, bit for bit.)
+struct CQuibManager::SReachSweep
 {
-    // The reach Include would leave, given the cell's quibs one by one in the object list's order,
-    // taken from the slots in one sweep: the hit box's lower bounds and the body box's in one
-    // register, their upper bounds in another. Of numbers the least and the greatest do not hang
-    // on the order met, but for the sign of a zero: a bound of zero, a least addon of zero among
-    // addons of both signs, or a place of the bodies that is not a number, is left to Include
-    // itself, in that order. (A place less a size is the place plus the negated size, bit for bit.)
-    const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    __m128 least = _mm_set1_ps(kInfinity);
-    __m128 most = _mm_set1_ps(-kInfinity);
+    __m128 least = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 most = _mm_set1_ps(-std::numeric_limits<float>::infinity());
     __m128 ordered = _mm_castsi128_ps(_mm_set1_epi32(-1));
-    __m128 leastAddon = _mm_set_ss(kInfinity);
+    __m128 leastAddon = _mm_set_ss(std::numeric_limits<float>::infinity());
     __m128 anyAddon = _mm_setzero_ps();
-    __m128 everyAddon = ordered;
-    static_assert(offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, radius) + sizeof(float),
-                  "a slot's radius and addon load as a pair");
-    for (uint32_t place = range.begin; place < range.end; ++place)
+    __m128 everyAddon = _mm_castsi128_ps(_mm_set1_epi32(-1));
+
+    // A slot's place in the low two lanes, its radius and addon in the low two of the other.
+    [[gnu::always_inline]] void Take(__m128 xy, __m128 radiusAddon)
     {
-        const SQuibGridSlot& slot = m_Slots[place];
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.position)));
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         const __m128 point = _mm_movelh_ps(xy, xy);
-        const __m128 radiusAddon = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.radius)));
         // The addon's size for the hit box, the radius's for the body box.
         const __m128 sizes = _mm_and_ps(_mm_shuffle_ps(radiusAddon, radiusAddon, _MM_SHUFFLE(0, 0, 1, 1)), magnitude);
         // A bound that is not a number leaves its lane as it was (minps and maxps then take their
@@ -1839,14 +1841,114 @@ void CQuibManager::MeasureCellReach(int cell)
         anyAddon = _mm_or_ps(anyAddon, addon);
         everyAddon = _mm_and_ps(everyAddon, addon);
     }
+};
+
+void CQuibManager::FillCellSlots()
+{
+    // The runs of equal distance in each cell's list, noted here rather than at a search's first
+    // need, as nearly every step has one: each slot names the last of its run. A large quib is a
+    // run of its own. Each cell's reach is swept as its slots are filled, and its crowds looked
+    // at as its runs are noted, as the searches look at nearly all of them.
+    StartDistanceRuns();
+    for (const int cell : m_UsedCells)
+    {
+        const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+        SReachSweep sweep;
+        const auto [targets, mostRbe] = FillRangeSlots(range, sweep);
+        m_GridReach[static_cast<size_t>(cell)].targets = targets;
+        m_CellKeys[static_cast<size_t>(cell)] = {m_CellOrder[range.begin].distance, m_CellOrder[range.end - 1].distance,
+                                                 mostRbe};
+        SettleCellReach(cell, sweep);
+        NoteRunsAndCrowdsOf(range);
+    }
+    SReachSweep unused;
+    FillRangeSlots(m_SlotRanges[kOverflowRange], unused);
+    NoteDistanceRunsOf(m_SlotRanges[kOverflowRange], false);
+}
+
+std::pair<uint32_t, uint32_t> CQuibManager::FillRangeSlots(SSlotRange range, SReachSweep& sweep)
+{
+    // The lists' storage, held apart: the loop's writes through the quibs' slot links could
+    // otherwise be their own pointers, which would be read again for every quib. The sort keys
+    // are the quib's as the entries took them in this rebuild.
+    const SCellEntry* const order = m_CellOrder.data();
+    const std::unique_ptr<CQuib>* const quibs = m_Objects.data();
+    SQuibGridSlot* const slots = m_Slots.data();
+    SQuibSearchKeys* const searchKeys = m_SearchKeys.data();
+    // The range's targets and greatest RBE, and its sweep held in registers.
+    uint32_t targets = 0;
+    uint32_t mostRbe = 0;
+    SReachSweep swept = sweep;
+    // The definition is not of standard layout, but its floats lie as declared.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(SQuibInfo, hitAddon) == offsetof(SQuibInfo, radius) + sizeof(float),
+                  "a definition's radius and addon load as a pair");
+#pragma GCC diagnostic pop
+    static_assert(offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, radius) + sizeof(float),
+                  "a slot's radius and addon store as a pair");
+    for (uint32_t place = range.begin; place < range.end; ++place)
+    {
+        const SCellEntry& entry = order[place];
+        CQuib* const quib = quibs[entry.order].get();
+        const SQuibInfo* info = quib->m_pInfo;
+        const bool targetable = quib->IsTargetable();
+        const uint32_t rbe = entry.rbe;
+        targets += targetable ? 1u : 0u;
+        mostRbe = std::max(mostRbe, rbe);
+        // Field by field: a slot put together on the stack and copied whole is read back in
+        // wider pieces than it was written in, which the processor cannot forward from its stores.
+        // The sweep takes the same values from registers.
+        SQuibGridSlot& slot = slots[place];
+        // RadiusOf and HitAddonOf as one pair, which the definition and the slot both hold so.
+        const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quib->GetXYInline())));
+        const __m128 radiusAddon =
+            info != nullptr ? _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&info->radius)))
+                            : _mm_setzero_ps();
+        slot.quib = quib;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&slot.position), _mm_castps_si128(xy));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&slot.radius), _mm_castps_si128(radiusAddon));
+        slot.targetable = targetable;
+        searchKeys[place] = quib->GetSearchKeys(TypeOf(info), rbe);
+        quib->m_GridRank = place;
+        quib->m_pGridSlot = &slot;
+        quib->m_pSearchKeys = &searchKeys[place];
+        swept.Take(xy, radiusAddon);
+    }
+    sweep = swept;
+    return {targets, mostRbe};
+}
+
+void CQuibManager::MeasureCellReach(int cell)
+{
+    const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+    static_assert(offsetof(SQuibGridSlot, hitAddon) == offsetof(SQuibGridSlot, radius) + sizeof(float),
+                  "a slot's radius and addon load as a pair");
+    SReachSweep sweep;
+    for (uint32_t place = range.begin; place < range.end; ++place)
+    {
+        const SQuibGridSlot& slot = m_Slots[place];
+        sweep.Take(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.position))),
+                   _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&slot.radius))));
+    }
+    SettleCellReach(cell, sweep);
+}
+
+void CQuibManager::SettleCellReach(int cell, const SReachSweep& sweep)
+{
+    const SSlotRange& range = m_SlotRanges[static_cast<size_t>(cell)];
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const __m128 least = sweep.least;
+    const __m128 most = sweep.most;
+    const __m128 leastAddon = sweep.leastAddon;
     // One hit bound that is not a number makes Include hold the hit box everywhere, for good: no
     // bound is beyond an infinite one.
-    const int orderedLanes = _mm_movemask_ps(ordered);
+    const int orderedLanes = _mm_movemask_ps(sweep.ordered);
     const __m128 hitBox = (orderedLanes & 3) == 3 ? _mm_shuffle_ps(least, most, _MM_SHUFFLE(1, 0, 1, 0))
                                                   : _mm_setr_ps(-kInfinity, -kInfinity, kInfinity, kInfinity);
     const __m128 bodyBox = _mm_shuffle_ps(least, most, _MM_SHUFFLE(3, 2, 3, 2));
     const __m128 zero = _mm_setzero_ps();
-    const bool addonSignsMixed = ((_mm_movemask_ps(anyAddon) & ~_mm_movemask_ps(everyAddon)) & 1) != 0;
+    const bool addonSignsMixed = ((_mm_movemask_ps(sweep.anyAddon) & ~_mm_movemask_ps(sweep.everyAddon)) & 1) != 0;
     const bool signsMatter = (orderedLanes & 0xC) != 0xC ||
                              _mm_movemask_ps(_mm_or_ps(_mm_cmpeq_ps(hitBox, zero), _mm_cmpeq_ps(bodyBox, zero))) != 0 ||
                              (addonSignsMixed && _mm_cvtss_f32(leastAddon) == 0.0f);
@@ -2100,9 +2202,13 @@ void CQuibManager::SetCellSize(float width, float height)
     m_bCellSizeSet = true;
     m_CellWidth = width;
     m_CellHeight = height;
-    m_NearRadiusBitsLimit = width > 0.0f && std::isfinite(width) && height > 0.0f && std::isfinite(height)
-                                ? std::bit_cast<uint32_t>(std::min(width, height)) + 1u
-                                : 0u;
+    // Of normal sizes only, so that halving one is exact.
+    const bool sized = width > 0.0f && std::isnormal(width) && height > 0.0f && std::isnormal(height);
+    m_HalfCellWidth = 0.5f * width;
+    m_HalfCellHeight = 0.5f * height;
+    m_CellRadiusBitsLimit = sized ? std::bit_cast<uint32_t>(std::min(width, height)) + 1u : 0u;
+    m_HalfRadiusBitsLimit = sized ? std::bit_cast<uint32_t>(kHalfCellRadius * std::min(width, height)) : 0u;
+    NoteNearRadiusLimit();
 
     // Each cell's borders as floats, for CellIndexNear. The quotient of two floats, rounded to a
     // double, reaches a small whole number j exactly when the coordinate reaches j × the cell
@@ -2258,31 +2364,73 @@ void CQuibManager::SumNearTargetRows() const
             near |= rows[static_cast<size_t>(other)];
         m_NearTargetRows[static_cast<size_t>(column)] = near;
     }
+
+    // By half cell: the first half of cell c reaches cells c - 2 to c + 1, the second c - 1 to
+    // c + 2, in rows and in columns alike. A column's rows are spread to the even bits of its half
+    // rows' word, its second halves' to the odd ones.
+    auto spread = [](uint32_t bits)
+    {
+        bits &= 0xFFFFu;
+        bits = (bits | bits << 8) & 0x00FF00FFu;
+        bits = (bits | bits << 4) & 0x0F0F0F0Fu;
+        bits = (bits | bits << 2) & 0x33333333u;
+        return (bits | bits << 1) & 0x55555555u;
+    };
+    static_assert(2 * kGridRows <= 32, "a column's half rows are the bits of one word");
+    std::array<uint32_t, kGridColumns> halfRows{};
+    for (int column = 0; column < kGridColumns; ++column)
+    {
+        const uint32_t targets = m_TargetRowsByColumn[static_cast<size_t>(column)];
+        const uint32_t firstHalves = targets << 2 | targets << 1 | targets | targets >> 1;
+        const uint32_t secondHalves = targets << 1 | targets | targets >> 1 | targets >> 2;
+        halfRows[static_cast<size_t>(column)] = spread(firstHalves) | spread(secondHalves) << 1;
+    }
+    for (int half = 0; half < 2 * kGridColumns; ++half)
+    {
+        const int column = half / 2;
+        const int first = half % 2 == 0 ? column - 2 : column - 1;
+        uint32_t near = 0;
+        for (int other = std::max(0, first); other <= std::min(kGridColumns - 1, first + 3); ++other)
+            near |= halfRows[static_cast<size_t>(other)];
+        m_NearTargetHalves[static_cast<size_t>(half)] = near;
+        m_NearTargetCellHalves[static_cast<size_t>(half)] = spread(m_NearTargetRows[static_cast<size_t>(column)]) * 3u;
+    }
+}
+
+void CQuibManager::NoteNearRadiusLimit()
+{
+    // A large quib may be hit from anywhere: no radius passes then, which spares every projectile
+    // a test of the large quibs' range of its own.
+    const SSlotRange& large = m_SlotRanges[kOverflowRange];
+    m_NearRadiusBitsLimit = large.begin == large.end ? m_CellRadiusBitsLimit : 0u;
 }
 
 [[gnu::always_inline]] inline bool CQuibManager::IsFarFromTargets(const CVec2& point, float radius) const
 {
 #if defined(__SSE2__)
-    const SSlotRange& large = m_SlotRanges[kOverflowRange];
-    if (large.begin != large.end)
-        return false;
     // Within a cell's width and height of the point, each edge of MayHoldTargetAround's window
     // lies at most three cells from the point's own (the quotients' rounding and the push are far
     // below a cell), so a point with no target cell within kNearCells of its own has none in the
     // window. A radius is compared by its bits, which order the floats from zero up and put a
     // negative one or one that is not a number beyond the limit. A quotient off the grid or not a
     // number, which truncates to the processor's invalid whole number, is left to the window.
-    if (!(std::bit_cast<uint32_t>(radius) < m_NearRadiusBitsLimit))
+    const uint32_t radiusBits = std::bit_cast<uint32_t>(radius);
+    if (!(radiusBits < m_NearRadiusBitsLimit))
         return false;
-    const uint32_t column = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.x / m_CellWidth)));
-    const uint32_t row = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.y / m_CellHeight)));
-    if (column >= static_cast<uint32_t>(kGridColumns) || row >= static_cast<uint32_t>(kGridRows))
+    // The point's half cells: each quotient by half a cell is twice the one by a cell, bit for bit,
+    // so its whole part halved is the cell's. Within less than half a cell of the point, the
+    // window's edges lie within two cells of the point's own on the side of the half it stands
+    // in, and within one on the other: a nearer ring of cells settles it.
+    const uint32_t halfColumn = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.x / m_HalfCellWidth)));
+    const uint32_t halfRow = static_cast<uint32_t>(_mm_cvtt_ss2si(_mm_set_ss(point.y / m_HalfCellHeight)));
+    if (halfColumn >= static_cast<uint32_t>(2 * kGridColumns) || halfRow >= static_cast<uint32_t>(2 * kGridRows))
         return false;
     // Rows gained since the sum leave the point to the window, which sums them anew: this path
     // then calls nothing, and keeps no register across a call.
     if (m_bTargetRowsGained)
         return false;
-    return (m_NearTargetRows[column] >> row & 1u) == 0;
+    const tHalfRows& near = radiusBits < m_HalfRadiusBitsLimit ? m_NearTargetHalves : m_NearTargetCellHalves;
+    return (near[halfColumn] >> halfRow & 1u) == 0;
 #else
     (void)point;
     (void)radius;
@@ -3622,19 +3770,19 @@ void CQuibManager::LayOutCollisionBlocks(const SSlotRange& range)
 
 void CQuibManager::HandleCollision(CProjectile* projectile)
 {
-    // A finished projectile hits nothing, and nor does one that never collides.
-    if (projectile == nullptr || projectile->IsTerminated() ||
-        projectile->m_CollisionType == CProjectile::Collision_None)
+    if (projectile == nullptr)
         return;
-    if (projectile->m_NumPersists == 0)
-        return;
-
     // The window around it. Only the cells that hold a target now and the large quibs hold
     // anything to hit: without them the projectile's movement is never looked at. Most
     // projectiles fly where no quib is, which the point's cell tells first, before a register is
-    // saved for the rest.
+    // saved for the rest, and before the projectile's own refusals, which come to the same.
     const CVec2 start = projectile->GetXYInline();
     if (IsFarFromTargets(start, projectile->m_Radius))
+        return;
+    // A finished projectile hits nothing, and nor does one that never collides.
+    if (projectile->IsTerminated() || projectile->m_CollisionType == CProjectile::Collision_None)
+        return;
+    if (projectile->m_NumPersists == 0)
         return;
     HandleCollisionNearTargets(projectile, start);
 }

@@ -316,10 +316,14 @@ private:
     void SortCellEntries();
     // Lays each range's slots out from its sorted entries.
     void FillCellSlots();
-    // One range's slots; its count of targets and greatest RBE.
-    std::pair<uint32_t, uint32_t> FillRangeSlots(SSlotRange range);
+    // A cell's reach as its slots are swept, before it is settled.
+    struct SReachSweep;
+    // One range's slots, swept; its count of targets and greatest RBE.
+    std::pair<uint32_t, uint32_t> FillRangeSlots(SSlotRange range, SReachSweep& sweep);
     // The cell's reach, from its filled slots.
     void MeasureCellReach(int cell);
+    // The cell's reach from the sweep of its filled slots.
+    void SettleCellReach(int cell, const SReachSweep& sweep);
     // Otherwise the whole side's order as it always was: the entries in the last order (new quibs
     // apart), both orders, and the slots filled from them. The last order is the last rebuild's,
     // or, after a rebuild that sorted by range, the order its slots' keys give.
@@ -342,9 +346,11 @@ private:
     // False when no cell of the window around the point, nor a large quib, holds a target now:
     // found from a window at least as wide as GetWindow's, so true may still find none there.
     bool MayHoldTargetAround(const CVec2& point, float radius) const;
-    // True when MayHoldTargetAround is sure to be false, from the cell of the point alone: for a
-    // radius of no more than a cell, far from every cell with a target and every large quib.
+    // True when MayHoldTargetAround is sure to be false, from the half cell of the point alone: for
+    // a radius of no more than a cell, far from every cell with a target and every large quib.
     bool IsFarFromTargets(const CVec2& point, float radius) const;
+    // Sets m_NearRadiusBitsLimit from the cell size and the large quibs' range.
+    void NoteNearRadiusLimit();
     // Sums m_NearTargetRows anew from the words of the cells with targets.
     void SumNearTargetRows() const;
     // The rows of a column inside the window whose cells hold a target now, as bits (row r is bit
@@ -388,6 +394,8 @@ private:
     // Backwards through the range's slots, in the rebuild's order: each names the last slot of its
     // run of equal distance. Out of order (the large quibs' range) each slot is a run of its own.
     void NoteDistanceRunsOf(const SSlotRange& range, bool ordered = true) const;
+    // The runs of an ordered range as rebuilt, and the crowds among them as LookAtCrowd finds them.
+    void NoteRunsAndCrowdsOf(const SSlotRange& range) const;
     void ForgetDistanceRuns();
     // Lays the strength lists out from the last rebuild's orders, once, when a search needs them.
     void EnsureStrengthSlots() const
@@ -641,10 +649,24 @@ private:
     // A projectile far from every target is then settled by one bit.
     static constexpr int kNearCells = 3;
     mutable std::array<uint32_t, kGridColumns> m_NearTargetRows{};
+    // By half column, the half rows from which the window of a radius below m_HalfRadiusBitsLimit
+    // may hold a cell with a target, summed with m_NearTargetRows; and m_NearTargetRows itself by
+    // half column and half row, for the radii up to a cell.
+    using tHalfRows = std::array<uint32_t, 2 * kGridColumns>;
+    mutable tHalfRows m_NearTargetHalves{};
+    mutable tHalfRows m_NearTargetCellHalves{};
     mutable bool m_bTargetRowsGained = true;
     // Past the bits of the least positive cell size: a smaller radius of at least zero may be
-    // settled by m_NearTargetRows. Zero while the cell size is not positive and finite.
+    // settled by m_NearTargetRows. Zero while the cell size is not positive and normal.
+    uint32_t m_CellRadiusBitsLimit = 0;
+    // That limit while no large quib is in the grid, else zero.
     uint32_t m_NearRadiusBitsLimit = 0;
+    // The bits of a share of the least cell size well below a half, below which a radius that
+    // passes m_NearRadiusBitsLimit may be settled by m_NearTargetHalves. Zero with that limit.
+    static constexpr float kHalfCellRadius = 0.45f;
+    uint32_t m_HalfRadiusBitsLimit = 0;
+    float m_HalfCellWidth = 0.0f;
+    float m_HalfCellHeight = 0.0f;
     // Set when a distance moved (or is not a number) since the grid was sorted.
     bool m_bDistanceOrderStale = false;
     // By slot, the slot of the last quib of its cell's run of equal distance, for the first count

@@ -1779,6 +1779,95 @@ TEST_F(QuibManagerTest, SearchesOverCrowdsAtOnePlaceChooseAsAPassOverTheRangedLi
     world.pointers->m_pQuibManager = nullptr;
 }
 
+// A run of equal distance is a crowd at one place only when every member stands there: a member a
+// little aside (first, last or in the middle of the run) leaves its run to be read quib by quib,
+// places of zero of both signs are one place, and the widest addon may stand anywhere in the run.
+// One RBE throughout, so that each run lies in its cell's list in the order the quibs were made.
+TEST_F(QuibManagerTest, CrowdsWithOneMemberAsideOrTheWidestAnywhereAreSearchedAsTheRangedList)
+{
+    world.pointers->m_pQuibManager = &manager;
+    const struct
+    {
+        const char* name;
+        CVec2 at;
+        int count;
+        int odd;        // the member that differs, or -1
+        CVec2 aside;    // how far the odd member stands from the others
+        float oddAddon; // the odd member's addon (the others' is 1)
+    } crowds[] = {
+        {"first aside", {27.3f, 36.0f}, 10, 0, {-0.5f, 0.0f}, 1.0f},
+        {"last aside", {70.0f, 84.0f}, 10, 9, {0.0f, -0.25f}, 1.0f},
+        {"middle aside", {112.6f, 132.0f}, 12, 5, {1.0f, 0.0f}, 1.0f},
+        {"widest first", {155.3f, 180.0f}, 9, 0, {0.0f, 0.0f}, 6.0f},
+        {"widest last", {198.0f, 228.0f}, 9, 8, {0.0f, 0.0f}, 6.0f},
+        {"widest in the middle", {240.6f, 276.0f}, 8, 3, {0.0f, 0.0f}, 6.0f},
+        {"negative addon last", {283.3f, 324.0f}, 11, 10, {0.0f, 0.0f}, -2.0f},
+        {"zeros of both signs", {0.0f, 60.0f}, 10, 4, {-0.0f, 0.0f}, 1.0f},
+    };
+    std::vector<CVec2> points;
+    for (size_t c = 0; c < std::size(crowds); ++c)
+    {
+        const auto& crowd = crowds[c];
+        const float distance = 100.0f + 10.0f * static_cast<float>(c);
+        for (int i = 0; i < crowd.count; ++i)
+        {
+            const bool odd = i == crowd.odd;
+            CVec2 at = crowd.at;
+            if (odd)
+                at = CVec2(at.x + crowd.aside.x, at.y + crowd.aside.y);
+            if (odd && crowd.aside.x == 0.0f && std::signbit(crowd.aside.x))
+                at.x = -at.x;
+            Place(at, distance, 2, 5.0f, odd ? crowd.oddAddon : 1.0f);
+        }
+        points.push_back(crowd.at);
+    }
+    // A member that stands alone at each crowd's distance, in another cell.
+    for (size_t c = 0; c < std::size(crowds); ++c)
+        Place({400.0f, 20.0f + 40.0f * static_cast<float>(c)}, 100.0f + 10.0f * static_cast<float>(c), 2, 5.0f, 1.0f);
+    manager.RebuildGrid();
+
+    const CEveryThirdRefused everyThird;
+    const CEveryQuibTaken every;
+    for (size_t c = 0; c < std::size(crowds); ++c)
+    {
+        const CVec2 at = points[c];
+        // About the edge of the members' reach, from beside and from above: where only the odd
+        // member, or only the others, reach the point.
+        const struct
+        {
+            CVec2 point;
+            std::vector<float> radii;
+        } searches[] = {
+            {{at.x + 10.0f, at.y}, {2.0f, 3.5f, 4.0f, 4.5f, 8.0f, 8.5f, 9.0f, 9.5f, 10.0f, 30.0f}},
+            {{at.x, at.y - 9.0f}, {3.0f, 7.75f, 8.0f, 8.25f, 9.0f}},
+            {{at.x - 4.0f, at.y}, {-6.0f, -3.5f, -1.0f, 2.0f}},
+            {{at.x - 1.5f, at.y}, {0.0f, 0.25f, 1.0f}},
+        };
+        for (const auto& search : searches)
+        {
+            for (const float radius : search.radii)
+            {
+                const std::string where = std::string(crowds[c].name) + ", at " + std::to_string(search.point.x) +
+                                          ", " + std::to_string(search.point.y) + " within " + std::to_string(radius);
+                for (const IQuibAcceptor* accept :
+                     {static_cast<const IQuibAcceptor*>(&everyThird), static_cast<const IQuibAcceptor*>(&every)})
+                {
+                    for (const uint32_t mode : {1u, 4u})
+                    {
+                        EXPECT_EQ(manager.FindPreferredInRange(mode, search.point, radius, *accept),
+                                  PreferredByListing(manager, mode, search.point, radius, *accept))
+                            << where << ", mode " << mode;
+                    }
+                }
+                EXPECT_EQ(manager.GetClosestQuib(search.point, radius),
+                          PreferredByListing(manager, 4, search.point, radius, every))
+                    << where;
+            }
+        }
+    }
+    world.pointers->m_pQuibManager = nullptr;
+}
+
 TEST_F(QuibManagerTest, QueriesSkipUntargetableQuibsAndAnEmptySideAnswersNothing)
 {
     EXPECT_EQ(manager.GetFirstQuib(), nullptr);
@@ -2476,6 +2565,55 @@ TEST_F(QuibManagerTest, QuibsTouchedWhereTheShortcutsFromTheMiddleDoNotHoldAreHi
             const bool hit = std::find(projectile.hits.begin(), projectile.hits.end(), quib) != projectile.hits.end();
             EXPECT_EQ(hit, shot.touches) << shot.name << (alone ? ", alone" : ", among others");
         }
+    }
+}
+
+// A projectile settled as far from every target by the half cell it stands in (its radius below
+// half a cell) or by its cell (up to a whole one) is never one that touches a quib: still
+// projectiles stand on a fine lattice about a lone quib, wide enough to reach from two cells off,
+// by a cell's corner, its borders and its middle, and each hits the quib exactly when their circles
+// meet. The cells are 21 by 24.
+TEST_F(QuibManagerTest, StillProjectilesAboutALoneQuibHitItExactlyWhenTheirCirclesMeet)
+{
+    const struct
+    {
+        const char* name;
+        CVec2 quib;
+        float quibRadius;
+        float radius;
+    } cases[] = {
+        {"by a corner, below half a cell", {104.7f, 95.8f}, 20.5f, 9.4f},
+        {"by a corner, just past half a cell", {104.7f, 95.8f}, 20.5f, 9.6f},
+        {"by a corner, nearly a cell", {104.7f, 95.8f}, 20.5f, 20.9f},
+        {"by a border, small", {126.1f, 132.0f}, 20.0f, 2.0f},
+        {"in a cell's middle, below half a cell", {157.5f, 180.0f}, 15.0f, 9.0f},
+        {"a point of a quib, below half a cell", {210.1f, 240.1f}, 0.0f, 9.4f},
+    };
+    for (const auto& shot : cases)
+    {
+        manager.Clear();
+        CQuib* quib = Place(shot.quib, 10.0f, 1, shot.quibRadius);
+        manager.RebuildGrid();
+        const float reach = shot.quibRadius + shot.radius + 3.0f;
+        int touched = 0;
+        int missed = 0;
+        for (float dy = -reach; dy <= reach; dy += 0.75f)
+        {
+            for (float dx = -reach; dx <= reach; dx += 0.75f)
+            {
+                const CVec2 at(shot.quib.x + dx, shot.quib.y + dy);
+                CRecordingProjectile projectile;
+                projectile.StandAt(at, shot.radius, -1);
+                manager.HandleCollision(&projectile);
+                const bool exact = CCollisionFunctions::CircleToCircle(at, shot.radius, shot.quib, shot.quibRadius);
+                EXPECT_EQ(projectile.hits, exact ? std::vector<CQuib*>{quib} : std::vector<CQuib*>{})
+                    << shot.name << ", at " << at.x << ", " << at.y;
+                touched += exact ? 1 : 0;
+                missed += exact ? 0 : 1;
+            }
+        }
+        EXPECT_GT(touched, 100) << shot.name;
+        EXPECT_GT(missed, 100) << shot.name;
     }
 }
 
