@@ -2575,6 +2575,27 @@ CQuib* CQuibManager::FindTarget(uint32_t mode, const CVec2& point, float radius)
     }
 }
 
+namespace
+{
+// The first slot from at on, before end, that holds a target; end when none does. The flags of
+// four slots at a time: late in a round a cell's list holds long runs of quibs out of play.
+[[gnu::always_inline]] inline uint32_t NextTargetSlot(const SQuibGridSlot* slots, uint32_t at, uint32_t end)
+{
+    for (; end - at >= 4; at += 4)
+    {
+        if ((slots[at].targetable | slots[at + 1].targetable | slots[at + 2].targetable | slots[at + 3].targetable) !=
+            0)
+            break;
+    }
+    for (; at < end; ++at)
+    {
+        if (slots[at].targetable)
+            return at;
+    }
+    return end;
+}
+} // namespace
+
 template <bool kLast> CQuib* CQuibManager::GetEndQuib(const CVec2& point, float radius)
 {
     // The end quib of each cell that is acceptable, then the first of the large quibs that beats
@@ -2593,6 +2614,37 @@ template <bool kLast> CQuib* CQuibManager::GetEndQuib(const CVec2& point, float 
     };
     WalkSearchRanges<eWalkOrder::CellsFirst>(
         point, radius, mayHold, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
+            // Before any choice every quib beats it: a cell's end quib that qualifies is taken, and
+            // an emptied slot is no target.
+            if (best == kNoSlot && !large)
+            {
+                const SQuibGridSlot* const slots = m_Slots.data();
+                const uint32_t begin = range.begin;
+                const uint32_t end = range.end;
+                if constexpr (kLast)
+                {
+                    for (uint32_t index = end; index-- > begin;)
+                    {
+                        if (slots[index].targetable && IsInRange(slots[index], point, radius) &&
+                            PassesFilter(filter, index))
+                        {
+                            best = index;
+                            return true;
+                        }
+                    }
+                    return true;
+                }
+                for (uint32_t index = NextTargetSlot(slots, begin, end); index < end;
+                     index = NextTargetSlot(slots, index + 1, end))
+                {
+                    if (IsInRange(slots[index], point, radius) && PassesFilter(filter, index))
+                    {
+                        best = index;
+                        return true;
+                    }
+                }
+                return true;
+            }
             for (uint32_t n = range.begin; n < range.end; ++n)
             {
                 const uint32_t index = kLast ? range.end - 1 - (n - range.begin) : n;
