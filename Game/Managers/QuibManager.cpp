@@ -2578,19 +2578,21 @@ CQuib* CQuibManager::FindTarget(uint32_t mode, const CVec2& point, float radius)
 namespace
 {
 // The first slot from at on, before end, that holds a target; end when none does. The flags of
-// four slots at a time: late in a round a cell's list holds long runs of quibs out of play.
+// eight slots at a time: late in a round a cell's list holds long runs of quibs out of play.
 [[gnu::always_inline]] inline uint32_t NextTargetSlot(const SQuibGridSlot* slots, uint32_t at, uint32_t end)
 {
-    for (; end - at >= 4; at += 4)
+    const SQuibGridSlot* slot = slots + at;
+    const SQuibGridSlot* const last = slots + end;
+    for (; last - slot >= 8; slot += 8)
     {
-        if ((slots[at].targetable | slots[at + 1].targetable | slots[at + 2].targetable | slots[at + 3].targetable) !=
-            0)
+        if ((slot[0].targetable | slot[1].targetable | slot[2].targetable | slot[3].targetable | slot[4].targetable |
+             slot[5].targetable | slot[6].targetable | slot[7].targetable) != 0)
             break;
     }
-    for (; at < end; ++at)
+    for (; slot < last; ++slot)
     {
-        if (slots[at].targetable)
-            return at;
+        if (slot->targetable)
+            return static_cast<uint32_t>(slot - slots);
     }
     return end;
 }
@@ -2683,11 +2685,21 @@ template <typename TReaches>
                                                                       const CQuibFilterMasks& filter,
                                                                       TReaches&& reaches) const
 {
-    // Every test is free of side effects: the slot's first.
-    for (uint32_t i = range.begin; i < range.end; ++i)
+    // Every test is free of side effects: the slot's first. The lists and the range's end in
+    // locals, as the filter's calls would have them read again for every slot.
+    const uint32_t* const order = m_StrengthSlots.data();
+    const SQuibGridSlot* const slots = m_Slots.data();
+    const uint32_t end = range.end;
+    for (uint32_t i = range.begin; i < end; ++i)
     {
-        const uint32_t index = m_StrengthSlots[i];
-        const SQuibGridSlot& slot = m_Slots[index];
+        // Quibs out of play, four at a time.
+        while (end - i >= 4 && (slots[order[i]].targetable | slots[order[i + 1]].targetable |
+                                slots[order[i + 2]].targetable | slots[order[i + 3]].targetable) == 0)
+            i += 4;
+        if (i == end)
+            break;
+        const uint32_t index = order[i];
+        const SQuibGridSlot& slot = slots[index];
         if (!slot.targetable || !reaches(slot))
             continue;
         if (best != kNoSlot && !KeysCompare_StrengthThenDistance(m_SearchKeys[index], m_SearchKeys[best]))

@@ -3933,8 +3933,9 @@ TEST_F(QuibManagerTest, NearestFirstSearchesChooseWhatTheWalkInTheListingsOrderC
     }
 }
 
-// A cell's list is read from its end for its first target in range, past runs of other quibs of
-// every length; the choice is the furthest (or nearest) along of both cells' targets in range.
+// A cell's lists are read from their ends for their first target in range, past runs of other
+// quibs of every length; the choice is the furthest (or nearest) along, or the strongest, of both
+// cells' targets in range.
 TEST_F(QuibManagerTest, TheEndQuibsInRangeAreFoundPastRunsOfQuibsOutOfPlayOrOutOfRange)
 {
     // A letter a quib, furthest along first within its cell: T a target in range, o a target out
@@ -3952,6 +3953,8 @@ TEST_F(QuibManagerTest, TheEndQuibsInRangeAreFoundPastRunsOfQuibsOutOfPlayOrOutO
         {"after seven", "uuuuuuuTT", ""},
         {"after eight", "oooooooouT", ""},
         {"the last of nine", "uuuupuuuT", ""},
+        {"after eleven", "uuuuuuuuuuuTu", ""},
+        {"after sixteen", "uuuuuuuupuuuuuuuTuuuuuuuuuuuT", ""},
         {"none in the cell", "uuuuooooupc", ""},
         {"none at all", "uuuuoooo", "ooouuuucp"},
         {"one in each cell", "uuuuuTuuu", "uuTuuuuuuuuu"},
@@ -3979,7 +3982,8 @@ TEST_F(QuibManagerTest, TheEndQuibsInRangeAreFoundPastRunsOfQuibsOutOfPlayOrOutO
             {
                 const bool near = kinds[i] != 'o';
                 const CVec2 at = near ? CVec2(inRangeX, 108.0f) : CVec2(outOfRangeX, 100.0f);
-                placed.push_back({Place(at, first - 2.0f * static_cast<float>(i)), kinds[i]});
+                const uint32_t rbe = 1 + static_cast<uint32_t>(placed.size() * 5 % 4);
+                placed.push_back({Place(at, first - 2.0f * static_cast<float>(i), rbe), kinds[i]});
             }
         };
         fill(c.left, 103.5f, 88.0f, 500.0f);
@@ -3987,6 +3991,7 @@ TEST_F(QuibManagerTest, TheEndQuibsInRangeAreFoundPastRunsOfQuibsOutOfPlayOrOutO
         manager.RebuildGrid();
         CQuib* furthest = nullptr;
         CQuib* nearest = nullptr;
+        CQuib* strongest = nullptr; // by RBE, then the further along
         for (const SPlaced& p : placed)
         {
             if (p.kind == 'u')
@@ -4001,10 +4006,14 @@ TEST_F(QuibManagerTest, TheEndQuibsInRangeAreFoundPastRunsOfQuibsOutOfPlayOrOutO
                 furthest = p.quib;
             if (nearest == nullptr || p.quib->m_Distance < nearest->m_Distance)
                 nearest = p.quib;
+            if (strongest == nullptr || p.quib->GetRBE() > strongest->GetRBE() ||
+                (p.quib->GetRBE() == strongest->GetRBE() && p.quib->m_Distance > strongest->m_Distance))
+                strongest = p.quib;
         }
         EXPECT_EQ(manager.GetFirstQuib(point, radius), furthest) << c.name;
         EXPECT_EQ(manager.GetLastQuib(point, radius), nearest) << c.name;
         EXPECT_EQ(manager.FindTarget(1, point, radius), furthest) << c.name;
+        EXPECT_EQ(manager.GetStrongestQuib(point, radius), strongest) << c.name;
     }
 }
 
