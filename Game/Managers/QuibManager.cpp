@@ -3207,12 +3207,16 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                     if (m_SearchKeys[i].distance < choice.best)
                         break;
                     const uint32_t after = GetDistanceRunEnd(i);
-                    // A crowd out of range holds no quib that qualifies.
-                    const SCrowd* crowd = GetCrowdPlace(RangeIndex(range), i, after);
-                    if (crowd != nullptr && IsCrowdOutOfRange(*crowd, m_Slots[i].position, point, radius))
+                    // A crowd out of range holds no quib that qualifies; one whose first quib is in
+                    // range is not out of range, and is not looked at.
+                    if (!IsInRange(m_Slots[i], point, radius))
                     {
-                        i = after;
-                        continue;
+                        const SCrowd* crowd = GetCrowdPlace(RangeIndex(range), i, after);
+                        if (crowd != nullptr && IsCrowdOutOfRange(*crowd, m_Slots[i].position, point, radius))
+                        {
+                            i = after;
+                            continue;
+                        }
                     }
                     for (uint32_t back = after; back != i;)
                     {
