@@ -2735,6 +2735,29 @@ CQuib* CQuibManager::FindTarget(uint32_t mode, const CVec2& point, float radius)
     }
 }
 
+namespace
+{
+// The first slot from at on, before end, that holds a target; end when none does. The flags of
+// eight slots at a time: late in a round a cell's list holds long runs of quibs out of play.
+[[gnu::always_inline]] inline uint32_t NextTargetSlot(const SQuibGridSlot* slots, uint32_t at, uint32_t end)
+{
+    const SQuibGridSlot* slot = slots + at;
+    const SQuibGridSlot* const last = slots + end;
+    for (; last - slot >= 8; slot += 8)
+    {
+        if ((slot[0].targetable | slot[1].targetable | slot[2].targetable | slot[3].targetable | slot[4].targetable |
+             slot[5].targetable | slot[6].targetable | slot[7].targetable) != 0)
+            break;
+    }
+    for (; slot < last; ++slot)
+    {
+        if (slot->targetable)
+            return static_cast<uint32_t>(slot - slots);
+    }
+    return end;
+}
+} // namespace
+
 template <bool kLast> CQuib* CQuibManager::GetEndQuib(const CVec2& point, float radius)
 {
     // The end quib of each cell that is acceptable, then the first of the large quibs that beats
@@ -2753,6 +2776,37 @@ template <bool kLast> CQuib* CQuibManager::GetEndQuib(const CVec2& point, float 
     };
     WalkSearchRanges<eWalkOrder::CellsFirst>(
         point, radius, mayHold, [&](const SSlotRange& range, bool large) __attribute__((always_inline)) {
+            // Before any choice every quib beats it: a cell's end quib that qualifies is taken, and
+            // an emptied slot is no target.
+            if (best == kNoSlot && !large)
+            {
+                const SQuibGridSlot* const slots = m_Slots.data();
+                const uint32_t begin = range.begin;
+                const uint32_t end = range.end;
+                if constexpr (kLast)
+                {
+                    for (uint32_t index = end; index-- > begin;)
+                    {
+                        if (slots[index].targetable && IsInRange(slots[index], point, radius) &&
+                            PassesFilter(filter, index))
+                        {
+                            best = index;
+                            return true;
+                        }
+                    }
+                    return true;
+                }
+                for (uint32_t index = NextTargetSlot(slots, begin, end); index < end;
+                     index = NextTargetSlot(slots, index + 1, end))
+                {
+                    if (IsInRange(slots[index], point, radius) && PassesFilter(filter, index))
+                    {
+                        best = index;
+                        return true;
+                    }
+                }
+                return true;
+            }
             for (uint32_t n = range.begin; n < range.end; ++n)
             {
                 const uint32_t index = kLast ? range.end - 1 - (n - range.begin) : n;
@@ -2791,11 +2845,21 @@ template <typename TReaches>
                                                                       const CQuibFilterMasks& filter,
                                                                       TReaches&& reaches) const
 {
-    // Every test is free of side effects: the slot's first.
-    for (uint32_t i = range.begin; i < range.end; ++i)
+    // Every test is free of side effects: the slot's first. The lists and the range's end in
+    // locals, as the filter's calls would have them read again for every slot.
+    const uint32_t* const order = m_StrengthSlots.data();
+    const SQuibGridSlot* const slots = m_Slots.data();
+    const uint32_t end = range.end;
+    for (uint32_t i = range.begin; i < end; ++i)
     {
-        const uint32_t index = m_StrengthSlots[i];
-        const SQuibGridSlot& slot = m_Slots[index];
+        // Quibs out of play, four at a time.
+        while (end - i >= 4 && (slots[order[i]].targetable | slots[order[i + 1]].targetable |
+                                slots[order[i + 2]].targetable | slots[order[i + 3]].targetable) == 0)
+            i += 4;
+        if (i == end)
+            break;
+        const uint32_t index = order[i];
+        const SQuibGridSlot& slot = slots[index];
         if (!slot.targetable || !reaches(slot))
             continue;
         if (best != kNoSlot && !KeysCompare_StrengthThenDistance(m_SearchKeys[index], m_SearchKeys[best]))
@@ -3303,12 +3367,16 @@ CQuib* CQuibManager::FindPreferredInRange(uint32_t mode, const CVec2& point, flo
                     if (m_SearchKeys[i].distance < choice.best)
                         break;
                     const uint32_t after = GetDistanceRunEnd(i);
-                    // A crowd out of range holds no quib that qualifies.
-                    const SCrowd* crowd = GetCrowdPlace(RangeIndex(range), i, after);
-                    if (crowd != nullptr && IsCrowdOutOfRange(*crowd, m_Slots[i].position, point, radius))
+                    // A crowd out of range holds no quib that qualifies; one whose first quib is in
+                    // range is not out of range, and is not looked at.
+                    if (!IsInRange(m_Slots[i], point, radius))
                     {
-                        i = after;
-                        continue;
+                        const SCrowd* crowd = GetCrowdPlace(RangeIndex(range), i, after);
+                        if (crowd != nullptr && IsCrowdOutOfRange(*crowd, m_Slots[i].position, point, radius))
+                        {
+                            i = after;
+                            continue;
+                        }
                     }
                     for (uint32_t back = after; back != i;)
                     {

@@ -180,6 +180,10 @@ public:
     // The last quib GetQuibsInRange would list that the acceptor takes, or null: it walks that list's
     // order backwards and stops at the first taken, instead of listing them all.
     CQuib* FindLastInRange(const CVec2& point, float radius, const IQuibAcceptor& accept);
+    // False when no cell of the window around the point, nor a large quib, holds a target now:
+    // found from a window at least as wide as any range search's, so none of them finds a quib
+    // then; true may still find none there.
+    bool MayHoldTargetAround(const CVec2& point, float radius) const;
     // A quib's distance changed after the grid was sorted: until the next rebuild no search may
     // trust the distance order to stop early.
     void NoteDistanceChanged() { m_bDistanceOrderStale = true; }
@@ -343,9 +347,6 @@ private:
     // The cell index of a position (as GetCell finds it), tried first as the hint (a cell index,
     // or negative).
     int CellIndexNear(const CVec2& position, int hint) const;
-    // False when no cell of the window around the point, nor a large quib, holds a target now:
-    // found from a window at least as wide as GetWindow's, so true may still find none there.
-    bool MayHoldTargetAround(const CVec2& point, float radius) const;
     // True when MayHoldTargetAround is sure to be false, from the half cell of the point alone: for
     // a radius of no more than a cell, far from every cell with a target and every large quib.
     bool IsFarFromTargets(const CVec2& point, float radius) const;

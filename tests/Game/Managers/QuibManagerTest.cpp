@@ -4071,6 +4071,90 @@ TEST_F(QuibManagerTest, NearestFirstSearchesChooseWhatTheWalkInTheListingsOrderC
     }
 }
 
+// A cell's lists are read from their ends for their first target in range, past runs of other
+// quibs of every length; the choice is the furthest (or nearest) along, or the strongest, of both
+// cells' targets in range.
+TEST_F(QuibManagerTest, TheEndQuibsInRangeAreFoundPastRunsOfQuibsOutOfPlayOrOutOfRange)
+{
+    // A letter a quib, furthest along first within its cell: T a target in range, o a target out
+    // of range, u in range but not targetable, p in range but popped, c in range but captured.
+    const struct
+    {
+        const char* name;
+        const char* left;
+        const char* right;
+    } cases[] = {
+        {"the first quib", "Tuuuuuu", ""},
+        {"after three", "uuuTuuu", ""},
+        {"after four", "uuuuTuu", ""},
+        {"after five, the last", "upcuoT", ""},
+        {"after seven", "uuuuuuuTT", ""},
+        {"after eight", "oooooooouT", ""},
+        {"the last of nine", "uuuupuuuT", ""},
+        {"after eleven", "uuuuuuuuuuuTu", ""},
+        {"after sixteen", "uuuuuuuupuuuuuuuTuuuuuuuuuuuT", ""},
+        {"none in the cell", "uuuuooooupc", ""},
+        {"none at all", "uuuuoooo", "ooouuuucp"},
+        {"one in each cell", "uuuuuTuuu", "uuTuuuuuuuuu"},
+        {"several in each cell", "uTuuuTuTTuuuuT", "ouuuuTTuuuuuuuTuuT"},
+        {"only the right cell's", "uuuuuuuuuuuu", "uuuuuuuuTuuuuuuT"},
+    };
+    // The point lies at the border of columns 4 and 5 (the cells are 21 wide): the places in
+    // range are a unit either side of it, those out of range well inside each cell.
+    const CVec2 point(104.5f, 108.0f);
+    const float radius = 3.0f;
+    for (const auto& c : cases)
+    {
+        manager.Clear();
+        struct SPlaced
+        {
+            CQuib* quib;
+            char kind;
+        };
+        std::vector<SPlaced> placed;
+        // The left cell's distances are the even ones from 500 down, the right's the odd ones,
+        // so the two lists interleave along the path.
+        auto fill = [&](const char* kinds, float inRangeX, float outOfRangeX, float first)
+        {
+            for (size_t i = 0; kinds[i] != '\0'; ++i)
+            {
+                const bool near = kinds[i] != 'o';
+                const CVec2 at = near ? CVec2(inRangeX, 108.0f) : CVec2(outOfRangeX, 100.0f);
+                const uint32_t rbe = 1 + static_cast<uint32_t>(placed.size() * 5 % 4);
+                placed.push_back({Place(at, first - 2.0f * static_cast<float>(i), rbe), kinds[i]});
+            }
+        };
+        fill(c.left, 103.5f, 88.0f, 500.0f);
+        fill(c.right, 105.5f, 122.0f, 499.0f);
+        manager.RebuildGrid();
+        CQuib* furthest = nullptr;
+        CQuib* nearest = nullptr;
+        CQuib* strongest = nullptr; // by RBE, then the further along
+        for (const SPlaced& p : placed)
+        {
+            if (p.kind == 'u')
+                p.quib->SetTargetable(false);
+            else if (p.kind == 'p')
+                p.quib->SetPopped(true);
+            else if (p.kind == 'c')
+                p.quib->SetCaptured(true);
+            if (p.kind != 'T')
+                continue;
+            if (furthest == nullptr || p.quib->m_Distance > furthest->m_Distance)
+                furthest = p.quib;
+            if (nearest == nullptr || p.quib->m_Distance < nearest->m_Distance)
+                nearest = p.quib;
+            if (strongest == nullptr || p.quib->GetRBE() > strongest->GetRBE() ||
+                (p.quib->GetRBE() == strongest->GetRBE() && p.quib->m_Distance > strongest->m_Distance))
+                strongest = p.quib;
+        }
+        EXPECT_EQ(manager.GetFirstQuib(point, radius), furthest) << c.name;
+        EXPECT_EQ(manager.GetLastQuib(point, radius), nearest) << c.name;
+        EXPECT_EQ(manager.FindTarget(1, point, radius), furthest) << c.name;
+        EXPECT_EQ(manager.GetStrongestQuib(point, radius), strongest) << c.name;
+    }
+}
+
 // The cells' first distances let the search for the furthest along pass over cells; at an equal
 // distance the quib of the later cell still wins, whichever cell's list starts further along.
 TEST_F(QuibManagerTest, FurthestFirstSearchKeepsTheLaterCellsQuibAtAnEqualDistance)

@@ -212,6 +212,12 @@ CQuib* CTargetMovement::FindTarget() const
 {
     if (owner.m_pGameSystemPointers == nullptr || owner.m_pGameSystemPointers->m_pQuibManager == nullptr)
         return nullptr;
+    CQuibManager& quibs = *owner.m_pGameSystemPointers->m_pQuibManager;
+    const CVec2 origin = owner.GetXYInline();
+    // A seeker that found nothing last step is most often still where no cell around it holds a
+    // target, which settles the search unread; the others search at once.
+    if (m_bFoundNoneLastStep && !quibs.MayHoldTargetAround(origin, m_TargetRange))
+        return nullptr;
 
     // The weapon definition's filter, without camo unless the owner can hit it. Every test of a
     // search is free of side effects, so the camo term goes to the acceptor and the definition's
@@ -222,14 +228,14 @@ CQuib* CTargetMovement::FindTarget() const
                                             ? &weapon->m_pWeaponInfo->targetingFilter
                                             : CAreaOfEffectTask::FindWeaponQuibFilter(owner);
     const CQuibTargetingFilter* filter = found != nullptr ? found : &kHomingNoTerms;
-    CQuibManager& quibs = *owner.m_pGameSystemPointers->m_pQuibManager;
-    const CVec2 origin = owner.GetXYInline();
     // The owner is looked up once for the whole search, not once a candidate.
     const CHomingAcceptor accept(GetOwnerProjectile(), !owner.CanHitCamo(), GetCone(), m_Direction, origin);
 
     // By the target mode among the quibs in range; among equal values the later quib in the
     // range's list wins.
-    return quibs.FindPreferredInRange(m_TargetMode, origin, m_TargetRange, GetFilterMasks(filter), accept);
+    CQuib* chosen = quibs.FindPreferredInRange(m_TargetMode, origin, m_TargetRange, GetFilterMasks(filter), accept);
+    m_bFoundNoneLastStep = chosen == nullptr;
+    return chosen;
 }
 
 void CTargetMovement::Process(const SGameTime& time)

@@ -93,4 +93,7 @@ private:
     mutable CQuibFilterMasks m_FilterMasks{nullptr};
     mutable CAngleLimit m_Cone{0.0f};
     bool m_bHearsPops = false; // fired on a side with an event manager
+    // Whether the last search found nothing: only then does the next one ask first whether any
+    // target is near. Either way a search finds the same quib.
+    mutable bool m_bFoundNoneLastStep = false;
 };

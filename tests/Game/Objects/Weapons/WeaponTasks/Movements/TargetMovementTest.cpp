@@ -333,6 +333,50 @@ TEST_F(TargetMovementTest, TheSearchFindsWhatASearchThroughABuiltFilterFinds)
     }
 }
 
+// A search that found nothing leaves the next to ask first whether any target is near: what it
+// finds must still be what a full search finds, as targets come, go and come back between the
+// grid's rebuilds, far off, near or large.
+TEST_F(TargetMovementTest, ASearchAfterOneThatFoundNothingFindsWhatAFullSearchFinds)
+{
+    // A range of 200 about (50, 50), every mode; the cells are 21 wide.
+    for (const char* mode : {"First", "Last", "Close", "Strong"})
+    {
+        SCOPED_TRACE(mode);
+        world.quibs.Clear();
+        world.quibs.RebuildGrid();
+        CTargetMovement* homing = Launch({{"TargetMode", mode}, {"TargetRange", 320}});
+        ASSERT_FLOAT_EQ(homing->m_TargetRange, 200.0f);
+        auto expectFound = [&](const char* when, CQuib* expected)
+        {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(SearchThroughABuiltFilter(*projectile, *homing, world.quibs), expected);
+            // Twice: after a search that found nothing, and after one that found the same.
+            EXPECT_EQ(homing->FindTarget(), expected);
+            EXPECT_EQ(homing->FindTarget(), expected);
+        };
+        expectFound("no quib at all", nullptr);
+        world.AddQuib(CVec2(400.0f, 300.0f), 20.0f);
+        expectFound("a quib far off", nullptr);
+        CQuib* near = world.AddQuib(CVec2(240.0f, 50.0f), 30.0f);
+        expectFound("a quib in range, in a cell at the window's far side", near);
+        near->SetTargetable(false);
+        expectFound("the near quib out of play", nullptr);
+        near->SetTargetable(true);
+        expectFound("the near quib back in play before a rebuild", near);
+        near->SetCaptured(true);
+        expectFound("the near quib held", nullptr);
+        // A quib too large for a cell, whose addon reaches the missile from beyond the range.
+        CQuib* large = world.AddQuib(CVec2(300.0f, 50.0f), 40.0f);
+        large->m_pInfo->radius = 30.0f;
+        large->m_pInfo->hitAddon = 60.0f;
+        world.quibs.RebuildGrid();
+        expectFound("a large quib reaching in", large);
+        near->SetCaptured(false);
+        expectFound("both in play", SearchThroughABuiltFilter(*projectile, *homing, world.quibs));
+        EXPECT_NE(homing->FindTarget(), nullptr);
+    }
+}
+
 TEST_F(TargetMovementTest, ASearchFollowsTheSeekAngleAndCamoSightAsTheyChange)
 {
     // Closest, but 63° off the heading; then a camo quib and a plain one straight ahead.
