@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -27,6 +29,27 @@ static_assert(kPrefetchStepAhead < kPrefetchBaseAhead, "a task's step data is as
 constexpr size_t kPrefetchSlotAhead = 16;
 constexpr size_t kPrefetchQuibAhead = 8;
 static_assert(kPrefetchQuibAhead < kPrefetchSlotAhead, "a quib is asked for after its slot's line");
+
+// Moves a run of tasks and their slots down the lists by their bytes: thousands are moved a step,
+// and one at a time each move tested and cleared its source. A task pointer holds the task and a
+// plain deleter and nothing that points back at itself, so its bytes alone say what it owns; the
+// caller lets go of the places left behind without deleting. The places move one by one (to lies
+// below from): the compiler would make a library call of the loop, slower for these short runs.
+static_assert(std::is_trivially_copyable_v<SWeaponTaskDeleter> &&
+                  sizeof(tWeaponTaskPtr) == sizeof(CWeaponTask*) + sizeof(SWeaponTaskDeleter),
+              "a task pointer moves by its bytes only while it is a pointer and a plain deleter");
+static_assert(std::is_trivially_copyable_v<CWeaponTaskManager::STargetSlots>);
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void
+RelocateTasks(tWeaponTaskPtr* tasks, CWeaponTaskManager::STargetSlots* slots, size_t to, size_t from, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        std::memcpy(static_cast<void*>(tasks + to + i), static_cast<const void*>(tasks + from + i),
+                    sizeof(tWeaponTaskPtr));
+        slots[to + i] = slots[from + i];
+    }
+}
+
 // A side's task lists start with room for a busy match's tasks: the count creeps up through the
 // early rounds, and each new high past the room would allocate in a step.
 constexpr size_t kLeastTaskRoom = 256;
@@ -175,22 +198,22 @@ void CWeaponTaskManager::Process(const SGameTime& time)
             m_Objects[*place].reset();
         // The tasks before the first noted place all stay: the close-up starts there. The noted
         // places rise, and they are the only empty ones (Add lists no empty task, and the walk
-        // read every one), so the tasks kept are the runs between them, moved without a test each.
-        // A place moved into is empty, so a swap moves the task without a deletion to test.
+        // read every one), so the tasks kept are the runs between them, each moved down whole.
         const size_t ended = m_TerminatedPlaces.size();
         size_t kept = m_TerminatedPlaces.front();
         tWeaponTaskPtr* tasks = m_Objects.data();
         STargetSlots* slots = m_TargetSlots.data();
         for (size_t run = 0; run < ended; ++run)
         {
+            const size_t first = m_TerminatedPlaces[run] + 1;
             const size_t end = run + 1 < ended ? m_TerminatedPlaces[run + 1] : count;
-            for (size_t place = m_TerminatedPlaces[run] + 1; place < end; ++place)
-            {
-                tasks[kept].swap(tasks[place]);
-                slots[kept] = slots[place];
-                ++kept;
-            }
+            RelocateTasks(tasks, slots, kept, first, end - first);
+            kept += end - first;
         }
+        // The places past the kept tasks hold empty pointers or copies of moved ones: they are let
+        // go without deleting anything.
+        for (size_t place = kept; place < count; ++place)
+            (void)tasks[place].release();
         m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(kept), m_Objects.end());
         m_TargetSlots.resize(kept);
     }
