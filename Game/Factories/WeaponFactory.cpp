@@ -456,16 +456,27 @@ SWeaponInfo* CWeaponFactory::GetWeaponInfo(uint64_t towerType, uint32_t weaponTy
     if (generation != m_InfoByTypeGeneration)
     {
         m_InfoByType.clear();
+        m_pLastInfo = nullptr;
         m_InfoByTypeGeneration = generation;
     }
     const std::pair<uint64_t, uint32_t> key(towerType, weaponType);
+    if (m_pLastInfo != nullptr && key == m_LastInfoKey)
+        return m_pLastInfo;
     const auto found = m_InfoByType.find(key);
     if (found != m_InfoByType.end())
+    {
+        m_LastInfoKey = key;
+        m_pLastInfo = found->second;
         return found->second;
+    }
     // A definition that does not read is not remembered: the next request tries again.
     SWeaponInfo* info = GetInfo(GetWeaponFileName(towerType, weaponType));
     if (info != nullptr)
+    {
         m_InfoByType.emplace(key, info);
+        m_LastInfoKey = key;
+        m_pLastInfo = info;
+    }
     return info;
 }
 

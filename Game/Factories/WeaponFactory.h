@@ -264,6 +264,10 @@ private:
     // without building its file name. Forgotten when the shared cache is rebuilt.
     std::map<std::pair<uint64_t, uint32_t>, SWeaponInfo*> m_InfoByType;
     uint64_t m_InfoByTypeGeneration = 0;
+    // The last record found, asked again by most look-ups: one tower's firing builds and fires
+    // its tasks one after another. Null when none was found in this generation.
+    std::pair<uint64_t, uint32_t> m_LastInfoKey{};
+    SWeaponInfo* m_pLastInfo = nullptr;
 
     // Required and optional reads of the reader's current object; an optional key present with
     // the wrong type is an error, as a required one is.
