@@ -693,7 +693,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         if (ReadOptional(disabled, "DisabledTasks"))
         {
             if (operation == kOperationReplace && reuse)
-                task->m_SubtaskFilter.Reset();
+                task->m_pSubtaskFilter.reset();
             for (int index : disabled)
             {
                 if (index < 0 || index > 63)
@@ -701,7 +701,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
                     LOG_ERROR("DisabledTasks index %d is out of range", index);
                     continue;
                 }
-                task->m_SubtaskFilter.AddFilterTerm(
+                task->EditSubtaskFilter().AddFilterTerm(
                     CTargetingFilter::eList_Terms,
                     {.attribute = 1, .mask = uint64_t{1} << index, .mode = kFilterExclude});
             }
@@ -1119,7 +1119,7 @@ const CEnabledSubtaskFilter* CWeaponFactory::GetSubtaskSwitches(const CWeaponTas
 {
     // The switches of the given filter (else the parent's), then of the parent's stack, on a copy
     // only when the stack has any: children are built at every firing and every hit.
-    const CEnabledSubtaskFilter* switches = filter != nullptr ? filter : &parent.m_SubtaskFilter;
+    const CEnabledSubtaskFilter* switches = filter != nullptr ? filter : &parent.GetSubtaskFilter();
     if (!HasSubtaskModifiers(&parent.m_ModifierStack))
         return switches;
     switches = &switched.emplace(*switches);

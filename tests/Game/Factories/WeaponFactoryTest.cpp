@@ -550,7 +550,7 @@ TEST_F(WeaponFactoryTest, ChildrenFollowTheGivenOrParentFilterThenTheParentsSwit
         tWeaponTaskList fired = world.Fire();
         ASSERT_EQ(fired.size(), 1u);
         CWeaponTask& parent = *fired[0];
-        parent.m_SubtaskFilter.AddFilterTerm(CTargetingFilter::eList_Terms, notOne);
+        parent.EditSubtaskFilter().AddFilterTerm(CTargetingFilter::eList_Terms, notOne);
         CEnabledSubtaskFilter given;
         given.AddFilterTerm(CTargetingFilter::eList_Terms, notTwo);
         std::vector<CTowerStatModifier> switches(c.switches.size());
@@ -567,7 +567,7 @@ TEST_F(WeaponFactoryTest, ChildrenFollowTheGivenOrParentFilterThenTheParentsSwit
         for (const tWeaponTaskPtr& child : built)
             amounts.push_back(static_cast<CApplyDamageTask&>(*child).m_Amount);
         EXPECT_EQ(amounts, c.built);
-        EXPECT_EQ(parent.m_SubtaskFilter.GetTerms(), CTargetingFilter::tTerms{notOne});
+        EXPECT_EQ(parent.GetSubtaskFilter().GetTerms(), CTargetingFilter::tTerms{notOne});
         EXPECT_EQ(given.GetTerms(), CTargetingFilter::tTerms{notTwo});
     }
 }

@@ -350,7 +350,7 @@ void CProjectile::ConstructTasksAtIndices(const tIndexList& indices, tWeaponTask
 {
     if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
         return;
-    CEnabledSubtaskFilter filter(m_SubtaskFilter);
+    CEnabledSubtaskFilter filter(GetSubtaskFilter());
     CreateSubtaskFilterFromIndices(indices, filter);
     m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, out, &filter);
 }
