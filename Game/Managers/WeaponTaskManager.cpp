@@ -151,9 +151,11 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     // terminates), so its length is read once. The tasks lie scattered over the pool, so each is
     // asked of the cache in two rounds some tasks ahead of its step; the tasks with both rounds
     // still ahead of them are walked apart from the last few, with no bounds to test.
+    // The list's storage is read once too: nothing moves it during the pass.
+    const tWeaponTaskPtr* const tasks = m_Objects.data();
     auto step = [&](size_t place) __attribute__((always_inline))
     {
-        CWeaponTask* task = m_Objects[place].get();
+        CWeaponTask* task = tasks[place].get();
         if (task->m_bTerminated)
         {
             if (CWeapon* weapon = task->GetWeapon())
@@ -171,14 +173,14 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     size_t i = 0;
     for (; i < bothAhead; ++i)
     {
-        CWeaponTask::PrefetchBase(m_Objects[i + kPrefetchBaseAhead].get());
-        m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
+        CWeaponTask::PrefetchBase(tasks[i + kPrefetchBaseAhead].get());
+        tasks[i + kPrefetchStepAhead]->PrefetchStepData();
         step(i);
     }
     for (; i < count; ++i)
     {
         if (i + kPrefetchStepAhead < count)
-            m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
+            tasks[i + kPrefetchStepAhead]->PrefetchStepData();
         step(i);
     }
     BR_ASSERT(m_Objects.size() == count, "the task list changed during a pass");
