@@ -1099,12 +1099,13 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
     // The weapon's switches, then the tower's, on a copy only when the tower has any.
     const WeaponTaskHierarchy::SLocation root{};
     const CEnabledSubtaskFilter* filter = &weapon->m_SubtaskFilter;
-    std::optional<CEnabledSubtaskFilter> switched;
+    CSwitchedFilter switched;
     if (tower != nullptr && HasSubtaskModifiers(&tower->m_ModifierStack))
     {
-        filter = &switched.emplace(weapon->m_SubtaskFilter);
-        ApplySubtaskModifiersToFilter(&tower->m_ModifierStack, &*switched,
-                                      static_cast<uint32_t>(cacheLocation.slotIndex), root);
+        CEnabledSubtaskFilter& copy = switched.Make(weapon->m_SubtaskFilter);
+        ApplySubtaskModifiersToFilter(&tower->m_ModifierStack, &copy, static_cast<uint32_t>(cacheLocation.slotIndex),
+                                      root);
+        filter = &copy;
     }
 
     const size_t first = out.size();
@@ -1115,24 +1116,24 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
 
 const CEnabledSubtaskFilter* CWeaponFactory::GetSubtaskSwitches(const CWeaponTask& parent,
                                                                 const CEnabledSubtaskFilter* filter,
-                                                                std::optional<CEnabledSubtaskFilter>& switched)
+                                                                CSwitchedFilter& switched)
 {
     // The switches of the given filter (else the parent's), then of the parent's stack, on a copy
     // only when the stack has any: children are built at every firing and every hit.
     const CEnabledSubtaskFilter* switches = filter != nullptr ? filter : &parent.GetSubtaskFilter();
     if (!HasSubtaskModifiers(&parent.m_ModifierStack))
         return switches;
-    switches = &switched.emplace(*switches);
-    ApplySubtaskModifiersToFilter(&parent.m_ModifierStack, &*switched,
+    CEnabledSubtaskFilter& copy = switched.Make(*switches);
+    ApplySubtaskModifiersToFilter(&parent.m_ModifierStack, &copy,
                                   static_cast<uint32_t>(parent.m_CacheLocation.slotIndex), parent.m_Location);
-    return switches;
+    return &copy;
 }
 
 size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& out, const CEnabledSubtaskFilter* filter)
 {
     if (parent == nullptr)
         return out.size();
-    std::optional<CEnabledSubtaskFilter> switched;
+    CSwitchedFilter switched;
     const CEnabledSubtaskFilter* switches = GetSubtaskSwitches(*parent, filter, switched);
     // Tasks are stepped on the main thread only, so the parent's side's pool is safe to use here.
     CWeaponTaskManager* manager =
@@ -1156,7 +1157,7 @@ bool CWeaponFactory::FindInPlaceSubTasks(const CWeaponTask* parent, tWeaponTaskV
     const WeaponTaskHierarchy::SNode* node = FindTaskNode(parent->m_CacheLocation, parent->m_Location);
     if (node == nullptr)
         return true;
-    std::optional<CEnabledSubtaskFilter> switched;
+    CSwitchedFilter switched;
     const CEnabledSubtaskFilter* switches = GetSubtaskSwitches(*parent, nullptr, switched);
     // The children ConstructSubTasks builds, in its order. A copy tied to its parent would listen
     // for the parent's end, so such a child takes the copies' road.

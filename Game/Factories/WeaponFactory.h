@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -311,11 +312,43 @@ private:
     // The node at location in the cached tree; null when the definition or the path has none.
     const WeaponTaskHierarchy::SNode* FindTaskNode(const SWeaponTaskCacheLocation& cacheLocation,
                                                    const WeaponTaskHierarchy::SLocation& location);
+    // A copy of a filter with a stack's switches on it, made only when the stack has any. Until then
+    // its room is left as it is: an empty std::optional of a filter clears all of its room, and
+    // every firing and hit holds one.
+    class CSwitchedFilter
+    {
+    public:
+        CSwitchedFilter() {}
+        ~CSwitchedFilter()
+        {
+            if (m_bMade)
+                m_Filter.~CEnabledSubtaskFilter();
+        }
+        CSwitchedFilter(const CSwitchedFilter&) = delete;
+        CSwitchedFilter& operator=(const CSwitchedFilter&) = delete;
+
+        // The copy of from, to take the switches.
+        CEnabledSubtaskFilter& Make(const CEnabledSubtaskFilter& from)
+        {
+            if (m_bMade)
+                m_Filter = from;
+            else
+                ::new (static_cast<void*>(&m_Filter)) CEnabledSubtaskFilter(from);
+            m_bMade = true;
+            return m_Filter;
+        }
+
+    private:
+        union
+        {
+            CEnabledSubtaskFilter m_Filter;
+        };
+        bool m_bMade = false;
+    };
     // The switches a live task's children are built by: filter (null: the parent's own), with the
     // parent's stack's switches on a copy in switched when the stack has any.
-    static const CEnabledSubtaskFilter* GetSubtaskSwitches(const CWeaponTask& parent,
-                                                           const CEnabledSubtaskFilter* filter,
-                                                           std::optional<CEnabledSubtaskFilter>& switched);
+    static const CEnabledSubtaskFilter*
+    GetSubtaskSwitches(const CWeaponTask& parent, const CEnabledSubtaskFilter* filter, CSwitchedFilter& switched);
     // The name tables of the bag's tower and quib factories, or of stand-ins of our own.
     CFlagStringConvertor* TowerNames();
     CFlagStringConvertor* QuibNames();

@@ -670,6 +670,44 @@ TEST_F(WeaponFactoryTest, ADeepCloneKeepsItsOwnRecordsAndAShallowOneSharesThem)
 
 // --- Files ---
 
+TEST(WeaponFactoryFileTest, LookUpsInTurnAnswerEachTypeAndARebuiltCacheIsReadAfresh)
+{
+    CDefinitionWorld files;
+    CCaptureLog log;
+    // One weapon definition under two towers, each with its own range.
+    const struct
+    {
+        uint64_t tower;
+        float range;
+    } towers[] = {{2, 160.0f}, {4, 240.0f}};
+    for (const auto& t : towers)
+        files.Write("Assets/JSON/WeaponDefinitions/" + files.weapons.GetWeaponFileName(t.tower, 1),
+                    json{{"Type", "RodoDiridi"},
+                         {"TargetRange", t.range},
+                         {"CooldownTime", 1},
+                         {"FireDelayTime", 0},
+                         {"Tasks", json::array()}});
+    SWeaponInfo* first = files.weapons.GetWeaponInfo(2, 1);
+    SWeaponInfo* second = files.weapons.GetWeaponInfo(4, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->prototype->m_TargetRange, second->prototype->m_TargetRange);
+    // Asked in turn, and twice over, each type keeps its own record.
+    const uint64_t order[] = {2, 2, 4, 4, 2, 4};
+    for (const uint64_t tower : order)
+        EXPECT_EQ(files.weapons.GetWeaponInfo(tower, 1), tower == 2 ? first : second) << tower;
+    EXPECT_EQ(files.weapons.GetWeaponInfo(8, 1), nullptr) << "a tower without a file finds nothing";
+    EXPECT_EQ(files.weapons.GetWeaponInfo(2, 1), first) << "a failed look-up forgets nothing found";
+
+    // A rebuilt cache retires the records: the next look-up reads the file again.
+    files.Write("Assets/JSON/WeaponDefinitions/CacheList.json", json{{"Files", json::array()}});
+    files.weapons.RebuildCache();
+    SWeaponInfo* reread = files.weapons.GetWeaponInfo(2, 1);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_NE(reread, first);
+    EXPECT_FLOAT_EQ(reread->prototype->m_TargetRange, first->prototype->m_TargetRange);
+}
+
 TEST(WeaponFactoryFileTest, DefinitionsAreFoundByTowerAndWeaponTypeAndAFailureIsRetried)
 {
     CDefinitionWorld files;
