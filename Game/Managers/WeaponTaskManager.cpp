@@ -42,7 +42,10 @@ static_assert(std::is_trivially_copyable_v<CWeaponTaskManager::STargetSlots>);
 __attribute__((optimize("no-tree-loop-distribute-patterns"))) void
 RelocateTasks(tWeaponTaskPtr* tasks, CWeaponTaskManager::STargetSlots* slots, size_t to, size_t from, size_t count)
 {
+    // clang-format off
+    _Pragma("GCC unroll 4")
     for (size_t i = 0; i < count; ++i)
+    // clang-format on
     {
         std::memcpy(static_cast<void*>(tasks + to + i), static_cast<const void*>(tasks + from + i),
                     sizeof(tWeaponTaskPtr));
