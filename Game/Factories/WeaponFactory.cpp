@@ -1035,10 +1035,24 @@ const WeaponTaskHierarchy::SNode* CWeaponFactory::FindTaskNode(const SWeaponTask
                                                                const WeaponTaskHierarchy::SLocation& location)
 {
     // The definition and the tree of the counts.
-    SWeaponInfo* info = GetWeaponInfo(cacheLocation.towerType, cacheLocation.weaponType);
-    if (info == nullptr)
-        return nullptr;
-    const WeaponTaskHierarchy::SNode* node = GetUpgradedTree(*info, cacheLocation);
+    const uint64_t generation = GetFactoryData()->m_Generation.load();
+    const WeaponTaskHierarchy::SNode* node = m_pLastTree;
+    if (node == nullptr || generation != m_LastTreeGeneration || cacheLocation.towerType != m_LastTreeKey.towerType ||
+        cacheLocation.weaponType != m_LastTreeKey.weaponType ||
+        cacheLocation.taskUpgradeCounts[0] != m_LastTreeKey.taskUpgradeCounts[0] ||
+        cacheLocation.taskUpgradeCounts[1] != m_LastTreeKey.taskUpgradeCounts[1])
+    {
+        SWeaponInfo* info = GetWeaponInfo(cacheLocation.towerType, cacheLocation.weaponType);
+        if (info == nullptr)
+            return nullptr;
+        node = GetUpgradedTree(*info, cacheLocation);
+        if (node != nullptr)
+        {
+            m_LastTreeKey = cacheLocation;
+            m_LastTreeGeneration = generation;
+            m_pLastTree = node;
+        }
+    }
     // The node, by the path's child indices; a path the tree does not have has none.
     for (size_t i = 0; node != nullptr && i < location.path.size(); ++i)
         node = location.path[i] < node->children.size() ? node->children[location.path[i]].get() : nullptr;

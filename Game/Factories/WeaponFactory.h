@@ -269,6 +269,13 @@ private:
     // its tasks one after another. Null when none was found in this generation.
     std::pair<uint64_t, uint32_t> m_LastInfoKey{};
     SWeaponInfo* m_pLastInfo = nullptr;
+    // The tree FindTaskNode last started from, by definition and upgrade counts (the slot is not
+    // part of it), and the cache's generation it was found in: a tower's firing and each of its
+    // tasks' hits ask for the same tree. A built tree stays where it is until the cache is
+    // rebuilt. Null when none is remembered.
+    SWeaponTaskCacheLocation m_LastTreeKey;
+    uint64_t m_LastTreeGeneration = 0;
+    const WeaponTaskHierarchy::SNode* m_pLastTree = nullptr;
 
     // Required and optional reads of the reader's current object; an optional key present with
     // the wrong type is an error, as a required one is.

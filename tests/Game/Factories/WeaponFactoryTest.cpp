@@ -350,6 +350,46 @@ TEST_F(WeaponFactoryTest, AnUnknownTypeNameReadsAsAProjectile)
     EXPECT_NE(dynamic_cast<CProjectile*>(TaskAt(info, {0})), nullptr);
 }
 
+TEST_F(WeaponFactoryTest, FiringsOfTwoWeaponTypesInTurnBuildEachFromItsOwnTree)
+{
+    // Two weapon types of the tower, each with its own projectile children: fired in any order,
+    // each firing and its projectile's children come from its own definition.
+    using World = CWeaponTaskWorld;
+    ASSERT_NE(world.Define(World::Weapon({World::Projectile(1, World::Damage(1))})), nullptr);
+    ASSERT_NE(world.Define(World::Weapon({World::Projectile(2, {World::Damage(2), World::Damage(3)})}, "RodoDiridi"),
+                           "RodoDiridi"),
+              nullptr);
+    const struct
+    {
+        uint32_t type;
+        int32_t persists;
+        std::vector<uint32_t> amounts;
+    } weapons[] = {
+        {static_cast<uint32_t>(world.factory->StringToFlag(CWeaponFactory::eCategory_WeaponType, "TestWeapon")),
+         1,
+         {1}},
+        {static_cast<uint32_t>(world.factory->StringToFlag(CWeaponFactory::eCategory_WeaponType, "RodoDiridi")),
+         2,
+         {2, 3}},
+    };
+    const size_t order[] = {0, 1, 1, 0, 1, 0, 0};
+    for (const size_t which : order)
+    {
+        const auto& weapon = weapons[which];
+        SCOPED_TRACE(which);
+        world.weapon->m_Type = weapon.type;
+        tWeaponTaskList fired = world.Fire();
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_EQ(static_cast<CProjectile&>(*fired[0]).m_NumPersists, weapon.persists);
+        tWeaponTaskList children;
+        world.factory->ConstructSubTasks(fired[0].get(), children, nullptr);
+        std::vector<uint32_t> amounts;
+        for (const tWeaponTaskPtr& child : children)
+            amounts.push_back(static_cast<CApplyDamageTask&>(*child).m_Amount);
+        EXPECT_EQ(amounts, weapon.amounts);
+    }
+}
+
 TEST_F(WeaponFactoryTest, DisabledChildrenAreReadAndNumberedButNotBuilt)
 {
     json parent = CWeaponTaskWorld::Projectile(
