@@ -252,19 +252,19 @@ void CWeaponTaskManager::Draw(uint32_t layerBits)
 namespace
 {
 // Clears a live task's target slot whose quib is no longer valid. The quib manager's rule is
-// asked of a copy, so the task itself is read only for a target gone invalid: a terminated task
-// keeps its target.
-void CleanTargetSlot(const CWeaponTask& task, CQuib** slot)
+// asked of a copy, so the task, even its place in memory, is read only for a target gone invalid:
+// a terminated task keeps its target.
+void CleanTargetSlot(const tWeaponTaskPtr& task, CQuib** slot)
 {
     if (slot == nullptr || *slot == nullptr)
         return;
     CQuib* target = *slot;
     CQuibManager::NullifyTargetIfInvalid(&target);
-    if (target == nullptr && !task.m_bTerminated)
+    if (target == nullptr && !task->m_bTerminated)
         *slot = nullptr;
 }
 
-void CleanTargetSlots(const CWeaponTask& task, const CWeaponTaskManager::STargetSlots& slots)
+void CleanTargetSlots(const tWeaponTaskPtr& task, const CWeaponTaskManager::STargetSlots& slots)
 {
     CleanTargetSlot(task, slots.own);
     CleanTargetSlot(task, slots.movement);
@@ -293,20 +293,23 @@ void CWeaponTaskManager::CleanTargets() const
         return;
     // Most slots are empty: the walk is mostly its prefetches, so the tasks that have both still
     // ahead of them are walked apart from the last few, with no bounds to test.
+    // The slots and their tasks are walked side by side, each by a pointer of its own.
     const size_t count = m_TargetSlots.size();
     const size_t bothAhead = count > kPrefetchSlotAhead ? count - kPrefetchSlotAhead : 0;
-    size_t i = 0;
-    for (; i < bothAhead; ++i)
+    const STargetSlots* slot = m_TargetSlots.data();
+    const STargetSlots* const end = slot + count;
+    const tWeaponTaskPtr* task = m_Objects.data();
+    for (const STargetSlots* const lastBothAhead = slot + bothAhead; slot < lastBothAhead; ++slot, ++task)
     {
-        PrefetchSlots(m_TargetSlots[i + kPrefetchSlotAhead]);
-        PrefetchTargets(m_TargetSlots[i + kPrefetchQuibAhead]);
-        CleanTargetSlots(*m_Objects[i], m_TargetSlots[i]);
+        PrefetchSlots(slot[kPrefetchSlotAhead]);
+        PrefetchTargets(slot[kPrefetchQuibAhead]);
+        CleanTargetSlots(*task, *slot);
     }
-    for (; i < count; ++i)
+    for (; slot < end; ++slot, ++task)
     {
-        if (i + kPrefetchQuibAhead < count)
-            PrefetchTargets(m_TargetSlots[i + kPrefetchQuibAhead]);
-        CleanTargetSlots(*m_Objects[i], m_TargetSlots[i]);
+        if (end - slot > static_cast<std::ptrdiff_t>(kPrefetchQuibAhead))
+            PrefetchTargets(slot[kPrefetchQuibAhead]);
+        CleanTargetSlots(*task, *slot);
     }
 }
 
