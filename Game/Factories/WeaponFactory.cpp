@@ -456,16 +456,27 @@ SWeaponInfo* CWeaponFactory::GetWeaponInfo(uint64_t towerType, uint32_t weaponTy
     if (generation != m_InfoByTypeGeneration)
     {
         m_InfoByType.clear();
+        m_pLastInfo = nullptr;
         m_InfoByTypeGeneration = generation;
     }
     const std::pair<uint64_t, uint32_t> key(towerType, weaponType);
+    if (m_pLastInfo != nullptr && key == m_LastInfoKey)
+        return m_pLastInfo;
     const auto found = m_InfoByType.find(key);
     if (found != m_InfoByType.end())
+    {
+        m_LastInfoKey = key;
+        m_pLastInfo = found->second;
         return found->second;
+    }
     // A definition that does not read is not remembered: the next request tries again.
     SWeaponInfo* info = GetInfo(GetWeaponFileName(towerType, weaponType));
     if (info != nullptr)
+    {
         m_InfoByType.emplace(key, info);
+        m_LastInfoKey = key;
+        m_pLastInfo = info;
+    }
     return info;
 }
 
@@ -682,7 +693,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
         if (ReadOptional(disabled, "DisabledTasks"))
         {
             if (operation == kOperationReplace && reuse)
-                task->m_SubtaskFilter.Reset();
+                task->m_pSubtaskFilter.reset();
             for (int index : disabled)
             {
                 if (index < 0 || index > 63)
@@ -690,7 +701,7 @@ void CWeaponFactory::ReadTask(const JSONObject& object, WeaponTaskHierarchy::SNo
                     LOG_ERROR("DisabledTasks index %d is out of range", index);
                     continue;
                 }
-                task->m_SubtaskFilter.AddFilterTerm(
+                task->EditSubtaskFilter().AddFilterTerm(
                     CTargetingFilter::eList_Terms,
                     {.attribute = 1, .mask = uint64_t{1} << index, .mode = kFilterExclude});
             }
@@ -1024,10 +1035,24 @@ const WeaponTaskHierarchy::SNode* CWeaponFactory::FindTaskNode(const SWeaponTask
                                                                const WeaponTaskHierarchy::SLocation& location)
 {
     // The definition and the tree of the counts.
-    SWeaponInfo* info = GetWeaponInfo(cacheLocation.towerType, cacheLocation.weaponType);
-    if (info == nullptr)
-        return nullptr;
-    const WeaponTaskHierarchy::SNode* node = GetUpgradedTree(*info, cacheLocation);
+    const uint64_t generation = GetFactoryData()->m_Generation.load();
+    const WeaponTaskHierarchy::SNode* node = m_pLastTree;
+    if (node == nullptr || generation != m_LastTreeGeneration || cacheLocation.towerType != m_LastTreeKey.towerType ||
+        cacheLocation.weaponType != m_LastTreeKey.weaponType ||
+        cacheLocation.taskUpgradeCounts[0] != m_LastTreeKey.taskUpgradeCounts[0] ||
+        cacheLocation.taskUpgradeCounts[1] != m_LastTreeKey.taskUpgradeCounts[1])
+    {
+        SWeaponInfo* info = GetWeaponInfo(cacheLocation.towerType, cacheLocation.weaponType);
+        if (info == nullptr)
+            return nullptr;
+        node = GetUpgradedTree(*info, cacheLocation);
+        if (node != nullptr)
+        {
+            m_LastTreeKey = cacheLocation;
+            m_LastTreeGeneration = generation;
+            m_pLastTree = node;
+        }
+    }
     // The node, by the path's child indices; a path the tree does not have has none.
     for (size_t i = 0; node != nullptr && i < location.path.size(); ++i)
         node = location.path[i] < node->children.size() ? node->children[location.path[i]].get() : nullptr;
@@ -1088,12 +1113,13 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
     // The weapon's switches, then the tower's, on a copy only when the tower has any.
     const WeaponTaskHierarchy::SLocation root{};
     const CEnabledSubtaskFilter* filter = &weapon->m_SubtaskFilter;
-    std::optional<CEnabledSubtaskFilter> switched;
+    CSwitchedFilter switched;
     if (tower != nullptr && HasSubtaskModifiers(&tower->m_ModifierStack))
     {
-        filter = &switched.emplace(weapon->m_SubtaskFilter);
-        ApplySubtaskModifiersToFilter(&tower->m_ModifierStack, &*switched,
-                                      static_cast<uint32_t>(cacheLocation.slotIndex), root);
+        CEnabledSubtaskFilter& copy = switched.Make(weapon->m_SubtaskFilter);
+        ApplySubtaskModifiersToFilter(&tower->m_ModifierStack, &copy, static_cast<uint32_t>(cacheLocation.slotIndex),
+                                      root);
+        filter = &copy;
     }
 
     const size_t first = out.size();
@@ -1104,24 +1130,24 @@ void CWeaponFactory::ConstructTasksForWeapon(CWeapon* weapon, tWeaponTaskList& o
 
 const CEnabledSubtaskFilter* CWeaponFactory::GetSubtaskSwitches(const CWeaponTask& parent,
                                                                 const CEnabledSubtaskFilter* filter,
-                                                                std::optional<CEnabledSubtaskFilter>& switched)
+                                                                CSwitchedFilter& switched)
 {
     // The switches of the given filter (else the parent's), then of the parent's stack, on a copy
     // only when the stack has any: children are built at every firing and every hit.
-    const CEnabledSubtaskFilter* switches = filter != nullptr ? filter : &parent.m_SubtaskFilter;
+    const CEnabledSubtaskFilter* switches = filter != nullptr ? filter : &parent.GetSubtaskFilter();
     if (!HasSubtaskModifiers(&parent.m_ModifierStack))
         return switches;
-    switches = &switched.emplace(*switches);
-    ApplySubtaskModifiersToFilter(&parent.m_ModifierStack, &*switched,
+    CEnabledSubtaskFilter& copy = switched.Make(*switches);
+    ApplySubtaskModifiersToFilter(&parent.m_ModifierStack, &copy,
                                   static_cast<uint32_t>(parent.m_CacheLocation.slotIndex), parent.m_Location);
-    return switches;
+    return &copy;
 }
 
 size_t CWeaponFactory::ConstructSubTasks(CWeaponTask* parent, tWeaponTaskList& out, const CEnabledSubtaskFilter* filter)
 {
     if (parent == nullptr)
         return out.size();
-    std::optional<CEnabledSubtaskFilter> switched;
+    CSwitchedFilter switched;
     const CEnabledSubtaskFilter* switches = GetSubtaskSwitches(*parent, filter, switched);
     // Tasks are stepped on the main thread only, so the parent's side's pool is safe to use here.
     CWeaponTaskManager* manager =
@@ -1145,7 +1171,7 @@ bool CWeaponFactory::FindInPlaceSubTasks(const CWeaponTask* parent, tWeaponTaskV
     const WeaponTaskHierarchy::SNode* node = FindTaskNode(parent->m_CacheLocation, parent->m_Location);
     if (node == nullptr)
         return true;
-    std::optional<CEnabledSubtaskFilter> switched;
+    CSwitchedFilter switched;
     const CEnabledSubtaskFilter* switches = GetSubtaskSwitches(*parent, nullptr, switched);
     // The children ConstructSubTasks builds, in its order. A copy tied to its parent would listen
     // for the parent's end, so such a child takes the copies' road.

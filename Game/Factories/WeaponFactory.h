@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -264,6 +265,17 @@ private:
     // without building its file name. Forgotten when the shared cache is rebuilt.
     std::map<std::pair<uint64_t, uint32_t>, SWeaponInfo*> m_InfoByType;
     uint64_t m_InfoByTypeGeneration = 0;
+    // The last record found, asked again by most look-ups: one tower's firing builds and fires
+    // its tasks one after another. Null when none was found in this generation.
+    std::pair<uint64_t, uint32_t> m_LastInfoKey{};
+    SWeaponInfo* m_pLastInfo = nullptr;
+    // The tree FindTaskNode last started from, by definition and upgrade counts (the slot is not
+    // part of it), and the cache's generation it was found in: a tower's firing and each of its
+    // tasks' hits ask for the same tree. A built tree stays where it is until the cache is
+    // rebuilt. Null when none is remembered.
+    SWeaponTaskCacheLocation m_LastTreeKey;
+    uint64_t m_LastTreeGeneration = 0;
+    const WeaponTaskHierarchy::SNode* m_pLastTree = nullptr;
 
     // Required and optional reads of the reader's current object; an optional key present with
     // the wrong type is an error, as a required one is.
@@ -307,11 +319,43 @@ private:
     // The node at location in the cached tree; null when the definition or the path has none.
     const WeaponTaskHierarchy::SNode* FindTaskNode(const SWeaponTaskCacheLocation& cacheLocation,
                                                    const WeaponTaskHierarchy::SLocation& location);
+    // A copy of a filter with a stack's switches on it, made only when the stack has any. Until then
+    // its room is left as it is: an empty std::optional of a filter clears all of its room, and
+    // every firing and hit holds one.
+    class CSwitchedFilter
+    {
+    public:
+        CSwitchedFilter() {}
+        ~CSwitchedFilter()
+        {
+            if (m_bMade)
+                m_Filter.~CEnabledSubtaskFilter();
+        }
+        CSwitchedFilter(const CSwitchedFilter&) = delete;
+        CSwitchedFilter& operator=(const CSwitchedFilter&) = delete;
+
+        // The copy of from, to take the switches.
+        CEnabledSubtaskFilter& Make(const CEnabledSubtaskFilter& from)
+        {
+            if (m_bMade)
+                m_Filter = from;
+            else
+                ::new (static_cast<void*>(&m_Filter)) CEnabledSubtaskFilter(from);
+            m_bMade = true;
+            return m_Filter;
+        }
+
+    private:
+        union
+        {
+            CEnabledSubtaskFilter m_Filter;
+        };
+        bool m_bMade = false;
+    };
     // The switches a live task's children are built by: filter (null: the parent's own), with the
     // parent's stack's switches on a copy in switched when the stack has any.
-    static const CEnabledSubtaskFilter* GetSubtaskSwitches(const CWeaponTask& parent,
-                                                           const CEnabledSubtaskFilter* filter,
-                                                           std::optional<CEnabledSubtaskFilter>& switched);
+    static const CEnabledSubtaskFilter*
+    GetSubtaskSwitches(const CWeaponTask& parent, const CEnabledSubtaskFilter* filter, CSwitchedFilter& switched);
     // The name tables of the bag's tower and quib factories, or of stand-ins of our own.
     CFlagStringConvertor* TowerNames();
     CFlagStringConvertor* QuibNames();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
 #include "Framework/NewFramework/Debug/BRAssert.h"
@@ -27,6 +29,30 @@ static_assert(kPrefetchStepAhead < kPrefetchBaseAhead, "a task's step data is as
 constexpr size_t kPrefetchSlotAhead = 16;
 constexpr size_t kPrefetchQuibAhead = 8;
 static_assert(kPrefetchQuibAhead < kPrefetchSlotAhead, "a quib is asked for after its slot's line");
+
+// Moves a run of tasks and their slots down the lists by their bytes: thousands are moved a step,
+// and one at a time each move tested and cleared its source. A task pointer holds the task and a
+// plain deleter and nothing that points back at itself, so its bytes alone say what it owns; the
+// caller lets go of the places left behind without deleting. The places move one by one (to lies
+// below from): the compiler would make a library call of the loop, slower for these short runs.
+static_assert(std::is_trivially_copyable_v<SWeaponTaskDeleter> &&
+                  sizeof(tWeaponTaskPtr) == sizeof(CWeaponTask*) + sizeof(SWeaponTaskDeleter),
+              "a task pointer moves by its bytes only while it is a pointer and a plain deleter");
+static_assert(std::is_trivially_copyable_v<CWeaponTaskManager::STargetSlots>);
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void
+RelocateTasks(tWeaponTaskPtr* tasks, CWeaponTaskManager::STargetSlots* slots, size_t to, size_t from, size_t count)
+{
+    // clang-format off
+    _Pragma("GCC unroll 4")
+    for (size_t i = 0; i < count; ++i)
+    // clang-format on
+    {
+        std::memcpy(static_cast<void*>(tasks + to + i), static_cast<const void*>(tasks + from + i),
+                    sizeof(tWeaponTaskPtr));
+        slots[to + i] = slots[from + i];
+    }
+}
+
 // A side's task lists start with room for a busy match's tasks: the count creeps up through the
 // early rounds, and each new high past the room would allocate in a step.
 constexpr size_t kLeastTaskRoom = 256;
@@ -128,9 +154,11 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     // terminates), so its length is read once. The tasks lie scattered over the pool, so each is
     // asked of the cache in two rounds some tasks ahead of its step; the tasks with both rounds
     // still ahead of them are walked apart from the last few, with no bounds to test.
+    // The list's storage is read once too: nothing moves it during the pass.
+    const tWeaponTaskPtr* const tasks = m_Objects.data();
     auto step = [&](size_t place) __attribute__((always_inline))
     {
-        CWeaponTask* task = m_Objects[place].get();
+        CWeaponTask* task = tasks[place].get();
         if (task->m_bTerminated)
         {
             if (CWeapon* weapon = task->GetWeapon())
@@ -148,14 +176,14 @@ void CWeaponTaskManager::Process(const SGameTime& time)
     size_t i = 0;
     for (; i < bothAhead; ++i)
     {
-        CWeaponTask::PrefetchBase(m_Objects[i + kPrefetchBaseAhead].get());
-        m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
+        CWeaponTask::PrefetchBase(tasks[i + kPrefetchBaseAhead].get());
+        tasks[i + kPrefetchStepAhead]->PrefetchStepData();
         step(i);
     }
     for (; i < count; ++i)
     {
         if (i + kPrefetchStepAhead < count)
-            m_Objects[i + kPrefetchStepAhead]->PrefetchStepData();
+            tasks[i + kPrefetchStepAhead]->PrefetchStepData();
         step(i);
     }
     BR_ASSERT(m_Objects.size() == count, "the task list changed during a pass");
@@ -175,22 +203,22 @@ void CWeaponTaskManager::Process(const SGameTime& time)
             m_Objects[*place].reset();
         // The tasks before the first noted place all stay: the close-up starts there. The noted
         // places rise, and they are the only empty ones (Add lists no empty task, and the walk
-        // read every one), so the tasks kept are the runs between them, moved without a test each.
-        // A place moved into is empty, so a swap moves the task without a deletion to test.
+        // read every one), so the tasks kept are the runs between them, each moved down whole.
         const size_t ended = m_TerminatedPlaces.size();
         size_t kept = m_TerminatedPlaces.front();
         tWeaponTaskPtr* tasks = m_Objects.data();
         STargetSlots* slots = m_TargetSlots.data();
         for (size_t run = 0; run < ended; ++run)
         {
+            const size_t first = m_TerminatedPlaces[run] + 1;
             const size_t end = run + 1 < ended ? m_TerminatedPlaces[run + 1] : count;
-            for (size_t place = m_TerminatedPlaces[run] + 1; place < end; ++place)
-            {
-                tasks[kept].swap(tasks[place]);
-                slots[kept] = slots[place];
-                ++kept;
-            }
+            RelocateTasks(tasks, slots, kept, first, end - first);
+            kept += end - first;
         }
+        // The places past the kept tasks hold empty pointers or copies of moved ones: they are let
+        // go without deleting anything.
+        for (size_t place = kept; place < count; ++place)
+            (void)tasks[place].release();
         m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(kept), m_Objects.end());
         m_TargetSlots.resize(kept);
     }
@@ -224,19 +252,19 @@ void CWeaponTaskManager::Draw(uint32_t layerBits)
 namespace
 {
 // Clears a live task's target slot whose quib is no longer valid. The quib manager's rule is
-// asked of a copy, so the task itself is read only for a target gone invalid: a terminated task
-// keeps its target.
-void CleanTargetSlot(const CWeaponTask& task, CQuib** slot)
+// asked of a copy, so the task, even its place in memory, is read only for a target gone invalid:
+// a terminated task keeps its target.
+void CleanTargetSlot(const tWeaponTaskPtr& task, CQuib** slot)
 {
     if (slot == nullptr || *slot == nullptr)
         return;
     CQuib* target = *slot;
     CQuibManager::NullifyTargetIfInvalid(&target);
-    if (target == nullptr && !task.m_bTerminated)
+    if (target == nullptr && !task->m_bTerminated)
         *slot = nullptr;
 }
 
-void CleanTargetSlots(const CWeaponTask& task, const CWeaponTaskManager::STargetSlots& slots)
+void CleanTargetSlots(const tWeaponTaskPtr& task, const CWeaponTaskManager::STargetSlots& slots)
 {
     CleanTargetSlot(task, slots.own);
     CleanTargetSlot(task, slots.movement);
@@ -265,20 +293,23 @@ void CWeaponTaskManager::CleanTargets() const
         return;
     // Most slots are empty: the walk is mostly its prefetches, so the tasks that have both still
     // ahead of them are walked apart from the last few, with no bounds to test.
+    // The slots and their tasks are walked side by side, each by a pointer of its own.
     const size_t count = m_TargetSlots.size();
     const size_t bothAhead = count > kPrefetchSlotAhead ? count - kPrefetchSlotAhead : 0;
-    size_t i = 0;
-    for (; i < bothAhead; ++i)
+    const STargetSlots* slot = m_TargetSlots.data();
+    const STargetSlots* const end = slot + count;
+    const tWeaponTaskPtr* task = m_Objects.data();
+    for (const STargetSlots* const lastBothAhead = slot + bothAhead; slot < lastBothAhead; ++slot, ++task)
     {
-        PrefetchSlots(m_TargetSlots[i + kPrefetchSlotAhead]);
-        PrefetchTargets(m_TargetSlots[i + kPrefetchQuibAhead]);
-        CleanTargetSlots(*m_Objects[i], m_TargetSlots[i]);
+        PrefetchSlots(slot[kPrefetchSlotAhead]);
+        PrefetchTargets(slot[kPrefetchQuibAhead]);
+        CleanTargetSlots(*task, *slot);
     }
-    for (; i < count; ++i)
+    for (; slot < end; ++slot, ++task)
     {
-        if (i + kPrefetchQuibAhead < count)
-            PrefetchTargets(m_TargetSlots[i + kPrefetchQuibAhead]);
-        CleanTargetSlots(*m_Objects[i], m_TargetSlots[i]);
+        if (end - slot > static_cast<std::ptrdiff_t>(kPrefetchQuibAhead))
+            PrefetchTargets(slot[kPrefetchQuibAhead]);
+        CleanTargetSlots(*task, *slot);
     }
 }
 

@@ -350,6 +350,46 @@ TEST_F(WeaponFactoryTest, AnUnknownTypeNameReadsAsAProjectile)
     EXPECT_NE(dynamic_cast<CProjectile*>(TaskAt(info, {0})), nullptr);
 }
 
+TEST_F(WeaponFactoryTest, FiringsOfTwoWeaponTypesInTurnBuildEachFromItsOwnTree)
+{
+    // Two weapon types of the tower, each with its own projectile children: fired in any order,
+    // each firing and its projectile's children come from its own definition.
+    using World = CWeaponTaskWorld;
+    ASSERT_NE(world.Define(World::Weapon({World::Projectile(1, World::Damage(1))})), nullptr);
+    ASSERT_NE(world.Define(World::Weapon({World::Projectile(2, {World::Damage(2), World::Damage(3)})}, "RodoDiridi"),
+                           "RodoDiridi"),
+              nullptr);
+    const struct
+    {
+        uint32_t type;
+        int32_t persists;
+        std::vector<uint32_t> amounts;
+    } weapons[] = {
+        {static_cast<uint32_t>(world.factory->StringToFlag(CWeaponFactory::eCategory_WeaponType, "TestWeapon")),
+         1,
+         {1}},
+        {static_cast<uint32_t>(world.factory->StringToFlag(CWeaponFactory::eCategory_WeaponType, "RodoDiridi")),
+         2,
+         {2, 3}},
+    };
+    const size_t order[] = {0, 1, 1, 0, 1, 0, 0};
+    for (const size_t which : order)
+    {
+        const auto& weapon = weapons[which];
+        SCOPED_TRACE(which);
+        world.weapon->m_Type = weapon.type;
+        tWeaponTaskList fired = world.Fire();
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_EQ(static_cast<CProjectile&>(*fired[0]).m_NumPersists, weapon.persists);
+        tWeaponTaskList children;
+        world.factory->ConstructSubTasks(fired[0].get(), children, nullptr);
+        std::vector<uint32_t> amounts;
+        for (const tWeaponTaskPtr& child : children)
+            amounts.push_back(static_cast<CApplyDamageTask&>(*child).m_Amount);
+        EXPECT_EQ(amounts, weapon.amounts);
+    }
+}
+
 TEST_F(WeaponFactoryTest, DisabledChildrenAreReadAndNumberedButNotBuilt)
 {
     json parent = CWeaponTaskWorld::Projectile(
@@ -550,7 +590,7 @@ TEST_F(WeaponFactoryTest, ChildrenFollowTheGivenOrParentFilterThenTheParentsSwit
         tWeaponTaskList fired = world.Fire();
         ASSERT_EQ(fired.size(), 1u);
         CWeaponTask& parent = *fired[0];
-        parent.m_SubtaskFilter.AddFilterTerm(CTargetingFilter::eList_Terms, notOne);
+        parent.EditSubtaskFilter().AddFilterTerm(CTargetingFilter::eList_Terms, notOne);
         CEnabledSubtaskFilter given;
         given.AddFilterTerm(CTargetingFilter::eList_Terms, notTwo);
         std::vector<CTowerStatModifier> switches(c.switches.size());
@@ -567,7 +607,7 @@ TEST_F(WeaponFactoryTest, ChildrenFollowTheGivenOrParentFilterThenTheParentsSwit
         for (const tWeaponTaskPtr& child : built)
             amounts.push_back(static_cast<CApplyDamageTask&>(*child).m_Amount);
         EXPECT_EQ(amounts, c.built);
-        EXPECT_EQ(parent.m_SubtaskFilter.GetTerms(), CTargetingFilter::tTerms{notOne});
+        EXPECT_EQ(parent.GetSubtaskFilter().GetTerms(), CTargetingFilter::tTerms{notOne});
         EXPECT_EQ(given.GetTerms(), CTargetingFilter::tTerms{notTwo});
     }
 }
@@ -669,6 +709,44 @@ TEST_F(WeaponFactoryTest, ADeepCloneKeepsItsOwnRecordsAndAShallowOneSharesThem)
 }
 
 // --- Files ---
+
+TEST(WeaponFactoryFileTest, LookUpsInTurnAnswerEachTypeAndARebuiltCacheIsReadAfresh)
+{
+    CDefinitionWorld files;
+    CCaptureLog log;
+    // One weapon definition under two towers, each with its own range.
+    const struct
+    {
+        uint64_t tower;
+        float range;
+    } towers[] = {{2, 160.0f}, {4, 240.0f}};
+    for (const auto& t : towers)
+        files.Write("Assets/JSON/WeaponDefinitions/" + files.weapons.GetWeaponFileName(t.tower, 1),
+                    json{{"Type", "RodoDiridi"},
+                         {"TargetRange", t.range},
+                         {"CooldownTime", 1},
+                         {"FireDelayTime", 0},
+                         {"Tasks", json::array()}});
+    SWeaponInfo* first = files.weapons.GetWeaponInfo(2, 1);
+    SWeaponInfo* second = files.weapons.GetWeaponInfo(4, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->prototype->m_TargetRange, second->prototype->m_TargetRange);
+    // Asked in turn, and twice over, each type keeps its own record.
+    const uint64_t order[] = {2, 2, 4, 4, 2, 4};
+    for (const uint64_t tower : order)
+        EXPECT_EQ(files.weapons.GetWeaponInfo(tower, 1), tower == 2 ? first : second) << tower;
+    EXPECT_EQ(files.weapons.GetWeaponInfo(8, 1), nullptr) << "a tower without a file finds nothing";
+    EXPECT_EQ(files.weapons.GetWeaponInfo(2, 1), first) << "a failed look-up forgets nothing found";
+
+    // A rebuilt cache retires the records: the next look-up reads the file again.
+    files.Write("Assets/JSON/WeaponDefinitions/CacheList.json", json{{"Files", json::array()}});
+    files.weapons.RebuildCache();
+    SWeaponInfo* reread = files.weapons.GetWeaponInfo(2, 1);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_NE(reread, first);
+    EXPECT_FLOAT_EQ(reread->prototype->m_TargetRange, first->prototype->m_TargetRange);
+}
 
 TEST(WeaponFactoryFileTest, DefinitionsAreFoundByTowerAndWeaponTypeAndAFailureIsRetried)
 {

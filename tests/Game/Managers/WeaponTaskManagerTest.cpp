@@ -677,6 +677,70 @@ TEST(WeaponTaskManagerTest, PassClosesUpOverEveryPatternOfEndedTasks)
     }
 }
 
+TEST(WeaponTaskManagerTest, ClosedUpTasksKeepTheirOwnRoadBackToThePoolOrTheHeap)
+{
+    // Tasks from the pool and from the heap side by side: each kept task must still be owned
+    // once, through its own deleter, wherever the close-up moved it, and an ended one must go
+    // back to where it came from.
+    const struct
+    {
+        const char* name;
+        std::vector<int> ended;
+    } cases[] = {
+        {"the first", {0}},
+        {"a run in the middle", {2, 3, 4}},
+        {"every other", {0, 2, 4, 6, 8}},
+        {"the last two", {7, 8}},
+        {"all but the last", {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        STaskSide side;
+        CWeaponTaskPool& pool = side.tasks->GetPool();
+        // Names 0, 3, 6 come from the heap, the others from the pool.
+        auto fromHeap = [](int name) { return name % 3 == 0; };
+        std::vector<CScriptedTask*> listed;
+        for (int name = 0; name < 9; ++name)
+        {
+            tWeaponTaskPtr task =
+                CWeaponTaskPool::Make<CScriptedTask>(fromHeap(name) ? nullptr : &pool, name, &side.log);
+            listed.push_back(static_cast<CScriptedTask*>(task.get()));
+            side.tasks->Add(std::move(task));
+        }
+        std::vector<int> kept;
+        size_t keptPooled = 0;
+        for (int name = 0; name < 9; ++name)
+        {
+            if (std::find(c.ended.begin(), c.ended.end(), name) != c.ended.end())
+                listed[static_cast<size_t>(name)]->Terminate();
+            else
+            {
+                kept.push_back(name);
+                keptPooled += fromHeap(name) ? 0 : 1;
+            }
+        }
+
+        side.Step();
+        EXPECT_EQ(side.Names(), kept);
+        EXPECT_EQ(pool.GetLiveCount(), keptPooled);
+        const std::vector<tWeaponTaskPtr>& objects = side.tasks->GetObjects();
+        for (size_t place = 0; place < objects.size(); ++place)
+        {
+            const int name = kept[place];
+            EXPECT_EQ(objects[place].get(), listed[static_cast<size_t>(name)]) << name;
+            EXPECT_EQ(objects[place].get_deleter().pool, fromHeap(name) ? nullptr : &pool) << name;
+        }
+
+        // Ending the kept ones gives every pooled block back.
+        for (const tWeaponTaskPtr& task : objects)
+            task->Terminate();
+        side.Step();
+        EXPECT_TRUE(side.tasks->GetObjects().empty());
+        EXPECT_EQ(pool.GetLiveCount(), 0u);
+    }
+}
+
 TEST(WeaponTaskManagerTest, CleanTargetsDuringAPassReachesTheTasksNotYetStepped)
 {
     STargetSide side;

@@ -27,7 +27,7 @@ tWeaponTaskPtr CApplyPlayerDamageTask::ConstructTaskAtIndex(uint32_t index)
     CWeaponFactory* factory = m_pGameSystemPointers != nullptr ? m_pGameSystemPointers->m_pWeaponFactory : nullptr;
     if (factory == nullptr)
         return tWeaponTaskPtr();
-    CEnabledSubtaskFilter filter(m_SubtaskFilter);
+    CEnabledSubtaskFilter filter(GetSubtaskFilter());
     filter.AddFilterTerm(CTargetingFilter::eList_Terms, {.attribute = 1, .mask = uint64_t{1} << index, .mode = 0});
     tWeaponTaskList built;
     factory->ConstructSubTasks(this, built, &filter);

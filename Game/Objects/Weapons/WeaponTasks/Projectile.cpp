@@ -7,7 +7,6 @@
 #include "Framework/NewFramework/Debug/Logging.h"
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 #include "Framework/NewFramework/Math/Maths.h"
-#include "Framework/NewFramework/Utilities/Prefetch.h"
 #include "Game/Audio/GameSFXManager.h"
 #include "Game/Factories/WeaponFactory.h"
 #include "Game/GameSystemPointers.h"
@@ -211,10 +210,13 @@ void CProjectile::FireAt(CQuib* target, CVec2 position, CVec2 direction)
 void CProjectile::PrefetchStepData() const
 {
     CWeaponTask::PrefetchStepData();
-    // The stepped fields, from the first to the pierce graphics' size, in two runs of a line's
-    // length at most.
-    PrefetchSpan(&m_ProjectileId, &m_pTarget + 1);
-    PrefetchSpan(&m_SpinRate, reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + 2 * sizeof(void*));
+    // The stepped fields, from the first to the pierce graphics' size. They run under two lines'
+    // length, so their first byte, the byte a line on and their last byte meet every line they lie on.
+    const char* first = reinterpret_cast<const char*>(&m_ProjectileId);
+    const char* end = reinterpret_cast<const char*>(&m_GraphicsAtPierceLevels) + 2 * sizeof(void*);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + 64);
+    __builtin_prefetch(end - 1);
 }
 
 void CProjectile::Process(const SGameTime& time)
@@ -350,7 +352,7 @@ void CProjectile::ConstructTasksAtIndices(const tIndexList& indices, tWeaponTask
 {
     if (m_pGameSystemPointers == nullptr || m_pGameSystemPointers->m_pWeaponFactory == nullptr)
         return;
-    CEnabledSubtaskFilter filter(m_SubtaskFilter);
+    CEnabledSubtaskFilter filter(GetSubtaskFilter());
     CreateSubtaskFilterFromIndices(indices, filter);
     m_pGameSystemPointers->m_pWeaponFactory->ConstructSubTasks(this, out, &filter);
 }

@@ -42,7 +42,7 @@ tWeaponTaskPtr CQuibSpawnedEventWeaponTask::CloneInto(CWeaponTaskPool* pool) con
     // A clone that forgot its type would pass for a projectile, and one that forgot its
     // switched-off children would build them.
     watcher.m_TaskType = m_TaskType;
-    watcher.m_SubtaskFilter = m_SubtaskFilter;
+    watcher.m_pSubtaskFilter = m_pSubtaskFilter;
     return clone;
 }
 

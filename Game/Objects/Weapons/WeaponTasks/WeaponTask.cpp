@@ -13,7 +13,7 @@ CWeaponTask::CWeaponTask(const CWeaponTask& other)
     : CBasePositionableObject(), CObserver<CWeaponTasksTerminatedEvent>(), m_bTerminated(other.m_bTerminated),
       m_bCanHitCamo(other.m_bCanHitCamo), m_bTerminateWithParent(other.m_bTerminateWithParent),
       m_TaskType(other.m_TaskType), m_DrawLayer(other.m_DrawLayer), m_pGameSystemPointers(other.m_pGameSystemPointers),
-      m_ModifierStack(other.m_ModifierStack), m_SubtaskFilter(other.m_SubtaskFilter),
+      m_ModifierStack(other.m_ModifierStack), m_pSubtaskFilter(other.m_pSubtaskFilter),
       m_CacheLocation(other.m_CacheLocation), m_Location(other.m_Location)
 {
     // The movement is owned: sharing the prototype's would delete it twice.
@@ -183,6 +183,22 @@ void CWeaponTask::SetWeapon(CWeapon* weapon)
     m_pWeapon = weapon;
     if (weapon != nullptr)
         m_WeaponType = weapon->m_Type;
+}
+
+CEnabledSubtaskFilter& CWeaponTask::EditSubtaskFilter()
+{
+    std::shared_ptr<CEnabledSubtaskFilter> own = m_pSubtaskFilter
+                                                     ? std::make_shared<CEnabledSubtaskFilter>(*m_pSubtaskFilter)
+                                                     : std::make_shared<CEnabledSubtaskFilter>();
+    CEnabledSubtaskFilter& filter = *own;
+    m_pSubtaskFilter = std::move(own);
+    return filter;
+}
+
+const CEnabledSubtaskFilter& CWeaponTask::NoSubtaskFilter()
+{
+    static const CEnabledSubtaskFilter none;
+    return none;
 }
 
 void CWeaponTask::SetUserTower(CBaseTower* tower)

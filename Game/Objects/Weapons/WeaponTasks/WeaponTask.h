@@ -136,6 +136,14 @@ public:
     // A parent that is not null ties this task to it through the side's event manager.
     void SetParentTask(CWeaponTask* parent);
     CWeaponTask* GetParentTask() const { return m_pParentTask; }
+    // Which children of the task's node are built (the empty filter builds every one).
+    const CEnabledSubtaskFilter& GetSubtaskFilter() const
+    {
+        return m_pSubtaskFilter ? *m_pSubtaskFilter : NoSubtaskFilter();
+    }
+    // A filter of the task's own to change, starting as its current one; the old one, which
+    // clones may share, is left as it was.
+    CEnabledSubtaskFilter& EditSubtaskFilter();
     bool CanHitCamo() const { return m_bCanHitCamo; }
     bool IsTerminated() const { return m_bTerminated; }
     // GetXY without its call, for the steps of thousands of live tasks: no class overrides GetXY.
@@ -161,8 +169,11 @@ private:
     CBaseTower* m_pUserTower = nullptr; // a counted reference
 
 public:
-    CModifierStack m_ModifierStack;        // the stats in force for this task
-    CEnabledSubtaskFilter m_SubtaskFilter; // which children of the task's node are built
+    CModifierStack m_ModifierStack; // the stats in force for this task
+    // Which children of the task's node are built. Few definitions switch any off, so a task
+    // holds a filter only when its definition's does, shared with its clones and never changed
+    // once shared: a clone copies one pointer rather than the filter's lists.
+    std::shared_ptr<const CEnabledSubtaskFilter> m_pSubtaskFilter; // null: every child is built
     SWeaponTaskCacheLocation m_CacheLocation;
     WeaponTaskHierarchy::SLocation m_Location; // the task's place in its weapon's tree
 
@@ -176,6 +187,8 @@ private:
 
     // Appends this task's enabled children, built in the side's pool.
     void BuildSubTasks(tWeaponTaskList& out);
+    // The filter without terms, for the tasks that hold none.
+    static const CEnabledSubtaskFilter& NoSubtaskFilter();
 
     CWeaponTask* m_pParentTask = nullptr; // not owned; only for tasks tied to their parent
     SLiveTaskLinks m_LiveLinks;           // its place in its weapon's list; never copied

@@ -22,8 +22,8 @@ TEST(WeaponTaskTest, CloneCopiesThePrototypeButNotItsParentOrMovement)
     prototype.m_DrawLayer = CWeaponTask::eDrawLayer_Text;
     prototype.m_CacheLocation = {.taskUpgradeCounts = {1, 2}, .towerType = 64, .weaponType = 31, .slotIndex = 3};
     prototype.m_Location = {.root = 31, .path = {1, 0}};
-    prototype.m_SubtaskFilter.AddFilterTerm(1, {.attribute = 1, .mask = 4, .mode = 1});
-    prototype.m_SubtaskFilter.AddFilterTerm(0, {.attribute = 1, .mask = 2, .mode = 1});
+    prototype.EditSubtaskFilter().AddFilterTerm(1, {.attribute = 1, .mask = 4, .mode = 1});
+    prototype.EditSubtaskFilter().AddFilterTerm(0, {.attribute = 1, .mask = 2, .mode = 1});
     prototype.m_pGameSystemPointers = side.bag.get();
     prototype.m_bCanHitCamo = true;
     prototype.m_bTerminateWithParent = true;
@@ -41,8 +41,8 @@ TEST(WeaponTaskTest, CloneCopiesThePrototypeButNotItsParentOrMovement)
     EXPECT_EQ(clone.m_DrawLayer, static_cast<uint32_t>(CWeaponTask::eDrawLayer_Text));
     EXPECT_EQ(clone.m_CacheLocation, prototype.m_CacheLocation);
     EXPECT_EQ(clone.m_Location, prototype.m_Location);
-    EXPECT_EQ(clone.m_SubtaskFilter.GetTerms().size(), 1u);
-    EXPECT_EQ(clone.m_SubtaskFilter.GetPreCheckTerms().size(), 1u);
+    EXPECT_EQ(clone.GetSubtaskFilter().GetTerms().size(), 1u);
+    EXPECT_EQ(clone.GetSubtaskFilter().GetPreCheckTerms().size(), 1u);
     EXPECT_EQ(clone.m_pGameSystemPointers, side.bag.get());
     EXPECT_TRUE(clone.CanHitCamo());
     EXPECT_TRUE(clone.m_bTerminateWithParent);
@@ -54,6 +54,47 @@ TEST(WeaponTaskTest, CloneCopiesThePrototypeButNotItsParentOrMovement)
     EXPECT_FLOAT_EQ(clone.GetXY().x, 0.0f) << "the scene-node part is new";
     EXPECT_EQ(clone.CObserver<CWeaponTasksTerminatedEvent>::GetSubscribedManager(), nullptr);
     EXPECT_EQ(prototype.CObserver<CWeaponTasksTerminatedEvent>::GetSubscribedManager(), side.bag->m_pEventManager);
+}
+
+TEST(WeaponTaskTest, AFilterChangedOnOneTaskLeavesTheTasksThatShareItAsTheyWere)
+{
+    // Clones share their prototype's filter: switching a child off on any one of them must reach
+    // none of the others, whether the prototype had a filter of its own or none.
+    const CTargetingFilter::STerm notOne{.attribute = 1, .mask = 2, .mode = 1};
+    const CTargetingFilter::STerm notTwo{.attribute = 1, .mask = 4, .mode = 1};
+    const struct
+    {
+        const char* name;
+        bool prototypeSwitchesOne; // the prototype's filter switches child 1 off
+        size_t edited;             // 0 the prototype, 1 and 2 its clones, made before the change
+    } cases[] = {
+        {"a clone of a filtered prototype", true, 1}, {"the other clone", true, 2},
+        {"the filtered prototype itself", true, 0},   {"a clone of a prototype without a filter", false, 1},
+        {"a prototype without a filter", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScriptedTask prototype(0, nullptr);
+        if (c.prototypeSwitchesOne)
+            prototype.EditSubtaskFilter().AddFilterTerm(CTargetingFilter::eList_Terms, notOne);
+        tWeaponTaskPtr first = prototype.Clone();
+        tWeaponTaskPtr second = prototype.Clone();
+        CWeaponTask* const tasks[] = {&prototype, first.get(), second.get()};
+        tasks[c.edited]->EditSubtaskFilter().AddFilterTerm(CTargetingFilter::eList_Terms, notTwo);
+
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const CEnabledSubtaskFilter& filter = tasks[i]->GetSubtaskFilter();
+            EXPECT_TRUE(filter.FilterIndex(0)) << i;
+            EXPECT_EQ(filter.FilterIndex(1), !c.prototypeSwitchesOne) << i;
+            EXPECT_EQ(filter.FilterIndex(2), i != c.edited) << i;
+            EXPECT_EQ(filter.GetTerms().size(), (c.prototypeSwitchesOne ? 1u : 0u) + (i == c.edited ? 1u : 0u)) << i;
+        }
+        // A clone made after the change takes the changed filter.
+        tWeaponTaskPtr later = tasks[c.edited]->Clone();
+        EXPECT_FALSE(later->GetSubtaskFilter().FilterIndex(2));
+    }
 }
 
 TEST(WeaponTaskTest, OnlyAParentWithAPointerBagSubscribesTheTask)
