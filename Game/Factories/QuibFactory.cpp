@@ -240,6 +240,7 @@ SQuibInfo* CQuibFactory::Create(const JSONObject& object)
         prototype.LoadSprite(nullptr, m_pGameSystemPointers);
     }
     m_Reader.Unload();
+    info->prototypeHasPartsToCopy = CCompoundSprite::HasPartsToCopy(prototype);
     return info;
 }
 
@@ -306,20 +307,8 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
 {
     if (info == nullptr)
         return nullptr;
-    const CQuib& prototype = *info->prototype;
-
-    // The record, the bag and what the prototype holds.
-    auto* quib = new CQuib;
-    quib->m_pInfo = info;
-    quib->m_pGameSystemPointers = m_pGameSystemPointers;
-    quib->LoadSpriteLike(prototype);
-    quib->m_DrawLayer = prototype.m_DrawLayer;
-    quib->m_StatusImmunity = prototype.m_StatusImmunity;
-    quib->m_DamageImmunity = prototype.m_DamageImmunity;
-
-    // Health.
-    quib->m_Health = info->initialHealth;
-    quib->m_MaxHealth = info->initialHealth;
+    // The record, the bag, what the prototype holds and the health.
+    auto* quib = new CQuib(*info->prototype, info->prototypeHasPartsToCopy, info, m_pGameSystemPointers);
 
     // Graphics by damage level.
     if (!info->spritesAtDamageLevels.empty())

@@ -31,8 +31,12 @@ struct SQuibInfo
     CQuib::tSpriteMap glueSpritesAtDamageLevels;
     CQuib::tSpriteMap corrosiveGlueSpritesAtDamageLevels;
     float initialHealth = 0.0f;
-    // What a definition sets on the quib itself: immunities, layer, scale, graphic.
+    // What a definition sets on the quib itself: immunities, layer, scale, graphic. Nothing
+    // changes it once the definition is read.
     std::unique_ptr<CQuib> prototype;
+    // CCompoundSprite::HasPartsToCopy of the prototype, noted when it was made: every quib made
+    // copies the prototype's parts, which then need not be checked again.
+    bool prototypeHasPartsToCopy = false;
     // Whether its children were checked for leading back to it.
     bool childrenChecked = false;
     // The records of its children, by the place of their names, once the factory looked them up.

@@ -209,6 +209,8 @@ TEST_F(QuibFactoryTest, InstanceTakesThePrototypesSettings)
     quib["InitialHealth"] = 3.0;
     quib["Scale"] = 1.5;
     quib["StatusImmunity"] = "Ice";
+    quib["DamageImmunity"] = "Explosive";
+    quib["DrawLayer"] = "Air";
     Write("Zebra.quib", quib);
     std::unique_ptr<CQuib> zebra(world.quibs.Construct("Zebra.quib"));
     ASSERT_NE(zebra, nullptr);
@@ -216,7 +218,15 @@ TEST_F(QuibFactoryTest, InstanceTakesThePrototypesSettings)
     EXPECT_FLOAT_EQ(zebra->m_MaxHealth, 3.0f);
     EXPECT_FLOAT_EQ(zebra->m_Scale.y, 1.5f);
     EXPECT_EQ(zebra->m_StatusImmunity, 1u);
+    EXPECT_EQ(zebra->m_DamageImmunity, 4u);
+    EXPECT_EQ(zebra->m_DrawLayer, 4u);
+    EXPECT_EQ(zebra->m_pInfo, world.quibs.GetInfo("Zebra.quib"));
     EXPECT_EQ(zebra->m_pGameSystemPointers, world.pointers.get());
+    // Each quib is one of its own, with an id after the one made before it.
+    std::unique_ptr<CQuib> next(world.quibs.Construct("Zebra.quib"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetId(), zebra->GetId() + 1);
+    EXPECT_FLOAT_EQ(next->m_Health, 3.0f);
     EXPECT_EQ(world.quibs.Instantiate(nullptr), nullptr);
 }
 

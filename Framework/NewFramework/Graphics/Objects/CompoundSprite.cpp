@@ -76,12 +76,17 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
 
 void CCompoundSprite::LoadLike(const CCompoundSprite& built)
 {
+    LoadLike(built, HasPartsToCopy(built));
+}
+
+void CCompoundSprite::LoadLike(const CCompoundSprite& built, bool hasPartsToCopy)
+{
     SCompoundSprite* definition = built.m_pDefinition;
     if (!definition)
         return;
     // Copies are what loading gives only under a root like the built one's, and only while the
     // frames the built parts read are as they were. A compound loads itself anew.
-    if (&built == this || !HasPartsToCopy(built) || !m_Root ||
+    if (&built == this || !hasPartsToCopy || !m_Root ||
         m_Root->GetDefaultDirtyState() != built.m_Root->GetDefaultDirtyState() ||
         built.m_uFrameRewrites != SpriteInformation::GetRewriteCount())
     {

@@ -58,6 +58,12 @@ public:
     // definition's actors, when the roots differ in their always-dirty state, or when a frame was
     // rewritten since built was loaded.
     void LoadLike(const CCompoundSprite& built);
+    // LoadLike with HasPartsToCopy(built) answered already, by a caller that keeps built as it was
+    // when it asked (a prototype that nothing changes, copied thousands of times a step).
+    void LoadLike(const CCompoundSprite& built, bool hasPartsToCopy);
+    // Whether built's parts are the plain copies of its definition's actors that LoadLike takes:
+    // true of a compound loaded and left unchanged since.
+    static bool HasPartsToCopy(const CCompoundSprite& built);
     void CalculateBounds(bool visibleOnly);
     // Takes the part out of the lists without detaching or deleting it.
     void RemoveSprite(CSprite* sprite);
@@ -121,8 +127,6 @@ public:
 private:
     // The part of one actor of the definition, set as Load sets it and placed under the root.
     CSprite* MakePart(size_t index, const CStageObject& actor, bool allowStatic);
-    // Whether built's parts are the plain copies of its definition's actors that LoadLike takes.
-    static bool HasPartsToCopy(const CCompoundSprite& built);
     void Clear();
     void UpdateAlignment();
     void PassColourToParts();

@@ -383,6 +383,91 @@ TEST_F(CompoundSpriteTest, CopiedPartsGoOnAsLoadedOnesThroughLaterChanges)
     ExpectSameParts(fresh, self, "itself");
 }
 
+// A compound of plain parts loaded and left as it was, whatever is done to the compound itself,
+// has parts to copy; one whose parts were changed since has not, nor has one with a nested layout
+// (its part holds a root of its own). LoadLike given the answer gives what loading gives either way.
+TEST_F(CompoundSpriteTest, OnlyPlainPartsLeftAsLoadedAreThePartsToCopy)
+{
+    ASSERT_NE(textures->AddSpriteInfoStruct("menu", "gem", GemFrame(8.0f, 6.0f)), nullptr);
+    folder.WriteFile(kLayouts + "gems.json", GemLayout());
+    folder.WriteFile(kLayouts + "plain.json", R"({"stageOptions": {"Version": 1, "StageLength": 2},
+      "SpriteInfo": [{"SpriteInfo": "gem", "Texture": "menu"}],
+      "actors": [
+        {"type": 1, "uid": 1, "sprite": "gem", "Position": [-8, 2], "Scale": [1, 1], "Alignment": [1, 3], "Alpha": 1},
+        {"type": 1, "uid": 2, "sprite": "gem", "Position": [6, -4], "Scale": [2, 1], "Alignment": [0, 0], "Alpha": 1},
+        {"type": 1, "uid": 3, "sprite": "gem", "Position": [0, 9], "Scale": [1, 1], "Alignment": [5, 5], "Point": [2, 1],
+         "Alpha": 0.5, "Angle": 45}],
+      "timelines": [{"spriteuid": 1, "stage": [{"Time": 0, "Position": [-8, 2], "Scale": [1, 1]}]},
+                    {"spriteuid": 2, "stage": [{"Time": 0, "Position": [6, -4], "Scale": [2, 1]},
+                                              {"Time": 1, "Position": [16, 4], "Scale": [1, 1]}]}],
+      "Alignment": [2, 3]})");
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "plain.json", false);
+    ASSERT_NE(definition, nullptr);
+    SCompoundSprite* nested = textures->LoadCompound(kLayouts, "gems.json", false);
+    ASSERT_NE(nested, nullptr);
+    {
+        CCompoundSprite built(CVec2(), nested, nullptr);
+        EXPECT_FALSE(CCompoundSprite::HasPartsToCopy(built)) << "a nested layout's part";
+    }
+    // What a case holds of the built compound's parts until the compound goes.
+    struct SHeld
+    {
+        std::unique_ptr<CSprite> child;
+        std::unique_ptr<CSprite> removed;
+    };
+    const struct
+    {
+        const char* name;
+        bool hasPartsToCopy;
+        void (*change)(CCompoundSprite& built, SHeld& held);
+    } cases[] = {
+        {"as loaded", true, [](CCompoundSprite&, SHeld&) {}},
+        {"moved and scaled", true,
+         [](CCompoundSprite& built, SHeld&)
+         {
+             built.SetXY(3.0f, 4.0f);
+             built.SetScale(CVec2(2.0f, 0.5f));
+         }},
+        {"a part given a child", false,
+         [](CCompoundSprite& built, SHeld& held)
+         {
+             held.child = std::make_unique<CSprite>(CVec2(), nullptr, false);
+             built.GetParts()[2]->AddChild(held.child.get());
+         }},
+        {"a part hung off the root", false,
+         [](CCompoundSprite& built, SHeld&) { built.GetParts()[1]->SetParent(&built); }},
+        {"a part taken out", false,
+         [](CCompoundSprite& built, SHeld& held)
+         {
+             held.removed.reset(built.GetParts()[0]);
+             built.RemoveSprite(held.removed.get());
+         }},
+        {"parts deleted", false, [](CCompoundSprite& built, SHeld&) { built.DeleteChildren(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SHeld held;
+        CCompoundSprite built(CVec2(), definition, nullptr);
+        c.change(built, held);
+        const bool answer = CCompoundSprite::HasPartsToCopy(built);
+        EXPECT_EQ(answer, c.hasPartsToCopy);
+        CCompoundSprite loaded(CVec2(), nullptr, nullptr);
+        loaded.Load(definition, true, true);
+        CCompoundSprite copied(CVec2(), nullptr, nullptr);
+        copied.LoadLike(built, answer);
+        ExpectSameParts(loaded, copied, c.name);
+        if (answer)
+        {
+            EXPECT_EQ(copied.GetParts()[0]->GetVertexCount(), 6u);
+        }
+    }
+
+    // Without a definition there is nothing to copy, nor to load.
+    CCompoundSprite empty(CVec2(), nullptr, nullptr);
+    EXPECT_FALSE(CCompoundSprite::HasPartsToCopy(empty));
+}
+
 // A sheet that defines a known frame again rewrites its record in place: a compound built before
 // holds the old frame, so copies of its parts are no longer what loading gives.
 TEST_F(CompoundSpriteTest, LoadLikeLoadsAnewOnceAFrameIsRewritten)
@@ -402,6 +487,10 @@ TEST_F(CompoundSpriteTest, LoadLikeLoadsAnewOnceAFrameIsRewritten)
     copied.LoadLike(built);
     EXPECT_EQ(copied.GetParts()[1]->GetSize(), CVec2(12.0f, 4.0f));
     ExpectSameParts(loaded, copied, "rewritten");
+    // An answer noted before the rewrite does not stand for the rewritten frames.
+    CCompoundSprite copiedAsNoted(CVec2(), nullptr, nullptr);
+    copiedAsNoted.LoadLike(built, true);
+    ExpectSameParts(loaded, copiedAsNoted, "rewritten, parts to copy noted");
 
     // Built after the rewrite, the parts are copied again.
     CCompoundSprite rebuilt(CVec2(), definition, nullptr);
