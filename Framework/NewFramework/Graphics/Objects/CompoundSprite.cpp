@@ -1,5 +1,6 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -203,7 +204,7 @@ void CCompoundSprite::CalculateBounds(bool visibleOnly)
 
 void CCompoundSprite::RemoveSprite(CSprite* sprite)
 {
-    std::erase(m_parts, sprite);
+    m_parts.erase(std::remove(m_parts.begin(), m_parts.end(), sprite), m_parts.end());
     std::erase(m_childCompounds, sprite);
 }
 

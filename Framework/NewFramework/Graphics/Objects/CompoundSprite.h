@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "Framework/NewFramework/Events/Event.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
@@ -74,8 +76,9 @@ public:
     // This compound for its definition's name; else a part's frame name, nested compounds searched.
     CSprite* GetSpriteByName(const std::string& name);
     // Compounds are made and dropped hundreds of times a step (a late game's quibs): their lists of
-    // parts take recycled memory, so making one allocates nothing once a match has run a while.
-    using tParts = std::vector<CSprite*, TRecyclingAllocator<CSprite*>>;
+    // parts take recycled memory, so making one allocates nothing once a match has run a while, and
+    // a list of one part (a quib's) lies in the compound itself.
+    using tParts = boost::container::small_vector<CSprite*, 1, TRecyclingAllocator<CSprite*>>;
     const tParts& GetParts() const { return m_parts; }
     CAnimationSystem* GetAnimationSystem() const { return m_pAnimation.get(); }
     SCompoundSprite* GetDefinition() const { return m_pDefinition; }

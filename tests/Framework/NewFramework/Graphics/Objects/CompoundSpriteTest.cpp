@@ -468,6 +468,41 @@ TEST_F(CompoundSpriteTest, OnlyPlainPartsLeftAsLoadedAreThePartsToCopy)
     EXPECT_FALSE(CCompoundSprite::HasPartsToCopy(empty));
 }
 
+// RemoveSprite takes one part out of the compound's list, keeping the others in their order, and
+// leaves the part itself under the root; a sprite that is not a part changes nothing.
+TEST_F(CompoundSpriteTest, RemovingAPartLeavesTheOthersInOrder)
+{
+    folder.WriteFile(kLayouts + "menu.json", MenuLayout(1));
+    CCaptureLog log;
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "menu.json", false);
+    ASSERT_NE(definition, nullptr);
+    const struct
+    {
+        int removed; // the part's index, or -1 for a sprite that is not a part
+        std::vector<int> kept;
+    } cases[] = {{0, {1, 2}}, {1, {0, 2}}, {2, {0, 1}}, {-1, {0, 1, 2}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.removed);
+        CCompoundSprite sprite(CVec2(), definition, nullptr);
+        ASSERT_EQ(sprite.GetParts().size(), 3u);
+        const std::vector<CSprite*> parts(sprite.GetParts().begin(), sprite.GetParts().end());
+        CSprite stranger(CVec2(), nullptr, false);
+        std::unique_ptr<CSprite> removed(c.removed >= 0 ? parts[static_cast<size_t>(c.removed)] : nullptr);
+        sprite.RemoveSprite(removed != nullptr ? removed.get() : &stranger);
+        std::vector<CSprite*> expected;
+        for (const int index : c.kept)
+            expected.push_back(parts[static_cast<size_t>(index)]);
+        EXPECT_EQ(std::vector<CSprite*>(sprite.GetParts().begin(), sprite.GetParts().end()), expected);
+        if (removed != nullptr)
+        {
+            EXPECT_EQ(removed->GetParent(), sprite.GetRoot());
+        }
+        // The nested badge's star is found through the parts only while the badge is one.
+        EXPECT_EQ(sprite.GetSpriteByName("star") != nullptr, c.removed != 1);
+    }
+}
+
 // A sheet that defines a known frame again rewrites its record in place: a compound built before
 // holds the old frame, so copies of its parts are no longer what loading gives.
 TEST_F(CompoundSpriteTest, LoadLikeLoadsAnewOnceAFrameIsRewritten)
