@@ -22,11 +22,11 @@ constexpr float kBoundsStart = 100000.0f;
 } // namespace
 
 CCompoundSprite::CCompoundSprite(const CVec2& position, SCompoundSprite* definition, CEventManager* events)
-    : CSprite(position, nullptr, false), m_Root(std::in_place), m_pEvents(events)
+    : CSprite(position, SWithoutFrame{}), m_Root(std::in_place), m_pEvents(events)
 {
     m_iSpriteKind = kCompoundSprite;
     // A new root under a new compound: all SetParent would do is add it.
-    AddChild(&*m_Root);
+    AddNewChild(*m_Root);
     if (definition)
         Load(definition, true, true);
 }

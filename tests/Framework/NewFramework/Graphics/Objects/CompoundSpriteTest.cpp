@@ -570,6 +570,43 @@ TEST_F(CompoundSpriteTest, LoadLikeOverHeldPartsDropsThemAll)
     }
 }
 
+// A new compound is the node a frameless sprite at its place is, with its root as its one child,
+// both dirty, so that the first draw places them.
+TEST_F(CompoundSpriteTest, ANewCompoundIsAFramelessNodeAtItsPlaceOverItsRoot)
+{
+    const CVec2 places[] = {CVec2(0.0f, 0.0f), CVec2(3.0f, -4.5f), CVec2(-0.0f, 1e-30f)};
+    for (const CVec2& place : places)
+    {
+        SCOPED_TRACE(place.x);
+        const CSprite plain(place, nullptr, false);
+        const CCompoundSprite compound(place, nullptr, nullptr);
+        EXPECT_TRUE(SameBits(&compound.GetXY(), &plain.GetXY(), sizeof(CVec2)));
+        EXPECT_EQ(compound.IsDirty(), plain.IsDirty());
+        EXPECT_TRUE(compound.IsDirty());
+        EXPECT_EQ(compound.GetSize(), plain.GetSize());
+        EXPECT_EQ(compound.GetHalfSize(), plain.GetHalfSize());
+        EXPECT_EQ(compound.GetScale(), plain.GetScale());
+        EXPECT_EQ(compound.GetAngle(), plain.GetAngle());
+        EXPECT_EQ(compound.GetTexture(), nullptr);
+        EXPECT_EQ(compound.GetVertexCount(), 0u);
+        EXPECT_EQ(compound.AreVerticesStale(), plain.AreVerticesStale());
+        EXPECT_EQ(compound.GetShader(), plain.GetShader());
+        EXPECT_EQ(compound.GetEffectiveColourMultiplier(), plain.GetEffectiveColourMultiplier());
+        EXPECT_EQ(compound.IsStatic(), plain.IsStatic());
+        EXPECT_EQ(compound.GetSpriteKind(), CSprite::kCompoundSprite);
+        EXPECT_EQ(compound.GetParent(), nullptr);
+
+        ASSERT_NE(compound.GetRoot(), nullptr);
+        EXPECT_EQ(compound.GetRoot()->GetParent(), &compound);
+        EXPECT_TRUE(compound.GetRoot()->IsDirty());
+        EXPECT_FALSE(compound.GetRoot()->GetDefaultDirtyState());
+        std::vector<const CBasePositionableObject*> children;
+        for (const CBasePositionableObject& child : compound.GetChildren())
+            children.push_back(&child);
+        EXPECT_EQ(children, std::vector<const CBasePositionableObject*>{compound.GetRoot()});
+    }
+}
+
 // The parts hang under the compound's root, its one child. Deleting the compound's children drops
 // the root with the parts, and a node hung under the root by hand is left without a parent, as it
 // is when the compound itself goes.
