@@ -1,6 +1,7 @@
 #include "Game/Factories/QuibFactory.h"
 
 #include <bit>
+#include <cstring>
 #include <set>
 
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -125,17 +126,28 @@ SQuibInfo* CQuibFactory::GetInfo(std::string name)
     return FindInfo(name);
 }
 
+inline SQuibInfo* CQuibFactory::LastInfoFor(const std::string& name) const
+{
+    // The names' equality as std::string's own, without its call.
+    if (m_pLastInfo == nullptr || m_LastGeneration != GetFactoryData()->m_Generation.load() ||
+        m_LastName.size() != name.size() || std::memcmp(m_LastName.data(), name.data(), name.size()) != 0)
+        return nullptr;
+    return m_pLastInfo;
+}
+
 CQuib* CQuibFactory::Construct(const std::string& name)
 {
-    SQuibInfo* info = FindInfo(name);
+    SQuibInfo* info = LastInfoFor(name);
+    if (info == nullptr)
+        info = FindInfo(name);
     return info == nullptr ? nullptr : Instantiate(info);
 }
 
 SQuibInfo* CQuibFactory::FindInfo(const std::string& name)
 {
     const uint64_t generation = GetFactoryData()->m_Generation.load();
-    if (m_pLastInfo != nullptr && m_LastGeneration == generation && m_LastName == name)
-        return m_pLastInfo;
+    if (SQuibInfo* last = LastInfoFor(name))
+        return last;
 
     SQuibInfo* info = CBaseFactory::GetInfo(name);
     if (info == nullptr)

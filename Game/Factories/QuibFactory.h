@@ -88,6 +88,9 @@ public:
 private:
     // GetInfo's answer for a name passed by reference.
     SQuibInfo* FindInfo(const std::string& name);
+    // The record of the last name found while it stands (the same name in the same generation),
+    // else null: the quick answer of a name asked for again, tested where it is asked.
+    SQuibInfo* LastInfoFor(const std::string& name) const;
     // The records of the children of info, looked up by name once: every pop of a layered quib
     // makes its children.
     const std::vector<SQuibInfo*>& GetChildInfos(SQuibInfo& info);

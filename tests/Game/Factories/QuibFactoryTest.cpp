@@ -384,13 +384,37 @@ TEST_F(QuibFactoryTest, ANameAskedAgainFindsTheRecordItsFileGivesThroughRebuilds
     ASSERT_NE(red, nullptr);
     ASSERT_NE(blue, nullptr);
     ASSERT_NE(red, blue);
+    // Names without a file of their own give records of their own, read from nothing.
+    SQuibInfo* shorter = world.quibs.GetInfo("Red.qui");
+    SQuibInfo* longer = world.quibs.GetInfo("Red.quibs");
+    SQuibInfo* misspelt = world.quibs.GetInfo("Rad.quib");
+    for (const SQuibInfo* other : {shorter, longer, misspelt})
+    {
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(other, red);
+        EXPECT_EQ(other->type, 0u);
+    }
     const struct
     {
         const char* name;
         SQuibInfo* expected;
     } asked[] = {
-        {"Red.quib", red}, {"Red.quib", red}, {"Blue.quib", blue}, {"Red.quib", red},
-        {"", nullptr},     {"Red.quib", red}, {"Blue.quib", blue}, {"Blue.quib", blue},
+        {"Red.quib", red},
+        {"Red.quib", red},
+        {"Blue.quib", blue},
+        {"Red.quib", red},
+        {"", nullptr},
+        {"Red.quib", red},
+        {"Blue.quib", blue},
+        {"Blue.quib", blue},
+        // Names that only begin as the last one did, or differ from it by one letter, are others.
+        {"Red.quib", red},
+        {"Red.qui", shorter},
+        {"Red.quib", red},
+        {"Red.quibs", longer},
+        {"Red.quib", red},
+        {"Rad.quib", misspelt},
+        {"Red.quib", red},
     };
     for (const auto& a : asked)
     {
