@@ -1,6 +1,7 @@
 #include "Game/Factories/QuibFactory.h"
 
 #include <bit>
+#include <cstring>
 #include <set>
 
 #include "Framework/NewFramework/Graphics/Management/TextureManager.h"
@@ -126,17 +127,28 @@ SQuibInfo* CQuibFactory::GetInfo(std::string name)
     return FindInfo(name);
 }
 
+inline SQuibInfo* CQuibFactory::LastInfoFor(const std::string& name) const
+{
+    // The names' equality as std::string's own, without its call.
+    if (m_pLastInfo == nullptr || m_LastGeneration != GetFactoryData()->m_Generation.load() ||
+        m_LastName.size() != name.size() || std::memcmp(m_LastName.data(), name.data(), name.size()) != 0)
+        return nullptr;
+    return m_pLastInfo;
+}
+
 CQuib* CQuibFactory::Construct(const std::string& name)
 {
-    SQuibInfo* info = FindInfo(name);
+    SQuibInfo* info = LastInfoFor(name);
+    if (info == nullptr)
+        info = FindInfo(name);
     return info == nullptr ? nullptr : Instantiate(info);
 }
 
 SQuibInfo* CQuibFactory::FindInfo(const std::string& name)
 {
     const uint64_t generation = GetFactoryData()->m_Generation.load();
-    if (m_pLastInfo != nullptr && m_LastGeneration == generation && m_LastName == name)
-        return m_pLastInfo;
+    if (SQuibInfo* last = LastInfoFor(name))
+        return last;
 
     SQuibInfo* info = CBaseFactory::GetInfo(name);
     if (info == nullptr)
@@ -243,6 +255,7 @@ SQuibInfo* CQuibFactory::Create(const JSONObject& object)
         prototype.LoadSprite(nullptr, m_pGameSystemPointers);
     }
     m_Reader.Unload();
+    info->prototypeHasPartsToCopy = CCompoundSprite::HasPartsToCopy(prototype);
     return info;
 }
 
@@ -309,20 +322,8 @@ CQuib* CQuibFactory::Instantiate(SQuibInfo* info)
 {
     if (info == nullptr)
         return nullptr;
-    const CQuib& prototype = *info->prototype;
-
-    // The record, the bag and what the prototype holds.
-    auto* quib = new CQuib;
-    quib->m_pInfo = info;
-    quib->m_pGameSystemPointers = m_pGameSystemPointers;
-    quib->LoadSpriteLike(prototype);
-    quib->m_DrawLayer = prototype.m_DrawLayer;
-    quib->m_StatusImmunity = prototype.m_StatusImmunity;
-    quib->m_DamageImmunity = prototype.m_DamageImmunity;
-
-    // Health.
-    quib->m_Health = info->initialHealth;
-    quib->m_MaxHealth = info->initialHealth;
+    // The record, the bag, what the prototype holds and the health.
+    auto* quib = new CQuib(*info->prototype, info->prototypeHasPartsToCopy, info, m_pGameSystemPointers);
 
     // Graphics by damage level.
     if (!info->spritesAtDamageLevels.empty())

@@ -31,8 +31,12 @@ struct SQuibInfo
     CQuib::tSpriteMap glueSpritesAtDamageLevels;
     CQuib::tSpriteMap corrosiveGlueSpritesAtDamageLevels;
     float initialHealth = 0.0f;
-    // What a definition sets on the quib itself: immunities, layer, scale, graphic.
+    // What a definition sets on the quib itself: immunities, layer, scale, graphic. Nothing
+    // changes it once the definition is read.
     std::unique_ptr<CQuib> prototype;
+    // CCompoundSprite::HasPartsToCopy of the prototype, noted when it was made: every quib made
+    // copies the prototype's parts, which then need not be checked again.
+    bool prototypeHasPartsToCopy = false;
     // Whether its children were checked for leading back to it.
     bool childrenChecked = false;
     // The records of its children, by the place of their names, once the factory looked them up.
@@ -84,6 +88,9 @@ public:
 private:
     // GetInfo's answer for a name passed by reference.
     SQuibInfo* FindInfo(const std::string& name);
+    // The record of the last name found while it stands (the same name in the same generation),
+    // else null: the quick answer of a name asked for again, tested where it is asked.
+    SQuibInfo* LastInfoFor(const std::string& name) const;
     // The records of the children of info, looked up by name once: every pop of a layered quib
     // makes its children.
     const std::vector<SQuibInfo*>& GetChildInfos(SQuibInfo& info);

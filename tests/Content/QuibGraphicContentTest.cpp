@@ -59,6 +59,13 @@ TEST_F(QuibGraphicContentTest, EveryShippedTypeCopiesThePartsItsLayoutGives)
         if (!info->spritesAtDamageLevels.empty())
             loaded.PlayLoopingRecursive(0.001f);
         ExpectSameParts(loaded, *made, name + " made");
+        // The factory noted that the prototype's parts are to be copied; a quib made without the
+        // answer checks them itself and is the same.
+        EXPECT_TRUE(info->prototypeHasPartsToCopy);
+        CQuib unnoted(prototype, false, info, nullptr);
+        ExpectSameParts(loaded, unnoted, name + " made, parts checked");
+        EXPECT_EQ(unnoted.m_BoundsMin, made->m_BoundsMin);
+        EXPECT_EQ(unnoted.m_BoundsMax, made->m_BoundsMax);
     }
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }

@@ -62,6 +62,24 @@ CQuib::CQuib(const CVec2& position, SCompoundSprite* compound)
 {
 }
 
+CQuib::CQuib(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* info, CGameSystemPointers* pointers)
+    : CCompoundSprite(CVec2(0.0f, 0.0f), nullptr, nullptr), m_Id(++iIDPool), m_MaxHealth(info->initialHealth),
+      m_pCompound(prototype.m_pCompound), m_BoundsMin(prototype.m_BoundsMin), m_BoundsMax(prototype.m_BoundsMax),
+      m_Scale(prototype.m_Scale), m_pInfo(info), m_DamageImmunity(prototype.m_DamageImmunity),
+      m_Health(info->initialHealth), m_DrawLayer(prototype.m_DrawLayer), m_StatusImmunity(prototype.m_StatusImmunity),
+      m_pGameSystemPointers(pointers)
+{
+    // LoadSpriteLike's graphic.
+    if (m_pCompound != nullptr)
+    {
+        if (prototype.GetDefinition() == m_pCompound)
+            LoadLike(prototype, prototypeHasPartsToCopy);
+        else
+            Load(m_pCompound, true, true);
+        SetScale(m_Scale);
+    }
+}
+
 namespace
 {
 // The bytes of a block that holds an aligned quib and, just below it, the block's own address.

@@ -322,6 +322,10 @@ public:
 
     CQuib();
     CQuib(const CVec2& position, SCompoundSprite* compound);
+    // A quib of a definition as its factory makes one: the prototype's graphic (as LoadSpriteLike
+    // gives it, the prototype's HasPartsToCopy answered already), layer and immunities, and the
+    // definition's health. The fields are set as the quib is built rather than over a default one.
+    CQuib(const CQuib& prototype, bool prototypeHasPartsToCopy, SQuibInfo* info, CGameSystemPointers* pointers);
     ~CQuib() override;
     CQuib(const CQuib&) = delete;
     CQuib& operator=(const CQuib&) = delete;

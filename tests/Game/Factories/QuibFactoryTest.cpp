@@ -209,6 +209,8 @@ TEST_F(QuibFactoryTest, InstanceTakesThePrototypesSettings)
     quib["InitialHealth"] = 3.0;
     quib["Scale"] = 1.5;
     quib["StatusImmunity"] = "Ice";
+    quib["DamageImmunity"] = "Explosive";
+    quib["DrawLayer"] = "Air";
     Write("Zebra.quib", quib);
     std::unique_ptr<CQuib> zebra(world.quibs.Construct("Zebra.quib"));
     ASSERT_NE(zebra, nullptr);
@@ -216,7 +218,15 @@ TEST_F(QuibFactoryTest, InstanceTakesThePrototypesSettings)
     EXPECT_FLOAT_EQ(zebra->m_MaxHealth, 3.0f);
     EXPECT_FLOAT_EQ(zebra->m_Scale.y, 1.5f);
     EXPECT_EQ(zebra->m_StatusImmunity, 1u);
+    EXPECT_EQ(zebra->m_DamageImmunity, 4u);
+    EXPECT_EQ(zebra->m_DrawLayer, 4u);
+    EXPECT_EQ(zebra->m_pInfo, world.quibs.GetInfo("Zebra.quib"));
     EXPECT_EQ(zebra->m_pGameSystemPointers, world.pointers.get());
+    // Each quib is one of its own, with an id after the one made before it.
+    std::unique_ptr<CQuib> next(world.quibs.Construct("Zebra.quib"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetId(), zebra->GetId() + 1);
+    EXPECT_FLOAT_EQ(next->m_Health, 3.0f);
     EXPECT_EQ(world.quibs.Instantiate(nullptr), nullptr);
 }
 
@@ -374,13 +384,37 @@ TEST_F(QuibFactoryTest, ANameAskedAgainFindsTheRecordItsFileGivesThroughRebuilds
     ASSERT_NE(red, nullptr);
     ASSERT_NE(blue, nullptr);
     ASSERT_NE(red, blue);
+    // Names without a file of their own give records of their own, read from nothing.
+    SQuibInfo* shorter = world.quibs.GetInfo("Red.qui");
+    SQuibInfo* longer = world.quibs.GetInfo("Red.quibs");
+    SQuibInfo* misspelt = world.quibs.GetInfo("Rad.quib");
+    for (const SQuibInfo* other : {shorter, longer, misspelt})
+    {
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(other, red);
+        EXPECT_EQ(other->type, 0u);
+    }
     const struct
     {
         const char* name;
         SQuibInfo* expected;
     } asked[] = {
-        {"Red.quib", red}, {"Red.quib", red}, {"Blue.quib", blue}, {"Red.quib", red},
-        {"", nullptr},     {"Red.quib", red}, {"Blue.quib", blue}, {"Blue.quib", blue},
+        {"Red.quib", red},
+        {"Red.quib", red},
+        {"Blue.quib", blue},
+        {"Red.quib", red},
+        {"", nullptr},
+        {"Red.quib", red},
+        {"Blue.quib", blue},
+        {"Blue.quib", blue},
+        // Names that only begin as the last one did, or differ from it by one letter, are others.
+        {"Red.quib", red},
+        {"Red.qui", shorter},
+        {"Red.quib", red},
+        {"Red.quibs", longer},
+        {"Red.quib", red},
+        {"Rad.quib", misspelt},
+        {"Red.quib", red},
     };
     for (const auto& a : asked)
     {

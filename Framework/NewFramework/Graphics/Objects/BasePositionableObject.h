@@ -204,6 +204,13 @@ protected:
 
     // Takes the node out of its parent's list without touching its parent pointer.
     void UnlinkFromParentList();
+    // AddChild of a node just made under this node just made, before either was placed or changed:
+    // neither has a parent or a default dirty state to pass on, and the child is dirty already.
+    void AddNewChild(CBasePositionableObject& child)
+    {
+        child.m_pParent = this;
+        m_children.push_back(child);
+    }
     // Where a box of the given size sits against the node's position under its alignment, per
     // axis: the offset of the box's centre and its left and top edges. An alignment an axis does
     // not know is logged and leaves that axis of both as given.

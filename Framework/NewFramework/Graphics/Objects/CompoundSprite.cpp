@@ -1,5 +1,6 @@
 #include "Framework/NewFramework/Graphics/Objects/CompoundSprite.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Framework/NewFramework/BaseApplication/GameTime.h"
@@ -21,11 +22,11 @@ constexpr float kBoundsStart = 100000.0f;
 } // namespace
 
 CCompoundSprite::CCompoundSprite(const CVec2& position, SCompoundSprite* definition, CEventManager* events)
-    : CSprite(position, nullptr, false), m_Root(std::in_place), m_pEvents(events)
+    : CSprite(position, SWithoutFrame{}), m_Root(std::in_place), m_pEvents(events)
 {
     m_iSpriteKind = kCompoundSprite;
     // A new root under a new compound: all SetParent would do is add it.
-    AddChild(&*m_Root);
+    AddNewChild(*m_Root);
     if (definition)
         Load(definition, true, true);
 }
@@ -76,12 +77,17 @@ void CCompoundSprite::Load(SCompoundSprite* definition, const bool& calculateBou
 
 void CCompoundSprite::LoadLike(const CCompoundSprite& built)
 {
+    LoadLike(built, HasPartsToCopy(built));
+}
+
+void CCompoundSprite::LoadLike(const CCompoundSprite& built, bool hasPartsToCopy)
+{
     SCompoundSprite* definition = built.m_pDefinition;
     if (!definition)
         return;
     // Copies are what loading gives only under a root like the built one's, and only while the
     // frames the built parts read are as they were. A compound loads itself anew.
-    if (&built == this || !HasPartsToCopy(built) || !m_Root ||
+    if (&built == this || !hasPartsToCopy || !m_Root ||
         m_Root->GetDefaultDirtyState() != built.m_Root->GetDefaultDirtyState() ||
         built.m_uFrameRewrites != SpriteInformation::GetRewriteCount())
     {
@@ -198,7 +204,7 @@ void CCompoundSprite::CalculateBounds(bool visibleOnly)
 
 void CCompoundSprite::RemoveSprite(CSprite* sprite)
 {
-    std::erase(m_parts, sprite);
+    m_parts.erase(std::remove(m_parts.begin(), m_parts.end(), sprite), m_parts.end());
     std::erase(m_childCompounds, sprite);
 }
 

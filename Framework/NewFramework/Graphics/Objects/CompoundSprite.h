@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "Framework/NewFramework/Events/Event.h"
 #include "Framework/NewFramework/Graphics/Objects/Sprite.h"
 #include "Framework/NewFramework/Utilities/RecyclingAllocator.h"
@@ -58,6 +60,12 @@ public:
     // definition's actors, when the roots differ in their always-dirty state, or when a frame was
     // rewritten since built was loaded.
     void LoadLike(const CCompoundSprite& built);
+    // LoadLike with HasPartsToCopy(built) answered already, by a caller that keeps built as it was
+    // when it asked (a prototype that nothing changes, copied thousands of times a step).
+    void LoadLike(const CCompoundSprite& built, bool hasPartsToCopy);
+    // Whether built's parts are the plain copies of its definition's actors that LoadLike takes:
+    // true of a compound loaded and left unchanged since.
+    static bool HasPartsToCopy(const CCompoundSprite& built);
     void CalculateBounds(bool visibleOnly);
     // Takes the part out of the lists without detaching or deleting it.
     void RemoveSprite(CSprite* sprite);
@@ -68,8 +76,9 @@ public:
     // This compound for its definition's name; else a part's frame name, nested compounds searched.
     CSprite* GetSpriteByName(const std::string& name);
     // Compounds are made and dropped hundreds of times a step (a late game's quibs): their lists of
-    // parts take recycled memory, so making one allocates nothing once a match has run a while.
-    using tParts = std::vector<CSprite*, TRecyclingAllocator<CSprite*>>;
+    // parts take recycled memory, so making one allocates nothing once a match has run a while, and
+    // a list of one part (a quib's) lies in the compound itself.
+    using tParts = boost::container::small_vector<CSprite*, 1, TRecyclingAllocator<CSprite*>>;
     const tParts& GetParts() const { return m_parts; }
     CAnimationSystem* GetAnimationSystem() const { return m_pAnimation.get(); }
     SCompoundSprite* GetDefinition() const { return m_pDefinition; }
@@ -121,8 +130,6 @@ public:
 private:
     // The part of one actor of the definition, set as Load sets it and placed under the root.
     CSprite* MakePart(size_t index, const CStageObject& actor, bool allowStatic);
-    // Whether built's parts are the plain copies of its definition's actors that LoadLike takes.
-    static bool HasPartsToCopy(const CCompoundSprite& built);
     void Clear();
     void UpdateAlignment();
     void PassColourToParts();

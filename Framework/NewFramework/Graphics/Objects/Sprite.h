@@ -93,6 +93,13 @@ public:
     CVec4 m_vColourMultiplier{1.0f, 1.0f, 1.0f, 1.0f}; // primary; UpdateColourMultiplayTable after writing
 
 protected:
+    // CSprite(position, nullptr, false) for the node of a compound, made by the thousand (a late
+    // game's quibs): a new node takes the position with nothing to flag, and no frame.
+    struct SWithoutFrame
+    {
+    };
+    CSprite(CVec2 position, SWithoutFrame) { m_vPosition = position; }
+
     // Calls the operation on every direct child that is a sprite.
     template <class Operation> void ForEachChildSprite(Operation operation);
     // The vertex that stands for the corner (0 to 3) when read.

@@ -383,6 +383,126 @@ TEST_F(CompoundSpriteTest, CopiedPartsGoOnAsLoadedOnesThroughLaterChanges)
     ExpectSameParts(fresh, self, "itself");
 }
 
+// A compound of plain parts loaded and left as it was, whatever is done to the compound itself,
+// has parts to copy; one whose parts were changed since has not, nor has one with a nested layout
+// (its part holds a root of its own). LoadLike given the answer gives what loading gives either way.
+TEST_F(CompoundSpriteTest, OnlyPlainPartsLeftAsLoadedAreThePartsToCopy)
+{
+    ASSERT_NE(textures->AddSpriteInfoStruct("menu", "gem", GemFrame(8.0f, 6.0f)), nullptr);
+    folder.WriteFile(kLayouts + "gems.json", GemLayout());
+    folder.WriteFile(kLayouts + "plain.json", R"({"stageOptions": {"Version": 1, "StageLength": 2},
+      "SpriteInfo": [{"SpriteInfo": "gem", "Texture": "menu"}],
+      "actors": [
+        {"type": 1, "uid": 1, "sprite": "gem", "Position": [-8, 2], "Scale": [1, 1], "Alignment": [1, 3], "Alpha": 1},
+        {"type": 1, "uid": 2, "sprite": "gem", "Position": [6, -4], "Scale": [2, 1], "Alignment": [0, 0], "Alpha": 1},
+        {"type": 1, "uid": 3, "sprite": "gem", "Position": [0, 9], "Scale": [1, 1], "Alignment": [5, 5], "Point": [2, 1],
+         "Alpha": 0.5, "Angle": 45}],
+      "timelines": [{"spriteuid": 1, "stage": [{"Time": 0, "Position": [-8, 2], "Scale": [1, 1]}]},
+                    {"spriteuid": 2, "stage": [{"Time": 0, "Position": [6, -4], "Scale": [2, 1]},
+                                              {"Time": 1, "Position": [16, 4], "Scale": [1, 1]}]}],
+      "Alignment": [2, 3]})");
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "plain.json", false);
+    ASSERT_NE(definition, nullptr);
+    SCompoundSprite* nested = textures->LoadCompound(kLayouts, "gems.json", false);
+    ASSERT_NE(nested, nullptr);
+    {
+        CCompoundSprite built(CVec2(), nested, nullptr);
+        EXPECT_FALSE(CCompoundSprite::HasPartsToCopy(built)) << "a nested layout's part";
+    }
+    // What a case holds of the built compound's parts until the compound goes.
+    struct SHeld
+    {
+        std::unique_ptr<CSprite> child;
+        std::unique_ptr<CSprite> removed;
+    };
+    const struct
+    {
+        const char* name;
+        bool hasPartsToCopy;
+        void (*change)(CCompoundSprite& built, SHeld& held);
+    } cases[] = {
+        {"as loaded", true, [](CCompoundSprite&, SHeld&) {}},
+        {"moved and scaled", true,
+         [](CCompoundSprite& built, SHeld&)
+         {
+             built.SetXY(3.0f, 4.0f);
+             built.SetScale(CVec2(2.0f, 0.5f));
+         }},
+        {"a part given a child", false,
+         [](CCompoundSprite& built, SHeld& held)
+         {
+             held.child = std::make_unique<CSprite>(CVec2(), nullptr, false);
+             built.GetParts()[2]->AddChild(held.child.get());
+         }},
+        {"a part hung off the root", false,
+         [](CCompoundSprite& built, SHeld&) { built.GetParts()[1]->SetParent(&built); }},
+        {"a part taken out", false,
+         [](CCompoundSprite& built, SHeld& held)
+         {
+             held.removed.reset(built.GetParts()[0]);
+             built.RemoveSprite(held.removed.get());
+         }},
+        {"parts deleted", false, [](CCompoundSprite& built, SHeld&) { built.DeleteChildren(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SHeld held;
+        CCompoundSprite built(CVec2(), definition, nullptr);
+        c.change(built, held);
+        const bool answer = CCompoundSprite::HasPartsToCopy(built);
+        EXPECT_EQ(answer, c.hasPartsToCopy);
+        CCompoundSprite loaded(CVec2(), nullptr, nullptr);
+        loaded.Load(definition, true, true);
+        CCompoundSprite copied(CVec2(), nullptr, nullptr);
+        copied.LoadLike(built, answer);
+        ExpectSameParts(loaded, copied, c.name);
+        if (answer)
+        {
+            EXPECT_EQ(copied.GetParts()[0]->GetVertexCount(), 6u);
+        }
+    }
+
+    // Without a definition there is nothing to copy, nor to load.
+    CCompoundSprite empty(CVec2(), nullptr, nullptr);
+    EXPECT_FALSE(CCompoundSprite::HasPartsToCopy(empty));
+}
+
+// RemoveSprite takes one part out of the compound's list, keeping the others in their order, and
+// leaves the part itself under the root; a sprite that is not a part changes nothing.
+TEST_F(CompoundSpriteTest, RemovingAPartLeavesTheOthersInOrder)
+{
+    folder.WriteFile(kLayouts + "menu.json", MenuLayout(1));
+    CCaptureLog log;
+    SCompoundSprite* definition = textures->LoadCompound(kLayouts, "menu.json", false);
+    ASSERT_NE(definition, nullptr);
+    const struct
+    {
+        int removed; // the part's index, or -1 for a sprite that is not a part
+        std::vector<int> kept;
+    } cases[] = {{0, {1, 2}}, {1, {0, 2}}, {2, {0, 1}}, {-1, {0, 1, 2}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.removed);
+        CCompoundSprite sprite(CVec2(), definition, nullptr);
+        ASSERT_EQ(sprite.GetParts().size(), 3u);
+        const std::vector<CSprite*> parts(sprite.GetParts().begin(), sprite.GetParts().end());
+        CSprite stranger(CVec2(), nullptr, false);
+        std::unique_ptr<CSprite> removed(c.removed >= 0 ? parts[static_cast<size_t>(c.removed)] : nullptr);
+        sprite.RemoveSprite(removed != nullptr ? removed.get() : &stranger);
+        std::vector<CSprite*> expected;
+        for (const int index : c.kept)
+            expected.push_back(parts[static_cast<size_t>(index)]);
+        EXPECT_EQ(std::vector<CSprite*>(sprite.GetParts().begin(), sprite.GetParts().end()), expected);
+        if (removed != nullptr)
+        {
+            EXPECT_EQ(removed->GetParent(), sprite.GetRoot());
+        }
+        // The nested badge's star is found through the parts only while the badge is one.
+        EXPECT_EQ(sprite.GetSpriteByName("star") != nullptr, c.removed != 1);
+    }
+}
+
 // A sheet that defines a known frame again rewrites its record in place: a compound built before
 // holds the old frame, so copies of its parts are no longer what loading gives.
 TEST_F(CompoundSpriteTest, LoadLikeLoadsAnewOnceAFrameIsRewritten)
@@ -402,6 +522,10 @@ TEST_F(CompoundSpriteTest, LoadLikeLoadsAnewOnceAFrameIsRewritten)
     copied.LoadLike(built);
     EXPECT_EQ(copied.GetParts()[1]->GetSize(), CVec2(12.0f, 4.0f));
     ExpectSameParts(loaded, copied, "rewritten");
+    // An answer noted before the rewrite does not stand for the rewritten frames.
+    CCompoundSprite copiedAsNoted(CVec2(), nullptr, nullptr);
+    copiedAsNoted.LoadLike(built, true);
+    ExpectSameParts(loaded, copiedAsNoted, "rewritten, parts to copy noted");
 
     // Built after the rewrite, the parts are copied again.
     CCompoundSprite rebuilt(CVec2(), definition, nullptr);
@@ -443,6 +567,43 @@ TEST_F(CompoundSpriteTest, LoadLikeOverHeldPartsDropsThemAll)
             EXPECT_EQ(copied.GetAnimationSystem() != nullptr, definition->pAnimation != nullptr) << where;
             EXPECT_NE(copied.GetAnimationSystem(), built.GetAnimationSystem()) << where;
         }
+    }
+}
+
+// A new compound is the node a frameless sprite at its place is, with its root as its one child,
+// both dirty, so that the first draw places them.
+TEST_F(CompoundSpriteTest, ANewCompoundIsAFramelessNodeAtItsPlaceOverItsRoot)
+{
+    const CVec2 places[] = {CVec2(0.0f, 0.0f), CVec2(3.0f, -4.5f), CVec2(-0.0f, 1e-30f)};
+    for (const CVec2& place : places)
+    {
+        SCOPED_TRACE(place.x);
+        const CSprite plain(place, nullptr, false);
+        const CCompoundSprite compound(place, nullptr, nullptr);
+        EXPECT_TRUE(SameBits(&compound.GetXY(), &plain.GetXY(), sizeof(CVec2)));
+        EXPECT_EQ(compound.IsDirty(), plain.IsDirty());
+        EXPECT_TRUE(compound.IsDirty());
+        EXPECT_EQ(compound.GetSize(), plain.GetSize());
+        EXPECT_EQ(compound.GetHalfSize(), plain.GetHalfSize());
+        EXPECT_EQ(compound.GetScale(), plain.GetScale());
+        EXPECT_EQ(compound.GetAngle(), plain.GetAngle());
+        EXPECT_EQ(compound.GetTexture(), nullptr);
+        EXPECT_EQ(compound.GetVertexCount(), 0u);
+        EXPECT_EQ(compound.AreVerticesStale(), plain.AreVerticesStale());
+        EXPECT_EQ(compound.GetShader(), plain.GetShader());
+        EXPECT_EQ(compound.GetEffectiveColourMultiplier(), plain.GetEffectiveColourMultiplier());
+        EXPECT_EQ(compound.IsStatic(), plain.IsStatic());
+        EXPECT_EQ(compound.GetSpriteKind(), CSprite::kCompoundSprite);
+        EXPECT_EQ(compound.GetParent(), nullptr);
+
+        ASSERT_NE(compound.GetRoot(), nullptr);
+        EXPECT_EQ(compound.GetRoot()->GetParent(), &compound);
+        EXPECT_TRUE(compound.GetRoot()->IsDirty());
+        EXPECT_FALSE(compound.GetRoot()->GetDefaultDirtyState());
+        std::vector<const CBasePositionableObject*> children;
+        for (const CBasePositionableObject& child : compound.GetChildren())
+            children.push_back(&child);
+        EXPECT_EQ(children, std::vector<const CBasePositionableObject*>{compound.GetRoot()});
     }
 }
 
