@@ -2862,7 +2862,11 @@ template <class TItem>
         for (uint32_t i = range.begin, end = range.end; i < end;)
         {
             const uint32_t runEnd = std::min(end, i + static_cast<uint32_t>(kBatch - batched));
+            // The loop's own count and test cost about as much as a slot's item: unrolled.
+            // clang-format off
+            _Pragma("GCC unroll 8")
             for (; i < runEnd; ++i)
+            // clang-format on
             {
                 bool taken = true;
                 if constexpr (!kEvery)
@@ -2900,8 +2904,12 @@ template <class TItem>
         if (exclusions.effects == 0)
             return true;
         uint64_t effects = 0;
+        // Unrolled, as the slots' walk is.
+        // clang-format off
+        _Pragma("GCC unroll 4")
         for (uint32_t i = range.begin; i < range.end; ++i)
             effects |= keys[i].statusEffects;
+        // clang-format on
         return (effects & exclusions.effects) == 0;
     };
     auto listCell = [&]<eListFilter kFilter, bool kPacked>(int cell, const SSlotRange& range)
