@@ -144,8 +144,12 @@ template <bool kKnown>
     CQuib* const* const end = at + quibs.size();
     for (; at != end && !reward.known; ++at)
         DealOne(terms, damageTypes, *at, tower, reward);
+    // Unrolled: the loop's own count and test were a tenth of a hit.
+    // clang-format off
+    _Pragma("GCC unroll 4")
     for (; at != end; ++at)
         DealOne<true>(terms, damageTypes, *at, tower, reward);
+    // clang-format on
 }
 
 void CDealtHits::Deal(size_t i, CQuib* quib)
