@@ -2828,10 +2828,15 @@ bool CQuibManager::PackCellStrengthKeys(int cell, const SSlotRange& range)
     if (!listing.strengthKeysPacked)
     {
         bool notANumber = false;
+        const SQuibSearchKeys* const keys = m_SearchKeys.data();
+        uint64_t* const packed = m_SlotStrengthKeys.data();
+        // clang-format off
+        _Pragma("GCC unroll 4")
         for (uint32_t i = range.begin; i < range.end; ++i)
+        // clang-format on
         {
-            m_SlotStrengthKeys[i] = PackStrengthThenDistance(m_SearchKeys[i].rbe, m_SearchKeys[i].distance);
-            notANumber = notANumber || IsKeyOfNotANumber(m_SlotStrengthKeys[i]);
+            packed[i] = PackStrengthThenDistance(keys[i].rbe, keys[i].distance);
+            notANumber = notANumber | IsKeyOfNotANumber(packed[i]);
         }
         listing.strengthKeysPacked = true;
         listing.strengthKeyOfNotANumber = notANumber;
